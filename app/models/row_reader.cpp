@@ -1,0 +1,126 @@
+#include "row_reader.h"
+
+#include <QTimeZone>
+
+namespace RowReader {
+
+bool isNull(const Row &row, const QString &column) {
+    auto it = row.constFind(column);
+    return it == row.constEnd() || it->isNull();
+}
+
+QVariant first(const Row &row, std::initializer_list<QString> columns) {
+    for (const QString &c : columns) {
+        auto it = row.constFind(c);
+        if (it != row.constEnd() && !it->isNull())
+            return *it;
+    }
+    return QVariant();
+}
+
+QString text(const QVariant &value, const QString &fallback) {
+    return value.isNull() ? fallback : value.toString();
+}
+
+QString text(const Row &row, const QString &column, const QString &fallback) {
+    return text(row.value(column), fallback);
+}
+
+std::optional<QString> textOrNone(const Row &row, const QString &column) {
+    if (isNull(row, column))
+        return std::nullopt;
+    return row.value(column).toString();
+}
+
+std::optional<qint64> integerOrNone(const QVariant &value) {
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = value.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<qint64> integerOrNone(const Row &row, const QString &column) {
+    return integerOrNone(row.value(column));
+}
+
+qint64 integer(const QVariant &value) { return integerOrNone(value).value_or(0); }
+
+qint64 integer(const Row &row, const QString &column) { return integer(row.value(column)); }
+
+qint64 requiredInt(const Row &row, const QString &column) {
+    const auto n = integerOrNone(row.value(column));
+    if (!n)
+        throw RecordReadError(QStringLiteral("Colonne %1 illisible").arg(column));
+    return *n;
+}
+
+std::optional<double> realOrNone(const QVariant &value) {
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> realOrNone(const Row &row, const QString &column) {
+    return realOrNone(row.value(column));
+}
+
+double real(const QVariant &value) { return realOrNone(value).value_or(0.0); }
+
+double real(const Row &row, const QString &column) { return real(row.value(column)); }
+
+bool flag(const QVariant &value) { return !value.isNull() && value.toString() == QLatin1String("1"); }
+
+bool flag(const Row &row, const QString &column) { return flag(row.value(column)); }
+
+bool flagNullOn(const Row &row, const QString &column) {
+    return isNull(row, column) || flag(row, column);
+}
+
+std::optional<QDateTime> dateTimeOrNone(const QVariant &value) {
+    if (value.isNull())
+        return std::nullopt;
+    const QString s = value.toString().trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        return std::nullopt;
+    if (dt.timeSpec() != Qt::LocalTime)
+        dt = dt.toLocalTime();
+    return dt;
+}
+
+std::optional<QDateTime> dateTimeOrNone(const Row &row, const QString &column) {
+    return dateTimeOrNone(row.value(column));
+}
+
+QString datePart(const QVariant &value) {
+    const QString s = text(value);
+    const qsizetype blank = s.indexOf(QLatin1Char(' '));
+    return blank < 0 ? s : s.left(blank);
+}
+
+QList<Row> rows(const Row &row, const QString &key) {
+    QList<Row> out;
+    const QVariant v = row.value(key);
+    if (v.isNull())
+        return out;
+    const QVariantList list = v.toList();
+    out.reserve(list.size());
+    for (const QVariant &e : list)
+        out.append(e.toMap());
+    return out;
+}
+
+} // namespace RowReader

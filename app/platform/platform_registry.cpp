@@ -1,0 +1,6 @@
+#include "platform_registry.h"
+
+PlatformRegistry &PlatformRegistry::instance() {
+    static PlatformRegistry registry;
+    return registry;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error of the database layer. `peutAvoirTourne` tells whether the statement may
+// have reached the server (so a write must not be sent again).
+class DatabaseException : public std::runtime_error {
+public:
+    DatabaseException(const QString &message, int code = 0, bool peutAvoirTourne = true)
+        : std::runtime_error(message.toStdString()), _message(message), _code(code),
+          _peutAvoirTourne(peutAvoirTourne) {}
+
+    const QString &message() const { return _message; }
+    // MySQL error number: 1000-1999 from the server, 2000-2999 from the client; 0 unknown.
+    int code() const { return _code; }
+    bool peutAvoirTourne() const { return _peutAvoirTourne; }
+    bool erreurClient() const { return _code >= 2000 && _code < 3000; }
+
+private:
+    QString _message;
+    int _code;
+    bool _peutAvoirTourne;
+};
+
+// The database cannot be reached: "Base de données inaccessible (<host>)".
+class BaseInaccessibleException : public DatabaseException {
+public:
+    explicit BaseInaccessibleException(const QString &hote)
+        : DatabaseException(QStringLiteral("Base de données inaccessible (") + hote +
+                                QStringLiteral(")"),
+                            0, false) {}
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "connexion.h"
+#include "database_exception.h"
+#include "query_result.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The program's one road to the database: one connection, single statements through
+// `query` and multi-statement changes through `transaction`. Everything runs
+// synchronously on the calling (UI) thread, bounded by the connect and statement limits.
+class DatabaseService : public QObject {
+    Q_OBJECT
+public:
+    static DatabaseService &instance();
+
+    // Takes the stored application password (when given and not empty), reads the host
+    // preference and connects. Never fails for a connection error.
+    void init(const std::optional<QString> &motDePasse);
+
+    // Throws DatabaseException (BaseInaccessibleException when no connection can be had).
+    QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
+
+    // START TRANSACTION, the work on the open connection, COMMIT; on any exception
+    // ROLLBACK and rethrow. A transaction opened inside another joins it.
+    template <typename Work>
+    auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
+
+    // Saves the trimmed host as `server_host`, reconnects, then notifies listeners.
+    void configurerHote(const QString &hote);
+    // None when a server at that host accepts the program's account, else the error text.
+    std::optional<QString> testerConnexion(const QString &hote);
+
+    bool connecte() const { return _connecte; }
+    const QString &hote() const { return _hote; }
+    const QString &motDePasse() const { return _motDePasse; }
+
+    // Where and how to connect besides the host (port, account, database, limits);
+    // taken from the installation settings at first use, replaced by tests.
+    const ParametresConnexion &parametres() const { return _parametres; }
+    void setParametres(const ParametresConnexion &parametres);
+
+signals:
+    void changed();
+
+private:
+    DatabaseService();
+
+    void _connecter();
+    Connexion &_connexionActive();
+    void _fermer();
+    ParametresConnexion _parametresPour(const QString &hote) const;
+
+    Connexion &_debutTransaction();
+    void _validerTransaction(Connexion &cx);
+    void _annulerTransaction(Connexion &cx);
+
+    QString _motDePasse;
+    std::unique_ptr<Connexion> _connexion;
+    bool _connecte = false;
+    QString _hote = QStringLiteral("127.0.0.1");
+    ParametresConnexion _parametres;
+    int _profondeurTransaction = 0;
+};
+
+template <typename Work>
+auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &> {
+    using Resultat = std::invoke_result_t<Work, Connexion &>;
+    if (_profondeurTransaction > 0)
+        return work(*_connexion);
+    Connexion &cx = _debutTransaction();
+    try {
+        if constexpr (std::is_void_v<Resultat>) {
+            work(cx);
+            _validerTransaction(cx);
+        } else {
+            Resultat r = work(cx);
+            _validerTransaction(cx);
+            return r;
+        }
+    } catch (...) {
+        _annulerTransaction(cx);
+        throw;
+    }
+}
