@@ -1,6 +1,7 @@
 #include "row_reader.h"
 
 #include <QTimeZone>
+#include <cmath>
 
 namespace RowReader {
 
@@ -46,9 +47,13 @@ std::optional<qint64> integerOrNone(const Row &row, const QString &column) {
     return integerOrNone(row.value(column));
 }
 
-qint64 integer(const QVariant &value) { return integerOrNone(value).value_or(0); }
+qint64 integer(const QVariant &value) {
+    return integerOrNone(value).value_or(0);
+}
 
-qint64 integer(const Row &row, const QString &column) { return integer(row.value(column)); }
+qint64 integer(const Row &row, const QString &column) {
+    return integer(row.value(column));
+}
 
 qint64 requiredInt(const Row &row, const QString &column) {
     const auto n = integerOrNone(row.value(column));
@@ -71,13 +76,21 @@ std::optional<double> realOrNone(const Row &row, const QString &column) {
     return realOrNone(row.value(column));
 }
 
-double real(const QVariant &value) { return realOrNone(value).value_or(0.0); }
+double real(const QVariant &value) {
+    return realOrNone(value).value_or(0.0);
+}
 
-double real(const Row &row, const QString &column) { return real(row.value(column)); }
+double real(const Row &row, const QString &column) {
+    return real(row.value(column));
+}
 
-bool flag(const QVariant &value) { return !value.isNull() && value.toString() == QLatin1String("1"); }
+bool flag(const QVariant &value) {
+    return !value.isNull() && value.toString() == QLatin1String("1");
+}
 
-bool flag(const Row &row, const QString &column) { return flag(row.value(column)); }
+bool flag(const Row &row, const QString &column) {
+    return flag(row.value(column));
+}
 
 bool flagNullOn(const Row &row, const QString &column) {
     return isNull(row, column) || flag(row, column);
@@ -121,6 +134,17 @@ QList<Row> rows(const Row &row, const QString &key) {
     for (const QVariant &e : list)
         out.append(e.toMap());
     return out;
+}
+
+std::optional<int> intOrNone(const Row &row, const QString &column) {
+    const auto n = integerOrNone(row, column);
+    if (!n)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+int roundedReal(const Row &row, const QString &column) {
+    return static_cast<int>(std::lround(real(row, column)));
 }
 
 } // namespace RowReader

@@ -15,8 +15,7 @@ using Row = QVariantMap;
 // listing operations catch it and answer an empty list.
 class RecordReadError : public std::runtime_error {
 public:
-    explicit RecordReadError(const QString &message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit RecordReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 // The read rules shared by every record reader. Values from the database are plain
@@ -65,5 +64,11 @@ QString datePart(const QVariant &value);
 
 // A nested list of rows placed in the parent row under a key; empty when missing or null.
 QList<Row> rows(const Row &row, const QString &key);
+
+// Integer or none narrowed to int, for the record fields typed int.
+std::optional<int> intOrNone(const Row &row, const QString &column);
+
+// Read as real, then rounded to the nearest whole number, halves away from zero.
+int roundedReal(const Row &row, const QString &column);
 
 } // namespace RowReader

@@ -3,124 +3,142 @@
 #include "database_exception.h"
 #include "named_sql.h"
 
-#include <QAtomicInt>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <mysql.h>
 #include <poll.h>
+#include <vector>
 
 namespace {
 
-QAtomicInt g_compteur;
-
 // Statements prepared once per connection; dynamic SQL could otherwise grow this without end.
 constexpr int kMaxPreparees = 256;
+// First buffer of a result column; longer values are fetched again at their full length.
+constexpr unsigned long kTampon = 128;
 
-int codeErreur(const QSqlError &e) { return e.nativeErrorCode().toInt(); }
-
-QString texteErreur(const QSqlError &e) {
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
-
-// Every value reaches the record readers as the text MySQL itself would print.
-QVariant enTexte(const QVariant &v) {
-    if (v.isNull())
-        return QVariant();
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v;
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Float:
-        return QString::number(v.toFloat(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Char:
-    case QMetaType::SChar:
-        return QString::number(static_cast<int>(static_cast<signed char>(v.value<char>())));
-    case QMetaType::UChar:
-        return QString::number(static_cast<int>(v.value<uchar>()));
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return QString::number(v.toULongLong());
-    case QMetaType::Bool:
-        return QString::number(v.toBool() ? 1 : 0);
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
-
-QVariant pourLiaison(const QVariant &v) {
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    return v;
+QVariant texte(const char *data, unsigned long longueur) {
+    return QString::fromUtf8(data, static_cast<qsizetype>(longueur));
 }
 
 } // namespace
 
-Connexion::Connexion(const ParametresConnexion &p)
-    : _nom(QStringLiteral("korvanel_%1").arg(g_compteur.fetchAndAddRelaxed(1))) {
-    _db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), _nom);
-    _db.setHostName(p.hote);
-    _db.setPort(p.port);
-    _db.setUserName(p.utilisateur);
-    _db.setPassword(p.motDePasse);
-    _db.setDatabaseName(p.base);
-    _db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                              .arg(p.delaiConnexionSecondes)
-                              .arg(p.delaiRequeteSecondes));
-    _db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-}
+struct Connexion::Preparee {
+    MYSQL_STMT *stmt = nullptr;
+    QStringList noms;
+    ~Preparee() {
+        if (stmt)
+            mysql_stmt_close(stmt);
+    }
+};
+
+Connexion::Connexion(const ParametresConnexion &p) : _parametres(p) {}
 
 Connexion::~Connexion() {
     _preparees.clear();
-    _db.close();
-    _db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(_nom);
+    if (_mysql)
+        mysql_close(_mysql);
 }
 
 QString Connexion::ouvrir() {
-    if (!_db.open())
-        return texteErreur(_db.lastError());
-    try {
-        executerTexte(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"));
-    } catch (const DatabaseException &e) {
-        _db.close();
-        return e.message();
+    _mysql = mysql_init(nullptr);
+    if (!_mysql)
+        return QStringLiteral("Mémoire insuffisante");
+    const unsigned int connexion = static_cast<unsigned int>(_parametres.delaiConnexionSecondes);
+    const unsigned int requete = static_cast<unsigned int>(_parametres.delaiRequeteSecondes);
+    mysql_optionsv(_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
+    mysql_optionsv(_mysql, MYSQL_OPT_READ_TIMEOUT, &requete);
+    mysql_optionsv(_mysql, MYSQL_OPT_WRITE_TIMEOUT, &requete);
+    mysql_optionsv(_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    my_bool non = 0;
+    mysql_optionsv(_mysql, MYSQL_OPT_RECONNECT, &non);
+    const QByteArray hote = _parametres.hote.toUtf8();
+    const QByteArray utilisateur = _parametres.utilisateur.toUtf8();
+    const QByteArray motDePasse = _parametres.motDePasse.toUtf8();
+    const QByteArray base = _parametres.base.toUtf8();
+    if (!mysql_real_connect(_mysql, hote.constData(), utilisateur.constData(),
+                            motDePasse.constData(), base.constData(),
+                            static_cast<unsigned int>(_parametres.port), nullptr, 0)) {
+        const QString erreur = QString::fromUtf8(mysql_error(_mysql));
+        mysql_close(_mysql);
+        _mysql = nullptr;
+        return erreur;
+    }
+    if (mysql_query(_mysql, "SET NAMES utf8mb4 COLLATE utf8mb4_general_ci") != 0) {
+        const QString erreur = QString::fromUtf8(mysql_error(_mysql));
+        mysql_close(_mysql);
+        _mysql = nullptr;
+        return erreur;
     }
     return QString();
 }
 
+unsigned long Connexion::idServeur() const {
+    return _mysql ? mysql_thread_id(_mysql) : 0;
+}
+
 bool Connexion::estRompue() const {
-    const QVariant h = _db.driver() ? _db.driver()->handle() : QVariant();
-    if (qstrcmp(h.typeName(), "MYSQL*") != 0)
+    if (!_mysql)
         return true;
-    MYSQL *mysql = *static_cast<MYSQL *const *>(h.constData());
-    if (!mysql)
-        return true;
-    const int fd = static_cast<int>(mysql_get_socket(mysql));
+    const int fd = static_cast<int>(mysql_get_socket(_mysql));
     if (fd < 0)
         return true;
-    // Between statements the server sends nothing; readable means it closed or killed us.
+    // Between statements the server sends nothing: readable means it closed or killed us.
     pollfd p{fd, POLLIN, 0};
-    const int n = ::poll(&p, 1, 0);
-    return n != 0;
+    return ::poll(&p, 1, 0) != 0;
+}
+
+void Connexion::echec(bool peutAvoirTourne) const {
+    const int code = static_cast<int>(mysql_errno(_mysql));
+    throw DatabaseException(QString::fromUtf8(mysql_error(_mysql)), code,
+                            peutAvoirTourne || code < 2000);
+}
+
+void Connexion::echecPreparee(MYSQL_STMT *stmt, bool peutAvoirTourne) const {
+    throw DatabaseException(QString::fromUtf8(mysql_stmt_error(stmt)),
+                            static_cast<int>(mysql_stmt_errno(stmt)), peutAvoirTourne);
+}
+
+QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
+    if (!_mysql)
+        throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
+    if (valeurs.isEmpty() && !sql.contains(QLatin1Char(':')))
+        return executerTexte(sql);
+    Preparee &p = preparer(sql);
+    try {
+        return executerPreparee(p, sql, valeurs);
+    } catch (const DatabaseException &) {
+        // Prepared anew next time: after a failure its handle may be unusable.
+        _preparees.remove(sql);
+        throw;
+    }
+}
+
+QueryResult Connexion::executerTexte(const QString &sql) {
+    const QByteArray texteSql = sql.toUtf8();
+    if (mysql_real_query(_mysql, texteSql.constData(), static_cast<unsigned long>(texteSql.size())))
+        echec(true);
+    QueryResult r;
+    MYSQL_RES *res = mysql_store_result(_mysql);
+    if (!res) {
+        if (mysql_field_count(_mysql) != 0)
+            echec(true);
+        r.affectedRows = static_cast<qint64>(mysql_affected_rows(_mysql));
+        r.lastInsertId = static_cast<qint64>(mysql_insert_id(_mysql));
+        return r;
+    }
+    const unsigned int n = mysql_num_fields(res);
+    const MYSQL_FIELD *champs = mysql_fetch_fields(res);
+    QStringList noms;
+    for (unsigned int i = 0; i < n; ++i)
+        noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
+    r.rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
+    while (MYSQL_ROW ligne = mysql_fetch_row(res)) {
+        const unsigned long *longueurs = mysql_fetch_lengths(res);
+        Row row;
+        for (unsigned int i = 0; i < n; ++i)
+            row.insert(noms.at(i), ligne[i] ? texte(ligne[i], longueurs[i]) : QVariant());
+        r.rows.append(std::move(row));
+    }
+    mysql_free_result(res);
+    return r;
 }
 
 Connexion::Preparee &Connexion::preparer(const QString &sql) {
@@ -129,75 +147,155 @@ Connexion::Preparee &Connexion::preparer(const QString &sql) {
         return **it;
     if (_preparees.size() >= kMaxPreparees)
         _preparees.clear();
+    auto p = std::make_shared<Preparee>();
     const NamedSql parsed = NamedSql::parse(sql);
-    auto p = std::make_shared<Preparee>(Preparee{QSqlQuery(_db), parsed.names});
-    p->query.setForwardOnly(true);
-    p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!p->query.prepare(parsed.positional)) {
-        const QSqlError e = p->query.lastError();
-        // A statement that failed to prepare never ran.
-        throw DatabaseException(texteErreur(e), codeErreur(e), false);
-    }
+    p->noms = parsed.names;
+    p->stmt = mysql_stmt_init(_mysql);
+    if (!p->stmt)
+        echec(false);
+    const QByteArray texteSql = parsed.positional.toUtf8();
+    // A statement that failed to prepare never ran.
+    if (mysql_stmt_prepare(p->stmt, texteSql.constData(),
+                           static_cast<unsigned long>(texteSql.size())))
+        echecPreparee(p->stmt, false);
     return **_preparees.insert(sql, p);
 }
 
-QueryResult Connexion::lire(QSqlQuery &q) {
-    QueryResult r;
-    r.affectedRows = q.numRowsAffected();
-    if (r.affectedRows < 0)
-        r.affectedRows = 0;
-    r.lastInsertId = q.lastInsertId().toLongLong();
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        QStringList noms;
-        noms.reserve(n);
-        for (int i = 0; i < n; ++i)
-            noms.append(rec.fieldName(i));
-        while (q.next()) {
-            Row row;
-            for (int i = 0; i < n; ++i)
-                row.insert(noms.at(i), enTexte(q.value(i)));
-            r.rows.append(std::move(row));
-        }
-    }
-    q.finish();
-    return r;
-}
-
-QueryResult Connexion::executerTexte(const QString &sql) {
-    QSqlQuery q(_db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(sql)) {
-        const QSqlError e = q.lastError();
-        throw DatabaseException(texteErreur(e), codeErreur(e), true);
-    }
-    return lire(q);
-}
-
-QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
-    if (!_db.isOpen())
-        throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
-    if (!sql.contains(QLatin1Char(':')) && valeurs.isEmpty())
-        return executerTexte(sql);
-    Preparee &p = preparer(sql);
-    if (p.noms.isEmpty())
-        return executerTexte(sql);
-    for (int i = 0; i < p.noms.size(); ++i) {
+QueryResult Connexion::executerPreparee(Preparee &p, const QString &sql,
+                                        const QVariantMap &valeurs) {
+    Q_UNUSED(sql);
+    const qsizetype n = p.noms.size();
+    std::vector<MYSQL_BIND> params(static_cast<size_t>(n));
+    std::vector<long long> entiers(static_cast<size_t>(n));
+    std::vector<double> reels(static_cast<size_t>(n));
+    std::vector<QByteArray> textes(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
         const auto it = valeurs.constFind(p.noms.at(i));
         if (it == valeurs.constEnd())
             throw DatabaseException(QStringLiteral("Paramètre manquant : ") + p.noms.at(i), 0,
                                     false);
-        p.query.bindValue(i, pourLiaison(*it));
+        MYSQL_BIND &b = params[static_cast<size_t>(i)];
+        b = MYSQL_BIND();
+        const QVariant &v = *it;
+        if (v.isNull()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            entiers[static_cast<size_t>(i)] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &entiers[static_cast<size_t>(i)];
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            entiers[static_cast<size_t>(i)] = static_cast<long long>(v.toULongLong());
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.is_unsigned = 1;
+            b.buffer = &entiers[static_cast<size_t>(i)];
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            reels[static_cast<size_t>(i)] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &reels[static_cast<size_t>(i)];
+            break;
+        case QMetaType::QDateTime:
+            textes[static_cast<size_t>(i)] =
+                v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            break;
+        case QMetaType::QDate:
+            textes[static_cast<size_t>(i)] =
+                v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            break;
+        case QMetaType::QByteArray:
+            textes[static_cast<size_t>(i)] = v.toByteArray();
+            break;
+        default:
+            textes[static_cast<size_t>(i)] = v.toString().toUtf8();
+            break;
+        }
+        if (!b.buffer) {
+            QByteArray &t = textes[static_cast<size_t>(i)];
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = t.data();
+            b.buffer_length = static_cast<unsigned long>(t.size());
+        }
     }
-    if (!p.query.exec()) {
-        const QSqlError e = p.query.lastError();
-        const int code = codeErreur(e);
-        // A failed statement is prepared anew next time: its handle may be unusable.
-        const QString message = texteErreur(e);
-        _preparees.remove(sql);
-        throw DatabaseException(message, code, true);
+    MYSQL_STMT *stmt = p.stmt;
+    if (n > 0 && mysql_stmt_bind_param(stmt, params.data()))
+        echecPreparee(stmt, false);
+    if (mysql_stmt_execute(stmt))
+        echecPreparee(stmt, true);
+
+    QueryResult r;
+    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+    if (!meta) {
+        r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
+        r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
+        return r;
     }
-    return lire(p.query);
+    const unsigned int nc = mysql_num_fields(meta);
+    const MYSQL_FIELD *champs = mysql_fetch_fields(meta);
+    QStringList noms;
+    for (unsigned int i = 0; i < nc; ++i)
+        noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
+    mysql_free_result(meta);
+    if (mysql_stmt_store_result(stmt))
+        echecPreparee(stmt, true);
+
+    // Every column is fetched as text: the client library prints numbers and dates the
+    // way the server's text protocol does.
+    std::vector<MYSQL_BIND> colonnes(nc);
+    std::vector<QByteArray> tampons(nc, QByteArray(static_cast<qsizetype>(kTampon), '\0'));
+    std::vector<unsigned long> longueurs(nc);
+    std::vector<my_bool> nuls(nc), tronques(nc);
+    for (unsigned int i = 0; i < nc; ++i) {
+        MYSQL_BIND &b = colonnes[i];
+        b = MYSQL_BIND();
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = tampons[i].data();
+        b.buffer_length = kTampon;
+        b.length = &longueurs[i];
+        b.is_null = &nuls[i];
+        b.error = &tronques[i];
+    }
+    if (mysql_stmt_bind_result(stmt, colonnes.data()))
+        echecPreparee(stmt, true);
+    r.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
+    for (;;) {
+        const int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA)
+            break;
+        if (rc == 1) {
+            mysql_stmt_free_result(stmt);
+            echecPreparee(stmt, true);
+        }
+        Row row;
+        for (unsigned int i = 0; i < nc; ++i) {
+            if (nuls[i]) {
+                row.insert(noms.at(i), QVariant());
+            } else if (longueurs[i] > kTampon) {
+                QByteArray complet(static_cast<qsizetype>(longueurs[i]), '\0');
+                MYSQL_BIND b = MYSQL_BIND();
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = complet.data();
+                b.buffer_length = longueurs[i];
+                mysql_stmt_fetch_column(stmt, &b, i, 0);
+                row.insert(noms.at(i), texte(complet.constData(), longueurs[i]));
+            } else {
+                row.insert(noms.at(i), texte(tampons[i].constData(), longueurs[i]));
+            }
+        }
+        r.rows.append(std::move(row));
+    }
+    r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
+    mysql_stmt_free_result(stmt);
+    return r;
 }

@@ -3,11 +3,13 @@
 #include "query_result.h"
 
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
+
+struct st_mysql;
+struct st_mysql_stmt;
 
 struct ParametresConnexion {
     QString hote = QStringLiteral("127.0.0.1");
@@ -19,8 +21,10 @@ struct ParametresConnexion {
     int delaiRequeteSecondes = 10;
 };
 
-// One open connection to the server, with the statements already prepared on it, so a
-// statement sent again costs one round trip. Not copyable; closed when destroyed.
+// One open connection to the server over the MariaDB client library. Statements with
+// values are prepared once per connection and then only executed, so a statement sent
+// again costs one round trip; values always travel as bound parameters. Every value read
+// back is the text MySQL prints for it. Not copyable; closed when destroyed.
 class Connexion {
 public:
     explicit Connexion(const ParametresConnexion &parametres);
@@ -28,7 +32,7 @@ public:
     Connexion(const Connexion &) = delete;
     Connexion &operator=(const Connexion &) = delete;
 
-    // Opens the connection; on failure the error's text is returned and nothing is open.
+    // Opens the connection; on failure answers the error's text and nothing is open.
     QString ouvrir();
 
     // Runs one statement with `:name` values. Throws DatabaseException.
@@ -38,16 +42,18 @@ public:
     // without a round trip), so a statement sent now would surely not run.
     bool estRompue() const;
 
-private:
-    struct Preparee {
-        QSqlQuery query;
-        QStringList noms;
-    };
-    Preparee &preparer(const QString &sql);
-    QueryResult lire(QSqlQuery &q);
-    QueryResult executerTexte(const QString &sql);
+    // The server's id of this connection.
+    unsigned long idServeur() const;
 
-    QString _nom;
-    QSqlDatabase _db;
+private:
+    struct Preparee;
+    Preparee &preparer(const QString &sql);
+    QueryResult executerTexte(const QString &sql);
+    QueryResult executerPreparee(Preparee &p, const QString &sql, const QVariantMap &valeurs);
+    [[noreturn]] void echec(bool peutAvoirTourne) const;
+    [[noreturn]] void echecPreparee(st_mysql_stmt *stmt, bool peutAvoirTourne) const;
+
+    ParametresConnexion _parametres;
+    st_mysql *_mysql = nullptr;
     QHash<QString, std::shared_ptr<Preparee>> _preparees;
 };

@@ -20,7 +20,8 @@ QString membreTexte(const QJsonObject &o, const QString &cle) {
     if (v.isUndefined())
         return QString();
     if (!v.isString())
-        throw std::runtime_error(QStringLiteral("« %1 » n'est pas un texte").arg(cle).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("« %1 » n'est pas un texte").arg(cle).toStdString());
     return v.toString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/installation_settings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
 #include <QSettings>
@@ -19,8 +20,14 @@ bool estLecture(const QString &sql) {
 } // namespace
 
 DatabaseService &DatabaseService::instance() {
-    static DatabaseService service;
-    return service;
+    // Never destroyed: the connection is closed with the application instead, while the
+    // SQL driver it belongs to still exists.
+    static DatabaseService *service = [] {
+        auto *s = new DatabaseService;
+        qAddPostRoutine([] { DatabaseService::instance()._fermer(); });
+        return s;
+    }();
+    return *service;
 }
 
 DatabaseService::DatabaseService() {

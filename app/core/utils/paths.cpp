@@ -11,13 +11,29 @@ QString racine() {
     return QDir::homePath() + QStringLiteral("/.local/share/korvanel");
 }
 
-QString configDir() { return racine() + QStringLiteral("/config"); }
-QString backupsDir() { return racine() + QStringLiteral("/backups"); }
-QString logsDir() { return racine() + QStringLiteral("/logs"); }
-QString exportsDir() { return racine() + QStringLiteral("/exports"); }
-QString migrationsDir() { return racine() + QStringLiteral("/sql/migrations"); }
-QString mysqlBinDir() { return racine() + QStringLiteral("/mysql/bin"); }
-QString credsHandOverFile() { return configDir() + QStringLiteral("/db_creds.json"); }
-QString installationSettingsFile() { return configDir() + QStringLiteral("/installation.ini"); }
+QString configDir() {
+    return racine() + QStringLiteral("/config");
+}
+QString backupsDir() {
+    return racine() + QStringLiteral("/backups");
+}
+QString logsDir() {
+    return racine() + QStringLiteral("/logs");
+}
+QString exportsDir() {
+    return racine() + QStringLiteral("/exports");
+}
+QString migrationsDir() {
+    return racine() + QStringLiteral("/sql/migrations");
+}
+QString mysqlBinDir() {
+    return racine() + QStringLiteral("/mysql/bin");
+}
+QString credsHandOverFile() {
+    return configDir() + QStringLiteral("/db_creds.json");
+}
+QString installationSettingsFile() {
+    return configDir() + QStringLiteral("/installation.ini");
+}
 
 } // namespace Paths

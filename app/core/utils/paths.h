@@ -12,6 +12,6 @@ QString logsDir();
 QString exportsDir();
 QString migrationsDir();
 QString mysqlBinDir();
-QString credsHandOverFile(); // <root>/config/db_creds.json
+QString credsHandOverFile();        // <root>/config/db_creds.json
 QString installationSettingsFile(); // <root>/config/installation.ini
 } // namespace Paths

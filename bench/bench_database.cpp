@@ -1,0 +1,178 @@
+// Compares DatabaseService with the MariaDB C client used directly, on the same server
+// and the same statements: a stock write transaction and a read by primary key.
+// Run through scripts/bench, which starts a private server.
+#include "services/database_service.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mysql.h>
+#include <vector>
+
+namespace {
+
+const char *kUpdate = "UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?";
+const char *kInsert = "INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
+                      "stock_avant, stock_apres, motif, created_by) VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char *kSelect = "SELECT * FROM tarifs WHERE id = ?";
+
+void die(const char *what, const char *err) {
+    std::fprintf(stderr, "%s: %s\n", what, err);
+    std::exit(1);
+}
+
+struct Direct {
+    MYSQL *m = mysql_init(nullptr);
+    MYSQL_STMT *upd = nullptr, *ins = nullptr, *sel = nullptr;
+
+    explicit Direct(const ParametresConnexion &p) {
+        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
+                                p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),
+                                static_cast<unsigned>(p.port), nullptr, 0))
+            die("connect", mysql_error(m));
+        upd = prepare(kUpdate);
+        ins = prepare(kInsert);
+        sel = prepare(kSelect);
+    }
+    MYSQL_STMT *prepare(const char *sql) {
+        MYSQL_STMT *s = mysql_stmt_init(m);
+        if (mysql_stmt_prepare(s, sql, static_cast<unsigned long>(std::strlen(sql))))
+            die("prepare", mysql_stmt_error(s));
+        return s;
+    }
+    void exec(const char *sql) {
+        if (mysql_query(m, sql))
+            die(sql, mysql_error(m));
+    }
+    static MYSQL_BIND ll(long long *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = v;
+        return b;
+    }
+    static MYSQL_BIND dbl(double *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = v;
+        return b;
+    }
+    static MYSQL_BIND str(const char *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char *>(v);
+        b.buffer_length = static_cast<unsigned long>(std::strlen(v));
+        return b;
+    }
+    void ecrire(long long id, double qte) {
+        exec("START TRANSACTION");
+        MYSQL_BIND pu[2] = {dbl(&qte), ll(&id)};
+        mysql_stmt_bind_param(upd, pu);
+        if (mysql_stmt_execute(upd))
+            die("update", mysql_stmt_error(upd));
+        double avant = 0, apres = qte;
+        long long user = 1;
+        MYSQL_BIND pi[7] = {ll(&id),     str("entree"), dbl(&qte), dbl(&avant),
+                            dbl(&apres), str("bench"),  ll(&user)};
+        mysql_stmt_bind_param(ins, pi);
+        if (mysql_stmt_execute(ins))
+            die("insert", mysql_stmt_error(ins));
+        exec("COMMIT");
+    }
+    int lire(long long id) {
+        MYSQL_BIND p = ll(&id);
+        mysql_stmt_bind_param(sel, &p);
+        if (mysql_stmt_execute(sel))
+            die("select", mysql_stmt_error(sel));
+        MYSQL_RES *meta = mysql_stmt_result_metadata(sel);
+        const unsigned n = mysql_num_fields(meta);
+        mysql_free_result(meta);
+        mysql_stmt_store_result(sel);
+        std::vector<MYSQL_BIND> cols(n);
+        std::vector<char> buf(n * 128);
+        std::vector<unsigned long> len(n);
+        std::vector<my_bool> nul(n);
+        for (unsigned i = 0; i < n; ++i) {
+            cols[i] = MYSQL_BIND{};
+            cols[i].buffer_type = MYSQL_TYPE_STRING;
+            cols[i].buffer = &buf[i * 128];
+            cols[i].buffer_length = 128;
+            cols[i].length = &len[i];
+            cols[i].is_null = &nul[i];
+        }
+        mysql_stmt_bind_result(sel, cols.data());
+        int rows = 0;
+        while (mysql_stmt_fetch(sel) == 0)
+            ++rows;
+        mysql_stmt_free_result(sel);
+        return rows;
+    }
+};
+
+double secondes(QElapsedTimer &t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int ecritures = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int lectures = argc > 2 ? std::atoi(argv[2]) : 20000;
+    TestDatabase::preparer(QStringLiteral("bench"));
+    DatabaseService &db = DatabaseService::instance();
+    const qint64 id =
+        db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"))
+            .lastInsertId;
+    Direct direct(TestDatabase::parametres());
+
+    const QString update =
+        QStringLiteral("UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id");
+    const QString insert = QStringLiteral(
+        "INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, stock_avant, "
+        "stock_apres, motif, created_by) VALUES (:id, :type, :qte, :avant, :apres, :motif, "
+        ":user)");
+    const QString select = QStringLiteral("SELECT * FROM tarifs WHERE id = :id");
+
+    // Alternate rounds so that both sides see the same server state and disk.
+    const int rounds = 5;
+    double svcW = 0, dirW = 0, svcR = 0, dirR = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < ecritures / rounds; ++i)
+            db.transaction([&](Connexion &cx) {
+                cx.query(update, {{"delta", 1.0}, {"id", id}});
+                cx.query(insert, {{"id", id},
+                                  {"type", QStringLiteral("entree")},
+                                  {"qte", 1.0},
+                                  {"avant", 0.0},
+                                  {"apres", 1.0},
+                                  {"motif", QStringLiteral("bench")},
+                                  {"user", 1}});
+            });
+        svcW += secondes(t);
+        t.restart();
+        for (int i = 0; i < ecritures / rounds; ++i)
+            direct.ecrire(id, 1.0);
+        dirW += secondes(t);
+        t.restart();
+        for (int i = 0; i < lectures / rounds; ++i)
+            if (db.query(select, {{"id", id}}).rows.size() != 1)
+                die("read", "no row");
+        svcR += secondes(t);
+        t.restart();
+        for (int i = 0; i < lectures / rounds; ++i)
+            if (direct.lire(id) != 1)
+                die("read", "no row");
+        dirR += secondes(t);
+    }
+    std::printf("write transaction x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f\n",
+                ecritures, svcW, dirW, svcW / dirW);
+    std::printf("read by key       x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f\n",
+                lectures, svcR, dirR, svcR / dirR);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "test_database.h"
+
+#include "services/database_service.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString g_base;
+
+QString env(const char *name) {
+    const QString v = qEnvironmentVariable(name);
+    if (v.isEmpty())
+        qFatal("%s is not set: run the tests through scripts/test", name);
+    return v;
+}
+
+// The server's administrator is the operating-system account, by its socket.
+QString osUser() {
+    const passwd *pw = getpwuid(getuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root");
+}
+
+void runClient(const QStringList &args, const QByteArray &input) {
+    QProcess p;
+    p.start(QStringLiteral("mariadb"),
+            QStringList{QStringLiteral("--no-defaults"),
+                        QStringLiteral("--socket=") + env("KORVANEL_TEST_DB_SOCKET"),
+                        QStringLiteral("-u"), osUser()} +
+                args);
+    if (!p.waitForStarted())
+        qFatal("mariadb client cannot start");
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qFatal("mariadb client failed: %s", p.readAllStandardError().constData());
+}
+
+} // namespace
+
+QString TestDatabase::base() {
+    return g_base;
+}
+
+ParametresConnexion TestDatabase::parametres() {
+    ParametresConnexion p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = env("KORVANEL_TEST_DB_PORT").toInt();
+    p.utilisateur = QStringLiteral("korvanel_user");
+    p.motDePasse = env("KORVANEL_TEST_DB_PASSWORD");
+    p.base = g_base;
+    return p;
+}
+
+void TestDatabase::admin(const QString &sql, const QString &base) {
+    QStringList args;
+    if (!base.isEmpty())
+        args << base;
+    runClient(args, sql.toUtf8());
+}
+
+void TestDatabase::preparer(const QString &nom) {
+    g_base = QStringLiteral("korvanel_t_") + nom;
+    admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
+                         "utf8mb4 COLLATE utf8mb4_general_ci;")
+              .arg(g_base));
+    QByteArray schema;
+    QDir dir(QStringLiteral(KORVANEL_MIGRATIONS_DIR));
+    QStringList files = dir.entryList({QStringLiteral("migration_v*.sql")}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return a.mid(11).section('.', 0, 0).toInt() < b.mid(11).section('.', 0, 0).toInt();
+    });
+    for (const QString &f : files) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(f));
+        schema += file.readAll() + '\n';
+    }
+    runClient({g_base}, schema);
+    DatabaseService::instance().setParametres(parametres());
+}
+
+void TestDatabase::vider() {
+    DatabaseService &db = DatabaseService::instance();
+    const QueryResult tables = db.query(QStringLiteral("SHOW TABLES"));
+    for (const Row &row : tables.rows) {
+        const QString table = row.first().toString();
+        if (table != QLatin1String("db_version"))
+            db.query(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "services/connexion.h"
+
+#include <QString>
+#include <QStringList>
+
+// Gives a test program a database of its own on the private test server, built from
+// the migrations, and points DatabaseService at it. The test script provides the server
+// through KORVANEL_TEST_DB_PORT, KORVANEL_TEST_DB_SOCKET and KORVANEL_TEST_DB_PASSWORD.
+class TestDatabase {
+public:
+    // Drops and recreates korvanel_t_<nom>, applies every migration, connects
+    // DatabaseService to it. Fails the test program with a message when no server is set.
+    static void preparer(const QString &nom);
+    // Empties every table but db_version.
+    static void vider();
+    // The connection parameters of the test database.
+    static ParametresConnexion parametres();
+    // Runs SQL as the server's administrator through the command-line client.
+    static void admin(const QString &sql, const QString &base = QString());
+    static QString base();
+};

@@ -1,0 +1,304 @@
+#include "services/database_service.h"
+#include "support/test_database.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+class TestDatabaseService : public QObject {
+    Q_OBJECT
+
+    DatabaseService &db = DatabaseService::instance();
+
+    // Waits until the server has closed the connection it killed.
+    static void attendre(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_database_service"));
+        QSettings().clear();
+        TestDatabase::preparer(QStringLiteral("database_service"));
+        TestDatabase::admin(
+            QStringLiteral("CREATE TABLE types (id INT AUTO_INCREMENT PRIMARY KEY, "
+                           "i INT, b BIGINT, t TINYINT(1), u INT UNSIGNED, d DECIMAL(15,3), "
+                           "f DOUBLE, v VARCHAR(50), x TEXT, dt DATE, ts DATETIME, "
+                           "tm TIME, y YEAR, bin VARBINARY(20));"
+                           "CREATE TABLE compteur (id INT PRIMARY KEY, n INT NOT NULL);"
+                           "CREATE TABLE uniq (id INT PRIMARY KEY, v INT);"),
+            TestDatabase::base());
+    }
+
+    void init() {
+        db.setParametres(TestDatabase::parametres());
+        TestDatabase::admin(QStringLiteral("TRUNCATE types; TRUNCATE uniq; DELETE FROM compteur; "
+                                           "INSERT INTO compteur VALUES (1, 0);"),
+                            TestDatabase::base());
+    }
+
+    void namedParameters() {
+        const QueryResult r =
+            db.query(QStringLiteral("SELECT :a + :a AS somme, :texte AS texte, ':a' AS litteral, "
+                                    "CONCAT(:texte, '-', :a) AS concat, :rien AS rien"),
+                     {{QStringLiteral("a"), 21},
+                      {QStringLiteral("texte"), QStringLiteral("l'été")},
+                      {QStringLiteral("rien"), QVariant()}});
+        QCOMPARE(r.rows.size(), 1);
+        const Row &row = r.first();
+        QCOMPARE(row.value(QStringLiteral("somme")).toString(), QStringLiteral("42"));
+        QCOMPARE(row.value(QStringLiteral("texte")).toString(), QStringLiteral("l'été"));
+        QCOMPARE(row.value(QStringLiteral("litteral")).toString(), QStringLiteral(":a"));
+        QCOMPARE(row.value(QStringLiteral("concat")).toString(), QStringLiteral("l'été-21"));
+        QVERIFY(row.contains(QStringLiteral("rien")));
+        QVERIFY(row.value(QStringLiteral("rien")).isNull());
+    }
+
+    void missingParameterIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(DatabaseException,
+                                 db.query(QStringLiteral("SELECT :absent AS a")));
+    }
+
+    // Every column type reaches the readers as the text MySQL prints, through both the
+    // prepared (with values) and the plain (without values) paths.
+    void textForms_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("int") << "i"
+                             << "-42"
+                             << "-42";
+        QTest::newRow("bigint") << "b"
+                                << "9007199254740993"
+                                << "9007199254740993";
+        QTest::newRow("tinyint flag") << "t"
+                                      << "1"
+                                      << "1";
+        QTest::newRow("tinyint zero") << "t"
+                                      << "0"
+                                      << "0";
+        QTest::newRow("unsigned") << "u"
+                                  << "4000000000"
+                                  << "4000000000";
+        QTest::newRow("decimal") << "d"
+                                 << "1234.5"
+                                 << "1234.500";
+        QTest::newRow("decimal negative") << "d"
+                                          << "-0.125"
+                                          << "-0.125";
+        QTest::newRow("double") << "f"
+                                << "0.1"
+                                << "0.1";
+        QTest::newRow("varchar utf8mb4") << "v"
+                                         << "'Bière 🍺'"
+                                         << "Bière 🍺";
+        QTest::newRow("text") << "x"
+                              << "'ligne\\nsuite'"
+                              << "ligne\nsuite";
+        QTest::newRow("date") << "dt"
+                              << "'2026-02-28'"
+                              << "2026-02-28";
+        QTest::newRow("datetime") << "ts"
+                                  << "'2026-12-14 09:05:07'"
+                                  << "2026-12-14 09:05:07";
+        QTest::newRow("time") << "tm"
+                              << "'08:30:00'"
+                              << "08:30:00";
+        QTest::newRow("year") << "y"
+                              << "2026"
+                              << "2026";
+        QTest::newRow("binary") << "bin"
+                                << "'abc'"
+                                << "abc";
+    }
+    void textForms() {
+        QFETCH(QString, column);
+        QFETCH(QString, literal);
+        QFETCH(QString, expected);
+        const QueryResult ins =
+            db.query(QStringLiteral("INSERT INTO types (%1) VALUES (%2)").arg(column, literal));
+        QCOMPARE(ins.affectedRows, 1);
+        QVERIFY(ins.lastInsertId > 0);
+        const QueryResult plain =
+            db.query(QStringLiteral("SELECT %1 AS v, i AS absent FROM types WHERE id = %2")
+                         .arg(column)
+                         .arg(ins.lastInsertId));
+        const QueryResult prepared = db.query(
+            QStringLiteral("SELECT %1 AS v, i AS absent FROM types WHERE id = :id").arg(column),
+            {{QStringLiteral("id"), ins.lastInsertId}});
+        for (const QueryResult &r : {plain, prepared}) {
+            QCOMPARE(r.rows.size(), 1);
+            QCOMPARE(r.first().value(QStringLiteral("v")).toString(), expected);
+            QCOMPARE(r.first().value(QStringLiteral("v")).typeId(), QMetaType::QString);
+            if (column != QLatin1String("i"))
+                QVERIFY(r.first().value(QStringLiteral("absent")).isNull());
+        }
+    }
+
+    void boundValuesKeepTheirType() {
+        db.query(QStringLiteral("INSERT INTO types (d, ts, v, t) VALUES (:d, :ts, :v, :t)"),
+                 {{QStringLiteral("d"), 12.75},
+                  {QStringLiteral("ts"), QStringLiteral("2026-01-02 03:04:05")},
+                  {QStringLiteral("v"), QStringLiteral("x")},
+                  {QStringLiteral("t"), true}});
+        const Row row = db.query(QStringLiteral("SELECT d, ts, t FROM types")).first();
+        QCOMPARE(row.value(QStringLiteral("d")).toString(), QStringLiteral("12.750"));
+        QCOMPARE(row.value(QStringLiteral("ts")).toString(), QStringLiteral("2026-01-02 03:04:05"));
+        QCOMPARE(row.value(QStringLiteral("t")).toString(), QStringLiteral("1"));
+    }
+
+    void affectedRowsOfAnUpdate() {
+        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 0), (2, 0), (3, 5)"));
+        const QueryResult r = db.query(QStringLiteral("UPDATE uniq SET v = :v WHERE v = 0"),
+                                       {{QStringLiteral("v"), 7}});
+        QCOMPARE(r.affectedRows, 2);
+        QCOMPARE(r.lastInsertId, 0);
+    }
+
+    void transactionCommitsAndReturns() {
+        const qint64 id = db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 10}});
+            return cx
+                .query(QStringLiteral("UPDATE uniq SET v = v + 1 WHERE id = :id"), {{"id", 10}})
+                .affectedRows;
+        });
+        QCOMPARE(id, 1);
+        QCOMPARE(db.query(QStringLiteral("SELECT v FROM uniq WHERE id = 10"))
+                     .first()
+                     .value("v")
+                     .toString(),
+                 QStringLiteral("2"));
+    }
+
+    void failedTransactionLeavesNothing() {
+        bool raised = false;
+        try {
+            db.transaction([](Connexion &cx) {
+                cx.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+                cx.query(QStringLiteral("UPDATE compteur SET n = 99"));
+                throw std::runtime_error("panne du travail");
+            });
+        } catch (const std::runtime_error &e) {
+            raised = QString::fromUtf8(e.what()) == QLatin1String("panne du travail");
+        }
+        QVERIFY(raised);
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+    }
+
+    void failingStatementInTransactionRollsBack() {
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("UPDATE compteur SET n = 5"));
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1), (1, 2)"));
+        }));
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        // The connection is still good for the next statement.
+        QCOMPARE(db.query(QStringLiteral("SELECT 1 AS un")).first().value("un"),
+                 QVariant(QStringLiteral("1")));
+    }
+
+    void unreachableServer() {
+        ParametresConnexion p = TestDatabase::parametres();
+        p.port = 1; // nothing listens there
+        db.setParametres(p);
+        try {
+            db.query(QStringLiteral("SELECT 1"));
+            QFAIL("no error raised");
+        } catch (const DatabaseException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Base de données inaccessible (127.0.0.1)"));
+        }
+        QVERIFY(!db.connecte());
+    }
+
+    void testerConnexionLeavesStateAlone() {
+        db.query(QStringLiteral("SELECT 1"));
+        QVERIFY(db.connecte());
+        QElapsedTimer t;
+        t.start();
+        // A non-routable address: only the connect limit ends the attempt.
+        const auto erreur = db.testerConnexion(QStringLiteral("  10.255.255.1 "));
+        QVERIFY(erreur.has_value());
+        QVERIFY(!erreur->isEmpty());
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(db.connecte());
+        QCOMPARE(db.hote(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!db.testerConnexion(QStringLiteral(" 127.0.0.1 ")).has_value());
+    }
+
+    void configurerHoteTrimsStoresAndNotifies() {
+        QSignalSpy spy(&db, &DatabaseService::changed);
+        db.configurerHote(QStringLiteral("  127.0.0.1  "));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(db.hote(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(QSettings().value("server_host").toString(), QStringLiteral("127.0.0.1"));
+        QVERIFY(db.connecte());
+        db.configurerHote(QStringLiteral("127.0.0.1 ")); // notifies even when unchanged
+        QCOMPARE(spy.count(), 2);
+        QSettings().remove("server_host");
+    }
+
+    void initReadsHostAndPassword() {
+        QSettings().remove("server_host");
+        const QString bon = TestDatabase::parametres().motDePasse;
+        db.init(std::nullopt); // no stored password: the one in use stays
+        QCOMPARE(db.motDePasse(), bon);
+        db.init(QString()); // empty counts as none
+        QCOMPARE(db.motDePasse(), bon);
+        QCOMPARE(db.hote(), QStringLiteral("127.0.0.1"));
+        QVERIFY(db.connecte());
+        db.init(QStringLiteral("mauvais"));
+        QCOMPARE(db.motDePasse(), QStringLiteral("mauvais"));
+        QVERIFY(!db.connecte());
+    }
+
+    // A write that may have reached the server is never sent a second time.
+    void timedOutWriteIsNotResent() {
+        ParametresConnexion p = TestDatabase::parametres();
+        p.delaiRequeteSecondes = 1;
+        db.setParametres(p);
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseException,
+            db.query(QStringLiteral("UPDATE compteur SET n = n + 1 WHERE SLEEP(:s) = 0"),
+                     {{"s", 2}}));
+        attendre(2500); // let the server finish the first (and only) attempt
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("1")));
+    }
+
+    void rejectedWriteIsNotResent() {
+        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+        try {
+            db.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 2)"), {{"id", 1}});
+            QFAIL("duplicate accepted");
+        } catch (const DatabaseException &e) {
+            QCOMPARE(e.code(), 1062);
+        }
+        QCOMPARE(db.query(QStringLiteral("SELECT v FROM uniq WHERE id = 1")).first().value("v"),
+                 QVariant(QStringLiteral("1")));
+    }
+
+    // The server closed the idle connection: a read and a write each run once on a new one.
+    void killedConnectionIsReplaced() {
+        const QString id =
+            db.query(QStringLiteral("SELECT CONNECTION_ID() AS c")).first().value("c").toString();
+        TestDatabase::admin(QStringLiteral("KILL ") + id);
+        attendre(200);
+        db.query(QStringLiteral("UPDATE compteur SET n = n + 1"));
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("1")));
+        const QString id2 =
+            db.query(QStringLiteral("SELECT CONNECTION_ID() AS c")).first().value("c").toString();
+        QVERIFY(id2 != id);
+        TestDatabase::admin(QStringLiteral("KILL ") + id2);
+        attendre(200);
+        QCOMPARE(db.query(QStringLiteral("SELECT :x AS x"), {{"x", 3}}).first().value("x"),
+                 QVariant(QStringLiteral("3")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseService)
+#include "test_database_service.moc"
