@@ -18,6 +18,17 @@ QVariant texte(const char *data, unsigned long longueur) {
     return QString::fromUtf8(data, static_cast<qsizetype>(longueur));
 }
 
+// The names (or aliases) of a result's columns, by which rows are read.
+QStringList nomsColonnes(MYSQL_RES *res) {
+    const unsigned int n = mysql_num_fields(res);
+    const MYSQL_FIELD *champs = mysql_fetch_fields(res);
+    QStringList noms;
+    noms.reserve(n);
+    for (unsigned int i = 0; i < n; ++i)
+        noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
+    return noms;
+}
+
 } // namespace
 
 struct Connexion::Preparee {
@@ -103,7 +114,7 @@ QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
         return executerTexte(sql);
     Preparee &p = preparer(sql);
     try {
-        return executerPreparee(p, sql, valeurs);
+        return executerPreparee(p, valeurs);
     } catch (const DatabaseException &) {
         // Prepared anew next time: after a failure its handle may be unusable.
         _preparees.remove(sql);
@@ -124,11 +135,8 @@ QueryResult Connexion::executerTexte(const QString &sql) {
         r.lastInsertId = static_cast<qint64>(mysql_insert_id(_mysql));
         return r;
     }
-    const unsigned int n = mysql_num_fields(res);
-    const MYSQL_FIELD *champs = mysql_fetch_fields(res);
-    QStringList noms;
-    for (unsigned int i = 0; i < n; ++i)
-        noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
+    const QStringList noms = nomsColonnes(res);
+    const unsigned int n = static_cast<unsigned int>(noms.size());
     r.rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
     while (MYSQL_ROW ligne = mysql_fetch_row(res)) {
         const unsigned long *longueurs = mysql_fetch_lengths(res);
@@ -161,9 +169,7 @@ Connexion::Preparee &Connexion::preparer(const QString &sql) {
     return **_preparees.insert(sql, p);
 }
 
-QueryResult Connexion::executerPreparee(Preparee &p, const QString &sql,
-                                        const QVariantMap &valeurs) {
-    Q_UNUSED(sql);
+QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs) {
     const qsizetype n = p.noms.size();
     std::vector<MYSQL_BIND> params(static_cast<size_t>(n));
     std::vector<long long> entiers(static_cast<size_t>(n));
@@ -241,11 +247,8 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QString &sql,
         r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
         return r;
     }
-    const unsigned int nc = mysql_num_fields(meta);
-    const MYSQL_FIELD *champs = mysql_fetch_fields(meta);
-    QStringList noms;
-    for (unsigned int i = 0; i < nc; ++i)
-        noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
+    const QStringList noms = nomsColonnes(meta);
+    const unsigned int nc = static_cast<unsigned int>(noms.size());
     mysql_free_result(meta);
     if (mysql_stmt_store_result(stmt))
         echecPreparee(stmt, true);

@@ -49,7 +49,7 @@ private:
     struct Preparee;
     Preparee &preparer(const QString &sql);
     QueryResult executerTexte(const QString &sql);
-    QueryResult executerPreparee(Preparee &p, const QString &sql, const QVariantMap &valeurs);
+    QueryResult executerPreparee(Preparee &p, const QVariantMap &valeurs);
     [[noreturn]] void echec(bool peutAvoirTourne) const;
     [[noreturn]] void echecPreparee(st_mysql_stmt *stmt, bool peutAvoirTourne) const;
 
