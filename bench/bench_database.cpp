@@ -29,6 +29,12 @@ struct Direct {
     MYSQL_STMT *upd = nullptr, *ins = nullptr, *sel = nullptr;
 
     explicit Direct(const ParametresConnexion &p) {
+        // The same client options as the program's connection, so only the layer differs.
+        const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
+        const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
+        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &requete);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &requete);
         mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
                                 p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),

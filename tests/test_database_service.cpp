@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("text") << "x"
                               << "'ligne\\nsuite'"
                               << "ligne\nsuite";
+        QTest::newRow("long text") << "x"
+                                   << "REPEAT('é', 300)" << QString(300, QChar(0xE9));
         QTest::newRow("date") << "dt"
                               << "'2026-02-28'"
                               << "2026-02-28";

@@ -31,12 +31,41 @@ QStringList nomsColonnes(MYSQL_RES *res) {
 
 } // namespace
 
+// A statement prepared on this connection, with the buffers its rows are fetched into,
+// kept from one execution to the next.
 struct Connexion::Preparee {
     MYSQL_STMT *stmt = nullptr;
-    QStringList noms;
+    QStringList noms;     // one per `?`, in order
+    QStringList colonnes; // result columns; empty for a statement without rows
+    std::vector<MYSQL_BIND> resultat;
+    std::vector<char> tampon;
+    std::vector<unsigned long> longueurs;
+    std::vector<my_bool> nuls, tronques;
+
     ~Preparee() {
         if (stmt)
             mysql_stmt_close(stmt);
+    }
+
+    // Every column is fetched as text: the client library prints numbers and dates the
+    // way the server's text protocol does.
+    void preparerResultat(MYSQL_RES *meta) {
+        colonnes = nomsColonnes(meta);
+        const size_t n = static_cast<size_t>(colonnes.size());
+        resultat.assign(n, MYSQL_BIND());
+        tampon.assign(n * kTampon, '\0');
+        longueurs.assign(n, 0);
+        nuls.assign(n, 0);
+        tronques.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            MYSQL_BIND &b = resultat[i];
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = &tampon[i * kTampon];
+            b.buffer_length = kTampon;
+            b.length = &longueurs[i];
+            b.is_null = &nuls[i];
+            b.error = &tronques[i];
+        }
     }
 };
 
@@ -166,6 +195,10 @@ Connexion::Preparee &Connexion::preparer(const QString &sql) {
     if (mysql_stmt_prepare(p->stmt, texteSql.constData(),
                            static_cast<unsigned long>(texteSql.size())))
         echecPreparee(p->stmt, false);
+    if (MYSQL_RES *meta = mysql_stmt_result_metadata(p->stmt)) {
+        p->preparerResultat(meta);
+        mysql_free_result(meta);
+    }
     return **_preparees.insert(sql, p);
 }
 
@@ -241,36 +274,24 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
         echecPreparee(stmt, true);
 
     QueryResult r;
-    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
-    if (!meta) {
+    if (mysql_stmt_field_count(stmt) == 0) {
         r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
         r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
         return r;
     }
-    const QStringList noms = nomsColonnes(meta);
-    const unsigned int nc = static_cast<unsigned int>(noms.size());
-    mysql_free_result(meta);
+    if (static_cast<qsizetype>(mysql_stmt_field_count(stmt)) != p.colonnes.size()) {
+        // The server prepared the statement again with other columns (a changed table).
+        MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+        if (!meta)
+            echecPreparee(stmt, true);
+        p.preparerResultat(meta);
+        mysql_free_result(meta);
+    }
     if (mysql_stmt_store_result(stmt))
         echecPreparee(stmt, true);
-
-    // Every column is fetched as text: the client library prints numbers and dates the
-    // way the server's text protocol does.
-    std::vector<MYSQL_BIND> colonnes(nc);
-    std::vector<QByteArray> tampons(nc, QByteArray(static_cast<qsizetype>(kTampon), '\0'));
-    std::vector<unsigned long> longueurs(nc);
-    std::vector<my_bool> nuls(nc), tronques(nc);
-    for (unsigned int i = 0; i < nc; ++i) {
-        MYSQL_BIND &b = colonnes[i];
-        b = MYSQL_BIND();
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = tampons[i].data();
-        b.buffer_length = kTampon;
-        b.length = &longueurs[i];
-        b.is_null = &nuls[i];
-        b.error = &tronques[i];
-    }
-    if (mysql_stmt_bind_result(stmt, colonnes.data()))
+    if (mysql_stmt_bind_result(stmt, p.resultat.data()))
         echecPreparee(stmt, true);
+    const unsigned int nc = static_cast<unsigned int>(p.colonnes.size());
     r.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int rc = mysql_stmt_fetch(stmt);
@@ -282,18 +303,19 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
         }
         Row row;
         for (unsigned int i = 0; i < nc; ++i) {
-            if (nuls[i]) {
-                row.insert(noms.at(i), QVariant());
-            } else if (longueurs[i] > kTampon) {
-                QByteArray complet(static_cast<qsizetype>(longueurs[i]), '\0');
+            const unsigned long longueur = p.longueurs[i];
+            if (p.nuls[i]) {
+                row.insert(p.colonnes.at(i), QVariant());
+            } else if (longueur > kTampon) {
+                QByteArray complet(static_cast<qsizetype>(longueur), '\0');
                 MYSQL_BIND b = MYSQL_BIND();
                 b.buffer_type = MYSQL_TYPE_STRING;
                 b.buffer = complet.data();
-                b.buffer_length = longueurs[i];
+                b.buffer_length = longueur;
                 mysql_stmt_fetch_column(stmt, &b, i, 0);
-                row.insert(noms.at(i), texte(complet.constData(), longueurs[i]));
+                row.insert(p.colonnes.at(i), texte(complet.constData(), longueur));
             } else {
-                row.insert(noms.at(i), texte(tampons[i].constData(), longueurs[i]));
+                row.insert(p.colonnes.at(i), texte(&p.tampon[i * kTampon], longueur));
             }
         }
         r.rows.append(std::move(row));
