@@ -2,6 +2,7 @@
 
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/sauvegarde_service.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -11,9 +12,15 @@
 int korvanelAppMain(QWidget *window) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 
-    CredentialsService credentials;
+    // Services live as long as the program.
+    static CredentialsService credentials;
     credentials.init();
     DatabaseService::instance().init(credentials.userPwd());
+    auto *sauvegarde =
+        new SauvegardeService(&credentials, EmplacementsSauvegarde::parDefaut(), window);
+    // Only the workstation that hosts the server has the dump tool and backs up on a timer.
+    if (sauvegarde->estDisponibleLocalement())
+        sauvegarde->init();
 
     // Until the sign-in screen exists the root view only says where the program stands.
     auto *layout = new QVBoxLayout(window);

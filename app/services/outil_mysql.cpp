@@ -1,0 +1,106 @@
+#include "outil_mysql.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace {
+
+// A value of a client option file, quoted so that any character of a password survives.
+QByteArray valeurOption(const QString &valeur) {
+    QByteArray v = valeur.toUtf8();
+    v.replace('\\', "\\\\");
+    v.replace('"', "\\\"");
+    return '"' + v + '"';
+}
+
+} // namespace
+
+OutilMysql::OutilMysql(QObject *parent) : QObject(parent) {}
+
+OutilMysql::~OutilMysql() = default;
+
+OutilMysql *OutilMysql::lancer(const QString &programme, const QString &motDePasse,
+                               const QStringList &arguments, const QString &fichierEntree,
+                               bool garderSortie, QObject *parent) {
+    auto *outil = new OutilMysql(parent);
+    // Started on the next turn of the event loop, so the caller can connect first.
+    QTimer::singleShot(0, outil, [=] {
+        outil->demarrer(programme, motDePasse, arguments, fichierEntree, garderSortie);
+    });
+    return outil;
+}
+
+void OutilMysql::demarrer(const QString &programme, const QString &motDePasse,
+                          const QStringList &arguments, const QString &fichierEntree,
+                          bool garderSortie) {
+    _options =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/korvanel-XXXXXX.cnf"));
+    if (!_options->open()) {
+        finir(QStringLiteral("Fichier d'options impossible à créer : ") + _options->errorString());
+        return;
+    }
+    _options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    _options->write("[client]\npassword=" + valeurOption(motDePasse) + "\n");
+    _options->flush();
+
+    if (!fichierEntree.isEmpty()) {
+        // The tool reads the file itself as its standard input: nothing passes through
+        // this process, so even a large dump is never held in memory.
+        QFile entree(fichierEntree);
+        if (!entree.open(QIODevice::ReadOnly)) {
+            finir(QStringLiteral("Lecture impossible de %1 : %2")
+                      .arg(fichierEntree, entree.errorString()));
+            return;
+        }
+        _processus.setStandardInputFile(fichierEntree);
+    }
+
+    if (!garderSortie)
+        _processus.setStandardOutputFile(QProcess::nullDevice());
+    connect(&_processus, &QProcess::readyReadStandardError, this,
+            [this] { _erreurs += _processus.readAllStandardError(); });
+    connect(&_processus, &QProcess::readyReadStandardOutput, this,
+            [this] { _sortie += _processus.readAllStandardOutput(); });
+    connect(&_processus, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            finir(QStringLiteral("Impossible de lancer %1 : %2")
+                      .arg(_processus.program(), _processus.errorString()));
+    });
+    connect(&_processus, &QProcess::finished, this, [this](int, QProcess::ExitStatus statut) {
+        _erreurs += _processus.readAllStandardError();
+        _sortie += _processus.readAllStandardOutput();
+        finir(statut == QProcess::CrashExit
+                  ? QStringLiteral("%1 s'est arrêté brutalement").arg(_processus.program())
+                  : QString());
+    });
+
+    _processus.start(programme,
+                     QStringList{QStringLiteral("--defaults-extra-file=") + _options->fileName()} +
+                         arguments);
+    if (fichierEntree.isEmpty())
+        _processus.closeWriteChannel();
+}
+
+void OutilMysql::tuer() {
+    if (_processus.state() != QProcess::NotRunning)
+        _processus.kill();
+}
+
+void OutilMysql::finir(const QString &exception) {
+    if (_fini)
+        return;
+    _fini = true;
+    Resultat r;
+    r.code = _processus.exitCode();
+    r.erreurs = QString::fromUtf8(_erreurs);
+    r.sortie = QString::fromUtf8(_sortie);
+    r.exception = exception;
+    if (_processus.state() != QProcess::NotRunning) {
+        _processus.kill();
+        _processus.waitForFinished(2000);
+    }
+    _options.reset(); // the option file goes with the run
+    emit termine(r);
+    deleteLater();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTemporaryFile;
+
+// One run of the database server's own tools (dump tool, command-line client) as a child
+// process without a shell. The password travels in an option file that only the current
+// user can read, created for this run and deleted when it ends; never on a command line.
+// A file given as input becomes the tool's standard input, read by the tool itself, while
+// its error output is collected as it comes, so no pipe can stall it.
+class OutilMysql : public QObject {
+    Q_OBJECT
+public:
+    struct Resultat {
+        int code = -1;     // exit code of the tool
+        QString erreurs;   // its error output, as UTF-8 text
+        QString sortie;    // its standard output, when asked for
+        QString exception; // not empty when the tool could not run to its end
+    };
+
+    // `arguments` follow the option-file argument. Deletes itself after `termine`.
+    static OutilMysql *lancer(const QString &programme, const QString &motDePasse,
+                              const QStringList &arguments, const QString &fichierEntree,
+                              bool garderSortie, QObject *parent);
+
+    ~OutilMysql() override;
+
+    void tuer();
+
+signals:
+    void termine(const OutilMysql::Resultat &resultat);
+
+private:
+    OutilMysql(QObject *parent);
+    void demarrer(const QString &programme, const QString &motDePasse, const QStringList &arguments,
+                  const QString &fichierEntree, bool garderSortie);
+    void finir(const QString &exception);
+
+    QProcess _processus;
+    std::unique_ptr<QTemporaryFile> _options;
+    QByteArray _erreurs;
+    QByteArray _sortie;
+    bool _fini = false;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class CredentialsService;
+class OutilMysql;
+
+// Where the local backups live and which server they talk to; taken from the install
+// root and the installation settings, replaced by tests.
+struct EmplacementsSauvegarde {
+    QString dossierSauvegardes; // <root>/backups
+    QString journal;            // <root>/logs/backup.log
+    QString outilDump;          // <root>/mysql/bin/mariadb-dump
+    QString client;             // <root>/mysql/bin/mariadb
+    QString dossierMigrations;  // <root>/sql/migrations
+    int port = 3306;
+    QString base = QStringLiteral("korvanel");
+
+    static EmplacementsSauvegarde parDefaut();
+};
+
+// Local SQL dumps of the whole database, made with the server's own dump tool on the
+// workstation that hosts it: on demand, automatically on a timer, at sign-out and exit;
+// restores with replay of the newer migration scripts. One tool runs at a time.
+class SauvegardeService : public QObject {
+    Q_OBJECT
+public:
+    explicit SauvegardeService(
+        CredentialsService *credentials,
+        const EmplacementsSauvegarde &emplacements = EmplacementsSauvegarde::parDefaut(),
+        QObject *parent = nullptr);
+
+    bool enCours() const { return _enCours; }
+    bool restaurationEnCours() const { return _restaurationEnCours; }
+    const std::optional<QString> &dernierMessage() const { return _dernierMessage; }
+    const std::optional<QDateTime> &derniereSauvegarde() const { return _derniereSauvegarde; }
+    const QString &intervalle() const { return _intervalle; }
+    const EmplacementsSauvegarde &emplacements() const { return _emplacements; }
+
+    // True when the dump tool is installed here: this workstation hosts the server.
+    bool estDisponibleLocalement() const;
+
+    void init();
+    void sauvegarderMaintenant(std::function<void(std::optional<QString>)> fini = {});
+    void sauvegarderAuto(std::function<void(bool)> fini = {});
+    void restaurer(const QString &chemin, std::function<void(bool)> fini = {});
+    void definirIntervalle(const QString &cle);
+    void annuler();
+
+    QList<QFileInfo> listeSauvegardes() const;
+    void nettoyerVieilles();
+    // False when the file exists and cannot be deleted.
+    bool supprimer(const QString &chemin);
+    void supprimerTout();
+
+    // The time that must pass between two automatic dumps; none for "desactive".
+    static std::optional<int> dureeIntervalle(const QString &cle);
+
+signals:
+    void changed();
+
+private:
+    bool refuserSiOccupe();
+    QString motDePasse() const;
+    QStringList compte() const;
+    QString cheminManuel(const QString &aEviter = QString()) const;
+    // Dumps into a temporary name and gives it the final one only after a clean end;
+    // `avantPublication` runs just before that renaming.
+    void _dump(const QString &chemin, std::function<void(std::optional<QString>)> fini,
+               std::function<void()> avantPublication = {});
+    void _verifierEtSauvegarderSiNecessaire();
+    void _log(const QString &message) const;
+    void charger(const QString &chemin, const QString &motDePasse, std::function<void(bool)> fini);
+    void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
+    void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
+    void finirRestauration(bool ok, const std::function<void(bool)> &fini);
+
+    CredentialsService *_credentials;
+    EmplacementsSauvegarde _emplacements;
+    bool _enCours = false;
+    bool _restaurationEnCours = false;
+    std::optional<QString> _dernierMessage;
+    std::optional<QDateTime> _derniereSauvegarde;
+    QPointer<OutilMysql> _processus;
+    bool _annulationDemandee = false;
+    QString _intervalle = QStringLiteral("horaire");
+    QTimer _timer;
+};

@@ -1,0 +1,143 @@
+// Times a dump and a restore of a database holding 200 000 journal rows through
+// SauvegardeService, beside the same mariadb-dump / mariadb commands run directly.
+// Run through scripts/bench, which starts a private server.
+#include "services/credentials_service.h"
+#include "services/database_service.h"
+#include "services/sauvegarde_service.h"
+#include "support/memory_secure_storage.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+
+double secondes(const QElapsedTimer &t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// The command as one would type it, with the same arguments and option file.
+double aLaMain(const QString &programme, const QStringList &arguments, const QString &entree) {
+    QTemporaryFile options;
+    options.open();
+    options.write("[client]\npassword=\"" + TestDatabase::parametres().motDePasse.toUtf8() +
+                  "\"\n");
+    options.flush();
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    if (!entree.isEmpty())
+        p.setStandardInputFile(entree);
+    QElapsedTimer t;
+    t.start();
+    p.start(programme,
+            QStringList{QStringLiteral("--defaults-extra-file=") + options.fileName()} + arguments);
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(programme), p.readAllStandardError().constData());
+    return secondes(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int lignes = argc > 1 ? std::atoi(argv[1]) : 200000;
+    TestDatabase::preparer(QStringLiteral("bench_sauvegarde"));
+    DatabaseService::instance().query(
+        QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
+                       "stock_avant, stock_apres, motif, reference, created_by) SELECT seq % 500 "
+                       "+ 1, 'entree', seq % 17, 100, 100 + seq % 17, 'Réception "
+                       "approvisionnement', CONCAT('APPRO-', seq % 900), 1 FROM seq_1_to_%1")
+            .arg(lignes));
+
+    const QString compteLignes =
+        DatabaseService::instance()
+            .query(QStringLiteral("SELECT COUNT(*) AS n FROM mouvements_stock"))
+            .first()
+            .value(QStringLiteral("n"))
+            .toString();
+    std::printf("journal rows in the database: %s\n", qPrintable(compteLignes));
+
+    QTemporaryDir racine;
+    MemorySecureStorage coffre;
+    coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
+                          TestDatabase::parametres().motDePasse);
+    CredentialsService credentials(&coffre, QStringLiteral("/nonexistent"));
+    EmplacementsSauvegarde e;
+    e.dossierSauvegardes = racine.filePath(QStringLiteral("backups"));
+    e.journal = racine.filePath(QStringLiteral("backup.log"));
+    e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+    e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    e.dossierMigrations = racine.filePath(QStringLiteral("migrations"));
+    e.port = TestDatabase::parametres().port;
+    e.base = TestDatabase::base();
+    SauvegardeService service(&credentials, e);
+    const QStringList compte{QStringLiteral("-u"), QStringLiteral("korvanel_user"),
+                             QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--port=%1").arg(e.port)};
+
+    // Dump: service, then by hand, twice each, best of two.
+    double dumpService = 1e9, dumpMain = 1e9;
+    QString fichier;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        bool fini = false;
+        service.sauvegarderMaintenant([&](std::optional<QString> c) {
+            fichier = c.value_or(QString());
+            fini = true;
+        });
+        (void)QTest::qWaitFor([&] { return fini; }, 600000);
+        dumpService = std::min(dumpService, secondes(t));
+        if (fichier.isEmpty())
+            qFatal("dump failed: %s", qPrintable(service.dernierMessage().value_or(QString())));
+        dumpMain = std::min(
+            dumpMain,
+            aLaMain(e.outilDump,
+                    compte + QStringList{QStringLiteral("--single-transaction"),
+                                         QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                                         QStringLiteral("--default-character-set=utf8mb4"),
+                                         QStringLiteral("--result-file=") +
+                                             racine.filePath(QStringLiteral("main.sql")),
+                                         e.base},
+                    QString()));
+    }
+
+    // Restore: the load (and replay) once the safety copy is made, then by hand; best of two.
+    double restoreService = 1e9, restoreMain = 1e9, securite = 0;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer total, t;
+        total.start();
+        const auto connexion = QObject::connect(&service, &SauvegardeService::changed, [&] {
+            if (service.restaurationEnCours() && !t.isValid())
+                t.start();
+        });
+        bool fini = false, ok = false;
+        service.restaurer(fichier, [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        (void)QTest::qWaitFor([&] { return fini; }, 600000);
+        QObject::disconnect(connexion);
+        if (!ok)
+            qFatal("restore failed: %s", qPrintable(service.dernierMessage().value_or(QString())));
+        restoreService = std::min(restoreService, secondes(t));
+        securite = secondes(total) - secondes(t);
+        restoreMain = std::min(
+            restoreMain,
+            aLaMain(e.client, compte + QStringList{QStringLiteral("--force"), e.base}, fichier));
+    }
+
+    std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f\n", lignes,
+                dumpService, dumpMain, dumpService / dumpMain);
+    std::printf("restore of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
+                "(plus %.2f s for the safety dump made first)\n",
+                lignes, restoreService, restoreMain, restoreService / restoreMain, securite);
+    return 0;
+}

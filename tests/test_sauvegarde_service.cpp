@@ -1,0 +1,401 @@
+#include "services/credentials_service.h"
+#include "services/database_service.h"
+#include "services/sauvegarde_service.h"
+#include "support/memory_secure_storage.h"
+#include "support/test_database.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString lire(const QString &chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void ecrire(const QString &chemin, const QByteArray &contenu) {
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+QString scalaire(const QString &sql) {
+    return DatabaseService::instance().query(sql).first().first().toString();
+}
+
+} // namespace
+
+class TestSauvegardeService : public QObject {
+    Q_OBJECT
+
+    MemorySecureStorage coffre;
+    CredentialsService credentials{&coffre, QStringLiteral("/nonexistent")};
+    std::unique_ptr<QTemporaryDir> racine;
+
+    EmplacementsSauvegarde emplacements() const {
+        EmplacementsSauvegarde e;
+        e.dossierSauvegardes = racine->filePath(QStringLiteral("backups"));
+        e.journal = racine->filePath(QStringLiteral("logs/backup.log"));
+        e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+        e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+        e.dossierMigrations = racine->filePath(QStringLiteral("migrations"));
+        e.port = TestDatabase::parametres().port;
+        e.base = TestDatabase::base();
+        return e;
+    }
+
+    // A stand-in for a server tool, for the failures and long runs a real one rarely shows.
+    QString faux(const QString &nom, const QByteArray &corps) {
+        const QString chemin = racine->filePath(nom);
+        ecrire(chemin, "#!/bin/sh\n" + corps + "\n");
+        QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        return chemin;
+    }
+
+    static std::optional<QString> dump(SauvegardeService &s) {
+        bool fini = false;
+        std::optional<QString> chemin;
+        s.sauvegarderMaintenant([&](std::optional<QString> c) {
+            chemin = c;
+            fini = true;
+        });
+        if (!QTest::qWaitFor([&] { return fini; }, 60000))
+            qFatal("dump did not end");
+        return chemin;
+    }
+    static bool automatique(SauvegardeService &s) {
+        bool fini = false, ok = false;
+        s.sauvegarderAuto([&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        if (!QTest::qWaitFor([&] { return fini; }, 60000))
+            qFatal("automatic dump did not end");
+        return ok;
+    }
+    static bool restaurer(SauvegardeService &s, const QString &chemin) {
+        bool fini = false, ok = false;
+        s.restaurer(chemin, [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        if (!QTest::qWaitFor([&] { return fini; }, 120000))
+            qFatal("restore did not end");
+        if (s.restaurationEnCours() || s.enCours())
+            qFatal("still busy after the restore ended");
+        return ok;
+    }
+    // The log's entries without their time stamps; a tool's error output may run over
+    // several lines of one entry.
+    QStringList journal() const {
+        QStringList entrees;
+        static const QRegularExpression horodatage(
+            QStringLiteral("^\\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\] "));
+        for (const QString &l : lire(racine->filePath(QStringLiteral("logs/backup.log")))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (horodatage.match(l).hasMatch())
+                entrees << l.mid(22);
+            else if (!entrees.isEmpty())
+                entrees.last() += QLatin1Char('\n') + l;
+            else
+                qFatal("log starts without a time stamp: %s", qPrintable(l));
+        }
+        return entrees;
+    }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_sauvegarde_service"));
+        TestDatabase::preparer(QStringLiteral("sauvegarde"));
+        coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
+                              TestDatabase::parametres().motDePasse);
+    }
+
+    void init() {
+        racine = std::make_unique<QTemporaryDir>();
+        QDir(racine->path()).mkpath(QStringLiteral("logs"));
+        QDir(racine->path()).mkpath(QStringLiteral("migrations"));
+        TestDatabase::vider();
+    }
+
+    void dumpThenRestoreGivesTheSameData() {
+        DatabaseService &db = DatabaseService::instance();
+        db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel, prix_achat) VALUES "
+                                "('Bière 65cl', 120.5, 450), ('Eau 1,5L', 30, 200)"));
+        for (int i = 0; i < 300; ++i)
+            db.query(QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
+                                    "quantite, motif) VALUES (1, 'entree', :q, 'Réception')"),
+                     {{"q", i}});
+        const QString avant = scalaire(QStringLiteral("CHECKSUM TABLE tarifs")) +
+                              scalaire(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock"));
+        const auto sommes = [&] {
+            return db.query(QStringLiteral("CHECKSUM TABLE tarifs, mouvements_stock")).rows;
+        };
+        const QList<Row> sommesAvant = sommes();
+
+        SauvegardeService s(&credentials, emplacements());
+        QSignalSpy notifications(&s, &SauvegardeService::changed);
+        const std::optional<QString> chemin = dump(s);
+        QVERIFY2(chemin, qPrintable(s.dernierMessage().value_or(QString())));
+        QVERIFY(QRegularExpression(QStringLiteral("/korvanel_\\d{4}-\\d{2}-\\d{2}_\\d{4}\\.sql$"))
+                    .match(*chemin)
+                    .hasMatch());
+        QVERIFY(s.derniereSauvegarde().has_value());
+        QVERIFY(notifications.count() >= 2);
+        QCOMPARE(journal(), QStringList{QStringLiteral("Sauvegarde réussie: ") + *chemin});
+
+        db.query(QStringLiteral("DELETE FROM mouvements_stock WHERE id > 10"));
+        db.query(QStringLiteral("UPDATE tarifs SET stock_actuel = 0"));
+        QVERIFY2(restaurer(s, *chemin), qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(sommes(), sommesAvant);
+        Q_UNUSED(avant);
+        // The replaced data was kept first, as a manual backup of its own.
+        QCOMPARE(s.listeSauvegardes().size(), 2);
+        QVERIFY(journal().contains(QStringLiteral("Restauration réussie depuis ") + *chemin));
+    }
+
+    void retentionKeepsTheTenNewest() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        QDir().mkpath(dossier);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-30);
+        for (int i = 0; i < 12; ++i) {
+            const QString f = dossier + QStringLiteral("/korvanel_ancien_%1.SQL").arg(i);
+            ecrire(f, "--");
+            QFile h(f);
+            h.open(QIODevice::ReadWrite);
+            h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
+        }
+        ecrire(dossier + QStringLiteral("/korvanel_auto.sql"), "--");
+        ecrire(dossier + QStringLiteral("/korvanel_auto_prev.sql"), "--");
+        ecrire(dossier + QStringLiteral("/notes.txt"), "--");
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY(dump(s));
+        const QStringList restants = QDir(dossier).entryList(QDir::Files);
+        QCOMPARE(restants.size(), 10 + 3);
+        QVERIFY(restants.contains(QStringLiteral("korvanel_auto.sql")));
+        QVERIFY(restants.contains(QStringLiteral("korvanel_auto_prev.sql")));
+        QVERIFY(restants.contains(QStringLiteral("notes.txt")));
+        // The three oldest manual files went (the new dump is the newest).
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!restants.contains(QStringLiteral("korvanel_ancien_%1.SQL").arg(i)));
+        QCOMPARE(s.listeSauvegardes().size(), 12);
+    }
+
+    void automaticPairRotatesOnlyAfterSuccess() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY(automatique(s));
+        const QString premier = lire(dossier + QStringLiteral("/korvanel_auto.sql"));
+        QVERIFY(premier.contains(QLatin1String("CREATE TABLE `tarifs`")));
+        QVERIFY(!QFileInfo::exists(dossier + QStringLiteral("/korvanel_auto_prev.sql")));
+        DatabaseService::instance().query(
+            QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Deuxième')"));
+        QVERIFY(automatique(s));
+        QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto_prev.sql")), premier);
+        const QString second = lire(dossier + QStringLiteral("/korvanel_auto.sql"));
+        QVERIFY2(second.contains(QStringLiteral("Deuxième")), qPrintable(second.right(3000)));
+
+        EmplacementsSauvegarde e = emplacements();
+        e.outilDump = faux(QStringLiteral("dump-en-panne"),
+                           "echo 'connexion refusée' >&2\nfor a; do case $a in "
+                           "--result-file=*) echo partiel > \"${a#--result-file=}\";; esac; "
+                           "done\nexit 2");
+        SauvegardeService enPanne(&credentials, e);
+        QVERIFY(!automatique(enPanne));
+        QCOMPARE(enPanne.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Échec mysqldump (code 2)")));
+        QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto.sql")), second);
+        QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto_prev.sql")), premier);
+        QCOMPARE(QDir(dossier).entryList(QDir::Files).size(), 2); // nothing partial left
+        QCOMPARE(journal().last(),
+                 QStringLiteral("ERREUR mysqldump: connexion refusée\n").trimmed());
+    }
+
+    void cancelledDumpLeavesNoFile() {
+        EmplacementsSauvegarde e = emplacements();
+        e.outilDump = faux(QStringLiteral("dump-lent"), "exec sleep 30");
+        SauvegardeService s(&credentials, e);
+        bool fini = false;
+        std::optional<QString> chemin = QStringLiteral("?");
+        s.sauvegarderMaintenant([&](std::optional<QString> c) {
+            chemin = c;
+            fini = true;
+        });
+        QVERIFY(s.enCours());
+        // Refused while the dump runs, and nothing is started.
+        bool restaure = true;
+        s.restaurer(QStringLiteral("/tmp/x.sql"), [&](bool ok) { restaure = ok; });
+        QVERIFY(!restaure);
+        QCOMPARE(s.dernierMessage(), std::optional<QString>(QStringLiteral(
+                                         "Une sauvegarde ou restauration est déjà en cours.")));
+        QTest::qWait(300);
+        s.annuler();
+        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
+        QCOMPARE(chemin, std::nullopt);
+        QCOMPARE(s.dernierMessage(), std::optional<QString>(QStringLiteral("Sauvegarde annulée.")));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        QCOMPARE(journal(), QStringList{QStringLiteral("Sauvegarde annulée par l'utilisateur")});
+    }
+
+    void cancelledRestoreRunsNoMigration() {
+        ecrire(racine->filePath(QStringLiteral("migrations/migration_v2.sql")),
+               "CREATE TABLE jamais (v INT);");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
+        EmplacementsSauvegarde e = emplacements();
+        e.client = faux(QStringLiteral("client-lent"), "exec sleep 30");
+        SauvegardeService s(&credentials, e);
+        bool fini = false, ok = true;
+        s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(s.restaurationEnCours(), 30000);
+        QTest::qWait(300);
+        s.annuler();
+        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
+        QVERIFY(!ok);
+        QCOMPARE(s.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
+        QVERIFY(journal().contains(QStringLiteral("Restauration annulée par l'utilisateur")));
+        QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
+    }
+
+    void safetyDumpFailureRefusesTheRestore() {
+        EmplacementsSauvegarde e = emplacements();
+        e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
+        e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
+        SauvegardeService s(&credentials, e);
+        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
+        QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
+                 qPrintable(*s.dernierMessage()));
+        QVERIFY(s.dernierMessage()->contains(QStringLiteral("Échec mysqldump (code 3)")));
+        QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
+    }
+
+    // The client goes on after a failing statement and still ends with code 0: the
+    // restore must not be reported as a success for all that.
+    void failingStatementFailsTheRestore() {
+        ecrire(racine->filePath(QStringLiteral("migrations/migration_v2.sql")),
+               "CREATE TABLE jamais (v INT);");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")),
+               "SELECT * FROM table_absente;\nCREATE TABLE apres (v INT);\n");
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
+        QCOMPARE(s.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Restauration échouée (code 1)")));
+        QVERIFY(journal().last().startsWith(QStringLiteral("ERREUR restauration: ")));
+        QVERIFY(journal().last().contains(QStringLiteral("ERROR 1146")));
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                         "table_schema = DATABASE() AND table_name IN ('apres', "
+                                         "'jamais')")),
+                 QStringLiteral("1")); // the rest of the file ran, no migration did
+        TestDatabase::admin(QStringLiteral("DROP TABLE apres"), TestDatabase::base());
+    }
+
+    void migrationReplay_data() {
+        QTest::addColumn<QByteArray>("versionDump"); // SQL that sets up db_version
+        QTest::addColumn<QList<int>>("scripts");
+        QTest::addColumn<int>("enPanne");
+        QTest::addColumn<QList<int>>("joues");
+        QTest::addColumn<bool>("resultat");
+        const QByteArray table = "DROP TABLE IF EXISTS db_version; ";
+        QTest::newRow("5 with 6 7 9")
+            << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
+            << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true;
+        QTest::newRow("no db_version")
+            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true;
+        QTest::newRow("empty db_version") << table + "CREATE TABLE db_version (version INT);"
+                                          << QList<int>{1, 2} << 0 << QList<int>{2} << true;
+        QTest::newRow("30 and above")
+            << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (30);"
+            << QList<int>{6, 30, 31} << 0 << QList<int>{} << true;
+        QTest::newRow("7 fails")
+            << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
+            << QList<int>{6, 7, 8} << 7 << QList<int>{6} << false;
+        QTest::newRow("unreadable version")
+            << table + "CREATE TABLE db_version (version VARCHAR(9)); INSERT INTO db_version "
+                       "VALUES ('abc');"
+            << QList<int>{2, 3} << 0 << QList<int>{} << false;
+    }
+    void migrationReplay() {
+        QFETCH(QByteArray, versionDump);
+        QFETCH(QList<int>, scripts);
+        QFETCH(int, enPanne);
+        QFETCH(QList<int>, joues);
+        QFETCH(bool, resultat);
+        for (int v : scripts)
+            ecrire(racine->filePath(QStringLiteral("migrations/migration_v%1.sql").arg(v)),
+                   v == enPanne ? QByteArray("SELECT * FROM table_absente;")
+                                : QStringLiteral("INSERT INTO trace VALUES (%1);").arg(v).toUtf8());
+        ecrire(racine->filePath(QStringLiteral("dump.sql")),
+               "DROP TABLE IF EXISTS trace; CREATE TABLE trace (v INT);\n" + versionDump);
+        SauvegardeService s(&credentials, emplacements());
+        const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
+        QCOMPARE(ok, resultat);
+        QList<int> trace;
+        for (const Row &r : DatabaseService::instance()
+                                .query(QStringLiteral("SELECT v FROM trace ORDER BY v"))
+                                .rows)
+            trace << r.value("v").toInt();
+        QCOMPARE(trace, joues);
+        const QStringList lignes = journal();
+        for (int v : joues) {
+            QVERIFY(lignes.contains(
+                QStringLiteral("Rattrapage migration v%1 après restauration...").arg(v)));
+            QVERIFY(lignes.contains(QStringLiteral("Migration v%1 rattrapée.").arg(v)));
+        }
+        if (enPanne) {
+            QCOMPARE(*s.dernierMessage(),
+                     QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a "
+                                    "échoué (migration v%1) — contactez le support avant "
+                                    "d'utiliser l'application.")
+                         .arg(enPanne));
+            QVERIFY(lignes.last().startsWith(
+                QStringLiteral("ERREUR rattrapage migration v%1: ").arg(enPanne)));
+        }
+        // The schema tables of the fixture come back for the next case.
+        TestDatabase::admin(QStringLiteral("DROP TABLE IF EXISTS trace, db_version; CREATE TABLE "
+                                           "db_version (version INT); INSERT INTO db_version "
+                                           "VALUES (1);"),
+                            TestDatabase::base());
+    }
+
+    void intervals_data() {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<int>("secondes"); // -1: never
+        QTest::newRow("5min") << "5min" << 300;
+        QTest::newRow("horaire") << "horaire" << 3600;
+        QTest::newRow("hebdomadaire") << "hebdomadaire" << 604800;
+        QTest::newRow("desactive") << "desactive" << -1;
+        QTest::newRow("unknown") << "toutes_les_lunes" << 86400;
+    }
+    void intervals() {
+        QFETCH(QString, cle);
+        QFETCH(int, secondes);
+        QCOMPARE(SauvegardeService::dureeIntervalle(cle).value_or(-1), secondes);
+    }
+
+    void firstCheckDumpsAtOnce() {
+        QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
+        SauvegardeService s(&credentials, emplacements());
+        s.init();
+        QCOMPARE(s.intervalle(), QStringLiteral("horaire"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.derniereSauvegarde().has_value(), 30000);
+        QVERIFY(QFileInfo::exists(emplacements().dossierSauvegardes +
+                                  QStringLiteral("/korvanel_auto.sql")));
+        s.definirIntervalle(QStringLiteral("desactive"));
+        QCOMPARE(QSettings().value(QStringLiteral("korvanel_intervalle_local")).toString(),
+                 QStringLiteral("desactive"));
+        QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSauvegardeService)
+#include "test_sauvegarde_service.moc"
