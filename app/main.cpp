@@ -1,49 +1,85 @@
 #include "main.h"
 
+#include "core/theme/material_icons.h"
+#include "korvanel_app.h"
+#include "platform/platform_registry.h"
+#include "platform/window_manager.h"
+#include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/parametres_service.h"
 #include "services/sauvegarde_service.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QDebug>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <exception>
+
+namespace {
+
+void preparerFenetre(WindowManager &w) {
+    const QSize taille(480, 600);
+    w.setTitle(QStringLiteral("KORVANEL"));
+    w.setMinimumSize(QSize(340, 500));
+    w.setBounds(QRect(w.centeredPosition(taille), taille));
+    w.setResizable(false);
+    w.setMinimizable(false);
+    w.setMaximizable(false);
+    w.show();
+    w.focus();
+}
+
+void chargerTraductions() {
+    // The toolkit's own French texts for its dialogs and controls.
+    auto *qt = new QTranslator(qApp);
+    if (qt->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+}
+
+} // namespace
 
 int korvanelAppMain(QWidget *window) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    chargerTraductions();
+    MaterialIcons::charger();
 
-    // Services live as long as the program.
+    WindowManager *fenetre = PlatformRegistry::instance().windowManager();
+    if (fenetre)
+        preparerFenetre(*fenetre);
+
+    // The long-lived services; they live as long as the window.
+    ServicesPartages services;
+    services.auth = new AuthService(window);
+    services.database = &DatabaseService::instance();
     static CredentialsService credentials;
-    credentials.init();
-    DatabaseService::instance().init(credentials.userPwd());
-    auto *sauvegarde =
+    services.credentials = &credentials;
+    services.sauvegarde =
         new SauvegardeService(&credentials, EmplacementsSauvegarde::parDefaut(), window);
-    // Only the workstation that hosts the server has the dump tool and backs up on a timer.
-    if (sauvegarde->estDisponibleLocalement())
-        sauvegarde->init();
+    static ParametresService parametres;
+    services.parametres = &parametres;
 
-    // Until the sign-in screen exists the root view only says where the program stands.
+    // A failing secret store or backup start must not keep the sign-in window away.
+    credentials.init();
+    services.database->init(credentials.userPwd());
+
+    const bool isDark = QSettings().value(QStringLiteral("theme_mode"), false).toBool();
+
+    if (services.sauvegarde->estDisponibleLocalement()) {
+        try {
+            services.sauvegarde->init();
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "[Sauvegarde] Démarrage impossible :" << e.what();
+        }
+    }
+
     auto *layout = new QVBoxLayout(window);
-    auto *title = new QLabel(QStringLiteral("KORVANEL"), window);
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPointSize(24);
-    f.setBold(true);
-    title->setFont(f);
-    auto *status = new QLabel(window);
-    status->setAlignment(Qt::AlignCenter);
-    status->setWordWrap(true);
-    const DatabaseService &db = DatabaseService::instance();
-    status->setText(db.connecte()
-                        ? QStringLiteral("Connecté à la base de données (%1).").arg(db.hote())
-                        : QStringLiteral("Base de données inaccessible (%1).").arg(db.hote()));
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(status);
-    layout->addStretch();
-    window->setWindowTitle(QStringLiteral("KORVANEL"));
-    window->show();
-    window->raise();
-    window->activateWindow();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new KorvanelApp(services, isDark, fenetre, window));
     return 0;
 }

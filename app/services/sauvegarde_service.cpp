@@ -110,16 +110,16 @@ bool SauvegardeService::refuserSiOccupe() {
     return true;
 }
 
-QString SauvegardeService::cheminManuel(const QString &aEviter) const {
+QString SauvegardeService::cheminManuel(bool securite) const {
     const QDateTime maintenant = QDateTime::currentDateTime();
-    QString chemin = _emplacements.dossierSauvegardes + QStringLiteral("/korvanel_") +
-                     maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmm")) +
-                     QStringLiteral(".sql");
-    // A safety copy must never replace the very file about to be restored.
-    if (!aEviter.isEmpty() &&
-        QFileInfo(chemin).absoluteFilePath() == QFileInfo(aEviter).absoluteFilePath())
-        chemin = _emplacements.dossierSauvegardes + QStringLiteral("/korvanel_") +
-                 maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral(".sql");
+    const QString prefixe = _emplacements.dossierSauvegardes + QStringLiteral("/korvanel_");
+    const QString chemin =
+        prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".sql");
+    // The safety copy made before a restore never replaces a backup of the same minute
+    // (the very file about to be restored, perhaps).
+    if (securite && QFileInfo::exists(chemin))
+        return prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
+               QStringLiteral(".sql");
     return chemin;
 }
 
@@ -296,7 +296,7 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
     }
     // The database about to be replaced is dumped first, as a manual backup; without that
     // copy the restore does not start.
-    _dump(cheminManuel(chemin), [this, chemin, fini](std::optional<QString> securite) {
+    _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
         if (!securite) {
             const QString raison = _dernierMessage.value_or(QString());
             _dernierMessage = QStringLiteral("Restauration refusée : la sauvegarde de sécurité de "

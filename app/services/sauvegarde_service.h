@@ -70,7 +70,7 @@ private:
     bool refuserSiOccupe();
     QString motDePasse() const;
     QStringList compte() const;
-    QString cheminManuel(const QString &aEviter = QString()) const;
+    QString cheminManuel(bool securite = false) const;
     // Dumps into a temporary name and gives it the final one only after a clean end;
     // `avantPublication` runs just before that renaming.
     void _dump(const QString &chemin, std::function<void(std::optional<QString>)> fini,

@@ -1,0 +1,61 @@
+#include "snack_bar.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+SnackBar::SnackBar(QWidget *parent) : QFrame(parent), _label(new QLabel(this)) {
+    setObjectName(QStringLiteral("snackBar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    _label->setWordWrap(true);
+    layout->addWidget(_label);
+    parent->installEventFilter(this);
+}
+
+SnackBar *SnackBar::afficher(QWidget *parent, const QString &message, const QColor &couleur,
+                             int dureeMs) {
+    // One bar at a time per screen: a new message replaces the one shown.
+    for (SnackBar *ancien : parent->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly))
+        ancien->deleteLater();
+    auto *bar = new SnackBar(parent);
+    bar->_label->setText(message);
+    bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 8px; }"
+                                      "QLabel { color: white; font-weight: 500; }")
+                           .arg(couleur.name()));
+    bar->placer();
+    bar->show();
+    bar->raise();
+    QTimer::singleShot(dureeMs, bar, &QObject::deleteLater);
+    return bar;
+}
+
+SnackBar *SnackBar::erreur(QWidget *parent, const QString &message, int dureeMs) {
+    return afficher(parent, message, AppTheme::current().error, dureeMs);
+}
+
+SnackBar *SnackBar::succes(QWidget *parent, const QString &message, int dureeMs) {
+    return afficher(parent, message, AppTheme::current().success, dureeMs);
+}
+
+QString SnackBar::texte() const {
+    return _label->text();
+}
+
+void SnackBar::placer() {
+    const QWidget *p = parentWidget();
+    const int largeur = qMin(p->width() - 32, 560);
+    _label->setFixedWidth(largeur - 32);
+    adjustSize();
+    resize(largeur, sizeHint().height());
+    move((p->width() - largeur) / 2, p->height() - height() - 16);
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placer();
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+#include "bouton_config_serveur.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "dialog_config_serveur.h"
+#include "services/database_service.h"
+
+#include <QPainter>
+
+BoutonConfigServeur::BoutonConfigServeur(QWidget *parent) : QToolButton(parent) {
+    setObjectName(QStringLiteral("boutonConfigServeur"));
+    setFixedSize(40, 40);
+    setIconSize(QSize(22, 22));
+    setCursor(Qt::PointingHandCursor);
+    connect(&DatabaseService::instance(), &DatabaseService::changed, this,
+            &BoutonConfigServeur::actualiser);
+    connect(this, &QToolButton::clicked, this, [this] { DialogConfigServeur::ouvrir(this); });
+    actualiser();
+}
+
+void BoutonConfigServeur::actualiser() {
+    const DatabaseService &db = DatabaseService::instance();
+    const AppTheme &t = AppTheme::current();
+    _connecte = db.connecte();
+    const QColor teinte = _connecte ? t.success : t.warning;
+    setToolTip(_connecte ? QStringLiteral("Serveur connecté (") + db.hote() + QStringLiteral(")")
+                         : QStringLiteral("Configurer le serveur"));
+    setIcon(
+        MaterialIcons::icone(QStringLiteral("settings"), _connecte ? t.textMuted : t.warning, 22));
+    auto fond = [&](int alpha) {
+        QColor c = teinte;
+        c.setAlpha(alpha);
+        return c.name(QColor::HexArgb);
+    };
+    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; "
+                                 "border-radius: 10px; padding: 0; }"
+                                 "QToolButton:hover { background: %3; }")
+                      .arg(fond(t.isDark ? 45 : 26), fond(110), fond(t.isDark ? 80 : 50)));
+    update();
+}
+
+void BoutonConfigServeur::paintEvent(QPaintEvent *event) {
+    QToolButton::paintEvent(event);
+    // The status dot in the top right corner, ringed so it stands out on any tint.
+    const AppTheme &t = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.surface, 1.5));
+    p.setBrush(_connecte ? t.success : t.error);
+    p.drawEllipse(QRectF(width() - 12.5, 3.5, 9, 9));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class AuthService;
+class ChampTexte;
+class QLabel;
+class QPushButton;
+
+// Asks for a super administrator's login and password before a restore; accepted only
+// once AuthService has recognised them. A refusal keeps the dialog open with both fields
+// as typed, so the user can try again or cancel.
+class DialogRestaurationSuperAdmin : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogRestaurationSuperAdmin(AuthService &auth, QWidget *parent = nullptr);
+
+private:
+    void _valider();
+
+    AuthService &_auth;
+    ChampTexte *_login;
+    ChampTexte *_motDePasse;
+    QLabel *_erreur;
+    QPushButton *_boutonValider;
+    bool _verification = false;
+};

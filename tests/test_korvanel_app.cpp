@@ -1,0 +1,158 @@
+#include "core/utils/installation_settings.h"
+#include "core/utils/mot_de_passe.h"
+#include "korvanel_app.h"
+#include "screens/auth/forcer_changement_mdp_screen.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "support/fake_window_manager.h"
+#include "support/test_database.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+class TestKorvanelApp : public QObject {
+    Q_OBJECT
+
+    static QStringList formeConnectee() {
+        return {QStringLiteral("preventClose 1"),  QStringLiteral("minimizable 1"),
+                QStringLiteral("maximizable 1"),   QStringLiteral("resizable 1"),
+                QStringLiteral("minimum 900x600"), QStringLiteral("bounds 320,120 1280x800"),
+                QStringLiteral("maximize")};
+    }
+    static QStringList formeConnexion() {
+        return {QStringLiteral("preventClose 0"),        QStringLiteral("unmaximize"),
+                QStringLiteral("resizable 0"),           QStringLiteral("minimizable 0"),
+                QStringLiteral("maximizable 0"),         QStringLiteral("minimum 480x600"),
+                QStringLiteral("bounds 720,220 480x600")};
+    }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_korvanel_app"));
+        QSettings().clear();
+        TestDatabase::preparer(QStringLiteral("korvanel_app"));
+    }
+
+    void init() {
+        TestDatabase::vider();
+        DatabaseService::instance().query(
+            QStringLiteral("INSERT INTO caves (id, nom) VALUES (1, 'Cave Test')"));
+    }
+
+    // Sign-in with the never-set marker, forced change, dashboard, close, and the
+    // window's shape at each step.
+    void windowFollowsTheSignInState() {
+        const InstallationSettings install = InstallationSettings::load();
+        DatabaseService::instance().query(
+            QStringLiteral("INSERT INTO utilisateurs (nom, login, mot_de_passe, role) VALUES "
+                           "('Admin', 'admin', :h, 'admin')"),
+            {{"h", install.markerHash}});
+        AuthService auth;
+        ServicesPartages services;
+        services.auth = &auth;
+        services.database = &DatabaseService::instance();
+        FakeWindowManager fenetre;
+        KorvanelApp app(services, false, &fenetre);
+        app.resize(480, 600);
+        app.show();
+        QCOMPARE(app.ecran(), KorvanelApp::Ecran::Connexion);
+        QTest::qWait(20);
+        QVERIFY(fenetre.appels.isEmpty()); // already in the sign-in shape
+
+        QVERIFY(auth.connecter(QStringLiteral("admin"), install.fallbackPassword).success);
+        QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::ChangementMdp);
+        QTest::qWait(20);
+        QVERIFY(fenetre.appels.isEmpty()); // the forced change keeps the small window
+        fenetre.cliquerFermer();
+        QCOMPARE(fenetre.appels, QStringList{QStringLiteral("closed")});
+        fenetre.appels.clear();
+
+        auto *ecran = qobject_cast<ForcerChangementMdpScreen *>(app.ecranCourant());
+        QVERIFY(ecran);
+        ecran->findChild<QWidget *>(QStringLiteral("nouveau"))
+            ->findChild<QLineEdit *>()
+            ->setText(QStringLiteral("  Secret2026 "));
+        ecran->findChild<QWidget *>(QStringLiteral("confirmation"))
+            ->findChild<QLineEdit *>()
+            ->setText(QStringLiteral("Secret2026"));
+        QTest::mouseClick(ecran->findChild<QPushButton *>(QStringLiteral("valider")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::Tableau);
+        QTRY_COMPARE(fenetre.appels, formeConnectee());
+        const QString hash = DatabaseService::instance()
+                                 .query(QStringLiteral("SELECT mot_de_passe FROM utilisateurs"))
+                                 .first()
+                                 .value("mot_de_passe")
+                                 .toString();
+        QVERIFY(MotDePasse::verifier(QStringLiteral("Secret2026"), hash));
+
+        // Closing while signed in signs out and brings the small window back.
+        fenetre.appels.clear();
+        fenetre.cliquerFermer();
+        QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::Connexion);
+        QVERIFY(!auth.userId());
+        QTRY_COMPARE(fenetre.appels, formeConnexion());
+        fenetre.appels.clear();
+        fenetre.cliquerFermer();
+        QCOMPARE(fenetre.appels, QStringList{QStringLiteral("closed")});
+    }
+
+    void themeSwitchIsStoredAndMakesNoWindowCall() {
+        AuthService auth;
+        ServicesPartages services;
+        services.auth = &auth;
+        services.database = &DatabaseService::instance();
+        FakeWindowManager fenetre;
+        KorvanelApp app(services, false, &fenetre);
+        app._toggleTheme();
+        QVERIFY(app.isDark());
+        QCOMPARE(QSettings().value(QStringLiteral("theme_mode")).toBool(), true);
+        QTest::qWait(20);
+        QVERIFY(fenetre.appels.isEmpty());
+        app._toggleTheme();
+        QCOMPARE(QSettings().value(QStringLiteral("theme_mode")).toBool(), false);
+    }
+
+    void forcedPasswordChecks_data() {
+        QTest::addColumn<QString>("nouveau");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("erreurNouveau");
+        QTest::addColumn<QString>("erreurConfirmation");
+        QTest::newRow("three letters") << "abc"
+                                       << "abc"
+                                       << "Minimum 6 caractères"
+                                       << "";
+        QTest::newRow("spaces only") << "     "
+                                     << ""
+                                     << "Champ requis"
+                                     << "Champ requis";
+        QTest::newRow("fallback other case") << "FALLBACK"
+                                             << "FALLBACK"
+                                             << "Ce mot de passe est trop simple"
+                                             << "";
+        QTest::newRow("differs") << "secret42"
+                                 << "secret43"
+                                 << ""
+                                 << "Les mots de passe ne correspondent pas";
+        QTest::newRow("surrounding spaces") << " secret42 "
+                                            << "secret42  "
+                                            << ""
+                                            << "";
+    }
+    void forcedPasswordChecks() {
+        QFETCH(QString, nouveau);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, erreurNouveau);
+        QFETCH(QString, erreurConfirmation);
+        const QString secours = QStringLiteral("fallback");
+        QCOMPARE(ForcerChangementMdpScreen::verifierNouveau(nouveau, secours), erreurNouveau);
+        QCOMPARE(ForcerChangementMdpScreen::verifierConfirmation(confirmation, nouveau),
+                 erreurConfirmation);
+    }
+};
+
+QTEST_MAIN(TestKorvanelApp)
+#include "test_korvanel_app.moc"

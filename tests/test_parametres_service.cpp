@@ -1,0 +1,726 @@
+#include "core/utils/mot_de_passe.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ConfigCave)
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
+    return db().query(texte, valeurs);
+}
+
+// The single value of a one-row, one-column query; a null QVariant when NULL or no row.
+QVariant valeur(const QString &texte, const QVariantMap &valeurs = {}) {
+    const QueryResult r = sql(texte, valeurs);
+    return r.isEmpty() ? QVariant() : r.first().first();
+}
+
+int compter(const QString &table) {
+    return valeur(u"SELECT COUNT(*) FROM "_s + table).toInt();
+}
+
+QString logoUrl() {
+    return valeur(u"SELECT logo_url FROM caves WHERE id=1"_s).toString();
+}
+
+bool ecrireFichier(const QString &chemin, const QByteArray &octets) {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+}
+
+QByteArray lireFichier(const QString &chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A settings value where every field differs from the empty settings and from the others,
+// so a column bound to the wrong parameter shows.
+ConfigCave configComplete() {
+    ConfigCave c;
+    c.nom = u"Cave du Port"_s;
+    c.adresse = u"12 rue des Quais"_s;
+    c.ville = u"Cotonou"_s;
+    c.pays = u"Bénin"_s;
+    c.telephone = u"21 00 00 01"_s;
+    c.mobile1 = u"97 00 00 02"_s;
+    c.mobile2 = u"97 00 00 03"_s;
+    c.mobile3 = u"97 00 00 04"_s;
+    c.email = u"contact@cave.bj"_s;
+    c.siteWeb = u"https://cave.bj"_s;
+    c.devise = u"XOF"_s;
+    c.rccm = u"RB/COT/24 B 1"_s;
+    c.ifu = u"3202400000001"_s;
+    c.numAutorisation = u"AUT-77"_s;
+    c.tauxTva = 18.5;
+    c.mentionsLegales = u"Les emballages restent notre propriété."_s;
+    c.enteteFacture = u"Dépôt de boissons — l'été"_s;
+    c.regimeFiscal = u"TPS"_s;
+    c.formatFacture = u"A5"_s;
+    c.logoUrl = u"/ignoré/par/la/sauvegarde.png"_s;
+    c.signataire = u"A. Houngbo"_s;
+    c.remiseActivee = true;
+    c.remiseDefautPct = 2.25;
+    c.mobileMoneyActif = false;
+    c.carteActif = true;
+    c.virementActif = false;
+    c.chequeActif = true;
+    return c;
+}
+
+const char *const toutesColonnesNull =
+    "nom=NULL, adresse=NULL, ville=NULL, pays=NULL, telephone=NULL, mobile1=NULL, "
+    "mobile2=NULL, mobile3=NULL, email=NULL, site_web=NULL, devise=NULL, rccm=NULL, "
+    "ifu=NULL, num_autorisation=NULL, taux_tva=NULL, mentions_legales=NULL, "
+    "entete_facture=NULL, regime_fiscal=NULL, format_facture=NULL, logo_url=NULL, "
+    "signataire=NULL, remise_activee=NULL, remise_defaut_pct=NULL, mobile_money_actif=NULL, "
+    "carte_actif=NULL, virement_actif=NULL, cheque_actif=NULL";
+
+Utilisateur utilisateur(const QString &login) {
+    Utilisateur u;
+    u.nom = u"Agossou"_s;
+    u.prenom = u"Rita"_s;
+    u.login = login;
+    u.role = RoleUtilisateur::gerant;
+    u.actif = true;
+    u.permissions = {1, 101, 9};
+    u.caisseId = 3;
+    return u;
+}
+
+} // namespace
+
+class TestParametresService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> _racine;
+    std::unique_ptr<ParametresService> _service;
+
+    QString logos() const { return _racine->filePath(u"appdata/KORVANEL/logos"_s); }
+    QString dehors() const { return _racine->filePath(u"dehors"_s); }
+    ParametresService &service() { return *_service; }
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"parametres_service"_s); }
+
+    void init() {
+        db().setParametres(TestDatabase::parametres());
+        TestDatabase::vider();
+        sql(u"INSERT INTO caves (id) VALUES (1)"_s);
+        _racine = std::make_unique<QTemporaryDir>();
+        QVERIFY(_racine->isValid());
+        QVERIFY(QDir().mkpath(dehors()));
+        _service = std::make_unique<ParametresService>(db(), logos());
+    }
+
+    void dossierLogosParDefaut() {
+        const QByteArray avant = qgetenv("APPDATA");
+        const bool avaitAppdata = qEnvironmentVariableIsSet("APPDATA");
+        auto retablir = qScopeGuard([&] {
+            if (avaitAppdata)
+                qputenv("APPDATA", avant);
+            else
+                qunsetenv("APPDATA");
+        });
+        qputenv("APPDATA", "/srv/profil");
+        QCOMPARE(ParametresService::dossierLogosParDefaut(), u"/srv/profil/KORVANEL/logos"_s);
+        QCOMPARE(ParametresService(db()).dossierLogos(), u"/srv/profil/KORVANEL/logos"_s);
+        qunsetenv("APPDATA");
+        const QString defaut = ParametresService::dossierLogosParDefaut();
+        QVERIFY2(QDir::isAbsolutePath(defaut), qPrintable(defaut));
+        QVERIFY(defaut.endsWith(u"/KORVANEL/logos"_s));
+    }
+
+    // ------------------------------------------------------------------ settings row
+
+    void getConfig_data() {
+        QTest::addColumn<QString>("affectation");
+        QTest::addColumn<ConfigCave>("attendu");
+
+        QTest::newRow("table vide") << QString() << ConfigCave::vide();
+
+        ConfigCave nulle;
+        nulle.nom.clear();
+        QTest::newRow("colonnes NULL") << QString::fromLatin1(toutesColonnesNull) << nulle;
+
+        ConfigCave modes;
+        modes.mobileMoneyActif = false;
+        modes.carteActif = false;
+        QTest::newRow("modes 0, 2, 1, NULL")
+            << u"mobile_money_actif=0, carte_actif=2, virement_actif=1, cheque_actif=NULL"_s
+            << modes;
+
+        ConfigCave remise;
+        remise.remiseActivee = true;
+        remise.tauxTva = 18;
+        remise.remiseDefautPct = 7.5;
+        QTest::newRow("remise et taux")
+            << u"remise_activee=1, taux_tva=18, remise_defaut_pct=7.5"_s << remise;
+
+        ConfigCave remiseNulle;
+        QTest::newRow("remise 2") << u"remise_activee=2"_s << remiseNulle;
+    }
+
+    void getConfig() {
+        QFETCH(QString, affectation);
+        QFETCH(ConfigCave, attendu);
+        if (affectation.isNull())
+            sql(u"DELETE FROM caves"_s);
+        else
+            sql(u"UPDATE caves SET "_s + affectation + u" WHERE id=1"_s);
+        QCOMPARE(service().getConfig(), attendu);
+    }
+
+    // The row is read without a condition, whatever its id.
+    void getConfigLitLaPremiereLigne() {
+        sql(u"DELETE FROM caves"_s);
+        sql(u"INSERT INTO caves (id, nom) VALUES (7, 'Cave sept')"_s);
+        QCOMPARE(service().getConfig().nom, u"Cave sept"_s);
+    }
+
+    // An installation whose numbers and flags are held as text: anything unreadable is 0,
+    // any flag text but "1" is off.
+    void getConfigColonnesTexte_data() {
+        QTest::addColumn<QString>("tva");
+        QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("carte");
+        QTest::addColumn<double>("tvaAttendue");
+        QTest::addColumn<double>("remiseAttendue");
+        QTest::addColumn<bool>("carteAttendue");
+        QTest::newRow("non numériques") << "abc"
+                                        << ""
+                                        << "oui" << 0.0 << 0.0 << false;
+        QTest::newRow("blancs autour") << " 18.5 "
+                                       << "5,5"
+                                       << "1" << 18.5 << 0.0 << true;
+        QTest::newRow("drapeau ' 1'") << "-1"
+                                      << "1e1"
+                                      << " 1" << -1.0 << 10.0 << false;
+    }
+
+    void getConfigColonnesTexte() {
+        QFETCH(QString, tva);
+        QFETCH(QString, remise);
+        QFETCH(QString, carte);
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"ALTER TABLE caves MODIFY taux_tva VARCHAR(20) NULL, "
+                            "MODIFY remise_defaut_pct VARCHAR(20) NULL, "
+                            "MODIFY carte_actif VARCHAR(5) NULL"_s,
+                            base);
+        auto retablir = qScopeGuard([&] {
+            sql(u"UPDATE caves SET taux_tva=NULL, remise_defaut_pct=NULL, carte_actif=NULL"_s);
+            TestDatabase::admin(u"ALTER TABLE caves MODIFY taux_tva DECIMAL(6,2) NULL DEFAULT 0, "
+                                "MODIFY remise_defaut_pct DECIMAL(6,2) NULL DEFAULT 0, "
+                                "MODIFY carte_actif TINYINT(1) NULL DEFAULT 1"_s,
+                                base);
+        });
+        sql(u"UPDATE caves SET taux_tva=:tva, remise_defaut_pct=:remise, carte_actif=:carte "
+            "WHERE id=1"_s,
+            {{u"tva"_s, tva}, {u"remise"_s, remise}, {u"carte"_s, carte}});
+        const ConfigCave c = service().getConfig();
+        QTEST(c.tauxTva, "tvaAttendue");
+        QTEST(c.remiseDefautPct, "remiseAttendue");
+        QTEST(c.carteActif, "carteAttendue");
+    }
+
+    void sauvegarderConfigAllerRetour() {
+        sql(u"UPDATE caves SET logo_url='/logos/logo.png', sauvegarde_poste_maitre='PC-CAISSE'"_s);
+        const ConfigCave saisie = configComplete();
+        QVERIFY(service().sauvegarderConfig(saisie));
+
+        ConfigCave attendu = saisie;
+        attendu.logoUrl = u"/logos/logo.png"_s;
+        QCOMPARE(service().getConfig(), attendu);
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::optional<QString>(u"PC-CAISSE"_s));
+        // Flags travel as integers, not as "true".
+        QCOMPARE(valeur(u"SELECT CONCAT(remise_activee, mobile_money_actif, carte_actif) "
+                        "FROM caves"_s)
+                     .toString(),
+                 u"101"_s);
+
+        // And back to the other values, so no column merely kept its old content.
+        QVERIFY(service().sauvegarderConfig(ConfigCave::vide()));
+        attendu = ConfigCave::vide();
+        attendu.logoUrl = u"/logos/logo.png"_s;
+        QCOMPARE(service().getConfig(), attendu);
+    }
+
+    // Every write targets id 1 only.
+    void sauvegarderConfigNeToucheQueLaLigneUn() {
+        sql(u"INSERT INTO caves (id, nom) VALUES (2, 'Autre')"_s);
+        QVERIFY(service().sauvegarderConfig(configComplete()));
+        QCOMPARE(valeur(u"SELECT nom FROM caves WHERE id=2"_s).toString(), u"Autre"_s);
+    }
+
+    // ------------------------------------------------------------------ logo
+
+    void uploadLogo_data() {
+        QTest::addColumn<QString>("nomFichier");
+        QTest::addColumn<QString>("fichierAttendu");
+        QTest::newRow("deux points") << "photo.final.jpeg"
+                                     << "logo.jpeg";
+        QTest::newRow("sans point") << "photo"
+                                    << "logo.png";
+        QTest::newRow("majuscules") << "Logo.PNG"
+                                    << "logo.png";
+        QTest::newRow("JPG") << "scan.JPG"
+                             << "logo.jpg";
+        QTest::newRow("webp") << "a.webp"
+                              << "logo.webp";
+        QTest::newRow("exe refusé") << "setup.exe"
+                                    << "logo.png";
+        QTest::newRow("point final") << "photo."
+                                     << "logo.png";
+        QTest::newRow("chemin dans l'extension") << "x.png/../../../etc/passwd"
+                                                 << "logo.png";
+    }
+
+    void uploadLogo() {
+        QFETCH(QString, nomFichier);
+        QFETCH(QString, fichierAttendu);
+        const QString chemin = logos() + u'/' + fichierAttendu;
+        // The folder does not exist yet; an older logo of the same name is replaced.
+        QVERIFY(!QFileInfo::exists(logos()));
+        const QByteArray octets("\x89PNG\r\n\x1a\n\0image", 14);
+
+        const auto resultat = service().uploadLogo(octets, nomFichier);
+        QCOMPARE(resultat, std::optional<QString>(chemin));
+        QCOMPARE(lireFichier(chemin), octets);
+        QCOMPARE(logoUrl(), chemin);
+        QCOMPARE(QDir(logos()).entryList(QDir::Files), QStringList{fichierAttendu});
+
+        const auto encore = service().uploadLogo("nouveau", nomFichier);
+        QCOMPARE(encore, std::optional<QString>(chemin));
+        QCOMPARE(lireFichier(chemin), QByteArray("nouveau"));
+    }
+
+    // A logo under another extension stays behind; only the column names the logo.
+    void uploadLogoAutreExtension() {
+        QVERIFY(service().uploadLogo("a", u"a.png"_s));
+        QVERIFY(service().uploadLogo("b", u"b.gif"_s));
+        QCOMPARE(QDir(logos()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"logo.gif"_s, u"logo.png"_s}));
+        QCOMPARE(logoUrl(), logos() + u"/logo.gif"_s);
+    }
+
+    void uploadLogoDossierImpossible() {
+        // A file where the folder should be.
+        QVERIFY(ecrireFichier(_racine->filePath(u"bloque"_s), "x"));
+        ParametresService bloque(db(), _racine->filePath(u"bloque/logos"_s));
+        QCOMPARE(bloque.uploadLogo("x", u"a.png"_s), std::nullopt);
+        QCOMPARE(logoUrl(), QString());
+    }
+
+    void supprimerLogo_data() {
+        QTest::addColumn<QString>("url");     // {logos} and {dehors} replaced
+        QTest::addColumn<QString>("fichier"); // created before, empty for none
+        QTest::addColumn<QString>("lien");    // a symbolic link to `fichier`, empty for none
+        QTest::addColumn<bool>("fichierReste");
+
+        QTest::newRow("fichier du dossier") << "{logos}/logo.png"
+                                            << "{logos}/logo.png"
+                                            << "" << false;
+        QTest::newRow("fichier hors du dossier") << "{dehors}/logo.png"
+                                                 << "{dehors}/logo.png"
+                                                 << "" << true;
+        QTest::newRow("sortie par ..") << "{logos}/../../../dehors/logo.png"
+                                       << "{dehors}/logo.png"
+                                       << "" << true;
+        QTest::newRow("lien du dossier vers dehors") << "{logos}/logo.png"
+                                                     << "{dehors}/logo.png"
+                                                     << "{logos}/logo.png" << true;
+        QTest::newRow("lien de dehors vers le dossier") << "{dehors}/lien.png"
+                                                        << "{logos}/logo.png"
+                                                        << "{dehors}/lien.png" << false;
+        QTest::newRow("adresse http") << "http://exemple.bj/logo.png"
+                                      << "{logos}/logo.png"
+                                      << "" << true;
+        QTest::newRow("fichier absent") << "{logos}/logo.png"
+                                        << ""
+                                        << "" << false;
+        QTest::newRow("colonne NULL") << QString() << "{logos}/logo.png"
+                                      << "" << true;
+        QTest::newRow("dossier lui-même") << "{logos}"
+                                          << "{logos}/logo.png"
+                                          << "" << true;
+    }
+
+    void supprimerLogo() {
+        QFETCH(QString, url);
+        QFETCH(QString, fichier);
+        QFETCH(QString, lien);
+        QFETCH(bool, fichierReste);
+        const auto remplacer = [&](QString s) {
+            return s.replace(u"{logos}"_s, logos()).replace(u"{dehors}"_s, dehors());
+        };
+        QVERIFY(QDir().mkpath(logos()));
+        if (!fichier.isEmpty())
+            QVERIFY(ecrireFichier(remplacer(fichier), "logo"));
+        if (!lien.isEmpty())
+            QVERIFY(QFile::link(remplacer(fichier), remplacer(lien)));
+        sql(u"UPDATE caves SET logo_url=:url WHERE id=1"_s,
+            {{u"url"_s, url.isNull() ? QVariant() : QVariant(remplacer(url))}});
+
+        QVERIFY(service().supprimerLogo());
+        QVERIFY(valeur(u"SELECT logo_url FROM caves WHERE id=1"_s).isNull());
+        if (!fichier.isEmpty())
+            QCOMPARE(QFileInfo::exists(remplacer(fichier)), fichierReste);
+    }
+
+    // ------------------------------------------------------------------ master workstation
+
+    void posteMaitre() {
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
+        QVERIFY(service().definirPosteMaitreSauvegarde(u"PC-GERANT"_s));
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::optional<QString>(u"PC-GERANT"_s));
+        QVERIFY(service().definirPosteMaitreSauvegarde(QString()));
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
+        QVERIFY(service().definirPosteMaitreSauvegarde(u"PC-2"_s));
+        sql(u"DELETE FROM caves"_s);
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
+    }
+
+    // ------------------------------------------------------------------ lists
+
+    void listesTriees() {
+        sql(u"INSERT INTO caisses (nom, actif) VALUES ('Caisse 2', 1), ('Annexe', 0), "
+            "('Caisse 1', 1)"_s);
+        sql(u"INSERT INTO emballages (nom, type, valeur, livrable) VALUES "
+            "('Plastique', 'emballage', 1500, 1), ('Palette', 'palette', 10000, NULL), "
+            "('Casier verre', 'emballage', 2500.5, 0)"_s);
+        sql(u"INSERT INTO banques (nom) VALUES ('Ecobank'), ('BOA'), ('Orabank')"_s);
+        sql(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte) VALUES "
+            "(2, 'Principal', '002'), (1, 'Recettes', '003'), (1, 'Dépôts', '001')"_s);
+
+        QStringList noms;
+        for (const Caisse &c : service().getCaisses())
+            noms << c.nom;
+        QCOMPARE(noms, (QStringList{u"Annexe"_s, u"Caisse 1"_s, u"Caisse 2"_s}));
+
+        const QList<Emballage> emballages = service().getEmballages();
+        QCOMPARE(emballages.size(), 3);
+        QCOMPARE(emballages[0].nom, u"Casier verre"_s);
+        QCOMPARE(emballages[0].valeur, 2500.5);
+        QCOMPARE(emballages[0].livrable, false);
+        QCOMPARE(emballages[1].type, u"palette"_s);
+        QCOMPARE(emballages[1].livrable, true);
+        QCOMPARE(emballages[2].nom, u"Plastique"_s);
+
+        noms.clear();
+        for (const Banque &b : service().getBanques())
+            noms << b.nom;
+        QCOMPARE(noms, (QStringList{u"BOA"_s, u"Ecobank"_s, u"Orabank"_s}));
+
+        noms.clear();
+        for (const CompteBancaire &c : service().getComptesBancaires())
+            noms << u"%1 %2"_s.arg(c.banqueId).arg(c.intitule);
+        QCOMPARE(noms, (QStringList{u"1 Dépôts"_s, u"1 Recettes"_s, u"2 Principal"_s}));
+    }
+
+    void getUtilisateursSansSuperAdmin() {
+        sql(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role) VALUES "
+            "('Zinsou', 'Paul', 'paul', 'h', 'caissier'), "
+            "('Adjovi', 'Marc', 'marc', 'h', 'admin'), "
+            "('Root', 'Super', 'root', 'h', 'super_admin'), "
+            "('Adjovi', 'Afi', 'afi', 'h', 'comptable'), "
+            "('Boss', 'Grand', 'boss', 'h', 'SUPER_ADMIN')"_s);
+        QStringList logins;
+        for (const Utilisateur &u : service().getUtilisateurs())
+            logins << u.login;
+        QCOMPARE(logins, (QStringList{u"afi"_s, u"marc"_s, u"paul"_s}));
+    }
+
+    // ------------------------------------------------------------------ saves
+
+    void sauvegarderCaisse() {
+        Caisse c;
+        c.nom = u"Caisse 1"_s;
+        c.actif = true;
+        QVERIFY(service().sauvegarderCaisse(c));
+        QList<Caisse> liste = service().getCaisses();
+        QCOMPARE(liste.size(), 1);
+        QVERIFY(liste[0].id > 0);
+        QCOMPARE(liste[0].actif, true);
+
+        c.id = liste[0].id;
+        c.nom = u"Comptoir"_s;
+        c.actif = false;
+        QVERIFY(service().sauvegarderCaisse(c));
+        liste = service().getCaisses();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].nom, u"Comptoir"_s);
+        QCOMPARE(liste[0].actif, false);
+    }
+
+    void sauvegarderEmballage() {
+        Emballage e;
+        e.nom = u"Palette"_s;
+        e.type = u"palette"_s;
+        e.valeur = 12500.75;
+        e.actif = true;
+        e.livrable = false;
+        QVERIFY(service().sauvegarderEmballage(e));
+        QList<Emballage> liste = service().getEmballages();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].type, u"palette"_s);
+        QCOMPARE(liste[0].valeur, 12500.75);
+        QCOMPARE(liste[0].actif, true);
+        QCOMPARE(liste[0].livrable, false);
+
+        e.id = liste[0].id;
+        e.nom = u"Plastique"_s;
+        e.type = u"emballage"_s;
+        e.valeur = 1500;
+        e.actif = false;
+        e.livrable = true;
+        QVERIFY(service().sauvegarderEmballage(e));
+        liste = service().getEmballages();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].nom, u"Plastique"_s);
+        QCOMPARE(liste[0].type, u"emballage"_s);
+        QCOMPARE(liste[0].valeur, 1500.0);
+        QCOMPARE(liste[0].actif, false);
+        QCOMPARE(liste[0].livrable, true);
+    }
+
+    void sauvegarderBanque() {
+        Banque b;
+        b.nom = u"BOA"_s;
+        b.actif = true;
+        QVERIFY(service().sauvegarderBanque(b));
+        QList<Banque> liste = service().getBanques();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].actif, true);
+
+        b.id = liste[0].id;
+        b.nom = u"Bank of Africa"_s;
+        b.actif = false;
+        QVERIFY(service().sauvegarderBanque(b));
+        liste = service().getBanques();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].nom, u"Bank of Africa"_s);
+        QCOMPARE(liste[0].actif, false);
+    }
+
+    void sauvegarderCompteBancaire() {
+        CompteBancaire c;
+        c.banqueId = 4;
+        c.intitule = u"Recettes"_s;
+        c.numeroCompte = u"BJ066 01001"_s;
+        c.actif = true;
+        QVERIFY(service().sauvegarderCompteBancaire(c));
+        QList<CompteBancaire> liste = service().getComptesBancaires();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].banqueId, 4);
+        QCOMPARE(liste[0].numeroCompte, u"BJ066 01001"_s);
+
+        c.id = liste[0].id;
+        c.banqueId = 9;
+        c.intitule = u"Dépôts"_s;
+        c.numeroCompte = u"BJ066 01002"_s;
+        c.actif = false;
+        QVERIFY(service().sauvegarderCompteBancaire(c));
+        liste = service().getComptesBancaires();
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].banqueId, 4);
+        QCOMPARE(liste[0].intitule, u"Dépôts"_s);
+        QCOMPARE(liste[0].numeroCompte, u"BJ066 01002"_s);
+        QCOMPARE(liste[0].actif, false);
+    }
+
+    // ------------------------------------------------------------------ users
+
+    void nouvelUtilisateur() {
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), std::nullopt));
+        QCOMPARE(compter(u"utilisateurs"_s), 0);
+
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s));
+        const Row row = sql(u"SELECT * FROM utilisateurs"_s).first();
+        const QString hash = row.value(u"mot_de_passe"_s).toString();
+        QVERIFY2(hash.startsWith(u"$2a$10$"_s), qPrintable(hash));
+        QVERIFY(MotDePasse::verifier(u"s3cret"_s, hash));
+        QCOMPARE(row.value(u"role"_s).toString(), u"gerant"_s);
+        QCOMPARE(row.value(u"permissions"_s).toString(), u"[1,101,9]"_s);
+        QCOMPARE(row.value(u"caisse_id"_s).toString(), u"3"_s);
+        QCOMPARE(row.value(u"actif"_s).toString(), u"1"_s);
+        QCOMPARE(row.value(u"tentatives_echouees"_s).toString(), u"0"_s);
+        QVERIFY(row.value(u"derniere_connexion"_s).isNull());
+
+        // A second account under the same login is refused by the table.
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"autre"_s));
+        QCOMPARE(compter(u"utilisateurs"_s), 1);
+    }
+
+    void utilisateurExistant_data() {
+        QTest::addColumn<std::optional<QString>>("motDePasse");
+        QTest::addColumn<QString>("motDePasseValable");
+        QTest::newRow("aucun") << std::optional<QString>() << "ancien";
+        QTest::newRow("vide") << std::optional<QString>(u""_s) << "ancien";
+        QTest::newRow("nouveau") << std::optional<QString>(u"nouveau"_s) << "nouveau";
+    }
+
+    void utilisateurExistant() {
+        QFETCH(std::optional<QString>, motDePasse);
+        QFETCH(QString, motDePasseValable);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"ancien"_s));
+        const QString ancienHash = valeur(u"SELECT mot_de_passe FROM utilisateurs"_s).toString();
+
+        Utilisateur u = service().getUtilisateurs().first();
+        u.nom = u"Dossou"_s;
+        u.prenom = u"Rita-Ann"_s;
+        u.login = u"rita.d"_s;
+        u.role = RoleUtilisateur::comptable;
+        u.caisseId.reset();
+        u.permissions = {};
+        u.actif = false;
+        QVERIFY(service().sauvegarderUtilisateur(u, motDePasse));
+
+        const Row row = sql(u"SELECT * FROM utilisateurs"_s).first();
+        QCOMPARE(row.value(u"nom"_s).toString(), u"Dossou"_s);
+        QCOMPARE(row.value(u"prenom"_s).toString(), u"Rita-Ann"_s);
+        QCOMPARE(row.value(u"login"_s).toString(), u"rita.d"_s);
+        QCOMPARE(row.value(u"role"_s).toString(), u"comptable"_s);
+        QVERIFY(row.value(u"caisse_id"_s).isNull());
+        QCOMPARE(row.value(u"permissions"_s).toString(), u"[]"_s);
+        QCOMPARE(row.value(u"actif"_s).toString(), u"0"_s);
+        const QString hash = row.value(u"mot_de_passe"_s).toString();
+        QVERIFY(MotDePasse::verifier(motDePasseValable, hash));
+        QCOMPARE(hash == ancienHash, motDePasseValable == u"ancien"_s);
+    }
+
+    void utilisateurExistantLoginPris() {
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"a"_s));
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"b"_s));
+        Utilisateur paul = utilisateur(u"rita"_s);
+        paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
+        QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt));
+        QCOMPARE(valeur(u"SELECT login FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, paul.id}})
+                     .toString(),
+                 u"paul"_s);
+    }
+
+    // ------------------------------------------------------------------ toggles and deletions
+
+    void toggles_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("caisses") << "caisses";
+        QTest::newRow("utilisateurs") << "utilisateurs";
+    }
+
+    void toggles() {
+        QFETCH(QString, table);
+        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (1, 'A', 1), (2, 'B', 1)"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, actif) VALUES "
+            "(1, 'a', 'h', 1), (2, 'b', 'h', 1)"_s);
+        const auto basculer = [&](int id, bool actif) {
+            return table == u"caisses"_s ? service().toggleActifCaisse(id, actif)
+                                         : service().toggleActifUtilisateur(id, actif);
+        };
+        const auto etats = [&] {
+            return valeur(u"SELECT GROUP_CONCAT(actif ORDER BY id SEPARATOR '') FROM "_s + table)
+                .toString();
+        };
+        QVERIFY(basculer(2, false));
+        QCOMPARE(etats(), u"10"_s);
+        QVERIFY(basculer(2, true));
+        QCOMPARE(etats(), u"11"_s);
+    }
+
+    void suppressions_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("utilisateurs") << "utilisateurs";
+        QTest::newRow("emballages") << "emballages";
+        QTest::newRow("comptes_bancaires") << "comptes_bancaires";
+    }
+
+    void suppressions() {
+        QFETCH(QString, table);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe) VALUES (1, 'a', 'h'), "
+            "(2, 'b', 'h')"_s);
+        sql(u"INSERT INTO emballages (id, nom) VALUES (1, 'A'), (2, 'B')"_s);
+        sql(u"INSERT INTO comptes_bancaires (id, banque_id) VALUES (1, 1), (2, 1)"_s);
+        bool ok = false;
+        if (table == u"utilisateurs"_s)
+            ok = service().supprimerUtilisateur(1);
+        else if (table == u"emballages"_s)
+            ok = service().supprimerEmballage(1);
+        else
+            ok = service().supprimerCompteBancaire(1);
+        QVERIFY(ok);
+        QCOMPARE(valeur(u"SELECT GROUP_CONCAT(id) FROM "_s + table).toString(), u"2"_s);
+    }
+
+    void supprimerBanque() {
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA'), (2, 'Ecobank')"_s);
+        sql(u"INSERT INTO comptes_bancaires (banque_id, intitule) VALUES (1, 'a'), (1, 'b'), "
+            "(2, 'c')"_s);
+        QVERIFY(service().supprimerBanque(1));
+        QCOMPARE(valeur(u"SELECT GROUP_CONCAT(id) FROM banques"_s).toString(), u"2"_s);
+        QCOMPARE(valeur(u"SELECT GROUP_CONCAT(intitule) FROM comptes_bancaires"_s).toString(),
+                 u"c"_s);
+    }
+
+    // When the bank itself cannot be deleted, its accounts must still be there.
+    void supprimerBanqueToutOuRien() {
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+        sql(u"INSERT INTO comptes_bancaires (banque_id, intitule) VALUES (1, 'a'), (1, 'b')"_s);
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"CREATE TRIGGER banque_indelebile BEFORE DELETE ON banques "
+                            "FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                            "SET MESSAGE_TEXT = 'suppression refusée'"_s,
+                            base);
+        auto retirer = qScopeGuard(
+            [&] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS banque_indelebile"_s, base); });
+
+        QVERIFY(!service().supprimerBanque(1));
+        QCOMPARE(compter(u"banques"_s), 1);
+        QCOMPARE(compter(u"comptes_bancaires"_s), 2);
+        // The connection is usable afterwards, outside any transaction.
+        retirer.dismiss();
+        TestDatabase::admin(u"DROP TRIGGER banque_indelebile"_s, base);
+        QVERIFY(service().supprimerBanque(1));
+        QCOMPARE(compter(u"comptes_bancaires"_s), 0);
+    }
+
+    // ------------------------------------------------------------------ unreachable database
+
+    void baseInaccessible() {
+        sql(u"INSERT INTO caisses (nom) VALUES ('A')"_s);
+        ParametresConnexion p = TestDatabase::parametres();
+        p.port = 1; // nothing listens there
+        db().setParametres(p);
+
+        QCOMPARE(service().getConfig(), ConfigCave::vide());
+        QVERIFY(!service().sauvegarderConfig(configComplete()));
+        QCOMPARE(service().uploadLogo("x", u"a.png"_s), std::nullopt);
+        QVERIFY(!service().supprimerLogo());
+        QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
+        QVERIFY(!service().definirPosteMaitreSauvegarde(u"PC"_s));
+        QVERIFY(service().getCaisses().isEmpty());
+        QVERIFY(!service().sauvegarderCaisse(Caisse{}));
+        QVERIFY(!service().toggleActifCaisse(1, false));
+        QVERIFY(service().getUtilisateurs().isEmpty());
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"x"_s));
+        QVERIFY(!service().supprimerBanque(1));
+        QVERIFY(service().getComptesBancaires().isEmpty());
+
+        db().setParametres(TestDatabase::parametres());
+        QCOMPARE(service().getCaisses().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParametresService)
+#include "test_parametres_service.moc"
