@@ -9,12 +9,16 @@ namespace {
 class Quitter : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        // The first widget painted into the window: its first frame is being drawn.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !_fini) {
+            _fini = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }
+
+private:
+    bool _fini = false;
 };
 } // namespace
 
@@ -23,7 +27,7 @@ int main(int argc, char **argv) {
     QWidget window;
     window.resize(480, 600);
     Quitter quitter;
-    window.installEventFilter(&quitter);
+    app.installEventFilter(&quitter);
     window.show();
     return app.exec();
 }

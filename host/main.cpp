@@ -14,16 +14,29 @@
 namespace {
 
 // KORVANEL_QUITTER_APRES_AFFICHAGE=1 ends the program once its window has been drawn:
-// how the start-up time is measured.
+// how the start-up time is measured. A frame may be drawn while the start-up still runs
+// (a nested wait), so the program ends only once its own event loop runs.
 class QuitterApresAffichage : public QObject {
+public:
+    void armer() {
+        _arme = true;
+        if (_dessine)
+            QCoreApplication::quit();
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !_dessine) {
+            _dessine = true;
+            if (_arme)
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }
+
+private:
+    bool _dessine = false;
+    bool _arme = false;
 };
 
 } // namespace
@@ -46,8 +59,10 @@ int main(int argc, char **argv) {
 
     QuitterApresAffichage quitter;
     if (qEnvironmentVariableIntValue("KORVANEL_QUITTER_APRES_AFFICHAGE") == 1)
-        window.installEventFilter(&quitter);
+        qApp->installEventFilter(&quitter);
 
     korvanelAppMain(&window);
+    if (qEnvironmentVariableIntValue("KORVANEL_QUITTER_APRES_AFFICHAGE") == 1)
+        QTimer::singleShot(0, &quitter, &QuitterApresAffichage::armer);
     return app.exec();
 }

@@ -33,6 +33,14 @@ KeychainSecureStorage::KeychainSecureStorage()
     : _fallback(Paths::configDir() + QStringLiteral("/secrets.json")) {}
 
 bool KeychainSecureStorage::keychainAvailable() {
+    if (_available < 0 && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        // The desktop secret service answers only on a session bus; without one, asking
+        // would only start a bus daemon for nothing.
+        _available = 0;
+        qDebug().noquote() << "[Credentials] Aucun trousseau système disponible ; secrets"
+                           << "conservés dans" << _fallback.path()
+                           << "(lisible par son seul propriétaire)";
+    }
     if (_available < 0) {
         QKeychain::ReadPasswordJob probe(kService);
         probe.setKey(QStringLiteral("korvanel_probe"));
