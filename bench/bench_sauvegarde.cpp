@@ -69,14 +69,7 @@ int main(int argc, char **argv) {
     coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
                           TestDatabase::parametres().motDePasse);
     CredentialsService credentials(&coffre, QStringLiteral("/nonexistent"));
-    EmplacementsSauvegarde e;
-    e.dossierSauvegardes = racine.filePath(QStringLiteral("backups"));
-    e.journal = racine.filePath(QStringLiteral("backup.log"));
-    e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
-    e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-    e.dossierMigrations = racine.filePath(QStringLiteral("migrations"));
-    e.port = TestDatabase::parametres().port;
-    e.base = TestDatabase::base();
+    const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
     SauvegardeService service(&credentials, e);
     const QStringList compte{QStringLiteral("-u"), QStringLiteral("korvanel_user"),
                              QStringLiteral("-h"), QStringLiteral("127.0.0.1"),

@@ -578,14 +578,7 @@ private slots:
         coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
                               TestDatabase::parametres().motDePasse);
         CredentialsService credentials(&coffre, QStringLiteral("/nonexistent"));
-        EmplacementsSauvegarde e;
-        e.dossierSauvegardes = racine.filePath(QStringLiteral("backups"));
-        e.journal = racine.filePath(QStringLiteral("backup.log"));
-        e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
-        e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-        e.dossierMigrations = QStringLiteral(KORVANEL_MIGRATIONS_DIR);
-        e.port = TestDatabase::parametres().port;
-        e.base = TestDatabase::base();
+        const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
         SauvegardeService sauvegarde(&credentials, e);
         std::optional<QString> copie;
         bool copieFaite = false;

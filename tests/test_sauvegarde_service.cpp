@@ -37,15 +37,8 @@ class TestSauvegardeService : public QObject {
     std::unique_ptr<QTemporaryDir> racine;
 
     EmplacementsSauvegarde emplacements() const {
-        EmplacementsSauvegarde e;
-        e.dossierSauvegardes = racine->filePath(QStringLiteral("backups"));
-        e.journal = racine->filePath(QStringLiteral("logs/backup.log"));
-        e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
-        e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-        e.dossierMigrations = racine->filePath(QStringLiteral("migrations"));
-        e.port = TestDatabase::parametres().port;
-        e.base = TestDatabase::base();
-        return e;
+        return TestDatabase::emplacementsSauvegarde(racine->path(),
+                                                    racine->filePath(QStringLiteral("migrations")));
     }
 
     // A stand-in for a server tool, for the failures and long runs a real one rarely shows.

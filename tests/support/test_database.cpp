@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <pwd.h>
 #include <unistd.h>
@@ -93,4 +94,18 @@ void TestDatabase::vider() {
         if (table != QLatin1String("db_version"))
             db.query(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
     }
+}
+
+EmplacementsSauvegarde TestDatabase::emplacementsSauvegarde(const QString &racine,
+                                                            const QString &migrations) {
+    EmplacementsSauvegarde e;
+    e.dossierSauvegardes = racine + QStringLiteral("/backups");
+    e.journal = racine + QStringLiteral("/logs/backup.log");
+    e.outilDump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+    e.client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    e.dossierMigrations =
+        migrations.isEmpty() ? QStringLiteral(KORVANEL_MIGRATIONS_DIR) : migrations;
+    e.port = parametres().port;
+    e.base = g_base;
+    return e;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/connexion.h"
+#include "services/sauvegarde_service.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,4 +21,8 @@ public:
     // Runs SQL as the server's administrator through the command-line client.
     static void admin(const QString &sql, const QString &base = QString());
     static QString base();
+    // Backup locations under `racine` that dump and restore the test database with the
+    // server's real tools (the migrations come from `migrations`, the sources' by default).
+    static EmplacementsSauvegarde emplacementsSauvegarde(const QString &racine,
+                                                         const QString &migrations = QString());
 };
