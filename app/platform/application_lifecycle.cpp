@@ -1,0 +1,6 @@
+#include "application_lifecycle.h"
+
+ApplicationLifecycle &ApplicationLifecycle::instance() {
+    static ApplicationLifecycle lifecycle;
+    return lifecycle;
+}
