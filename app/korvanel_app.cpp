@@ -95,8 +95,14 @@ void KorvanelApp::_appliquerFenetre(bool connecte) {
 void KorvanelApp::_toggleTheme() {
     _isDark = !_isDark;
     AppTheme::of(_isDark).apply();
-    // Icons are drawn in the theme's colours: the screen is built again in the new one.
-    QTimer::singleShot(0, this, [this] { reconstruire(true); });
+    // Icons are drawn in the theme's colours: the dashboard rebuilds its chrome and keeps
+    // its page; the other screens are built again in the new theme.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *tableau = qobject_cast<DashboardScreen *>(_courant.data()))
+            tableau->setIsDark(_isDark);
+        else
+            reconstruire(true);
+    });
     QSettings().setValue(QStringLiteral("theme_mode"), _isDark);
 }
 

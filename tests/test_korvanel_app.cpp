@@ -2,6 +2,7 @@
 #include "core/utils/mot_de_passe.h"
 #include "korvanel_app.h"
 #include "screens/auth/forcer_changement_mdp_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "support/fake_window_manager.h"
@@ -114,6 +115,34 @@ private slots:
         QVERIFY(fenetre.appels.isEmpty());
         app._toggleTheme();
         QCOMPARE(QSettings().value(QStringLiteral("theme_mode")).toBool(), false);
+    }
+
+    // The theme switch rebuilds the dashboard's chrome, never its page.
+    void themeSwitchKeepsTheDashboardPage() {
+        DatabaseService::instance().query(
+            QStringLiteral("INSERT INTO utilisateurs (nom, login, mot_de_passe, role) VALUES "
+                           "('Admin', 'admin', :h, 'admin')"),
+            {{"h", MotDePasse::hacher(QStringLiteral("secret42"))}});
+        AuthService auth;
+        ServicesPartages services;
+        services.auth = &auth;
+        services.database = &DatabaseService::instance();
+        FakeWindowManager fenetre;
+        KorvanelApp app(services, false, &fenetre);
+        app.resize(1280, 800);
+        app.show();
+        QVERIFY(auth.connecter(QStringLiteral("admin"), QStringLiteral("secret42")).success);
+        QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::Tableau);
+        auto *tableau = qobject_cast<DashboardScreen *>(app.ecranCourant());
+        QVERIFY(tableau);
+        tableau->_naviguerVers(10, 2);
+        const QString cle = tableau->clePageCourante();
+        app._toggleTheme();
+        QTest::qWait(50);
+        QCOMPARE(app.ecranCourant(), tableau);
+        QCOMPARE(tableau->clePageCourante(), cle);
+        QVERIFY(app.isDark());
+        app._toggleTheme();
     }
 
     void forcedPasswordChecks_data() {

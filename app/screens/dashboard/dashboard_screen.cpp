@@ -1,74 +1,415 @@
 #include "dashboard_screen.h"
 
+#include "app_header.h"
+#include "app_menu_bar.h"
+#include "app_sidebar.h"
+#include "cadre_page.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/widgets/snack_bar.h"
+#include "page_avec_onglet.h"
+#include "registre_pages.h"
+#include "screens/shared/filigrane_background.h"
 #include "services/auth_service.h"
 #include "services/sauvegarde_service.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+const QString kGenreAccesRestreint = QStringLiteral("AccesRestreint");
+constexpr int kSecondesAvantRenouvellement = 60;
+
+// The dashboard whose exit hook is registered. A dashboard replaced by a new one is
+// deleted after the new one registered, and must then leave the new hook in place.
+DashboardScreen *g_proprietaireSortie = nullptr;
+
+// The dimmed layer under an open drawer; a press on it closes the drawer.
+class Voile : public QWidget {
+public:
+    Voile(QWidget *parent, std::function<void()> fermer, std::function<qreal()> ouverture)
+        : QWidget(parent), _fermer(std::move(fermer)), _ouverture(std::move(ouverture)) {
+        setObjectName(QStringLiteral("voileDrawer"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const qreal ouverture = _ouverture();
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, qRound(138 * ouverture)));
+        // The drawer's shadow on the content it covers.
+        const qreal bord = DashboardScreen::kLargeurDrawer * ouverture;
+        QLinearGradient ombre(bord, 0, bord + 14, 0);
+        ombre.setColorAt(0, QColor(0, 0, 0, qRound(90 * ouverture)));
+        ombre.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(QRectF(bord, 0, 14, height()), ombre);
+    }
+    void mousePressEvent(QMouseEvent *) override { _fermer(); }
+
+private:
+    std::function<void()> _fermer;
+    std::function<qreal()> _ouverture;
+};
+
+} // namespace
+
+// The page area: the page in its frame, with the watermark over it letting the pointer
+// through.
+class ZonePage : public QWidget {
+public:
+    explicit ZonePage(QWidget *parent)
+        : QWidget(parent), _filigrane(new FiligraneBackground(this)) {
+        setObjectName(QStringLiteral("zonePage"));
+    }
+
+    void setContenu(QWidget *contenu) {
+        if (contenu) {
+            contenu->setParent(this);
+            contenu->setGeometry(rect());
+            contenu->show();
+        }
+        _filigrane->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->setGeometry(rect());
+    }
+
+private:
+    FiligraneBackground *_filigrane;
+};
 
 DashboardScreen::DashboardScreen(const ServicesPartages &services,
-                                 std::function<void()> toggleTheme, bool isDark, QWidget *parent)
-    : QWidget(parent), _services(services) {
+                                 std::function<void()> onToggleTheme, bool isDark, QWidget *parent)
+    : QWidget(parent), _services(services), _onToggleTheme(std::move(onToggleTheme)),
+      _isDark(isDark), _horloge([] { return QDateTime::currentDateTime(); }),
+      _colonne(new QVBoxLayout(this)), _zone(new ZonePage(this)) {
+    setObjectName(QStringLiteral("dashboard"));
     setProperty("page", true);
-    const AppTheme &t = AppTheme::current();
-    auto *carte = new QFrame;
-    carte->setProperty("card", true);
-    carte->setMaximumWidth(460);
-    auto *col = new QVBoxLayout(carte);
-    col->setContentsMargins(32, 32, 32, 32);
-    col->setSpacing(12);
-    auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("storefront"), t.primary, 48));
-    icone->setAlignment(Qt::AlignCenter);
-    col->addWidget(icone);
-    AuthService &auth = *_services.auth;
-    auto *titre = new QLabel(auth.caveNom().value_or(QStringLiteral("KORVANEL")));
-    titre->setProperty("role", "title");
-    titre->setAlignment(Qt::AlignCenter);
-    col->addWidget(titre);
-    auto *nom = new QLabel(QStringLiteral("%1 — %2").arg(auth.userNomComplet(), auth.roleLabel()));
-    nom->setProperty("role", "subtitle");
-    nom->setAlignment(Qt::AlignCenter);
-    col->addWidget(nom);
-    auto *theme = new QCheckBox(QStringLiteral("Thème sombre"));
-    theme->setChecked(isDark);
-    connect(theme, &QCheckBox::toggled, this, [toggleTheme] { toggleTheme(); });
-    col->addWidget(theme, 0, Qt::AlignHCenter);
-    auto *sortir = new QPushButton(MaterialIcons::icone(QStringLiteral("logout"), t.onPrimary),
-                                   QStringLiteral("Déconnexion"));
-    sortir->setObjectName(QStringLiteral("deconnexion"));
-    connect(sortir, &QPushButton::clicked, this, &DashboardScreen::deconnecter);
-    col->addWidget(sortir);
+    setAttribute(Qt::WA_StyledBackground);
+    _colonne->setContentsMargins(0, 0, 0, 0);
+    _colonne->setSpacing(0);
+    _colonne->addWidget(_zone, 1);
 
-    auto *racine = new QVBoxLayout(this);
-    racine->addStretch();
-    racine->addWidget(carte, 0, Qt::AlignHCenter);
-    racine->addStretch();
+    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(echap, &QShortcut::activated, this, [this] {
+        if (_drawerOuvert)
+            fermerDrawer();
+    });
+
+    // The chrome follows the width, known from the first resize; the page does not wait.
+    _buildPage();
+
+    g_proprietaireSortie = this;
+    ApplicationLifecycle::instance().setGestionnaireSortie(
+        [this](ApplicationLifecycle::Reponse reponse) { _onExitRequested(std::move(reponse)); });
 }
 
-void DashboardScreen::deconnecter() {
-    if (_deconnexionEnCours)
+DashboardScreen::~DashboardScreen() {
+    if (g_proprietaireSortie == this) {
+        ApplicationLifecycle::instance().retirerGestionnaireSortie();
+        g_proprietaireSortie = nullptr;
+    }
+}
+
+void DashboardScreen::setHorloge(std::function<QDateTime()> horloge) {
+    _horloge = std::move(horloge);
+}
+
+void DashboardScreen::_naviguerVers(int page, int onglet) {
+    const QDateTime maintenant = _horloge();
+    const auto visite = _derniereVisite.constFind(page);
+    // Whole seconds, truncated toward zero; a clock set back gives a negative gap.
+    const bool renouveler = visite == _derniereVisite.constEnd() ||
+                            visite->msecsTo(maintenant) / 1000 > kSecondesAvantRenouvellement;
+    _derniereVisite.insert(page, maintenant);
+    _pageCourante = page;
+    _ongletParPage.insert(page, onglet);
+    if (renouveler)
+        _generations.insert(page, _generations.value(page, 0) + 1);
+    _buildPage();
+    majChrome();
+}
+
+void DashboardScreen::_buildPage() {
+    const AuthService &auth = *_services.auth;
+    const int page = _pageCourante;
+    const int onglet = ongletCourant();
+    // 101 is the right to the sale page that the dashboard opens first.
+    if (!auth.hasAccess(page) || (page == 1 && onglet == 0 && !auth.hasSousAccess(101))) {
+        montrer(
+            kGenreAccesRestreint, QString(), CadrePage::zoneEntiere(),
+            [this] { return _buildAccesRestreint(); }, std::nullopt);
         return;
-    _deconnexionEnCours = true;
+    }
+    const EntreePage *entree = RegistrePages::trouver(page, onglet);
+    if (!entree) {
+        vider();
+        return;
+    }
+    const ContextePage contexte{_services, onglet};
+    montrer(
+        entree->genre, entree->cle(generation(page)), entree->cadre,
+        [&] { return entree->fabrique(contexte); },
+        entree->recoitOnglet ? std::optional<int>(onglet) : std::nullopt);
+}
+
+void DashboardScreen::montrer(const QString &genre, const QString &cle, const CadrePage &cadre,
+                              const std::function<QWidget *()> &creer, std::optional<int> onglet) {
+    if (_cadre && genre == _genreAffiche && cle == _cleAffichee) {
+        // Same page: it keeps its state and takes the tab now asked for.
+        if (onglet)
+            if (auto *page = dynamic_cast<PageAvecOnglet *>(_cadre->page()))
+                page->setOnglet(*onglet);
+        return;
+    }
+    vider();
+    _genreAffiche = genre;
+    _cleAffichee = cle;
+    _cadre = new PageEncadree(creer(), cadre, [this] { return width(); });
+    _zone->setContenu(_cadre);
+}
+
+void DashboardScreen::vider() {
+    if (_cadre) {
+        // The old page may be the one whose button asked for the new page.
+        _cadre->hide();
+        _cadre->deleteLater();
+        _cadre = nullptr;
+    }
+    _genreAffiche.clear();
+    _cleAffichee.clear();
+}
+
+QWidget *DashboardScreen::pageAffichee() const {
+    return _cadre ? _cadre->page() : nullptr;
+}
+
+PageEncadree *DashboardScreen::cadreAffiche() const {
+    return _cadre;
+}
+
+QWidget *DashboardScreen::zonePage() const {
+    return _zone;
+}
+
+QWidget *DashboardScreen::_buildAccesRestreint() {
+    const AppTheme &t = AppTheme::current();
+    const AuthService &auth = *_services.auth;
+    auto *vue = new QWidget;
+    vue->setObjectName(QStringLiteral("accesRestreint"));
+    auto *col = new QVBoxLayout(vue);
+    col->addStretch();
+    auto *icone = new QLabel(vue);
+    icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("lock"), t.textMuted, 64));
+    icone->setAlignment(Qt::AlignCenter);
+    col->addWidget(icone);
+    col->addSpacing(12);
+    auto *titre = new QLabel(QStringLiteral("Accès restreint"), vue);
+    titre->setObjectName(QStringLiteral("titre"));
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: 700;"));
+    col->addWidget(titre);
+    col->addSpacing(8);
+    auto *texte = new QLabel(QStringLiteral("Votre rôle (") + auth.roleLabel() +
+                                 QStringLiteral(") ne permet pas\nd'accéder à cette section."),
+                             vue);
+    texte->setObjectName(QStringLiteral("texte"));
+    texte->setAlignment(Qt::AlignCenter);
+    texte->setProperty("role", "muted");
+    texte->setStyleSheet(QStringLiteral("font-size: 11pt;"));
+    col->addWidget(texte);
+    col->addSpacing(20);
+    auto *retour =
+        new QPushButton(MaterialIcons::icone(QStringLiteral("shopping_cart"),
+                                             t.isDark ? t.primary.lighter(130) : t.primary, 20),
+                        QStringLiteral("Retour à Gestion de Vente"), vue);
+    retour->setObjectName(QStringLiteral("retourVente"));
+    retour->setProperty("variant", "outlined");
+    retour->setCursor(Qt::PointingHandCursor);
+    connect(retour, &QPushButton::clicked, this, [this] { _naviguerVers(1); });
+    col->addWidget(retour, 0, Qt::AlignHCenter);
+    col->addStretch();
+    return vue;
+}
+
+int DashboardScreen::_largeurAdaptative(int min) const {
+    return CadrePage::largeurAdaptative(width(), min);
+}
+
+int DashboardScreen::_largeurAdaptativeReduite(int min) const {
+    return CadrePage::largeurAdaptativeReduite(width(), min);
+}
+
+QString DashboardScreen::titrePage(int page) {
+    switch (page) {
+    case 1:
+        return QStringLiteral("Gestion de Vente");
+    case 2:
+        return QStringLiteral("Gestion Fournisseur");
+    case 8:
+        return QStringLiteral("Statistiques & Rapports");
+    case 9:
+        return QStringLiteral("Paramètres");
+    case 10:
+        return QStringLiteral("Stock");
+    case 11:
+        return QStringLiteral("Caisse");
+    case 12:
+        return QStringLiteral("Données");
+    case 13:
+        return QStringLiteral("Aide & Contact");
+    case 14:
+        return QStringLiteral("Transferts");
+    default:
+        return QString();
+    }
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    appliquerDisposition();
+    placerDrawer();
+}
+
+void DashboardScreen::appliquerDisposition() {
+    const bool etroit = width() < kLargeurEtroite;
+    if (_etroit == etroit)
+        return;
+    _etroit = etroit;
+    // The page area stays as it is: only the chrome around it changes.
+    if (_chrome) {
+        _chrome->hide();
+        _chrome->deleteLater();
+    }
+    _menuBar = nullptr;
+    _header = nullptr;
+    if (!etroit) {
+        _drawerOuvert = false;
+        _ouverture = 0;
+        delete _voile;
+        delete _drawer;
+        _voile = _drawer = nullptr;
+        _sidebar = nullptr;
+        delete _animation;
+        _animation = nullptr;
+        _menuBar = new AppMenuBar(
+            _services, _pageCourante, [this](int page, int onglet) { _naviguerVers(page, onglet); },
+            _onToggleTheme, _isDark, this);
+        _chrome = _menuBar;
+    } else {
+        _header = new AppHeader(
+            _services, titrePage(_pageCourante), _onToggleTheme, _isDark,
+            [this] { ouvrirDrawer(); }, this);
+        _chrome = _header;
+
+        _voile = new Voile(
+            this, [this] { fermerDrawer(); }, [this] { return _ouverture; });
+        _voile->hide();
+        _drawer = new QWidget(this);
+        _drawer->setObjectName(QStringLiteral("drawer"));
+        _drawer->setFocusPolicy(Qt::StrongFocus);
+        auto *colDrawer = new QVBoxLayout(_drawer);
+        colDrawer->setContentsMargins(0, 0, 0, 0);
+        _sidebar = new AppSidebar(
+            _services, _pageCourante,
+            [this](int page) {
+                fermerDrawer();
+                _naviguerVers(page, 0);
+            },
+            [this] { fermerDrawer(); }, _drawer);
+        _sidebar->setHoteCouches(this);
+        colDrawer->addWidget(_sidebar);
+        _drawer->hide();
+        _animation = new QVariantAnimation(this);
+        _animation->setDuration(220);
+        _animation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            _ouverture = v.toReal();
+            placerDrawer();
+        });
+        connect(_animation, &QVariantAnimation::finished, this, [this] {
+            if (!_drawerOuvert) {
+                _voile->hide();
+                _drawer->hide();
+            }
+        });
+    }
+    _colonne->insertWidget(0, _chrome);
+    _chrome->show();
+}
+
+void DashboardScreen::placerDrawer() {
+    if (!_drawer)
+        return;
+    _voile->setGeometry(rect());
+    _voile->update();
+    const int x = qRound(-kLargeurDrawer * (1.0 - _ouverture));
+    _drawer->setGeometry(x, 0, kLargeurDrawer, height());
+}
+
+void DashboardScreen::ouvrirDrawer() {
+    if (!_drawer || _drawerOuvert)
+        return;
+    _drawerOuvert = true;
+    _voile->show();
+    _voile->raise();
+    _drawer->show();
+    _drawer->raise();
+    _drawer->setFocus();
+    _animation->stop();
+    _animation->setStartValue(_ouverture);
+    _animation->setEndValue(1.0);
+    _animation->start();
+}
+
+void DashboardScreen::fermerDrawer() {
+    if (!_drawer || !_drawerOuvert)
+        return;
+    _drawerOuvert = false;
+    _animation->stop();
+    _animation->setStartValue(_ouverture);
+    _animation->setEndValue(0.0);
+    _animation->start();
+}
+
+void DashboardScreen::setIsDark(bool isDark) {
+    _isDark = isDark;
+    // The drawer belongs to the narrow chrome: it goes with it and comes back closed.
+    _drawerOuvert = false;
+    _ouverture = 0;
+    delete _voile;
+    delete _drawer;
+    _voile = _drawer = nullptr;
+    _sidebar = nullptr;
+    delete _animation;
+    _animation = nullptr;
+    _etroit.reset();
+    appliquerDisposition();
+}
+
+void DashboardScreen::majChrome() {
+    if (_menuBar)
+        _menuBar->setPageCourante(_pageCourante);
+    if (_header)
+        _header->setTitre(titrePage(_pageCourante));
+    if (_sidebar)
+        _sidebar->setPageCourante(_pageCourante);
+}
+
+void DashboardScreen::_onExitRequested(ApplicationLifecycle::Reponse reponse) {
     SauvegardeService *sauvegarde = _services.sauvegarde;
-    AuthService *auth = _services.auth;
-    QPointer<DashboardScreen> encore(this);
-    // On the server workstation the automatic backup comes first; the sign-out happens
-    // whatever its outcome.
-    auto fin = [auth, sauvegarde, encore](bool ok) {
-        if (!ok && encore && sauvegarde)
-            SnackBar::erreur(encore->window(), sauvegarde->dernierMessage().value_or(QStringLiteral(
-                                                   "La sauvegarde automatique a échoué.")));
-        auth->deconnecter();
-    };
+    // The backup's outcome is the backup service's to keep; the exit goes on either way.
     if (sauvegarde && sauvegarde->estDisponibleLocalement())
-        sauvegarde->sauvegarderAuto(fin);
+        sauvegarde->sauvegarderAuto([reponse](bool) { reponse(true); });
     else
-        fin(true);
+        reponse(true);
 }

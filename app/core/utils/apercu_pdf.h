@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPrinter;
+class QPushButton;
+class QVBoxLayout;
+
+// Builds a document's PDF for a page format ("A4" or "A5") and an orientation.
+using ConstructeurPdf = std::function<QByteArray(const QString &format, bool paysage)>;
+
+// The preview of a document: its pages, then print, share (save a copy), the A4/A5
+// choice and the portrait/landscape switch, both of which build the document again.
+class DialogApercuPdf : public QDialog {
+    Q_OBJECT
+public:
+    DialogApercuPdf(ConstructeurPdf construire, const QString &titre,
+                    const QString &formatInitial = QStringLiteral("A4"),
+                    const QString &nomFichier = QString(), bool paysageInitial = false,
+                    QWidget *parent = nullptr);
+
+    // The system's print and save dialogs; replaceable so the preview can be driven
+    // without them. The first answers whether to print, the second the chosen path
+    // (empty: cancelled).
+    std::function<bool(QPrinter &)> dialogueImpression;
+    std::function<QString(const QString &cheminPropose)> dialogueEnregistrement;
+
+    QString format() const { return _format; }
+    bool paysage() const { return _paysage; }
+    QByteArray pdf() const { return _pdf; }
+    QPdfDocument *document() const { return _document; }
+    // The job name and the file name the document is printed and shared under.
+    QString nomTravail() const;
+    QString nomFichierPdf() const;
+
+    void setFormat(const QString &format);
+    void setPaysage(bool paysage);
+    void imprimer();
+    void partager();
+
+private:
+    void reconstruire();
+
+    ConstructeurPdf _construire;
+    QString _nomFichier;
+    QString _format;
+    bool _paysage;
+    QByteArray _pdf;
+    QPdfDocument *_document = nullptr;
+    QPdfView *_vue = nullptr;
+    QVBoxLayout *_racine;
+    QLabel *_pages;
+    QPushButton *_imprimer;
+    QPushButton *_partager;
+    QPushButton *_a4;
+    QPushButton *_a5;
+    QPushButton *_portrait;
+    QPushButton *_paysageBouton;
+};
+
+// Opens the preview over `parent` and returns when it is closed. `nomFichier` names the
+// print job and the shared copy ("Document" when empty).
+void ouvrirApercuPdf(QWidget *parent, ConstructeurPdf construire, const QString &titre,
+                     const QString &formatInitial = QStringLiteral("A4"),
+                     const QString &nomFichier = QString(), bool paysageInitial = false);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QPdfDocument;
+class QPrinter;
+class QWidget;
+
+// A printer as the system lists it.
+struct ImprimanteListee {
+    QString nom;
+    bool parDefaut = false;
+};
+using ListeurImprimantes = std::function<QList<ImprimanteListee>()>;
+
+QList<ImprimanteListee> imprimantesSysteme();
+
+// The first printer marked as the system default, else the first listed; empty when none.
+QString choisirImprimante(const QList<ImprimanteListee> &imprimantes);
+
+// Draws every page of `document` (or the range chosen in a print dialog) on `imprimante`,
+// each page rendered at the printer's resolution and laid over the whole sheet.
+bool imprimerPages(QPdfDocument &document, QPrinter &imprimante);
+
+// Prints `pdf` at once on the default printer (else the first listed), without a dialog.
+// With no printer, says "Aucune imprimante détectée." in a snack bar over `parent` and
+// prints nothing. True when a job was handed to the printer.
+bool imprimerDirect(QWidget *parent, const QByteArray &pdf,
+                    const QString &nomTravail = QStringLiteral("Document"));
+bool imprimerDirect(QWidget *parent, const QByteArray &pdf, const QString &nomTravail,
+                    const ListeurImprimantes &listeur);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "format_pdf.h"
+#include "table_pdf.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class MiseEnPagePdf;
+
+struct StyleTexte {
+    qreal taille = 10;
+    bool gras = false;
+    Qt::Alignment alignement = Qt::AlignLeft;
+    QColor couleur{0x1C, 0x2B, 0x3A};
+    qreal espaceApres = 4;
+};
+
+// A document laid out top to bottom from blocks (titles, text, key/value lines, images,
+// tables), flowing onto new pages as needed, each page numbered "Page n / N" in its
+// bottom margin. Every PDF of the program is written through it; it may be used from a
+// worker thread.
+class DocumentPdf {
+public:
+    explicit DocumentPdf(const FormatPdf &format = FormatPdf());
+
+    const FormatPdf &format() const { return _format; }
+    // The faces of loadPdfFont() unless others are given.
+    void setPolices(const QFont &normale, const QFont &grasse);
+    void setTitre(const QString &titre) { _titre = titre; } // the file's own title
+    void setNumerotation(bool numeroter) { _numerotation = numeroter; }
+
+    // A bold heading, never left alone at the bottom of a page.
+    DocumentPdf &titre(const QString &texte, Qt::Alignment alignement = Qt::AlignLeft,
+                       qreal taille = 15);
+    DocumentPdf &texte(const QString &texte, const StyleTexte &style = StyleTexte());
+    // "Clé" in bold in a column of `largeurCle` points, the value beside it.
+    DocumentPdf &cleValeur(const QString &cle, const QString &valeur, qreal largeurCle = 110,
+                           qreal taille = 10);
+    DocumentPdf &image(const QImage &image, const QSizeF &taille,
+                       Qt::Alignment alignement = Qt::AlignLeft);
+    DocumentPdf &espace(qreal points);
+    DocumentPdf &sautDePage();
+    DocumentPdf &table(const TablePdf &table);
+
+    // Lays the document out and answers the PDF file's bytes.
+    QByteArray pdf() const;
+
+private:
+    struct Bloc {
+        std::function<qreal(const MiseEnPagePdf &)> hauteurDebut;
+        std::function<void(MiseEnPagePdf &)> placer;
+        bool garderAvecSuivant = false;
+    };
+
+    FormatPdf _format;
+    QFont _normale;
+    QFont _grasse;
+    QString _titre;
+    bool _numerotation = true;
+    QList<Bloc> _blocs;
+};

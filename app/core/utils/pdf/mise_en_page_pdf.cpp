@@ -1,0 +1,68 @@
+#include "mise_en_page_pdf.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+MiseEnPagePdf::MiseEnPagePdf(const FormatPdf &format, const QPaintDevice *appareil,
+                             const QFont &normale, const QFont &grasse)
+    : _zone(QRectF(QPointF(0, 0), format.taillePoints()).marginsRemoved(format.marges)),
+      _y(_zone.top()), _appareil(appareil), _normale(normale), _grasse(grasse) {
+    _pages.append(QList<Trace>());
+}
+
+void MiseEnPagePdf::nouvellePage() {
+    _pages.append(QList<Trace>());
+    _y = _zone.top();
+}
+
+QFont MiseEnPagePdf::police(bool gras, qreal taille) const {
+    QFont f = gras ? _grasse : _normale;
+    f.setPointSizeF(taille);
+    return f;
+}
+
+QList<MiseEnPagePdf::LigneTexte> MiseEnPagePdf::couper(const QString &texte, const QFont &police,
+                                                       qreal largeur) const {
+    QString prepare = texte;
+    prepare.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
+    prepare.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(prepare, police, _appareil);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<LigneTexte> lignes;
+    for (QTextLine ligne = layout.createLine(); ligne.isValid(); ligne = layout.createLine()) {
+        ligne.setLineWidth(qMax<qreal>(largeur, 1));
+        QString morceau = prepare.mid(ligne.textStart(), ligne.textLength());
+        while (!morceau.isEmpty() &&
+               (morceau.back() == QChar::LineSeparator || morceau.back().isSpace()))
+            morceau.chop(1);
+        lignes.append({morceau, ligne.naturalTextWidth(), ligne.ascent(), ligne.height()});
+    }
+    layout.endLayout();
+    return lignes;
+}
+
+qreal MiseEnPagePdf::hauteur(const QList<LigneTexte> &lignes) {
+    qreal h = 0;
+    for (const LigneTexte &l : lignes)
+        h += l.hauteur;
+    return h;
+}
+
+void MiseEnPagePdf::dessiner(QPainter &p, const QList<LigneTexte> &lignes, const QFont &police,
+                             const QColor &couleur, const QRectF &cadre, Qt::Alignment alignement) {
+    p.setFont(police);
+    p.setPen(couleur);
+    qreal y = cadre.top();
+    for (const LigneTexte &l : lignes) {
+        qreal x = cadre.left();
+        if (alignement & Qt::AlignRight)
+            x = cadre.right() - l.largeur;
+        else if (alignement & Qt::AlignHCenter)
+            x = cadre.left() + (cadre.width() - l.largeur) / 2;
+        p.drawText(QPointF(x, y + l.ascent), l.texte);
+        y += l.hauteur;
+    }
+}

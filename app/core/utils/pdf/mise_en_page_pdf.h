@@ -1,0 +1,59 @@
+#pragma once
+
+#include "format_pdf.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QPaintDevice;
+
+// The paging state of a document while its blocks are laid out: each page is kept as a
+// list of drawing steps, so the total page count is known before anything is drawn and
+// footers can say "Page n / N" in one pass.
+class MiseEnPagePdf {
+public:
+    using Trace = std::function<void(QPainter &)>;
+
+    // One wrapped line of text, measured on the writer.
+    struct LigneTexte {
+        QString texte;
+        qreal largeur = 0;
+        qreal ascent = 0;
+        qreal hauteur = 0;
+    };
+
+    MiseEnPagePdf(const FormatPdf &format, const QPaintDevice *appareil, const QFont &normale,
+                  const QFont &grasse);
+
+    QRectF zone() const { return _zone; } // writing area of every page
+    qreal y() const { return _y; }
+    qreal restant() const { return _zone.bottom() - _y; }
+    bool enHautDePage() const { return _y <= _zone.top(); }
+    void avancer(qreal hauteur) { _y += hauteur; }
+    void nouvellePage();
+    void tracer(Trace trace) { _pages.last().append(std::move(trace)); }
+    const QList<QList<Trace>> &pages() const { return _pages; }
+
+    QFont police(bool gras, qreal taille) const;
+    // Breaks `texte` into lines no wider than `largeur`; "\n" forces a break and a word
+    // too long for the width is cut rather than let out of its box.
+    QList<LigneTexte> couper(const QString &texte, const QFont &police, qreal largeur) const;
+    static qreal hauteur(const QList<LigneTexte> &lignes);
+    // Draws lines laid out by couper() from the top of `cadre`, each aligned in its width.
+    static void dessiner(QPainter &p, const QList<LigneTexte> &lignes, const QFont &police,
+                         const QColor &couleur, const QRectF &cadre, Qt::Alignment alignement);
+
+private:
+    QRectF _zone;
+    qreal _y;
+    const QPaintDevice *_appareil;
+    QFont _normale;
+    QFont _grasse;
+    QList<QList<Trace>> _pages;
+};

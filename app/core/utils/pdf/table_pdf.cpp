@@ -1,0 +1,323 @@
+#include "table_pdf.h"
+
+#include "mise_en_page_pdf.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+using LigneTexte = MiseEnPagePdf::LigneTexte;
+
+// A cell placed on the grid of its rows, with its text already broken into lines.
+struct Place {
+    int ligne = 0;
+    int colonne = 0;
+    int nbLignes = 1;
+    int nbColonnes = 1;
+    CellulePdf cellule;
+    QFont police;
+    Qt::Alignment alignement;
+    QList<LigneTexte> texte;
+};
+
+struct Grille {
+    QList<Place> places;
+    QList<qreal> hauteurs;
+
+    qreal hauteur(int de, int a) const {
+        qreal h = 0;
+        for (int i = de; i <= a; ++i)
+            h += hauteurs[i];
+        return h;
+    }
+};
+
+// What one cell fragment looks like on a page, ready to be drawn.
+struct Dessin {
+    QRectF cadre;
+    QColor fond;
+    QFont police;
+    QColor couleur;
+    Qt::Alignment alignement;
+    QList<LigneTexte> texte;
+    QRectF cadreTexte;
+};
+
+} // namespace
+
+struct TablePdf::Calcul {
+    QList<qreal> largeurs;
+    QList<qreal> abscisses;
+    Grille entetes;
+    Grille lignes;
+    QList<QPair<int, int>> blocs; // body rows that stay together
+
+    qreal hauteurDebut() const {
+        qreal h = entetes.hauteur(0, int(entetes.hauteurs.size()) - 1);
+        if (!blocs.isEmpty())
+            h += lignes.hauteur(blocs.first().first, blocs.first().second);
+        return h;
+    }
+};
+
+TablePdf &TablePdf::colonne(qreal poids, Qt::Alignment alignement) {
+    _colonnes.append({qMax<qreal>(poids, 0), false, alignement});
+    return *this;
+}
+
+TablePdf &TablePdf::colonneFixe(qreal points, Qt::Alignment alignement) {
+    _colonnes.append({qMax<qreal>(points, 0), true, alignement});
+    return *this;
+}
+
+static QList<CellulePdf> cellules(const QStringList &textes) {
+    QList<CellulePdf> c;
+    for (const QString &t : textes)
+        c.append(CellulePdf(t));
+    return c;
+}
+
+TablePdf &TablePdf::entete(const QStringList &textes) {
+    return entete(cellules(textes));
+}
+
+TablePdf &TablePdf::entete(const QList<CellulePdf> &c) {
+    _entetes.append(c);
+    return *this;
+}
+
+TablePdf &TablePdf::ligne(const QStringList &textes) {
+    return ligne(cellules(textes));
+}
+
+TablePdf &TablePdf::ligne(const QList<CellulePdf> &c) {
+    _lignes.append(c);
+    return *this;
+}
+
+static Grille construireGrille(const QList<QList<CellulePdf>> &rangs, bool entete,
+                               const QList<qreal> &largeurs,
+                               const QList<Qt::Alignment> &alignements, const StyleTablePdf &style,
+                               const MiseEnPagePdf &mp) {
+    Grille g;
+    const int n = int(largeurs.size());
+    const int nbRangs = int(rangs.size());
+    QList<QList<bool>> occupe(nbRangs, QList<bool>(n, false));
+    const qreal hauteurMin = MiseEnPagePdf::hauteur(mp.couper(
+                                 QStringLiteral("X"), mp.police(false, style.taillePolice), 1000)) +
+                             2 * style.marge;
+    g.hauteurs = QList<qreal>(nbRangs, hauteurMin);
+
+    for (int r = 0; r < nbRangs; ++r) {
+        int c = 0;
+        for (const CellulePdf &cellule : rangs[r]) {
+            while (c < n && occupe[r][c])
+                ++c;
+            if (c >= n)
+                break;
+            // A span is cut where the grid ends or where a cell merged from above sits.
+            int nbC = 1;
+            while (nbC < cellule.colonnes && c + nbC < n && !occupe[r][c + nbC])
+                ++nbC;
+            const int nbL = std::clamp(cellule.lignes, 1, nbRangs - r);
+            for (int i = r; i < r + nbL; ++i)
+                for (int j = c; j < c + nbC; ++j)
+                    occupe[i][j] = true;
+
+            Place p;
+            p.ligne = r;
+            p.colonne = c;
+            p.nbLignes = nbL;
+            p.nbColonnes = nbC;
+            p.cellule = cellule;
+            p.police = mp.police(entete || cellule.gras, style.taillePolice);
+            // A heading over several columns is centred over them.
+            p.alignement =
+                cellule.alignement.value_or(entete && nbC > 1 ? Qt::AlignHCenter : alignements[c]);
+            qreal largeur = 0;
+            for (int j = c; j < c + nbC; ++j)
+                largeur += largeurs[j];
+            p.texte = mp.couper(cellule.texte, p.police, largeur - 2 * style.marge);
+            g.places.append(p);
+            c += nbC;
+        }
+    }
+
+    // Rows grow to their tallest single-row cell, then a merged cell that still does
+    // not fit makes the last of its rows taller.
+    for (const Place &p : g.places)
+        if (p.nbLignes == 1)
+            g.hauteurs[p.ligne] =
+                qMax(g.hauteurs[p.ligne], MiseEnPagePdf::hauteur(p.texte) + 2 * style.marge);
+    for (const Place &p : g.places) {
+        if (p.nbLignes == 1)
+            continue;
+        const qreal besoin = MiseEnPagePdf::hauteur(p.texte) + 2 * style.marge;
+        const qreal dispo = g.hauteur(p.ligne, p.ligne + p.nbLignes - 1);
+        if (besoin > dispo)
+            g.hauteurs[p.ligne + p.nbLignes - 1] += besoin - dispo;
+    }
+    return g;
+}
+
+TablePdf::Calcul TablePdf::calculer(const MiseEnPagePdf &mp) const {
+    Calcul k;
+    QList<Colonne> colonnes = _colonnes;
+    if (colonnes.isEmpty()) {
+        qsizetype n = 0;
+        for (const auto &r : _entetes + _lignes)
+            n = qMax(n, r.size());
+        for (qsizetype i = 0; i < qMax<qsizetype>(n, 1); ++i)
+            colonnes.append({1, false, Qt::AlignLeft});
+    }
+
+    const qreal disponible = mp.zone().width();
+    qreal fixes = 0;
+    qreal poids = 0;
+    for (const Colonne &c : colonnes)
+        (c.fixe ? fixes : poids) += c.valeur;
+    // Fixed widths shrink only when together they would overflow the page.
+    const qreal echelle = fixes > disponible ? disponible / fixes : 1;
+    const qreal reste = qMax<qreal>(disponible - fixes * echelle, 0);
+    QList<Qt::Alignment> alignements;
+    qreal x = mp.zone().left();
+    for (const Colonne &c : colonnes) {
+        const qreal l = c.fixe ? c.valeur * echelle : (poids > 0 ? reste * c.valeur / poids : 0);
+        k.largeurs.append(l);
+        k.abscisses.append(x);
+        alignements.append(c.alignement);
+        x += l;
+    }
+
+    k.entetes = construireGrille(_entetes, true, k.largeurs, alignements, _style, mp);
+    k.lignes = construireGrille(_lignes, false, k.largeurs, alignements, _style, mp);
+
+    QList<int> finSpan(_lignes.size());
+    for (int r = 0; r < int(_lignes.size()); ++r)
+        finSpan[r] = r;
+    for (const Place &p : k.lignes.places)
+        finSpan[p.ligne] = qMax(finSpan[p.ligne], p.ligne + p.nbLignes - 1);
+    for (int r = 0; r < int(_lignes.size());) {
+        int fin = r;
+        for (int i = r; i <= fin; ++i)
+            fin = qMax(fin, finSpan[i]);
+        k.blocs.append({r, fin});
+        r = fin + 1;
+    }
+    return k;
+}
+
+qreal TablePdf::hauteurDebut(const MiseEnPagePdf &mp) const {
+    return _style.espaceAvant + calculer(mp).hauteurDebut();
+}
+
+// Adds to the current page the rows `de`..`a` of `g` drawn from `y`. A merged cell cut by
+// a page break is drawn in pieces and writes its text in the first one.
+static void tracerRangs(MiseEnPagePdf &mp, const Grille &g, const QList<qreal> &abscisses,
+                        const QList<qreal> &largeurs, int de, int a, bool entete,
+                        const StyleTablePdf &style) {
+    QList<Dessin> dessins;
+    for (const Place &p : g.places) {
+        const int fin = p.ligne + p.nbLignes - 1;
+        if (fin < de || p.ligne > a)
+            continue;
+        const int premier = qMax(p.ligne, de);
+        const int dernier = qMin(fin, a);
+        Dessin d;
+        qreal largeur = 0;
+        for (int j = p.colonne; j < p.colonne + p.nbColonnes; ++j)
+            largeur += largeurs[j];
+        d.cadre = QRectF(abscisses[p.colonne], mp.y() + g.hauteur(de, premier - 1), largeur,
+                         g.hauteur(premier, dernier));
+        if (p.cellule.fond.isValid())
+            d.fond = p.cellule.fond;
+        else if (entete)
+            d.fond = style.fondEntete;
+        else if (p.ligne % 2 == 1)
+            d.fond = style.zebre;
+        d.police = p.police;
+        d.couleur = entete ? style.texteEntete : style.texte;
+        d.alignement = p.alignement;
+        if (premier == p.ligne) {
+            d.texte = p.texte;
+            const QRectF interieur =
+                d.cadre.adjusted(style.marge, style.marge, -style.marge, -style.marge);
+            const qreal h = MiseEnPagePdf::hauteur(p.texte);
+            // Centred in its whole height; a cut cell starts at the top of its first piece.
+            const qreal haut = dernier == fin && !(p.alignement & Qt::AlignTop)
+                                   ? interieur.top() + qMax<qreal>(interieur.height() - h, 0) / 2
+                                   : interieur.top();
+            d.cadreTexte = QRectF(interieur.left(), haut, interieur.width(), h);
+        }
+        dessins.append(d);
+    }
+
+    mp.tracer([dessins, style](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        for (const Dessin &d : dessins)
+            if (d.fond.isValid())
+                p.fillRect(d.cadre, d.fond);
+        for (const Dessin &d : dessins) {
+            if (d.texte.isEmpty())
+                continue;
+            p.save();
+            p.setClipRect(d.cadre);
+            MiseEnPagePdf::dessiner(p, d.texte, d.police, d.couleur, d.cadreTexte, d.alignement);
+            p.restore();
+        }
+        if (style.bordures == StyleTablePdf::Bordures::Aucune)
+            return;
+        p.setPen(QPen(style.bordure, style.epaisseurBordure));
+        p.setBrush(Qt::NoBrush);
+        for (const Dessin &d : dessins) {
+            if (style.bordures == StyleTablePdf::Bordures::Grille)
+                p.drawRect(d.cadre);
+            else
+                p.drawLine(d.cadre.bottomLeft(), d.cadre.bottomRight());
+        }
+    });
+    mp.avancer(g.hauteur(de, a));
+}
+
+void TablePdf::placer(MiseEnPagePdf &mp) const {
+    const Calcul k = calculer(mp);
+    const int nbEntetes = int(k.entetes.hauteurs.size());
+    auto entete = [&] {
+        if (nbEntetes > 0)
+            tracerRangs(mp, k.entetes, k.abscisses, k.largeurs, 0, nbEntetes - 1, true, _style);
+    };
+
+    if (!mp.enHautDePage())
+        mp.avancer(qMin(_style.espaceAvant, mp.restant()));
+    // The header never ends a page alone.
+    if (!mp.enHautDePage() && k.hauteurDebut() > mp.restant())
+        mp.nouvellePage();
+    entete();
+    bool lignesSurLaPage = false;
+    auto pageSuivante = [&] {
+        mp.nouvellePage();
+        entete();
+        lignesSurLaPage = false;
+    };
+
+    for (const auto &[de, a] : k.blocs) {
+        const qreal h = k.lignes.hauteur(de, a);
+        if (h > mp.restant() && lignesSurLaPage)
+            pageSuivante();
+        if (h <= mp.restant() || de == a) {
+            tracerRangs(mp, k.lignes, k.abscisses, k.largeurs, de, a, false, _style);
+            lignesSurLaPage = true;
+            continue;
+        }
+        // Merged rows taller than a whole page: they go row by row.
+        for (int r = de; r <= a; ++r) {
+            if (k.lignes.hauteurs[r] > mp.restant() && lignesSurLaPage)
+                pageSuivante();
+            tracerRangs(mp, k.lignes, k.abscisses, k.largeurs, r, r, false, _style);
+            lignesSurLaPage = true;
+        }
+    }
+    mp.avancer(_style.espaceApres);
+}

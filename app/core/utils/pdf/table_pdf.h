@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MiseEnPagePdf;
+
+// One cell of a table; it may span several columns and several rows.
+struct CellulePdf {
+    CellulePdf(const QString &texte = QString(), int colonnes = 1, int lignes = 1)
+        : texte(texte), colonnes(colonnes), lignes(lignes) {}
+
+    QString texte;
+    int colonnes = 1;
+    int lignes = 1;
+    std::optional<Qt::Alignment> alignement; // the column's when not set
+    bool gras = false;
+    QColor fond; // the table's (zebra) when not set
+
+    CellulePdf alignee(Qt::Alignment a) const {
+        CellulePdf c = *this;
+        c.alignement = a;
+        return c;
+    }
+    CellulePdf enGras() const {
+        CellulePdf c = *this;
+        c.gras = true;
+        return c;
+    }
+    CellulePdf surFond(const QColor &couleur) const {
+        CellulePdf c = *this;
+        c.fond = couleur;
+        return c;
+    }
+};
+
+struct StyleTablePdf {
+    enum class Bordures { Grille, Horizontales, Aucune };
+
+    qreal taillePolice = 9;
+    qreal marge = 4; // inside each cell, in points
+    QColor texte{0x1C, 0x2B, 0x3A};
+    QColor fondEntete{0x1A, 0x3A, 0x5C};
+    QColor texteEntete{Qt::white};
+    QColor zebre{0xF0, 0xF4, 0xF8}; // every other body row; invalid for none
+    QColor bordure{0xB8, 0xC2, 0xCF};
+    qreal epaisseurBordure = 0.5;
+    Bordures bordures = Bordures::Grille;
+    qreal espaceAvant = 6; // not at the top of a page
+    qreal espaceApres = 10;
+};
+
+// A table laid out across pages: the header rows are repeated at the top of each page,
+// pages break between rows, and rows tied together by a merged cell stay on one page
+// whenever they fit on one.
+class TablePdf {
+public:
+    // A column taking a share of the width left by the fixed ones, in proportion to `poids`.
+    TablePdf &colonne(qreal poids = 1, Qt::Alignment alignement = Qt::AlignLeft);
+    // A column of a fixed width in points.
+    TablePdf &colonneFixe(qreal points, Qt::Alignment alignement = Qt::AlignLeft);
+    TablePdf &entete(const QStringList &textes);
+    TablePdf &entete(const QList<CellulePdf> &cellules);
+    TablePdf &ligne(const QStringList &textes);
+    TablePdf &ligne(const QList<CellulePdf> &cellules);
+
+    StyleTablePdf &style() { return _style; }
+    const StyleTablePdf &style() const { return _style; }
+    int nombreLignes() const { return int(_lignes.size()); }
+
+    // Height of the header and the first rows that must go with it: what a title above
+    // the table needs under it so as not to be left alone at the bottom of a page.
+    qreal hauteurDebut(const MiseEnPagePdf &mp) const;
+    // Lays the table out from the pen position on.
+    void placer(MiseEnPagePdf &mp) const;
+
+private:
+    struct Colonne {
+        qreal valeur;
+        bool fixe;
+        Qt::Alignment alignement;
+    };
+    struct Calcul;
+    Calcul calculer(const MiseEnPagePdf &mp) const;
+
+    QList<Colonne> _colonnes;
+    QList<QList<CellulePdf>> _entetes;
+    QList<QList<CellulePdf>> _lignes;
+    StyleTablePdf _style;
+};

@@ -1,0 +1,467 @@
+#include "app_menu_bar.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "etiquette_menu.h"
+#include "horloge.h"
+#include "puce_cave.h"
+#include "services/auth_service.h"
+#include "user_menu_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+struct EntreeMenu {
+    QString label;
+    QString icone;
+    int page;
+    int onglet;
+    // Shown when any of these is granted, tried in order; none means always shown.
+    QList<int> codes;
+};
+
+struct DefinitionMenu {
+    int slot;
+    QString label;
+    // Given to hasAccess, and the page whose display highlights the title.
+    int module;
+    // Help is offered to everybody, whatever the rights.
+    bool testeModule;
+    QList<EntreeMenu> entrees;
+};
+
+// The menus in the order of the bar. The tab numbers are the pages' own and do not
+// follow the order of the entries.
+const QList<DefinitionMenu> &definitions() {
+    static const QList<DefinitionMenu> menus{
+        {0,
+         QStringLiteral("Gestion de Vente"),
+         1,
+         true,
+         {
+             {QStringLiteral("Vendre"), QStringLiteral("point_of_sale"), 1, 0, {101}},
+             {QStringLiteral("Vendre en ligne"), QStringLiteral("wifi"), 1, 1, {101}},
+             {QStringLiteral("Compte Client"), QStringLiteral("account_circle"), 1, 2, {110}},
+             {QStringLiteral("Compte Affinité"), QStringLiteral("people"), 1, 3, {110}},
+             {QStringLiteral("Retour de boissons"), QStringLiteral("undo"), 1, 4, {104}},
+             {QStringLiteral("Journal des retours"), QStringLiteral("receipt_long"), 1, 14, {113}},
+             {QStringLiteral("Versement client"), QStringLiteral("payments"), 1, 5, {105}},
+             {QStringLiteral("Versement Affinité"), QStringLiteral("people_outline"), 1, 6, {105}},
+             {QStringLiteral("Historique des versements"),
+              QStringLiteral("account_balance_wallet"),
+              1,
+              7,
+              {112}},
+             {QStringLiteral("Gestion des dépenses caisse"),
+              QStringLiteral("money_off"),
+              1,
+              8,
+              {106, 107}},
+             {QStringLiteral("Historique de vente"), QStringLiteral("receipt_long"), 1, 9, {102}},
+             {QStringLiteral("Historique des mouvements client"),
+              QStringLiteral("swap_horiz"),
+              1,
+              10,
+              {108}},
+             {QStringLiteral("Performance des clients"),
+              QStringLiteral("trending_up"),
+              1,
+              11,
+              {109}},
+             {QStringLiteral("Vente d'emballages"), QStringLiteral("inventory_2"), 1, 13, {111}},
+         }},
+        {1,
+         QStringLiteral("Gestion Fournisseur"),
+         2,
+         true,
+         {
+             {QStringLiteral("Compte Fournisseur"), QStringLiteral("business"), 2, 0, {201}},
+             {QStringLiteral("Faire un bon de commande"),
+              QStringLiteral("add_shopping_cart"),
+              2,
+              1,
+              {202}},
+             {QStringLiteral("Enregistrer une commande"),
+              QStringLiteral("playlist_add_check"),
+              2,
+              2,
+              {205}},
+             {QStringLiteral("Historique des commandes"), QStringLiteral("history"), 2, 3, {203}},
+             {QStringLiteral("Historique des Versements"),
+              QStringLiteral("account_balance"),
+              2,
+              4,
+              {204}},
+         }},
+        {2,
+         QStringLiteral("Stock"),
+         10,
+         true,
+         {
+             {QStringLiteral("Stock"), QStringLiteral("inventory_2"), 10, 0, {1001}},
+             {QStringLiteral("Retrait de produit défectueux"),
+              QStringLiteral("remove_circle_outline"),
+              10,
+              1,
+              {1002}},
+             {QStringLiteral("Journal des retraits"),
+              QStringLiteral("receipt_long"),
+              10,
+              6,
+              {1012}},
+             {QStringLiteral("Inventaire"), QStringLiteral("fact_check"), 10, 2, {1003}},
+             {QStringLiteral("Mouvements"), QStringLiteral("swap_horiz"), 10, 3, {1004}},
+             {QStringLiteral("Compte Emballage"), QStringLiteral("move_to_inbox"), 10, 4, {1005}},
+             {QStringLiteral("Flux boissons"), QStringLiteral("trending_down"), 10, 5, {1006}},
+         }},
+        {8,
+         QStringLiteral("Transferts"),
+         14,
+         true,
+         {
+             {QStringLiteral("Transfert de produits"),
+              QStringLiteral("local_shipping"),
+              14,
+              1,
+              {1405}},
+             {QStringLiteral("Transfert d'emballages vides"),
+              QStringLiteral("local_shipping"),
+              14,
+              2,
+              {1406}},
+             {QStringLiteral("Réception de produits"),
+              QStringLiteral("move_to_inbox"),
+              14,
+              3,
+              {1407}},
+             {QStringLiteral("Réception d'emballages vides"),
+              QStringLiteral("inbox"),
+              14,
+              4,
+              {1408}},
+             {QStringLiteral("Historique des transferts"),
+              QStringLiteral("history"),
+              14,
+              5,
+              {1409}},
+             {QStringLiteral("Historique des réceptions"),
+              QStringLiteral("assignment"),
+              14,
+              6,
+              {1410}},
+             {QStringLiteral("Dépôts"), QStringLiteral("warehouse"), 14, 0, {1401}},
+         }},
+        {3,
+         QStringLiteral("Caisse"),
+         11,
+         true,
+         {
+             {QStringLiteral("Arret de caisse"),
+              QStringLiteral("point_of_sale"),
+              11,
+              0,
+              {1101, 1102, 1103}},
+             {QStringLiteral("Rapport du jour"), QStringLiteral("bar_chart"), 11, 2, {1105}},
+             {QStringLiteral("Versement bancaire"),
+              QStringLiteral("account_balance"),
+              11,
+              1,
+              {1104}},
+         }},
+        {4,
+         QStringLiteral("Statistiques"),
+         8,
+         true,
+         {
+             {QStringLiteral("KPIs"), QStringLiteral("insights"), 8, 0, {}},
+             {QStringLiteral("Rapport"), QStringLiteral("description"), 8, 1, {}},
+         }},
+        {5,
+         QStringLiteral("Données"),
+         12,
+         true,
+         {
+             // The data screen itself decides which of its views a code opens.
+             {QStringLiteral("Sauvegarde"), QStringLiteral("backup"), 12, 0, {1201}},
+             {QStringLiteral("Restauration"), QStringLiteral("restore"), 12, 1, {1201}},
+             {QStringLiteral("Export Excel / CSV"), QStringLiteral("table_chart"), 12, 2, {1202}},
+             {QStringLiteral("Import CSV"), QStringLiteral("upload_file"), 12, 3, {1203}},
+             {QStringLiteral("Import KORVANEL"), QStringLiteral("history_edu"), 12, 4, {1204}},
+         }},
+        {6,
+         QStringLiteral("Paramètres"),
+         9,
+         true,
+         {
+             {QStringLiteral("Cave"), QStringLiteral("hotel"), 9, 0, {901}},
+             {QStringLiteral("Emballages"), QStringLiteral("inventory_2"), 9, 1, {902}},
+             {QStringLiteral("Utilisateurs"), QStringLiteral("people"), 9, 2, {903}},
+             {QStringLiteral("Impression"), QStringLiteral("print"), 9, 3, {904}},
+             {QStringLiteral("Paramètres de vente"), QStringLiteral("sell"), 9, 4, {905}},
+             {QStringLiteral("Caisse de vente"), QStringLiteral("point_of_sale"), 9, 5, {906}},
+         }},
+        {7,
+         QStringLiteral("Aide & Contact"),
+         13,
+         false,
+         {
+             {QStringLiteral("Manuel d'utilisation"), QStringLiteral("menu_book"), 13, 0, {}},
+             {QStringLiteral("Nous contacter"), QStringLiteral("support_agent"), 13, 1, {}},
+             {QStringLiteral("À propos"), QStringLiteral("info_outline"), 13, 2, {}},
+         }},
+    };
+    return menus;
+}
+
+bool entreeAutorisee(const AuthService &auth, const EntreeMenu &entree) {
+    return entree.codes.isEmpty() ||
+           std::any_of(entree.codes.cbegin(), entree.codes.cend(),
+                       [&](int code) { return auth.hasSousAccess(code); });
+}
+
+QToolButton *boutonIcone(const QString &nom, const QString &icone, const QString &bulle) {
+    auto *b = new QToolButton;
+    b->setObjectName(nom);
+    b->setIcon(MaterialIcons::icone(icone, Qt::white, 20));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(bulle);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+AppMenuBar::AppMenuBar(const ServicesPartages &services, int pageCourante, Navigation naviguer,
+                       std::function<void()> onToggleTheme, bool isDark, QWidget *parent)
+    : QWidget(parent), _services(services), _pageCourante(pageCourante),
+      _naviguer(std::move(naviguer)), _onToggleTheme(std::move(onToggleTheme)), _isDark(isDark),
+      _horloge(new Horloge), _groupeDroit(new QWidget) {
+    setObjectName(QStringLiteral("appMenuBar"));
+    setFixedHeight(kHauteur);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QToolButton { border-radius: 16px; padding: 6px; }"
+                                 "QToolButton:hover { background: rgba(255,255,255,30); }"));
+
+    auto *ligne = new QHBoxLayout(this);
+    ligne->setContentsMargins(8, 0, 8, 0);
+    ligne->setSpacing(0);
+
+    // The rights are read once: they change only with the user, and a new user gets a
+    // new dashboard.
+    const AuthService &auth = *_services.auth;
+    for (const DefinitionMenu &def : definitions()) {
+        if (def.testeModule && !auth.hasAccess(def.module))
+            continue;
+        QList<SousItem> entrees;
+        for (const EntreeMenu &e : def.entrees) {
+            if (!entreeAutorisee(auth, e))
+                continue;
+            entrees.append({e.label, e.icone, [nav = _naviguer, page = e.page, onglet = e.onglet] {
+                                nav(page, onglet);
+                            }});
+        }
+        if (entrees.isEmpty())
+            continue;
+        auto *etiquette = new EtiquetteMenu(def.label, this);
+        etiquette->setObjectName(QStringLiteral("menu_%1").arg(def.slot));
+        const int slot = def.slot;
+        connect(etiquette, &QAbstractButton::clicked, this, [this, slot] { _clic(slot); });
+        connect(etiquette, &EtiquetteMenu::survole, this, [this, slot] { _survol(slot); });
+        ligne->addWidget(etiquette);
+        _menus.append({slot, def.module, etiquette, entrees});
+    }
+
+    // The clock sits centred in the room left between the menus and the right group.
+    ligne->addStretch(1);
+    ligne->addWidget(_horloge);
+    ligne->addStretch(1);
+
+    auto *droite = new QHBoxLayout(_groupeDroit);
+    droite->setContentsMargins(0, 0, 0, 0);
+    droite->setSpacing(4);
+    droite->addWidget(new PuceCave(*_services.auth));
+    droite->addSpacing(6);
+    auto *theme =
+        boutonIcone(QStringLiteral("basculerTheme"),
+                    _isDark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"),
+                    _isDark ? QStringLiteral("Mode clair") : QStringLiteral("Mode sombre"));
+    connect(theme, &QToolButton::clicked, this, [this] {
+        if (_onToggleTheme)
+            _onToggleTheme();
+    });
+    droite->addWidget(theme);
+    // Present for the notifications to come; it does nothing yet.
+    droite->addWidget(boutonIcone(QStringLiteral("notifications"), QStringLiteral("notifications"),
+                                  QStringLiteral("Notifications")));
+    droite->addWidget(new UserMenuButton(_services));
+    ligne->addWidget(_groupeDroit);
+
+    _majEtiquettes();
+}
+
+AppMenuBar::~AppMenuBar() {
+    _retirerCouches();
+}
+
+const AppMenuBar::MenuPlace *AppMenuBar::_menu(int slot) const {
+    for (const MenuPlace &m : _menus)
+        if (m.slot == slot)
+            return &m;
+    return nullptr;
+}
+
+void AppMenuBar::setPageCourante(int page) {
+    if (page == _pageCourante)
+        return;
+    _pageCourante = page;
+    _majEtiquettes();
+    // Navigation from elsewhere than the bar closes what the bar left open.
+    if (_menuOuvert)
+        QTimer::singleShot(0, this, [this] { _fermer(); });
+}
+
+void AppMenuBar::_clic(int slot) {
+    if (_menuOuvert == slot)
+        _fermer();
+    else
+        _ouvrir(slot);
+}
+
+void AppMenuBar::_survol(int slot) {
+    // Pointing opens nothing until a first click has opened a menu.
+    if (_menuOuvert && *_menuOuvert != slot)
+        _ouvrir(slot);
+}
+
+void AppMenuBar::_ouvrir(int slot) {
+    _retirerCouches();
+    const MenuPlace *menu = _menu(slot);
+    if (!menu || !menu->etiquette->isVisible()) {
+        _menuOuvert.reset();
+        _majEtiquettes();
+        return;
+    }
+    QWidget *fenetre = window();
+    // The barrier first, the list above it; both cover the page, not the bar.
+    auto *barriere = new QWidget(fenetre);
+    barriere->setObjectName(QStringLiteral("barriereMenu"));
+    barriere->installEventFilter(this);
+    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), barriere);
+    echap->setContext(Qt::WindowShortcut);
+    connect(echap, &QShortcut::activated, this, &AppMenuBar::_fermer);
+    _barriere = barriere;
+
+    auto *liste = new MenuDeroulant(menu->entrees, _isDark, fenetre);
+    // Copied: choosing an entry may lead the dashboard to drop this bar.
+    const QList<SousItem> entrees = menu->entrees;
+    connect(liste, &MenuDeroulant::choisi, this, [this, entrees](int index) {
+        _fermer();
+        const std::function<void()> action = entrees.value(index).action;
+        if (action)
+            action();
+    });
+    _liste = liste;
+
+    if (_fenetreSurveillee != fenetre) {
+        if (_fenetreSurveillee)
+            _fenetreSurveillee->removeEventFilter(this);
+        fenetre->installEventFilter(this);
+        _fenetreSurveillee = fenetre;
+    }
+    _menuOuvert = slot;
+    _placerCouches();
+    barriere->show();
+    barriere->raise();
+    liste->show();
+    liste->raise();
+    _majEtiquettes();
+}
+
+void AppMenuBar::_fermer() {
+    _retirerCouches();
+    _menuOuvert.reset();
+    _majEtiquettes();
+}
+
+void AppMenuBar::_retirerCouches() {
+    // Later: the click that closes may still be travelling through these layers.
+    for (QWidget *couche : {static_cast<QWidget *>(_liste), _barriere.data()}) {
+        if (couche) {
+            couche->hide();
+            couche->deleteLater();
+        }
+    }
+    _liste.clear();
+    _barriere.clear();
+}
+
+void AppMenuBar::_placerCouches() {
+    const MenuPlace *menu = _menuOuvert ? _menu(*_menuOuvert) : nullptr;
+    if (!menu || !_barriere || !_liste)
+        return;
+    QWidget *fenetre = _barriere->parentWidget();
+    const int bas = mapTo(fenetre, QPoint(0, height())).y();
+    _barriere->setGeometry(0, bas, fenetre->width(), qMax(0, fenetre->height() - bas));
+    const QPoint coin = menu->etiquette->mapTo(fenetre, QPoint(0, menu->etiquette->height()));
+    // Under its title, moved left only as far as needed to stay inside the window.
+    const int x = qMax(0, qMin(coin.x(), fenetre->width() - _liste->width()));
+    _liste->move(x, coin.y());
+}
+
+void AppMenuBar::_majEtiquettes() {
+    for (const MenuPlace &m : _menus)
+        m.etiquette->setSurligne(m.module == _pageCourante || _menuOuvert == m.slot);
+}
+
+bool AppMenuBar::eventFilter(QObject *objet, QEvent *event) {
+    if (objet == _barriere) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::MouseButtonRelease:
+            _fermer();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (objet == _fenetreSurveillee && event->type() == QEvent::Resize)
+        _placerCouches();
+    return QWidget::eventFilter(objet, event);
+}
+
+void AppMenuBar::paintEvent(QPaintEvent *) {
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void AppMenuBar::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    _majHorloge();
+    _placerCouches();
+}
+
+void AppMenuBar::_majHorloge() {
+    // The clock gives way first when the menus need the room.
+    int requis = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
+                 _groupeDroit->sizeHint().width() + _horloge->sizeHint().width();
+    for (const MenuPlace &m : _menus)
+        requis += m.etiquette->sizeHint().width();
+    _horloge->setVisible(width() >= requis);
+}
+
+void AppMenuBar::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    if (_menuOuvert)
+        _fermer();
+}

@@ -1,0 +1,125 @@
+#include "registre_pages.h"
+
+#include "page_en_construction.h"
+#include "screens/shared/ecran_en_construction.h"
+#include "services/permissions.h"
+
+namespace {
+
+using L = CadrePage::Largeur;
+using H = CadrePage::Hauteur;
+constexpr int kAutres = EntreePage::kAutresOnglets;
+
+// The notice of a page whose screen is not built yet, titled with its module's label.
+std::function<QWidget *(const ContextePage &)> enConstruction(const QString &titre) {
+    return [titre](const ContextePage &) -> QWidget * { return new EcranEnConstruction(titre); };
+}
+
+// The same for a page that takes the tab.
+std::function<QWidget *(const ContextePage &)> enConstructionAvecOnglet(const QString &titre) {
+    return [titre](const ContextePage &c) -> QWidget * {
+        return new PageEnConstruction(titre, c.onglet);
+    };
+}
+
+QList<EntreePage> construire() {
+    const QString vente = Permissions::labelModule(1);
+    const auto pageVente = [&](int onglet, const char *genre, const CadrePage &cadre,
+                               bool cleFixe = false) {
+        const QString cle = cleFixe ? QStringLiteral("nav_1_%1").arg(onglet)
+                                    : QStringLiteral("nav_1_%1_{g}").arg(onglet);
+        return EntreePage{1,     onglet, QString::fromLatin1(genre), cle,
+                          false, cadre,  enConstruction(vente)};
+    };
+    // Pages that take the tab and fill the whole area, one key per page.
+    const auto pageAOnglets = [](int page, const char *genre) {
+        return EntreePage{page,
+                          kAutres,
+                          QString::fromLatin1(genre),
+                          QStringLiteral("nav_%1_{g}").arg(page),
+                          true,
+                          CadrePage::zoneEntiere(),
+                          enConstructionAvecOnglet(Permissions::labelModule(page))};
+    };
+    const auto pageCaisse = [](int onglet, int ongletCle, const char *genre,
+                               const CadrePage &cadre) {
+        return EntreePage{11,
+                          onglet,
+                          QString::fromLatin1(genre),
+                          QStringLiteral("nav_11_%1_{g}").arg(ongletCle),
+                          false,
+                          cadre,
+                          enConstruction(Permissions::labelModule(11))};
+    };
+    // The help pages are shared fixed instances: no key.
+    const auto pageAide = [](int onglet, const char *genre, const QString &titre) {
+        return EntreePage{13,
+                          onglet,
+                          QString::fromLatin1(genre),
+                          QString(),
+                          false,
+                          CadrePage::aide(),
+                          enConstruction(titre)};
+    };
+
+    return {
+        pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+        pageVente(1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+        pageVente(2, "ClientsScreen", CadrePage::zoneEntiere()),
+        pageVente(3, "AffiniteScreen", CadrePage::zoneEntiere()),
+        pageVente(4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true),
+        pageVente(5, "VersementClientScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
+                  true),
+        pageVente(6, "VersementAffiniteScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
+                  true),
+        pageVente(7, "HistoriqueVersementsScreen", CadrePage::bordure()),
+        pageVente(8, "DepensesCaisseScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
+        pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
+        pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
+        pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
+        pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
+        pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800)),
+        pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
+        EntreePage{1, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
+                   CadrePage::zoneEntiere(), enConstruction(vente)},
+        pageAOnglets(2, "FournisseurScreen"),
+        pageAOnglets(8, "StatistiquesScreen"),
+        pageAOnglets(9, "ParametresScreen"),
+        pageAOnglets(10, "StockScreen"),
+        pageCaisse(1, 1, "VersementBancaireScreen",
+                   CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
+        pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu)),
+        // Every other tab shows the closings page, under the key of tab 0.
+        pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
+        pageAOnglets(12, "DonneesScreen"),
+        pageAide(1, "ContactScreen", QStringLiteral("Nous contacter")),
+        pageAide(2, "AProposScreen", QStringLiteral("À propos")),
+        pageAide(kAutres, "ManuelScreen", QStringLiteral("Manuel d'utilisation")),
+        pageAOnglets(14, "TransfertsScreen"),
+    };
+}
+
+} // namespace
+
+QString EntreePage::cle(int generation) const {
+    QString c = modeleCle;
+    return c.replace(QStringLiteral("{g}"), QString::number(generation));
+}
+
+const QList<EntreePage> &RegistrePages::entrees() {
+    static const QList<EntreePage> table = construire();
+    return table;
+}
+
+const EntreePage *RegistrePages::trouver(int page, int onglet) {
+    const EntreePage *autres = nullptr;
+    for (const EntreePage &e : entrees()) {
+        if (e.page != page)
+            continue;
+        if (e.onglet == onglet)
+            return &e;
+        if (e.onglet == kAutres)
+            autres = &e;
+    }
+    return autres;
+}

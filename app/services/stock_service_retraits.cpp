@@ -1,0 +1,159 @@
+// StockService: defective withdrawals and inventories.
+#include "stock_service.h"
+
+#include "services/database_service.h"
+#include "services/stock_service_interne.h"
+
+using namespace Qt::StringLiterals;
+using stock_interne::proteger;
+using stock_interne::Refus;
+
+// ---- defective withdrawals ----
+
+bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDefectueux> &lignes) {
+    if (lignes.isEmpty())
+        return false;
+    return proteger("saveRetraitDefectueux error: ", false, [&] {
+        return _db.transaction([&](Connexion &cx) {
+            QVariant retraitId;
+            for (const LigneRetraitDefectueux &ligne : lignes) {
+                LigneJournal l;
+                l.produitId = ligne.produitId;
+                l.type = u"defectueux"_s;
+                l.quantite = ligne.quantite;
+                l.prixUnitaire = ligne.prixUnitaire;
+                l.montant = ligne.quantite * ligne.prixUnitaire;
+                l.motif = ligne.motif;
+                l.createdBy = userId;
+                l.retraitId = retraitId;
+                const qint64 id = mouvementRelatif(cx, l, -ligne.quantite);
+                // The first row names the withdrawal; the others point to it.
+                if (retraitId.isNull())
+                    retraitId = id;
+            }
+            return true;
+        });
+    });
+}
+
+bool StockService::annulerRetrait(int retraitId) {
+    return proteger("annulerRetrait error: ", false, [&] {
+        return _db.transaction([&](Connexion &cx) {
+            // COALESCE(retrait_id, id) = :rid, written so that the keys serve.
+            const QueryResult r = cx.query(
+                u"SELECT id, boisson_id, quantite, statut FROM mouvements_stock "
+                "WHERE type_mouvement = 'defectueux' "
+                "AND (retrait_id = :rid OR (retrait_id IS NULL AND id = :rid)) ORDER BY id"_s,
+                {{u"rid"_s, retraitId}});
+            bool actif = false;
+            for (const Row &row : r.rows)
+                actif = actif || RowReader::text(row, u"statut"_s) != u"annule"_s;
+            if (!actif)
+                return false;
+            for (const Row &row : r.rows) {
+                const qint64 id = RowReader::integer(row, u"id"_s);
+                const qint64 produit = RowReader::integer(row, u"boisson_id"_s);
+                if (RowReader::text(row, u"statut"_s) == u"annule"_s || id == 0 || produit == 0)
+                    continue;
+                // The status is the guard: a second workstation cancelling at the same time
+                // waits on this row, then finds it cancelled and changes nothing.
+                if (cx.query(u"UPDATE mouvements_stock SET statut = 'annule' "
+                             "WHERE id = :id AND statut <> 'annule'"_s,
+                             {{u"id"_s, id}})
+                        .affectedRows != 1)
+                    throw Refus(u"retrait %1 déjà annulé"_s.arg(retraitId));
+                cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :qte WHERE id = :id"_s,
+                         {{u"qte"_s, RowReader::real(row, u"quantite"_s)}, {u"id"_s, produit}});
+            }
+            return true;
+        });
+    });
+}
+
+// ---- inventories ----
+
+std::optional<int> StockService::creerInventaire(int userId) {
+    return proteger(nullptr, std::optional<int>(), [&] {
+        return _db.transaction([&](Connexion &cx) {
+            const qint64 id = cx.query(u"INSERT INTO inventaires (statut, notes, cree_par) "
+                                       "VALUES (:statut, :notes, :uid)"_s,
+                                       {{u"statut"_s, u"en_cours"_s},
+                                        {u"notes"_s, QString(u""_s)},
+                                        {u"uid"_s, userId}})
+                                  .lastInsertId;
+            // One statement for the whole price list instead of one per product.
+            cx.query(u"INSERT INTO lignes_inventaire (inventaire_id, boisson_id, stock_theorique) "
+                     "SELECT :iid, id, COALESCE(stock_actuel, 0) FROM tarifs WHERE actif = 1 "
+                     "ORDER BY id"_s,
+                     {{u"iid"_s, id}});
+            return std::optional<int>(static_cast<int>(id));
+        });
+    });
+}
+
+std::optional<double> StockService::majLigneInventaire(int ligneId, double stockReel) {
+    return proteger(nullptr, std::optional<double>(), [&]() -> std::optional<double> {
+        const QueryResult r =
+            _db.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
+                      {{u"id"_s, ligneId}});
+        if (r.isEmpty())
+            return std::nullopt;
+        const double ecart = stockReel - RowReader::real(r.first(), u"stock_theorique"_s);
+        _db.query(u"UPDATE lignes_inventaire SET stock_reel=:reel, ecart=:ecart WHERE id=:id"_s,
+                  {{u"reel"_s, stockReel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
+        return ecart;
+    });
+}
+
+bool StockService::cloturerInventaire(int inventaireId) {
+    return proteger(nullptr, false, [&] {
+        return _db.transaction([&](Connexion &cx) {
+            // Closing first is the guard: a second close (or a close of a missing
+            // inventory) changes no row and writes nothing.
+            if (cx.query(u"UPDATE inventaires SET statut = 'cloture', cloture_at = NOW() "
+                         "WHERE id = :id AND statut = 'en_cours'"_s,
+                         {{u"id"_s, inventaireId}})
+                    .affectedRows != 1)
+                throw Refus(u"inventaire %1 non en cours"_s.arg(inventaireId));
+            const QueryResult lignes =
+                cx.query(u"SELECT * FROM lignes_inventaire WHERE inventaire_id = :id "
+                         "AND stock_reel IS NOT NULL ORDER BY id"_s,
+                         {{u"id"_s, inventaireId}});
+            const QString reference = u"INV-"_s + QString::number(inventaireId);
+            for (const Row &ligne : lignes.rows) {
+                const int produit = static_cast<int>(RowReader::integer(ligne, u"boisson_id"_s));
+                if (produit == 0)
+                    continue;
+                const double reel = RowReader::real(ligne, u"stock_reel"_s);
+                const double ecart = RowReader::real(ligne, u"ecart"_s);
+                const double avant = lireStock(cx, produit);
+                // The count is the truth: the one absolute write of stock in this service.
+                cx.query(u"UPDATE tarifs SET stock_actuel = :reel WHERE id = :id"_s,
+                         {{u"reel"_s, reel}, {u"id"_s, produit}});
+                if (ecart == 0.0)
+                    continue;
+                LigneJournal l;
+                l.produitId = produit;
+                l.type = u"inventaire"_s;
+                l.quantite = std::abs(ecart);
+                l.stockAvant = avant;
+                l.stockApres = reel;
+                l.motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
+                l.reference = reference;
+                journaliser(cx, l);
+            }
+            return true;
+        });
+    });
+}
+
+bool StockService::annulerInventaire(int inventaireId) {
+    return proteger(nullptr, false, [&] {
+        return _db.transaction([&](Connexion &cx) {
+            cx.query(u"DELETE FROM lignes_inventaire WHERE inventaire_id = :id"_s,
+                     {{u"id"_s, inventaireId}});
+            cx.query(u"DELETE FROM inventaires WHERE id = :id"_s, {{u"id"_s, inventaireId}});
+            return true;
+        });
+    });
+}

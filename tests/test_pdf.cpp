@@ -1,0 +1,542 @@
+#include "core/utils/apercu_pdf.h"
+#include "core/utils/impression_pdf.h"
+#include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/pdf_font.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfView>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+Q_DECLARE_METATYPE(ImprimanteListee)
+
+namespace {
+
+// A PDF read back with Qt Pdf, as a reader of the document would see it.
+struct Lu {
+    QBuffer tampon;
+    QPdfDocument document;
+
+    explicit Lu(const QByteArray &pdf) {
+        tampon.setData(pdf);
+        tampon.open(QIODevice::ReadOnly);
+        document.load(&tampon);
+    }
+    bool pret() const { return document.status() == QPdfDocument::Status::Ready; }
+    int pages() const { return document.pageCount(); }
+    QString texte(int page) { return document.getAllText(page).text(); }
+    // Where `mot` is drawn on `page`; empty when it is not there.
+    QRectF cadre(int page, const QString &mot) {
+        const int i = texte(page).indexOf(mot);
+        return i < 0 ? QRectF()
+                     : document.getSelectionAtIndex(page, i, int(mot.size())).boundingRectangle();
+    }
+};
+
+QString code(int i) {
+    return QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// A stock list shaped like the program's: a two-level header with merged cells, long
+// product names that wrap, rows tied by a merged category cell, and a total row.
+TablePdf tableStock(int lignes) {
+    TablePdf t;
+    t.colonneFixe(40).colonne(3).colonne(2).colonne(1, Qt::AlignRight).colonne(1, Qt::AlignRight);
+    t.entete({CellulePdf(QStringLiteral("Code"), 1, 2), CellulePdf(QStringLiteral("Produit"), 1, 2),
+              CellulePdf(QStringLiteral("Catégorie"), 1, 2),
+              CellulePdf(QStringLiteral("Mouvements"), 2)});
+    t.entete(QStringList{QStringLiteral("Entrées"), QStringLiteral("Sorties")});
+    for (int i = 1; i <= lignes; ++i) {
+        const QString produit = i % 7 == 0 ? QStringLiteral("Produit %1 au nom assez long pour "
+                                                            "passer sur deux lignes dans sa case")
+                                                 .arg(i)
+                                           : QStringLiteral("Produit %1").arg(i);
+        if (i % 10 == 1 && i + 2 <= lignes) {
+            t.ligne({CellulePdf(code(i)), CellulePdf(produit),
+                     CellulePdf(QStringLiteral("Fusion%1").arg(i), 1, 3),
+                     CellulePdf(QString::number(i * 3)), CellulePdf(QString::number(i))});
+        } else {
+            const bool sousFusion = i % 10 == 2 || i % 10 == 3;
+            QList<CellulePdf> rang{CellulePdf(code(i)), CellulePdf(produit)};
+            if (!sousFusion)
+                rang.append(CellulePdf(QStringLiteral("Bière")));
+            rang << CellulePdf(QString::number(i * 3)) << CellulePdf(QString::number(i));
+            t.ligne(rang);
+        }
+    }
+    t.ligne({CellulePdf(QStringLiteral("TOTALGENERAL"), 3).enGras().alignee(Qt::AlignRight),
+             CellulePdf(QStringLiteral("9999")).enGras(), CellulePdf(QStringLiteral("8888"))});
+    return t;
+}
+
+QByteArray documentDeDeuxPages(const QString &un, const QString &deux) {
+    DocumentPdf doc;
+    doc.titre(QStringLiteral("Essai d'impression")).texte(un).sautDePage().texte(deux);
+    return doc.pdf();
+}
+
+} // namespace
+
+class TestPdf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_pdf"));
+    }
+
+    // Arial where present, else Liberation Sans, each face from its own file, the same
+    // from a background worker as from the UI thread, and embedded in what it writes.
+    void policesDesDocuments() {
+        for (const bool gras : {false, true}) {
+            const QFont f = loadPdfFont(gras);
+            QVERIFY2(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})
+                         .contains(f.family()),
+                     qPrintable(f.family()));
+            QCOMPARE(f.bold(), gras);
+            QVERIFY(QFileInfo(pdfFontFile(gras)).isReadable());
+        }
+        QVERIFY(pdfFontFile(false) != pdfFontFile(true));
+
+        const QList<QString> familles =
+            QtConcurrent::blockingMapped(QList<int>{0, 1, 2, 3, 4, 5, 6, 7},
+                                         [](int i) { return loadPdfFont(i % 2 == 1).family(); });
+        for (const QString &f : familles)
+            QCOMPARE(f, loadPdfFont().family());
+
+        const QByteArray pdf = QtConcurrent::run([] {
+                                   DocumentPdf doc;
+                                   doc.titre(QStringLiteral("Flux des boissons"))
+                                       .texte(QStringLiteral("Écrit dans le travailleur"));
+                                   return doc.pdf();
+                               }).result();
+        const QByteArray police =
+            loadPdfFont().family() == QLatin1String("Arial") ? "Arial" : "LiberationSans";
+        QVERIFY(pdf.contains("/BaseFont /"));
+        QVERIFY(pdf.contains(police));
+        QVERIFY(pdf.contains(police + "-Bold"));
+        Lu lu(pdf);
+        QVERIFY(lu.texte(0).contains(QStringLiteral("Écrit dans le travailleur")));
+    }
+
+    // Three pages of a table: the header on each, the footers, every row once and whole
+    // inside the writing area, merged cells written once.
+    void tableSurTroisPages() {
+        DocumentPdf doc;
+        doc.titre(QStringLiteral("Liste du stock"))
+            .cleValeur(QStringLiteral("Dépôt :"), QStringLiteral("Cave Test"))
+            .table(tableStock(85));
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pret());
+        QCOMPARE(lu.pages(), 3);
+
+        const qreal hauteurPage = lu.document.pagePointSize(0).height();
+        QMap<QString, int> vus;
+        for (int p = 0; p < 3; ++p) {
+            const QString texte = lu.texte(p);
+            for (const QString &entete : {QStringLiteral("Code"), QStringLiteral("Produit"),
+                                          QStringLiteral("Catégorie"), QStringLiteral("Mouvements"),
+                                          QStringLiteral("Entrées"), QStringLiteral("Sorties")})
+                QVERIFY2(texte.contains(entete),
+                         qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(entete)));
+            QCOMPARE(texte.count(QStringLiteral("Page ")), 1);
+            QVERIFY(texte.contains(QStringLiteral("Page %1 / 3").arg(p + 1)));
+            for (int i = 1; i <= 85; ++i) {
+                const QString c = code(i);
+                if (!texte.contains(c))
+                    continue;
+                vus[c] += int(texte.count(c));
+                // Whole: inside the margins, the footer below it.
+                const QRectF r = lu.cadre(p, c);
+                QVERIFY2(r.top() >= FormatPdf::deuxCentimetres - 1 &&
+                             r.bottom() <= hauteurPage - FormatPdf::deuxCentimetres + 1,
+                         qPrintable(c));
+                // The row's other cells are on the same page.
+                QVERIFY2(texte.contains(QStringLiteral("Produit %1").arg(i)), qPrintable(c));
+                QVERIFY(texte.contains(QString::number(i * 3)));
+            }
+        }
+        for (int i = 1; i <= 85; ++i)
+            QVERIFY2(vus.value(code(i)) == 1, qPrintable(code(i)));
+
+        QString tout;
+        for (int p = 0; p < 3; ++p)
+            tout += lu.texte(p);
+        QCOMPARE(tout.count(QStringLiteral("Fusion")), 9); // 1, 11, …, 81
+        QCOMPARE(tout.count(QStringLiteral("TOTALGENERAL")), 1);
+        QVERIFY(lu.texte(2).contains(QStringLiteral("9999")));
+        QCOMPARE(tout.count(QStringLiteral("dans sa case")), 12); // wrapped names, whole
+        QCOMPARE(tout.count(QStringLiteral("Liste du stock")), 1);
+    }
+
+    // Rows tied by a merged cell are never split over a page break, wherever the break
+    // falls.
+    void fusionJamaisCoupee() {
+        for (int avant = 28; avant <= 40; ++avant) {
+            TablePdf t;
+            t.entete(QStringList{QStringLiteral("A"), QStringLiteral("B")});
+            for (int i = 0; i < avant; ++i)
+                t.ligne(QStringList{QStringLiteral("ligne"), QString::number(i)});
+            t.ligne({CellulePdf(QStringLiteral("GROUPE"), 1, 4), CellulePdf(QStringLiteral("G1"))});
+            for (const QString &g :
+                 {QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G4")})
+                t.ligne({CellulePdf(g)});
+            DocumentPdf doc;
+            doc.table(t);
+            Lu lu(doc.pdf());
+            int page = -1;
+            for (int p = 0; p < lu.pages(); ++p)
+                if (lu.texte(p).contains(QStringLiteral("GROUPE")))
+                    page = p;
+            QVERIFY(page >= 0);
+            for (const QString &g : {QStringLiteral("G1"), QStringLiteral("G2"),
+                                     QStringLiteral("G3"), QStringLiteral("G4")})
+                QVERIFY2(lu.texte(page).contains(g),
+                         qPrintable(QStringLiteral("%1 rangs avant, %2").arg(avant).arg(g)));
+        }
+    }
+
+    // A merged cell taller than a page cannot stay on one: its rows go on page after
+    // page and none is lost.
+    void fusionPlusHauteQueLaPage() {
+        TablePdf t;
+        t.entete(QStringList{QStringLiteral("Groupe"), QStringLiteral("Rang")});
+        t.ligne({CellulePdf(QStringLiteral("GRANDGROUPE"), 1, 60), CellulePdf(code(0))});
+        for (int i = 1; i < 60; ++i)
+            t.ligne({CellulePdf(code(i))});
+        t.ligne(QStringList{QStringLiteral("APRES"), QStringLiteral("fin")});
+        DocumentPdf doc;
+        doc.table(t);
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pages() >= 2);
+        QString tout;
+        for (int p = 0; p < lu.pages(); ++p) {
+            QVERIFY(lu.texte(p).contains(QStringLiteral("Rang")));
+            tout += lu.texte(p) + QLatin1Char('\n');
+        }
+        for (int i = 0; i < 60; ++i)
+            QCOMPARE(tout.count(code(i)), 1);
+        QCOMPARE(tout.count(QStringLiteral("GRANDGROUPE")), 1);
+        QVERIFY(lu.texte(lu.pages() - 1).contains(QStringLiteral("APRES")));
+    }
+
+    // Proportional columns share what the fixed ones leave; fixed columns too wide for
+    // the page shrink to fit it.
+    void largeursDeColonnes() {
+        const qreal gauche = FormatPdf::deuxCentimetres;
+        const qreal largeur = 595.28 - 2 * gauche;
+        const qreal marge = StyleTablePdf().marge;
+
+        TablePdf proportions;
+        proportions.colonneFixe(100, Qt::AlignRight)
+            .colonne(1, Qt::AlignRight)
+            .colonne(3, Qt::AlignRight);
+        proportions.ligne(QStringList{QStringLiteral("FIXE"), QStringLiteral("UNQUART"),
+                                      QStringLiteral("TROISQUARTS")});
+        Lu lu(DocumentPdf().table(proportions).pdf());
+        const qreal reste = largeur - 100;
+        QVERIFY(qAbs(lu.cadre(0, QStringLiteral("FIXE")).right() - (gauche + 100 - marge)) < 2);
+        QVERIFY(qAbs(lu.cadre(0, QStringLiteral("UNQUART")).right() -
+                     (gauche + 100 + reste / 4 - marge)) < 2);
+        QVERIFY(qAbs(lu.cadre(0, QStringLiteral("TROISQUARTS")).right() -
+                     (gauche + largeur - marge)) < 2);
+
+        TablePdf tropLarges;
+        tropLarges.colonneFixe(400).colonneFixe(400, Qt::AlignRight);
+        tropLarges.ligne(QStringList{QStringLiteral("A"), QStringLiteral("BORDDROIT")});
+        Lu lu2(DocumentPdf().table(tropLarges).pdf());
+        QVERIFY(qAbs(lu2.cadre(0, QStringLiteral("BORDDROIT")).right() -
+                     (gauche + largeur - marge)) < 2);
+    }
+
+    void formatsDePage_data() {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("paysage");
+        QTest::addColumn<QSizeF>("taille");
+        QTest::newRow("A4") << "A4" << false << QSizeF(595.28, 841.89);
+        QTest::newRow("A5") << "A5" << false << QSizeF(419.53, 595.28);
+        QTest::newRow("A4 paysage") << "A4" << true << QSizeF(841.89, 595.28);
+        QTest::newRow("a5 paysage") << "a5" << true << QSizeF(595.28, 419.53);
+        QTest::newRow("inconnu: A4") << "Letter" << false << QSizeF(595.28, 841.89);
+    }
+
+    // Page sizes, and the same table taking more pages on the smaller format.
+    void formatsDePage() {
+        QFETCH(QString, nom);
+        QFETCH(bool, paysage);
+        QFETCH(QSizeF, taille);
+        const FormatPdf format = FormatPdf::depuisNom(nom, paysage);
+        QCOMPARE(format.marges, QMarginsF(56.69, 56.69, 56.69, 56.69));
+        DocumentPdf doc(format);
+        doc.table(tableStock(60));
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pret());
+        for (int p = 0; p < lu.pages(); ++p) {
+            const QSizeF s = lu.document.pagePointSize(p);
+            QVERIFY2(qAbs(s.width() - taille.width()) < 1 && qAbs(s.height() - taille.height()) < 1,
+                     qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height())));
+        }
+        // Rows per page follow the writing height.
+        if (taille.height() < 841)
+            QVERIFY(lu.pages() > Lu(DocumentPdf().table(tableStock(60)).pdf()).pages());
+    }
+
+    // Text runs: alignment, bold key before its value, a long text carried over pages.
+    void blocsDeTexte() {
+        DocumentPdf doc;
+        StyleTexte droite;
+        droite.alignement = Qt::AlignRight;
+        StyleTexte centre;
+        centre.alignement = Qt::AlignHCenter;
+        doc.texte(QStringLiteral("ADROITE"), droite)
+            .texte(QStringLiteral("AUCENTRE"), centre)
+            .cleValeur(QStringLiteral("Client :"), QStringLiteral("VALEURCLIENT"));
+        QStringList mots;
+        for (int i = 0; i < 1500; ++i)
+            mots << QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0'));
+        doc.texte(mots.join(QLatin1Char(' ')));
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pages() >= 2);
+
+        const qreal largeur = lu.document.pagePointSize(0).width();
+        const qreal droiteZone = largeur - FormatPdf::deuxCentimetres;
+        QVERIFY(qAbs(lu.cadre(0, QStringLiteral("ADROITE")).right() - droiteZone) < 2);
+        QVERIFY(qAbs(lu.cadre(0, QStringLiteral("AUCENTRE")).center().x() - largeur / 2) < 2);
+        const QRectF cle = lu.cadre(0, QStringLiteral("Client"));
+        const QRectF valeur = lu.cadre(0, QStringLiteral("VALEURCLIENT"));
+        QVERIFY(qAbs(cle.left() - FormatPdf::deuxCentimetres) < 2);
+        QVERIFY(qAbs(valeur.left() - (FormatPdf::deuxCentimetres + 110)) < 2);
+        QVERIFY(qAbs(valeur.center().y() - cle.center().y()) < 2);
+
+        QString tout;
+        for (int p = 0; p < lu.pages(); ++p) {
+            QVERIFY(
+                lu.texte(p).contains(QStringLiteral("Page %1 / %2").arg(p + 1).arg(lu.pages())));
+            tout += lu.texte(p) + QLatin1Char(' ');
+        }
+        for (int i = 0; i < 1500; i += 37)
+            QCOMPARE(tout.count(QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0'))), 1);
+    }
+
+    void choixDeLImprimante_data() {
+        QTest::addColumn<QList<ImprimanteListee>>("imprimantes");
+        QTest::addColumn<QString>("choisie");
+        QTest::newRow("aucune") << QList<ImprimanteListee>{} << QString();
+        QTest::newRow("la seconde par défaut")
+            << QList<ImprimanteListee>{{"Bureau", false}, {"Caisse", true}} << "Caisse";
+        QTest::newRow("pas de défaut: la première")
+            << QList<ImprimanteListee>{{"Bureau", false}, {"Caisse", false}} << "Bureau";
+        QTest::newRow("deux par défaut: la première marquée")
+            << QList<ImprimanteListee>{{"A", false}, {"B", true}, {"C", true}} << "B";
+    }
+
+    void choixDeLImprimante() {
+        QFETCH(QList<ImprimanteListee>, imprimantes);
+        QFETCH(QString, choisie);
+        QCOMPARE(choisirImprimante(imprimantes), choisie);
+    }
+
+    // End to end on the private cups-pdf queue of the test script: the queue is listed as
+    // the default printer, and the printed file holds both pages' text.
+    void impressionDirecteSurLaFileCups() {
+        const QString erreur = qEnvironmentVariable("KORVANEL_TEST_CUPS_ERREUR");
+        if (!erreur.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("serveur d'impression de test indisponible : ") +
+                             erreur));
+        const QString sortie = qEnvironmentVariable("KORVANEL_TEST_PDF_SORTIE");
+        if (sortie.isEmpty() || !QFileInfo(sortie).isDir())
+            QFAIL("aucune file d'impression de test : lancer par scripts/test, qui démarre CUPS "
+                  "avec une file cups-pdf (KORVANEL_TEST_PDF_SORTIE)");
+
+        const QList<ImprimanteListee> listees = imprimantesSysteme();
+        const QString file = qEnvironmentVariable("KORVANEL_TEST_IMPRIMANTE");
+        QVERIFY2(
+            std::any_of(listees.begin(), listees.end(),
+                        [&](const ImprimanteListee &i) { return i.nom == file && i.parDefaut; }),
+            "la file cups-pdf n'est pas l'imprimante par défaut");
+
+        const QStringList avant = QDir(sortie).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QWidget ecran;
+        ecran.resize(400, 300);
+        ecran.show();
+        const QString un = QStringLiteral("IMPRESSIONPAGEUN");
+        const QString deux = QStringLiteral("IMPRESSIONPAGEDEUX");
+        QVERIFY(
+            imprimerDirect(&ecran, documentDeDeuxPages(un, deux), QStringLiteral("Bon de test")));
+        QVERIFY(ecran.findChildren<SnackBar *>().isEmpty());
+
+        // cups-pdf writes the file once the job has gone through the filters.
+        QElapsedTimer montre;
+        montre.start();
+        std::unique_ptr<Lu> imprime;
+        while (montre.elapsed() < 60000 && !imprime) {
+            const QStringList fichiers =
+                QDir(sortie).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            for (const QString &f : fichiers) {
+                if (avant.contains(f))
+                    continue;
+                QFile fichier(QDir(sortie).filePath(f));
+                if (!fichier.open(QIODevice::ReadOnly))
+                    continue;
+                auto lu = std::make_unique<Lu>(fichier.readAll());
+                if (lu->pret() && lu->pages() == 2) {
+                    imprime = std::move(lu);
+                    // cups-pdf names the file after the job.
+                    QVERIFY2(f.startsWith(QLatin1String("Bon_de_test")), qPrintable(f));
+                }
+            }
+            if (!imprime)
+                QTest::qWait(200);
+        }
+        QVERIFY2(imprime, qPrintable(QStringLiteral("rien d'imprimé dans ") + sortie));
+        QVERIFY2(imprime->texte(0).contains(un), qPrintable(imprime->texte(0)));
+        QVERIFY2(imprime->texte(1).contains(deux), qPrintable(imprime->texte(1)));
+        QVERIFY(imprime->texte(1).contains(QStringLiteral("Page 2 / 2")));
+    }
+
+    void sansImprimante() {
+        QWidget ecran;
+        ecran.resize(400, 300);
+        ecran.show();
+        const QString sortie = qEnvironmentVariable("KORVANEL_TEST_PDF_SORTIE");
+        const qsizetype avant =
+            sortie.isEmpty() ? 0
+                             : QDir(sortie).entryList(QDir::Files | QDir::NoDotAndDotDot).size();
+        bool liste = false;
+        QVERIFY(!imprimerDirect(&ecran,
+                                documentDeDeuxPages(QStringLiteral("a"), QStringLiteral("b")),
+                                QStringLiteral("Document"), [&] {
+                                    liste = true;
+                                    return QList<ImprimanteListee>{};
+                                }));
+        QVERIFY(liste);
+        const QList<SnackBar *> barres = ecran.findChildren<SnackBar *>();
+        QCOMPARE(barres.size(), 1);
+        QCOMPARE(barres.first()->texte(), QStringLiteral("Aucune imprimante détectée."));
+        QTest::qWait(300);
+        if (!sortie.isEmpty())
+            QCOMPARE(QDir(sortie).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), avant);
+    }
+
+    // The preview: its pages, the A4/A5 choice and the orientation switch build the
+    // document again, print renders its pages on the chosen printer, share saves a copy.
+    void apercu() {
+        QList<QPair<QString, bool>> appels;
+        auto construire = [&](const QString &format, bool paysage) {
+            appels.append({format, paysage});
+            DocumentPdf doc(FormatPdf::depuisNom(format, paysage));
+            doc.titre(QStringLiteral("Bon de commande")).table(tableStock(40));
+            return doc.pdf();
+        };
+        DialogApercuPdf dialogue(construire, QStringLiteral("Bon de commande BC-0012"),
+                                 QStringLiteral("A4"), QStringLiteral("BC-0012"));
+        dialogue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+        QCOMPARE(appels, (QList<QPair<QString, bool>>{{"A4", false}}));
+        QCOMPARE(dialogue.findChild<QPdfView *>()->document(), dialogue.document());
+        const int pagesA4 = dialogue.document()->pageCount();
+        QVERIFY(pagesA4 >= 2);
+        QCOMPARE(dialogue.findChild<QLabel *>(QStringLiteral("pages"))->text(),
+                 QStringLiteral("%1 pages").arg(pagesA4));
+        QVERIFY(dialogue.width() <= 720);
+
+        auto bouton = [&](const char *nom) {
+            return dialogue.findChild<QPushButton *>(QLatin1String(nom));
+        };
+        QVERIFY(bouton("formatA4")->isChecked());
+        QTest::mouseClick(bouton("formatA5"), Qt::LeftButton);
+        QCOMPARE(appels.last(), qMakePair(QStringLiteral("A5"), false));
+        QVERIFY(dialogue.document()->pageCount() > pagesA4);
+        QVERIFY(qAbs(dialogue.document()->pagePointSize(0).width() - 419.53) < 1);
+
+        QTest::mouseClick(bouton("paysage"), Qt::LeftButton);
+        QCOMPARE(appels.last(), qMakePair(QStringLiteral("A5"), true));
+        const QSizeF page = dialogue.document()->pagePointSize(0);
+        QVERIFY(page.width() > page.height());
+        QTest::mouseClick(bouton("paysage"), Qt::LeftButton); // already chosen
+        QCOMPARE(appels.size(), 3);
+
+        QTemporaryDir dossier;
+        const QString imprime = dossier.filePath(QStringLiteral("imprime.pdf"));
+        QString travail;
+        dialogue.dialogueImpression = [&](QPrinter &imprimante) {
+            travail = imprimante.docName();
+            imprimante.setOutputFormat(QPrinter::PdfFormat);
+            imprimante.setOutputFileName(imprime);
+            return true;
+        };
+        QTest::mouseClick(bouton("imprimer"), Qt::LeftButton);
+        QCOMPARE(travail, QStringLiteral("BC-0012"));
+        QFile fichierImprime(imprime);
+        QVERIFY(fichierImprime.open(QIODevice::ReadOnly));
+        Lu lu(fichierImprime.readAll());
+        QCOMPARE(lu.pages(), dialogue.document()->pageCount());
+        QVERIFY(lu.document.pagePointSize(0).width() > lu.document.pagePointSize(0).height());
+
+        QString propose;
+        const QString copie = dossier.filePath(QStringLiteral("copie.pdf"));
+        dialogue.dialogueEnregistrement = [&](const QString &chemin) {
+            propose = chemin;
+            return QString();
+        };
+        QTest::mouseClick(bouton("partager"), Qt::LeftButton);
+        QCOMPARE(QFileInfo(propose).fileName(), QStringLiteral("BC-0012.pdf"));
+        QVERIFY(!QFileInfo::exists(copie));
+        dialogue.dialogueEnregistrement = [&](const QString &) { return copie; };
+        QTest::mouseClick(bouton("partager"), Qt::LeftButton);
+        QFile fichierCopie(copie);
+        QVERIFY(fichierCopie.open(QIODevice::ReadOnly));
+        QCOMPARE(fichierCopie.readAll(), dialogue.pdf());
+        QCOMPARE(dialogue.findChild<SnackBar *>()->texte(), QStringLiteral("PDF enregistré."));
+
+        QTest::mouseClick(dialogue.findChild<QToolButton *>(QStringLiteral("fermer")),
+                          Qt::LeftButton);
+        QVERIFY(!dialogue.isVisible());
+    }
+
+    // The function opens the dialog on the given format and comes back when it closes;
+    // without a file name the document is shared and printed as "Document".
+    void ouvrirApercu() {
+        QWidget ecran;
+        ecran.resize(1000, 700);
+        ecran.show();
+        QString formatVu;
+        QString nomFichier;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<DialogApercuPdf *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            nomFichier = d->nomFichierPdf();
+            d->close();
+        });
+        ouvrirApercuPdf(
+            &ecran,
+            [&](const QString &format, bool) {
+                formatVu = format;
+                return DocumentPdf(FormatPdf::depuisNom(format)).texte(QStringLiteral("x")).pdf();
+            },
+            QStringLiteral("Ticket"), QStringLiteral("A5"));
+        QCOMPARE(formatVu, QStringLiteral("A5"));
+        QCOMPARE(nomFichier, QStringLiteral("Document.pdf"));
+    }
+};
+
+QTEST_MAIN(TestPdf)
+#include "test_pdf.moc"

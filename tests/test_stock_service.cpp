@@ -1,0 +1,690 @@
+// StockService against the real server: movements and the journal, products and the
+// stock screen's loads, defective withdrawals, inventories, and two workstations moving
+// the same product at once.
+#include "models/retrait_defectueux.h"
+#include "models/stock_inventaire.h"
+#include "services/database_service.h"
+#include "services/stock_service.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(FiltreMouvements)
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+int produit(const QString &nom, double stock = 0.0, const QString &categorie = u"biere"_s) {
+    return static_cast<int>(
+        db().query(u"INSERT INTO tarifs (nom, categorie, stock_actuel, "
+                   "prix_achat) VALUES (:nom, :cat, :stock, 500)"_s,
+                   {{u"nom"_s, nom}, {u"cat"_s, categorie}, {u"stock"_s, stock}})
+            .lastInsertId);
+}
+
+double stock(int produitId) {
+    const QueryResult r =
+        db().query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
+    return RowReader::real(r.first(), u"stock_actuel"_s);
+}
+
+QList<Row> journal(int produitId) {
+    return db()
+        .query(u"SELECT * FROM mouvements_stock WHERE boisson_id = :id ORDER BY id"_s,
+               {{u"id"_s, produitId}})
+        .rows;
+}
+
+int compter(const QString &table) {
+    return static_cast<int>(
+        RowReader::integer(db().query(u"SELECT COUNT(*) AS n FROM "_s + table).first(), u"n"_s));
+}
+
+int utilisateur(const QString &prenom, const QString &nom) {
+    return static_cast<int>(
+        db().query(u"INSERT INTO utilisateurs (nom, prenom, login, "
+                   "mot_de_passe) VALUES (:nom, :prenom, :login, 'x')"_s,
+                   {{u"nom"_s, nom}, {u"prenom"_s, prenom}, {u"login"_s, prenom + nom}})
+            .lastInsertId);
+}
+
+QString texte(const Row &row, const QString &colonne) {
+    return RowReader::text(row, colonne);
+}
+
+double reel(const Row &row, const QString &colonne) {
+    return RowReader::real(row, colonne);
+}
+
+// A second workstation: its own connection to the same database.
+std::unique_ptr<Connexion> autrePoste() {
+    auto cx = std::make_unique<Connexion>(TestDatabase::parametres());
+    const QString erreur = cx->ouvrir();
+    if (!erreur.isEmpty())
+        qFatal("second connection: %s", qPrintable(erreur));
+    return cx;
+}
+
+// Commits the other workstation's open transaction a little later, from another thread,
+// while this thread is blocked on the rows it holds.
+std::thread validerPlusTard(Connexion &cx) {
+    return std::thread([&cx] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cx.query(u"COMMIT"_s);
+    });
+}
+
+} // namespace
+
+class TestStockService : public QObject {
+    Q_OBJECT
+
+    StockService service;
+
+private slots:
+    void initTestCase() {
+        TestDatabase::preparer(u"stock_service"_s);
+        // The customer and partner packaging tables belong to later areas; the packaging
+        // count reads them, so give it their columns when no migration has yet.
+        TestDatabase::admin(u"CREATE TABLE IF NOT EXISTS client_emballages (id INT "
+                            "AUTO_INCREMENT PRIMARY KEY, client_id INT NOT NULL, "
+                            "emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
+                            "DEFAULT 0); CREATE TABLE IF NOT EXISTS client_affinite_emballages "
+                            "(id INT AUTO_INCREMENT PRIMARY KEY, client_affinite_id INT NOT "
+                            "NULL, emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
+                            "DEFAULT 0);"_s,
+                            TestDatabase::base());
+    }
+
+    void init() { TestDatabase::vider(); }
+
+    // ---- single movements ----
+
+    void saveMouvement_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("apres");
+        QTest::newRow("entree adds") << u"entree"_s << 5.0 << 15.0;
+        QTest::newRow("sortie removes") << u"sortie"_s << 3.0 << 7.0;
+        QTest::newRow("defectueux below zero") << u"defectueux"_s << 12.5 << -2.5;
+        QTest::newRow("any other type removes") << u"ajustement"_s << 1.0 << 9.0;
+        QTest::newRow("zero still journaled") << u"sortie"_s << 0.0 << 10.0;
+    }
+
+    void saveMouvement() {
+        QFETCH(QString, type);
+        QFETCH(double, quantite);
+        QFETCH(double, apres);
+        const int p = produit(u"Castel"_s, 10);
+        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
+
+        const std::optional<double> r = service.saveMouvement(user, u"Casse"_s, p, type, quantite);
+
+        QVERIFY(r);
+        QCOMPARE(*r, apres);
+        QCOMPARE(stock(p), apres);
+        const QList<Row> rows = journal(p);
+        QCOMPARE(rows.size(), 1);
+        const Row &m = rows.first();
+        QCOMPARE(texte(m, u"type_mouvement"_s), type);
+        QCOMPARE(reel(m, u"quantite"_s), quantite);
+        QCOMPARE(reel(m, u"stock_avant"_s), 10.0);
+        QCOMPARE(reel(m, u"stock_apres"_s), apres);
+        QCOMPARE(texte(m, u"motif"_s), u"Casse"_s);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), user);
+        QCOMPARE(texte(m, u"prix_unitaire"_s), u"0.00"_s);
+        QCOMPARE(texte(m, u"montant"_s), u"0.00"_s);
+        QVERIFY(m.value(u"reference"_s).isNull());
+        QVERIFY(m.value(u"retrait_id"_s).isNull());
+        QCOMPARE(texte(m, u"statut"_s), u"actif"_s);
+    }
+
+    void saveMouvementOnMissingProductStartsFromZero() {
+        const std::optional<double> r = service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2);
+        QVERIFY(r);
+        QCOMPARE(*r, -2.0);
+        const QList<Row> rows = journal(999);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(reel(rows.first(), u"stock_avant"_s), 0.0);
+    }
+
+    // A journal row that cannot be written takes the stock change back with it.
+    void saveMouvementFailureChangesNothing() {
+        const int p = produit(u"Castel"_s, 10);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^saveMouvement error: "_s));
+        QVERIFY(!service.saveMouvement(1, QString(300, u'x'), p, u"sortie"_s, 4));
+        QCOMPARE(stock(p), 10.0);
+        QVERIFY(journal(p).isEmpty());
+    }
+
+    // ---- journal read ----
+
+    void getMouvements_data() {
+        QTest::addColumn<FiltreMouvements>("filtre");
+        QTest::addColumn<bool>("parProduit");    // the product is only known once created
+        QTest::addColumn<QStringList>("motifs"); // newest first
+        QTest::newRow("no filter")
+            << FiltreMouvements{} << false << QStringList{u"d"_s, u"c"_s, u"b"_s, u"a"_s};
+        QTest::newRow("whole days")
+            << FiltreMouvements{.debut = u"2026-03-01"_s, .fin = u"2026-03-31"_s} << false
+            << QStringList{u"c"_s, u"b"_s};
+        QTest::newRow("product") << FiltreMouvements{} << true
+                                 << QStringList{u"c"_s, u"b"_s, u"a"_s};
+        QTest::newRow("type") << FiltreMouvements{.type = u"defectueux"_s} << false
+                              << QStringList{u"d"_s, u"b"_s};
+        QTest::newRow("status") << FiltreMouvements{.statut = u"annule"_s} << false
+                                << QStringList{u"b"_s};
+        QTest::newRow("tous") << FiltreMouvements{.type = u"defectueux"_s, .statut = u"tous"_s}
+                              << false << QStringList{u"d"_s, u"b"_s};
+    }
+
+    void getMouvements() {
+        QFETCH(FiltreMouvements, filtre);
+        QFETCH(bool, parProduit);
+        QFETCH(QStringList, motifs);
+        const int p = produit(u"Castel"_s);
+        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
+        db().query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+                   "created_by, statut, created_at) VALUES "
+                   "(:p, 'entree', 1, 'a', :u, 'actif', '2026-02-28 23:59:59'), "
+                   "(:p, 'defectueux', 1, 'b', :u, 'annule', '2026-03-01 00:00:00'), "
+                   "(:p, 'sortie', 1, 'c', NULL, 'actif', '2026-03-31 23:59:59'), "
+                   "(4242, 'defectueux', 1, 'd', 777, 'actif', '2026-04-01 00:00:00')"_s,
+                   {{u"p"_s, p}, {u"u"_s, user}});
+        if (parProduit)
+            filtre.produitId = p;
+
+        const QList<Row> rows = service.getMouvements(filtre);
+
+        QStringList lus;
+        for (const Row &r : rows)
+            lus << texte(r, u"motif"_s);
+        QCOMPARE(lus, motifs);
+        for (const Row &r : rows) {
+            // A product or an author that no longer exists reads as empty.
+            const bool connu = RowReader::integer(r, u"boisson_id"_s) == p;
+            QCOMPARE(texte(r, u"produit_nom"_s), connu ? u"Castel"_s : QString());
+            QCOMPARE(texte(r, u"produit_unite"_s), u"unité"_s);
+            const bool auteur = RowReader::integer(r, u"created_by"_s) == user;
+            QCOMPARE(texte(r, u"user_nom"_s), auteur ? u"Awa Kone"_s : QString());
+        }
+    }
+
+    void getMouvementsKeepsTheNewestThousand() {
+        const int p = produit(u"Castel"_s);
+        db().query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+                   "created_at) SELECT :p, 'entree', 1, seq, "
+                   "'2026-01-01' + INTERVAL seq MINUTE FROM seq_1_to_1005"_s,
+                   {{u"p"_s, p}});
+        const QList<Row> rows = service.getMouvements();
+        QCOMPARE(rows.size(), 1000);
+        QCOMPARE(texte(rows.first(), u"motif"_s), u"1005"_s);
+        QCOMPARE(texte(rows.last(), u"motif"_s), u"6"_s);
+    }
+
+    // ---- products ----
+
+    void saveProduitCreatesAndEdits() {
+        const std::optional<int> id = service.saveProduit(
+            std::nullopt, u"Flag"_s, u"biere"_s, u"casier"_s, std::nullopt, 5, 650, 600, 580, 550);
+        QVERIFY(id);
+        Row row = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).first();
+        QCOMPARE(texte(row, u"nom"_s), u"Flag"_s);
+        QCOMPARE(reel(row, u"pv_special3"_s), 550.0);
+        QCOMPARE(reel(row, u"stock_actuel"_s), 0.0);
+        QCOMPARE(reel(row, u"prix_achat"_s), 0.0);
+        QCOMPARE(texte(row, u"actif"_s), u"1"_s);
+        QCOMPARE(texte(row, u"vente_a_decouvert"_s), u"0"_s);
+        QVERIFY(row.value(u"emballage_id"_s).isNull());
+
+        db().query(u"UPDATE tarifs SET stock_actuel = 7, prix_achat = 400, reference = 'R1', "
+                   "vente_a_decouvert = 1 WHERE id = :id"_s,
+                   {{u"id"_s, *id}});
+        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, 3, 2, 700, 690,
+                                     680, 670),
+                 id);
+        row = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).first();
+        QCOMPARE(texte(row, u"nom"_s), u"Flag 65cl"_s);
+        QCOMPARE(texte(row, u"categorie"_s), u"vin"_s);
+        QCOMPARE(RowReader::integer(row, u"emballage_id"_s), 3);
+        QCOMPARE(reel(row, u"pv_standard"_s), 700.0);
+        // What the product form does not own stays as it was.
+        QCOMPARE(reel(row, u"stock_actuel"_s), 7.0);
+        QCOMPARE(reel(row, u"prix_achat"_s), 400.0);
+        QCOMPARE(texte(row, u"reference"_s), u"R1"_s);
+        QCOMPARE(texte(row, u"vente_a_decouvert"_s), u"1"_s);
+
+        // Saving unchanged values is still a success: the server changes no row then.
+        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, 3, 2, 700, 690,
+                                     680, 670),
+                 id);
+    }
+
+    void saveProduitOnMissingIdFails() {
+        QCOMPARE(service.saveProduit(4242, u"Fantôme"_s, u"eau"_s, u"unité"_s, std::nullopt, 0, 1,
+                                     1, 1, 1),
+                 std::nullopt);
+        QCOMPARE(compter(u"tarifs"_s), 0);
+    }
+
+    void supprimerEtVenteADecouvert() {
+        const int gardee = produit(u"Castel"_s, 4);
+        const int supprimee = produit(u"Beaufort"_s, 6);
+        service.saveMouvement(1, u"x"_s, supprimee, u"entree"_s, 1);
+
+        QVERIFY(service.supprimerProduit(supprimee));
+        QVERIFY(service.setTousVenteADecouvert(true));
+        QVERIFY(service.setVenteADecouvert(gardee, false));
+        QVERIFY(service.setTousVenteADecouvert(true));
+
+        const auto ligne = [](int id) {
+            return db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}}).first();
+        };
+        QCOMPARE(texte(ligne(supprimee), u"actif"_s), u"0"_s);
+        QCOMPARE(reel(ligne(supprimee), u"stock_actuel"_s), 7.0);
+        QCOMPARE(journal(supprimee).size(), 1);
+        // Deleted products keep their flag when all are switched.
+        QCOMPARE(texte(ligne(supprimee), u"vente_a_decouvert"_s), u"0"_s);
+        QCOMPARE(texte(ligne(gardee), u"vente_a_decouvert"_s), u"1"_s);
+        QVERIFY(service.setVenteADecouvert(gardee, false));
+        QCOMPARE(texte(ligne(gardee), u"vente_a_decouvert"_s), u"0"_s);
+    }
+
+    // The product editor's two corrections: traced through the journal, or direct.
+    void stockCorrections() {
+        const int p = produit(u"Castel"_s, 10);
+        QVERIFY(service.saveMouvement(1, u"Correction manuelle du stock (Super-Admin)"_s, p,
+                                      u"sortie"_s, 3));
+        QVERIFY(service.ajusterStockDirect(p, -3));
+        QCOMPARE(stock(p), 4.0);
+        const QList<Row> rows = journal(p);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(reel(rows.first(), u"stock_apres"_s), 7.0);
+        QVERIFY(service.ajusterStockDirect(p, 2.5));
+        QCOMPARE(stock(p), 6.5);
+        QCOMPARE(journal(p).size(), 1);
+    }
+
+    // ---- the stock screen's loads ----
+
+    void getData() {
+        produit(u"Zèbre"_s, 1, u"vin"_s);
+        const int castel = produit(u"Castel"_s, 10);
+        const int ancien = produit(u"Ancien"_s);
+        service.supprimerProduit(ancien);
+
+        std::optional<DonneesStock> d = service.getData();
+        QVERIFY(d);
+        QCOMPARE(d->produits.size(), 2);
+        QCOMPARE(texte(d->produits.at(0), u"nom"_s), u"Castel"_s);
+        QVERIFY(d->inventaires.isEmpty());
+
+        db().query(u"INSERT INTO inventaires (statut, created_at) SELECT 'cloture', "
+                   "'2025-01-01' + INTERVAL seq DAY FROM seq_1_to_20"_s);
+        const std::optional<int> inv = service.creerInventaire(1);
+        QVERIFY(inv);
+        service.majLigneInventaire(
+            static_cast<int>(RowReader::integer(
+                db().query(u"SELECT id FROM lignes_inventaire WHERE boisson_id = :p"_s,
+                           {{u"p"_s, castel}})
+                    .first(),
+                u"id"_s)),
+            9);
+
+        d = service.getData();
+        QVERIFY(d);
+        QCOMPARE(d->inventaires.size(), 20);
+        QCOMPARE(RowReader::integer(d->inventaires.first(), u"id"_s), *inv);
+        QVERIFY(RowReader::rows(d->inventaires.at(1), u"lignes"_s).isEmpty());
+        const StockInventaire en = StockInventaire::fromJson(d->inventaires.first());
+        QCOMPARE(en.lignes.size(), 2);
+        QCOMPARE(en.lignes.at(0).produitNom, u"Castel"_s); // biere before vin
+        QCOMPARE(en.lignes.at(0).stockReel, std::optional<double>(9));
+        QCOMPARE(en.lignes.at(0).prixAchatMoyen, 500.0);
+        QCOMPARE(en.lignes.at(1).produitNom, u"Zèbre"_s);
+    }
+
+    void getCompteEmballage() {
+        db().query(
+            u"INSERT INTO emballages (id, nom, type, valeur, actif) VALUES "
+            "(1, 'Casier 12', 'emballage', 3000, 1), (2, 'Casier 24', 'emballage', 3600, 1), "
+            "(3, 'Vieux', 'emballage', 0, 0), (4, 'Palette', 'palette', 15000, 1), "
+            "(5, 'Palette B', 'palette', 9000, 1)"_s);
+        db().query(u"INSERT INTO tarifs (nom, emballage_id, stock_actuel, actif) VALUES "
+                   "('A', 1, 10, 1), ('B', 1, -3, 1), ('C', 1, 50, 0), ('D', 2, 4, 1), "
+                   "('E', NULL, 8, 1)"_s);
+        db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
+                   "(1, 1, 5), (2, 1, -2), (3, 2, 0), (4, 2, 3)"_s);
+        db().query(u"INSERT INTO client_affinite_emballages (client_affinite_id, emballage_id, "
+                   "quantite) VALUES (1, 2, 7), (2, 2, -7)"_s);
+        db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES "
+                   "(1, 12), (2, 0), (4, 6)"_s);
+
+        const CompteEmballage c = service.getCompteEmballage();
+
+        const auto parEmballage = [](const QList<Row> &rows) {
+            QMap<qint64, double> m;
+            for (const Row &r : rows)
+                m.insert(RowReader::integer(r, u"emballage_id"_s), reel(r, u"quantite"_s));
+            return m;
+        };
+        QCOMPARE(c.emballages.size(), 2);
+        QCOMPARE(texte(c.emballages.first(), u"nom"_s), u"Casier 12"_s);
+        // Full packaging sums every active product's stock, whatever its sign.
+        QCOMPARE(parEmballage(c.boisson), (QMap<qint64, double>{{1, 7.0}, {2, 4.0}}));
+        QCOMPARE(parEmballage(c.clients), (QMap<qint64, double>{{1, 5.0}, {2, 3.0}}));
+        QCOMPARE(parEmballage(c.affinite), (QMap<qint64, double>{{2, 7.0}}));
+        QCOMPARE(parEmballage(c.stock), (QMap<qint64, double>{{1, 12.0}, {4, 6.0}}));
+        QCOMPARE(c.palettes.size(), 2);
+        QCOMPARE(reel(c.palettes.at(0), u"stock"_s), 6.0);
+        QCOMPARE(reel(c.palettes.at(1), u"stock"_s), 0.0);
+    }
+
+    // ---- defective withdrawals ----
+
+    void saveRetraitDefectueux() {
+        const int a = produit(u"Castel"_s, 10);
+        const int b = produit(u"Flag"_s, 1);
+        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
+        QVERIFY(service.saveRetraitDefectueux(
+            user, {{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Périmé"_s}, {a, 1.5, 500, u"Fuite"_s}}));
+        QCOMPARE(stock(a), 6.5);
+        QCOMPARE(stock(b), -2.0);
+
+        const QList<Row> rows = db().query(u"SELECT * FROM mouvements_stock ORDER BY id"_s).rows;
+        QCOMPARE(rows.size(), 3);
+        const qint64 premier = RowReader::integer(rows.at(0), u"id"_s);
+        QVERIFY(rows.at(0).value(u"retrait_id"_s).isNull());
+        QCOMPARE(RowReader::integer(rows.at(1), u"retrait_id"_s), premier);
+        QCOMPARE(RowReader::integer(rows.at(2), u"retrait_id"_s), premier);
+        QCOMPARE(texte(rows.at(1), u"motif"_s), u"Périmé"_s);
+        QCOMPARE(reel(rows.at(1), u"montant"_s), 1350.0);
+        QCOMPARE(reel(rows.at(1), u"prix_unitaire"_s), 450.0);
+        // The same product twice: the second row starts where the first ended.
+        QCOMPARE(reel(rows.at(2), u"stock_avant"_s), 8.0);
+        QCOMPARE(reel(rows.at(2), u"stock_apres"_s), 6.5);
+        for (const Row &r : rows) {
+            QCOMPARE(texte(r, u"type_mouvement"_s), u"defectueux"_s);
+            QCOMPARE(RowReader::integer(r, u"created_by"_s), user);
+        }
+
+        QList<StockMouvement> mouvements;
+        for (const Row &r : service.getMouvements({.type = u"defectueux"_s}))
+            mouvements.append(StockMouvement::fromJson(r));
+        const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(mouvements);
+        QCOMPARE(retraits.size(), 1);
+        QCOMPARE(retraits.first().id, premier);
+        QCOMPARE(retraits.first().montantTotal(), 1000.0 + 1350.0 + 750.0);
+    }
+
+    void saveRetraitDefectueuxRefusals() {
+        const int a = produit(u"Castel"_s, 10);
+        QVERIFY(!service.saveRetraitDefectueux(1, {}));
+        // A line that cannot be written undoes the whole basket.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^saveRetraitDefectueux error: "_s));
+        QVERIFY(!service.saveRetraitDefectueux(
+            1, {{a, 2, 500, u"Casse"_s}, {a, 1, 500, QString(300, u'x')}}));
+        QCOMPARE(stock(a), 10.0);
+        QCOMPARE(compter(u"mouvements_stock"_s), 0);
+    }
+
+    void annulerRetrait() {
+        const int a = produit(u"Castel"_s, 10);
+        const int b = produit(u"Flag"_s, 10);
+        service.saveRetraitDefectueux(1, {{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Casse"_s}});
+        const int rid = static_cast<int>(RowReader::integer(
+            db().query(u"SELECT MIN(id) AS id FROM mouvements_stock"_s).first(), u"id"_s));
+
+        QVERIFY(service.annulerRetrait(rid));
+        QCOMPARE(stock(a), 10.0);
+        QCOMPARE(stock(b), 10.0);
+        QCOMPARE(compter(u"mouvements_stock WHERE statut = 'annule'"_s), 2);
+        QCOMPARE(compter(u"mouvements_stock"_s), 2); // no row of its own
+
+        QVERIFY(!service.annulerRetrait(rid));
+        QCOMPARE(stock(a), 10.0);
+        QCOMPARE(stock(b), 10.0);
+    }
+
+    void annulerRetraitCases() {
+        const int a = produit(u"Castel"_s, 10);
+        const int b = produit(u"Flag"_s, 10);
+        // A one-product withdrawal is cancelled by its row's id.
+        service.saveMouvement(1, u"Casse"_s, a, u"defectueux"_s, 4);
+        const int seul = static_cast<int>(journal(a).first().value(u"id"_s).toInt());
+        QVERIFY(service.annulerRetrait(seul));
+        QCOMPARE(stock(a), 10.0);
+
+        // Neither a receipt row nor the second row of a basket names a withdrawal.
+        service.saveMouvement(1, u"x"_s, a, u"entree"_s, 1);
+        const int entree = journal(a).last().value(u"id"_s).toInt();
+        service.saveRetraitDefectueux(1, {{a, 1, 0, u"c"_s}, {b, 2, 0, u"c"_s}});
+        const int second = journal(b).first().value(u"id"_s).toInt();
+        QVERIFY(!service.annulerRetrait(entree));
+        QVERIFY(!service.annulerRetrait(second));
+        QVERIFY(!service.annulerRetrait(987654));
+        QCOMPARE(stock(a), 10.0);
+        QCOMPARE(stock(b), 8.0);
+
+        // Only the rows still active are put back.
+        db().query(u"UPDATE mouvements_stock SET statut = 'annule' WHERE id = :id"_s,
+                   {{u"id"_s, second}});
+        QVERIFY(service.annulerRetrait(journal(a).last().value(u"id"_s).toInt()));
+        QCOMPARE(stock(a), 11.0);
+        QCOMPARE(stock(b), 8.0);
+    }
+
+    // Another workstation cancels the same withdrawal and commits while this one waits:
+    // the quantities come back once.
+    void annulerRetraitRacesAnotherWorkstation() {
+        const int a = produit(u"Castel"_s, 10);
+        service.saveMouvement(1, u"Casse"_s, a, u"defectueux"_s, 4);
+        const int rid = journal(a).first().value(u"id"_s).toInt();
+
+        auto poste = autrePoste();
+        poste->query(u"START TRANSACTION"_s);
+        poste->query(u"UPDATE mouvements_stock SET statut = 'annule' WHERE id = :id "
+                     "AND statut <> 'annule'"_s,
+                     {{u"id"_s, rid}});
+        poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 4 WHERE id = :id"_s,
+                     {{u"id"_s, a}});
+        std::thread commit = validerPlusTard(*poste);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
+        const bool annule = service.annulerRetrait(rid);
+        commit.join();
+
+        QVERIFY(!annule);
+        QCOMPARE(stock(a), 10.0);
+    }
+
+    // ---- inventories ----
+
+    void creerEtCompterInventaire() {
+        const int a = produit(u"Castel"_s, 10);
+        const int b = produit(u"Flag"_s, 2.5);
+        service.supprimerProduit(produit(u"Ancien"_s, 3));
+        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
+
+        const std::optional<int> inv = service.creerInventaire(user);
+        QVERIFY(inv);
+        const Row tete = db().query(u"SELECT * FROM inventaires"_s).first();
+        QCOMPARE(texte(tete, u"statut"_s), u"en_cours"_s);
+        QCOMPARE(texte(tete, u"notes"_s), QString());
+        QCOMPARE(RowReader::integer(tete, u"cree_par"_s), user);
+        const QList<Row> lignes =
+            db().query(u"SELECT * FROM lignes_inventaire ORDER BY boisson_id"_s).rows;
+        QCOMPARE(lignes.size(), 2);
+        QCOMPARE(RowReader::integer(lignes.at(1), u"boisson_id"_s), b);
+        QCOMPARE(reel(lignes.at(1), u"stock_theorique"_s), 2.5);
+        QVERIFY(lignes.at(0).value(u"stock_reel"_s).isNull());
+
+        const int ligneA = lignes.at(0).value(u"id"_s).toInt();
+        QCOMPARE(service.majLigneInventaire(ligneA, 7), std::optional<double>(-3));
+        QCOMPARE(service.majLigneInventaire(ligneA, 12), std::optional<double>(2));
+        const Row compte =
+            db().query(u"SELECT * FROM lignes_inventaire WHERE id = :id"_s, {{u"id"_s, ligneA}})
+                .first();
+        QCOMPARE(reel(compte, u"stock_reel"_s), 12.0);
+        QCOMPARE(reel(compte, u"ecart"_s), 2.0);
+        QCOMPARE(service.majLigneInventaire(987654, 1), std::nullopt);
+        QCOMPARE(stock(a), 10.0); // counting moves no stock
+    }
+
+    void inventaireSansProduit() {
+        const std::optional<int> inv = service.creerInventaire(1);
+        QVERIFY(inv);
+        QCOMPARE(compter(u"lignes_inventaire"_s), 0);
+        QVERIFY(service.cloturerInventaire(*inv));
+    }
+
+    void cloturerInventaire() {
+        const int excedent = produit(u"Castel"_s, 10);
+        const int manquant = produit(u"Flag"_s, 5);
+        const int egal = produit(u"Guinness"_s, 6);
+        const int nonCompte = produit(u"Youki"_s, 4);
+        const std::optional<int> inv = service.creerInventaire(1);
+        const auto ligne = [&](int p) {
+            return db()
+                .query(u"SELECT id FROM lignes_inventaire WHERE boisson_id = :p"_s, {{u"p"_s, p}})
+                .first()
+                .value(u"id"_s)
+                .toInt();
+        };
+        service.majLigneInventaire(ligne(excedent), 12);
+        service.majLigneInventaire(ligne(manquant), 3);
+        service.majLigneInventaire(ligne(egal), 6);
+        // Sales while the count went on.
+        service.saveMouvement(1, u"Vente"_s, excedent, u"sortie"_s, 2);
+        service.saveMouvement(1, u"Vente"_s, egal, u"sortie"_s, 1);
+        service.saveMouvement(1, u"Vente"_s, nonCompte, u"sortie"_s, 1);
+        db().query(u"DELETE FROM mouvements_stock"_s);
+
+        QVERIFY(service.cloturerInventaire(*inv));
+
+        QCOMPARE(stock(excedent), 12.0);
+        QCOMPARE(stock(manquant), 3.0);
+        QCOMPARE(stock(egal), 6.0);      // set back to its count without a row
+        QCOMPARE(stock(nonCompte), 3.0); // not counted: left alone
+        QVERIFY(journal(egal).isEmpty());
+        QVERIFY(journal(nonCompte).isEmpty());
+        const Row e = journal(excedent).value(0);
+        QCOMPARE(texte(e, u"type_mouvement"_s), u"inventaire"_s);
+        QCOMPARE(reel(e, u"quantite"_s), 2.0);
+        QCOMPARE(reel(e, u"stock_avant"_s), 8.0);
+        QCOMPARE(reel(e, u"stock_apres"_s), 12.0);
+        QCOMPARE(texte(e, u"motif"_s), u"Inventaire — excédent"_s);
+        QCOMPARE(texte(e, u"reference"_s), u"INV-"_s + QString::number(*inv));
+        QVERIFY(e.value(u"created_by"_s).isNull());
+        const Row m = journal(manquant).value(0);
+        QCOMPARE(reel(m, u"quantite"_s), 2.0);
+        QCOMPARE(texte(m, u"motif"_s), u"Inventaire — manquant"_s);
+        const Row tete = db().query(u"SELECT * FROM inventaires"_s).first();
+        QCOMPARE(texte(tete, u"statut"_s), u"cloture"_s);
+        QVERIFY(!tete.value(u"cloture_at"_s).isNull());
+
+        // Closing again sets nothing back and journals nothing.
+        service.saveMouvement(1, u"Vente"_s, excedent, u"sortie"_s, 5);
+        QVERIFY(!service.cloturerInventaire(*inv));
+        QCOMPARE(stock(excedent), 7.0);
+        QCOMPARE(journal(excedent).size(), 2);
+        QVERIFY(!service.cloturerInventaire(987654));
+    }
+
+    void cloturerInventaireSansComptage() {
+        const int a = produit(u"Castel"_s, 10);
+        const std::optional<int> inv = service.creerInventaire(1);
+        service.saveMouvement(1, u"Vente"_s, a, u"sortie"_s, 1);
+        QVERIFY(service.cloturerInventaire(*inv));
+        QCOMPARE(stock(a), 9.0);
+        QCOMPARE(journal(a).size(), 1);
+        QCOMPARE(texte(db().query(u"SELECT statut FROM inventaires"_s).first(), u"statut"_s),
+                 u"cloture"_s);
+    }
+
+    void annulerInventaire() {
+        const int a = produit(u"Castel"_s, 10);
+        const std::optional<int> inv = service.creerInventaire(1);
+        const int autre = *service.creerInventaire(1);
+        service.majLigneInventaire(db().query(u"SELECT MIN(id) AS id FROM lignes_inventaire"_s)
+                                       .first()
+                                       .value(u"id"_s)
+                                       .toInt(),
+                                   2);
+        QVERIFY(service.annulerInventaire(*inv));
+        QCOMPARE(stock(a), 10.0);
+        QCOMPARE(compter(u"inventaires"_s), 1);
+        QCOMPARE(compter(u"lignes_inventaire WHERE inventaire_id = "_s + QString::number(autre)),
+                 1);
+        QCOMPARE(compter(u"lignes_inventaire"_s), 1);
+    }
+
+    // ---- two workstations on one product ----
+
+    // The other workstation holds the product row with an uncommitted +5 while this one
+    // moves it: this one waits, and neither quantity is lost. The journal row keeps the
+    // stock it read before waiting.
+    void mouvementPendantUneTransactionDUnAutrePoste() {
+        const int p = produit(u"Castel"_s, 10);
+        auto poste = autrePoste();
+        poste->query(u"START TRANSACTION"_s);
+        poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 5 WHERE id = :id"_s,
+                     {{u"id"_s, p}});
+        std::thread commit = validerPlusTard(*poste);
+        const std::optional<double> r = service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 3);
+        commit.join();
+
+        QVERIFY(r);
+        QCOMPARE(stock(p), 12.0);
+        QCOMPARE(reel(journal(p).first(), u"stock_avant"_s), 10.0);
+    }
+
+    void deuxPostesEnRafale() {
+        const int p = produit(u"Castel"_s, 100);
+        const int n = 200;
+        auto poste = autrePoste();
+        std::atomic<bool> echec = false;
+        std::thread autre([&] {
+            try {
+                for (int i = 0; i < n; ++i) {
+                    poste->query(u"START TRANSACTION"_s);
+                    const double avant = RowReader::real(
+                        poste
+                            ->query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s,
+                                    {{u"id"_s, p}})
+                            .first(),
+                        u"stock_actuel"_s);
+                    poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 1 "
+                                 "WHERE id = :id"_s,
+                                 {{u"id"_s, p}});
+                    poste->query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
+                                 "quantite, stock_avant, stock_apres, motif) VALUES "
+                                 "(:id, 'entree', 1, :avant, :apres, 'autre poste')"_s,
+                                 {{u"id"_s, p}, {u"avant"_s, avant}, {u"apres"_s, avant + 1}});
+                    poste->query(u"COMMIT"_s);
+                }
+            } catch (const std::exception &) {
+                echec = true;
+            }
+        });
+        int reussis = 0;
+        for (int i = 0; i < n; ++i)
+            reussis += service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 1) ? 1 : 0;
+        autre.join();
+
+        QVERIFY(!echec);
+        QCOMPARE(reussis, n);
+        QCOMPARE(stock(p), 100.0);
+        QCOMPARE(journal(p).size(), 2 * n);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockService)
+#include "test_stock_service.moc"

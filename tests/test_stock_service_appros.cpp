@@ -1,0 +1,780 @@
+// StockService against the real server: supply orders (placing, receipt, cancellation,
+// direct orders, changes and cancellation of received orders) with the stock, packaging
+// and supplier account they move, and the drinks flow.
+#include "services/database_service.h"
+#include "services/stock_service.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+#include <chrono>
+#include <thread>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
+    return db().query(texte, valeurs);
+}
+
+// The first column of the first row, as a number (0 when there is no row).
+double valeur(const QString &texte, const QVariantMap &valeurs = {}) {
+    const QueryResult r = sql(texte, valeurs);
+    return r.isEmpty() ? 0.0 : RowReader::real(r.first().first());
+}
+
+int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
+    return static_cast<int>(sql(texte, valeurs).lastInsertId);
+}
+
+int produit(const QString &nom, double stock, std::optional<int> emballage = std::nullopt,
+            double prixAchat = 1200) {
+    return inserer(u"INSERT INTO tarifs (nom, categorie, stock_actuel, prix_achat, "
+                   "emballage_id, pv_standard) VALUES (:nom, 'biere', :stock, :pa, :emb, 650)"_s,
+                   {{u"nom"_s, nom},
+                    {u"stock"_s, stock},
+                    {u"pa"_s, prixAchat},
+                    {u"emb"_s, emballage ? QVariant(*emballage) : QVariant()}});
+}
+
+double stock(int produitId) {
+    return valeur(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
+}
+
+double prixAchat(int produitId) {
+    return valeur(u"SELECT prix_achat FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
+}
+
+QList<Row> journal(int produitId) {
+    return sql(u"SELECT * FROM mouvements_stock WHERE boisson_id = :id ORDER BY id"_s,
+               {{u"id"_s, produitId}})
+        .rows;
+}
+
+int fournisseur(double solde = 0) {
+    return inserer(u"INSERT INTO fournisseurs (nom, solde_credit) VALUES ('Brasseries', :s)"_s,
+                   {{u"s"_s, solde}});
+}
+
+double solde(int fournisseurId) {
+    return valeur(u"SELECT solde_credit FROM fournisseurs WHERE id = :id"_s,
+                  {{u"id"_s, fournisseurId}});
+}
+
+QList<Row> compte(int approId) {
+    return sql(u"SELECT * FROM fournisseur_transactions WHERE ref_source = :ref ORDER BY id"_s,
+               {{u"ref"_s, u"APPRO-"_s + QString::number(approId)}})
+        .rows;
+}
+
+int emballage() {
+    return inserer(u"INSERT INTO emballages (nom, valeur) VALUES ('Casier', 3000)"_s);
+}
+
+// A packaging balance with the supplier: sent, returned.
+QPair<double, double> chezFournisseur(int fournisseurId, int emballageId) {
+    const QueryResult r = sql(u"SELECT qte_envoyees, qte_retournees FROM fournisseur_emballages "
+                              "WHERE fournisseur_id = :f AND emballage_id = :e"_s,
+                              {{u"f"_s, fournisseurId}, {u"e"_s, emballageId}});
+    if (r.isEmpty())
+        return {-1, -1};
+    return {RowReader::real(r.first(), u"qte_envoyees"_s),
+            RowReader::real(r.first(), u"qte_retournees"_s)};
+}
+
+QPair<double, double> surCommande(int approId, int emballageId) {
+    const QueryResult r = sql(u"SELECT qte_envoyees, qte_retournees FROM appro_emballages "
+                              "WHERE appro_id = :a AND emballage_id = :e"_s,
+                              {{u"a"_s, approId}, {u"e"_s, emballageId}});
+    if (r.isEmpty())
+        return {-1, -1};
+    return {RowReader::real(r.first(), u"qte_envoyees"_s),
+            RowReader::real(r.first(), u"qte_retournees"_s)};
+}
+
+double videsMagasin(int emballageId) {
+    return valeur(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                  {{u"e"_s, emballageId}});
+}
+
+QString statut(int approId) {
+    return RowReader::text(
+        sql(u"SELECT statut FROM approvisionnements WHERE id = :id"_s, {{u"id"_s, approId}})
+            .first(),
+        u"statut"_s);
+}
+
+int ligneDe(int approId, int produitId) {
+    return static_cast<int>(valeur(u"SELECT id FROM lignes_approvisionnement "
+                                   "WHERE appro_id = :a AND boisson_id = :p"_s,
+                                   {{u"a"_s, approId}, {u"p"_s, produitId}}));
+}
+
+QVariantMap commandee(int produitId, double q, std::optional<double> prix) {
+    QVariantMap m{{u"produit_id"_s, produitId}, {u"qte_commandee"_s, q}};
+    if (prix)
+        m.insert(u"prix_unitaire"_s, *prix);
+    return m;
+}
+
+QVariantMap recue(int ligneId, double q, double prix) {
+    return {{u"ligne_id"_s, ligneId}, {u"qte_recue"_s, q}, {u"prix_unitaire"_s, prix}};
+}
+
+QVariantMap marchandise(int produitId, double q, double prix) {
+    return {{u"produit_id"_s, produitId}, {u"quantite"_s, q}, {u"prix_unitaire"_s, prix}};
+}
+
+QVariantMap vides(int emballageId, double q) {
+    return {{u"emballage_id"_s, emballageId}, {u"quantite"_s, q}};
+}
+
+// Everything an order operation may write, to show that a refusal wrote nothing.
+QString empreinte() {
+    QStringList parts;
+    for (const QString &t :
+         {u"SELECT id, statut, date_livraison, montant_total FROM approvisionnements"_s,
+          u"SELECT id, appro_id, quantite, qte_recue, prix_unitaire, montant "
+          "FROM lignes_approvisionnement"_s,
+          u"SELECT id, stock_actuel, prix_achat FROM tarifs"_s,
+          u"SELECT id, boisson_id, quantite, reference FROM mouvements_stock"_s,
+          u"SELECT * FROM appro_emballages"_s, u"SELECT * FROM fournisseur_emballages"_s,
+          u"SELECT * FROM stock_emballages"_s, u"SELECT id, solde_credit FROM fournisseurs"_s,
+          u"SELECT id, type, montant, ref_source FROM fournisseur_transactions"_s}) {
+        for (const Row &r : sql(t + u" ORDER BY 1"_s).rows) {
+            QStringList v;
+            for (const QVariant &x : r)
+                v << (x.isNull() ? u"∅"_s : x.toString());
+            parts << v.join(u'|');
+        }
+        parts << u"--"_s;
+    }
+    return parts.join(u'\n');
+}
+
+} // namespace
+
+class TestStockServiceAppros : public QObject {
+    Q_OBJECT
+
+    StockService service;
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"stock_service_appros"_s); }
+
+    void init() { TestDatabase::vider(); }
+
+    // ---- placing ----
+
+    void saveAppro() {
+        const int a = produit(u"Castel"_s, 5);
+        const int b = produit(u"Flag"_s, 1);
+        const int f = fournisseur();
+        const std::optional<int> id = service.saveAppro(
+            f, {commandee(a, 10, 1500), commandee(b, 4, std::nullopt)}, u"urgent"_s);
+        QVERIFY(id);
+        const Row o =
+            sql(u"SELECT * FROM approvisionnements WHERE id = :id"_s, {{u"id"_s, *id}}).first();
+        QCOMPARE(RowReader::text(o, u"statut"_s), u"en_attente"_s);
+        QCOMPARE(RowReader::text(o, u"notes"_s), u"urgent"_s);
+        QCOMPARE(RowReader::integer(o, u"fournisseur_id"_s), f);
+        QCOMPARE(RowReader::real(o, u"montant_total"_s), 15000.0);
+        QVERIFY(o.value(u"date_livraison"_s).isNull());
+        const Row sansPrix =
+            sql(u"SELECT * FROM lignes_approvisionnement WHERE boisson_id = :b"_s, {{u"b"_s, b}})
+                .first();
+        QCOMPARE(RowReader::real(sansPrix, u"quantite"_s), 4.0);
+        QCOMPARE(RowReader::real(sansPrix, u"prix_unitaire"_s), 0.0);
+        QCOMPARE(RowReader::real(sansPrix, u"montant"_s), 0.0);
+        QCOMPARE(stock(a), 5.0);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM mouvements_stock"_s), 0.0);
+        QCOMPARE(solde(f), 0.0);
+    }
+
+    // ---- receiving ----
+
+    void recevoirAppro() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int b = produit(u"Flag"_s, 1);
+        const int f = fournisseur(1000);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+        const int id = *service.saveAppro(f, {commandee(a, 12, 1400), commandee(b, 2, 800)}, {});
+
+        QVERIFY(service.recevoirAppro(
+            id, 7, u"2026-03-10"_s, {vides(e, 4)},
+            {recue(ligneDe(id, a), 10, 1500), recue(ligneDe(id, b), 2, 800)}));
+
+        QCOMPARE(stock(a), 15.0);
+        QCOMPARE(prixAchat(a), 1500.0);
+        QCOMPARE(stock(b), 3.0);
+        const Row ligne = sql(u"SELECT * FROM lignes_approvisionnement WHERE id = :id"_s,
+                              {{u"id"_s, ligneDe(id, a)}})
+                              .first();
+        QCOMPARE(RowReader::real(ligne, u"quantite"_s), 12.0);
+        QCOMPARE(RowReader::real(ligne, u"qte_recue"_s), 10.0);
+        QCOMPARE(RowReader::real(ligne, u"montant"_s), 15000.0);
+        const Row m = journal(a).value(0);
+        QCOMPARE(RowReader::text(m, u"type_mouvement"_s), u"entree"_s);
+        QCOMPARE(RowReader::real(m, u"quantite"_s), 10.0);
+        QCOMPARE(RowReader::real(m, u"stock_avant"_s), 5.0);
+        QCOMPARE(RowReader::real(m, u"stock_apres"_s), 15.0);
+        QCOMPARE(RowReader::text(m, u"motif"_s), u"Réception approvisionnement"_s);
+        QCOMPARE(RowReader::text(m, u"reference"_s), u"APPRO-"_s + QString::number(id));
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), 7);
+        const Row o =
+            sql(u"SELECT * FROM approvisionnements WHERE id = :id"_s, {{u"id"_s, id}}).first();
+        QCOMPARE(RowReader::text(o, u"statut"_s), u"recu"_s);
+        QCOMPARE(RowReader::text(o, u"date_livraison"_s), u"2026-03-10"_s);
+        QCOMPARE(RowReader::real(o, u"montant_total"_s), 16600.0);
+        // Packaging: 10 crates came in, 4 empties went back (the shop had 6).
+        QCOMPARE(chezFournisseur(f, e), qMakePair(10.0, 4.0));
+        QCOMPARE(surCommande(id, e), qMakePair(10.0, 4.0));
+        QCOMPARE(videsMagasin(e), 2.0);
+        // The debt.
+        QCOMPARE(solde(f), 17600.0);
+        const QList<Row> tx = compte(id);
+        QCOMPARE(tx.size(), 1);
+        QCOMPARE(RowReader::text(tx.first(), u"type"_s), u"debit"_s);
+        QCOMPARE(RowReader::real(tx.first(), u"montant"_s), 16600.0);
+        QCOMPARE(RowReader::text(tx.first(), u"motif"_s), u"Réception commande stock"_s);
+        QCOMPARE(RowReader::integer(tx.first(), u"cree_par"_s), 7);
+
+        // A second reception (a double click, another workstation) changes nothing.
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
+        QVERIFY(!service.recevoirAppro(id, 7, u"2026-03-11"_s, {vides(e, 1)},
+                                       {recue(ligneDe(id, a), 10, 1500)}));
+        QCOMPARE(empreinte(), avant);
+    }
+
+    void recevoirApproLigne_data() {
+        QTest::addColumn<double>("qte");
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("prixAchatApres");
+        QTest::addColumn<double>("emballagesRecus"); // -1: no packaging row
+        QTest::addColumn<double>("dette");
+        QTest::newRow("full line") << 6.0 << 1500.0 << 1500.0 << 6.0 << 9000.0;
+        QTest::newRow("price 0 keeps the purchase price") << 6.0 << 0.0 << 1200.0 << 6.0 << 0.0;
+        QTest::newRow("quantity 0 sets the price only") << 0.0 << 1700.0 << 1700.0 << -1.0 << 0.0;
+    }
+
+    void recevoirApproLigne() {
+        QFETCH(double, qte);
+        QFETCH(double, prix);
+        QFETCH(double, prixAchatApres);
+        QFETCH(double, emballagesRecus);
+        QFETCH(double, dette);
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur();
+        const int id = *service.saveAppro(f, {commandee(a, 6, 1500)}, {});
+
+        QVERIFY(
+            service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), qte, prix)}));
+
+        QCOMPARE(stock(a), 5.0 + qte);
+        QCOMPARE(prixAchat(a), prixAchatApres);
+        QCOMPARE(journal(a).size(), 1);
+        QCOMPARE(RowReader::real(journal(a).first(), u"quantite"_s), qte);
+        QCOMPARE(surCommande(id, e).first, emballagesRecus);
+        QCOMPARE(chezFournisseur(f, e).first, emballagesRecus);
+        QCOMPARE(solde(f), dette);
+        // A receipt worth nothing leaves the supplier's account alone.
+        QCOMPARE(compte(id).size(), dette > 0 ? 1 : 0);
+    }
+
+    // Only the lines of this order that exist are received and owed.
+    void recevoirApproLignesInconnues() {
+        const int a = produit(u"Castel"_s, 5);
+        const int b = produit(u"Flag"_s, 1);
+        const int f = fournisseur();
+        const int id = *service.saveAppro(f, {commandee(a, 2, 500)}, {});
+        const int autre = *service.saveAppro(f, {commandee(b, 3, 100)}, {});
+
+        QVERIFY(service.recevoirAppro(id, 1, u"2026-03-10"_s, {},
+                                      {recue(987654, 10, 1000), recue(ligneDe(autre, b), 3, 100),
+                                       recue(ligneDe(id, a), 2, 500)}));
+
+        QCOMPARE(solde(f), 1000.0);
+        QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements WHERE id = :id"_s,
+                        {{u"id"_s, id}}),
+                 1000.0);
+        QCOMPARE(stock(a), 7.0);
+        QCOMPARE(stock(b), 1.0);
+        QCOMPARE(valeur(u"SELECT qte_recue FROM lignes_approvisionnement WHERE id = :id"_s,
+                        {{u"id"_s, ligneDe(autre, b)}}),
+                 0.0);
+    }
+
+    void recevoirApproSansFournisseur() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 0, e);
+        const int id = inserer(u"INSERT INTO approvisionnements (fournisseur_id) VALUES (NULL)"_s);
+        const int ligne = inserer(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, "
+                                  "quantite) VALUES (:a, :p, 3)"_s,
+                                  {{u"a"_s, id}, {u"p"_s, a}});
+        QVERIFY(
+            service.recevoirAppro(id, 1, u"2026-03-10"_s, {vides(e, 1)}, {recue(ligne, 3, 900)}));
+        QCOMPARE(stock(a), 3.0);
+        QCOMPARE(surCommande(id, e), qMakePair(3.0, 1.0));
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM fournisseur_emballages"_s), 0.0);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 0.0);
+    }
+
+    void recevoirApproRefusals() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.saveAppro(f, {commandee(a, 2, 500)}, {});
+        QVERIFY(service.annulerAppro(id));
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
+        QVERIFY(
+            !service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)}));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
+        QVERIFY(!service.recevoirAppro(987654, 1, u"2026-03-10"_s, {}, {}));
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // Another workstation receives the same order and commits while this one waits on
+    // the order row: the goods come in once.
+    void recevoirApproRacesAnotherWorkstation() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.saveAppro(f, {commandee(a, 2, 500)}, {});
+        Connexion poste(TestDatabase::parametres());
+        QCOMPARE(poste.ouvrir(), QString());
+        poste.query(u"START TRANSACTION"_s);
+        QCOMPARE(poste
+                     .query(u"UPDATE approvisionnements SET statut = 'recu' WHERE id = :id "
+                            "AND statut = 'en_attente'"_s,
+                            {{u"id"_s, id}})
+                     .affectedRows,
+                 1);
+        poste.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 2 WHERE id = :id"_s,
+                    {{u"id"_s, a}});
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            poste.query(u"COMMIT"_s);
+        });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
+        const bool recu =
+            service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)});
+        commit.join();
+        QVERIFY(!recu);
+        QCOMPARE(stock(a), 7.0);
+        QCOMPARE(solde(f), 0.0);
+        QVERIFY(journal(a).isEmpty());
+    }
+
+    // ---- cancelling and resuming ----
+
+    void annulerEtReprendre_data() {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("apresAnnuler");
+        QTest::addColumn<QString>("apresReprendre");
+        QTest::newRow("en_attente") << u"en_attente"_s << u"annule"_s << u"en_attente"_s;
+        QTest::newRow("recu") << u"recu"_s << u"recu"_s << u"recu"_s;
+        QTest::newRow("partiel") << u"partiel"_s << u"partiel"_s << u"partiel"_s;
+        QTest::newRow("annule") << u"annule"_s << u"annule"_s << u"en_attente"_s;
+    }
+
+    void annulerEtReprendre() {
+        QFETCH(QString, depart);
+        QFETCH(QString, apresAnnuler);
+        QFETCH(QString, apresReprendre);
+        const int id =
+            inserer(u"INSERT INTO approvisionnements (statut) VALUES (:s)"_s, {{u"s"_s, depart}});
+        QVERIFY(service.annulerAppro(id));
+        QCOMPARE(statut(id), apresAnnuler);
+        sql(u"UPDATE approvisionnements SET statut = :s WHERE id = :id"_s,
+            {{u"s"_s, depart}, {u"id"_s, id}});
+        QVERIFY(service.reprendreAppro(id));
+        QCOMPARE(statut(id), apresReprendre);
+    }
+
+    // ---- direct orders ----
+
+    void enregistrerCommandeDirecte_data() {
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<double>("variationSolde");
+        QTest::addColumn<QStringList>("ecritures"); // type:montant
+        QTest::newRow("paid in part")
+            << 1500.0 << 5000.0 << 10000.0 << QStringList{u"debit:15000"_s, u"paiement:5000"_s};
+        QTest::newRow("paid whole")
+            << 1500.0 << 15000.0 << 0.0 << QStringList{u"debit:15000"_s, u"paiement:15000"_s};
+        QTest::newRow("unpaid") << 1500.0 << 0.0 << 15000.0 << QStringList{u"debit:15000"_s};
+        QTest::newRow("worth nothing") << 0.0 << 0.0 << 0.0 << QStringList{};
+    }
+
+    void enregistrerCommandeDirecte() {
+        QFETCH(double, prix);
+        QFETCH(double, paye);
+        QFETCH(double, variationSolde);
+        QFETCH(QStringList, ecritures);
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur(2000);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+
+        const std::optional<int> id = service.enregistrerCommandeDirecte(
+            9, u"2026-03-10"_s, {vides(e, 2)}, f, {marchandise(a, 10, prix)}, paye);
+
+        QVERIFY(id);
+        const Row o =
+            sql(u"SELECT * FROM approvisionnements WHERE id = :id"_s, {{u"id"_s, *id}}).first();
+        QCOMPARE(RowReader::text(o, u"statut"_s), u"recu"_s);
+        QCOMPARE(RowReader::text(o, u"date_livraison"_s), u"2026-03-10"_s);
+        QCOMPARE(RowReader::text(o, u"notes"_s), QString());
+        QCOMPARE(RowReader::real(o, u"montant_total"_s), 10 * prix);
+        const Row l = sql(u"SELECT * FROM lignes_approvisionnement"_s).first();
+        QCOMPARE(RowReader::real(l, u"quantite"_s), 10.0);
+        QCOMPARE(RowReader::real(l, u"qte_recue"_s), 10.0);
+        QCOMPARE(stock(a), 15.0);
+        QCOMPARE(prixAchat(a), prix);
+        const Row m = journal(a).value(0);
+        QCOMPARE(RowReader::text(m, u"motif"_s), u"Réception commande directe"_s);
+        QCOMPARE(RowReader::text(m, u"reference"_s), u"APPRO-"_s + QString::number(*id));
+        QCOMPARE(RowReader::real(m, u"stock_avant"_s), 5.0);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), 9);
+        QCOMPARE(chezFournisseur(f, e), qMakePair(10.0, 2.0));
+        QCOMPARE(surCommande(*id, e), qMakePair(10.0, 2.0));
+        QCOMPARE(videsMagasin(e), 4.0);
+        QCOMPARE(solde(f), 2000.0 + variationSolde);
+        QStringList lu;
+        for (const Row &t : compte(*id)) {
+            lu << RowReader::text(t, u"type"_s) + u':' +
+                      QString::number(RowReader::real(t, u"montant"_s));
+            QCOMPARE(RowReader::integer(t, u"cree_par"_s), 9);
+        }
+        QCOMPARE(lu, ecritures);
+    }
+
+    void commandeDirectePayeeAuDelaDuTotal() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur(2000);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg,
+                             "✗ enregistrerCommandeDirecte: Le montant payé dépasse le montant "
+                             "total de la commande");
+        QCOMPARE(service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {vides(e, 2)}, f,
+                                                    {marchandise(a, 10, 1500)}, 20000),
+                 std::nullopt);
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // ---- changing a received order ----
+
+    void modifierCommandeRecue() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 10, 1500)}, 5000);
+        QCOMPARE(solde(f), 10000.0);
+
+        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 5000));
+
+        QCOMPARE(stock(a), 13.0);
+        const QList<Row> rows = journal(a);
+        QCOMPARE(rows.size(), 1); // the earlier receipt row is gone
+        QCOMPARE(RowReader::text(rows.first(), u"motif"_s), u"Réception commande modifiée"_s);
+        QCOMPARE(RowReader::real(rows.first(), u"quantite"_s), 8.0);
+        QCOMPARE(RowReader::real(rows.first(), u"stock_avant"_s), 5.0);
+        QCOMPARE(RowReader::real(rows.first(), u"stock_apres"_s), 13.0);
+        QVERIFY(rows.first().value(u"created_by"_s).isNull());
+        QCOMPARE(chezFournisseur(f, e).first, 8.0);
+        QCOMPARE(surCommande(id, e).first, 8.0);
+        QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements WHERE id = :id"_s,
+                        {{u"id"_s, id}}),
+                 12000.0);
+        QCOMPARE(statut(id), u"recu"_s);
+        QCOMPARE(solde(f), 7000.0);
+        QList<Row> tx = compte(id);
+        QCOMPARE(tx.size(), 2);
+        QCOMPARE(RowReader::real(tx.at(0), u"montant"_s), 12000.0);
+        QCOMPARE(RowReader::real(tx.at(1), u"montant"_s), 5000.0);
+
+        // Paid 5 000 -> 0: the payment row goes and the balance rises by it.
+        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 0));
+        QCOMPARE(solde(f), 12000.0);
+        tx = compte(id);
+        QCOMPARE(tx.size(), 1);
+        QCOMPARE(RowReader::text(tx.first(), u"type"_s), u"debit"_s);
+
+        // Paid again: a new payment row, without author.
+        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 2000));
+        QCOMPARE(solde(f), 10000.0);
+        tx = compte(id);
+        QCOMPARE(tx.size(), 2);
+        QCOMPARE(RowReader::text(tx.at(1), u"motif"_s), u"Paiement commande directe"_s);
+        QVERIFY(tx.at(1).value(u"cree_par"_s).isNull());
+        QCOMPARE(stock(a), 13.0);
+    }
+
+    void modifierCommandeRecueRefusals() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int recue = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+                                                              {marchandise(a, 10, 1500)}, 5000);
+        const int enAttente = *service.saveAppro(f, {commandee(a, 3, 100)}, {});
+        const QString avant = empreinte();
+
+        QVERIFY(!service.modifierCommandeRecue(enAttente, {marchandise(a, 3, 100)}, 0));
+        QVERIFY(!service.modifierCommandeRecue(987654, {marchandise(a, 3, 100)}, 0));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ modifierCommandeRecue: Le "
+                                                            "montant payé dépasse"_s));
+        QVERIFY(!service.modifierCommandeRecue(recue, {marchandise(a, 2, 1500)}, 5000));
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // ---- cancelling a received order ----
+
+    void annulerCommandeRecue() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {vides(e, 2)}, f,
+                                                           {marchandise(a, 10, 1500)}, 5000);
+        // The supplier's balance was partly settled elsewhere: it never goes below 0.
+        sql(u"UPDATE fournisseur_emballages SET qte_envoyees = 3"_s);
+
+        QVERIFY(service.annulerCommandeRecue(id));
+
+        QCOMPARE(stock(a), 5.0);
+        const QList<Row> rows = journal(a);
+        QCOMPARE(rows.size(), 2); // the receipt stays, balanced
+        const Row &s = rows.at(1);
+        QCOMPARE(RowReader::text(s, u"type_mouvement"_s), u"sortie"_s);
+        QCOMPARE(RowReader::real(s, u"quantite"_s), 10.0);
+        QCOMPARE(RowReader::real(s, u"stock_avant"_s), 15.0);
+        QCOMPARE(RowReader::real(s, u"stock_apres"_s), 5.0);
+        QCOMPARE(RowReader::text(s, u"motif"_s), u"Annulation commande reçue"_s);
+        QCOMPARE(RowReader::text(s, u"reference"_s), u"ANNUL-APPRO-"_s + QString::number(id));
+        QVERIFY(s.value(u"created_by"_s).isNull());
+        QCOMPARE(chezFournisseur(f, e), qMakePair(0.0, 0.0));
+        QCOMPARE(surCommande(id, e), qMakePair(-1.0, -1.0));
+        QCOMPARE(videsMagasin(e), 6.0);
+        QCOMPARE(statut(id), u"annule"_s);
+        QCOMPARE(valeur(u"SELECT qte_recue FROM lignes_approvisionnement"_s), 10.0);
+        // Owed 10 000 on the order: settled.
+        QCOMPARE(solde(f), 0.0);
+        const QList<Row> tx = compte(id);
+        QCOMPARE(tx.size(), 3);
+        QCOMPARE(RowReader::text(tx.last(), u"type"_s), u"paiement"_s);
+        QCOMPARE(RowReader::real(tx.last(), u"montant"_s), 10000.0);
+        QCOMPARE(RowReader::text(tx.last(), u"motif"_s), u"Annulation commande reçue"_s);
+        QVERIFY(tx.last().value(u"cree_par"_s).isNull());
+
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, "✗ annulerCommandeRecue: Seule une commande reçue peut "
+                                         "être annulée par cette méthode");
+        QVERIFY(!service.annulerCommandeRecue(id));
+        QTest::ignoreMessage(QtDebugMsg, "✗ annulerCommandeRecue: Commande introuvable");
+        QVERIFY(!service.annulerCommandeRecue(987654));
+        QCOMPARE(empreinte(), avant);
+
+        // Resumed, it can be received again with its lines as they were.
+        QVERIFY(service.reprendreAppro(id));
+        QCOMPARE(statut(id), u"en_attente"_s);
+        QVERIFY(
+            service.recevoirAppro(id, 1, u"2026-03-12"_s, {}, {recue(ligneDe(id, a), 10, 1500)}));
+        QCOMPARE(stock(a), 15.0);
+    }
+
+    void annulerCommandeRecueSoldee_data() {
+        QTest::addColumn<double>("payeEnPlus"); // paid on the order beyond its direct payment
+        QTest::addColumn<double>("variationSolde");
+        QTest::addColumn<QString>("ligneAjoutee");
+        QTest::newRow("fully paid") << 10000.0 << 0.0 << QString();
+        QTest::newRow("paid beyond") << 20000.0 << 10000.0 << u"debit:10000"_s;
+    }
+
+    void annulerCommandeRecueSoldee() {
+        QFETCH(double, payeEnPlus);
+        QFETCH(double, variationSolde);
+        QFETCH(QString, ligneAjoutee);
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 10, 1500)}, 5000);
+        sql(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, ref_source) "
+            "VALUES (:f, 'paiement', :m, :ref)"_s,
+            {{u"f"_s, f}, {u"m"_s, payeEnPlus}, {u"ref"_s, u"APPRO-"_s + QString::number(id)}});
+        const double avant = solde(f);
+        const int lignes = static_cast<int>(compte(id).size());
+
+        QVERIFY(service.annulerCommandeRecue(id));
+
+        QCOMPARE(solde(f), avant + variationSolde);
+        const QList<Row> tx = compte(id);
+        QCOMPARE(tx.size(), lignes + (ligneAjoutee.isEmpty() ? 0 : 1));
+        if (!ligneAjoutee.isEmpty())
+            QCOMPARE(RowReader::text(tx.last(), u"type"_s) + u':' +
+                         QString::number(RowReader::real(tx.last(), u"montant"_s)),
+                     ligneAjoutee);
+        // The order's account ends at 0 either way.
+        QCOMPARE(valeur(u"SELECT SUM(CASE WHEN type = 'debit' THEN montant ELSE -montant END) "
+                        "FROM fournisseur_transactions WHERE ref_source = :ref"_s,
+                        {{u"ref"_s, u"APPRO-"_s + QString::number(id)}}),
+                 0.0);
+    }
+
+    // ---- drinks flow ----
+
+    void getProduitsSortis() {
+        semerFlux();
+        const QList<ProduitSortiCategorie> r =
+            service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
+
+        QStringList categories;
+        for (const ProduitSortiCategorie &c : r)
+            categories << c.nom;
+        // Character-code order: upper case first.
+        QCOMPARE(categories, (QStringList{u"Sans catégorie"_s, u"biere"_s, u"eau"_s}));
+
+        const ProduitSortiCategorie &sans = r.at(0);
+        QCOMPARE(sans.produits.size(), 1);
+        QCOMPARE(sans.totalVendu, 2000.0);
+
+        const ProduitSortiCategorie &biere = r.at(1);
+        QCOMPARE(biere.produits.size(), 2);
+        QCOMPARE(biere.produits.at(0).nom, u"Ancien"_s); // inactive, still counted
+        const ProduitSortiProduit &castel = biere.produits.at(1);
+        QCOMPARE(castel.nom, u"Castel"_s);
+        QCOMPARE(castel.prixStandard, 650.0);
+        // Two prices, cheaper first; the cancelled sale and the days outside are left out.
+        QCOMPARE(castel.lignesVente.size(), 2);
+        QCOMPARE(castel.lignesVente.at(0).prixVente, 600.0);
+        QCOMPARE(castel.lignesVente.at(0).qte, 5.0);
+        QCOMPARE(castel.lignesVente.at(1).prixVente, 650.0);
+        QCOMPARE(castel.lignesVente.at(1).qte, 10.0);
+        QCOMPARE(castel.lignesVente.at(1).montant, 6500.0);
+        QCOMPARE(castel.qteDefectueux, 2.0);
+        QVERIFY(castel.lignesAchat.isEmpty()); // its order was cancelled
+        QCOMPARE(castel.qteTransferee, 6.0);
+        QCOMPARE(castel.qteRecue, 4.0);
+        QCOMPARE(biere.totalVendu, 500.0 + 3000.0 + 6500.0);
+        QCOMPARE(biere.totalAchat, 0.0);
+        QCOMPARE(biere.totalDefectueux, 2 * 650.0);
+
+        const ProduitSortiCategorie &eau = r.at(2);
+        const ProduitSortiProduit &vitale = eau.produits.at(0);
+        QCOMPARE(vitale.lignesVente.size(), 1); // no sale: one all-zero line
+        QCOMPARE(vitale.lignesVente.at(0).prixVente, 0.0);
+        QCOMPARE(vitale.lignesVente.at(0).qte, 0.0);
+        QCOMPARE(vitale.lignesVente.at(0).montant, 0.0);
+        // Delivered in the period (ordered before it), and created in the period without a
+        // delivery day; the one delivered after the period is left out.
+        QCOMPARE(vitale.lignesAchat.size(), 2);
+        QCOMPARE(vitale.lignesAchat.at(0).prixAchat, 150.0);
+        QCOMPARE(vitale.lignesAchat.at(1).prixAchat, 200.0);
+        QCOMPARE(vitale.lignesAchat.at(1).qte, 20.0);
+        QCOMPARE(eau.totalAchat, 1500.0 + 4000.0);
+        QCOMPARE(eau.totalDefectueux, 4 * 300.0);
+    }
+
+    void getProduitsSortisSources_data() {
+        QTest::addColumn<bool>("defectueux");
+        QTest::addColumn<bool>("receptions");
+        QTest::addColumn<bool>("transferts");
+        QTest::addColumn<bool>("ventes");
+        QTest::addColumn<QStringList>("produits");
+        QTest::newRow("none") << false << false << false << false << QStringList{};
+        QTest::newRow("sales") << false << false << false << true
+                               << QStringList{u"Mystère"_s, u"Ancien"_s, u"Castel"_s};
+        QTest::newRow("defective")
+            << true << false << false << false << QStringList{u"Castel"_s, u"Eau Vitale"_s};
+        QTest::newRow("receipts") << false << true << false << false
+                                  << QStringList{u"Eau Vitale"_s};
+        QTest::newRow("transfers") << false << false << true << false << QStringList{u"Castel"_s};
+    }
+
+    void getProduitsSortisSources() {
+        QFETCH(bool, defectueux);
+        QFETCH(bool, receptions);
+        QFETCH(bool, transferts);
+        QFETCH(bool, ventes);
+        QFETCH(QStringList, produits);
+        semerFlux();
+        QStringList lus;
+        for (const ProduitSortiCategorie &c : service.getProduitsSortis(
+                 u"2026-03-01"_s, u"2026-03-31"_s, defectueux, receptions, transferts, ventes))
+            for (const ProduitSortiProduit &p : c.produits)
+                lus << p.nom;
+        QCOMPARE(lus, produits);
+    }
+
+private:
+    // A month of every kind of flow, with rows just outside it and cancelled ones.
+    void semerFlux() {
+        const int castel = produit(u"Castel"_s, 0);
+        const int ancien = produit(u"Ancien"_s, 0);
+        sql(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, ancien}});
+        const int mystere =
+            inserer(u"INSERT INTO tarifs (nom, categorie) VALUES ('Mystère', NULL)"_s);
+        const int vitale = inserer(
+            u"INSERT INTO tarifs (nom, categorie, pv_standard) VALUES ('Eau Vitale', 'eau', 300)"_s);
+        const auto vente = [&](const QString &quand, const QString &etat,
+                               QList<std::tuple<int, double, double>> lignes) {
+            const int folio = inserer(u"INSERT INTO folios (statut, created_at) VALUES (:s, :t)"_s,
+                                      {{u"s"_s, etat}, {u"t"_s, quand}});
+            for (const auto &[p, q, prix] : lignes)
+                sql(u"INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, "
+                    "montant) VALUES (:f, :p, :q, :pu, :m)"_s,
+                    {{u"f"_s, folio},
+                     {u"p"_s, p},
+                     {u"q"_s, q},
+                     {u"pu"_s, prix},
+                     {u"m"_s, q * prix}});
+        };
+        vente(u"2026-03-01 00:00:00"_s, u"ferme"_s,
+              {{castel, 10, 650}, {mystere, 2, 1000}, {ancien, 1, 500}});
+        vente(u"2026-03-31 23:59:59"_s, u"ferme"_s, {{castel, 5, 600}});
+        vente(u"2026-03-15 12:00:00"_s, u"annule"_s, {{castel, 3, 650}});
+        vente(u"2026-04-01 00:00:00"_s, u"ferme"_s, {{castel, 7, 650}});
+        vente(u"2026-02-28 23:59:59"_s, u"ferme"_s, {{castel, 9, 650}});
+
+        sql(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, statut, "
+            "created_at) VALUES (:c, 'defectueux', 2, 'actif', '2026-03-05'), "
+            "(:c, 'defectueux', 1, 'annule', '2026-03-05'), "
+            "(:v, 'defectueux', 4, 'actif', '2026-03-06'), "
+            "(:c, 'defectueux', 8, 'actif', '2026-04-01'), "
+            "(:c, 'transfert_sortie', 6, 'actif', '2026-03-07'), "
+            "(:c, 'transfert_entree', 4, 'actif', '2026-03-08'), "
+            "(:c, 'transfert_sortie', 100, 'annule', '2026-03-09'), "
+            "(:c, 'sortie', 50, 'actif', '2026-03-09')"_s,
+            {{u"c"_s, castel}, {u"v"_s, vitale}});
+
+        const auto commande = [&](const QString &etat, const QVariant &livraison,
+                                  const QString &creation, int p, double q, double prix) {
+            const int a = inserer(u"INSERT INTO approvisionnements (statut, date_livraison, "
+                                  "created_at) VALUES (:s, :d, :c)"_s,
+                                  {{u"s"_s, etat}, {u"d"_s, livraison}, {u"c"_s, creation}});
+            sql(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, "
+                "qte_recue, prix_unitaire, montant) VALUES (:a, :p, :q, :q, :pu, :m)"_s,
+                {{u"a"_s, a}, {u"p"_s, p}, {u"q"_s, q}, {u"pu"_s, prix}, {u"m"_s, q * prix}});
+        };
+        commande(u"recu"_s, u"2026-03-05"_s, u"2026-02-20 10:00:00"_s, vitale, 20, 200);
+        commande(u"partiel"_s, QVariant(), u"2026-03-10 10:00:00"_s, vitale, 10, 150);
+        commande(u"recu"_s, u"2026-04-02"_s, u"2026-03-10 10:00:00"_s, vitale, 30, 180);
+        commande(u"annule"_s, u"2026-03-10"_s, u"2026-03-10 10:00:00"_s, castel, 50, 400);
+        commande(u"en_attente"_s, QVariant(), u"2026-03-10 10:00:00"_s, castel, 50, 400);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockServiceAppros)
+#include "test_stock_service_appros.moc"
