@@ -1,6 +1,7 @@
 // Compares DatabaseService with the MariaDB C client used directly, on the same server
 // and the same statements: a stock write transaction and a read by primary key.
 // Run through scripts/bench, which starts a private server.
+#include "client_direct.h"
 #include "services/database_service.h"
 #include "support/test_database.h"
 
@@ -19,59 +20,13 @@ const char *kInsert = "INSERT INTO mouvements_stock (boisson_id, type_mouvement,
                       "stock_avant, stock_apres, motif, created_by) VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char *kSelect = "SELECT * FROM tarifs WHERE id = ?";
 
-void die(const char *what, const char *err) {
-    std::fprintf(stderr, "%s: %s\n", what, err);
-    std::exit(1);
-}
-
-struct Direct {
-    MYSQL *m = mysql_init(nullptr);
+struct Direct : ClientDirect {
     MYSQL_STMT *upd = nullptr, *ins = nullptr, *sel = nullptr;
 
-    explicit Direct(const ParametresConnexion &p) {
-        // The same client options as the program's connection, so only the layer differs.
-        const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
-        const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
-        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
-        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
-                                p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),
-                                static_cast<unsigned>(p.port), nullptr, 0))
-            die("connect", mysql_error(m));
+    explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
         upd = prepare(kUpdate);
         ins = prepare(kInsert);
         sel = prepare(kSelect);
-    }
-    MYSQL_STMT *prepare(const char *sql) {
-        MYSQL_STMT *s = mysql_stmt_init(m);
-        if (mysql_stmt_prepare(s, sql, static_cast<unsigned long>(std::strlen(sql))))
-            die("prepare", mysql_stmt_error(s));
-        return s;
-    }
-    void exec(const char *sql) {
-        if (mysql_query(m, sql))
-            die(sql, mysql_error(m));
-    }
-    static MYSQL_BIND ll(long long *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_LONGLONG;
-        b.buffer = v;
-        return b;
-    }
-    static MYSQL_BIND dbl(double *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_DOUBLE;
-        b.buffer = v;
-        return b;
-    }
-    static MYSQL_BIND str(const char *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = const_cast<char *>(v);
-        b.buffer_length = static_cast<unsigned long>(std::strlen(v));
-        return b;
     }
     void ecrire(long long id, double qte) {
         exec("START TRANSACTION");

@@ -3,6 +3,7 @@
 //     statements sent in the same transactions through the MariaDB C client directly;
 //  2. the drinks flow (getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
+#include "client_direct.h"
 #include "services/database_service.h"
 #include "services/stock_service.h"
 #include "support/test_database.h"
@@ -19,68 +20,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void die(const char *what, const char *err) {
-    std::fprintf(stderr, "%s: %s\n", what, err);
-    std::exit(1);
-}
-
 // The movement's statements through the C client, prepared once, values bound, the
 // stock read back as text: what the service's layer does, without the layer.
-struct Direct {
-    MYSQL *m = mysql_init(nullptr);
+struct Direct : ClientDirect {
     MYSQL_STMT *sel = nullptr, *upd = nullptr, *ins = nullptr;
 
-    explicit Direct(const ParametresConnexion &p) {
-        // The same client options as the program's connection, so only the layer differs.
-        const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
-        const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
-        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
-        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
-                                p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),
-                                static_cast<unsigned>(p.port), nullptr, 0))
-            die("connect", mysql_error(m));
+    explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
         sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ?");
         upd = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
         ins = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
                       "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, "
                       "created_by, retrait_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    }
-    MYSQL_STMT *prepare(const char *sql) {
-        MYSQL_STMT *s = mysql_stmt_init(m);
-        if (mysql_stmt_prepare(s, sql, static_cast<unsigned long>(std::strlen(sql))))
-            die("prepare", mysql_stmt_error(s));
-        return s;
-    }
-    void exec(const char *sql) {
-        if (mysql_query(m, sql))
-            die(sql, mysql_error(m));
-    }
-    static MYSQL_BIND ll(long long *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_LONGLONG;
-        b.buffer = v;
-        return b;
-    }
-    static MYSQL_BIND dbl(double *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_DOUBLE;
-        b.buffer = v;
-        return b;
-    }
-    static MYSQL_BIND str(const char *v) {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = const_cast<char *>(v);
-        b.buffer_length = static_cast<unsigned long>(std::strlen(v));
-        return b;
-    }
-    static MYSQL_BIND nul() {
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_NULL;
-        return b;
     }
     double lireStock(long long id) {
         MYSQL_BIND p = ll(&id);

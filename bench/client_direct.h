@@ -1,0 +1,67 @@
+#pragma once
+
+// The MariaDB C client used directly, as the benchmarks' reference: one connection with
+// the same client options as the program's, prepared statements and value binders.
+#include "services/connexion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mysql.h>
+
+[[noreturn]] inline void die(const char *what, const char *err) {
+    std::fprintf(stderr, "%s: %s\n", what, err);
+    std::exit(1);
+}
+
+struct ClientDirect {
+    MYSQL *m = mysql_init(nullptr);
+
+    explicit ClientDirect(const ParametresConnexion &p) {
+        // The same client options as the program's connection, so only the layer differs.
+        const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
+        const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
+        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &requete);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &requete);
+        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
+                                p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),
+                                static_cast<unsigned>(p.port), nullptr, 0))
+            die("connect", mysql_error(m));
+    }
+    MYSQL_STMT *prepare(const char *sql) {
+        MYSQL_STMT *s = mysql_stmt_init(m);
+        if (mysql_stmt_prepare(s, sql, static_cast<unsigned long>(std::strlen(sql))))
+            die("prepare", mysql_stmt_error(s));
+        return s;
+    }
+    void exec(const char *sql) {
+        if (mysql_query(m, sql))
+            die(sql, mysql_error(m));
+    }
+    static MYSQL_BIND ll(long long *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = v;
+        return b;
+    }
+    static MYSQL_BIND dbl(double *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = v;
+        return b;
+    }
+    static MYSQL_BIND str(const char *v) {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char *>(v);
+        b.buffer_length = static_cast<unsigned long>(std::strlen(v));
+        return b;
+    }
+    static MYSQL_BIND nul() {
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_NULL;
+        return b;
+    }
+};
