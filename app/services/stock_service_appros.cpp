@@ -20,6 +20,22 @@ QString refAppro(int approId) {
     return u"APPRO-"_s + QString::number(approId);
 }
 
+// One entry of a supplier's account and its balance, together: a debit raises what the
+// shop owes, a payment lowers it.
+void ecritureFournisseur(Connexion &cx, int fournisseurId, const QString &type, double montant,
+                         const QString &motif, const QString &ref, const QVariant &userId) {
+    cx.query(u"UPDATE fournisseurs SET solde_credit = solde_credit + :delta WHERE id = :fid"_s,
+             {{u"delta"_s, type == u"debit"_s ? montant : -montant}, {u"fid"_s, fournisseurId}});
+    cx.query(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, motif, "
+             "ref_source, cree_par) VALUES (:fid, :type, :montant, :motif, :ref, :uid)"_s,
+             {{u"fid"_s, fournisseurId},
+              {u"type"_s, type},
+              {u"montant"_s, montant},
+              {u"motif"_s, motif},
+              {u"ref"_s, ref},
+              {u"uid"_s, userId}});
+}
+
 } // namespace
 
 // ---- packaging steps ----
@@ -179,19 +195,9 @@ bool StockService::recevoirAppro(int approId, int userId, const QString &dateLiv
                      {{u"date"_s, stock_interne::jour(dateLivraison)},
                       {u"montant"_s, total},
                       {u"id"_s, approId}});
-            if (fournisseur && total > 0) {
-                cx.query(u"UPDATE fournisseurs SET solde_credit = solde_credit + :montant "
-                         "WHERE id = :fid"_s,
-                         {{u"montant"_s, total}, {u"fid"_s, *fournisseur}});
-                cx.query(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, "
-                         "motif, ref_source, cree_par) VALUES (:fid, 'debit', :montant, :motif, "
-                         ":ref, :uid)"_s,
-                         {{u"fid"_s, *fournisseur},
-                          {u"montant"_s, total},
-                          {u"motif"_s, u"Réception commande stock"_s},
-                          {u"ref"_s, refAppro(approId)},
-                          {u"uid"_s, userId}});
-            }
+            if (fournisseur && total > 0)
+                ecritureFournisseur(cx, *fournisseur, u"debit"_s, total,
+                                    u"Réception commande stock"_s, refAppro(approId), userId);
             return true;
         });
     });
@@ -239,34 +245,15 @@ std::optional<int> StockService::enregistrerCommandeDirecte(
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, total}, {u"id"_s, id}});
             const QString ref = refAppro(id);
-            if (total > 0) {
-                cx.query(u"UPDATE fournisseurs SET solde_credit = solde_credit + :montant "
-                         "WHERE id = :fid"_s,
-                         {{u"montant"_s, total}, {u"fid"_s, fournisseurId}});
-                cx.query(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, "
-                         "motif, ref_source, cree_par) VALUES (:fid, 'debit', :montant, :motif, "
-                         ":ref, :uid)"_s,
-                         {{u"fid"_s, fournisseurId},
-                          {u"montant"_s, total},
-                          {u"motif"_s, u"Commande directe (marchandise reçue)"_s},
-                          {u"ref"_s, ref},
-                          {u"uid"_s, userId}});
-            }
+            if (total > 0)
+                ecritureFournisseur(cx, fournisseurId, u"debit"_s, total,
+                                    u"Commande directe (marchandise reçue)"_s, ref, userId);
             const double paye = auCentime(montantPaye);
             if (paye > 0) {
                 if (paye > total)
                     throw Refus(kPayeTropHaut);
-                cx.query(u"UPDATE fournisseurs SET solde_credit = solde_credit - :montant "
-                         "WHERE id = :fid"_s,
-                         {{u"montant"_s, paye}, {u"fid"_s, fournisseurId}});
-                cx.query(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, "
-                         "motif, ref_source, cree_par) VALUES (:fid, 'paiement', :montant, "
-                         ":motif, :ref, :uid)"_s,
-                         {{u"fid"_s, fournisseurId},
-                          {u"montant"_s, paye},
-                          {u"motif"_s, u"Paiement commande directe"_s},
-                          {u"ref"_s, ref},
-                          {u"uid"_s, userId}});
+                ecritureFournisseur(cx, fournisseurId, u"paiement"_s, paye,
+                                    u"Paiement commande directe"_s, ref, userId);
             }
             return std::optional<int>(id);
         });
@@ -468,16 +455,8 @@ bool StockService::annulerCommandeRecue(int approId) {
                 return true;
             // What is still owed on the order is settled; an order paid beyond its
             // debits (no operation here allows it) is squared by a debit instead.
-            cx.query(
-                u"UPDATE fournisseurs SET solde_credit = solde_credit - :net WHERE id = :fid"_s,
-                {{u"net"_s, net}, {u"fid"_s, *fournisseur}});
-            cx.query(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, motif, "
-                     "ref_source) VALUES (:fid, :type, :montant, :motif, :ref)"_s,
-                     {{u"fid"_s, *fournisseur},
-                      {u"type"_s, net > 0 ? u"paiement"_s : u"debit"_s},
-                      {u"montant"_s, std::abs(net)},
-                      {u"motif"_s, u"Annulation commande reçue"_s},
-                      {u"ref"_s, ref}});
+            ecritureFournisseur(cx, *fournisseur, net > 0 ? u"paiement"_s : u"debit"_s,
+                                std::abs(net), u"Annulation commande reçue"_s, ref, QVariant());
             return true;
         });
     });
