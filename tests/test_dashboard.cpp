@@ -179,23 +179,23 @@ private slots:
     void anotherPageInBetweenBuildsThePageAnew() {
         connecter(QStringLiteral("admin"));
         auto d = ouvrir();
-        d->_naviguerVers(10, 0);
+        d->_naviguerVers(14, 0);
         QPointer<QWidget> stock = d->pageAffichee();
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_10_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
 
         // Another tab within 60 s: same page, handed the new tab.
         horloge.a(20);
-        d->_naviguerVers(10, 3);
+        d->_naviguerVers(14, 3);
         QCOMPARE(d->pageAffichee(), stock.data());
         QCOMPARE(qobject_cast<PageEnConstruction *>(stock.data())->onglet(), 3);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_10_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
 
         // Another page, then back within 60 s: same key, but built anew.
         horloge.a(25);
         d->_naviguerVers(8, 0);
         horloge.a(30);
-        d->_naviguerVers(10, 2);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_10_1"));
+        d->_naviguerVers(14, 2);
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
         auto *nouvelle = qobject_cast<PageEnConstruction *>(d->pageAffichee());
         QVERIFY(nouvelle && nouvelle != stock.data());
         QCOMPARE(nouvelle->onglet(), 2);
@@ -231,9 +231,10 @@ private slots:
         QTest::newRow("suppliers") << 2 << 3 << "FournisseurScreen"
                                    << "nav_2_1"
                                    << "Gestion Fournisseur";
+        // The stock page is built: no notice to read.
         QTest::newRow("stock") << 10 << 0 << "StockScreen"
                                << "nav_10_1"
-                               << "Stock";
+                               << "";
         QTest::newRow("bank deposit") << 11 << 1 << "VersementBancaireScreen"
                                       << "nav_11_1_1"
                                       << "Caisse";

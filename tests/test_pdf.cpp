@@ -4,6 +4,7 @@
 #include "core/utils/pdf/pdf_font.h"
 #include "core/widgets/snack_bar.h"
 
+#include "support/pdf_lu.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtConcurrent>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -28,26 +30,7 @@ Q_DECLARE_METATYPE(ImprimanteListee)
 
 namespace {
 
-// A PDF read back with Qt Pdf, as a reader of the document would see it.
-struct Lu {
-    QBuffer tampon;
-    QPdfDocument document;
-
-    explicit Lu(const QByteArray &pdf) {
-        tampon.setData(pdf);
-        tampon.open(QIODevice::ReadOnly);
-        document.load(&tampon);
-    }
-    bool pret() const { return document.status() == QPdfDocument::Status::Ready; }
-    int pages() const { return document.pageCount(); }
-    QString texte(int page) { return document.getAllText(page).text(); }
-    // Where `mot` is drawn on `page`; empty when it is not there.
-    QRectF cadre(int page, const QString &mot) {
-        const int i = texte(page).indexOf(mot);
-        return i < 0 ? QRectF()
-                     : document.getSelectionAtIndex(page, i, int(mot.size())).boundingRectangle();
-    }
-};
+using Lu = PdfLu;
 
 QString code(int i) {
     return QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));

@@ -1,5 +1,8 @@
 #include "formatters.h"
 
+#include <QLocale>
+#include <cmath>
+
 #include <cmath>
 
 QString Formatters::grouperChiffres(QStringView digits, QChar separator) {
@@ -33,4 +36,22 @@ QString Formatters::montant(double amount) {
     // integer range from overflowing.
     const QString chiffres = QString::number(std::fabs(arrondi), 'f', 0);
     return signe + grouperChiffres(chiffres, separateurMilliers) + devise;
+}
+
+QString Formatters::nombre(double valeur) {
+    const double arrondi = std::round(valeur);
+    return QLocale(QLocale::French, QLocale::France).toString(arrondi == 0 ? 0.0 : arrondi, 'f', 0);
+}
+
+QString Formatters::quantite(double valeur) {
+    const QLocale fr(QLocale::French, QLocale::France);
+    QString t = fr.toString(valeur, 'f', 2);
+    const QString virgule = fr.decimalPoint();
+    if (t.contains(virgule)) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(virgule))
+            t.chop(virgule.size());
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }

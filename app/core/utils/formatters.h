@@ -12,6 +12,11 @@ public:
     // digits, "-" in front of a negative amount, U+00A0 before the currency sign.
     static QString montant(double amount);
 
+    // Report figures in the French locale: amounts as "#,##0" (halves away from zero),
+    // quantities as "#,##0.##"; never "-0".
+    static QString nombre(double valeur);
+    static QString quantite(double valeur);
+
     // Joins a run of ASCII digits in groups of three from the right.
     static QString grouperChiffres(QStringView digits, QChar separator);
 

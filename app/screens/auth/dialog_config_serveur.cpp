@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
-#include "fermeture_au_clic_exterieur.h"
+#include "core/widgets/fermeture_au_clic_exterieur.h"
 #include "services/database_service.h"
 
 #include <QAction>

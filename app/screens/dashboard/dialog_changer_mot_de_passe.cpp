@@ -4,9 +4,9 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/fermeture_au_clic_exterieur.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/auth/appel_bloquant.h"
-#include "screens/auth/fermeture_au_clic_exterieur.h"
 #include "services/auth_service.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 
 #include "page_en_construction.h"
 #include "screens/shared/ecran_en_construction.h"
+#include "screens/stock/stock_screen.h"
 #include "services/permissions.h"
 
 namespace {
@@ -85,7 +86,11 @@ QList<EntreePage> construire() {
         pageAOnglets(2, "FournisseurScreen"),
         pageAOnglets(8, "StatistiquesScreen"),
         pageAOnglets(9, "ParametresScreen"),
-        pageAOnglets(10, "StockScreen"),
+        EntreePage{10, kAutres, QStringLiteral("StockScreen"), QStringLiteral("nav_10_{g}"), true,
+                   CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new StockScreen(*c.services.auth, *c.services.database, c.onglet);
+                   }},
         pageCaisse(1, 1, "VersementBancaireScreen",
                    CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu)),

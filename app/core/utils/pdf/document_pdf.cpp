@@ -13,7 +13,8 @@ constexpr qreal taillePied = 8;
 } // namespace
 
 DocumentPdf::DocumentPdf(const FormatPdf &format)
-    : _format(format), _normale(loadPdfFont(false)), _grasse(loadPdfFont(true)) {}
+    : _format(format), _normale(loadPdfFont(false)), _grasse(loadPdfFont(true)),
+      _taillePied(taillePied), _couleurPied(couleurPied) {}
 
 void DocumentPdf::setPolices(const QFont &normale, const QFont &grasse) {
     _normale = normale;
@@ -127,6 +128,25 @@ DocumentPdf &DocumentPdf::espace(qreal points) {
     return *this;
 }
 
+DocumentPdf &DocumentPdf::filet(qreal epaisseur, const QColor &couleur) {
+    Bloc b;
+    b.hauteurDebut = [epaisseur](const MiseEnPagePdf &) { return epaisseur; };
+    b.placer = [epaisseur, couleur](MiseEnPagePdf &mp) {
+        if (epaisseur > mp.restant() && !mp.enHautDePage())
+            mp.nouvellePage();
+        const qreal y = mp.y() + epaisseur / 2;
+        const qreal gauche = mp.zone().left();
+        const qreal droite = mp.zone().right();
+        mp.tracer([=](QPainter &p) {
+            p.setPen(QPen(couleur, epaisseur, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(gauche, y), QPointF(droite, y));
+        });
+        mp.avancer(epaisseur);
+    };
+    _blocs.append(b);
+    return *this;
+}
+
 DocumentPdf &DocumentPdf::sautDePage() {
     Bloc b;
     b.hauteurDebut = [](const MiseEnPagePdf &) { return 0.0; };
@@ -167,7 +187,7 @@ QByteArray DocumentPdf::pdf() const {
         }
 
         const auto &pages = mp.pages();
-        const QFont policePied = mp.police(false, taillePied);
+        const QFont policePied = mp.police(false, _taillePied);
         const QSizeF page = _format.taillePoints();
         QPainter p(&ecrivain);
         p.setRenderHint(QPainter::Antialiasing);
@@ -185,7 +205,7 @@ QByteArray DocumentPdf::pdf() const {
             const auto lignes = mp.couper(pied, policePied, mp.zone().width());
             const qreal h = MiseEnPagePdf::hauteur(lignes);
             const qreal milieu = page.height() - _format.marges.bottom() / 2;
-            MiseEnPagePdf::dessiner(p, lignes, policePied, couleurPied,
+            MiseEnPagePdf::dessiner(p, lignes, policePied, _couleurPied,
                                     QRectF(mp.zone().left(), milieu - h / 2, mp.zone().width(), h),
                                     Qt::AlignHCenter);
         }

@@ -35,6 +35,11 @@ public:
     void setPolices(const QFont &normale, const QFont &grasse);
     void setTitre(const QString &titre) { _titre = titre; } // the file's own title
     void setNumerotation(bool numeroter) { _numerotation = numeroter; }
+    // Size and colour of the "Page n / N" footers.
+    void setStylePied(qreal taille, const QColor &couleur) {
+        _taillePied = taille;
+        _couleurPied = couleur;
+    }
 
     // A bold heading, never left alone at the bottom of a page.
     DocumentPdf &titre(const QString &texte, Qt::Alignment alignement = Qt::AlignLeft,
@@ -46,6 +51,8 @@ public:
     DocumentPdf &image(const QImage &image, const QSizeF &taille,
                        Qt::Alignment alignement = Qt::AlignLeft);
     DocumentPdf &espace(qreal points);
+    // A rule across the writing area, taking its own thickness in height.
+    DocumentPdf &filet(qreal epaisseur = 1, const QColor &couleur = Qt::black);
     DocumentPdf &sautDePage();
     DocumentPdf &table(const TablePdf &table);
 
@@ -64,5 +71,7 @@ private:
     QFont _grasse;
     QString _titre;
     bool _numerotation = true;
+    qreal _taillePied;
+    QColor _couleurPied;
     QList<Bloc> _blocs;
 };

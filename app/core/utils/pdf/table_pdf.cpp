@@ -20,6 +20,8 @@ struct Place {
     QFont police;
     Qt::Alignment alignement;
     QList<LigneTexte> texte;
+    QFont policeNote;
+    QList<LigneTexte> note;
 };
 
 struct Grille {
@@ -43,6 +45,9 @@ struct Dessin {
     Qt::Alignment alignement;
     QList<LigneTexte> texte;
     QRectF cadreTexte;
+    QFont policeNote;
+    QColor couleurNote;
+    QList<LigneTexte> note;
 };
 
 } // namespace
@@ -84,7 +89,12 @@ TablePdf &TablePdf::entete(const QStringList &textes) {
 }
 
 TablePdf &TablePdf::entete(const QList<CellulePdf> &c) {
+    return entete(c, 0);
+}
+
+TablePdf &TablePdf::entete(const QList<CellulePdf> &c, qreal hauteur) {
     _entetes.append(c);
+    _hauteursEntetes.append(qMax<qreal>(hauteur, 0));
     return *this;
 }
 
@@ -93,11 +103,17 @@ TablePdf &TablePdf::ligne(const QStringList &textes) {
 }
 
 TablePdf &TablePdf::ligne(const QList<CellulePdf> &c) {
+    return ligne(c, 0);
+}
+
+TablePdf &TablePdf::ligne(const QList<CellulePdf> &c, qreal hauteur) {
     _lignes.append(c);
+    _hauteursLignes.append(qMax<qreal>(hauteur, 0));
     return *this;
 }
 
-static Grille construireGrille(const QList<QList<CellulePdf>> &rangs, bool entete,
+static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
+                               const QList<qreal> &hauteursFixes, bool entete,
                                const QList<qreal> &largeurs,
                                const QList<Qt::Alignment> &alignements, const StyleTablePdf &style,
                                const MiseEnPagePdf &mp) {
@@ -132,32 +148,47 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs, bool entet
             p.nbLignes = nbL;
             p.nbColonnes = nbC;
             p.cellule = cellule;
-            p.police = mp.police(entete || cellule.gras, style.taillePolice);
+            const qreal taille = cellule.taille > 0 ? cellule.taille : style.taillePolice;
+            p.police = mp.police(entete || cellule.gras, taille);
             // A heading over several columns is centred over them.
             p.alignement =
                 cellule.alignement.value_or(entete && nbC > 1 ? Qt::AlignHCenter : alignements[c]);
             qreal largeur = 0;
             for (int j = c; j < c + nbC; ++j)
                 largeur += largeurs[j];
-            p.texte = mp.couper(cellule.texte, p.police, largeur - 2 * style.marge);
+            // A one-line cell keeps its text whole on one line; the clip cuts it at the edge.
+            p.texte = mp.couper(cellule.texte, p.police,
+                                cellule.maxLignes == 1 ? 1e6 : largeur - 2 * style.marge);
+            if (cellule.maxLignes > 0 && p.texte.size() > cellule.maxLignes)
+                p.texte.resize(cellule.maxLignes);
+            if (!cellule.note.isEmpty()) {
+                p.policeNote = mp.police(false, qMax<qreal>(taille - 1, 1));
+                p.note = mp.couper(cellule.note, p.policeNote, largeur - 2 * style.marge);
+            }
             g.places.append(p);
             c += nbC;
         }
     }
 
     // Rows grow to their tallest single-row cell, then a merged cell that still does
-    // not fit makes the last of its rows taller.
+    // not fit makes the last of its rows taller; rows of a fixed height never grow.
+    auto fixe = [&](int r) { return r < hauteursFixes.size() && hauteursFixes[r] > 0; };
+    for (int r = 0; r < nbRangs; ++r)
+        if (fixe(r))
+            g.hauteurs[r] = hauteursFixes[r];
+    auto besoin = [&](const Place &p) {
+        return MiseEnPagePdf::hauteur(p.texte) + MiseEnPagePdf::hauteur(p.note) + 2 * style.marge;
+    };
     for (const Place &p : g.places)
-        if (p.nbLignes == 1)
-            g.hauteurs[p.ligne] =
-                qMax(g.hauteurs[p.ligne], MiseEnPagePdf::hauteur(p.texte) + 2 * style.marge);
+        if (p.nbLignes == 1 && !fixe(p.ligne))
+            g.hauteurs[p.ligne] = qMax(g.hauteurs[p.ligne], besoin(p));
     for (const Place &p : g.places) {
-        if (p.nbLignes == 1)
+        const int derniere = p.ligne + p.nbLignes - 1;
+        if (p.nbLignes == 1 || fixe(derniere))
             continue;
-        const qreal besoin = MiseEnPagePdf::hauteur(p.texte) + 2 * style.marge;
-        const qreal dispo = g.hauteur(p.ligne, p.ligne + p.nbLignes - 1);
-        if (besoin > dispo)
-            g.hauteurs[p.ligne + p.nbLignes - 1] += besoin - dispo;
+        const qreal dispo = g.hauteur(p.ligne, derniere);
+        if (besoin(p) > dispo)
+            g.hauteurs[derniere] += besoin(p) - dispo;
     }
     return g;
 }
@@ -191,8 +222,10 @@ TablePdf::Calcul TablePdf::calculer(const MiseEnPagePdf &mp) const {
         x += l;
     }
 
-    k.entetes = construireGrille(_entetes, true, k.largeurs, alignements, _style, mp);
-    k.lignes = construireGrille(_lignes, false, k.largeurs, alignements, _style, mp);
+    k.entetes =
+        construireGrille(_entetes, _hauteursEntetes, true, k.largeurs, alignements, _style, mp);
+    k.lignes =
+        construireGrille(_lignes, _hauteursLignes, false, k.largeurs, alignements, _style, mp);
 
     QList<int> finSpan(_lignes.size());
     for (int r = 0; r < int(_lignes.size()); ++r)
@@ -238,13 +271,18 @@ static void tracerRangs(MiseEnPagePdf &mp, const Grille &g, const QList<qreal> &
         else if (p.ligne % 2 == 1)
             d.fond = style.zebre;
         d.police = p.police;
-        d.couleur = entete ? style.texteEntete : style.texte;
+        d.couleur = p.cellule.couleur.isValid() ? p.cellule.couleur
+                    : entete                    ? style.texteEntete
+                                                : style.texte;
         d.alignement = p.alignement;
         if (premier == p.ligne) {
             d.texte = p.texte;
+            d.note = p.note;
+            d.policeNote = p.policeNote;
+            d.couleurNote = style.couleurNote;
             const QRectF interieur =
                 d.cadre.adjusted(style.marge, style.marge, -style.marge, -style.marge);
-            const qreal h = MiseEnPagePdf::hauteur(p.texte);
+            const qreal h = MiseEnPagePdf::hauteur(p.texte) + MiseEnPagePdf::hauteur(p.note);
             // Centred in its whole height; a cut cell starts at the top of its first piece.
             const qreal haut = dernier == fin && !(p.alignement & Qt::AlignTop)
                                    ? interieur.top() + qMax<qreal>(interieur.height() - h, 0) / 2
@@ -260,11 +298,14 @@ static void tracerRangs(MiseEnPagePdf &mp, const Grille &g, const QList<qreal> &
             if (d.fond.isValid())
                 p.fillRect(d.cadre, d.fond);
         for (const Dessin &d : dessins) {
-            if (d.texte.isEmpty())
+            if (d.texte.isEmpty() && d.note.isEmpty())
                 continue;
             p.save();
             p.setClipRect(d.cadre);
             MiseEnPagePdf::dessiner(p, d.texte, d.police, d.couleur, d.cadreTexte, d.alignement);
+            const qreal hauteurTexte = MiseEnPagePdf::hauteur(d.texte);
+            MiseEnPagePdf::dessiner(p, d.note, d.policeNote, d.couleurNote,
+                                    d.cadreTexte.adjusted(0, hauteurTexte, 0, 0), d.alignement);
             p.restore();
         }
         if (style.bordures == StyleTablePdf::Bordures::Aucune)

@@ -19,7 +19,12 @@ struct CellulePdf {
     int lignes = 1;
     std::optional<Qt::Alignment> alignement; // the column's when not set
     bool gras = false;
-    QColor fond; // the table's (zebra) when not set
+    QColor fond;       // the table's (zebra) when not set
+    QColor couleur;    // the table's text colour when not set
+    qreal taille = 0;  // the table's font size when 0
+    int maxLignes = 0; // no limit when 0; with 1 the text never wraps and is cut at the edge
+    // A second, smaller line in the note colour under the text, e.g. "(suite)".
+    QString note;
 
     CellulePdf alignee(Qt::Alignment a) const {
         CellulePdf c = *this;
@@ -48,6 +53,7 @@ struct StyleTablePdf {
     QColor texteEntete{Qt::white};
     QColor zebre{0xF0, 0xF4, 0xF8}; // every other body row; invalid for none
     QColor bordure{0xB8, 0xC2, 0xCF};
+    QColor couleurNote{0x61, 0x61, 0x61};
     qreal epaisseurBordure = 0.5;
     Bordures bordures = Bordures::Grille;
     qreal espaceAvant = 6; // not at the top of a page
@@ -67,6 +73,9 @@ public:
     TablePdf &entete(const QList<CellulePdf> &cellules);
     TablePdf &ligne(const QStringList &textes);
     TablePdf &ligne(const QList<CellulePdf> &cellules);
+    // Rows of a fixed height in points: they never grow, their texts are cut instead.
+    TablePdf &entete(const QList<CellulePdf> &cellules, qreal hauteur);
+    TablePdf &ligne(const QList<CellulePdf> &cellules, qreal hauteur);
 
     StyleTablePdf &style() { return _style; }
     const StyleTablePdf &style() const { return _style; }
@@ -90,5 +99,7 @@ private:
     QList<Colonne> _colonnes;
     QList<QList<CellulePdf>> _entetes;
     QList<QList<CellulePdf>> _lignes;
+    QList<qreal> _hauteursEntetes; // 0: as tall as the texts need
+    QList<qreal> _hauteursLignes;
     StyleTablePdf _style;
 };

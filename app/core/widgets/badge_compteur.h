@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// A count in white bold on a coloured pill, shown after a tab's label.
+class BadgeCompteur : public QLabel {
+    Q_OBJECT
+public:
+    BadgeCompteur(const QColor &couleur, QWidget *parent = nullptr);
+    // Hidden for 0.
+    void setNombre(int nombre);
+    int nombre() const { return _nombre; }
+
+private:
+    int _nombre = 0;
+};

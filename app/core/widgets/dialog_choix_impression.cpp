@@ -1,0 +1,43 @@
+#include "dialog_choix_impression.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *parent)
+    : QDialog(parent) {
+    setWindowTitle(u"Impression"_s);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(24, 20, 24, 16);
+    l->setSpacing(12);
+    auto *titre = new QLabel(u"Impression"_s, this);
+    titre->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
+    l->addWidget(titre);
+    l->addWidget(new QLabel(texte, this));
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    const auto bouton = [&](const QString &libelle, const QString &valeur, bool plein) {
+        auto *b = new QPushButton(libelle, this);
+        b->setObjectName(valeur.isEmpty() ? u"annuler"_s : valeur);
+        if (!plein)
+            b->setProperty("variant", "text");
+        connect(b, &QPushButton::clicked, this, [this, valeur] {
+            _choix = valeur;
+            valeur.isEmpty() ? reject() : accept();
+        });
+        boutons->addWidget(b);
+    };
+    bouton(u"Annuler"_s, QString(), false);
+    bouton(u"Aperçu"_s, u"apercu"_s, false);
+    bouton(u"Imprimer"_s, u"imprimer"_s, true);
+    l->addLayout(boutons);
+}
+
+QString DialogChoixImpression::demander(QWidget *parent, const QString &texte) {
+    DialogChoixImpression d(texte, parent);
+    d.exec();
+    return d.choix();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// The question that starts the printing of a list: "Annuler", "Aperçu" or "Imprimer", under
+// a text saying what will be printed. A click outside does not close it.
+class DialogChoixImpression : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogChoixImpression(const QString &texte, QWidget *parent = nullptr);
+
+    // "apercu", "imprimer", or empty when cancelled.
+    static QString demander(QWidget *parent, const QString &texte);
+    const QString &choix() const { return _choix; }
+
+private:
+    QString _choix;
+};

@@ -1,0 +1,46 @@
+#include "dialog_confirmation.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DialogConfirmation::DialogConfirmation(const Question &question, QWidget *parent)
+    : QDialog(parent) {
+    setWindowTitle(question.titre);
+    setMinimumWidth(380);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(24, 20, 24, 16);
+    racine->setSpacing(14);
+    auto *titre = new QLabel(question.titre, this);
+    titre->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    auto *texte = new QLabel(question.texte, this);
+    texte->setWordWrap(true);
+    racine->addWidget(titre);
+    racine->addWidget(texte);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    auto *non = new QPushButton(question.non, this);
+    non->setObjectName(QStringLiteral("non"));
+    non->setProperty("variant", "text");
+    auto *oui = new QPushButton(question.oui, this);
+    oui->setObjectName(QStringLiteral("oui"));
+    if (question.ton == Ton::Danger)
+        oui->setProperty("variant", "danger");
+    else if (question.ton == Ton::Succes)
+        oui->setStyleSheet(QStringLiteral("background: %1; color: white;")
+                               .arg(AppTheme::current().success.name()));
+    boutons->addWidget(non);
+    boutons->addWidget(oui);
+    racine->addLayout(boutons);
+    connect(non, &QPushButton::clicked, this, &QDialog::reject);
+    connect(oui, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool DialogConfirmation::demander(QWidget *parent, const Question &question) {
+    DialogConfirmation d(question, parent);
+    return d.exec() == QDialog::Accepted;
+}

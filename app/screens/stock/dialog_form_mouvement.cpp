@@ -1,0 +1,107 @@
+#include "screens/stock/dialog_form_mouvement.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/lecture_nombre.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/snack_bar.h"
+#include "screens/stock/format_quantite.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor orange(0xF3, 0x9C, 0x12);
+}
+
+DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistrement onSave,
+                                         const QString &titre, QWidget *parent)
+    : QDialog(parent), _onSave(std::move(onSave)) {
+    setWindowTitle(titre);
+    setFixedWidth(340);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(20, 20, 20, 16);
+    racine->setSpacing(12);
+
+    auto *entete = new QHBoxLayout;
+    auto *icone = new QLabel;
+    icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), orange, 24));
+    auto *libelle = new QLabel(titre);
+    libelle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+    libelle->setWordWrap(true);
+    entete->addWidget(icone);
+    entete->addWidget(libelle, 1);
+    racine->addLayout(entete);
+
+    auto *cadre = new QFrame;
+    cadre->setProperty("card", true);
+    auto *ligne = new QHBoxLayout(cadre);
+    ligne->setContentsMargins(12, 10, 12, 10);
+    auto *nom = new QLabel(produit.nom);
+    QFont fn = nom->font();
+    fn.setWeight(QFont::DemiBold);
+    nom->setFont(fn);
+    nom->setWordWrap(true);
+    auto *stock = new QLabel(QStringLiteral("Stock : %1 %2")
+                                 .arg(FormatQuantite::texte(produit.stockActuel), produit.unite)
+                                 .trimmed());
+    stock->setProperty("role", "muted");
+    ligne->addWidget(nom, 1);
+    ligne->addWidget(stock);
+    racine->addWidget(cadre);
+
+    QString indice = QStringLiteral("Quantité");
+    if (!produit.unite.isEmpty())
+        indice += QStringLiteral(" (%1)").arg(produit.unite);
+    _qte = new QLineEdit;
+    _qte->setObjectName(QStringLiteral("quantite"));
+    _qte->setPlaceholderText(indice + QStringLiteral(" *"));
+    _qte->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    racine->addWidget(_qte);
+
+    _motif = new QPlainTextEdit;
+    _motif->setObjectName(QStringLiteral("motif"));
+    _motif->setPlaceholderText(QStringLiteral("Motif / raison *"));
+    _motif->setTabChangesFocus(true);
+    const int ligneH = QFontMetrics(_motif->font()).lineSpacing();
+    _motif->setFixedHeight(ligneH * 2 + 24);
+    racine->addWidget(_motif);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    auto *annuler = new QPushButton(QStringLiteral("Annuler"));
+    annuler->setProperty("variant", "text");
+    annuler->setAutoDefault(false);
+    _enregistrer = new BusyButton(QStringLiteral("Enregistrer"));
+    _enregistrer->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(orange.name()));
+    _enregistrer->setAutoDefault(false);
+    boutons->addWidget(annuler);
+    boutons->addWidget(_enregistrer);
+    racine->addLayout(boutons);
+
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_enregistrer, &QPushButton::clicked, this, &DialogFormMouvement::soumettre);
+}
+
+void DialogFormMouvement::soumettre() {
+    if (_enregistrer->isBusy())
+        return;
+    const double quantite = LectureNombre::lire(_qte->text()).value_or(0.0);
+    const QString motif = _motif->toPlainText().trimmed();
+    // Nothing to say: the hints already mark both fields as required.
+    if (quantite <= 0 || motif.isEmpty())
+        return;
+    _enregistrer->setBusy(true, QStringLiteral(""));
+    const bool ok = _onSave(quantite, motif);
+    _enregistrer->setBusy(false);
+    if (ok)
+        accept();
+    else
+        SnackBar::erreur(this, QStringLiteral("Erreur"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/stock_produit.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class BusyButton;
+class QLineEdit;
+class QPlainTextEdit;
+
+// Takes one product out of stock: a quantity above 0 and a reason are required. It only
+// collects the input; `onSave` writes it.
+class DialogFormMouvement : public QDialog {
+    Q_OBJECT
+public:
+    // Answers true when the movement was saved; the dialog then closes as accepted.
+    // On false it shows "Erreur" and stays open with what was typed.
+    using Enregistrement = std::function<bool(double quantite, const QString &motif)>;
+
+    DialogFormMouvement(const StockProduit &produit, Enregistrement onSave,
+                        const QString &titre = QStringLiteral("Retrait produit défectueux"),
+                        QWidget *parent = nullptr);
+
+    QLineEdit *champQuantite() const { return _qte; }
+    QPlainTextEdit *champMotif() const { return _motif; }
+    BusyButton *boutonEnregistrer() const { return _enregistrer; }
+
+private:
+    void soumettre();
+
+    Enregistrement _onSave;
+    QLineEdit *_qte = nullptr;
+    QPlainTextEdit *_motif = nullptr;
+    BusyButton *_enregistrer = nullptr;
+};

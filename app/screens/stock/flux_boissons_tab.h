@@ -1,0 +1,91 @@
+#pragma once
+
+#include "flux_boissons_lignes.h"
+#include "models/config_cave.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class FluxBoissonsTableModel;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class StockService;
+
+// The "Flux boissons" tab of the stock screen: for a period of whole days, what went
+// out and came in per category and product, as a table and as a PDF printed, previewed
+// or saved. Every change of day or option reloads at once; of several loads or PDF
+// builds asked for in a row, only the answer of the latest request is shown.
+class FluxBoissonsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit FluxBoissonsTab(StockService &service, QWidget *parent = nullptr);
+    ~FluxBoissonsTab() override;
+
+    // The system dialogs, replaceable so the tab can be driven without them.
+    // The chosen day, none when cancelled.
+    std::function<std::optional<QDate>(const QDate &courante, bool debut)> choisirDate;
+    // "apercu", "imprimer" or empty for "Annuler".
+    std::function<QString()> choisirAction;
+    // The path to save to, empty when cancelled.
+    std::function<QString(const QString &cheminPropose)> choisirFichier;
+    std::function<void(const QByteArray &pdf)> afficherApercu;
+    std::function<void(const QByteArray &pdf)> imprimer;
+
+    QDate debut() const { return _debut.date(); }
+    QDate fin() const { return _fin.date(); }
+    OptionsFlux options() const { return _options; }
+    const QList<ProduitSortiCategorie> &categories() const { return _categories; }
+    bool isLoading() const { return _loading; }
+    FluxBoissonsTableModel *modele() const { return _modele; }
+
+    void setPeriode(const QDate &debut, const QDate &fin);
+    void setOptions(const OptionsFlux &options);
+
+    // The proposed file name, "flux_boissons_yyyyMMdd_HHmm.pdf" at `maintenant`.
+    static QString nomFichierPropose(const QDateTime &maintenant);
+
+signals:
+    // An answer of the latest load was shown.
+    void chargementTermine();
+    // The PDF of the latest request came back (possibly empty on failure).
+    void pdfTermine();
+
+private:
+    void construireBarre(QWidget *barre);
+    void _charger();
+    void _pickDate(bool debut);
+    void basculer(bool OptionsFlux::*option);
+    void _imprimerListe();
+    void _exporterPdf();
+    // Shows the waiting dialog, builds the PDF on a worker from the current report and
+    // hands the bytes to `suite` when this is still the latest request.
+    void genererPdf(const ConfigCave &config, std::function<void(const QByteArray &)> suite);
+    void rafraichir();
+
+    StockService &_service;
+    QDateTime _debut;
+    QDateTime _fin;
+    OptionsFlux _options;
+    QList<ProduitSortiCategorie> _categories;
+    bool _loading = true;
+    quint64 _requeteChargement = 0;
+    quint64 _requetePdf = 0;
+
+    QPushButton *_chipDebut;
+    QPushButton *_chipFin;
+    QList<QPair<QPushButton *, bool OptionsFlux::*>> _chipsOptions;
+    QPushButton *_exporter;
+    QPushButton *_imprimer;
+    QStackedWidget *_contenu;
+    QLabel *_message;
+    QTableView *_table;
+    FluxBoissonsTableModel *_modele;
+};

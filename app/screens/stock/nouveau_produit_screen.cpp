@@ -1,0 +1,206 @@
+#include "nouveau_produit_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/champ_nombre.h"
+#include "core/widgets/champ_texte.h"
+#include "core/widgets/snack_bar.h"
+#include "screens/stock/categories_produit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A small label over a choice, like the labels of the text fields.
+QWidget *choixLibelle(const QString &libelle, QWidget *choix, QWidget *parent) {
+    auto *w = new QWidget(parent);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    auto *lbl = new QLabel(libelle, w);
+    lbl->setProperty("role", "fieldLabel");
+    l->addWidget(lbl);
+    l->addWidget(choix);
+    l->addStretch();
+    return w;
+}
+
+} // namespace
+
+NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
+                                           EnregistrerProduit onSave, QWidget *parent)
+    : QWidget(parent), _emballages(emballages), _onSave(std::move(onSave)) {
+    const AppTheme &theme = AppTheme::current();
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+
+    auto *barre = new QWidget(this);
+    barre->setObjectName(u"barreTitre"_s);
+    barre->setAttribute(Qt::WA_StyledBackground);
+    barre->setStyleSheet(u"QWidget#barreTitre { background: %1; } QLabel { color: %2; }"_s.arg(
+        theme.titleBar.name(), theme.titleBarText.name()));
+    auto *lb = new QHBoxLayout(barre);
+    lb->setContentsMargins(16, 10, 8, 10);
+    auto *icone = new QLabel(barre);
+    icone->setPixmap(MaterialIcons::pixmap(u"add_box"_s, theme.titleBarText, 22));
+    auto *titre = new QLabel(u"Nouveau produit"_s, barre);
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
+    auto *fermer = new QToolButton(barre);
+    fermer->setObjectName(u"fermer"_s);
+    fermer->setAutoRaise(true);
+    fermer->setIcon(MaterialIcons::icone(u"close"_s, theme.titleBarText, 22));
+    fermer->setToolTip(u"Fermer"_s);
+    lb->addWidget(icone);
+    lb->addWidget(titre, 1);
+    lb->addWidget(fermer);
+    racine->addWidget(barre);
+
+    auto *defile = new QScrollArea(this);
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    auto *corps = new QWidget(defile);
+    auto *grille = new QGridLayout(corps);
+    grille->setContentsMargins(24, 20, 24, 20);
+    grille->setHorizontalSpacing(16);
+    grille->setVerticalSpacing(14);
+
+    _designation = champ(u"Désignation *"_s, u"designation"_s);
+    grille->addWidget(_designation, 0, 0, 1, 6);
+
+    _categorie = new QComboBox(corps);
+    _categorie->setObjectName(u"categorie"_s);
+    for (const auto &[code, libelle] : CategoriesProduit::liste())
+        _categorie->addItem(libelle, code);
+    grille->addWidget(choixLibelle(u"Catégorie"_s, _categorie, corps), 1, 0, 1, 3);
+    QWidget *placeEmballage;
+    if (_emballages.isEmpty()) {
+        placeEmballage = new QLabel(u"—"_s, corps);
+    } else {
+        _emballage = new QComboBox(corps);
+        _emballage->setObjectName(u"emballage"_s);
+        _emballage->addItem(u"— Aucun —"_s);
+        for (const Emballage &e : _emballages)
+            _emballage->addItem(e.nom, e.id);
+        placeEmballage = _emballage;
+    }
+    grille->addWidget(choixLibelle(u"Emballage"_s, placeEmballage, corps), 1, 3, 1, 3);
+
+    _pv = champ(u"Prix vente standard"_s, u"pv"_s);
+    _min = champ(u"Stock minimum"_s, u"min"_s);
+    grille->addWidget(_pv, 2, 0, 1, 3);
+    grille->addWidget(_min, 2, 3, 1, 3);
+    _pv1 = champ(u"Prix spécial 1"_s, u"pv1"_s);
+    _pv2 = champ(u"Prix spécial 2"_s, u"pv2"_s);
+    _pv3 = champ(u"Prix spécial 3"_s, u"pv3"_s);
+    grille->addWidget(_pv1, 3, 0, 1, 2);
+    grille->addWidget(_pv2, 3, 2, 1, 2);
+    grille->addWidget(_pv3, 3, 4, 1, 2);
+    grille->setRowStretch(4, 1);
+    for (ChampTexte *c : {_designation, _pv, _min, _pv1, _pv2, _pv3})
+        c->setParent(corps);
+    defile->setWidget(corps);
+    racine->addWidget(defile, 1);
+
+    auto *pied = new QHBoxLayout;
+    pied->setContentsMargins(24, 12, 24, 16);
+    pied->addStretch();
+    auto *annuler = new QPushButton(u"Annuler"_s, this);
+    annuler->setObjectName(u"annuler"_s);
+    annuler->setProperty("variant", "text");
+    _creer =
+        new BusyButton(u"Créer"_s, MaterialIcons::icone(u"check"_s, theme.onPrimary, 18), this);
+    _creer->setObjectName(u"creer"_s);
+    // Enter in a field must not submit the form.
+    for (QPushButton *b : {annuler, static_cast<QPushButton *>(_creer)})
+        b->setAutoDefault(false);
+    pied->addWidget(annuler);
+    pied->addWidget(_creer);
+    racine->addLayout(pied);
+
+    connect(fermer, &QToolButton::clicked, this, [this] { emit this->fermer(false); });
+    connect(annuler, &QPushButton::clicked, this, [this] { emit this->fermer(false); });
+    connect(_creer, &QPushButton::clicked, this, &NouveauProduitScreen::_valider);
+}
+
+ChampTexte *NouveauProduitScreen::champ(const QString &libelle, const QString &nomObjet) {
+    auto *c = new ChampTexte(libelle, QString(), this);
+    c->setObjectName(nomObjet);
+    return c;
+}
+
+void NouveauProduitScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!_focusDonne) {
+        _focusDonne = true;
+        _designation->edit()->setFocus();
+    }
+}
+
+std::optional<double> NouveauProduitScreen::_parse(ChampTexte *champ) {
+    const std::optional<double> v = ChampNombre::lireOuZero(champ->texte());
+    champ->setErreur(v ? QString() : u"Nombre invalide"_s);
+    return v;
+}
+
+void NouveauProduitScreen::_snack(const QString &texte) {
+    SnackBar::erreur(this, texte, 3000);
+}
+
+void NouveauProduitScreen::_valider() {
+    if (_saving)
+        return;
+    const QString nom = _designation->texte().trimmed();
+    if (nom.isEmpty()) {
+        _snack(u"La désignation est obligatoire"_s);
+        return;
+    }
+    // Every field is read so that each unreadable one shows its message.
+    const std::optional<double> min = _parse(_min), pv = _parse(_pv), pv1 = _parse(_pv1),
+                                pv2 = _parse(_pv2), pv3 = _parse(_pv3);
+    if (!min || !pv || !pv1 || !pv2 || !pv3)
+        return;
+
+    SaisieProduit s;
+    s.nom = nom;
+    s.categorie = _categorie->currentData().toString();
+    s.unite = u"unité"_s;
+    if (_emballage && _emballage->currentData().isValid()) {
+        const int id = _emballage->currentData().toInt();
+        for (const Emballage &e : _emballages)
+            if (e.id == id) {
+                s.emballageId = id;
+                s.unite = e.nom;
+                break;
+            }
+    }
+    s.stockMinimum = *min;
+    s.pvStandard = *pv;
+    s.pvSpecial1 = *pv1;
+    s.pvSpecial2 = *pv2;
+    s.pvSpecial3 = *pv3;
+
+    _saving = true;
+    _creer->setBusy(true);
+    QPointer<NouveauProduitScreen> moi(this);
+    const bool ok = _onSave(s);
+    if (!moi)
+        return;
+    _saving = false;
+    _creer->setBusy(false);
+    if (ok)
+        emit fermer(true);
+    else
+        _snack(u"Erreur lors de la création"_s);
+}

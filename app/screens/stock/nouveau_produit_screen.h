@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/emballage.h"
+#include "saisie_produit.h"
+
+#include <QWidget>
+
+class BusyButton;
+class ChampTexte;
+class QComboBox;
+
+// The form that creates a product: name, category, packaging, four sale prices and the
+// minimum stock. It has no stock or purchase price: a new product starts with the
+// database's defaults. The save goes through `onSave`, which reports the creation itself.
+class NouveauProduitScreen : public QWidget {
+    Q_OBJECT
+public:
+    NouveauProduitScreen(const QList<Emballage> &emballages, EnregistrerProduit onSave,
+                         QWidget *parent = nullptr);
+
+    // Runs "Créer".
+    void _valider();
+    bool saving() const { return _saving; }
+
+signals:
+    // The form asks its host to close it; `cree` after a successful save.
+    void fermer(bool cree);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ChampTexte *champ(const QString &libelle, const QString &nomObjet);
+    // Reads a number field; none, with a message under the field, when unreadable.
+    std::optional<double> _parse(ChampTexte *champ);
+    void _snack(const QString &texte);
+
+    QList<Emballage> _emballages;
+    EnregistrerProduit _onSave;
+    bool _saving = false;
+    bool _focusDonne = false;
+
+    ChampTexte *_designation;
+    ChampTexte *_min;
+    ChampTexte *_pv;
+    ChampTexte *_pv1;
+    ChampTexte *_pv2;
+    ChampTexte *_pv3;
+    QComboBox *_categorie;
+    QComboBox *_emballage = nullptr;
+    BusyButton *_creer;
+};

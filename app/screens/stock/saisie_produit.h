@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What a product form hands to the stock screen's save: the product's fields and, from the
+// super administrator's edit row only, the stock correction to apply with it.
+struct SaisieProduit {
+    std::optional<int> id; // none: a new product
+    QString nom;
+    QString categorie;
+    QString unite;
+    std::optional<int> emballageId;
+    double stockMinimum = 0.0;
+    double pvStandard = 0.0;
+    double pvSpecial1 = 0.0;
+    double pvSpecial2 = 0.0;
+    double pvSpecial3 = 0.0;
+    // New stock minus the stock shown when editing began.
+    std::optional<double> ecartStock;
+    // Journalled correction (true) or direct one (false).
+    std::optional<bool> tracable;
+};
+
+// Answers true when the product was stored.
+using EnregistrerProduit = std::function<bool(const SaisieProduit &)>;

@@ -1,0 +1,343 @@
+#include "stock_screen.h"
+
+#include "core/widgets/badge_compteur.h"
+#include "core/widgets/snack_bar.h"
+#include "screens/shared/ecran_en_construction.h"
+#include "screens/stock/defectueux_tab.h"
+#include "screens/stock/dialog_form_mouvement.h"
+#include "screens/stock/dialog_saisie_inventaire.h"
+#include "screens/stock/flux_boissons_tab.h"
+#include "services/auth_service.h"
+#include "stock_actuel_tab.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DefinitionOnglet {
+    int code;
+    QString label;
+};
+
+const DefinitionOnglet &definition(int id) {
+    static const DefinitionOnglet table[StockScreen::NbOnglets] = {
+        {1001, u"Stock"_s},
+        {1002, u"Retrait défectueux"_s},
+        {1003, u"Inventaire"_s},
+        {1004, u"Mouvements"_s},
+        {1005, u"Compte Emballage"_s},
+        {1006, u"Flux boissons"_s},
+        {1012, u"Journal des retraits"_s}};
+    return table[id];
+}
+
+const QColor kVert(0x27AE60);
+const QColor kOrange(0xF39C12);
+
+} // namespace
+
+StockScreen::StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial, QWidget *parent)
+    : QWidget(parent), _auth(auth), _service(db), _parametresService(db), _tab(new QTabBar(this)),
+      _pile(new QStackedWidget(this)) {
+    setObjectName(u"StockScreen"_s);
+    confirmer = [this](const DialogConfirmation::Question &q) {
+        return DialogConfirmation::demander(this, q);
+    };
+    executer = [](QDialog &d) { return d.exec(); };
+
+    // The rights are read once: the tab set stays for the life of the screen.
+    for (int id = 0; id < NbOnglets; ++id)
+        if (_auth.hasSousAccess(definition(id).code))
+            _tabsVisibles.append(id);
+    if (_tabsVisibles.isEmpty())
+        _tabsVisibles = {OngletStock};
+
+    // The tab bar, centred and scrollable, over the content of the tab chosen in it.
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    _tab->setObjectName(u"ongletsStock"_s);
+    _tab->setDrawBase(false);
+    _tab->setExpanding(false);
+    _tab->setUsesScrollButtons(true);
+    racine->addWidget(_tab, 0, Qt::AlignHCenter);
+    racine->addWidget(_pile, 1);
+    connect(_tab, &QTabBar::currentChanged, _pile, &QStackedWidget::setCurrentIndex);
+    for (int id : _tabsVisibles) {
+        _pile->addWidget(construireOnglet(id));
+        const int i = _tab->addTab(definition(id).label);
+        BadgeCompteur *badge = nullptr;
+        if (id == OngletStock)
+            badge = _badgeAlertes = new BadgeCompteur(QColor(0xE74C3C), _tab);
+        else if (id == OngletInventaire)
+            badge = _badgeEnCours = new BadgeCompteur(kOrange, _tab);
+        if (badge)
+            _tab->setTabButton(i, QTabBar::RightSide, badge);
+    }
+    const int position = static_cast<int>(_tabsVisibles.indexOf(ongletInitial));
+    _tab->setCurrentIndex(position < 0 ? 0 : position);
+    _charger();
+}
+
+StockScreen::~StockScreen() = default;
+
+QWidget *StockScreen::construireOnglet(int id) {
+    switch (id) {
+    case OngletStock: {
+        RappelsStockActuel r;
+        r.onSave = [this](const SaisieProduit &s) { return _saveProduit(s); };
+        r.onDefectueux = [this](const StockProduit &p) { _showFormDefectueux(p); };
+        r.onSupprimer = [this](const StockProduit &p) { _supprimerProduit(p); };
+        r.onToggleDecouvert = [this](int id, bool v) { _toggleDecouvert(id, v); };
+        r.onTousDecouvert = [this](bool v) { _tousDecouvert(v); };
+        _stockActuel = new StockActuelTab(_auth, _parametresService, std::move(r));
+        return _stockActuel;
+    }
+    case OngletDefectueux:
+        _defectueux = new DefectueuxTab(_produits, [this](const QList<LigneRetrait> &panier) {
+            return _retirerProduitsBatch(panier);
+        });
+        return _defectueux;
+    case OngletFlux:
+        return new FluxBoissonsTab(_service);
+    default:
+        // The journals, inventories and packaging counts come with their own area.
+        return new EcranEnConstruction(definition(id).label);
+    }
+}
+
+void StockScreen::setOnglet(int onglet) {
+    const int position = static_cast<int>(_tabsVisibles.indexOf(onglet));
+    if (position >= 0)
+        _tab->setCurrentIndex(position);
+}
+
+int StockScreen::ongletCourant() const {
+    return _tabsVisibles.value(_tab->currentIndex(), OngletStock);
+}
+
+int StockScreen::nbAlertes() const {
+    return static_cast<int>(
+        std::count_if(_produits.cbegin(), _produits.cend(),
+                      [](const StockProduit &p) { return p.stockActuel <= p.stockMinimum; }));
+}
+
+int StockScreen::nbEnCours() const {
+    return static_cast<int>(std::count_if(_inventaires.cbegin(), _inventaires.cend(),
+                                          [](const StockInventaire &i) { return i.estEnCours(); }));
+}
+
+void StockScreen::majBadges() {
+    if (_badgeAlertes)
+        _badgeAlertes->setNombre(_loading ? 0 : nbAlertes());
+    if (_badgeEnCours)
+        _badgeEnCours->setNombre(_loading ? 0 : nbEnCours());
+}
+
+void StockScreen::_charger(bool silent) {
+    if (!silent) {
+        _loading = true;
+        majBadges();
+    }
+    const std::optional<DonneesStock> donnees = _service.getData();
+    const QList<Emballage> emballages = _parametresService.getEmballages();
+    _compte = _service.getCompteEmballage();
+    _emballages.clear();
+    for (const Emballage &e : emballages)
+        if (e.actif && e.livrable)
+            _emballages.append(e);
+    // A failed read keeps the lists of the previous load.
+    if (donnees) {
+        _produits.clear();
+        for (const Row &r : donnees->produits)
+            _produits.append(StockProduit::fromJson(r));
+        _inventaires.clear();
+        for (const Row &r : donnees->inventaires)
+            _inventaires.append(StockInventaire::fromJson(r));
+    }
+    _loading = false;
+    if (_stockActuel)
+        _stockActuel->setDonnees(_produits, _emballages);
+    if (_defectueux)
+        _defectueux->setProduits(_produits);
+    majBadges();
+}
+
+void StockScreen::_snack(const QString &texte, bool erreur) {
+    if (erreur)
+        SnackBar::erreur(this, texte, 4000);
+    else
+        SnackBar::afficher(this, texte, kVert, 4000);
+}
+
+bool StockScreen::_saveProduit(const SaisieProduit &s) {
+    const std::optional<int> id =
+        _service.saveProduit(s.id, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
+                             s.pvStandard, s.pvSpecial1, s.pvSpecial2, s.pvSpecial3);
+    if (!id) {
+        _snack(u"Erreur lors de l'enregistrement"_s, true);
+        return false;
+    }
+    bool corrige = true;
+    if (s.ecartStock && *s.ecartStock != 0) {
+        const double ecart = *s.ecartStock;
+        if (s.tracable.value_or(false))
+            corrige = _service
+                          .saveMouvement(_auth.userId().value_or(0),
+                                         u"Correction manuelle du stock (Super-Admin)"_s, *id,
+                                         ecart > 0 ? u"entree"_s : u"sortie"_s, std::abs(ecart))
+                          .has_value();
+        else
+            corrige = _service.ajusterStockDirect(*id, ecart);
+    }
+    _charger(true);
+    if (!corrige) {
+        // The product is stored but its stock is as it was: the editor stays open so the
+        // correction can be tried again.
+        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s, true);
+        return false;
+    }
+    _snack(s.id ? u"Boisson modifiée"_s : u"Boisson créée"_s);
+    return true;
+}
+
+void StockScreen::_showFormDefectueux(const StockProduit &produit) {
+    QPointer<StockScreen> moi(this);
+    DialogFormMouvement form(
+        produit,
+        [this, moi, id = produit.id](double quantite, const QString &motif) {
+            const std::optional<double> apres = _service.saveMouvement(
+                _auth.userId().value_or(0), motif, id, u"defectueux"_s, quantite);
+            // A failure is shown by the form itself, which stays open.
+            if (!moi || !apres)
+                return apres.has_value();
+            _charger(true);
+            _snack(u"Retrait défectueux enregistré"_s);
+            return true;
+        },
+        u"Retrait produit défectueux"_s, this);
+    executer(form);
+}
+
+void StockScreen::_supprimerProduit(const StockProduit &produit) {
+    DialogConfirmation::Question q;
+    q.titre = u"Supprimer ce produit ?"_s;
+    q.texte = u"Le produit \"%1\" sera désactivé et retiré du stock.\nCette action est "
+              "irréversible."_s.arg(produit.nom);
+    q.oui = u"Supprimer"_s;
+    q.ton = DialogConfirmation::Ton::Danger;
+    QPointer<StockScreen> moi(this);
+    if (!confirmer(q) || !moi)
+        return;
+    if (_service.supprimerProduit(produit.id)) {
+        _charger(true);
+        _snack(u"Produit supprimé"_s);
+    } else {
+        _snack(u"Erreur lors de la suppression"_s, true);
+    }
+}
+
+void StockScreen::_toggleDecouvert(int produitId, bool valeur) {
+    _service.setVenteADecouvert(produitId, valeur);
+    _charger(true);
+}
+
+void StockScreen::_tousDecouvert(bool valeur) {
+    _service.setTousVenteADecouvert(valeur);
+    _charger(true);
+}
+
+bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
+    QList<LigneRetraitDefectueux> lignes;
+    for (const LigneRetrait &l : panier)
+        if (l.quantite > 0)
+            lignes.append(l.versLigneRetraitDefectueux());
+    const bool ok = _service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes);
+    _charger(true);
+    if (ok)
+        _snack(u"Retrait enregistré"_s);
+    else
+        _snack(u"Erreur lors de l'enregistrement"_s, true);
+    return ok;
+}
+
+void StockScreen::_creerInventaire() {
+    if (_produits.isEmpty()) {
+        _snack(u"Aucun produit en stock pour créer un inventaire"_s, true);
+        return;
+    }
+    DialogConfirmation::Question q;
+    q.titre = u"Nouvel inventaire"_s;
+    q.texte = u"Créer un inventaire avec tous les produits actifs ?"_s;
+    q.oui = u"Créer"_s;
+    QPointer<StockScreen> moi(this);
+    if (!confirmer(q) || !moi)
+        return;
+    if (!_service.creerInventaire(_auth.userId().value_or(0))) {
+        _snack(u"Erreur lors de la création"_s, true);
+        return;
+    }
+    _charger(true);
+    _snack(u"Inventaire créé — saisissez les quantités comptées"_s);
+}
+
+void StockScreen::_showSaisieInventaire(const StockInventaire &inventaire) {
+    QPointer<StockScreen> moi(this);
+    DialogSaisieInventaire saisie(inventaire, _service, this);
+    executer(saisie);
+    if (moi)
+        _charger(true);
+}
+
+void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
+    const int n = inventaire.nbLignesSaisies();
+    const QString s = n >= 2 ? u"s"_s : QString();
+    DialogConfirmation::Question q;
+    q.titre = u"Clôturer l'inventaire ?"_s;
+    q.texte = u"%1 article%2 saisi%2.\nLes écarts seront appliqués au stock."_s.arg(n).arg(s);
+    q.oui = u"Clôturer"_s;
+    q.ton = DialogConfirmation::Ton::Succes;
+    QPointer<StockScreen> moi(this);
+    if (!confirmer(q) || !moi)
+        return;
+    if (!_service.cloturerInventaire(inventaire.id)) {
+        _snack(u"Erreur"_s, true);
+        return;
+    }
+    _charger(true);
+    _snack(u"Inventaire clôturé — stock mis à jour"_s);
+}
+
+void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
+    DialogConfirmation::Question q;
+    q.titre = u"Annuler l'inventaire ?"_s;
+    q.texte = u"L'inventaire sera supprimé définitivement.\nAucune modification de stock ne "
+              "sera appliquée."_s;
+    q.non = u"Non"_s;
+    q.oui = u"Annuler l'inventaire"_s;
+    q.ton = DialogConfirmation::Ton::Danger;
+    QPointer<StockScreen> moi(this);
+    if (!confirmer(q) || !moi)
+        return;
+    if (_service.annulerInventaire(inventaire.id)) {
+        _charger(true);
+        _snack(u"Inventaire annulé"_s);
+    } else {
+        _snack(u"Erreur lors de l'annulation"_s, true);
+    }
+}
+
+bool StockScreen::_annulerRetrait(int retraitId) {
+    const bool ok = _service.annulerRetrait(retraitId);
+    if (ok)
+        _charger(true);
+    else
+        _snack(u"Erreur lors de l'annulation"_s, true);
+    return ok;
+}

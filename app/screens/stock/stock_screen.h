@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/widgets/dialog_confirmation.h"
+#include "models/emballage.h"
+#include "models/stock_inventaire.h"
+#include "models/stock_produit.h"
+#include "saisie_produit.h"
+#include "screens/dashboard/page_avec_onglet.h"
+#include "screens/stock/ligne_retrait.h"
+#include "services/parametres_service.h"
+#include "services/stock_service.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class AuthService;
+class BadgeCompteur;
+class DatabaseService;
+class DefectueuxTab;
+class QDialog;
+class QStackedWidget;
+class QTabBar;
+class StockActuelTab;
+
+// The stock room's page: up to seven tabs, each behind its own right, over data loaded once
+// for all of them and again after every change the tabs ask for. The screen carries out
+// those changes through the stock service and reports them.
+class StockScreen : public QWidget, public PageAvecOnglet {
+    Q_OBJECT
+public:
+    // Tab ids, in display order.
+    enum Onglet {
+        OngletStock,
+        OngletDefectueux,
+        OngletInventaire,
+        OngletMouvements,
+        OngletCompteEmballage,
+        OngletFlux,
+        OngletJournalRetraits,
+        NbOnglets
+    };
+
+    StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial,
+                QWidget *parent = nullptr);
+    ~StockScreen() override;
+
+    // Moves to that tab when it is visible; no reload.
+    void setOnglet(int onglet) override;
+
+    // Loads the shared data; `silent` keeps the tabs on screen meanwhile.
+    void _charger(bool silent = false);
+
+    // The tabs' callbacks.
+    bool _saveProduit(const SaisieProduit &saisie);
+    void _showFormDefectueux(const StockProduit &produit);
+    void _supprimerProduit(const StockProduit &produit);
+    void _toggleDecouvert(int produitId, bool valeur);
+    void _tousDecouvert(bool valeur);
+    bool _retirerProduitsBatch(const QList<LigneRetrait> &panier);
+    void _creerInventaire();
+    void _showSaisieInventaire(const StockInventaire &inventaire);
+    void _cloturerInventaire(const StockInventaire &inventaire);
+    void _annulerInventaire(const StockInventaire &inventaire);
+    bool _annulerRetrait(int retraitId);
+
+    const QList<int> &tabsVisibles() const { return _tabsVisibles; }
+    // The id of the tab shown.
+    int ongletCourant() const;
+    const QList<StockProduit> &produits() const { return _produits; }
+    const QList<StockInventaire> &inventaires() const { return _inventaires; }
+    const QList<Emballage> &emballages() const { return _emballages; }
+    const CompteEmballage &compteEmballage() const { return _compte; }
+    int nbAlertes() const;
+    int nbEnCours() const;
+    QTabBar *onglets() const { return _tab; }
+    StockActuelTab *stockActuelTab() const { return _stockActuel; }
+    DefectueuxTab *defectueuxTab() const { return _defectueux; }
+    StockService &service() { return _service; }
+
+    // The questions and dialogs the screen opens; replaceable so it can be driven without
+    // them. `executer` runs a dialog and answers its result.
+    std::function<bool(const DialogConfirmation::Question &)> confirmer;
+    std::function<int(QDialog &)> executer;
+
+private:
+    QWidget *construireOnglet(int id);
+    void majBadges();
+    void _snack(const QString &texte, bool erreur = false);
+
+    AuthService &_auth;
+    StockService _service;
+    ParametresService _parametresService;
+    QList<int> _tabsVisibles;
+    QList<StockProduit> _produits;
+    QList<StockInventaire> _inventaires;
+    QList<Emballage> _emballages;
+    CompteEmballage _compte;
+    bool _loading = true;
+
+    QTabBar *_tab;
+    QStackedWidget *_pile;
+    BadgeCompteur *_badgeAlertes = nullptr;
+    BadgeCompteur *_badgeEnCours = nullptr;
+    StockActuelTab *_stockActuel = nullptr;
+    DefectueuxTab *_defectueux = nullptr;
+};
