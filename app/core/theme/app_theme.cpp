@@ -93,7 +93,8 @@ QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: 
 QToolTip { background: @surface; color: @text; border: 1px solid @border; padding: 4px; }
 QMenu { background: @surface; border: 1px solid @border; }
 QMenu::item:selected { background: @primarySoft; }
-QTabBar::tab { padding: 8px 16px; color: @muted; }
+QTabBar::tab { padding: 8px 16px; color: @muted; background: transparent; border: none; border-bottom: 2px solid transparent; }
+QTabBar::tab:hover { color: @text; }
 QTabBar::tab:selected { color: @primaryText; border-bottom: 2px solid @secondary; }
 )");
     const QColor primaryText = isDark ? primary.lighter(130) : primary;
