@@ -7,15 +7,16 @@
 
 using namespace Qt::StringLiterals;
 
-DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *parent)
+DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *parent,
+                                             const QString &titre)
     : QDialog(parent) {
-    setWindowTitle(u"Impression"_s);
+    setWindowTitle(titre);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(24, 20, 24, 16);
     l->setSpacing(12);
-    auto *titre = new QLabel(u"Impression"_s, this);
-    titre->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
-    l->addWidget(titre);
+    auto *entete = new QLabel(titre, this);
+    entete->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
+    l->addWidget(entete);
     l->addWidget(new QLabel(texte, this));
     auto *boutons = new QHBoxLayout;
     boutons->addStretch();
@@ -36,8 +37,9 @@ DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *pare
     l->addLayout(boutons);
 }
 
-QString DialogChoixImpression::demander(QWidget *parent, const QString &texte) {
-    DialogChoixImpression d(texte, parent);
+QString DialogChoixImpression::demander(QWidget *parent, const QString &texte,
+                                        const QString &titre) {
+    DialogChoixImpression d(texte, parent, titre);
     d.exec();
     return d.choix();
 }

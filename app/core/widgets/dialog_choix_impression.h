@@ -8,10 +8,12 @@
 class DialogChoixImpression : public QDialog {
     Q_OBJECT
 public:
-    explicit DialogChoixImpression(const QString &texte, QWidget *parent = nullptr);
+    explicit DialogChoixImpression(const QString &texte, QWidget *parent = nullptr,
+                                   const QString &titre = QStringLiteral("Impression"));
 
     // "apercu", "imprimer", or empty when cancelled.
-    static QString demander(QWidget *parent, const QString &texte);
+    static QString demander(QWidget *parent, const QString &texte,
+                            const QString &titre = QStringLiteral("Impression"));
     const QString &choix() const { return _choix; }
 
 private:

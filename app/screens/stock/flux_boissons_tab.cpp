@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/apercu_pdf.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/snack_bar.h"
 #include "flux_boissons_attente_dialog.h"
 #include "flux_boissons_delegate.h"
@@ -20,7 +21,6 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -82,20 +82,8 @@ std::optional<QDate> dialogueDate(QWidget *parent, const QDate &courante) {
 }
 
 QString dialogueAction(QWidget *parent) {
-    QMessageBox m(parent);
-    m.setWindowTitle(QStringLiteral("Imprimer Flux boissons"));
-    m.setText(QStringLiteral("Choisissez une action :"));
-    QPushButton *annuler = m.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-    QPushButton *apercu = m.addButton(QStringLiteral("Aperçu"), QMessageBox::ActionRole);
-    QPushButton *imprimer = m.addButton(QStringLiteral("Imprimer"), QMessageBox::AcceptRole);
-    m.setEscapeButton(annuler);
-    m.setDefaultButton(apercu);
-    m.exec();
-    if (m.clickedButton() == apercu)
-        return QStringLiteral("apercu");
-    if (m.clickedButton() == imprimer)
-        return QStringLiteral("imprimer");
-    return QString();
+    return DialogChoixImpression::demander(parent, QStringLiteral("Choisissez une action :"),
+                                           QStringLiteral("Imprimer Flux boissons"));
 }
 
 void dialogueApercu(QWidget *parent, const QByteArray &pdf) {
