@@ -4,6 +4,7 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -65,10 +66,8 @@ int main(int argc, char **argv) {
     std::printf("journal rows in the database: %s\n", qPrintable(compteLignes));
 
     QTemporaryDir racine;
-    MemorySecureStorage coffre;
-    coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
-                          TestDatabase::parametres().motDePasse);
-    CredentialsService credentials(&coffre, QStringLiteral("/nonexistent"));
+    CredentialsDeTest secrets;
+    CredentialsService &credentials = secrets.credentials;
     const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
     SauvegardeService service(&credentials, e);
     const QStringList compte{QStringLiteral("-u"), QStringLiteral("korvanel_user"),

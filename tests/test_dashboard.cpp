@@ -13,6 +13,7 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -55,8 +56,8 @@ class TestDashboard : public QObject {
     Q_OBJECT
 
     QString hash;
-    MemorySecureStorage coffre;
-    CredentialsService credentials{&coffre, QStringLiteral("/nonexistent")};
+    CredentialsDeTest secrets;
+    CredentialsService &credentials = secrets.credentials;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<SauvegardeService> sauvegarde;
     std::unique_ptr<QTemporaryDir> racine;
@@ -114,8 +115,6 @@ private slots:
         QSettings().clear();
         AppTheme::light().apply();
         TestDatabase::preparer(QStringLiteral("dashboard"));
-        coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
-                              TestDatabase::parametres().motDePasse);
         hash = MotDePasse::hacher(kMotDePasse);
     }
 

@@ -10,6 +10,7 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -574,10 +575,8 @@ private slots:
                            QStringLiteral("Alice"), QStringLiteral("caissier"), true, "a");
 
         QTemporaryDir racine;
-        MemorySecureStorage coffre;
-        coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
-                              TestDatabase::parametres().motDePasse);
-        CredentialsService credentials(&coffre, QStringLiteral("/nonexistent"));
+        CredentialsDeTest secrets;
+        CredentialsService &credentials = secrets.credentials;
         const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
         SauvegardeService sauvegarde(&credentials, e);
         std::optional<QString> copie;

@@ -13,6 +13,7 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -165,8 +166,8 @@ class TestMenuBar : public QObject {
     Q_OBJECT
 
     DatabaseService &db = DatabaseService::instance();
-    MemorySecureStorage coffre;
-    CredentialsService credentials{&coffre, u"/nonexistent"_s};
+    CredentialsDeTest secrets;
+    CredentialsService &credentials = secrets.credentials;
     QString hash; // bcrypt of kMotDePasse, made once: hashing is slow on purpose
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<QTemporaryDir> racine;
@@ -251,7 +252,6 @@ private slots:
         QCoreApplication::setOrganizationName(u"KORVANEL-tests"_s);
         QCoreApplication::setApplicationName(u"test_menu_bar"_s);
         TestDatabase::preparer(u"menu_bar"_s);
-        coffre.valeurs.insert(u"korvanel_user_pwd"_s, TestDatabase::parametres().motDePasse);
         hash = MotDePasse::hacher(kMotDePasse);
         AppTheme::light().apply();
     }

@@ -1,6 +1,7 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -32,8 +33,8 @@ QString scalaire(const QString &sql) {
 class TestSauvegardeService : public QObject {
     Q_OBJECT
 
-    MemorySecureStorage coffre;
-    CredentialsService credentials{&coffre, QStringLiteral("/nonexistent")};
+    CredentialsDeTest secrets;
+    CredentialsService &credentials = secrets.credentials;
     std::unique_ptr<QTemporaryDir> racine;
 
     EmplacementsSauvegarde emplacements() const {
@@ -106,8 +107,6 @@ private slots:
         QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("test_sauvegarde_service"));
         TestDatabase::preparer(QStringLiteral("sauvegarde"));
-        coffre.valeurs.insert(QStringLiteral("korvanel_user_pwd"),
-                              TestDatabase::parametres().motDePasse);
     }
 
     void init() {

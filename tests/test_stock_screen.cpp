@@ -112,6 +112,14 @@ class TestStockScreen : public QObject {
         return s;
     }
 
+    // Two alerts (one out of stock), two in stock, four categories.
+    void quatreProduits() {
+        produit(u"Château"_s, 12, 2, u"vin"_s, 1500);
+        produit(u"Eau minérale"_s, 5, 5, u"eau"_s);
+        produit(u"Vide"_s, 0, 0, u""_s);
+        produit(u"Fanta"_s, 2.5, 1, u"jus"_s);
+    }
+
 private slots:
     void initTestCase() {
         AppTheme::light().apply();
@@ -586,10 +594,7 @@ private slots:
         QFETCH(ProduitsStockFiltre::Criteres, criteres);
         QFETCH(QStringList, noms);
         connecter(u"admin"_s);
-        produit(u"Château"_s, 12, 2, u"vin"_s, 1500);
-        produit(u"Eau minérale"_s, 5, 5, u"eau"_s);
-        produit(u"Vide"_s, 0, 0, u""_s);
-        produit(u"Fanta"_s, 2.5, 1, u"jus"_s);
+        quatreProduits();
         auto s = ecran();
         StockActuelTab *tab = s->stockActuelTab();
         tab->setCriteres(criteres);
@@ -620,10 +625,7 @@ private slots:
         QFETCH(ProduitsStockFiltre::Criteres, criteres);
         QFETCH(QString, texte);
         connecter(u"admin"_s);
-        produit(u"Château"_s, 12, 2, u"vin"_s, 1500);
-        produit(u"Eau minérale"_s, 5, 5, u"eau"_s);
-        produit(u"Vide"_s, 0, 0, u""_s);
-        produit(u"Fanta"_s, 2.5, 1, u"jus"_s);
+        quatreProduits();
         auto s = ecran();
         StockActuelTab *tab = s->stockActuelTab();
         tab->setCriteres(criteres);

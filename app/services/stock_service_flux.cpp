@@ -73,21 +73,10 @@ const QString kTransferts =
     "GROUP BY m.boisson_id) s "
     "JOIN tarifs t ON t.id = s.boisson_id"_s;
 
-// One product while the rows are gathered.
-struct Accumulateur {
-    QString produitNom;
-    double prixStandard = 0.0;
-    QList<ProduitSortiLignePrix> lignesVente;
-    double qteDefectueux = 0.0;
-    QList<ProduitSortiLigneAchat> lignesAchat;
-    double qteTransferee = 0.0;
-    double qteRecue = 0.0;
-};
-
 // Categories and their products in first-seen order until the final sort.
 class Collecte {
 public:
-    Accumulateur &produit(const Row &row) {
+    ProduitSortiProduit &produit(const Row &row) {
         const QString categorie = RowReader::text(row, u"categorie"_s, u"Sans catégorie"_s);
         auto cat = std::find_if(_categories.begin(), _categories.end(),
                                 [&](const Categorie &c) { return c.nom == categorie; });
@@ -99,8 +88,8 @@ public:
         const auto it = cat->index.constFind(id);
         if (it != cat->index.constEnd())
             return cat->produits[static_cast<size_t>(*it)];
-        Accumulateur acc;
-        acc.produitNom = RowReader::text(row, u"produit_nom"_s);
+        ProduitSortiProduit acc;
+        acc.nom = RowReader::text(row, u"produit_nom"_s);
         acc.prixStandard = RowReader::real(row, u"prix_standard"_s);
         cat->index.insert(id, static_cast<qsizetype>(cat->produits.size()));
         cat->produits.push_back(acc);
@@ -114,12 +103,12 @@ public:
         QList<ProduitSortiCategorie> out;
         for (Categorie &cat : _categories) {
             std::stable_sort(cat.produits.begin(), cat.produits.end(),
-                             [](const Accumulateur &a, const Accumulateur &b) {
-                                 return a.produitNom < b.produitNom;
+                             [](const ProduitSortiProduit &a, const ProduitSortiProduit &b) {
+                                 return a.nom < b.nom;
                              });
             ProduitSortiCategorie c;
             c.nom = cat.nom;
-            for (Accumulateur &acc : cat.produits) {
+            for (ProduitSortiProduit &acc : cat.produits) {
                 std::stable_sort(
                     acc.lignesVente.begin(), acc.lignesVente.end(),
                     [](const auto &a, const auto &b) { return a.prixVente < b.prixVente; });
@@ -134,9 +123,7 @@ public:
                 for (const ProduitSortiLigneAchat &l : acc.lignesAchat)
                     c.totalAchat += l.montant;
                 c.totalDefectueux += acc.qteDefectueux * acc.prixStandard;
-                c.produits.append(ProduitSortiProduit{
-                    acc.produitNom, acc.prixStandard, acc.lignesVente, acc.qteDefectueux,
-                    acc.lignesAchat, acc.qteTransferee, acc.qteRecue});
+                c.produits.append(acc);
             }
             out.append(c);
         }
@@ -146,7 +133,7 @@ public:
 private:
     struct Categorie {
         QString nom;
-        std::vector<Accumulateur> produits;
+        std::vector<ProduitSortiProduit> produits;
         QHash<qint64, qsizetype> index;
     };
     std::vector<Categorie> _categories;
@@ -179,7 +166,7 @@ QList<ProduitSortiCategorie> StockService::getProduitsSortis(const QString &debu
         }
         if (transferts) {
             for (const Row &row : _db.query(kTransferts, periode).rows) {
-                Accumulateur &acc = collecte.produit(row);
+                ProduitSortiProduit &acc = collecte.produit(row);
                 acc.qteTransferee += RowReader::real(row, u"qte_transferee"_s);
                 acc.qteRecue += RowReader::real(row, u"qte_recue"_s);
             }
