@@ -1,7 +1,7 @@
 // The drinks-flow report: its line rules, its PDF read back page by page (orientation,
 // rows per page, merged category cells, grand total), and the tab driven against the
 // real server, where only the answer of the latest request may be shown.
-#include "screens/stock/flux_boissons_attente_dialog.h"
+#include "core/widgets/dialog_attente.h"
 #include "screens/stock/flux_boissons_lignes.h"
 #include "screens/stock/flux_boissons_pdf.h"
 #include "screens/stock/flux_boissons_tab.h"
@@ -116,7 +116,7 @@ QString message(FluxBoissonsTab &tab) {
 }
 
 bool attenteOuverte(FluxBoissonsTab &tab) {
-    for (auto *d : tab.findChildren<FluxBoissonsAttenteDialog *>())
+    for (auto *d : tab.findChildren<DialogAttente *>())
         if (d->isVisible())
             return true;
     return false;
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(fini.wait(5000));
         QTemporaryDir dossier;
         const QString chemin = dossier.filePath(u"flux.pdf"_s);
-        tab->choisirFichier = [&](const QString &) { return chemin; };
+        tab->document().choisirFichier = [&](const QString &, const QString &) { return chemin; };
         QTest::mouseClick(tab->findChild<QPushButton *>(u"exporter"_s), Qt::LeftButton);
         QTest::qWait(0); // the worker is started
         delete tab;
@@ -399,7 +399,7 @@ private slots:
         QTemporaryDir dossier;
         const QString chemin = dossier.filePath(u"flux.pdf"_s);
         QString propose;
-        tab.choisirFichier = [&](const QString &p) {
+        tab.document().choisirFichier = [&](const QString &p, const QString &) {
             propose = p;
             return chemin;
         };
@@ -429,17 +429,21 @@ private slots:
 
         // The print choice: cancel does nothing; preview and print get the bytes.
         QByteArray vu, imprime;
-        tab.afficherApercu = [&](const QByteArray &b) { vu = b; };
-        tab.imprimer = [&](const QByteArray &b) { imprime = b; };
+        tab.document().montrerApercu = [&](const DocumentImprimable &, const QByteArray &b) {
+            vu = b;
+        };
+        tab.document().imprimerDirectement = [&](const QByteArray &b, const QString &) {
+            imprime = b;
+        };
         auto *imprimer = tab.findChild<QPushButton *>(u"imprimer"_s);
-        tab.choisirAction = [] { return QString(); };
+        tab.document().choisir = [](const QString &, const QString &) { return QString(); };
         QTest::mouseClick(imprimer, Qt::LeftButton);
         QVERIFY(!attenteOuverte(tab));
-        tab.choisirAction = [] { return u"apercu"_s; };
+        tab.document().choisir = [](const QString &, const QString &) { return u"apercu"_s; };
         QTest::mouseClick(imprimer, Qt::LeftButton);
         QVERIFY(pdf.wait(10000));
         QVERIFY(vu.startsWith("%PDF") && imprime.isEmpty());
-        tab.choisirAction = [] { return u"imprimer"_s; };
+        tab.document().choisir = [](const QString &, const QString &) { return u"imprimer"_s; };
         QTest::mouseClick(imprimer, Qt::LeftButton);
         QVERIFY(pdf.wait(10000));
         QVERIFY(imprime.startsWith("%PDF"));

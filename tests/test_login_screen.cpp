@@ -259,8 +259,7 @@ private slots:
         bouton(*ecran)->click();
         attendreFin(*ecran);
         auto *erreurListe = enfant<QLabel>(ecran.get(), "erreurListe");
-        const QString obtenue = avecListe ? (erreurListe->isVisible() ? erreurListe->text() : "")
-                                          : libre(*ecran)->erreur();
+        const QString obtenue = avecListe ? erreurListe->text() : libre(*ecran)->erreur();
         QCOMPARE(obtenue, erreurIdentifiant);
         QCOMPARE(mdp(*ecran)->erreur(), erreurMotDePasse);
         QCOMPARE(erreurAffichee(*ecran), erreurConnexion);
@@ -548,10 +547,12 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(choix, 1, 15000);
             QVERIFY(!dialogue || !dialogue->isVisible());
         } else {
+            // The message's line is there from the start: the fields never move.
             auto *erreur = enfant<QLabel>(dialogue, "erreur");
-            QTRY_VERIFY_WITH_TIMEOUT(erreur->isVisible(), 15000);
-            QCOMPARE(erreur->text(),
-                     QStringLiteral("Identifiants incorrects ou compte non Super-Admin"));
+            QVERIFY(erreur->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(
+                erreur->text(), QStringLiteral("Identifiants incorrects ou compte non Super-Admin"),
+                15000);
             QVERIFY(dialogue->isVisible());
             QCOMPARE(champLogin->texte(), login);
             QCOMPARE(champMdp->texte(), motDePasse);

@@ -1,7 +1,7 @@
-#include "core/utils/apercu_pdf.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/snack_bar.h"
 
 #include "support/pdf_lu.h"

@@ -70,6 +70,14 @@ QString dernierMessage(QWidget *w) {
     return barres.isEmpty() ? QString() : barres.last()->texte();
 }
 
+// The message shown under a field (in its bubble), empty when none.
+QString messageSousChamp(QWidget *w) {
+    for (const QLabel *bulle : w->findChildren<QLabel *>(u"bulleMessage"_s))
+        if (!bulle->isHidden())
+            return bulle->text();
+    return QString();
+}
+
 struct Lu : PdfLu {
     using PdfLu::PdfLu;
     qreal hauteur(int page, const QString &mot) { return cadre(page, mot).height(); }
@@ -277,6 +285,12 @@ private slots:
         QTest::newRow("négatif") << u"-2"_s << u"500"_s << 0.0 << 0.0 << u"Quantité invalide"_s;
         QTest::newRow("vide") << QString() << u"500"_s << 0.0 << 0.0 << u"Quantité invalide"_s;
         QTest::newRow("prix illisible") << u"1"_s << u"5.0.0"_s << 0.0 << 0.0 << u"Prix invalide"_s;
+        QTest::newRow("prix négatif")
+            << u"1"_s << u"-500"_s << 0.0 << 0.0 << u"Le prix ne peut pas être négatif"_s;
+        QTest::newRow("prix à trois décimales")
+            << u"1"_s << u"12,345"_s << 0.0 << 0.0 << u"2 décimales au plus"_s;
+        QTest::newRow("quantité de 20 chiffres")
+            << u"12345678901234567890"_s << u"500"_s << 0.0 << 0.0 << u"Nombre trop grand"_s;
         QTest::newRow("sans prix") << u"1"_s << QString() << 1.0 << 0.0 << QString();
     }
     void panierSaisie() {
@@ -291,7 +305,9 @@ private slots:
         p.choisir(u"Castel"_s);
         p.champ(u"prix"_s)->setText(prix);
         p.ajouter(u"Castel"_s, qte, prix);
-        QCOMPARE(dernierMessage(&t), message);
+        // Column limits and prices are refused under their field; the rest in a snack bar.
+        const QString vu = dernierMessage(&t).isEmpty() ? messageSousChamp(&t) : dernierMessage(&t);
+        QCOMPARE(vu, message);
         if (quantite == 0) {
             QVERIFY(t.panier().isEmpty());
             return;

@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(snack(s.get()), u"Inventaire créé — saisissez les quantités comptées"_s);
     }
 
+    // "unite" is the unit stored, or for a refused price the message under its field.
     void newProductFormReadsAndSaves_data() {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("prix");
@@ -208,12 +209,14 @@ private slots:
         QTest::newRow("narrow no-break blank")
             << u"Guinness"_s << u"1\u202F500"_s << false << true << 1500.0 << u"unité"_s;
         QTest::newRow("empty is 0") << u"Eau"_s << u""_s << false << true << 0.0 << u"unité"_s;
-        QTest::newRow("negative as typed")
-            << u"Avoir"_s << u"-3"_s << false << true << -3.0 << u"unité"_s;
+        QTest::newRow("negative price refused") << u"Avoir"_s << u"-3"_s << false << false << 0.0
+                                                << u"Le prix ne peut pas être négatif"_s;
+        QTest::newRow("20 digits refused") << u"Avoir"_s << u"12345678901234567890"_s << false
+                                           << false << 0.0 << u"Nombre trop grand"_s;
         QTest::newRow("letters refused")
-            << u"Coca"_s << u"abc"_s << false << false << 0.0 << QString();
+            << u"Coca"_s << u"abc"_s << false << false << 0.0 << u"Nombre invalide"_s;
         QTest::newRow("point and comma refused")
-            << u"Fanta"_s << u"1.2,5"_s << false << false << 0.0 << QString();
+            << u"Fanta"_s << u"1.2,5"_s << false << false << 0.0 << u"Nombre invalide"_s;
         QTest::newRow("blank name refused")
             << u"   "_s << u"100"_s << false << false << 0.0 << QString();
     }
@@ -235,8 +238,8 @@ private slots:
         bool ferme = false;
         connect(&form, &NouveauProduitScreen::fermer, &form, [&](bool cree) { ferme = cree; });
         form.findChild<ChampTexte *>(u"designation"_s)->setTexte(nom);
-        form.findChild<ChampTexte *>(u"pv"_s)->setTexte(prix);
-        form.findChild<ChampTexte *>(u"pv1"_s)->setTexte(u"1250,68"_s);
+        form.findChild<ChampNombre *>(u"pv"_s)->setTexte(prix);
+        form.findChild<ChampNombre *>(u"pv1"_s)->setTexte(u"1250,68"_s);
         if (emballage)
             form.findChild<QComboBox *>(u"emballage"_s)->setCurrentIndex(1);
         QTest::mouseClick(form.findChild<QPushButton *>(u"creer"_s), Qt::LeftButton);
@@ -248,7 +251,7 @@ private slots:
             const bool nomVide = nom.trimmed().isEmpty();
             QCOMPARE(snack(&form), nomVide ? u"La désignation est obligatoire"_s : QString());
             if (!nomVide)
-                QCOMPARE(form.findChild<ChampTexte *>(u"pv"_s)->erreur(), u"Nombre invalide"_s);
+                QCOMPARE(form.findChild<ChampNombre *>(u"pv"_s)->erreur(), unite);
             return;
         }
         const Row &r = rows.first();
@@ -285,6 +288,58 @@ private slots:
         QCOMPARE(s->produits().size(), 1);
         QCOMPARE(s->produits().first().nom, u"Tonic"_s);
         QCOMPARE(snack(s.get()), u"Boisson créée"_s);
+    }
+
+    // The edit row with the keyboard: Enter in any of its fields saves it; an empty name and
+    // numbers its columns cannot hold are refused under their fields, and nothing is sent.
+    void editRowEnterSavesAndRefusesUnderTheFields() {
+        connecter(u"admin"_s);
+        const int id = produit(u"Castel"_s, 10, 2, u"biere"_s, 1000);
+        auto s = ecran();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        StockActuelTab *tab = s->stockActuelTab();
+        const auto champ = [tab](int n) {
+            return tab->table()->findChild<ChampNombre *>(u"champ_%1"_s.arg(n))->edit();
+        };
+        const auto retaper = [](QLineEdit *e, const QString &texte) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, texte);
+        };
+
+        tab->_startEditing(s->produits().first());
+        retaper(champ(LigneEditionProduit::Prix), u"1200"_s);
+        QTest::keyClick(champ(LigneEditionProduit::Prix), Qt::Key_Return);
+        QVERIFY(!tab->editingId());
+        QCOMPARE(RowReader::real(ligneProduit(id), u"pv_standard"_s), 1200.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        tab->_startEditing(s->produits().first());
+        auto *nom = tab->table()->findChild<QLineEdit *>(u"editNom"_s);
+        retaper(nom, QString());
+        QTest::keyClick(nom, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(tab->editingId(), std::optional<int>(id));
+        QCOMPARE(tab->edition()->erreurNom(), u"La désignation est obligatoire"_s);
+        QCOMPARE(RowReader::text(ligneProduit(id), u"nom"_s), u"Castel"_s);
+
+        QTest::keyClicks(nom, u"Castel Beer"_s);
+        QCOMPARE(tab->edition()->erreurNom(), QString());
+        retaper(champ(LigneEditionProduit::Min), u"12345678901234567890"_s);
+        retaper(champ(LigneEditionProduit::Special1), u"-250"_s);
+        QTest::keyClick(champ(LigneEditionProduit::Special1), Qt::Key_Return);
+        QCOMPARE(tab->editingId(), std::optional<int>(id));
+        const auto erreur = [tab](int n) {
+            return tab->table()->findChild<ChampNombre *>(u"champ_%1"_s.arg(n))->erreur();
+        };
+        QCOMPARE(erreur(LigneEditionProduit::Min), u"Nombre trop grand"_s);
+        QCOMPARE(erreur(LigneEditionProduit::Special1), u"Le prix ne peut pas être négatif"_s);
+        const Row r = ligneProduit(id);
+        QCOMPARE(RowReader::text(r, u"nom"_s), u"Castel"_s);
+        QCOMPARE(RowReader::real(r, u"stock_minimum"_s), 2.0);
+        QCOMPARE(RowReader::real(r, u"pv_special1"_s), 0.0);
+        QCOMPARE(snack(s.get()), u"Boisson modifiée"_s); // from the first save only
     }
 
     // A manager edits a row: the stock is shown, never written, and untouched fields
@@ -630,7 +685,7 @@ private slots:
         StockActuelTab *tab = s->stockActuelTab();
         tab->setCriteres(criteres);
         QString vu;
-        tab->choisirImpression = [&](const QString &t) {
+        tab->document().choisir = [&](const QString &t, const QString &) {
             vu = t;
             return QString();
         };

@@ -1,5 +1,8 @@
 #include "app_theme.h"
 
+#include "core/widgets/clavier_application.h"
+#include "style_korvanel.h"
+
 #include <QApplication>
 #include <QPalette>
 
@@ -19,6 +22,12 @@ AppTheme AppTheme::light() {
     t.success = QColor(0x2E7D32);
     t.warning = QColor(0xE67E22);
     t.error = QColor(0xC62828);
+    t.accent = t.primary;
+    t.focus = QColor(0xB8860B);
+    t.neutral = QColor(0x2C3E50);
+    t.surfaceAlt = QColor(0xF7F9FC);
+    t.headerBg = QColor(0xEEF2F7);
+    t.frameBorder = QColor(0xC5CFDB);
     return t;
 }
 
@@ -38,6 +47,12 @@ AppTheme AppTheme::dark() {
     t.success = QColor(0x4CAF50);
     t.warning = QColor(0xF39C12);
     t.error = QColor(0xEF5350);
+    t.accent = QColor(0x7FB3E0);
+    t.focus = QColor(0xE0C068);
+    t.neutral = QColor(0xB0BEC5);
+    t.surfaceAlt = QColor(0x223344);
+    t.headerBg = QColor(0x243447);
+    t.frameBorder = QColor(0x3A5068);
     return t;
 }
 
@@ -53,19 +68,30 @@ QString rgba(const QColor &c, int alpha) {
 } // namespace
 
 QString AppTheme::styleSheet() const {
-    // Widgets opt into a look through properties: card, variant, role, tone.
+    // Widgets opt into a look through properties: card, variant, role, tone, chip.
     QString s = QStringLiteral(R"(
 QWidget { color: @text; font-size: 10pt; }
 QWidget[page="true"], QDialog, QMainWindow { background: @background; }
+QDialog[cadre="true"] { background: @surface; border: 1px solid @frameBorder; border-radius: 12px; }
+QWidget[barreTitre="true"] { background: @titleBar; border-bottom: 1px solid @border; border-top-left-radius: 12px; border-top-right-radius: 12px; }
 QFrame[card="true"] { background: @surface; border: 1px solid @border; border-radius: 12px; }
 QFrame[divider="true"] { background: @border; max-height: 1px; min-height: 1px; border: none; }
+QFrame[dividerV="true"] { background: @border; border: none; }
 QLabel { background: transparent; }
 QLabel[role="display"] { font-size: 20pt; font-weight: 700; }
 QLabel[role="title"] { font-size: 16pt; font-weight: 600; }
+QLabel[role="dialogTitle"] { font-size: 13pt; font-weight: 600; }
+QLabel[role="cardTitle"] { background: @titleBar; color: @titleBarText; font-size: 12pt; font-weight: 600; padding: 12px 18px; border-bottom: 1px solid @border; border-top-left-radius: 12px; border-top-right-radius: 12px; }
 QLabel[role="subtitle"], QLabel[role="muted"] { color: @muted; }
 QLabel[role="fieldLabel"] { color: @muted; font-weight: 600; }
 QLabel[role="fieldError"] { color: @error; font-size: 9pt; }
-QLabel[role="brand"] { color: @primary; font-size: 13pt; font-weight: 700; letter-spacing: 2px; }
+QLabel[role="brand"] { color: @accent; font-size: 13pt; font-weight: 700; letter-spacing: 2px; }
+QLabel[role="emptyState"] { color: @muted; font-size: 11pt; }
+QLabel[role="noticeTitle"] { color: @muted; font-size: 18pt; font-weight: bold; }
+QLabel[role="noticeText"] { color: @mutedSoft; font-size: 13pt; }
+QLabel[role="amountBox"] { border: 1px solid @border; border-radius: 8px; padding: 7px 10px; font-weight: 600; }
+QLabel[role="totalLoss"] { color: @error; font-weight: 700; font-size: 12pt; }
+QLabel[role="bubble"] { background: @surface; color: @error; border: 1px solid @error; border-radius: 6px; padding: 3px 8px; font-size: 9pt; }
 QFrame[tone="error"] { background: @errorBg; border: 1px solid @errorBorder; border-radius: 8px; }
 QFrame[tone="error"] QLabel { color: @error; }
 QFrame[tone="warning"] { background: @warningBg; border: 1px solid @warningBorder; border-radius: 12px; }
@@ -74,41 +100,96 @@ QFrame[tone="success"] QLabel { color: @success; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QPlainTextEdit, QTextEdit {
     background: @surface; border: 1px solid @border; border-radius: 8px; padding: 7px 10px;
     selection-background-color: @primary; selection-color: @onPrimary; }
-QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @primary; padding: 6px 9px; }
+QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @accent; padding: 6px 9px; }
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 24px; }
-QComboBox QAbstractItemView { background: @surface; border: 1px solid @border; selection-background-color: @primarySoft; selection-color: @text; outline: none; }
-QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 8px; padding: 9px 18px; font-weight: 600; }
+QComboBox QAbstractItemView { background: @surface; border: 1px solid @frameBorder; selection-background-color: @primarySoft; selection-color: @text; outline: none; padding: 4px 0; }
+QComboBox QAbstractItemView::item { min-height: 30px; padding: 0 10px; }
+QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 8px; padding: 9px 18px; font-weight: 600; outline: none; }
 QPushButton:hover { background: @primaryHover; }
+QPushButton[focusClavier="true"]:focus { border: 2px solid @focus; padding: 7px 16px; }
 QPushButton:disabled { background: @disabledBg; color: @disabledText; }
-QPushButton[variant="outlined"] { background: transparent; color: @primaryText; border: 1px solid @primaryText; }
+QPushButton[variant="outlined"] { background: transparent; color: @accent; border: 1px solid @accent; }
 QPushButton[variant="outlined"]:hover { background: @primarySoft; }
+QPushButton[variant="outlined"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 8px 17px; }
 QPushButton[variant="outlined"]:disabled { color: @disabledText; border-color: @border; background: transparent; }
-QPushButton[variant="text"] { background: transparent; color: @primaryText; padding: 4px 8px; font-weight: 500; }
+QPushButton[variant="text"] { background: transparent; color: @accent; padding: 4px 8px; font-weight: 500; }
 QPushButton[variant="text"]:hover { background: @primarySoft; }
+QPushButton[variant="text"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 2px 6px; }
+QPushButton[variant="text"]:disabled { color: @disabledText; background: transparent; }
 QPushButton[variant="danger"] { background: @error; color: white; }
+QPushButton[variant="outlinedDanger"] { background: transparent; color: @error; border: 1px solid @error; }
+QPushButton[variant="outlinedDanger"]:hover { background: @errorBg; }
+QPushButton[variant="outlinedDanger"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 8px 17px; }
+QPushButton[chip="true"] { background: @chipBg; color: @text; border: 1px solid @chipBorder; border-radius: 15px; padding: 5px 12px; font-weight: 600; }
+QPushButton[chip="true"]:hover { border-color: @accent; }
+QPushButton[chip="true"]:checked { background: @primary; color: @onPrimary; border-color: @primary; }
+QPushButton[enBarre="true"] { padding: 0 12px; }
+QPushButton[enBarre="true"][focusClavier="true"]:focus { padding: 0 10px; }
+QPushButton[chip="true"] { padding: 0 10px; }
+QPushButton[chip="true"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 0 9px; }
 QToolButton { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton:hover { background: @primarySoft; }
+QToolButton[focusClavier="true"]:focus { border: 2px solid @focus; padding: 2px; }
+QCheckBox { spacing: 8px; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
-QToolTip { background: @surface; color: @text; border: 1px solid @border; padding: 4px; }
-QMenu { background: @surface; border: 1px solid @border; }
-QMenu::item:selected { background: @primarySoft; }
+QToolTip { background: @surface; color: @text; border: 1px solid @frameBorder; padding: 4px; }
+QMenu { background: @surface; border: 1px solid @frameBorder; padding: 4px 0; }
+QMenu::item { padding: 8px 24px 8px 12px; }
+QMenu::item:selected { background: @primarySoft; color: @text; }
+QMenu::separator { height: 1px; background: @border; margin: 4px 0; }
+QTableView { background: @surface; alternate-background-color: @surfaceAlt; gridline-color: @border; border: 1px solid @border; border-radius: 8px; }
+QTableView[separateurs="true"] { gridline-color: transparent; }
+QTableView[separateurs="true"]::item { border-bottom: 1px solid @border; padding: 0 6px; }
+QHeaderView { background: transparent; }
+QHeaderView::section { background: @headerBg; color: @text; border: none; border-bottom: 1px solid @border; padding: 4px 6px; font-weight: 600; font-size: 9pt; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle { background: @scrollHandle; border-radius: 3px; }
+QScrollBar::handle:hover { background: @muted; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QTabBar::tab { padding: 8px 16px; color: @muted; background: transparent; border: none; border-bottom: 2px solid transparent; }
 QTabBar::tab:hover { color: @text; }
-QTabBar::tab:selected { color: @primaryText; border-bottom: 2px solid @secondary; }
+QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @secondary; }
+QTabBar::tab:focus { color: @text; }
+QTabBar[dense="true"]::tab { padding: 8px 9px; }
+QTabBar QToolButton { background: @surface; border: 1px solid @border; border-radius: 4px; }
+QAbstractScrollArea::corner { background: transparent; border: none; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: @primary; }
+QCalendarWidget QToolButton { color: @onPrimary; font-weight: 600; padding: 4px 8px; }
+QCalendarWidget QToolButton:hover { background: @onPrimarySoft; }
+QCalendarWidget QMenu { color: @text; }
+QCalendarWidget QSpinBox { background: @surface; color: @text; }
+QCalendarWidget QAbstractItemView { background: @surface; color: @text; selection-background-color: @primary; selection-color: @onPrimary; border: none; border-radius: 0; }
+QCalendarWidget QAbstractItemView:disabled { color: @disabledText; }
+QProgressBar { background: @primarySoft; border: none; border-radius: 3px; max-height: 6px; }
+QProgressBar::chunk { background: @accent; border-radius: 3px; }
 )");
-    const QColor primaryText = isDark ? primary.lighter(130) : primary;
     const QList<QPair<QString, QString>> valeurs{
         {QStringLiteral("@primaryHover"), primary.lighter(isDark ? 115 : 130).name()},
         {QStringLiteral("@primarySoft"), rgba(primary, isDark ? 70 : 28)},
-        {QStringLiteral("@primaryText"), primaryText.name()},
+        {QStringLiteral("@onPrimarySoft"), rgba(onPrimary, 40)},
         {QStringLiteral("@primary"), primary.name()},
         {QStringLiteral("@secondary"), secondary.name()},
+        {QStringLiteral("@surfaceAlt"), surfaceAlt.name()},
         {QStringLiteral("@surface"), surface.name()},
         {QStringLiteral("@background"), background.name()},
+        {QStringLiteral("@frameBorder"), frameBorder.name()},
         {QStringLiteral("@border"), border.name()},
+        {QStringLiteral("@titleBarText"), titleBarText.name()},
+        {QStringLiteral("@titleBar"), titleBar.name()},
+        {QStringLiteral("@headerBg"), headerBg.name()},
         {QStringLiteral("@text"), text.name()},
+        {QStringLiteral("@mutedSoft"), rgba(textMuted, 153)},
+        {QStringLiteral("@scrollHandle"), rgba(textMuted, 110)},
         {QStringLiteral("@muted"), textMuted.name()},
+        {QStringLiteral("@accent"), accent.name()},
+        {QStringLiteral("@focus"), focus.name()},
+        {QStringLiteral("@chipBg"), rgba(accent, isDark ? 40 : 24)},
+        {QStringLiteral("@chipBorder"), rgba(accent, isDark ? 90 : 60)},
         {QStringLiteral("@onPrimary"), onPrimary.name()},
         {QStringLiteral("@errorBg"), rgba(error, 24)},
         {QStringLiteral("@errorBorder"), rgba(error, 90)},
@@ -140,9 +221,21 @@ void AppTheme::apply() const {
     p.setColor(QPalette::PlaceholderText, textMuted);
     p.setColor(QPalette::ToolTipBase, surface);
     p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Light, surface.lighter(110));
+    p.setColor(QPalette::Midlight, border);
+    p.setColor(QPalette::Mid, border.darker(115));
+    p.setColor(QPalette::Dark, border.darker(140));
+    p.setColor(QPalette::Link, accent);
+    p.setColor(QPalette::Disabled, QPalette::Text, textMuted);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textMuted);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, textMuted);
+    // Set first: widgets drawn while the style sheet is polished read the new colours.
+    courant() = *this;
+    if (!qobject_cast<StyleKorvanel *>(qApp->style()))
+        qApp->setStyle(new StyleKorvanel);
     qApp->setPalette(p);
     qApp->setStyleSheet(styleSheet());
-    courant() = *this;
+    ClavierApplication::installer();
 }
 
 const AppTheme &AppTheme::current() {

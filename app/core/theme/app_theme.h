@@ -20,6 +20,12 @@ struct AppTheme {
     QColor success;
     QColor warning;
     QColor error;
+    QColor accent;      // the primary colour as text, icons and outlines on the surface
+    QColor focus;       // the keyboard focus ring, seen on the surface and on filled buttons
+    QColor neutral;     // a dark tone that reads on the surface (e.g. "out of stock")
+    QColor surfaceAlt;  // every other table row
+    QColor headerBg;    // table headers
+    QColor frameBorder; // the border of dialogs and pop-ups
 
     static AppTheme light();
     static AppTheme dark();
@@ -28,6 +34,7 @@ struct AppTheme {
     static const AppTheme &current();
 
     QString styleSheet() const;
-    // Applies the theme to the whole application (palette and style sheet).
+    // Applies the theme to the whole application (palette and style sheet), with the
+    // keyboard conventions that go with the look (see ClavierApplication).
     void apply() const;
 };

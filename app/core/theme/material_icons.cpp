@@ -1,7 +1,10 @@
 #include "material_icons.h"
 
+#include "app_theme.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 
 namespace MaterialIcons {
@@ -11,7 +14,84 @@ QString &famille() {
     static QString f;
     return f;
 }
+
+void dessiner(QPainter &p, const QRect &zone, const QString &nom, const QColor &couleur,
+              int pixels) {
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(police(pixels));
+    p.setPen(couleur);
+    // The font maps each icon name to its glyph by a ligature.
+    p.drawText(zone, Qt::AlignCenter, nom);
+    p.restore();
+}
+
+// An icon whose colour is looked up in the theme each time it is drawn.
+class IconeTheme : public QIconEngine {
+public:
+    IconeTheme(const QString &nom, Teinte teinte, int pixels)
+        : _nom(nom), _teinte(teinte), _pixels(pixels) {}
+
+    void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+        QColor c = couleur(_teinte);
+        if (mode == QIcon::Disabled) {
+            c = AppTheme::current().textMuted;
+            c.setAlphaF(0.6);
+        }
+        const int taille = qMin(rect.width(), rect.height());
+        dessiner(*p, rect, _nom, c, taille > 0 ? taille : _pixels);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        QPixmap pm(size * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        if (charger()) {
+            QPainter p(&pm);
+            paint(&p, QRect(QPoint(), size), mode, state);
+        }
+        return pm;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        return size.boundedTo(QSize(_pixels, _pixels)).isEmpty() ? QSize(_pixels, _pixels) : size;
+    }
+
+    QIconEngine *clone() const override { return new IconeTheme(_nom, _teinte, _pixels); }
+    QString key() const override { return QStringLiteral("korvanel-material"); }
+
+private:
+    QString _nom;
+    Teinte _teinte;
+    int _pixels;
+};
 } // namespace
+
+QColor couleur(Teinte teinte) {
+    const AppTheme &t = AppTheme::current();
+    switch (teinte) {
+    case Teinte::Texte:
+        return t.text;
+    case Teinte::Discret:
+        return t.textMuted;
+    case Teinte::Accent:
+        return t.accent;
+    case Teinte::SurPrimaire:
+        return t.onPrimary;
+    case Teinte::Erreur:
+        return t.error;
+    case Teinte::Succes:
+        return t.success;
+    case Teinte::Avertissement:
+        return t.warning;
+    }
+    return t.text;
+}
 
 bool charger() {
     static const bool ok = [] {
@@ -45,17 +125,17 @@ QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels) {
     if (!charger())
         return pm;
     QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(police(pixels));
-    p.setPen(couleur);
-    // The font maps each icon name to its glyph by a ligature.
-    p.drawText(QRect(0, 0, pixels, pixels), Qt::AlignCenter, nom);
+    dessiner(p, QRect(0, 0, pixels, pixels), nom, couleur, pixels);
     return pm;
 }
 
 QIcon icone(const QString &nom, const QColor &couleur, int pixels) {
     QIcon icon(pixmap(nom, couleur, pixels));
     return icon;
+}
+
+QIcon icone(const QString &nom, Teinte teinte, int pixels) {
+    return QIcon(new IconeTheme(nom, teinte, pixels));
 }
 
 } // namespace MaterialIcons

@@ -8,9 +8,16 @@
 
 // Icons of the Material icon font, addressed by their names ("lock", "person", …).
 namespace MaterialIcons {
+// A colour of the theme in force, resolved each time the icon is drawn: such an icon
+// follows a switch of theme without being made again.
+enum class Teinte { Texte, Discret, Accent, SurPrimaire, Erreur, Succes, Avertissement };
+QColor couleur(Teinte teinte);
+
 // Loads the font once; false when it is not installed (icons are then blank).
 bool charger();
 QFont police(int pixels);
 QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels);
 QIcon icone(const QString &nom, const QColor &couleur, int pixels = 20);
+// Drawn in the theme's colour; greyed when its button is disabled.
+QIcon icone(const QString &nom, Teinte teinte, int pixels = 20);
 } // namespace MaterialIcons

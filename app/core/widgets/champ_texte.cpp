@@ -1,7 +1,7 @@
 #include "champ_texte.h"
 
-#include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "ligne_message.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,22 +10,20 @@
 
 ChampTexte::ChampTexte(const QString &libelle, const QString &icone, QWidget *parent)
     : QWidget(parent), _libelle(new QLabel(libelle, this)), _edit(new QLineEdit(this)),
-      _erreur(new QLabel(this)) {
+      _erreur(LigneMessage::creer(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     _libelle->setProperty("role", "fieldLabel");
-    _erreur->setProperty("role", "fieldError");
-    _erreur->hide();
     layout->addWidget(_libelle);
     layout->addWidget(_edit);
     layout->addWidget(_erreur);
     if (!icone.isEmpty())
-        _edit->addAction(MaterialIcons::icone(icone, AppTheme::current().textMuted, 20),
+        _edit->addAction(MaterialIcons::icone(icone, MaterialIcons::Teinte::Discret, 20),
                          QLineEdit::LeadingPosition);
     _edit->setAccessibleName(libelle);
     connect(_edit, &QLineEdit::textEdited, this, [this] {
-        if (!_erreur->isHidden())
+        if (!_erreur->text().isEmpty())
             setErreur(QString());
     });
 }
@@ -55,18 +53,17 @@ void ChampTexte::majIconeOeil() {
         return;
     _oeil->setIcon(MaterialIcons::icone(_visible ? QStringLiteral("visibility_off")
                                                  : QStringLiteral("visibility"),
-                                        AppTheme::current().textMuted, 20));
+                                        MaterialIcons::Teinte::Discret, 20));
     _oeil->setToolTip(_visible ? QStringLiteral("Masquer") : QStringLiteral("Afficher"));
 }
 
 void ChampTexte::setErreur(const QString &message) {
     _erreur->setText(message);
-    _erreur->setVisible(!message.isEmpty());
     _edit->setProperty("invalid", !message.isEmpty());
     _edit->style()->unpolish(_edit);
     _edit->style()->polish(_edit);
 }
 
 QString ChampTexte::erreur() const {
-    return _erreur->isHidden() ? QString() : _erreur->text();
+    return _erreur->text();
 }

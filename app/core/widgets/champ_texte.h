@@ -7,7 +7,7 @@ class QLabel;
 class QAction;
 
 // A labelled text field of the forms: leading icon, optional hidden text with an eye
-// button, and the check message under it.
+// button, and the check message on a line kept for it under the field.
 class ChampTexte : public QWidget {
     Q_OBJECT
 public:

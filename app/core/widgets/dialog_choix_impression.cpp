@@ -9,15 +9,17 @@ using namespace Qt::StringLiterals;
 
 DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *parent,
                                              const QString &titre)
-    : QDialog(parent) {
+    : DialogCadre(parent) {
     setWindowTitle(titre);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(24, 20, 24, 16);
     l->setSpacing(12);
-    auto *entete = new QLabel(titre, this);
-    entete->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
-    l->addWidget(entete);
-    l->addWidget(new QLabel(texte, this));
+    setMinimumWidth(380);
+    l->addWidget(DialogCadre::titre(titre, this));
+    auto *corps = new QLabel(texte, this);
+    corps->setObjectName(u"texte"_s);
+    corps->setWordWrap(true);
+    l->addWidget(corps);
     auto *boutons = new QHBoxLayout;
     boutons->addStretch();
     const auto bouton = [&](const QString &libelle, const QString &valeur, bool plein) {

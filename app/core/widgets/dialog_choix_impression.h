@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 #include <QString>
 
 // The question that starts the printing of a list: "Annuler", "Aperçu" or "Imprimer", under
 // a text saying what will be printed. A click outside does not close it.
-class DialogChoixImpression : public QDialog {
+class DialogChoixImpression : public DialogCadre {
     Q_OBJECT
 public:
     explicit DialogChoixImpression(const QString &texte, QWidget *parent = nullptr,

@@ -8,14 +8,13 @@
 #include <QVBoxLayout>
 
 DialogConfirmation::DialogConfirmation(const Question &question, QWidget *parent)
-    : QDialog(parent) {
+    : DialogCadre(parent) {
     setWindowTitle(question.titre);
     setMinimumWidth(380);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(24, 20, 24, 16);
     racine->setSpacing(14);
-    auto *titre = new QLabel(question.titre, this);
-    titre->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    auto *titre = DialogCadre::titre(question.titre, this);
     auto *texte = new QLabel(question.texte, this);
     texte->setWordWrap(true);
     racine->addWidget(titre);

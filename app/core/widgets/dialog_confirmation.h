@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 #include <QString>
 
 // A yes-or-no question: title, text, a "no" button and a "yes" button that may be shown in
 // red for destructive actions. Closing it any other way answers no.
-class DialogConfirmation : public QDialog {
+class DialogConfirmation : public DialogCadre {
     Q_OBJECT
 public:
     enum class Ton { Normal, Danger, Succes };

@@ -1,19 +1,51 @@
 #include "filtre_chip.h"
 
-FiltreChip::FiltreChip(const QColor &couleur, QWidget *parent)
-    : QPushButton(parent), _couleur(couleur) {
+#include "clavier_application.h"
+#include "core/theme/app_theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kHauteur = 30;
+constexpr int kMarge = 12;
+} // namespace
+
+FiltreChip::FiltreChip(Couleur couleur, QWidget *parent)
+    : QPushButton(parent), _couleur(std::move(couleur)) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QPushButton::toggled, this, &FiltreChip::appliquerStyle);
-    appliquerStyle();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
 }
 
-void FiltreChip::appliquerStyle() {
-    QColor teinte = _couleur;
-    teinte.setAlphaF(0.12);
-    const QString fond = isChecked() ? _couleur.name() : teinte.name(QColor::HexArgb);
-    const QString texte = isChecked() ? QStringLiteral("white") : _couleur.name();
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                 " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
-                      .arg(fond, texte, _couleur.name()));
+QFont FiltreChip::police() const {
+    QFont f = font();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QSize FiltreChip::sizeHint() const {
+    return {QFontMetrics(police()).horizontalAdvance(text()) + 2 * kMarge + 2, kHauteur};
+}
+
+void FiltreChip::paintEvent(QPaintEvent *) {
+    const QColor c = _couleur ? _couleur() : AppTheme::current().accent;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal rayon = r.height() / 2;
+    QColor fond = c;
+    fond.setAlphaF(isChecked() ? 1.0 : (underMouse() ? 0.22 : 0.12));
+    p.setPen(QPen(c, 1));
+    p.setBrush(fond);
+    p.drawRoundedRect(r, rayon, rayon);
+    if (hasFocus() && ClavierApplication::focusAuClavier()) {
+        p.setPen(QPen(AppTheme::current().focus, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), rayon - 1, rayon - 1);
+    }
+    p.setFont(police());
+    p.setPen(isChecked() ? QColor(Qt::white) : c);
+    p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,31 @@ void SnackBar::placer() {
     _label->setFixedWidth(largeur - 32);
     adjustSize();
     resize(largeur, sizeHint().height());
-    move((p->width() - largeur) / 2, p->height() - height() - 16);
+    // At the bottom, raised above every button it would hide (a form's or a preview's
+    // action bar), so that the action it reports on stays within reach.
+    QRect r((p->width() - largeur) / 2, p->height() - height() - 16, largeur, height());
+    const QList<QAbstractButton *> boutons = p->findChildren<QAbstractButton *>();
+    // Each pass only raises the bar; one pass per button is the most it can take.
+    for (qsizetype passe = 0; passe <= boutons.size() && r.top() > 0; ++passe) {
+        bool deplace = false;
+        for (const QAbstractButton *b : boutons) {
+            // A button scrolled out of sight is no action within reach.
+            if (!b->isVisibleTo(p) || isAncestorOf(b) || b->visibleRegion().isEmpty())
+                continue;
+            const QRect zone(b->mapTo(p, b->visibleRegion().boundingRect().topLeft()),
+                             b->visibleRegion().boundingRect().size());
+            // Kept 8 pixels clear of the button.
+            if (zone.intersects(r.adjusted(0, 0, 0, 7))) {
+                r.moveBottom(zone.top() - 8);
+                deplace = true;
+            }
+        }
+        if (!deplace)
+            break;
+    }
+    if (r.top() < 0)
+        r.moveTop(p->height() - height() - 16);
+    move(r.topLeft());
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event) {

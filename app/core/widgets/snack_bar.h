@@ -5,7 +5,8 @@
 
 class QLabel;
 
-// A message bar at the bottom of a screen, gone by itself after a few seconds.
+// A message bar at the bottom of a screen, above the buttons it would otherwise hide,
+// gone by itself after a few seconds.
 class SnackBar : public QFrame {
     Q_OBJECT
 public:

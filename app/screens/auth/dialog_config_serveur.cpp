@@ -14,12 +14,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-QColor accent(const AppTheme &t) {
-    return t.isDark ? t.primary.lighter(130) : t.primary;
-}
-} // namespace
-
 DialogConfigServeur *DialogConfigServeur::ouvrir(QWidget *parent) {
     auto *dialogue = new DialogConfigServeur(parent);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
@@ -27,26 +21,19 @@ DialogConfigServeur *DialogConfigServeur::ouvrir(QWidget *parent) {
     return dialogue;
 }
 
-DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
+DialogConfigServeur::DialogConfigServeur(QWidget *parent) : DialogCadre(parent) {
     const AppTheme &t = AppTheme::current();
     DatabaseService &db = DatabaseService::instance();
     setWindowTitle(QStringLiteral("Configuration serveur"));
     setFixedWidth(380);
-    FermetureAuClicExterieur::installer(this);
+    setFermeAuClicExterieur(true);
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(10);
 
-    auto *entete = new QHBoxLayout;
-    entete->setSpacing(10);
-    auto *iconeTitre = new QLabel;
-    iconeTitre->setPixmap(MaterialIcons::pixmap(QStringLiteral("settings"), accent(t), 24));
-    auto *titre = new QLabel(QStringLiteral("Configuration serveur"));
-    titre->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600;"));
-    entete->addWidget(iconeTitre);
-    entete->addWidget(titre, 1);
-    col->addLayout(entete);
+    col->addLayout(
+        DialogCadre::enTete(QStringLiteral("Configuration serveur"), QStringLiteral("settings")));
     col->addSpacing(4);
 
     _statut = new QFrame;
@@ -76,8 +63,9 @@ DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
 
     auto *ligneTest = new QHBoxLayout;
     ligneTest->setSpacing(8);
-    _boutonTester = new BusyButton(QStringLiteral("Tester"),
-                                   MaterialIcons::icone(QStringLiteral("lan"), accent(t), 18));
+    _boutonTester = new BusyButton(
+        QStringLiteral("Tester"),
+        MaterialIcons::icone(QStringLiteral("lan"), MaterialIcons::Teinte::Accent, 18));
     _boutonTester->setObjectName(QStringLiteral("tester"));
     _boutonTester->setProperty("variant", "outlined");
     _boutonTester->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

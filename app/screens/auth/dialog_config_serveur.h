@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 #include <optional>
 
 class BusyButton;
@@ -11,7 +11,7 @@ class QPushButton;
 
 // Tests a database server address and stores it. Follows DatabaseService: its status
 // box changes as soon as the connection does. A click outside closes it.
-class DialogConfigServeur : public QDialog {
+class DialogConfigServeur : public DialogCadre {
     Q_OBJECT
 public:
     explicit DialogConfigServeur(QWidget *parent = nullptr);

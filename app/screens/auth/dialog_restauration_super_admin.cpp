@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 DialogRestaurationSuperAdmin::DialogRestaurationSuperAdmin(AuthService &auth, QWidget *parent)
-    : QDialog(parent), _auth(auth) {
+    : DialogCadre(parent), _auth(auth) {
     setWindowTitle(QStringLiteral("Restauration Super-Admin"));
     setFixedWidth(340);
     setModal(true);
@@ -19,9 +19,7 @@ DialogRestaurationSuperAdmin::DialogRestaurationSuperAdmin(AuthService &auth, QW
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(10);
 
-    auto *titre = new QLabel(QStringLiteral("Restauration Super-Admin"));
-    titre->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600;"));
-    col->addWidget(titre);
+    col->addWidget(DialogCadre::titre(QStringLiteral("Restauration Super-Admin")));
 
     _login = new ChampTexte(QStringLiteral("Nom d'utilisateur"), QStringLiteral("person"));
     _login->setObjectName(QStringLiteral("login"));
@@ -31,11 +29,14 @@ DialogRestaurationSuperAdmin::DialogRestaurationSuperAdmin(AuthService &auth, QW
     _motDePasse->edit()->setEchoMode(QLineEdit::Password);
     col->addWidget(_motDePasse);
 
+    // Kept even while empty: the message never moves the fields.
     _erreur = new QLabel;
     _erreur->setObjectName(QStringLiteral("erreur"));
     _erreur->setProperty("role", "fieldError");
     _erreur->setWordWrap(true);
-    _erreur->hide();
+    _erreur->ensurePolished();
+    _erreur->setMinimumHeight(2 * _erreur->fontMetrics().lineSpacing());
+    _erreur->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     col->addWidget(_erreur);
     col->addSpacing(6);
 
@@ -85,6 +86,5 @@ void DialogRestaurationSuperAdmin::_valider() {
                                  ? QStringLiteral("Identifiants incorrects ou compte non "
                                                   "Super-Admin")
                                  : message);
-            _erreur->show();
         });
 }

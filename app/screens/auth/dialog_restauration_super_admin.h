@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 
 class AuthService;
 class ChampTexte;
@@ -10,7 +10,7 @@ class QPushButton;
 // Asks for a super administrator's login and password before a restore; accepted only
 // once AuthService has recognised them. A refusal keeps the dialog open with both fields
 // as typed, so the user can try again or cancel.
-class DialogRestaurationSuperAdmin : public QDialog {
+class DialogRestaurationSuperAdmin : public DialogCadre {
     Q_OBJECT
 public:
     explicit DialogRestaurationSuperAdmin(AuthService &auth, QWidget *parent = nullptr);

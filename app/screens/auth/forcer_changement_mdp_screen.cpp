@@ -30,7 +30,7 @@ ForcerChangementMdpScreen::ForcerChangementMdpScreen(AuthService &auth,
     auto *badge = new QLabel;
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(MaterialIcons::pixmap(QStringLiteral("lock"), t.primary, 36));
+    badge->setPixmap(MaterialIcons::pixmap(QStringLiteral("lock"), t.accent, 36));
     QColor fond = t.primary;
     fond.setAlpha(t.isDark ? 70 : 28);
     badge->setStyleSheet(

@@ -6,7 +6,8 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
-#include "core/widgets/fermeture_au_clic_exterieur.h"
+#include "core/widgets/dialog_cadre.h"
+#include "core/widgets/ligne_message.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_config_serveur.h"
 #include "dialog_restauration_super_admin.h"
@@ -46,10 +47,6 @@ const QString kLogoParDefaut = QStringLiteral(":/images/korvanel_logo.png");
 constexpr int kLargeurMax = 420;
 constexpr int kHauteurLogo = 72;
 
-QColor accent(const AppTheme &t) {
-    return t.isDark ? t.primary.lighter(130) : t.primary;
-}
-
 QString choisirFichierSql(QWidget *parent) {
     return QFileDialog::getOpenFileName(parent,
                                         QStringLiteral("Choisir un fichier de sauvegarde .sql"),
@@ -59,16 +56,14 @@ QString choisirFichierSql(QWidget *parent) {
 // The last word before the database is replaced. Anything but "Restaurer", a click
 // outside included, is a no.
 bool confirmerRestauration(QWidget *parent) {
-    auto *dialogue = new QDialog(parent);
+    auto *dialogue = new DialogCadre(parent);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->setWindowTitle(QStringLiteral("Confirmer la restauration"));
     dialogue->setFixedWidth(380);
     auto *col = new QVBoxLayout(dialogue);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(12);
-    auto *titre = new QLabel(QStringLiteral("Confirmer la restauration"));
-    titre->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600;"));
-    col->addWidget(titre);
+    col->addWidget(DialogCadre::titre(QStringLiteral("Confirmer la restauration")));
     auto *texte = new QLabel(QStringLiteral(
         "Cette action remplace toutes les données actuelles par celles de la sauvegarde "
         "choisie. Cette action est irréversible. Continuer ?"));
@@ -87,7 +82,7 @@ bool confirmerRestauration(QWidget *parent) {
     col->addLayout(actions);
     QObject::connect(annuler, &QPushButton::clicked, dialogue, &QDialog::reject);
     QObject::connect(restaurer, &QPushButton::clicked, dialogue, &QDialog::accept);
-    FermetureAuClicExterieur::installer(dialogue);
+    dialogue->setFermeAuClicExterieur(true);
 
     bool oui = false;
     QEventLoop boucle;
@@ -232,8 +227,9 @@ QWidget *LoginScreen::_buildFormulaire() {
     col->addWidget(_boutonConnexion);
     connect(_boutonConnexion, &QPushButton::clicked, this, &LoginScreen::_connecter);
 
-    auto *fermer = new QPushButton(MaterialIcons::icone(QStringLiteral("close"), accent(t), 18),
-                                   QStringLiteral("Fermer"));
+    auto *fermer = new QPushButton(
+        MaterialIcons::icone(QStringLiteral("close"), MaterialIcons::Teinte::Accent, 18),
+        QStringLiteral("Fermer"));
     fermer->setObjectName(QStringLiteral("fermer"));
     fermer->setProperty("variant", "outlined");
     fermer->setAutoDefault(false);
@@ -283,10 +279,9 @@ QWidget *LoginScreen::_buildChampIdentifiant() {
     dansLaListe->addStretch();
     _liste->setView(new QListView);
     _liste->view()->setTextElideMode(Qt::ElideRight);
-    _erreurListe = new QLabel;
+    // The list's message line is kept like a text field's: "Requis" moves nothing.
+    _erreurListe = LigneMessage::creer();
     _erreurListe->setObjectName(QStringLiteral("erreurListe"));
-    _erreurListe->setProperty("role", "fieldError");
-    _erreurListe->hide();
     colListe->addWidget(libelle);
     colListe->addWidget(_liste);
     colListe->addWidget(_erreurListe);
@@ -305,7 +300,7 @@ QWidget *LoginScreen::_buildChampIdentifiant() {
 
     connect(_liste, &QComboBox::activated, this, [this](int index) {
         const QString valeur = _liste->itemData(index).toString();
-        _erreurListe->hide();
+        _erreurListe->clear();
         _liste->setProperty("invalid", false);
         _liste->style()->unpolish(_liste);
         _liste->style()->polish(_liste);
@@ -447,8 +442,7 @@ bool LoginScreen::_verifierFormulaire() {
     const QString requis = QStringLiteral("Requis");
     if (_blocListe->isVisibleTo(this)) {
         const bool choisi = _liste->currentIndex() >= 0;
-        _erreurListe->setText(requis);
-        _erreurListe->setVisible(!choisi);
+        _erreurListe->setText(choisi ? QString() : requis);
         _liste->setProperty("invalid", !choisi);
         _liste->style()->unpolish(_liste);
         _liste->style()->polish(_liste);

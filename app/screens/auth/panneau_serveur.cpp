@@ -34,7 +34,7 @@ PanneauServeur::PanneauServeur(QWidget *parent) : QFrame(parent) {
     col->addWidget(texte);
     col->addSpacing(6);
 
-    const QColor accent = t.isDark ? t.primary.lighter(130) : t.primary;
+    const QColor accent = t.accent;
     auto *bouton = new QPushButton(MaterialIcons::icone(QStringLiteral("settings"), accent, 18),
                                    QStringLiteral("Configurer le serveur"));
     bouton->setObjectName(QStringLiteral("configurerServeur"));

@@ -452,12 +452,36 @@ void AppMenuBar::resizeEvent(QResizeEvent *event) {
 }
 
 void AppMenuBar::_majHorloge() {
-    // The clock gives way first when the menus need the room.
-    int requis = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
-                 _groupeDroit->sizeHint().width() + _horloge->sizeHint().width();
-    for (const MenuPlace &m : _menus)
-        requis += m.etiquette->sizeHint().width();
-    _horloge->setVisible(width() >= requis);
+    // Every title stays whole: the clock gives way first, then the titles draw closer
+    // together and smaller, step by step; only past the last step would one be cut.
+    struct Densite {
+        int marge;
+        int pixels;
+        bool deuxLignes;
+    };
+    static constexpr Densite kDensites[] = {{9, 13, false}, {7, 13, false}, {6, 12, false},
+                                            {5, 12, false}, {5, 12, true},  {4, 11, true}};
+    const int fixe = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
+                     _groupeDroit->sizeHint().width();
+    const auto largeurMenus = [this] {
+        int l = 0;
+        for (const MenuPlace &m : _menus)
+            l += m.etiquette->sizeHint().width();
+        return l;
+    };
+    for (const Densite &d : kDensites) {
+        for (const MenuPlace &m : _menus)
+            m.etiquette->setDensite(d.marge, d.pixels, d.deuxLignes);
+        const int menus = largeurMenus();
+        if (d.marge == kDensites[0].marge &&
+            width() >= fixe + menus + _horloge->sizeHint().width()) {
+            _horloge->setVisible(true);
+            return;
+        }
+        if (width() >= fixe + menus)
+            break;
+    }
+    _horloge->setVisible(false);
 }
 
 void AppMenuBar::hideEvent(QHideEvent *event) {

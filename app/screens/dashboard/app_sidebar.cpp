@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "label_elide.h"
+#include "core/widgets/label_elide.h"
 #include "registre_pages.h"
 #include "services/auth_service.h"
 

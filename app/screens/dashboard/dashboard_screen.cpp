@@ -228,10 +228,9 @@ QWidget *DashboardScreen::_buildAccesRestreint() {
     texte->setStyleSheet(QStringLiteral("font-size: 11pt;"));
     col->addWidget(texte);
     col->addSpacing(20);
-    auto *retour =
-        new QPushButton(MaterialIcons::icone(QStringLiteral("shopping_cart"),
-                                             t.isDark ? t.primary.lighter(130) : t.primary, 20),
-                        QStringLiteral("Retour à Gestion de Vente"), vue);
+    auto *retour = new QPushButton(
+        MaterialIcons::icone(QStringLiteral("shopping_cart"), MaterialIcons::Teinte::Accent, 20),
+        QStringLiteral("Retour à Gestion de Vente"), vue);
     retour->setObjectName(QStringLiteral("retourVente"));
     retour->setProperty("variant", "outlined");
     retour->setCursor(Qt::PointingHandCursor);

@@ -19,10 +19,6 @@ namespace {
 
 const QString kRequis = QStringLiteral("Requis");
 
-QColor accent(const AppTheme &t) {
-    return t.isDark ? t.primary.lighter(130) : t.primary;
-}
-
 } // namespace
 
 DialogChangerMotDePasse *DialogChangerMotDePasse::ouvrir(AuthService &auth, QWidget *parent) {
@@ -34,26 +30,18 @@ DialogChangerMotDePasse *DialogChangerMotDePasse::ouvrir(AuthService &auth, QWid
 }
 
 DialogChangerMotDePasse::DialogChangerMotDePasse(AuthService &auth, QWidget *parent)
-    : QDialog(parent), _auth(auth) {
-    const AppTheme &t = AppTheme::current();
+    : DialogCadre(parent), _auth(auth) {
     setObjectName(QStringLiteral("dialogChangerMotDePasse"));
     setWindowTitle(QStringLiteral("Changer mon mot de passe"));
-    FermetureAuClicExterieur::installer(this);
+    setFermeAuClicExterieur(true);
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(12);
     col->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *entete = new QHBoxLayout;
-    entete->setSpacing(10);
-    auto *iconeTitre = new QLabel;
-    iconeTitre->setPixmap(MaterialIcons::pixmap(QStringLiteral("lock_reset"), accent(t), 24));
-    auto *titre = new QLabel(QStringLiteral("Changer mon mot de passe"));
-    titre->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600;"));
-    entete->addWidget(iconeTitre);
-    entete->addWidget(titre, 1);
-    col->addLayout(entete);
+    col->addLayout(DialogCadre::enTete(QStringLiteral("Changer mon mot de passe"),
+                                       QStringLiteral("lock_reset")));
     col->addSpacing(2);
 
     auto *formulaire = new QWidget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 
 class AuthService;
 class BusyButton;
@@ -11,7 +11,7 @@ class QPushButton;
 // outside closes it, even while the change runs; the change then still completes but
 // its outcome is not shown. A refusal shows in a red snack bar and leaves the dialog
 // open as it was.
-class DialogChangerMotDePasse : public QDialog {
+class DialogChangerMotDePasse : public DialogCadre {
     Q_OBJECT
 public:
     explicit DialogChangerMotDePasse(AuthService &auth, QWidget *parent = nullptr);

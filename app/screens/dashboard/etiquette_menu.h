@@ -12,6 +12,10 @@ public:
     bool surligne() const { return _surligne; }
     void setSurligne(bool surligne);
 
+    // The room around the title, its size in pixels, and whether a title of several words
+    // may take two lines: the bar tightens them before a title would be cut.
+    void setDensite(int marge, int pixels, bool deuxLignes = false);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -28,4 +32,10 @@ protected:
 private:
     bool _surligne = false;
     bool _focusClavier = false;
+    int _marge = 9;
+    int _pixels = 13;
+    bool _deuxLignes = false;
+    // The title as drawn: on two lines, its words split where the lines come out closest
+    // in length.
+    QString texteAffiche() const;
 };

@@ -2,9 +2,12 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
+#include "core/widgets/bulle_message.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
 
@@ -16,7 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedLayout>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -28,7 +31,10 @@ namespace {
 
 const QColor vert(0x27, 0xAE, 0x60);
 const QColor orange(0xF3, 0x9C, 0x12);
-const QColor olive(0x80, 0x80, 0x00);
+// The picked product; a lighter olive reads on the dark theme.
+QColor olive() {
+    return AppTheme::current().isDark ? QColor(0xC8, 0xC8, 0x50) : QColor(0x80, 0x80, 0x00);
+}
 const int roleId = Qt::UserRole;
 
 enum ColonnePanier { CDesignation, CPrix, CQuantite, CPerte, CMotif, CRetirer };
@@ -64,9 +70,9 @@ QLineEdit *champ(const QString &indice, bool nombre) {
     return e;
 }
 
-QToolButton *petitBouton(const QString &icone, const QColor &couleur, const QString &aide) {
+QToolButton *petitBouton(const QString &icone, MaterialIcons::Teinte teinte, const QString &aide) {
     auto *b = new QToolButton;
-    b->setIcon(MaterialIcons::icone(icone, couleur, 18));
+    b->setIcon(MaterialIcons::icone(icone, teinte, 18));
     b->setToolTip(aide);
     b->setFixedSize(26, 26);
     return b;
@@ -84,24 +90,31 @@ DefectueuxTab::DefectueuxTab(const QList<StockProduit> &produits, Validation onV
 }
 
 void DefectueuxTab::construire() {
-    const AppTheme &theme = AppTheme::current();
-    auto *exterieur = new QHBoxLayout(this);
+    // The card keeps its width between 1150 and 1460: a narrower window scrolls across it
+    // rather than squeezing the basket's columns and the entry row.
+    auto *defile = new QScrollArea;
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(defile);
+    auto *fond = new QWidget;
+    auto *exterieur = new QHBoxLayout(fond);
     exterieur->setContentsMargins(24, 16, 24, 16);
     auto *carte = new QFrame;
     _carte = carte;
     carte->setProperty("card", true);
+    carte->setMinimumSize(1150, 520);
     carte->setMaximumSize(1460, 900);
     exterieur->addWidget(carte);
+    defile->setWidget(fond);
 
     auto *colonne = new QVBoxLayout(carte);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
     auto *barre = new QLabel(QStringLiteral("Retrait de produit défectueux"));
-    barre->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 600; "
-                                        "font-size: 12pt; padding: 12px 18px; "
-                                        "border-top-left-radius: 12px; "
-                                        "border-top-right-radius: 12px;")
-                             .arg(theme.titleBar.name(), theme.titleBarText.name()));
+    barre->setObjectName(QStringLiteral("titreCarte"));
+    barre->setProperty("role", "cardTitle");
     colonne->addWidget(barre);
 
     auto *corps = new QHBoxLayout;
@@ -118,32 +131,29 @@ void DefectueuxTab::construire() {
     _rechercheEdit = new QLineEdit;
     _rechercheEdit->setPlaceholderText(QStringLiteral("Rechercher un produit…"));
     _rechercheEdit->setClearButtonEnabled(true);
-    _rechercheEdit->addAction(MaterialIcons::icone(QStringLiteral("search"), theme.textMuted),
-                              QLineEdit::LeadingPosition);
+    _rechercheEdit->addAction(
+        MaterialIcons::icone(QStringLiteral("search"), MaterialIcons::Teinte::Discret),
+        QLineEdit::LeadingPosition);
     g->addWidget(_rechercheEdit);
-    _pileListe = new QStackedLayout;
-    auto *pileListe = _pileListe;
     _listeProduits = nouvelleTable(
         {QStringLiteral("Désignation"), QStringLiteral("Prix"), QStringLiteral("Stock")});
     _listeProduits->setObjectName(QStringLiteral("listeProduits"));
     _listeProduits->setAlternatingRowColors(false);
+    // A long name takes a second line before it is cut.
+    _listeProduits->setWordWrap(true);
     _listeProduits->setCursor(Qt::PointingHandCursor);
     _listeProduits->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _listeProduits->setColumnWidth(1, 80);
     _listeProduits->setColumnWidth(2, 60);
     _listeProduits->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _listeProduits->verticalHeader()->setDefaultSectionSize(34);
-    auto *aucun = new QLabel(QStringLiteral("Aucun produit"));
-    aucun->setAlignment(Qt::AlignCenter);
-    aucun->setProperty("role", "muted");
-    pileListe->addWidget(_listeProduits);
-    pileListe->addWidget(aucun);
-    g->addLayout(pileListe, 1);
+    EtatVide::installer(_listeProduits, QStringLiteral("Aucun produit"));
+    g->addWidget(_listeProduits, 1);
     corps->addWidget(gauche);
 
     auto *separateur = new QFrame;
     separateur->setFixedWidth(1);
-    separateur->setStyleSheet(QStringLiteral("background: %1;").arg(theme.border.name()));
+    separateur->setProperty("dividerV", true);
     corps->addWidget(separateur);
 
     // Quick entry above the basket.
@@ -165,17 +175,18 @@ void DefectueuxTab::construire() {
     _qteEdit->setObjectName(QStringLiteral("quantite"));
     _qteEdit->setAlignment(Qt::AlignCenter);
     _qteEdit->setText(QStringLiteral("1"));
+    _bulleQte = new BulleMessage(_qteEdit);
+    _bullePrix = new BulleMessage(_prixEdit);
     _montant = new QLabel(QStringLiteral("—"));
     _montant->setFixedWidth(130);
     _montant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _montant->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; "
-                                           "padding: 7px 10px; font-weight: 600;")
-                                .arg(theme.border.name()));
+    _montant->setProperty("role", "amountBox");
     _motifEdit = champ(QStringLiteral("Motif (optionnel)"), false);
     _motifEdit->setObjectName(QStringLiteral("motif"));
     _montant->setObjectName(QStringLiteral("montant"));
-    _ajouter = new QPushButton(MaterialIcons::icone(QStringLiteral("add"), Qt::white),
-                               QStringLiteral("Ajouter"));
+    _ajouter = new QPushButton(
+        MaterialIcons::icone(QStringLiteral("add"), MaterialIcons::Teinte::SurPrimaire),
+        QStringLiteral("Ajouter"));
     _ajouter->setObjectName(QStringLiteral("ajouter"));
     saisie->addWidget(_nomSelection, 1);
     saisie->addWidget(_prixEdit);
@@ -186,8 +197,6 @@ void DefectueuxTab::construire() {
     saisie->addWidget(_ajouter);
     droite->addWidget(_zoneSaisie);
 
-    _pilePanier = new QStackedLayout;
-    auto *pilePanier = _pilePanier;
     _tablePanier = nouvelleTable({QStringLiteral("Désignation"), QStringLiteral("Prix U."),
                                   QStringLiteral("Quantité"), QStringLiteral("Perte"),
                                   QStringLiteral("Motif"), QString()});
@@ -202,19 +211,16 @@ void DefectueuxTab::construire() {
     _tablePanier->horizontalHeaderItem(CPrix)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _tablePanier->horizontalHeaderItem(CPerte)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _tablePanier->verticalHeader()->setDefaultSectionSize(40);
-    _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
-    _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setProperty("role", "muted");
-    pilePanier->addWidget(_panierVide);
-    pilePanier->addWidget(_tablePanier);
-    droite->addLayout(pilePanier, 1);
+    EtatVide::installer(_tablePanier,
+                        QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
+    droite->addWidget(_tablePanier, 1);
 
     auto *pied = new QHBoxLayout;
     _total = new QLabel;
-    _total->setStyleSheet(
-        QStringLiteral("font-weight: 700; font-size: 12pt; color: %1;").arg(theme.error.name()));
-    _valider = new BusyButton(QStringLiteral("Valider"),
-                              MaterialIcons::icone(QStringLiteral("check"), Qt::white));
+    _total->setProperty("role", "totalLoss");
+    _valider = new BusyButton(
+        QStringLiteral("Valider"),
+        MaterialIcons::icone(QStringLiteral("check"), MaterialIcons::Teinte::SurPrimaire));
     _valider->setObjectName(QStringLiteral("valider"));
     _total->setObjectName(QStringLiteral("total"));
     pied->addWidget(_total);
@@ -226,8 +232,14 @@ void DefectueuxTab::construire() {
     connect(_listeProduits, &QTableWidget::cellClicked, this, [this](int row, int) {
         selectionnerProduit(_listeProduits->item(row, 0)->data(roleId).toInt());
     });
-    connect(_prixEdit, &QLineEdit::textEdited, this, [this] { majMontant(); });
-    connect(_qteEdit, &QLineEdit::textEdited, this, [this] { majMontant(); });
+    connect(_prixEdit, &QLineEdit::textEdited, this, [this] {
+        _bullePrix->afficher(QString());
+        majMontant();
+    });
+    connect(_qteEdit, &QLineEdit::textEdited, this, [this] {
+        _bulleQte->afficher(QString());
+        majMontant();
+    });
     connect(_qteEdit, &QLineEdit::returnPressed, this, &DefectueuxTab::ajouterLigne);
     connect(_motifEdit, &QLineEdit::returnPressed, this, &DefectueuxTab::ajouterLigne);
     connect(_ajouter, &QPushButton::clicked, this, &DefectueuxTab::ajouterLigne);
@@ -266,7 +278,7 @@ void DefectueuxTab::majListeProduits() {
             QFont f = nom->font();
             f.setBold(true);
             nom->setFont(f);
-            nom->setForeground(olive);
+            nom->setForeground(olive());
         }
         _listeProduits->setItem(r, 0, nom);
         _listeProduits->setItem(r, 1, item(FormatQuantite::groupe(p.prixAchat), Qt::AlignRight));
@@ -280,7 +292,6 @@ void DefectueuxTab::majListeProduits() {
         _listeProduits->setItem(r, 2, stock);
     }
     _listeProduits->setUpdatesEnabled(true);
-    _pileListe->setCurrentIndex(_listeProduits->rowCount() > 0 ? 0 : 1);
 }
 
 void DefectueuxTab::selectionnerProduit(int produitId) {
@@ -302,12 +313,15 @@ void DefectueuxTab::majMontant() {
     _ajouter->setEnabled(p != nullptr && !_saving);
     if (!p) {
         _nomSelection->setText(QStringLiteral("← Cliquer sur un produit"));
-        _nomSelection->setStyleSheet(QStringLiteral("color: grey; font-style: italic;"));
+        _nomSelection->setStyleSheet(QStringLiteral("font-style: italic;"));
+        _nomSelection->setProperty("role", "muted");
         _montant->setText(QStringLiteral("—"));
         return;
     }
     _nomSelection->setText(p->nom);
-    _nomSelection->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(olive.name()));
+    _nomSelection->setProperty("role", QVariant());
+    _nomSelection->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1;").arg(olive().name()));
     const double q = LectureNombre::lire(_qteEdit->text()).value_or(0.0);
     const double prix = LectureNombre::lire(_prixEdit->text()).value_or(0.0);
     _montant->setText(Formatters::montant(q * prix));
@@ -317,21 +331,26 @@ void DefectueuxTab::ajouterLigne() {
     const StockProduit *p = produit(_produitSelectionne);
     if (!p || _saving)
         return;
-    const std::optional<double> quantite = LectureNombre::lire(_qteEdit->text());
+    const BornesNombre::Lecture qte = BornesNombre::quantite().lire(_qteEdit->text(), std::nullopt);
+    if (qte.horsColonne()) {
+        _bulleQte->afficher(qte.erreur);
+        return;
+    }
+    const std::optional<double> quantite = qte.valeur;
     if (!quantite || *quantite <= 0) {
         SnackBar::erreur(this, QStringLiteral("Quantité invalide"));
         return;
     }
-    double prix = 0.0;
-    if (!_prixEdit->text().trimmed().isEmpty()) {
-        const std::optional<double> lu = LectureNombre::lire(_prixEdit->text());
-        // A typed price that cannot be read is refused rather than taken as 0.
-        if (!lu || *lu < 0) {
-            SnackBar::erreur(this, QStringLiteral("Prix invalide"));
-            return;
-        }
-        prix = *lu;
+    // A typed price that cannot be read is refused rather than taken as 0; so is one that
+    // the withdrawal's column cannot hold, or a negative one.
+    const BornesNombre::Lecture lu = BornesNombre::prix().lire(_prixEdit->text());
+    if (!lu.valeur) {
+        _bullePrix->afficher(lu.refus == BornesNombre::Refus::Illisible
+                                 ? QStringLiteral("Prix invalide")
+                                 : lu.erreur);
+        return;
     }
+    const double prix = *lu.valeur;
     const QString motif = _motifEdit->text().trimmed();
     auto existante = std::find_if(_panier.begin(), _panier.end(),
                                   [&](const LigneRetrait &l) { return l.produitId == p->id; });
@@ -353,7 +372,6 @@ void DefectueuxTab::ajouterLigne() {
 }
 
 void DefectueuxTab::majPanier() {
-    const AppTheme &theme = AppTheme::current();
     _tablePanier->clearContents();
     _tablePanier->setRowCount(int(_panier.size()));
     const auto *filtre = new QRegularExpressionValidator(
@@ -367,15 +385,17 @@ void DefectueuxTab::majPanier() {
         _tablePanier->setItem(i, CPerte, item(Formatters::montant(l.perte()), Qt::AlignRight));
         auto *motif = item(l.motif.isEmpty() ? QStringLiteral("—") : l.motif);
         if (l.motif.isEmpty())
-            motif->setForeground(Qt::gray);
+            motif->setForeground(AppTheme::current().textMuted);
         _tablePanier->setItem(i, CMotif, motif);
 
         auto *qte = new QWidget;
         auto *h = new QHBoxLayout(qte);
         h->setContentsMargins(2, 0, 2, 0);
         h->setSpacing(2);
-        auto *moins = petitBouton(QStringLiteral("remove"), theme.text, QStringLiteral("Moins"));
-        auto *plus = petitBouton(QStringLiteral("add"), theme.text, QStringLiteral("Plus"));
+        auto *moins = petitBouton(QStringLiteral("remove"), MaterialIcons::Teinte::Texte,
+                                  QStringLiteral("Moins"));
+        auto *plus = petitBouton(QStringLiteral("add"), MaterialIcons::Teinte::Texte,
+                                 QStringLiteral("Plus"));
         auto *cellule = new QLineEdit(FormatQuantite::texte(l.quantite));
         cellule->setObjectName(QStringLiteral("quantitePanier"));
         cellule->setFixedWidth(44);
@@ -426,8 +446,8 @@ void DefectueuxTab::majPanier() {
                 cellule->setText(FormatQuantite::texte(_panier[k].quantite));
         });
 
-        auto *retirer =
-            petitBouton(QStringLiteral("delete"), theme.error, QStringLiteral("Retirer"));
+        auto *retirer = petitBouton(QStringLiteral("delete"), MaterialIcons::Teinte::Erreur,
+                                    QStringLiteral("Retirer"));
         connect(retirer, &QToolButton::clicked, this, [this, index] {
             const int k = index();
             if (k >= 0)
@@ -439,14 +459,13 @@ void DefectueuxTab::majPanier() {
         hc->addWidget(retirer, 0, Qt::AlignCenter);
         _tablePanier->setCellWidget(i, CRetirer, centre);
     }
-    _pilePanier->setCurrentIndex(_panier.isEmpty() ? 0 : 1);
     majPied();
 }
 
 void DefectueuxTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     // The list widens with the card, never under its base width.
-    _gauche->setFixedWidth(qMax(320, 320 * _carte->width() / 1150));
+    _gauche->setFixedWidth(qMax(320, 320 * qBound(1150, width() - 48, 1460) / 1150));
 }
 
 bool DefectueuxTab::eventFilter(QObject *watched, QEvent *event) {

@@ -9,10 +9,10 @@
 
 #include <functional>
 
+class BulleMessage;
 class BusyButton;
 class QLabel;
 class QLineEdit;
-class QStackedLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -64,11 +64,11 @@ private:
     int _produitSelectionne = 0; // 0: none
 
     QWidget *_carte = nullptr;
+    BulleMessage *_bulleQte = nullptr;
+    BulleMessage *_bullePrix = nullptr;
     QWidget *_gauche = nullptr;
     QLineEdit *_rechercheEdit = nullptr;
     QTableWidget *_listeProduits = nullptr;
-    QStackedLayout *_pileListe = nullptr;
-    QStackedLayout *_pilePanier = nullptr;
     QLabel *_nomSelection = nullptr;
     QLineEdit *_prixEdit = nullptr;
     QLineEdit *_qteEdit = nullptr;
@@ -76,7 +76,6 @@ private:
     QLineEdit *_motifEdit = nullptr;
     QPushButton *_ajouter = nullptr;
     QTableWidget *_tablePanier = nullptr;
-    QLabel *_panierVide = nullptr;
     QLabel *_total = nullptr;
     BusyButton *_valider = nullptr;
     QWidget *_zoneSaisie = nullptr;

@@ -2,7 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/lecture_nombre.h"
+#include "core/utils/bornes_nombre.h"
+#include "core/widgets/bulle_message.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
@@ -21,7 +22,7 @@ const QColor orange(0xF3, 0x9C, 0x12);
 
 DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistrement onSave,
                                          const QString &titre, QWidget *parent)
-    : QDialog(parent), _onSave(std::move(onSave)) {
+    : DialogCadre(parent), _onSave(std::move(onSave)) {
     setWindowTitle(titre);
     setFixedWidth(340);
     auto *racine = new QVBoxLayout(this);
@@ -31,9 +32,7 @@ DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistre
     auto *entete = new QHBoxLayout;
     auto *icone = new QLabel;
     icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), orange, 24));
-    auto *libelle = new QLabel(titre);
-    libelle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
-    libelle->setWordWrap(true);
+    auto *libelle = DialogCadre::titre(titre);
     entete->addWidget(icone);
     entete->addWidget(libelle, 1);
     racine->addLayout(entete);
@@ -62,6 +61,8 @@ DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistre
     _qte->setObjectName(QStringLiteral("quantite"));
     _qte->setPlaceholderText(indice + QStringLiteral(" *"));
     _qte->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _bulle = new BulleMessage(_qte);
+    connect(_qte, &QLineEdit::textEdited, _bulle, [this] { _bulle->afficher(QString()); });
     racine->addWidget(_qte);
 
     _motif = new QPlainTextEdit;
@@ -92,7 +93,11 @@ DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistre
 void DialogFormMouvement::soumettre() {
     if (_enregistrer->isBusy())
         return;
-    const double quantite = LectureNombre::lire(_qte->text()).value_or(0.0);
+    const BornesNombre::Lecture lue = BornesNombre::quantite().lire(_qte->text());
+    // What the journal's column cannot hold is said under the field; the rest, as before,
+    // is left to the marks of the required fields.
+    _bulle->afficher(lue.horsColonne() ? lue.erreur : QString());
+    const double quantite = lue.valeur.value_or(0.0);
     const QString motif = _motif->toPlainText().trimmed();
     // Nothing to say: the hints already mark both fields as required.
     if (quantite <= 0 || motif.isEmpty())

@@ -2,17 +2,18 @@
 
 #include "models/stock_produit.h"
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 
 #include <functional>
 
+class BulleMessage;
 class BusyButton;
 class QLineEdit;
 class QPlainTextEdit;
 
 // Takes one product out of stock: a quantity above 0 and a reason are required. It only
 // collects the input; `onSave` writes it.
-class DialogFormMouvement : public QDialog {
+class DialogFormMouvement : public DialogCadre {
     Q_OBJECT
 public:
     // Answers true when the movement was saved; the dialog then closes as accepted.
@@ -32,6 +33,7 @@ private:
 
     Enregistrement _onSave;
     QLineEdit *_qte = nullptr;
+    BulleMessage *_bulle = nullptr;
     QPlainTextEdit *_motif = nullptr;
     BusyButton *_enregistrer = nullptr;
 };

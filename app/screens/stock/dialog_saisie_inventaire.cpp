@@ -2,7 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/lecture_nombre.h"
+#include "core/utils/bornes_nombre.h"
+#include "core/widgets/bulle_message.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/saisie_inventaire_model.h"
 #include "services/stock_service.h"
@@ -61,7 +62,7 @@ public:
 
 DialogSaisieInventaire::DialogSaisieInventaire(const StockInventaire &inventaire,
                                                StockService &service, QWidget *parent)
-    : QDialog(parent), _inventaire(inventaire), _service(service) {
+    : DialogCadre(parent), _inventaire(inventaire), _service(service) {
     setWindowTitle(QStringLiteral("Saisie inventaire"));
     resize(600, 640);
     const AppTheme &theme = AppTheme::current();
@@ -70,8 +71,7 @@ DialogSaisieInventaire::DialogSaisieInventaire(const StockInventaire &inventaire
     racine->setSpacing(8);
 
     auto *entete = new QHBoxLayout;
-    auto *titre = new QLabel(QStringLiteral("Saisie inventaire"));
-    titre->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 13pt;"));
+    auto *titre = DialogCadre::titre(QStringLiteral("Saisie inventaire"));
     auto *fermer = new QToolButton;
     fermer->setIcon(MaterialIcons::icone(QStringLiteral("close"), theme.text));
     fermer->setToolTip(QStringLiteral("Fermer"));
@@ -142,7 +142,22 @@ QToolButton *DialogSaisieInventaire::boutonSaisir(int ligneId) {
 void DialogSaisieInventaire::saisirLigne(int rangee) {
     if (_modele->isSaving(rangee))
         return;
-    const std::optional<double> compte = LectureNombre::lire(_modele->texte(rangee));
+    const BornesNombre::Lecture lue =
+        BornesNombre::quantite().lire(_modele->texte(rangee), std::nullopt);
+    if (lue.horsColonne()) {
+        // Said under the cell: the count's column cannot hold it.
+        if (QLineEdit *cellule = champ(_modele->lignes()[rangee].id)) {
+            auto *bulle = cellule->findChild<BulleMessage *>();
+            if (!bulle) {
+                bulle = new BulleMessage(cellule);
+                connect(cellule, &QLineEdit::textEdited, bulle,
+                        [bulle] { bulle->afficher(QString()); });
+            }
+            bulle->afficher(lue.erreur);
+        }
+        return;
+    }
+    const std::optional<double> compte = lue.valeur;
     if (!compte)
         return;
     const int ligneId = _modele->lignes()[rangee].id;

@@ -2,7 +2,7 @@
 
 #include "models/stock_inventaire.h"
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 
 class QLineEdit;
 class QTableView;
@@ -14,7 +14,7 @@ class StockService;
 // its cell and saved on its own with the line's check (StockService::majLigneInventaire).
 // Counts typed but not saved are dropped when the dialog closes. A failed save shows
 // "Erreur" and keeps the typed text. A click outside does not close it.
-class DialogSaisieInventaire : public QDialog {
+class DialogSaisieInventaire : public DialogCadre {
     Q_OBJECT
 public:
     DialogSaisieInventaire(const StockInventaire &inventaire, StockService &service,

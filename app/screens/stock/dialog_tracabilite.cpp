@@ -7,12 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-DialogTracabilite::DialogTracabilite(QWidget *parent) : QDialog(parent) {
+DialogTracabilite::DialogTracabilite(QWidget *parent) : DialogCadre(parent) {
     setWindowTitle(u"Modification du stock"_s);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(24, 20, 24, 16);
-    auto *titre = new QLabel(u"Modification du stock"_s, this);
-    titre->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
+    l->setSpacing(12);
+    setMinimumWidth(420);
+    auto *titre = DialogCadre::titre(u"Modification du stock"_s, this);
     auto *texte = new QLabel(u"Modification directe ou traçable ?\n\n"
                              "• Traçable : la modification est enregistrée dans l'historique "
                              "des mouvements de stock.\n"

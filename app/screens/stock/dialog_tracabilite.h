@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "core/widgets/dialog_cadre.h"
 #include <optional>
 
 // The super administrator's question before a stock correction: journalled ("Traçable") or
 // applied without a trace ("Directe").
-class DialogTracabilite : public QDialog {
+class DialogTracabilite : public DialogCadre {
     Q_OBJECT
 public:
     explicit DialogTracabilite(QWidget *parent = nullptr);

@@ -2,6 +2,8 @@
 
 #include "flux_boissons_table_model.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QPainter>
 
 void FluxBoissonsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -14,7 +16,7 @@ void FluxBoissonsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QStyledItemDelegate::paint(painter, o, index);
     if (index.data(FluxBoissonsTableModel::FinBlocRole).toBool()) {
         painter->save();
-        painter->setPen(QPen(_accent, 2));
+        painter->setPen(QPen(AppTheme::current().accent, 2));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight() + QPoint(1, 0));
         painter->restore();
     }

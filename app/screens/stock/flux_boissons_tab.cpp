@@ -2,29 +2,19 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/apercu_pdf.h"
-#include "core/utils/impression_pdf.h"
-#include "core/widgets/dialog_choix_impression.h"
-#include "core/widgets/snack_bar.h"
-#include "flux_boissons_attente_dialog.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/disposition_barre.h"
 #include "flux_boissons_delegate.h"
-#include "flux_boissons_flow_layout.h"
 #include "flux_boissons_pdf.h"
 #include "flux_boissons_table_model.h"
 #include "services/parametres_service.h"
 #include "services/stock_service.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
@@ -35,73 +25,14 @@ namespace {
 
 const QString formatJour = QStringLiteral("dd/MM/yyyy");
 const QString formatRequete = QStringLiteral("yyyy-MM-dd");
+// Chips and buttons of the toolbar, one height.
+constexpr int kHauteurControles = 34;
 
 enum Page { PageMessage, PageChargement, PageTable };
 
-QColor accent(const AppTheme &t) {
-    return t.isDark ? t.primary.lighter(150) : t.primary;
-}
-
-QString styleBarre(const AppTheme &t) {
-    const QColor a = accent(t);
-    QColor teinte = a;
-    teinte.setAlpha(28);
-    const QString rgba = QStringLiteral("rgba(%1,%2,%3,%4)")
-                             .arg(teinte.red())
-                             .arg(teinte.green())
-                             .arg(teinte.blue())
-                             .arg(teinte.alpha());
-    return QStringLiteral(
-               "QPushButton[chip] { background: %1; color: %2; border: 1px solid %1;"
-               " border-radius: 16px; padding: 6px 12px; font-weight: 600; }"
-               "QPushButton[chip]:checked { background: %3; color: white; border-color: %3; }"
-               "QPushButton[chip]:hover { border-color: %3; }")
-        .arg(rgba, t.text.name(), a.name());
-}
-
-std::optional<QDate> dialogueDate(QWidget *parent, const QDate &courante) {
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("Choisir une date"));
-    auto *l = new QVBoxLayout(&d);
-    auto *calendrier = new QCalendarWidget;
-    calendrier->setLocale(QLocale(QLocale::French, QLocale::France));
-    calendrier->setFirstDayOfWeek(Qt::Monday);
-    calendrier->setMinimumDate(QDate(2020, 1, 1));
-    calendrier->setMaximumDate(QDate::currentDate());
-    calendrier->setSelectedDate(courante);
-    l->addWidget(calendrier);
-    auto *boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    QObject::connect(boutons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(boutons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(calendrier, &QCalendarWidget::activated, &d, &QDialog::accept);
-    l->addWidget(boutons);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendrier->selectedDate();
-}
-
-QString dialogueAction(QWidget *parent) {
-    return DialogChoixImpression::demander(parent, QStringLiteral("Choisissez une action :"),
-                                           QStringLiteral("Imprimer Flux boissons"));
-}
-
-void dialogueApercu(QWidget *parent, const QByteArray &pdf) {
-    // The document is not laid out again: whatever format or orientation is chosen in
-    // the preview, it shows these bytes.
-    DialogApercuPdf d([pdf](const QString &, bool) { return pdf; }, QStringLiteral("Flux boissons"),
-                      QStringLiteral("A4"), QStringLiteral("Flux boissons"), false, parent);
-    if (auto *partager = d.findChild<QPushButton *>(QStringLiteral("partager")))
-        partager->hide();
-    const QWidget *fenetre = parent ? parent->window() : nullptr;
-    const QSize dispo = fenetre ? fenetre->size() - QSize(48, 48) : QSize(900, 650);
-    d.resize(qMin(900, dispo.width()), qMin(650, dispo.height()));
-    d.exec();
-}
-
 QPushButton *bouton(const QString &texte, const QString &icone, const QString &nom,
-                    const QColor &couleur) {
-    auto *b = new QPushButton(MaterialIcons::icone(icone, couleur, 18), texte);
+                    MaterialIcons::Teinte teinte) {
+    auto *b = new QPushButton(MaterialIcons::icone(icone, teinte, 18), texte);
     b->setObjectName(nom);
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -112,17 +43,12 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QString &n
 FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
     : QWidget(parent), _service(service), _debut(QDateTime::currentDateTime().addSecs(-2592000)),
       _fin(QDateTime::currentDateTime()) {
-    const AppTheme &t = AppTheme::current();
     setObjectName(QStringLiteral("fluxBoissonsTab"));
-
-    choisirDate = [this](const QDate &courante, bool) { return dialogueDate(this, courante); };
-    choisirAction = [this] { return dialogueAction(this); };
-    choisirFichier = [this](const QString &propose) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le PDF"), propose,
-                                            QStringLiteral("pdf (*.pdf)"));
+    _document = new ActionDocument(this);
+    connect(_document, &ActionDocument::termine, this, &FluxBoissonsTab::pdfTermine);
+    choisirDate = [this](const QDate &courante, bool) {
+        return DialogChoixDate::demander(this, courante, QDate(2020, 1, 1), QDate::currentDate());
     };
-    afficherApercu = [this](const QByteArray &pdf) { dialogueApercu(this, pdf); };
-    imprimer = [this](const QByteArray &pdf) { imprimerDirect(this, pdf); };
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +56,6 @@ FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
 
     auto *barre = new QWidget;
     barre->setObjectName(QStringLiteral("barreFlux"));
-    barre->setStyleSheet(styleBarre(t));
     construireBarre(barre);
     racine->addWidget(barre);
 
@@ -143,8 +68,7 @@ FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
     _message = new QLabel;
     _message->setObjectName(QStringLiteral("message"));
     _message->setAlignment(Qt::AlignCenter);
-    _message->setProperty("role", QStringLiteral("muted"));
-    _message->setStyleSheet(QStringLiteral("color: %1;").arg(t.textMuted.name()));
+    _message->setProperty("role", QStringLiteral("emptyState"));
     _contenu->insertWidget(PageMessage, _message);
 
     auto *chargement = new QWidget;
@@ -160,13 +84,10 @@ FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
     _contenu->insertWidget(PageChargement, chargement);
 
     _modele = new FluxBoissonsTableModel(this);
-    QColor fondTotal = accent(t);
-    fondTotal.setAlpha(24);
-    _modele->setAccent(accent(t), fondTotal);
     _table = new QTableView;
     _table->setObjectName(QStringLiteral("tableFlux"));
     _table->setModel(_modele);
-    _table->setItemDelegate(new FluxBoissonsDelegate(accent(t), _table));
+    _table->setItemDelegate(new FluxBoissonsDelegate(_table));
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setFocusPolicy(Qt::NoFocus);
@@ -182,20 +103,6 @@ FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
     entete->setFixedHeight(62);
     entete->setSectionResizeMode(QHeaderView::Fixed);
     entete->setHighlightSections(false);
-    QColor teinteEntete = accent(t);
-    teinteEntete.setAlpha(22);
-    entete->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: rgba(%1,%2,%3,%4); color: %5;"
-                       " font-weight: bold; padding: 4px; border: none;"
-                       " border-right: 1px solid %6; border-bottom: 1px solid %6; }")
-            .arg(teinteEntete.red())
-            .arg(teinteEntete.green())
-            .arg(teinteEntete.blue())
-            .arg(teinteEntete.alpha())
-            .arg(t.text.name(), t.border.name()));
-    QFont grasEntete = entete->font();
-    grasEntete.setBold(true);
-    entete->setFont(grasEntete);
     _contenu->insertWidget(PageTable, _table);
     racine->addWidget(_contenu, 1);
 
@@ -205,12 +112,13 @@ FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
 FluxBoissonsTab::~FluxBoissonsTab() = default;
 
 void FluxBoissonsTab::construireBarre(QWidget *barre) {
-    const AppTheme &t = AppTheme::current();
-    auto *flow = new FluxBoissonsFlowLayout(barre, 8);
-    flow->setContentsMargins(12, 10, 12, 10);
+    auto *disposition = new DispositionBarre(barre, 8);
+    disposition->setContentsMargins(12, 10, 12, 10);
+    disposition->setHauteurControles(kHauteurControles);
 
     auto chipDate = [&](const QString &nom, bool debut) {
-        QPushButton *b = bouton(QString(), QStringLiteral("calendar_today"), nom, accent(t));
+        QPushButton *b =
+            bouton(QString(), QStringLiteral("calendar_today"), nom, MaterialIcons::Teinte::Accent);
         b->setProperty("chip", true);
         connect(b, &QPushButton::clicked, this, [this, debut] { _pickDate(debut); });
         return b;
@@ -218,10 +126,12 @@ void FluxBoissonsTab::construireBarre(QWidget *barre) {
     _chipDebut = chipDate(QStringLiteral("chipDebut"), true);
     _chipFin = chipDate(QStringLiteral("chipFin"), false);
     auto *fleche = new QLabel;
-    fleche->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_forward"), t.textMuted, 18));
-    flow->addWidget(_chipDebut);
-    flow->addWidget(fleche);
-    flow->addWidget(_chipFin);
+    fleche->setPixmap(
+        MaterialIcons::icone(QStringLiteral("arrow_forward"), MaterialIcons::Teinte::Discret, 18)
+            .pixmap(18, 18));
+    disposition->ajouterGauche(_chipDebut);
+    disposition->ajouterGauche(fleche);
+    disposition->ajouterGauche(_chipFin);
 
     const QList<std::tuple<QString, QString, bool OptionsFlux::*>> options{
         {QStringLiteral("Ventes"), QStringLiteral("optionVentes"), &OptionsFlux::ventes},
@@ -240,18 +150,18 @@ void FluxBoissonsTab::construireBarre(QWidget *barre) {
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, c = champ] { basculer(c); });
         _chipsOptions.append({b, champ});
-        flow->addWidget(b);
+        disposition->ajouterGauche(b);
     }
 
     _exporter = bouton(QStringLiteral("Exporter"), QStringLiteral("picture_as_pdf"),
-                       QStringLiteral("exporter"), t.error);
+                       QStringLiteral("exporter"), MaterialIcons::Teinte::Accent);
     _exporter->setProperty("variant", QStringLiteral("outlined"));
     _imprimer = bouton(QStringLiteral("Imprimer"), QStringLiteral("print"),
-                       QStringLiteral("imprimer"), t.onPrimary);
+                       QStringLiteral("imprimer"), MaterialIcons::Teinte::SurPrimaire);
     connect(_exporter, &QPushButton::clicked, this, &FluxBoissonsTab::_exporterPdf);
     connect(_imprimer, &QPushButton::clicked, this, &FluxBoissonsTab::_imprimerListe);
-    flow->addWidget(_exporter);
-    flow->addWidget(_imprimer);
+    disposition->ajouterDroite(_exporter);
+    disposition->ajouterDroite(_imprimer);
 }
 
 QString FluxBoissonsTab::nomFichierPropose(const QDateTime &maintenant) {
@@ -310,13 +220,12 @@ void FluxBoissonsTab::basculer(bool OptionsFlux::*option) {
 void FluxBoissonsTab::rafraichir() {
     _chipDebut->setText(_debut.toString(formatJour));
     _chipFin->setText(_fin.toString(formatJour));
-    const AppTheme &t = AppTheme::current();
     for (const auto &[b, champ] : _chipsOptions) {
         const bool coche = _options.*champ;
         b->setChecked(coche);
-        b->setIcon(MaterialIcons::icone(coche ? QStringLiteral("check_box")
-                                              : QStringLiteral("check_box_outline_blank"),
-                                        coche ? QColor(Qt::white) : t.text, 18));
+        b->setIcon(MaterialIcons::icone(
+            coche ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+            coche ? MaterialIcons::Teinte::SurPrimaire : MaterialIcons::Teinte::Accent, 18));
     }
     const bool donnees = !_categories.isEmpty();
     _exporter->setEnabled(donnees);
@@ -348,54 +257,9 @@ void FluxBoissonsTab::rafraichir() {
     }
 }
 
-void FluxBoissonsTab::_imprimerListe() {
-    const QString action = choisirAction ? choisirAction() : QString();
-    if (action != QLatin1String("apercu") && action != QLatin1String("imprimer"))
-        return;
-    const ConfigCave config = ParametresService().getConfig();
-    genererPdf(config, [this, action](const QByteArray &pdf) {
-        if (action == QLatin1String("apercu")) {
-            if (afficherApercu)
-                afficherApercu(pdf);
-        } else if (imprimer) {
-            imprimer(pdf);
-        }
-    });
-}
-
-void FluxBoissonsTab::_exporterPdf() {
-    const ConfigCave config = ParametresService().getConfig();
-    QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dossier.isEmpty())
-        dossier = QDir::homePath();
-    const QString propose = QDir(dossier).filePath(nomFichierPropose(QDateTime::currentDateTime()));
-    const QString chemin = choisirFichier ? choisirFichier(propose) : QString();
-    if (chemin.isEmpty())
-        return;
-    genererPdf(config, [this, chemin](const QByteArray &pdf) {
-        QSaveFile fichier(chemin);
-        if (fichier.open(QIODevice::WriteOnly) && fichier.write(pdf) == pdf.size() &&
-            fichier.commit())
-            SnackBar::afficher(this, QStringLiteral("PDF enregistré : ") + chemin,
-                               AppTheme::current().success);
-        else
-            SnackBar::erreur(this, QStringLiteral("Impossible d'enregistrer le PDF."));
-    });
-}
-
-void FluxBoissonsTab::genererPdf(const ConfigCave &config,
-                                 std::function<void(const QByteArray &)> suite) {
-    const quint64 requete = ++_requetePdf;
-    const quint64 chargement = _requeteChargement;
-    auto estActuelle = [this, requete, chargement] {
-        return requete == _requetePdf && chargement == _requeteChargement;
-    };
-    QPointer<FluxBoissonsAttenteDialog> attente = new FluxBoissonsAttenteDialog(this);
-    attente->setAttribute(Qt::WA_DeleteOnClose);
-    attente->open();
-
+DocumentImprimable FluxBoissonsTab::documentFlux() {
     FluxPdfArgs args;
-    args.config = config;
+    args.config = ParametresService().getConfig();
     args.categories = _categories;
     args.ventes = _options.ventes;
     args.defectueux = _options.defectueux;
@@ -404,28 +268,29 @@ void FluxBoissonsTab::genererPdf(const ConfigCave &config,
     args.debut = _debut;
     args.fin = _fin;
 
-    // One turn of the event loop first, so the waiting dialog is drawn.
-    QTimer::singleShot(0, this, [this, args, attente, estActuelle, suite] {
-        if (!estActuelle()) {
-            if (attente)
-                attente->terminer();
-            return;
-        }
-        auto *veilleur = new QFutureWatcher<QByteArray>(this);
-        connect(veilleur, &QFutureWatcher<QByteArray>::finished, this,
-                [this, veilleur, attente, estActuelle, suite] {
-                    veilleur->deleteLater();
-                    if (attente)
-                        attente->terminer();
-                    if (!estActuelle())
-                        return;
-                    const QByteArray pdf = veilleur->result();
-                    if (pdf.isEmpty())
-                        SnackBar::erreur(this, QStringLiteral("La génération du PDF a échoué."));
-                    else
-                        suite(pdf);
-                    emit pdfTermine();
-                });
-        veilleur->setFuture(genererFluxPdfEnArrierePlan(args));
-    });
+    DocumentImprimable d;
+    d.titre = QStringLiteral("Flux boissons");
+    d.nomFichier = QStringLiteral("Document");
+    // The document decides its own paper and orientation from the shop's format.
+    d.construire = [args](const QString &, bool) { return genererFluxPdfBytesV2(args); };
+    d.enArrierePlan = true;
+    d.apercu.copie = OptionsApercu::Copie::Aucune;
+    d.apercu.taille = QSize(900, 650);
+    d.toujoursValable = [this, chargement = _requeteChargement] {
+        return chargement == _requeteChargement;
+    };
+    return d;
+}
+
+void FluxBoissonsTab::_imprimerListe() {
+    _document->imprimerOuApercu(documentFlux(), QStringLiteral("Choisissez une action :"),
+                                QStringLiteral("Imprimer Flux boissons"));
+}
+
+void FluxBoissonsTab::_exporterPdf() {
+    QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dossier.isEmpty())
+        dossier = QDir::homePath();
+    const QString propose = QDir(dossier).filePath(nomFichierPropose(QDateTime::currentDateTime()));
+    _document->enregistrer(documentFlux(), propose);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/action_document.h"
 #include "flux_boissons_lignes.h"
 #include "models/config_cave.h"
 
@@ -29,15 +30,11 @@ public:
     explicit FluxBoissonsTab(StockService &service, QWidget *parent = nullptr);
     ~FluxBoissonsTab() override;
 
-    // The system dialogs, replaceable so the tab can be driven without them.
-    // The chosen day, none when cancelled.
+    // The date picker, replaceable so the tab can be driven without it: the chosen day,
+    // none when cancelled.
     std::function<std::optional<QDate>(const QDate &courante, bool debut)> choisirDate;
-    // "apercu", "imprimer" or empty for "Annuler".
-    std::function<QString()> choisirAction;
-    // The path to save to, empty when cancelled.
-    std::function<QString(const QString &cheminPropose)> choisirFichier;
-    std::function<void(const QByteArray &pdf)> afficherApercu;
-    std::function<void(const QByteArray &pdf)> imprimer;
+    // Previews, prints and saves the report (its system dialogs are replaceable too).
+    ActionDocument &document() const { return *_document; }
 
     QDate debut() const { return _debut.date(); }
     QDate fin() const { return _fin.date(); }
@@ -55,7 +52,7 @@ public:
 signals:
     // An answer of the latest load was shown.
     void chargementTermine();
-    // The PDF of the latest request came back (possibly empty on failure).
+    // The PDF of a request that still held came back and was used.
     void pdfTermine();
 
 private:
@@ -65,9 +62,9 @@ private:
     void basculer(bool OptionsFlux::*option);
     void _imprimerListe();
     void _exporterPdf();
-    // Shows the waiting dialog, builds the PDF on a worker from the current report and
-    // hands the bytes to `suite` when this is still the latest request.
-    void genererPdf(const ConfigCave &config, std::function<void(const QByteArray &)> suite);
+    // The report as it is now, built on a worker; its bytes are dropped when another load
+    // was asked for meanwhile.
+    DocumentImprimable documentFlux();
     void rafraichir();
 
     StockService &_service;
@@ -77,7 +74,7 @@ private:
     QList<ProduitSortiCategorie> _categories;
     bool _loading = true;
     quint64 _requeteChargement = 0;
-    quint64 _requetePdf = 0;
+    ActionDocument *_document;
 
     QPushButton *_chipDebut;
     QPushButton *_chipFin;

@@ -1,5 +1,7 @@
 #include "flux_boissons_table_model.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QFont>
 
 namespace {
@@ -79,11 +81,6 @@ void FluxBoissonsTableModel::setDonnees(const QList<ProduitSortiCategorie> &cate
     endResetModel();
 }
 
-void FluxBoissonsTableModel::setAccent(const QColor &accent, const QColor &fondTotal) {
-    _accent = accent;
-    _fondTotal = fondTotal;
-}
-
 int FluxBoissonsTableModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(_flux.lignes.size());
 }
@@ -122,10 +119,16 @@ QVariant FluxBoissonsTableModel::data(const QModelIndex &index, int role) const 
             return f;
         }
         return {};
+    // The theme in force when drawn: a switch of theme repaints in the new colours.
     case Qt::ForegroundRole:
-        return estTotal(c) ? QVariant(_accent) : QVariant();
-    case FondRole:
-        return estTotal(c) ? QVariant(_fondTotal) : QVariant();
+        return estTotal(c) ? QVariant(AppTheme::current().accent) : QVariant();
+    case FondRole: {
+        if (!estTotal(c))
+            return {};
+        QColor fond = AppTheme::current().accent;
+        fond.setAlpha(AppTheme::current().isDark ? 40 : 24);
+        return fond;
+    }
     case FinBlocRole: {
         // The last block is closed by the table's frame.
         if (&g == &_flux.groupes.last())

@@ -3,7 +3,6 @@
 #include "flux_boissons_lignes.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 
 // The report as table lines: one line per printed line of a product; the category and
 // its totals are written on the block's first line and spanned over the block by the
@@ -20,7 +19,6 @@ public:
     explicit FluxBoissonsTableModel(QObject *parent = nullptr);
 
     void setDonnees(const QList<ProduitSortiCategorie> &categories, const OptionsFlux &options);
-    void setAccent(const QColor &accent, const QColor &fondTotal);
 
     const QList<ColonneFlux> &colonnes() const { return _colonnes; }
     const QList<GroupeFlux> &blocs() const { return _flux.groupes; }
@@ -38,6 +36,4 @@ private:
     FluxAplati _flux;
     QList<ColonneFlux> _colonnes;
     QList<int> _groupeDeLigne;
-    QColor _accent{0x1A, 0x3A, 0x5C};
-    QColor _fondTotal{0xEE, 0xF1, 0xF5};
 };

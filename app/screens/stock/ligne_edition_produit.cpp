@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/bulle_message.h"
 #include "core/widgets/champ_nombre.h"
 #include "produits_stock_model.h"
 #include "screens/stock/categories_produit.h"
@@ -79,10 +80,14 @@ void LigneEditionProduit::setNom(const QString &nom) {
 }
 
 ChampNombre *LigneEditionProduit::champ(Champ c, const QString &indication, QWidget *parent) {
-    auto *f = new ChampNombre(indication, parent);
+    // The minimum and the stock are quantities, the four others prices.
+    auto *f = new ChampNombre(
+        indication, c == Min || c == Stock ? BornesNombre::quantite() : BornesNombre::prix(),
+        parent);
     f->setObjectName(u"champ_%1"_s.arg(int(c)));
     f->setTexte(_textes[c]);
     connect(f, &ChampNombre::texteModifie, this, [this, c](const QString &t) { _textes[c] = t; });
+    connect(f->edit(), &QLineEdit::returnPressed, this, &LigneEditionProduit::enregistrer);
     _champs[c] = f;
     return f;
 }
@@ -93,7 +98,12 @@ QWidget *LigneEditionProduit::celluleNom(QWidget *parent) {
     _champNom = new QLineEdit(_nom, w);
     _champNom->setObjectName(u"editNom"_s);
     _champNom->setPlaceholderText(u"Désignation *"_s);
-    connect(_champNom, &QLineEdit::textEdited, this, [this](const QString &t) { _nom = t; });
+    _bulleNom = new BulleMessage(_champNom);
+    connect(_champNom, &QLineEdit::textEdited, this, [this](const QString &t) {
+        _nom = t;
+        _bulleNom->afficher(QString());
+    });
+    connect(_champNom, &QLineEdit::returnPressed, this, &LigneEditionProduit::enregistrer);
     ChampNombre *min = champ(Min, u"Min."_s, w);
     min->setFixedWidth(65);
     l->addWidget(_champNom, 1);
@@ -204,6 +214,10 @@ void LigneEditionProduit::installer(QTableView *vue, int ligne) {
     poser(ProduitsStockModel::Actions, celluleActions(vp));
 }
 
+QString LigneEditionProduit::erreurNom() const {
+    return _bulleNom ? _bulleNom->texte() : QString();
+}
+
 void LigneEditionProduit::setSaving(bool saving) {
     _saving = saving;
     majActions();
@@ -231,13 +245,19 @@ std::optional<SaisieProduit> LigneEditionProduit::lire() {
             continue;
         }
         const std::optional<double> v =
-            _champs[c] ? _champs[c]->lire() : ChampNombre::lireOuZero(_textes[c]);
+            _champs[c] ? _champs[c]->lire()
+                       : (c == Min || c == Stock ? BornesNombre::quantite() : BornesNombre::prix())
+                             .lire(_textes[c])
+                             .valeur;
         if (!v)
             lisible = false;
         else
             valeurs[c] = *v;
     }
-    if (!lisible)
+    const bool sansNom = _nom.trimmed().isEmpty();
+    if (_bulleNom)
+        _bulleNom->afficher(sansNom ? u"La désignation est obligatoire"_s : QString());
+    if (!lisible || sansNom)
         return std::nullopt;
 
     _ecart.reset();

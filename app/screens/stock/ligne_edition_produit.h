@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <optional>
 
+class BulleMessage;
 class ChampNombre;
 class QLineEdit;
 class QTableView;
@@ -35,12 +36,16 @@ public:
     void setSaving(bool saving);
     bool saving() const { return _saving; }
 
-    // The product as typed, without the stock correction; none, with a message under each
-    // unreadable number, when a number cannot be read. An empty name gives an empty `nom`.
+    // The product as typed, without the stock correction; none, with its reason under
+    // each field, when the name is empty or a number is refused (unreadable, too large for
+    // its column, a negative price).
     std::optional<SaisieProduit> lire();
     // The stock difference typed by the super administrator; none when the figure was
     // not touched or nobody may touch it. Call after lire().
     std::optional<double> ecartStock() const { return _ecart; }
+
+    // The message under the name field, empty when none.
+    QString erreurNom() const;
 
     // Direct access for tests and the tab.
     QString texte(Champ champ) const { return _textes[champ]; }
@@ -53,6 +58,7 @@ public:
     void setEmballageId(std::optional<int> id) { _emballageId = id; }
 
 signals:
+    // The save button, or Enter in any field of the row.
     void enregistrer();
     void annuler();
 
@@ -78,6 +84,7 @@ private:
 
     QPointer<ChampNombre> _champs[NbChamps];
     QPointer<QLineEdit> _champNom;
+    QPointer<BulleMessage> _bulleNom;
     QPointer<QWidget> _boutons;
     QPointer<QWidget> _progression;
 };

@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/categories_produit.h"
 
@@ -40,7 +41,6 @@ QWidget *choixLibelle(const QString &libelle, QWidget *choix, QWidget *parent) {
 NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
                                            EnregistrerProduit onSave, QWidget *parent)
     : QWidget(parent), _emballages(emballages), _onSave(std::move(onSave)) {
-    const AppTheme &theme = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -48,20 +48,19 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
     auto *barre = new QWidget(this);
     barre->setObjectName(u"barreTitre"_s);
     barre->setAttribute(Qt::WA_StyledBackground);
-    barre->setStyleSheet(u"QWidget#barreTitre { background: %1; } QLabel { color: %2; }"_s.arg(
-        theme.titleBar.name(), theme.titleBarText.name()));
+    barre->setProperty("barreTitre", true);
     auto *lb = new QHBoxLayout(barre);
     lb->setContentsMargins(16, 10, 8, 10);
     auto *icone = new QLabel(barre);
-    icone->setPixmap(MaterialIcons::pixmap(u"add_box"_s, theme.titleBarText, 22));
-    auto *titre = new QLabel(u"Nouveau produit"_s, barre);
+    icone->setPixmap(
+        MaterialIcons::icone(u"add_box"_s, MaterialIcons::Teinte::Accent, 22).pixmap(22, 22));
+    auto *titre = DialogCadre::titre(u"Nouveau produit"_s, barre);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
     auto *fermer = new QToolButton(barre);
     fermer->setObjectName(u"fermer"_s);
     fermer->setAutoRaise(true);
-    fermer->setIcon(MaterialIcons::icone(u"close"_s, theme.titleBarText, 22));
     fermer->setToolTip(u"Fermer"_s);
+    fermer->setIcon(MaterialIcons::icone(u"close"_s, MaterialIcons::Teinte::Discret, 22));
     lb->addWidget(icone);
     lb->addWidget(titre, 1);
     lb->addWidget(fermer);
@@ -76,7 +75,8 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
     grille->setHorizontalSpacing(16);
     grille->setVerticalSpacing(14);
 
-    _designation = champ(u"Désignation *"_s, u"designation"_s);
+    _designation = new ChampTexte(u"Désignation *"_s, QString(), corps);
+    _designation->setObjectName(u"designation"_s);
     grille->addWidget(_designation, 0, 0, 1, 6);
 
     _categorie = new QComboBox(corps);
@@ -97,19 +97,17 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
     }
     grille->addWidget(choixLibelle(u"Emballage"_s, placeEmballage, corps), 1, 3, 1, 3);
 
-    _pv = champ(u"Prix vente standard"_s, u"pv"_s);
-    _min = champ(u"Stock minimum"_s, u"min"_s);
+    _pv = champ(u"Prix vente standard"_s, u"pv"_s, BornesNombre::prix());
+    _min = champ(u"Stock minimum"_s, u"min"_s, BornesNombre::quantite());
     grille->addWidget(_pv, 2, 0, 1, 3);
     grille->addWidget(_min, 2, 3, 1, 3);
-    _pv1 = champ(u"Prix spécial 1"_s, u"pv1"_s);
-    _pv2 = champ(u"Prix spécial 2"_s, u"pv2"_s);
-    _pv3 = champ(u"Prix spécial 3"_s, u"pv3"_s);
+    _pv1 = champ(u"Prix spécial 1"_s, u"pv1"_s, BornesNombre::prix());
+    _pv2 = champ(u"Prix spécial 2"_s, u"pv2"_s, BornesNombre::prix());
+    _pv3 = champ(u"Prix spécial 3"_s, u"pv3"_s, BornesNombre::prix());
     grille->addWidget(_pv1, 3, 0, 1, 2);
     grille->addWidget(_pv2, 3, 2, 1, 2);
     grille->addWidget(_pv3, 3, 4, 1, 2);
     grille->setRowStretch(4, 1);
-    for (ChampTexte *c : {_designation, _pv, _min, _pv1, _pv2, _pv3})
-        c->setParent(corps);
     defile->setWidget(corps);
     racine->addWidget(defile, 1);
 
@@ -119,8 +117,8 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
     auto *annuler = new QPushButton(u"Annuler"_s, this);
     annuler->setObjectName(u"annuler"_s);
     annuler->setProperty("variant", "text");
-    _creer =
-        new BusyButton(u"Créer"_s, MaterialIcons::icone(u"check"_s, theme.onPrimary, 18), this);
+    _creer = new BusyButton(
+        u"Créer"_s, MaterialIcons::icone(u"check"_s, MaterialIcons::Teinte::SurPrimaire, 18), this);
     _creer->setObjectName(u"creer"_s);
     // Enter in a field must not submit the form.
     for (QPushButton *b : {annuler, static_cast<QPushButton *>(_creer)})
@@ -134,8 +132,9 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
     connect(_creer, &QPushButton::clicked, this, &NouveauProduitScreen::_valider);
 }
 
-ChampTexte *NouveauProduitScreen::champ(const QString &libelle, const QString &nomObjet) {
-    auto *c = new ChampTexte(libelle, QString(), this);
+ChampNombre *NouveauProduitScreen::champ(const QString &libelle, const QString &nomObjet,
+                                         const BornesNombre &bornes) {
+    auto *c = ChampNombre::avecLibelle(libelle, bornes, this);
     c->setObjectName(nomObjet);
     return c;
 }
@@ -148,10 +147,8 @@ void NouveauProduitScreen::showEvent(QShowEvent *event) {
     }
 }
 
-std::optional<double> NouveauProduitScreen::_parse(ChampTexte *champ) {
-    const std::optional<double> v = ChampNombre::lireOuZero(champ->texte());
-    champ->setErreur(v ? QString() : u"Nombre invalide"_s);
-    return v;
+std::optional<double> NouveauProduitScreen::_parse(ChampNombre *champ) {
+    return champ->lire();
 }
 
 void NouveauProduitScreen::_snack(const QString &texte) {

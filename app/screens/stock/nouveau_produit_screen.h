@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class BusyButton;
+class ChampNombre;
 class ChampTexte;
+struct BornesNombre;
 class QComboBox;
 
 // The form that creates a product: name, category, packaging, four sale prices and the
@@ -30,9 +32,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    ChampTexte *champ(const QString &libelle, const QString &nomObjet);
-    // Reads a number field; none, with a message under the field, when unreadable.
-    std::optional<double> _parse(ChampTexte *champ);
+    ChampNombre *champ(const QString &libelle, const QString &nomObjet, const BornesNombre &bornes);
+    // Reads a number field; none, with its reason under the field, when refused.
+    std::optional<double> _parse(ChampNombre *champ);
     void _snack(const QString &texte);
 
     QList<Emballage> _emballages;
@@ -41,11 +43,11 @@ private:
     bool _focusDonne = false;
 
     ChampTexte *_designation;
-    ChampTexte *_min;
-    ChampTexte *_pv;
-    ChampTexte *_pv1;
-    ChampTexte *_pv2;
-    ChampTexte *_pv3;
+    ChampNombre *_min;
+    ChampNombre *_pv;
+    ChampNombre *_pv1;
+    ChampNombre *_pv2;
+    ChampNombre *_pv3;
     QComboBox *_categorie;
     QComboBox *_emballage = nullptr;
     BusyButton *_creer;

@@ -77,10 +77,16 @@ void ProduitsStockDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const AppTheme &theme = AppTheme::current();
     if (const QRect r = rectModifier(option.rect); !r.isNull())
         painter->drawPixmap(r.adjusted(5, 5, -5, -5),
-                            MaterialIcons::pixmap(u"edit"_s, theme.primary, 20));
+                            MaterialIcons::pixmap(u"edit"_s, theme.accent, 20));
     if (const QRect r = rectSupprimer(option.rect); !r.isNull())
         painter->drawPixmap(r.adjusted(5, 5, -5, -5),
                             MaterialIcons::pixmap(u"delete"_s, theme.error, 20));
+}
+
+void ProduitsStockDelegate::updateEditorGeometry(QWidget *editor,
+                                                 const QStyleOptionViewItem &option,
+                                                 const QModelIndex &) const {
+    editor->setGeometry(option.rect);
 }
 
 bool ProduitsStockDelegate::editorEvent(QEvent *event, QAbstractItemModel *,

@@ -2,11 +2,10 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/apercu_pdf.h"
-#include "core/utils/impression_pdf.h"
-#include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/dialog_cadre.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/entete_cases.h"
-#include "core/widgets/fermeture_au_clic_exterieur.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/filtre_chip.h"
 #include "dialog_tracabilite.h"
 #include "ligne_edition_produit.h"
@@ -20,7 +19,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -29,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,10 +36,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kVert(0x27AE60);
-const QColor kNoir(0x2C3E50);
+// Controls of the toolbar, one height.
+constexpr int kHauteurControles = 34;
 // Base widths of the columns, selection first; the table grows them up to 1600 in all.
+// The sell-short column is wider, and the actions' narrower, than the base widths the
+// shop's earlier screen used: "découverte" must fit its heading whole.
 constexpr int kLargeurs[ProduitsStockModel::NbColonnes] = {40,  230, 145, 105, 80, 110,
-                                                           100, 100, 100, 72,  90};
+                                                           100, 100, 100, 86,  76};
 constexpr int kLargeurMax = 1600;
 
 QString pluriel(int n, const QString &mot) {
@@ -53,13 +55,11 @@ StockActuelTab::StockActuelTab(AuthService &auth, ParametresService &parametres,
                                RappelsStockActuel rappels, QWidget *parent)
     : QWidget(parent), _auth(auth), _parametres(parametres), _rappels(std::move(rappels)),
       _model(new ProduitsStockModel(this)), _filtre(new ProduitsStockFiltre(_model, this)),
-      _delegate(new ProduitsStockDelegate(this)), _entete(new EnteteCases(this)) {
+      _delegate(new ProduitsStockDelegate(this)), _entete(new EnteteCases(this)),
+      _document(new ActionDocument(this)) {
     demanderTracabilite = [this] { return DialogTracabilite::demander(this); };
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
-    };
-    choisirImpression = [this](const QString &texte) {
-        return DialogChoixImpression::demander(this, texte);
     };
     _model->setSelection(&_selection);
 
@@ -108,20 +108,21 @@ StockActuelTab::StockActuelTab(AuthService &auth, ParametresService &parametres,
 StockActuelTab::~StockActuelTab() = default;
 
 QWidget *StockActuelTab::construireBarre() {
-    const AppTheme &theme = AppTheme::current();
     auto *barre = new QWidget(this);
-    auto *l = new QHBoxLayout(barre);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto *l = new DispositionBarre(barre, 8);
+    l->setHauteurControles(kHauteurControles);
 
     _recherche = new QLineEdit(barre);
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Rechercher une boisson…"_s);
-    _recherche->addAction(MaterialIcons::icone(u"search"_s, theme.textMuted, 20),
+    _recherche->addAction(MaterialIcons::icone(u"search"_s, MaterialIcons::Teinte::Discret, 20),
                           QLineEdit::LeadingPosition);
-    // The search gives up room first, so the toolbar fits a 1280-pixel window.
-    _recherche->setMinimumWidth(140);
-    _recherche->setMaximumWidth(260);
+    _recherche->setClearButtonEnabled(true);
+    // Wide enough for its whole hint; it takes the free room of its line up to its maximum.
+    _recherche->setMinimumWidth(
+        _recherche->fontMetrics().horizontalAdvance(_recherche->placeholderText()) + 64);
+    _recherche->setMaximumWidth(320);
+    _recherche->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_recherche, &QLineEdit::textChanged, this, [this] { appliquerCriteres(); });
 
     _categorie = new QComboBox(barre);
@@ -132,42 +133,37 @@ QWidget *StockActuelTab::construireBarre() {
         _categorie->addItem(libelle, code);
     connect(_categorie, &QComboBox::currentIndexChanged, this, [this] { appliquerCriteres(); });
 
-    _chipAlerte = new FiltreChip(theme.error, barre);
+    _chipAlerte = new FiltreChip([] { return AppTheme::current().error; }, barre);
     _chipAlerte->setObjectName(u"chipAlerte"_s);
-    _chipRupture = new FiltreChip(kNoir, barre);
+    _chipRupture = new FiltreChip([] { return AppTheme::current().neutral; }, barre);
     _chipRupture->setObjectName(u"chipRupture"_s);
-    _chipEnStock = new FiltreChip(kVert, barre);
+    _chipEnStock = new FiltreChip([] { return kVert; }, barre);
     _chipEnStock->setObjectName(u"chipEnStock"_s);
     for (FiltreChip *c : {_chipAlerte, _chipRupture, _chipEnStock})
         connect(c, &QPushButton::toggled, this, [this] { appliquerCriteres(); });
     _nbBoissons = new QLabel(barre);
     _nbBoissons->setObjectName(u"nbBoissons"_s);
-    _nbBoissons->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    _nbBoissons->setProperty("role", "muted");
 
-    _nouveau = new QPushButton(MaterialIcons::icone(u"add"_s, theme.onPrimary, 18),
-                               u"Nouveau produit"_s, barre);
+    _nouveau =
+        new QPushButton(MaterialIcons::icone(u"add"_s, MaterialIcons::Teinte::SurPrimaire, 18),
+                        u"Nouveau produit"_s, barre);
     _nouveau->setObjectName(u"nouveauProduit"_s);
     connect(_nouveau, &QPushButton::clicked, this, &StockActuelTab::_ouvrirNouveauProduit);
-    _imprimer =
-        new QPushButton(MaterialIcons::icone(u"print"_s, theme.primary, 18), u"Imprimer"_s, barre);
+    _imprimer = new QPushButton(MaterialIcons::icone(u"print"_s, MaterialIcons::Teinte::Accent, 18),
+                                u"Imprimer"_s, barre);
     _imprimer->setObjectName(u"imprimer"_s);
     _imprimer->setProperty("variant", "outlined");
     connect(_imprimer, &QPushButton::clicked, this, &StockActuelTab::_imprimerListe);
     _boutonSelection = new QPushButton(barre);
     _boutonSelection->setObjectName(u"selection"_s);
-    _boutonSelection->setProperty("variant", "outlined");
     connect(_boutonSelection, &QPushButton::clicked, this, &StockActuelTab::_toggleModeSelection);
 
-    l->addWidget(_recherche, 1);
-    l->addWidget(_categorie);
-    l->addWidget(_chipAlerte);
-    l->addWidget(_chipRupture);
-    l->addWidget(_chipEnStock);
-    l->addWidget(_nbBoissons);
-    l->addStretch();
-    l->addWidget(_nouveau);
-    l->addWidget(_imprimer);
-    l->addWidget(_boutonSelection);
+    for (QWidget *w : std::initializer_list<QWidget *>{_recherche, _categorie, _chipAlerte,
+                                                       _chipRupture, _chipEnStock, _nbBoissons})
+        l->ajouterGauche(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{_nouveau, _imprimer, _boutonSelection})
+        l->ajouterDroite(w);
     return barre;
 }
 
@@ -228,9 +224,8 @@ void StockActuelTab::construireTable() {
     _table->setIconSize(QSize(18, 18));
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _table->setStyleSheet(u"QTableView { border: 1px solid %1; border-radius: 8px; }"
-                          "QTableView::item { border-bottom: 1px solid %1; padding: 0 8px; }"_s.arg(
-                              AppTheme::current().border.name()));
+    _table->setProperty("separateurs", true);
+    EtatVide::installer(_table, u"Aucun produit"_s);
     QHeaderView *v = _table->verticalHeader();
     v->hide();
     v->setSectionResizeMode(QHeaderView::Fixed);
@@ -327,17 +322,16 @@ void StockActuelTab::majVue() {
     _delegate->setActions(_auth.hasSousAccess(1008), _auth.hasSousAccess(1009));
     _imprimer->setEnabled(_filtre->rowCount() > 0);
 
-    const AppTheme &theme = AppTheme::current();
-    if (_modeSelection) {
-        _boutonSelection->setText(u"Annuler sélection"_s);
-        _boutonSelection->setIcon(MaterialIcons::icone(u"close"_s, theme.error, 18));
-        _boutonSelection->setStyleSheet(
-            u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(theme.error.name()));
-    } else {
-        _boutonSelection->setText(u"Sélection"_s);
-        _boutonSelection->setIcon(MaterialIcons::icone(u"checklist"_s, theme.primary, 18));
-        _boutonSelection->setStyleSheet(QString());
+    const char *variante = _modeSelection ? "outlinedDanger" : "outlined";
+    if (_boutonSelection->property("variant").toString() != QLatin1String(variante)) {
+        _boutonSelection->setProperty("variant", variante);
+        _boutonSelection->style()->unpolish(_boutonSelection);
+        _boutonSelection->style()->polish(_boutonSelection);
     }
+    _boutonSelection->setText(_modeSelection ? u"Annuler sélection"_s : u"Sélection"_s);
+    _boutonSelection->setIcon(
+        _modeSelection ? MaterialIcons::icone(u"close"_s, MaterialIcons::Teinte::Erreur, 18)
+                       : MaterialIcons::icone(u"checklist"_s, MaterialIcons::Teinte::Accent, 18));
     _barreSelection->setVisible(_modeSelection);
     const int k = static_cast<int>(_selection.size());
     _nbSelection->setText(u"%1 sélectionné(s)"_s.arg(k));
@@ -414,29 +408,24 @@ void StockActuelTab::_supprimerSelection() {
 }
 
 void StockActuelTab::_ouvrirNouveauProduit() {
-    // The window darkens behind the form; a click outside it closes it.
-    QPointer<QWidget> voile = new QWidget(window());
-    voile->setAttribute(Qt::WA_StyledBackground);
-    voile->setStyleSheet(u"background: rgba(0, 0, 0, 138);"_s);
-    voile->setGeometry(window()->rect());
-    voile->show();
-    QPointer<QDialog> d = new QDialog(this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(u"Nouveau produit"_s);
-    d->resize(640, 560);
-    auto *l = new QVBoxLayout(d);
+    DialogCadre d(this);
+    d.setObjectName(u"dialogNouveauProduit"_s);
+    d.setWindowTitle(u"Nouveau produit"_s);
+    d.setFermeAuClicExterieur(true);
+    // 640 × 560, never beyond the window less a margin.
+    const QSize fenetre = window()->size() - QSize(32, 32);
+    d.resize(qMin(640, fenetre.width()), qMin(560, fenetre.height()));
+    auto *l = new QVBoxLayout(&d);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *ecran = new NouveauProduitScreen(_emballages, _rappels.onSave, d);
+    auto *ecran = new NouveauProduitScreen(_emballages, _rappels.onSave, &d);
     l->addWidget(ecran);
-    connect(ecran, &NouveauProduitScreen::fermer, d,
-            [d](bool cree) { d->done(cree ? QDialog::Accepted : QDialog::Rejected); });
-    FermetureAuClicExterieur::installer(d);
+    connect(ecran, &NouveauProduitScreen::fermer, &d,
+            [&d](bool cree) { d.done(cree ? QDialog::Accepted : QDialog::Rejected); });
+    // Shown non-modal (a click outside closes it): wait here until it is done.
     QEventLoop boucle;
-    connect(d, &QDialog::finished, &boucle, &QEventLoop::quit);
-    connect(d, &QObject::destroyed, &boucle, &QEventLoop::quit);
-    d->show();
+    connect(&d, &QDialog::finished, &boucle, &QEventLoop::quit);
+    d.show();
     boucle.exec();
-    delete voile;
 }
 
 std::optional<int> StockActuelTab::editingId() const {
@@ -525,15 +514,21 @@ void StockActuelTab::_imprimerListe() {
     if (!args.criteres.isEmpty())
         texte += u"\n"_s + args.criteres;
     QPointer<StockActuelTab> moi(this);
-    const QString choix = choisirImpression(texte);
+    const QString choix =
+        _document->choisir ? _document->choisir(texte, u"Impression"_s) : QString();
     if (choix.isEmpty() || !moi)
         return;
+    // The settings are read once the user has chosen.
     args.config = _parametres.getConfig();
-    const QString format = args.config.formatFacture == u"A5" ? u"A5"_s : u"A4"_s;
-    const QString nom =
-        u"StockActuel_"_s + QDateTime::currentDateTime().toString(u"dd-MM-yyyy_HHmm"_s);
+    DocumentImprimable d;
+    d.titre = u"Aperçu — Stock actuel"_s;
+    d.nomFichier = u"StockActuel_"_s + QDateTime::currentDateTime().toString(u"dd-MM-yyyy_HHmm"_s);
+    d.format = args.config.formatFacture == u"A5" ? u"A5"_s : u"A4"_s;
+    d.apercu.choixOrientation = false;
+    d.apercu.copie = OptionsApercu::Copie::Enregistrer;
+    d.apercu.taille = QSize(960, 720);
     // Each build shows the packaging list as it is then, and takes a new print time.
-    const auto construire = [this, moi, args](const QString &f, bool paysage) {
+    d.construire = [this, moi, args](const QString &f, bool paysage) {
         ListeStockPdfArgs a = args;
         if (moi)
             a.emballages = _emballages;
@@ -541,7 +536,7 @@ void StockActuelTab::_imprimerListe() {
         return construireListeStockPdf(a, f, paysage);
     };
     if (choix == u"imprimer")
-        imprimerDirect(this, construire(format, false), nom);
+        _document->imprimer(d);
     else
-        ouvrirApercuPdf(this, construire, u"Aperçu — Stock actuel"_s, format, nom);
+        _document->apercu(d);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/action_document.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "ligne_edition_produit.h"
 #include "models/emballage.h"
@@ -74,8 +75,8 @@ public:
     // "Traçable" answers true, "Directe" false, a dialog closed without a choice none.
     std::function<std::optional<bool>()> demanderTracabilite;
     std::function<bool(const DialogConfirmation::Question &)> confirmer;
-    // "apercu", "imprimer" or empty (cancelled).
-    std::function<QString(const QString &texte)> choisirImpression;
+    // Previews and prints the list (its dialogs are replaceable too).
+    ActionDocument &document() const { return *_document; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,4 +122,5 @@ private:
     QLabel *_nbSelection = nullptr;
     QPushButton *_toutSelectionner = nullptr;
     QPushButton *_supprimerSelectionBouton = nullptr;
+    ActionDocument *_document;
 };

@@ -1,6 +1,7 @@
 #include "screens/stock/stock_liste_pdf.h"
 
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_liste_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
 #include "screens/stock/categories_produit.h"
 #include "screens/stock/format_quantite.h"
@@ -31,53 +32,12 @@ QString emballage(const StockProduit &p, const QList<Emballage> &emballages) {
     return QString();
 }
 
-StyleTexte style(qreal taille, bool gras = false, qreal espaceApres = 0) {
+StyleTexte style(qreal taille) {
     StyleTexte s;
     s.taille = taille;
-    s.gras = gras;
-    s.alignement = Qt::AlignHCenter;
     s.couleur = noir;
-    s.espaceApres = espaceApres;
-    return s;
-}
-
-void enteteCave(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
-    doc.texte(c.nom.toUpper(), style(t.nom, true));
-    if (!c.enteteFacture.isEmpty())
-        doc.espace(3).texte(c.enteteFacture, style(t.entete));
-    if (!c.adresse.isEmpty()) {
-        QString adresse = c.adresse;
-        if (!c.ville.isEmpty())
-            adresse += QStringLiteral(" - ") + c.ville;
-        doc.espace(2).texte(adresse, style(t.entete));
-    }
-    QStringList telephones;
-    for (const QString &n : {c.telephone, c.mobile1, c.mobile2, c.mobile3})
-        if (!n.isEmpty())
-            telephones << n;
-    if (!telephones.isEmpty())
-        doc.espace(2).texte(telephones.join(QStringLiteral(" - ")), style(t.entete));
-    doc.espace(5).filet(1.5, noir);
-}
-
-// Title at the left, print time at the right, on one line: a borderless two-cell table.
-TablePdf ligneTitre(const QDateTime &quand, const Tailles &t) {
-    TablePdf l;
-    l.colonne(1).colonne(1, Qt::AlignRight);
-    StyleTablePdf &s = l.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 0;
     s.espaceApres = 0;
-    s.texte = noir;
-    s.taillePolice = t.info;
-    CellulePdf titre(QStringLiteral("STOCK ACTUEL"));
-    titre.gras = true;
-    titre.taille = t.titre;
-    l.ligne({titre, CellulePdf(QStringLiteral("Imprimé le ") +
-                               quand.toString(QStringLiteral("dd/MM/yyyy HH:mm")))});
-    return l;
+    return s;
 }
 
 TablePdf tableProduits(const ListeStockPdfArgs &args, const Tailles &t) {
@@ -154,16 +114,14 @@ QByteArray construireListeStockPdf(const ListeStockPdfArgs &args, const QString 
     doc.setPolices(loadPdfFont(false), loadPdfFont(true));
     doc.setNumerotation(false);
     doc.setTitre(QStringLiteral("Stock actuel"));
-    enteteCave(doc, args.config, t);
+    EnteteListePdf::cave(doc, args.config, t.nom, t.entete);
 
     const QDateTime quand =
         args.imprimeLe.isValid() ? args.imprimeLe : QDateTime::currentDateTime();
-    doc.espace(5).table(ligneTitre(quand, t));
-    if (!args.criteres.isEmpty()) {
-        StyleTexte s = style(t.info);
-        s.alignement = Qt::AlignLeft;
-        doc.espace(3).texte(QStringLiteral("Filtres: ") + args.criteres, s);
-    }
+    doc.espace(5).table(
+        EnteteListePdf::ligneTitre(QStringLiteral("STOCK ACTUEL"), quand, t.titre, t.info));
+    if (!args.criteres.isEmpty())
+        doc.espace(3).texte(QStringLiteral("Filtres: ") + args.criteres, style(t.info));
     doc.espace(8).table(tableProduits(args, t));
     return doc.pdf();
 }

@@ -1,6 +1,7 @@
 #include "stock_screen.h"
 
 #include "core/widgets/badge_compteur.h"
+#include "core/widgets/barre_onglets.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/defectueux_tab.h"
@@ -43,7 +44,8 @@ const QColor kOrange(0xF39C12);
 } // namespace
 
 StockScreen::StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial, QWidget *parent)
-    : QWidget(parent), _auth(auth), _service(db), _parametresService(db), _tab(new QTabBar(this)),
+    : QWidget(parent), _auth(auth), _service(db), _parametresService(db),
+      _barreOnglets(new BarreOnglets(this)), _tab(_barreOnglets->tabBar()),
       _pile(new QStackedWidget(this)) {
     setObjectName(u"StockScreen"_s);
     confirmer = [this](const DialogConfirmation::Question &q) {
@@ -63,10 +65,7 @@ StockScreen::StockScreen(AuthService &auth, DatabaseService &db, int ongletIniti
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
     _tab->setObjectName(u"ongletsStock"_s);
-    _tab->setDrawBase(false);
-    _tab->setExpanding(false);
-    _tab->setUsesScrollButtons(true);
-    racine->addWidget(_tab, 0, Qt::AlignHCenter);
+    racine->addWidget(_barreOnglets);
     racine->addWidget(_pile, 1);
     connect(_tab, &QTabBar::currentChanged, _pile, &QStackedWidget::setCurrentIndex);
     for (int id : _tabsVisibles) {

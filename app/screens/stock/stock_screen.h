@@ -16,6 +16,7 @@
 
 class AuthService;
 class BadgeCompteur;
+class BarreOnglets;
 class DatabaseService;
 class DefectueuxTab;
 class QDialog;
@@ -98,6 +99,7 @@ private:
     CompteEmballage _compte;
     bool _loading = true;
 
+    BarreOnglets *_barreOnglets;
     QTabBar *_tab;
     QStackedWidget *_pile;
     BadgeCompteur *_badgeAlertes = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dialog_cadre.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -16,15 +17,27 @@ class QVBoxLayout;
 // Builds a document's PDF for a page format ("A4" or "A5") and an orientation.
 using ConstructeurPdf = std::function<QByteArray(const QString &format, bool paysage)>;
 
-// The preview of a document: its pages, then print, share (save a copy), the A4/A5
-// choice and the portrait/landscape switch, both of which build the document again.
-class DialogApercuPdf : public QDialog {
+// What the preview offers besides printing: only what the document can do.
+struct OptionsApercu {
+    bool choixFormat = true;      // A4 or A5, the document built again
+    bool choixOrientation = true; // portrait or landscape, built again
+    // A copy of the PDF: shared (saved where the user says), saved with a download
+    // icon, or not offered.
+    enum class Copie { Partager, Enregistrer, Aucune } copie = Copie::Partager;
+    // The dialog's size; empty: at most 720 wide, as tall as the window allows.
+    QSize taille;
+};
+
+// The preview of a document: its pages, then print, a copy of the file, the A4/A5
+// choice and the portrait/landscape switch (those two build the document again), each
+// as the document's options say.
+class DialogApercuPdf : public DialogCadre {
     Q_OBJECT
 public:
     DialogApercuPdf(ConstructeurPdf construire, const QString &titre,
                     const QString &formatInitial = QStringLiteral("A4"),
                     const QString &nomFichier = QString(), bool paysageInitial = false,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, const OptionsApercu &options = OptionsApercu());
 
     // The system's print and save dialogs; replaceable so the preview can be driven
     // without them. The first answers whether to print, the second the chosen path
@@ -69,4 +82,5 @@ private:
 // print job and the shared copy ("Document" when empty).
 void ouvrirApercuPdf(QWidget *parent, ConstructeurPdf construire, const QString &titre,
                      const QString &formatInitial = QStringLiteral("A4"),
-                     const QString &nomFichier = QString(), bool paysageInitial = false);
+                     const QString &nomFichier = QString(), bool paysageInitial = false,
+                     const OptionsApercu &options = OptionsApercu());

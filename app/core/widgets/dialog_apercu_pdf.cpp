@@ -1,8 +1,9 @@
-#include "apercu_pdf.h"
+#include "dialog_apercu_pdf.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QBuffer>
@@ -27,21 +28,6 @@
 
 namespace {
 
-// A one-line label that ends in "…" when its text is too long for it.
-class LabelElide : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-    }
-};
-
 // The wait cursor while a document is built, restored even when the builder throws.
 struct CurseurAttente {
     CurseurAttente() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -58,7 +44,7 @@ QPushButton *boutonSegment(const QString &texte, const QString &nom, const QStri
 }
 
 QString styleSegments(const AppTheme &t) {
-    const QColor accent = t.isDark ? t.primary.lighter(130) : t.primary;
+    const QColor accent = t.accent;
     return QStringLiteral(
                "QPushButton[segment] { background: transparent; color: %4; border: 1px solid %1;"
                " border-radius: 0; padding: 6px 14px; font-weight: 600; }"
@@ -88,8 +74,8 @@ QWidget *segments(QPushButton *premier, QPushButton *second) {
 
 DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titre,
                                  const QString &formatInitial, const QString &nomFichier,
-                                 bool paysageInitial, QWidget *parent)
-    : QDialog(parent), _construire(std::move(construire)), _nomFichier(nomFichier),
+                                 bool paysageInitial, QWidget *parent, const OptionsApercu &options)
+    : DialogCadre(parent), _construire(std::move(construire)), _nomFichier(nomFichier),
       _format(formatInitial.trimmed().toUpper() == QLatin1String("A5") ? QStringLiteral("A5")
                                                                        : QStringLiteral("A4")),
       _paysage(paysageInitial), _racine(new QVBoxLayout(this)), _pages(new QLabel(this)) {
@@ -106,16 +92,14 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     entete->setSpacing(10);
     auto *icone = new QLabel;
     icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("picture_as_pdf"), t.error, 22));
-    auto *titreLabel = new LabelElide(titre);
+    auto *titreLabel = new LabelElide;
     titreLabel->setObjectName(QStringLiteral("titre"));
-    QFont gras = titreLabel->font();
-    gras.setBold(true);
-    gras.setPointSizeF(gras.pointSizeF() * 1.15);
-    titreLabel->setFont(gras);
-    titreLabel->setToolTip(titre);
+    titreLabel->setProperty("role", "dialogTitle");
+    titreLabel->setComplet(titre);
     auto *fermer = new QToolButton;
     fermer->setObjectName(QStringLiteral("fermer"));
-    fermer->setIcon(MaterialIcons::icone(QStringLiteral("close"), t.textMuted, 20));
+    fermer->setIcon(
+        MaterialIcons::icone(QStringLiteral("close"), MaterialIcons::Teinte::Discret, 20));
     fermer->setToolTip(QStringLiteral("Fermer"));
     fermer->setCursor(Qt::PointingHandCursor);
     connect(fermer, &QToolButton::clicked, this, &QDialog::reject);
@@ -140,13 +124,15 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     _imprimer = new QPushButton(MaterialIcons::icone(QStringLiteral("print"), t.onPrimary, 18),
                                 QStringLiteral("Imprimer"));
     _imprimer->setObjectName(QStringLiteral("imprimer"));
-    _partager =
-        new QPushButton(MaterialIcons::icone(QStringLiteral("share"),
-                                             t.isDark ? t.primary.lighter(130) : t.primary, 18),
-                        QStringLiteral("Partager"));
+    const bool enregistrer = options.copie == OptionsApercu::Copie::Enregistrer;
+    _partager = new QPushButton(
+        MaterialIcons::icone(enregistrer ? QStringLiteral("download") : QStringLiteral("share"),
+                             MaterialIcons::Teinte::Accent, 18),
+        enregistrer ? QStringLiteral("Enregistrer") : QStringLiteral("Partager"));
     _partager->setObjectName(QStringLiteral("partager"));
     _partager->setProperty("variant", QStringLiteral("outlined"));
     _partager->setToolTip(QStringLiteral("Enregistrer une copie du PDF"));
+    _partager->setVisible(options.copie != OptionsApercu::Copie::Aucune);
     _pages->setObjectName(QStringLiteral("pages"));
     _pages->setProperty("role", QStringLiteral("muted"));
     _a4 = boutonSegment(QStringLiteral("A4"), QStringLiteral("formatA4"), QStringLiteral("debut"));
@@ -164,9 +150,13 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     barre->addSpacing(8);
     barre->addWidget(_pages);
     barre->addStretch(1);
-    barre->addWidget(segments(_a4, _a5));
+    QWidget *formats = segments(_a4, _a5);
+    QWidget *orientations = segments(_portrait, _paysageBouton);
+    formats->setVisible(options.choixFormat);
+    orientations->setVisible(options.choixOrientation);
+    barre->addWidget(formats);
     barre->addSpacing(8);
-    barre->addWidget(segments(_portrait, _paysageBouton));
+    barre->addWidget(orientations);
     _racine->addLayout(barre);
 
     (_format == QLatin1String("A5") ? _a5 : _a4)->setChecked(true);
@@ -189,13 +179,16 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
                                             QStringLiteral("Documents PDF (*.pdf)"));
     };
 
-    // At most 720 wide, as tall as the window it opens over allows.
+    // At most 720 wide (or the size asked), as tall as the window it opens over allows,
+    // 24 pixels from its edges.
     const QWidget *fenetre = parent ? parent->window() : nullptr;
     const QRect dispo = fenetre ? fenetre->geometry()
                         : QGuiApplication::primaryScreen()
                             ? QGuiApplication::primaryScreen()->availableGeometry()
                             : QRect(0, 0, 1280, 900);
-    resize(qMin(720, qMax(480, dispo.width() - 48)), qBound(420, dispo.height() - 48, 960));
+    const QSize voulu = options.taille.isEmpty() ? QSize(720, 960) : options.taille;
+    resize(qMin(voulu.width(), qMax(480, dispo.width() - 48)),
+           qBound(qMin(420, voulu.height()), dispo.height() - 48, voulu.height()));
 
     reconstruire();
 }
@@ -310,8 +303,9 @@ void DialogApercuPdf::partager() {
 }
 
 void ouvrirApercuPdf(QWidget *parent, ConstructeurPdf construire, const QString &titre,
-                     const QString &formatInitial, const QString &nomFichier, bool paysageInitial) {
+                     const QString &formatInitial, const QString &nomFichier, bool paysageInitial,
+                     const OptionsApercu &options) {
     DialogApercuPdf dialogue(std::move(construire), titre, formatInitial, nomFichier,
-                             paysageInitial, parent);
+                             paysageInitial, parent, options);
     dialogue.exec();
 }

@@ -1,0 +1,58 @@
+#include "style_korvanel.h"
+
+#include "app_theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+
+StyleKorvanel::StyleKorvanel() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void StyleKorvanel::polish(QWidget *widget) {
+    QProxyStyle::polish(widget);
+    if (auto *b = qobject_cast<QAbstractButton *>(widget); b && b->focusPolicy() == Qt::StrongFocus)
+        b->setFocusPolicy(Qt::TabFocus);
+    // The list's own delegate ignores the style sheet's item rules.
+    if (auto *c = qobject_cast<QComboBox *>(widget);
+        c && !qobject_cast<QStyledItemDelegate *>(c->itemDelegate()))
+        c->setItemDelegate(new QStyledItemDelegate(c));
+}
+
+void StyleKorvanel::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                  QPainter *painter, const QWidget *widget) const {
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const AppTheme &t = AppTheme::current();
+    const bool coche = option->state & State_On;
+    const bool actif = option->state & State_Enabled;
+    const int cote = qMin(option->rect.width(), option->rect.height());
+    QRectF r(0, 0, cote, cote);
+    r.moveCenter(QRectF(option->rect).center());
+    r.adjust(1, 1, -1, -1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor bord = coche ? t.accent : t.textMuted;
+    if (!actif)
+        bord.setAlphaF(0.5);
+    painter->setPen(QPen(bord, 1.5));
+    painter->setBrush(coche ? bord : t.surface);
+    painter->drawRoundedRect(r, 3, 3);
+    if (coche) {
+        QPainterPath trait;
+        trait.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
+        trait.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
+        trait.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.30);
+        painter->setPen(QPen(t.isDark ? t.surface : QColor(Qt::white), 2, Qt::SolidLine,
+                             Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(trait);
+    }
+    painter->restore();
+}

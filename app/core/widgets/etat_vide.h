@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+
+class QAbstractItemView;
+
+// The hint an empty table shows in its body, under its column headings, while its model has
+// no row ("Aucun produit"). Follows the model the view holds when installed (set it first),
+// rows added or removed.
+class EtatVide : public QLabel {
+    Q_OBJECT
+public:
+    // Lives as long as the view.
+    static EtatVide *installer(QAbstractItemView *vue, const QString &texte);
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    EtatVide(QAbstractItemView *vue, const QString &texte);
+    void suivreModele();
+    void majVisibilite();
+
+    QPointer<QAbstractItemView> _vue;
+    QMetaObject::Connection _connexions[4];
+};

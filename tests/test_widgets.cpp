@@ -1,0 +1,290 @@
+// The shared pieces every screen is built from: number fields against their column, the
+// keyboard's Enter on buttons, the dialog frame, snack bars clear of the actions, the
+// toolbar that wraps instead of overlapping, and the empty table's hint.
+
+#include "core/theme/app_theme.h"
+#include "core/utils/bornes_nombre.h"
+#include "core/widgets/champ_nombre.h"
+#include "core/widgets/dialog_cadre.h"
+#include "core/widgets/disposition_barre.h"
+#include "core/widgets/etat_vide.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Colonne { Prix, Quantite };
+
+BornesNombre bornes(Colonne c) {
+    return c == Colonne::Prix ? BornesNombre::prix() : BornesNombre::quantite();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Colonne)
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTheme::light().apply(); }
+
+    // What a DECIMAL(15,2) price or DECIMAL(15,3) quantity column holds, read as typed.
+    void nombresLusContreLeurColonne_data() {
+        QTest::addColumn<Colonne>("colonne");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<double>("valeur"); // read when no message
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank is 0") << Colonne::Prix << u"  "_s << 0.0 << QString();
+        QTest::newRow("comma, blanks") << Colonne::Prix << u"1 250,5"_s << 1250.5 << QString();
+        QTest::newRow("13 digits")
+            << Colonne::Prix << u"9999999999999"_s << 9999999999999.0 << QString();
+        QTest::newRow("14 digits")
+            << Colonne::Prix << u"99999999999999"_s << 0.0 << u"Nombre trop grand"_s;
+        QTest::newRow("20 digits")
+            << Colonne::Quantite << u"12345678901234567890"_s << 0.0 << u"Nombre trop grand"_s;
+        QTest::newRow("leading zeros")
+            << Colonne::Quantite << u"000000000000012"_s << 12.0 << QString();
+        QTest::newRow("negative price")
+            << Colonne::Prix << u"-500"_s << 0.0 << u"Le prix ne peut pas être négatif"_s;
+        QTest::newRow("negative stock") << Colonne::Quantite << u"-4,5"_s << -4.5 << QString();
+        QTest::newRow("minus zero") << Colonne::Prix << u"-0"_s << 0.0 << QString();
+        QTest::newRow("3 decimals price")
+            << Colonne::Prix << u"12,345"_s << 0.0 << u"2 décimales au plus"_s;
+        QTest::newRow("trailing zeros") << Colonne::Prix << u"12,3400"_s << 12.34 << QString();
+        QTest::newRow("3 decimals stock") << Colonne::Quantite << u"2,125"_s << 2.125 << QString();
+        QTest::newRow("exponent") << Colonne::Prix << u"1e5"_s << 0.0 << u"Nombre invalide"_s;
+        QTest::newRow("two points") << Colonne::Prix << u"1.2,5"_s << 0.0 << u"Nombre invalide"_s;
+        QTest::newRow("letters") << Colonne::Quantite << u"douze"_s << 0.0 << u"Nombre invalide"_s;
+    }
+    void nombresLusContreLeurColonne() {
+        QFETCH(Colonne, colonne);
+        QFETCH(QString, texte);
+        QFETCH(double, valeur);
+        QFETCH(QString, message);
+        const BornesNombre::Lecture l = bornes(colonne).lire(texte);
+        QCOMPARE(l.erreur, message);
+        QCOMPARE(l.valeur.has_value(), message.isEmpty());
+        if (l.valeur)
+            QCOMPARE(*l.valeur, valeur);
+    }
+
+    // A form field says why under itself, on a line that was there already: the form does
+    // not move. A compact field says it in a bubble under itself.
+    void champNombreDitPourquoiSansBougerLeFormulaire() {
+        QWidget fenetre;
+        auto *col = new QVBoxLayout(&fenetre);
+        ChampNombre *prix =
+            ChampNombre::avecLibelle(u"Prix vente standard"_s, BornesNombre::prix(), &fenetre);
+        auto *dessous = new QLabel(u"suite"_s, &fenetre);
+        col->addWidget(prix);
+        col->addWidget(dessous);
+        col->addStretch();
+        fenetre.resize(400, 300);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        const int avant = dessous->y();
+
+        QTest::keyClicks(prix->edit(), u"-500"_s);
+        QCOMPARE(prix->lire(), std::nullopt);
+        QCOMPARE(prix->erreur(), u"Le prix ne peut pas être négatif"_s);
+        QVERIFY(prix->findChild<QLabel *>(u"ligneMessage"_s)->text() == prix->erreur());
+        QApplication::processEvents();
+        QCOMPARE(dessous->y(), avant);
+        // Typing again clears the message.
+        QTest::keyClick(prix->edit(), Qt::Key_Backspace);
+        QCOMPARE(prix->erreur(), QString());
+
+        ChampNombre compact(u"Min."_s, BornesNombre::quantite(), &fenetre);
+        compact.show();
+        compact.setTexte(u"12345678901234567890"_s);
+        QCOMPARE(compact.lire(), std::nullopt);
+        auto *bulle = fenetre.findChild<QLabel *>(u"bulleMessage"_s);
+        QVERIFY(bulle && !bulle->isHidden());
+        QCOMPARE(bulle->text(), u"Nombre trop grand"_s);
+        QCOMPARE(bulle->y(), compact.mapTo(&fenetre, QPoint(0, compact.edit()->height())).y() + 2);
+    }
+
+    // Enter presses the focused button like Space, in a window and in a dialog whose buttons
+    // are not default ones; held down, it presses once.
+    void entreeSurUnBoutonLePresse_data() {
+        QTest::addColumn<bool>("dansUnDialogue");
+        QTest::addColumn<int>("touche");
+        QTest::newRow("window, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("window, keypad Enter") << false << int(Qt::Key_Enter);
+        QTest::newRow("dialog, Return") << true << int(Qt::Key_Return);
+    }
+    void entreeSurUnBoutonLePresse() {
+        QFETCH(bool, dansUnDialogue);
+        QFETCH(int, touche);
+        QWidget fenetre;
+        DialogCadre dialogue(&fenetre);
+        QWidget *hote = dansUnDialogue ? static_cast<QWidget *>(&dialogue) : &fenetre;
+        auto *l = new QHBoxLayout(hote);
+        auto *premier = new QPushButton(u"Annuler"_s);
+        auto *bouton = new QPushButton(u"Valider"_s);
+        premier->setAutoDefault(false);
+        bouton->setAutoDefault(false);
+        l->addWidget(premier);
+        l->addWidget(bouton);
+        fenetre.resize(300, 200);
+        fenetre.show();
+        if (dansUnDialogue)
+            dialogue.show();
+        QVERIFY(QTest::qWaitForWindowActive(hote));
+        QSignalSpy clics(bouton, &QPushButton::clicked);
+        QSignalSpy autres(premier, &QPushButton::clicked);
+        bouton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bouton, Qt::Key(touche),
+                        touche == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_COMPARE(clics.size(), 1);
+        QKeyEvent repete(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(bouton, &repete);
+        QTest::qWait(300);
+        QCOMPARE(clics.size(), 1);
+        QCOMPARE(autres.size(), 0);
+        // A click does not leave the focus on a button: its ring is for the keyboard.
+        QTest::mouseClick(premier, Qt::LeftButton);
+        QVERIFY(!premier->hasFocus());
+    }
+
+    // The frame dims the window under the dialog while it shows, and grows the dialog when
+    // a message appears, never squeezing its fields.
+    void cadreDuDialogue() {
+        QWidget fenetre;
+        fenetre.resize(800, 600);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        auto *dialogue = new DialogCadre(&fenetre);
+        auto *col = new QVBoxLayout(dialogue);
+        col->addWidget(DialogCadre::titre(u"Titre"_s));
+        auto *champ = new QLineEdit;
+        col->addWidget(champ);
+        auto *message = new QLabel;
+        message->hide();
+        col->addWidget(message);
+        dialogue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogue));
+        QWidget *voile = dialogue->voile();
+        QVERIFY(voile && voile->isVisible());
+        QCOMPARE(voile->parentWidget(), &fenetre);
+        QCOMPARE(voile->geometry(), fenetre.rect());
+        // Centred over the window.
+        const QPoint centre = dialogue->geometry().center() - fenetre.geometry().center();
+        QVERIFY(qAbs(centre.x()) <= 1 && qAbs(centre.y()) <= 1);
+
+        const int hauteurChamp = champ->height();
+        message->setText(u"Identifiants incorrects ou compte non Super-Admin\nsur deux lignes"_s);
+        message->show();
+        QTRY_VERIFY(dialogue->height() >= dialogue->layout()->totalSizeHint().height());
+        QCOMPARE(champ->height(), hauteurChamp);
+
+        dialogue->hide();
+        QVERIFY(!dialogue->voile());
+        delete dialogue;
+    }
+
+    // A snack bar rises above the buttons at the bottom of its screen.
+    void snackBarLaisseLesActionsVisibles() {
+        QWidget ecran;
+        ecran.resize(640, 480);
+        auto *col = new QVBoxLayout(&ecran);
+        col->addStretch();
+        auto *pied = new QHBoxLayout;
+        pied->addStretch();
+        auto *creer = new QPushButton(u"Créer"_s);
+        pied->addWidget(creer);
+        col->addLayout(pied);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        SnackBar *bar = SnackBar::erreur(&ecran, u"La désignation est obligatoire"_s);
+        const QRect action(creer->mapTo(&ecran, QPoint()), creer->size());
+        QVERIFY(!bar->geometry().intersects(action));
+        QVERIFY(bar->geometry().bottom() < action.top());
+        QVERIFY(bar->geometry().bottom() > ecran.height() / 2);
+    }
+
+    // Too narrow for one line, the toolbar wraps: the actions keep together at the right,
+    // and no control overlaps another or leaves the bar.
+    void barreOutilsRevientALaLigne_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<int>("lignes");
+        QTest::newRow("wide") << 1200 << 1;
+        QTest::newRow("narrow") << 700 << 2;
+        QTest::newRow("very narrow") << 380 << 3;
+    }
+    void barreOutilsRevientALaLigne() {
+        QFETCH(int, largeur);
+        QFETCH(int, lignes);
+        QWidget barre;
+        auto *l = new DispositionBarre(&barre);
+        l->setHauteurControles(34);
+        QList<QWidget *> tous;
+        for (const QString &t : {u"Rechercher une boisson…"_s, u"Toutes catégories"_s,
+                                 u"7 alertes"_s, u"1 rupture"_s, u"15 en stock"_s}) {
+            auto *w = new QPushButton(t);
+            l->ajouterGauche(w);
+            tous << w;
+        }
+        QList<QWidget *> droite;
+        for (const QString &t : {u"Nouveau produit"_s, u"Imprimer"_s, u"Sélection"_s}) {
+            auto *w = new QPushButton(t);
+            l->ajouterDroite(w);
+            droite << w;
+            tous << w;
+        }
+        barre.resize(largeur, l->heightForWidth(largeur));
+        barre.show();
+        QApplication::processEvents();
+        QSet<int> ys;
+        for (int i = 0; i < tous.size(); ++i) {
+            const QRect r = tous[i]->geometry();
+            ys.insert(r.y());
+            QCOMPARE(r.height(), 34);
+            QVERIFY2(barre.rect().contains(r), qPrintable(tous[i]->objectName()));
+            for (int j = i + 1; j < tous.size(); ++j)
+                QVERIFY(!r.intersects(tous[j]->geometry()));
+        }
+        if (lignes == 1)
+            QCOMPARE(ys.size(), 1);
+        else
+            QVERIFY(ys.size() >= lignes);
+        // The actions share one line and end at the right edge.
+        QCOMPARE(droite[0]->y(), droite[2]->y());
+        QCOMPARE(droite[2]->geometry().right(), barre.width() - 1);
+    }
+
+    // An empty table shows its hint under its headings; rows take it away.
+    void tableVideMontreSonIndice() {
+        QStandardItemModel modele(0, 2);
+        modele.setHorizontalHeaderLabels({u"Désignation"_s, u"Stock"_s});
+        QTableView vue;
+        vue.setModel(&modele);
+        EtatVide *indice = EtatVide::installer(&vue, u"Aucun produit"_s);
+        vue.resize(400, 300);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        QVERIFY(indice->isVisible());
+        QCOMPARE(indice->text(), u"Aucun produit"_s);
+        QVERIFY(vue.horizontalHeader()->isVisible());
+        modele.appendRow({new QStandardItem(u"Flag"_s), new QStandardItem(u"3"_s)});
+        QVERIFY(!indice->isVisible());
+        modele.removeRows(0, 1);
+        QVERIFY(indice->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "test_widgets.moc"
