@@ -1,0 +1,84 @@
+-- A small, realistic depot for the screen captures: a shop, packaging types, a price list
+-- in six categories (some products in alert, one out of stock, one long name), a month of
+-- sales, receipts, defective withdrawals and transfers, and an inventory being counted.
+INSERT INTO caves (id, nom, adresse, ville, telephone, mobile1, format_facture, entete_facture)
+    VALUES (1, 'Cave du Port', 'Boulevard de la Marina', 'Cotonou', '21 30 45 67', '97 12 34 56',
+            'A4', 'Dépôt de boissons — gros et détail')
+    ON DUPLICATE KEY UPDATE nom = VALUES(nom), adresse = VALUES(adresse), ville = VALUES(ville),
+        telephone = VALUES(telephone), mobile1 = VALUES(mobile1),
+        format_facture = VALUES(format_facture), entete_facture = VALUES(entete_facture);
+
+INSERT INTO caisses (id, nom) VALUES (1, 'Caisse principale'), (2, 'Caisse terrasse');
+
+INSERT INTO emballages (id, nom, type, valeur, actif, livrable) VALUES
+    (1, 'Casier 24', 'emballage', 2400, 1, 1),
+    (2, 'Casier 12', 'emballage', 1500, 1, 1),
+    (3, 'Bouteille 1 L', 'emballage', 100, 1, 1),
+    (4, 'Palette', 'palette', 15000, 1, 1);
+
+INSERT INTO fournisseurs (id, nom, contact, telephone) VALUES
+    (1, 'Brasseries du Bénin', 'M. Adjovi', '21 33 10 10'),
+    (2, 'Sodiboissons', 'Mme Houngbo', '21 31 22 22');
+
+INSERT INTO tarifs (id, nom, categorie, unite, prix_achat, stock_actuel, stock_minimum,
+                    pv_standard, pv_special1, pv_special2, pv_special3, emballage_id,
+                    vente_a_decouvert) VALUES
+    (1, 'Flag 65 cl', 'biere', 'Casier 12', 6200, 148, 40, 7200, 7000, 6900, 0, 2, 0),
+    (2, 'Castel Beer 65 cl', 'biere', 'Casier 12', 6300, 96, 40, 7300, 7100, 0, 0, 2, 0),
+    (3, 'Beaufort Lager 33 cl', 'biere', 'Casier 24', 8900, 12, 20, 10500, 10200, 0, 0, 1, 0),
+    (4, 'Guinness Foreign Extra 33 cl', 'biere', 'Casier 24', 12800, 35, 10, 14500, 14200, 14000, 0, 1, 1),
+    (5, 'Heineken 33 cl', 'biere', 'Casier 24', 13500, 0, 6, 15500, 15000, 0, 0, 1, 0),
+    (6, 'Eku Bavaria 65 cl', 'biere', 'Casier 12', 6500, 60, 20, 7500, 0, 0, 0, 2, 0),
+    (7, 'Possotomè 1,5 L', 'eau', 'unité', 350, 420, 100, 500, 450, 0, 0, NULL, 0),
+    (8, 'Cristaline 50 cl', 'eau', 'unité', 150, 250, 60, 250, 0, 0, 0, NULL, 0),
+    (9, 'Fifa 1,5 L', 'eau', 'unité', 300, 18, 50, 450, 0, 0, 0, NULL, 0),
+    (10, 'Vin rouge Château Bellevue Réserve Grand Cru 75 cl', 'vin', 'unité', 6500, 24, 6, 9500, 9000, 8800, 8500, NULL, 0),
+    (11, 'Baron de Valls rouge 75 cl', 'vin', 'unité', 2800, 40, 12, 4000, 3800, 0, 0, NULL, 0),
+    (12, 'Rosé de Provence 75 cl', 'vin', 'unité', 4200, 5, 6, 6000, 0, 0, 0, NULL, 0),
+    (13, 'Pressea Orange 1 L', 'jus', 'Bouteille 1 L', 900, 64, 24, 1300, 1250, 0, 0, 3, 0),
+    (14, 'Bissap maison 50 cl', 'jus', 'unité', 250, 30, 10, 400, 0, 0, 0, NULL, 1),
+    (15, 'Jus d''ananas Nature 1 L', 'jus', 'Bouteille 1 L', 1100, 9.5, 12, 1500, 0, 0, 0, 3, 0),
+    (16, 'Coca-Cola 33 cl', 'sucrerie', 'Casier 24', 7200, 80, 24, 8400, 8200, 8000, 0, 1, 0),
+    (17, 'Fanta Orange 33 cl', 'sucrerie', 'Casier 24', 7000, 52, 24, 8200, 8000, 0, 0, 1, 0),
+    (18, 'Youki Cocktail 30 cl', 'sucrerie', 'Casier 24', 6000, 24, 24, 7200, 0, 0, 0, 1, 0),
+    (19, 'Sprite 33 cl', 'sucrerie', 'Casier 24', 7100, 44, 24, 8300, 0, 0, 0, 1, 0),
+    (20, 'Johnnie Walker Red Label 70 cl', 'whisky', 'unité', 11500, 14, 4, 15000, 14500, 14000, 0, NULL, 0),
+    (21, 'Jameson 70 cl', 'whisky', 'unité', 13000, 7, 4, 17000, 16500, 0, 0, NULL, 0),
+    (22, 'Chivas Regal 12 ans 70 cl', 'whisky', 'unité', 22000, 3, 3, 28000, 27000, 0, 0, NULL, 0);
+
+-- A month of counter sales, at the standard and special prices.
+INSERT INTO folios (id, statut, montant_total, montant_paye, caisse_id, cree_par, created_at) VALUES
+    (1, 'ferme', 0, 0, 1, 2, NOW() - INTERVAL 26 DAY),
+    (2, 'ferme', 0, 0, 1, 2, NOW() - INTERVAL 19 DAY),
+    (3, 'ferme', 0, 0, 2, 2, NOW() - INTERVAL 12 DAY),
+    (4, 'ferme', 0, 0, 1, 2, NOW() - INTERVAL 6 DAY),
+    (5, 'ferme', 0, 0, 1, 2, NOW() - INTERVAL 1 DAY);
+INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, montant) VALUES
+    (1, 1, 12, 7200, 86400), (1, 7, 48, 500, 24000), (1, 16, 6, 8400, 50400),
+    (2, 1, 20, 7000, 140000), (2, 2, 8, 7300, 58400), (2, 10, 6, 9500, 57000),
+    (3, 4, 5, 14500, 72500), (3, 13, 24, 1300, 31200), (3, 20, 2, 15000, 30000),
+    (4, 1, 15, 7200, 108000), (4, 8, 60, 250, 15000), (4, 17, 10, 8200, 82000),
+    (4, 11, 12, 4000, 48000), (5, 2, 10, 7100, 71000), (5, 21, 1, 17000, 17000),
+    (5, 16, 4, 8200, 32800), (5, 14, 20, 400, 8000);
+
+-- Orders received from the suppliers.
+INSERT INTO approvisionnements (id, fournisseur_id, statut, date_livraison, montant_total, created_at) VALUES
+    (1, 1, 'recu', CURDATE() - INTERVAL 20 DAY, 0, NOW() - INTERVAL 22 DAY),
+    (2, 2, 'recu', CURDATE() - INTERVAL 8 DAY, 0, NOW() - INTERVAL 9 DAY);
+INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, qte_recue, prix_unitaire, montant) VALUES
+    (1, 1, 60, 60, 6200, 372000), (1, 2, 40, 40, 6300, 252000), (1, 4, 20, 20, 12800, 256000),
+    (2, 16, 30, 30, 7200, 216000), (2, 17, 30, 30, 7000, 210000), (2, 7, 200, 200, 350, 70000);
+
+-- Defective goods and transfers, straight in the journal.
+INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, prix_unitaire, montant,
+                              stock_avant, stock_apres, motif, created_by, created_at) VALUES
+    (1, 'defectueux', 3, 0, 0, 151, 148, 'Bouteilles cassées à la livraison', 2, NOW() - INTERVAL 15 DAY),
+    (10, 'defectueux', 1, 0, 0, 25, 24, 'Bouchon défectueux', 2, NOW() - INTERVAL 4 DAY),
+    (2, 'transfert_sortie', 12, 0, 0, 108, 96, 'Transfert vers Dépôt Akpakpa', 2, NOW() - INTERVAL 10 DAY),
+    (7, 'transfert_entree', 48, 0, 0, 372, 420, 'Réception du Dépôt Akpakpa', 2, NOW() - INTERVAL 3 DAY);
+
+-- An inventory being counted.
+INSERT INTO inventaires (id, statut, cree_par, created_at) VALUES (1, 'en_cours', 2, NOW() - INTERVAL 1 DAY);
+INSERT INTO lignes_inventaire (inventaire_id, boisson_id, stock_theorique, stock_reel, ecart) VALUES
+    (1, 1, 148, 146, -2), (1, 2, 96, NULL, NULL), (1, 7, 420, 420, 0), (1, 16, 80, NULL, NULL),
+    (1, 20, 14, NULL, NULL);

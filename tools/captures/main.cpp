@@ -1,0 +1,249 @@
+// Photographs every page of the dashboard's registry (each tab of a page with tabs), the
+// sign-in window and the dialogs of the capture registry, in the light and dark themes, at
+// 900, 1280 and 1600 pixels wide, over a small realistic data set on the private server.
+// Run through scripts/captures; arguments: the output folder, then optionally a text that
+// the names to take must contain.
+#include "atelier.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/installation_settings.h"
+#include "core/utils/mot_de_passe.h"
+#include "index_html.h"
+#include "korvanel_app.h"
+#include "registre_captures.h"
+#include "screens/auth/login_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
+#include "screens/dashboard/registre_pages.h"
+#include "screens/shared/ecran_en_construction.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotDePasse = u"capture1"_s;
+
+struct Format {
+    int largeur;
+    int hauteur;
+};
+const QList<Format> kFormats{{900, 600}, {1280, 800}, {1600, 900}};
+
+void chargerDonnees() {
+    QFile f(QStringLiteral(KORVANEL_JEU_DE_DONNEES));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("captures: jeu de données illisible");
+    TestDatabase::admin(QString::fromUtf8(f.readAll()), TestDatabase::base());
+    DatabaseService &db = DatabaseService::instance();
+    const QString hash = MotDePasse::hacher(kMotDePasse);
+    const InstallationSettings install = InstallationSettings::load();
+    const QList<QStringList> comptes{
+        {u"Awa"_s, u"Dossou"_s, u"admin"_s, u"admin"_s, hash},
+        {u"Koffi"_s, u"Mensah"_s, u"koffi"_s, u"caissier"_s, hash},
+        {u"Super"_s, u"Administrateur"_s, u"superadmin"_s, u"super_admin"_s, hash},
+        {u"Nouvel"_s, u"Employé"_s, u"nouveau"_s, u"gerant"_s, install.markerHash},
+    };
+    for (const QStringList &c : comptes)
+        db.query(u"INSERT INTO utilisateurs (prenom, nom, login, role, mot_de_passe, caisse_id) "
+                 "VALUES (:p, :n, :l, :r, :h, 1)"_s,
+                 {{u"p"_s, c[0]}, {u"n"_s, c[1]}, {u"l"_s, c[2]}, {u"r"_s, c[3]}, {u"h"_s, c[4]}});
+}
+
+QString slug(const QString &texte) {
+    QString s = texte.normalized(QString::NormalizationForm_D).toLower();
+    QString out;
+    for (const QChar c : s) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            out += c;
+        else if (!out.endsWith(u'-') && c.category() != QChar::Mark_NonSpacing)
+            out += u'-';
+    }
+    while (out.endsWith(u'-'))
+        out.chop(1);
+    return out;
+}
+
+// One signed-out or signed-in window of a given size and theme, built afresh.
+class Fenetre {
+public:
+    Fenetre(bool sombre, const QSize &taille) : _fenetre(std::make_unique<QWidget>()) {
+        _auth = new AuthService(_fenetre.get());
+        ServicesPartages services;
+        services.auth = _auth;
+        services.database = &DatabaseService::instance();
+        services.parametres = &_parametres;
+        auto *l = new QVBoxLayout(_fenetre.get());
+        l->setContentsMargins(0, 0, 0, 0);
+        _app = new KorvanelApp(services, sombre, nullptr, _fenetre.get());
+        l->addWidget(_app);
+        _fenetre->resize(taille);
+        _fenetre->move(0, 0);
+        _fenetre->show();
+        Atelier::attendre(200);
+    }
+
+    QWidget *widget() const { return _fenetre.get(); }
+    AuthService &auth() { return *_auth; }
+    KorvanelApp &app() { return *_app; }
+    DashboardScreen *tableau() const {
+        return qobject_cast<DashboardScreen *>(_app->ecranCourant());
+    }
+    LoginScreen *connexion() const { return qobject_cast<LoginScreen *>(_app->ecranCourant()); }
+
+    void connecter(const QString &login, const QString &motDePasse) {
+        if (!_auth->connecter(login, motDePasse).success)
+            qFatal("captures: connexion de %s refusée", qPrintable(login));
+        Atelier::attendre(250);
+    }
+
+private:
+    ParametresService _parametres;
+    std::unique_ptr<QWidget> _fenetre;
+    AuthService *_auth;
+    KorvanelApp *_app;
+};
+
+class Tournage {
+public:
+    Tournage(Atelier &atelier, const QString &filtre) : _atelier(atelier), _filtre(filtre) {}
+
+    void connexion(bool sombre) {
+        const QString prefixe = (sombre ? u"sombre-480-"_s : u"clair-480-"_s);
+        const QSize taille(480, 600);
+        prendre(prefixe + u"connexion"_s, [&] {
+            Fenetre f(sombre, taille);
+            return _atelier.capturer(f.widget(), [] {});
+        });
+        for (const Capture &c : RegistreCaptures::connexion())
+            prendre(prefixe + c.nom, [&] {
+                Fenetre f(sombre, taille);
+                Scene s{f.widget(), &f.auth(), nullptr, nullptr, f.connexion()};
+                return _atelier.capturer(
+                    f.widget(), [&] { c.action(s); }, c.attenteMs);
+            });
+        prendre(prefixe + u"connexion-serveur-injoignable"_s, [&] {
+            DatabaseService &db = DatabaseService::instance();
+            const ParametresConnexion bons = db.parametres();
+            ParametresConnexion injoignable = bons;
+            injoignable.port = 1;
+            db.setParametres(injoignable);
+            db.configurerHote(u"127.0.0.1"_s);
+            Fenetre f(sombre, taille);
+            const QImage image = _atelier.capturer(f.widget(), [] {});
+            db.setParametres(bons);
+            db.configurerHote(u"127.0.0.1"_s);
+            return image;
+        });
+        prendre(prefixe + u"changement-mot-de-passe-obligatoire"_s, [&] {
+            Fenetre f(sombre, taille);
+            f.connecter(u"nouveau"_s, InstallationSettings::load().fallbackPassword);
+            const QImage image = _atelier.capturer(f.widget(), [&] {
+                f.app().ecranCourant()->findChild<QAbstractButton *>(u"valider"_s)->click();
+            });
+            f.auth().deconnecter();
+            return image;
+        });
+    }
+
+    void tableau(bool sombre, const Format &format) {
+        const QString prefixe = (sombre ? u"sombre-%1-"_s : u"clair-%1-"_s).arg(format.largeur);
+        Fenetre f(sombre, QSize(format.largeur, format.hauteur));
+        f.connecter(u"admin"_s, kMotDePasse);
+        DashboardScreen *tableau = f.tableau();
+        bool constructionPrise = false;
+        for (const EntreePage &e : RegistrePages::entrees()) {
+            // A row for every other tab is reached through a tab no other row takes.
+            const int onglet = e.onglet == EntreePage::kAutresOnglets ? 99 : e.onglet;
+            aller(tableau, e.page, e.recoitOnglet ? 0 : onglet);
+            QWidget *page = tableau->pageAffichee();
+            if (!page)
+                continue;
+            if (qobject_cast<EcranEnConstruction *>(page)) {
+                if (!constructionPrise)
+                    prendre(prefixe + u"en-construction"_s,
+                            [&] { return _atelier.capturer(f.widget(), [] {}); });
+                constructionPrise = true;
+                continue;
+            }
+            QTabBar *onglets = page->findChild<QTabBar *>();
+            if (!onglets) {
+                prendre(prefixe + e.genre, [&] { return _atelier.capturer(f.widget(), [] {}); });
+                continue;
+            }
+            for (int i = 0; i < onglets->count(); ++i)
+                prendre(prefixe + u"%1-%2-%3"_s.arg(e.genre).arg(i).arg(slug(onglets->tabText(i))),
+                        [&] {
+                            return _atelier.capturer(
+                                f.widget(), [&] { onglets->setCurrentIndex(i); }, 400);
+                        });
+        }
+        for (const Capture &c : RegistreCaptures::tableau())
+            prendre(prefixe + c.nom, [&] {
+                // Another page first: the page starts afresh, whatever the previous capture left.
+                aller(tableau, 13, 0);
+                aller(tableau, c.page, c.onglet);
+                Scene s{f.widget(), &f.auth(), tableau, tableau->pageAffichee(), nullptr};
+                return _atelier.capturer(
+                    f.widget(), [&] { c.action(s); }, c.attenteMs);
+            });
+        f.auth().deconnecter();
+    }
+
+private:
+    static void aller(DashboardScreen *tableau, int page, int onglet) {
+        tableau->_naviguerVers(page, onglet);
+        Atelier::attendre(300);
+    }
+
+    void prendre(const QString &nom, const std::function<QImage()> &prise) {
+        if (!_filtre.isEmpty() && !nom.contains(_filtre))
+            return;
+        const QImage image = prise();
+        _atelier.enregistrer(nom, image);
+        std::printf("%s\n", qPrintable(nom));
+        std::fflush(stdout);
+    }
+
+    Atelier &_atelier;
+    QString _filtre;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"KORVANEL-captures"_s);
+    QCoreApplication::setApplicationName(u"captures"_s);
+    QSettings().clear();
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    MaterialIcons::charger();
+    const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"captures"_s;
+    const QString filtre = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    TestDatabase::preparer(u"captures"_s);
+    chargerDonnees();
+
+    Atelier atelier(dossier);
+    Tournage tournage(atelier, filtre);
+    for (const bool sombre : {false, true}) {
+        tournage.connexion(sombre);
+        for (const Format &format : kFormats)
+            tournage.tableau(sombre, format);
+    }
+    IndexHtml::ecrire(dossier, atelier.noms());
+    std::printf("%lld captures dans %s/index.html\n", static_cast<long long>(atelier.noms().size()),
+                qPrintable(dossier));
+    return 0;
+}

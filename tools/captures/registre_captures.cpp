@@ -1,0 +1,182 @@
+#include "registre_captures.h"
+
+#include "screens/auth/dialog_config_serveur.h"
+#include "screens/auth/login_screen.h"
+#include "screens/dashboard/app_menu_bar.h"
+#include "screens/dashboard/dashboard_screen.h"
+#include "screens/dashboard/dialog_changer_mot_de_passe.h"
+#include "screens/stock/defectueux_tab.h"
+#include "screens/stock/dialog_tracabilite.h"
+#include "screens/stock/flux_boissons_tab.h"
+#include "screens/stock/stock_actuel_tab.h"
+#include "screens/stock/stock_screen.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The one of that name on screen (the tabs of a page hold widgets of the same name).
+template <typename T> T *trouver(QWidget *dans, const QString &nom = QString()) {
+    const QList<T *> tous = dans ? dans->findChildren<T *>(nom) : QList<T *>();
+    for (T *w : tous)
+        if (w->isVisible())
+            return w;
+    if (tous.isEmpty())
+        qFatal("captures: %s introuvable", qPrintable(nom));
+    return tous.first();
+}
+
+// Clicks the button of that name on the page (or on the sign-in screen).
+std::function<void(Scene &)> cliquer(const QString &nom) {
+    return
+        [nom](Scene &s) { trouver<QAbstractButton>(s.page ? s.page : s.connexion, nom)->click(); };
+}
+
+// Opens the drop-down list of the choice of that name.
+std::function<void(Scene &)> derouler(const QString &nom) {
+    return [nom](Scene &s) { trouver<QComboBox>(s.page ? s.page : s.connexion, nom)->showPopup(); };
+}
+
+void taper(QWidget *dans, const QString &nomChamp, const QString &texte) {
+    QLineEdit *e = trouver<QWidget>(dans, nomChamp)->findChild<QLineEdit *>();
+    if (!e)
+        e = trouver<QLineEdit>(dans, nomChamp);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texte);
+}
+
+StockScreen *stock(Scene &s) {
+    return qobject_cast<StockScreen *>(s.page);
+}
+
+// Waits for the dialog the action opened, lets `remplir` act in it, then leaves it open
+// for the picture.
+void dansDialogue(const std::function<void(QDialog *)> &remplir) {
+    QTimer::singleShot(50, [remplir] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                remplir(d);
+    });
+}
+
+} // namespace
+
+QList<Capture> RegistreCaptures::connexion() {
+    return {
+        {u"connexion-liste"_s, 0, 0, derouler(u"listeIdentifiants"_s)},
+        {u"connexion-refusee"_s, 0, 0,
+         [](Scene &s) {
+             QComboBox *liste = trouver<QComboBox>(s.connexion, u"listeIdentifiants"_s);
+             liste->setCurrentIndex(0);
+             emit liste->activated(0);
+             taper(s.connexion, u"motDePasse"_s, u"mauvais"_s);
+             cliquer(u"seConnecter"_s)(s);
+         },
+         2000},
+        {u"connexion-champs-requis"_s, 0, 0, cliquer(u"seConnecter"_s)},
+        {u"config-serveur"_s, 0, 0, [](Scene &s) { DialogConfigServeur::ouvrir(s.connexion); }},
+        {u"restauration-super-admin"_s, 0, 0, cliquer(u"restaurationSuperAdmin"_s)},
+        {u"restauration-super-admin-refusee"_s, 0, 0,
+         [](Scene &s) {
+             dansDialogue([](QDialog *d) {
+                 taper(d, u"login"_s, u"superadmin"_s);
+                 taper(d, u"motDePasse"_s, u"faux"_s);
+                 trouver<QAbstractButton>(d, u"valider"_s)->click();
+             });
+             cliquer(u"restaurationSuperAdmin"_s)(s);
+         },
+         600},
+    };
+}
+
+QList<Capture> RegistreCaptures::tableau() {
+    return {
+        {u"menu-stock-ouvert"_s, 10, 0,
+         [](Scene &s) { trouver<QAbstractButton>(s.tableau, u"menu_2"_s)->click(); }},
+        {u"changer-mot-de-passe"_s, 10, 0,
+         [](Scene &s) { DialogChangerMotDePasse::ouvrir(*s.auth, s.tableau); }},
+        {u"changer-mot-de-passe-erreurs"_s, 10, 0,
+         [](Scene &s) {
+             auto *d = DialogChangerMotDePasse::ouvrir(*s.auth, s.tableau);
+             taper(d, u"nouveau"_s, u"abc"_s);
+             trouver<QAbstractButton>(d, u"modifier"_s)->click();
+         }},
+        {u"stock-categories"_s, 10, 0, derouler(u"categorie"_s)},
+        {u"stock-aucun-produit"_s, 10, 0,
+         [](Scene &s) { taper(s.page, u"recherche"_s, u"introuvable"_s); }},
+        {u"stock-edition"_s, 10, 0,
+         [](Scene &s) {
+             StockActuelTab *t = stock(s)->stockActuelTab();
+             t->_startEditing(stock(s)->produits().first());
+         }},
+        {u"stock-selection"_s, 10, 0,
+         [](Scene &s) {
+             StockActuelTab *t = stock(s)->stockActuelTab();
+             t->_toggleModeSelection();
+             t->_toggleSelection(stock(s)->produits().at(1).id, true);
+         }},
+        {u"nouveau-produit"_s, 10, 0, cliquer(u"nouveauProduit"_s)},
+        {u"nouveau-produit-refus"_s, 10, 0,
+         [](Scene &s) {
+             dansDialogue([](QDialog *d) {
+                 taper(d, u"designation"_s, u"Castel Beer 33 cl"_s);
+                 taper(d, u"min"_s, u"12345678901234567890"_s);
+                 taper(d, u"pv"_s, u"-500"_s);
+                 trouver<QAbstractButton>(d, u"creer"_s)->click();
+             });
+             cliquer(u"nouveauProduit"_s)(s);
+         },
+         500},
+        {u"stock-impression"_s, 10, 0, cliquer(u"imprimer"_s)},
+        {u"stock-apercu"_s, 10, 0,
+         [](Scene &s) {
+             StockActuelTab *t = stock(s)->stockActuelTab();
+             t->document().choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+             t->_imprimerListe();
+         },
+         1200},
+        {u"stock-tracabilite"_s, 10, 0, [](Scene &s) { DialogTracabilite::demander(s.page); }},
+        {u"stock-suppression"_s, 10, 0,
+         [](Scene &s) { stock(s)->_supprimerProduit(stock(s)->produits().first()); }},
+        {u"stock-retrait-un-produit"_s, 10, 0,
+         [](Scene &s) { stock(s)->_showFormDefectueux(stock(s)->produits().first()); }},
+        {u"inventaire-saisie"_s, 10, 2,
+         [](Scene &s) { stock(s)->_showSaisieInventaire(stock(s)->inventaires().first()); }},
+        {u"defectueux-panier"_s, 10, 1,
+         [](Scene &s) {
+             DefectueuxTab *t = stock(s)->defectueuxTab();
+             auto *liste = trouver<QTableView>(t, u"listeProduits"_s);
+             for (int r : {0, 3}) {
+                 const QRect cellule = liste->visualRect(liste->model()->index(r, 0));
+                 QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, cellule.center());
+                 trouver<QAbstractButton>(t, u"ajouter"_s)->click();
+             }
+         }},
+        {u"flux-date"_s, 10, 5, cliquer(u"chipDebut"_s)},
+        {u"flux-tout-coche"_s, 10, 5,
+         [](Scene &s) {
+             auto *t =
+                 qobject_cast<FluxBoissonsTab *>(trouver<QWidget>(s.page, u"fluxBoissonsTab"_s));
+             t->setOptions({true, true, true, true});
+         },
+         400},
+        {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
+        {u"flux-apercu"_s, 10, 5,
+         [](Scene &s) {
+             auto *t =
+                 qobject_cast<FluxBoissonsTab *>(trouver<QWidget>(s.page, u"fluxBoissonsTab"_s));
+             t->document().choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+             trouver<QAbstractButton>(t, u"imprimer"_s)->click();
+         },
+         1500},
+    };
+}
