@@ -31,15 +31,17 @@ KorvanelApp::~KorvanelApp() {
 }
 
 QWidget *KorvanelApp::creer(Ecran ecran) {
+    // Each screen is built in its place: moved into the window afterwards, everything in it
+    // would be styled a second time.
     switch (ecran) {
     case Ecran::Connexion:
-        return new LoginScreen(*_services.auth, _services.sauvegarde);
+        return new LoginScreen(*_services.auth, _services.sauvegarde, this);
     case Ecran::ChangementMdp:
         return new ForcerChangementMdpScreen(*_services.auth,
-                                             InstallationSettings::load().fallbackPassword);
+                                             InstallationSettings::load().fallbackPassword, this);
     case Ecran::Tableau:
         return new DashboardScreen(
-            _services, [this] { _toggleTheme(); }, _isDark);
+            _services, [this] { _toggleTheme(); }, _isDark, this);
     }
     return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "main.h"
 
-#include "core/theme/material_icons.h"
 #include "korvanel_app.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
@@ -47,7 +46,6 @@ void chargerTraductions() {
 int korvanelAppMain(QWidget *window) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     chargerTraductions();
-    MaterialIcons::charger();
 
     WindowManager *fenetre = PlatformRegistry::instance().windowManager();
     if (fenetre)

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 class Quitter : public QObject {
@@ -12,7 +13,7 @@ protected:
         // The first widget painted into the window: its first frame is being drawn.
         if (event->type() == QEvent::Paint && watched->isWidgetType() && !_fini) {
             _fini = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
         }
         return false;
     }

@@ -1,6 +1,7 @@
 // The host: creates the main window, registers the native plug-ins and hands the
 // window to the application's entry point.
 #include "main.h"
+#include "core/utils/cache_images.h"
 #include "platform/platform_registry.h"
 #include "plugins/keychain_secure_storage.h"
 #include "plugins/qt_screen_info.h"
@@ -8,8 +9,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -21,7 +24,14 @@ public:
     void armer() {
         _arme = true;
         if (_dessine)
-            QCoreApplication::quit();
+            finir();
+    }
+
+    // Ends at once, without tearing the window down: what is measured is the start. The
+    // pictures drawn for this start are kept for the next one, as a normal exit does.
+    static void finir() {
+        CacheImages::enregistrer();
+        std::_Exit(0);
     }
 
 protected:
@@ -29,7 +39,7 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType() && !_dessine) {
             _dessine = true;
             if (_arme)
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QTimer::singleShot(0, qApp, &QuitterApresAffichage::finir);
         }
         return false;
     }
@@ -45,6 +55,11 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL"));
     QCoreApplication::setApplicationName(QStringLiteral("korvanel"));
+
+    // The icons and the logo as drawn at the previous start: the sign-in window is drawn
+    // without first setting up the icon font.
+    CacheImages::setFichier(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                            QStringLiteral("/images.cache"));
 
     QWidget window;
     window.resize(480, 600);

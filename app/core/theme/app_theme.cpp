@@ -70,7 +70,6 @@ QString rgba(const QColor &c, int alpha) {
 QString AppTheme::styleSheet() const {
     // Widgets opt into a look through properties: card, variant, role, tone, chip.
     QString s = QStringLiteral(R"(
-QWidget { color: @text; font-size: 10pt; }
 QWidget[page="true"], QDialog, QMainWindow { background: @background; }
 QDialog[cadre="true"] { background: @surface; border: 1px solid @frameBorder; border-radius: 12px; }
 QWidget[barreTitre="true"] { background: @titleBar; border-bottom: 1px solid @border; border-top-left-radius: 12px; border-top-right-radius: 12px; }
@@ -87,6 +86,13 @@ QLabel[role="fieldLabel"] { color: @muted; font-weight: 600; }
 QLabel[role="fieldError"] { color: @error; font-size: 9pt; }
 QLabel[role="brand"] { color: @accent; font-size: 13pt; font-weight: 700; letter-spacing: 2px; }
 QLabel[role="emptyState"] { color: @muted; font-size: 11pt; }
+QLabel[role="warningTitle"] { color: @warning; font-size: 13pt; font-weight: 700; }
+QFrame[role="filetOr"] { background: @secondary; border-radius: 1px; }
+QToolButton[etatServeur] { border-radius: 10px; padding: 0; }
+QToolButton[etatServeur="connecte"] { background: @successBg; border: 1px solid @successBorder; }
+QToolButton[etatServeur="connecte"]:hover { background: @successHover; }
+QToolButton[etatServeur="deconnecte"] { background: @warningBg; border: 1px solid @warningBorder; }
+QToolButton[etatServeur="deconnecte"]:hover { background: @warningHover; }
 QLabel[role="noticeTitle"] { color: @muted; font-size: 18pt; font-weight: bold; }
 QLabel[role="noticeText"] { color: @mutedSoft; font-size: 13pt; }
 QLabel[role="amountBox"] { border: 1px solid @border; border-radius: 8px; padding: 7px 10px; font-weight: 600; }
@@ -103,6 +109,8 @@ QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QPlainTextEdit, QText
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @accent; padding: 6px 9px; }
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 24px; }
+QComboBox[iconeInterne="true"] { padding-left: 38px; }
+QComboBox[iconeInterne="true"]:focus, QComboBox[iconeInterne="true"][invalid="true"] { padding-left: 37px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @frameBorder; selection-background-color: @primarySoft; selection-color: @text; outline: none; padding: 4px 0; }
 QComboBox QAbstractItemView::item { min-height: 30px; padding: 0 10px; }
 QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 8px; padding: 9px 18px; font-weight: 600; outline: none; }
@@ -118,6 +126,7 @@ QPushButton[variant="text"]:hover { background: @primarySoft; }
 QPushButton[variant="text"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 2px 6px; }
 QPushButton[variant="text"]:disabled { color: @disabledText; background: transparent; }
 QPushButton[variant="danger"] { background: @error; color: white; }
+QPushButton[petit="true"] { font-size: 9pt; }
 QPushButton[variant="outlinedDanger"] { background: transparent; color: @error; border: 1px solid @error; }
 QPushButton[variant="outlinedDanger"]:hover { background: @errorBg; }
 QPushButton[variant="outlinedDanger"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 8px 17px; }
@@ -194,6 +203,8 @@ QProgressBar::chunk { background: @accent; border-radius: 3px; }
         {QStringLiteral("@errorBg"), rgba(error, 24)},
         {QStringLiteral("@errorBorder"), rgba(error, 90)},
         {QStringLiteral("@error"), error.name()},
+        {QStringLiteral("@warningHover"), rgba(warning, isDark ? 80 : 50)},
+        {QStringLiteral("@successHover"), rgba(success, isDark ? 80 : 50)},
         {QStringLiteral("@warningBg"), rgba(warning, 26)},
         {QStringLiteral("@warningBorder"), rgba(warning, 110)},
         {QStringLiteral("@successBg"), rgba(success, 24)},
@@ -234,6 +245,13 @@ void AppTheme::apply() const {
     if (!qobject_cast<StyleKorvanel *>(qApp->style()))
         qApp->setStyle(new StyleKorvanel);
     qApp->setPalette(p);
+    // The text size goes through the application's font, not a rule for every widget: such
+    // a rule costs each widget a font of its own, computed at every polish.
+    QFont police = QApplication::font();
+    if (police.pointSizeF() != kTaillePolice) {
+        police.setPointSizeF(kTaillePolice);
+        QApplication::setFont(police);
+    }
     qApp->setStyleSheet(styleSheet());
     ClavierApplication::installer();
 }

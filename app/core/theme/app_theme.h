@@ -27,6 +27,10 @@ struct AppTheme {
     QColor headerBg;    // table headers
     QColor frameBorder; // the border of dialogs and pop-ups
 
+    // Text sizes in points: the application's, and that of the messages under fields.
+    static constexpr qreal kTaillePolice = 10;
+    static constexpr qreal kTailleMessage = 9;
+
     static AppTheme light();
     static AppTheme dark();
     static AppTheme of(bool isDark) { return isDark ? dark() : light(); }

@@ -1,6 +1,7 @@
 #include "material_icons.h"
 
 #include "app_theme.h"
+#include "core/utils/cache_images.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -39,7 +40,9 @@ public:
             c.setAlphaF(0.6);
         }
         const int taille = qMin(rect.width(), rect.height());
-        dessiner(*p, rect, _nom, c, taille > 0 ? taille : _pixels);
+        const QPixmap image = MaterialIcons::pixmap(_nom, c, taille > 0 ? taille : _pixels);
+        p->drawPixmap(QRect(rect.center() - QPoint(taille, taille) / 2, QSize(taille, taille)),
+                      image);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
@@ -51,10 +54,8 @@ public:
         QPixmap pm(size * scale);
         pm.setDevicePixelRatio(scale);
         pm.fill(Qt::transparent);
-        if (charger()) {
-            QPainter p(&pm);
-            paint(&p, QRect(QPoint(), size), mode, state);
-        }
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), size), mode, state);
         return pm;
     }
 
@@ -119,13 +120,24 @@ QFont police(int pixels) {
 
 QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels) {
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Drawn once per name, colour and size: the font is set up only for an icon never
+    // drawn before (see CacheImages).
+    const QString cle = QStringLiteral("icone|%1|%2|%3|%4")
+                            .arg(nom, couleur.name(QColor::HexArgb))
+                            .arg(pixels)
+                            .arg(dpr);
+    if (const std::optional<QImage> deja = CacheImages::trouver(cle))
+        return QPixmap::fromImage(*deja);
     QPixmap pm(QSize(pixels, pixels) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     if (!charger())
         return pm;
-    QPainter p(&pm);
-    dessiner(p, QRect(0, 0, pixels, pixels), nom, couleur, pixels);
+    {
+        QPainter p(&pm);
+        dessiner(p, QRect(0, 0, pixels, pixels), nom, couleur, pixels);
+    }
+    CacheImages::ranger(cle, pm.toImage());
     return pm;
 }
 

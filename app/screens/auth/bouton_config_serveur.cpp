@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 
 #include <QPainter>
+#include <QStyle>
 
 BoutonConfigServeur::BoutonConfigServeur(QWidget *parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("boutonConfigServeur"));
@@ -22,20 +23,17 @@ void BoutonConfigServeur::actualiser() {
     const DatabaseService &db = DatabaseService::instance();
     const AppTheme &t = AppTheme::current();
     _connecte = db.connecte();
-    const QColor teinte = _connecte ? t.success : t.warning;
     setToolTip(_connecte ? QStringLiteral("Serveur connecté (") + db.hote() + QStringLiteral(")")
                          : QStringLiteral("Configurer le serveur"));
     setIcon(
         MaterialIcons::icone(QStringLiteral("settings"), _connecte ? t.textMuted : t.warning, 22));
-    auto fond = [&](int alpha) {
-        QColor c = teinte;
-        c.setAlpha(alpha);
-        return c.name(QColor::HexArgb);
-    };
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; "
-                                 "border-radius: 10px; padding: 0; }"
-                                 "QToolButton:hover { background: %3; }")
-                      .arg(fond(t.isDark ? 45 : 26), fond(110), fond(t.isDark ? 80 : 50)));
+    // The tints are the application style sheet's, by state: no style sheet of its own.
+    const char *etat = _connecte ? "connecte" : "deconnecte";
+    if (property("etatServeur").toString() != QLatin1String(etat)) {
+        setProperty("etatServeur", etat);
+        style()->unpolish(this);
+        style()->polish(this);
+    }
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "bouton_config_serveur.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/cache_images.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/dialog_cadre.h"
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -127,13 +127,15 @@ LoginScreen::LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidg
     centre->addStretch();
     centre->addLayout(ligne);
     centre->addStretch();
-    auto *defilement = new QScrollArea;
+    // In its place before it is filled: a widget polished outside the window's tree would
+    // be polished again once moved into it.
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    auto *defilement = new QScrollArea(this);
+    racine->addWidget(defilement);
     defilement->setWidgetResizable(true);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defilement->setWidget(contenu);
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->addWidget(defilement);
 
     // Floats over the content, outside any layout; placed on every resize.
     _boutonConfig = new BoutonConfigServeur(this);
@@ -142,7 +144,8 @@ LoginScreen::LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidg
     _dbConnecte = db.connecte();
     connect(&db, &DatabaseService::changed, this, &LoginScreen::_onDbChange);
 
-    // The remembered name shows at once; the database reads wait for the first frame.
+    // The remembered name shows at once; the database reads wait for the first frame
+    // (paintEvent).
     const QString nomRetenu = QSettings().value(QStringLiteral("cave_nom")).toString();
     if (!nomRetenu.isEmpty())
         _nomCave = nomRetenu;
@@ -151,6 +154,14 @@ LoginScreen::LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidg
     _majIdentifiant();
     _majErreur();
     _majContenu();
+}
+
+void LoginScreen::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    // The database reads wait for the first frame: the window shows before they answer.
+    if (_premiereImage)
+        return;
+    _premiereImage = true;
     QTimer::singleShot(0, this, [this] {
         _chargerNomCave();
         _chargerUtilisateurs();
@@ -176,8 +187,7 @@ QWidget *LoginScreen::_buildFormulaire() {
     col->addWidget(_labelNomCave);
     _filetNomCave = new QFrame;
     _filetNomCave->setFixedSize(48, 3);
-    _filetNomCave->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 1px;").arg(t.secondary.name()));
+    _filetNomCave->setProperty("role", "filetOr");
     col->addWidget(_filetNomCave, 0, Qt::AlignHCenter);
 
     auto *titre = new QLabel(QStringLiteral("Connexion"));
@@ -240,7 +250,7 @@ QWidget *LoginScreen::_buildFormulaire() {
     auto *restauration = new QPushButton(QStringLiteral("Restauration Super-Admin"));
     restauration->setObjectName(QStringLiteral("restaurationSuperAdmin"));
     restauration->setProperty("variant", "text");
-    restauration->setStyleSheet(QStringLiteral("font-size: 9pt;"));
+    restauration->setProperty("petit", true);
     restauration->setAutoDefault(false);
     col->addWidget(restauration, 0, Qt::AlignHCenter);
     connect(restauration, &QPushButton::clicked, this, &LoginScreen::_ouvrirRestaurationSuperAdmin);
@@ -268,7 +278,7 @@ QWidget *LoginScreen::_buildChampIdentifiant() {
     _liste->setMinimumContentsLength(12);
     // The person icon sits in the box itself, like the icons of the text fields, so it
     // shows before anything is chosen too.
-    _liste->setStyleSheet(QStringLiteral("QComboBox { padding-left: 38px; }"));
+    _liste->setProperty("iconeInterne", true);
     auto *icone = new QLabel;
     icone->setPixmap(
         MaterialIcons::pixmap(QStringLiteral("person"), AppTheme::current().textMuted, 20));
@@ -277,8 +287,7 @@ QWidget *LoginScreen::_buildChampIdentifiant() {
     dansLaListe->setContentsMargins(10, 0, 0, 0);
     dansLaListe->addWidget(icone);
     dansLaListe->addStretch();
-    _liste->setView(new QListView);
-    _liste->view()->setTextElideMode(Qt::ElideRight);
+
     // The list's message line is kept like a text field's: "Requis" moves nothing.
     _erreurListe = LigneMessage::creer();
     _erreurListe->setObjectName(QStringLiteral("erreurListe"));
@@ -294,7 +303,7 @@ QWidget *LoginScreen::_buildChampIdentifiant() {
     _boutonListe = new QPushButton(QStringLiteral("Choisir dans la liste"));
     _boutonListe->setObjectName(QStringLiteral("choisirDansLaListe"));
     _boutonListe->setProperty("variant", "text");
-    _boutonListe->setStyleSheet(QStringLiteral("font-size: 9pt;"));
+    _boutonListe->setProperty("petit", true);
     _boutonListe->setAutoDefault(false);
     col->addWidget(_boutonListe, 0, Qt::AlignRight);
 
@@ -414,6 +423,8 @@ void LoginScreen::_majNomCave() {
 }
 
 void LoginScreen::_majLogo() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize taille = QSize(kLargeurMax - 60, kHauteurLogo) * dpr;
     QPixmap image;
     QString source = _logoUrl;
     // No network access is linked into the program: a web address cannot be fetched and
@@ -421,12 +432,19 @@ void LoginScreen::_majLogo() {
     if (!source.isEmpty() && !source.startsWith(QLatin1String("http")))
         image.load(source);
     if (image.isNull()) {
+        // The shipped picture, scaled once for all starts (see CacheImages).
         source = kLogoParDefaut;
-        image.load(source);
+        const QString cle = QStringLiteral("logo|%1x%2").arg(taille.width()).arg(taille.height());
+        if (const std::optional<QImage> deja = CacheImages::trouver(cle)) {
+            image = QPixmap::fromImage(*deja);
+        } else {
+            image.load(source);
+            image = image.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            CacheImages::ranger(cle, image.toImage());
+        }
+    } else {
+        image = image.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    const qreal dpr = devicePixelRatioF();
-    image = image.scaled(QSize(kLargeurMax - 60, kHauteurLogo) * dpr, Qt::KeepAspectRatio,
-                         Qt::SmoothTransformation);
     image.setDevicePixelRatio(dpr);
     _logo->setPixmap(image);
     _logo->setProperty("source", source);

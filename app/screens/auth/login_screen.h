@@ -37,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *_buildFormulaire();
@@ -67,6 +68,7 @@ private:
     Confirmation _confirmation;
 
     bool _chargement = false;
+    bool _premiereImage = false;
     std::optional<QString> _erreur;
     bool _dbConnecte = false;
     QString _nomCave;

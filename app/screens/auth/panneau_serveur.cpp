@@ -23,8 +23,7 @@ PanneauServeur::PanneauServeur(QWidget *parent) : QFrame(parent) {
 
     auto *titre = new QLabel(QStringLiteral("Serveur non connecté"));
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(
-        QStringLiteral("font-size: 13pt; font-weight: 700; color: %1;").arg(t.warning.name()));
+    titre->setProperty("role", "warningTitle");
     col->addWidget(titre);
 
     auto *texte = new QLabel(QStringLiteral("Configurez l'adresse IP du serveur MySQL\nvia le "
