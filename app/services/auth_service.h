@@ -15,12 +15,15 @@
 // workstations add up; the fifth in a row locks the account for 15 minutes. Nothing here
 // raises: every operation answers with its own French message. Notifies after a
 // successful sign-in, a sign-out and a successful forced password change.
+class DatabaseService;
+
 class AuthService : public QObject {
     Q_OBJECT
 public:
     // Takes the marker hash and fallback password from the installation settings.
-    explicit AuthService(QObject *parent = nullptr);
-    explicit AuthService(const InstallationSettings &installation, QObject *parent = nullptr);
+    explicit AuthService(DatabaseService &db, QObject *parent = nullptr);
+    AuthService(DatabaseService &db, const InstallationSettings &installation,
+                QObject *parent = nullptr);
 
     // The clock for lock tests and lock deadlines; tests replace it.
     void setHorloge(std::function<QDateTime()> horloge);
@@ -70,6 +73,7 @@ private:
     // Counts one failure; true when it locked the account.
     bool _compterEchec(int id, const QDateTime &maintenant);
 
+    DatabaseService &_db;
     InstallationSettings _installation;
     std::function<QDateTime()> _horloge;
 

@@ -1,9 +1,9 @@
 #include "parametres_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/utils/mot_de_passe.h"
 #include "services/database_service.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,19 +18,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void journaliser(const char *operation, const std::exception &e) {
-    qDebug().noquote() << u"[Parametres] %1 : %2"_s.arg(QLatin1String(operation),
-                                                        QString::fromUtf8(e.what()));
-}
-
-// Runs one operation; any failure, a row a reader refuses included, answers `neutre`.
+// Runs one operation; any failure, a row a reader refuses included, answers `neutre` after
+// the line "[Parametres] <operation> : <error>".
 template <typename T, typename Work> T lire(const char *operation, T neutre, Work &&work) {
-    try {
-        return work();
-    } catch (const std::exception &e) {
-        journaliser(operation, e);
-        return neutre;
-    }
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::repondre(lcParametres, prefixe.constData(), std::move(neutre),
+                                std::forward<Work>(work));
 }
 
 template <typename T>
@@ -70,8 +63,6 @@ bool fichierDans(const QString &chemin, const QString &dossier) {
 
 ParametresService::ParametresService(DatabaseService &db, const QString &dossierLogos)
     : _db(db), _dossierLogos(dossierLogos.isEmpty() ? dossierLogosParDefaut() : dossierLogos) {}
-
-ParametresService::ParametresService() : ParametresService(DatabaseService::instance()) {}
 
 QString ParametresService::dossierLogosParDefaut() {
     QString base = qEnvironmentVariable("APPDATA");

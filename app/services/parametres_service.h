@@ -22,7 +22,6 @@ class ParametresService {
 public:
     // `dossierLogos` replaces the logos folder (tests); empty means dossierLogosParDefaut().
     explicit ParametresService(DatabaseService &db, const QString &dossierLogos = QString());
-    ParametresService();
 
     // APPDATA + "/KORVANEL/logos"; without APPDATA, the user's generic data folder
     // instead, so the logo never lands relative to the working directory.

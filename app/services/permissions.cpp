@@ -1,5 +1,7 @@
 #include "permissions.h"
 
+#include "codes_acces.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -12,11 +14,15 @@ namespace {
 // Function statics, so other files' static initialisers may use the tables safely.
 const QList<Droit> &tableModules() {
     static const QList<Droit> table = {
-        {1, u"Gestion de Vente"_s}, {2, u"Gestion Fournisseur"_s},
-        {8, u"Statistiques"_s},     {9, u"Paramètres"_s},
-        {10, u"Stock"_s},           {11, u"Caisse"_s},
-        {12, u"Données"_s},         {13, u"Aide & Contact"_s},
-        {14, u"Transferts"_s},
+        {Page::Vente, u"Gestion de Vente"_s},
+        {Page::Fournisseurs, u"Gestion Fournisseur"_s},
+        {Page::Statistiques, u"Statistiques"_s},
+        {Page::Parametres, u"Paramètres"_s},
+        {Page::Stock, u"Stock"_s},
+        {Page::Caisse, u"Caisse"_s},
+        {Page::Donnees, u"Données"_s},
+        {Page::Aide, u"Aide & Contact"_s},
+        {Page::Transferts, u"Transferts"_s},
     };
     return table;
 }
@@ -24,89 +30,89 @@ const QList<Droit> &tableModules() {
 const QList<Droit> &tableSousPermissions() {
     static const QList<Droit> table = {
         // Vente
-        {101, u"Créer / encaisser une vente"_s},
-        {102, u"Historique des ventes"_s},
-        {103, u"États de vente"_s},
-        {104, u"Retour boisson"_s},
-        {105, u"Versements clients & affinité"_s},
-        {106, u"Dépenses caisse"_s},
-        {107, u"Dépenses comptables"_s},
-        {108, u"Historique des mouvements client"_s},
-        {109, u"Performance des clients"_s},
-        {110, u"Comptes clients & Affinités"_s},
-        {111, u"Vente d'emballages"_s},
-        {112, u"Historique des versements"_s},
-        {113, u"Journal des retours"_s},
+        {SousDroit::VenteEncaisser, u"Créer / encaisser une vente"_s},
+        {SousDroit::VenteHistorique, u"Historique des ventes"_s},
+        {SousDroit::VenteEtats, u"États de vente"_s},
+        {SousDroit::VenteRetourBoisson, u"Retour boisson"_s},
+        {SousDroit::VenteVersements, u"Versements clients & affinité"_s},
+        {SousDroit::VenteDepensesCaisse, u"Dépenses caisse"_s},
+        {SousDroit::VenteDepensesComptables, u"Dépenses comptables"_s},
+        {SousDroit::VenteMouvementsClient, u"Historique des mouvements client"_s},
+        {SousDroit::VentePerformanceClients, u"Performance des clients"_s},
+        {SousDroit::VenteComptesClients, u"Comptes clients & Affinités"_s},
+        {SousDroit::VenteEmballages, u"Vente d'emballages"_s},
+        {SousDroit::VenteHistoriqueVersements, u"Historique des versements"_s},
+        {SousDroit::VenteJournalRetours, u"Journal des retours"_s},
         // Fournisseurs
-        {201, u"Compte fournisseur (consulter)"_s},
-        {202, u"Faire un bon de commande"_s},
-        {203, u"Réceptionner / Historique commandes"_s},
-        {204, u"Versements fournisseur"_s},
-        {205, u"Enregistrer une commande"_s},
-        {206, u"Modifier commande"_s},
-        {207, u"Nouveau fournisseur"_s},
-        {208, u"Modifier fournisseur"_s},
-        {209, u"Supprimer fournisseur"_s},
-        {210, u"Réceptionner commande"_s},
-        {211, u"Annuler commande"_s},
-        {212, u"Reprendre commande"_s},
-        {213, u"Imprimer (commandes)"_s},
-        {214, u"Imprimer (versements)"_s},
+        {SousDroit::FournisseurCompte, u"Compte fournisseur (consulter)"_s},
+        {SousDroit::FournisseurBonCommande, u"Faire un bon de commande"_s},
+        {SousDroit::FournisseurHistoriqueCommandes, u"Réceptionner / Historique commandes"_s},
+        {SousDroit::FournisseurVersements, u"Versements fournisseur"_s},
+        {SousDroit::FournisseurEnregistrerCommande, u"Enregistrer une commande"_s},
+        {SousDroit::FournisseurModifierCommande, u"Modifier commande"_s},
+        {SousDroit::FournisseurNouveau, u"Nouveau fournisseur"_s},
+        {SousDroit::FournisseurModifier, u"Modifier fournisseur"_s},
+        {SousDroit::FournisseurSupprimer, u"Supprimer fournisseur"_s},
+        {SousDroit::FournisseurReceptionner, u"Réceptionner commande"_s},
+        {SousDroit::FournisseurAnnulerCommande, u"Annuler commande"_s},
+        {SousDroit::FournisseurReprendreCommande, u"Reprendre commande"_s},
+        {SousDroit::FournisseurImprimerCommandes, u"Imprimer (commandes)"_s},
+        {SousDroit::FournisseurImprimerVersements, u"Imprimer (versements)"_s},
         // Paramètres
-        {901, u"Informations cave & comptes bancaires (consulter)"_s},
-        {902, u"Emballages"_s},
-        {903, u"Utilisateurs (consulter)"_s},
-        {904, u"Impression (format ticket)"_s},
-        {905, u"Paramètres de vente"_s},
-        {906, u"Caisse de vente (consulter)"_s},
-        {907, u"Nouvel utilisateur"_s},
-        {908, u"Modifier utilisateur"_s},
-        {909, u"Supprimer utilisateur"_s},
-        {910, u"Nouvelle caisse"_s},
-        {911, u"Modifier caisse"_s},
-        {929, u"Cave — Informations"_s},
-        {930, u"Cave — Comptes bancaires"_s},
+        {SousDroit::ParametresCave, u"Informations cave & comptes bancaires (consulter)"_s},
+        {SousDroit::ParametresEmballages, u"Emballages"_s},
+        {SousDroit::ParametresUtilisateurs, u"Utilisateurs (consulter)"_s},
+        {SousDroit::ParametresImpression, u"Impression (format ticket)"_s},
+        {SousDroit::ParametresVente, u"Paramètres de vente"_s},
+        {SousDroit::ParametresCaisses, u"Caisse de vente (consulter)"_s},
+        {SousDroit::ParametresNouvelUtilisateur, u"Nouvel utilisateur"_s},
+        {SousDroit::ParametresModifierUtilisateur, u"Modifier utilisateur"_s},
+        {SousDroit::ParametresSupprimerUtilisateur, u"Supprimer utilisateur"_s},
+        {SousDroit::ParametresNouvelleCaisse, u"Nouvelle caisse"_s},
+        {SousDroit::ParametresModifierCaisse, u"Modifier caisse"_s},
+        {SousDroit::ParametresCaveInformations, u"Cave — Informations"_s},
+        {SousDroit::ParametresCaveComptesBancaires, u"Cave — Comptes bancaires"_s},
         // Stock
-        {1001, u"Stock actuel (consulter)"_s},
-        {1002, u"Retrait défectueux"_s},
-        {1003, u"Inventaire"_s},
-        {1004, u"Mouvements"_s},
-        {1005, u"Compte emballages"_s},
-        {1006, u"Flux boissons"_s},
-        {1007, u"Nouveau produit"_s},
-        {1008, u"Modifier produit"_s},
-        {1009, u"Supprimer produit"_s},
-        {1010, u"Imprimer la liste"_s},
-        {1011, u"Sélection multiple"_s},
-        {1012, u"Journal des retraits"_s},
+        {SousDroit::StockActuel, u"Stock actuel (consulter)"_s},
+        {SousDroit::StockRetraitDefectueux, u"Retrait défectueux"_s},
+        {SousDroit::StockInventaire, u"Inventaire"_s},
+        {SousDroit::StockMouvements, u"Mouvements"_s},
+        {SousDroit::StockCompteEmballages, u"Compte emballages"_s},
+        {SousDroit::StockFluxBoissons, u"Flux boissons"_s},
+        {SousDroit::StockNouveauProduit, u"Nouveau produit"_s},
+        {SousDroit::StockModifierProduit, u"Modifier produit"_s},
+        {SousDroit::StockSupprimerProduit, u"Supprimer produit"_s},
+        {SousDroit::StockImprimerListe, u"Imprimer la liste"_s},
+        {SousDroit::StockSelectionMultiple, u"Sélection multiple"_s},
+        {SousDroit::StockJournalRetraits, u"Journal des retraits"_s},
         // Caisse
-        {1101, u"Voir la caisse (KPIs)"_s},
-        {1102, u"Faire l'arrêt de caisse"_s},
-        {1103, u"Historique des arrêts"_s},
-        {1104, u"Versement bancaire"_s},
-        {1105, u"Rapport du jour"_s},
+        {SousDroit::CaisseVoir, u"Voir la caisse (KPIs)"_s},
+        {SousDroit::CaisseArret, u"Faire l'arrêt de caisse"_s},
+        {SousDroit::CaisseHistoriqueArrets, u"Historique des arrêts"_s},
+        {SousDroit::CaisseVersementBancaire, u"Versement bancaire"_s},
+        {SousDroit::CaisseRapportDuJour, u"Rapport du jour"_s},
         // Données
-        {1201, u"Sauvegarde"_s},
-        {1202, u"Export"_s},
-        {1203, u"Import"_s},
-        {1204, u"Nettoyage"_s},
-        {1205, u"Restauration"_s},
-        {1206, u"Import KORVANEL"_s},
+        {SousDroit::DonneesSauvegarde, u"Sauvegarde"_s},
+        {SousDroit::DonneesExport, u"Export"_s},
+        {SousDroit::DonneesImport, u"Import"_s},
+        {SousDroit::DonneesNettoyage, u"Nettoyage"_s},
+        {SousDroit::DonneesRestauration, u"Restauration"_s},
+        {SousDroit::DonneesImportKorvanel, u"Import KORVANEL"_s},
         // Transferts
-        {1401, u"Dépôts (consulter)"_s},
-        {1402, u"Création de dépôt"_s},
-        {1403, u"Modification de dépôt"_s},
-        {1404, u"Désactiver / réactiver un dépôt"_s},
-        {1405, u"Transfert de produits"_s},
-        {1406, u"Transfert d'emballages vides"_s},
-        {1407, u"Réception de produits"_s},
-        {1408, u"Réception d'emballages vides"_s},
-        {1409, u"Historique des transferts"_s},
-        {1410, u"Historique des réceptions"_s},
-        {1411, u"Annulation de transfert"_s},
-        {1412, u"Annulation de réception"_s},
-        {1413, u"Réimpression des bons"_s},
-        {1414, u"Imprimer la liste"_s},
+        {SousDroit::TransfertsDepots, u"Dépôts (consulter)"_s},
+        {SousDroit::TransfertsCreerDepot, u"Création de dépôt"_s},
+        {SousDroit::TransfertsModifierDepot, u"Modification de dépôt"_s},
+        {SousDroit::TransfertsActiverDepot, u"Désactiver / réactiver un dépôt"_s},
+        {SousDroit::TransfertsProduits, u"Transfert de produits"_s},
+        {SousDroit::TransfertsEmballages, u"Transfert d'emballages vides"_s},
+        {SousDroit::TransfertsReceptionProduits, u"Réception de produits"_s},
+        {SousDroit::TransfertsReceptionEmballages, u"Réception d'emballages vides"_s},
+        {SousDroit::TransfertsHistorique, u"Historique des transferts"_s},
+        {SousDroit::TransfertsHistoriqueReceptions, u"Historique des réceptions"_s},
+        {SousDroit::TransfertsAnnulerTransfert, u"Annulation de transfert"_s},
+        {SousDroit::TransfertsAnnulerReception, u"Annulation de réception"_s},
+        {SousDroit::TransfertsReimprimer, u"Réimpression des bons"_s},
+        {SousDroit::TransfertsImprimerListe, u"Imprimer la liste"_s},
     };
     return table;
 }
@@ -126,15 +132,27 @@ struct Defauts {
 
 const QHash<QString, Defauts> &defauts() {
     static const QHash<QString, Defauts> table = [] {
-        const Defauts admin{{1, 2, 8, 9, 10, 11, 12, 14},
+        const Defauts admin{{Page::Vente, Page::Fournisseurs, Page::Statistiques, Page::Parametres,
+                             Page::Stock, Page::Caisse, Page::Donnees, Page::Transferts},
                             codes(tableSousPermissions(), [](int) { return true; })};
         // The manager runs the shop but not its settings.
-        const Defauts gerant{{1, 2, 8, 10, 11, 12, 14},
-                             codes(tableSousPermissions(), [](int c) { return c / 100 != 9; })};
-        const Defauts caissier{{1, 11}, {101, 102, 104, 105, 106, 111, 1101, 1102, 1105}};
-        const Defauts comptable{
-            {8, 11, 12},
-            {103, 107, 109, 110, 1101, 1103, 1104, 1105, 1201, 1202, 1203, 1205, 1206}};
+        const Defauts gerant{
+            {Page::Vente, Page::Fournisseurs, Page::Statistiques, Page::Stock, Page::Caisse,
+             Page::Donnees, Page::Transferts},
+            codes(tableSousPermissions(), [](int c) { return c / 100 != Page::Parametres; })};
+        const Defauts caissier{
+            {Page::Vente, Page::Caisse},
+            {SousDroit::VenteEncaisser, SousDroit::VenteHistorique, SousDroit::VenteRetourBoisson,
+             SousDroit::VenteVersements, SousDroit::VenteDepensesCaisse, SousDroit::VenteEmballages,
+             SousDroit::CaisseVoir, SousDroit::CaisseArret, SousDroit::CaisseRapportDuJour}};
+        const Defauts comptable{{Page::Statistiques, Page::Caisse, Page::Donnees},
+                                {SousDroit::VenteEtats, SousDroit::VenteDepensesComptables,
+                                 SousDroit::VentePerformanceClients, SousDroit::VenteComptesClients,
+                                 SousDroit::CaisseVoir, SousDroit::CaisseHistoriqueArrets,
+                                 SousDroit::CaisseVersementBancaire, SousDroit::CaisseRapportDuJour,
+                                 SousDroit::DonneesSauvegarde, SousDroit::DonneesExport,
+                                 SousDroit::DonneesImport, SousDroit::DonneesRestauration,
+                                 SousDroit::DonneesImportKorvanel}};
         return QHash<QString, Defauts>{{u"super_admin"_s, admin},
                                        {u"admin"_s, admin},
                                        {u"gerant"_s, gerant},
@@ -183,7 +201,7 @@ QString labelSousPermission(int code) {
 }
 
 bool moduleToujoursOuvert(int module) {
-    return module == 0 || module == 13;
+    return module == Page::Commun || module == Page::Aide;
 }
 
 const QList<int> &modulesParDefaut(const QString &role) {
