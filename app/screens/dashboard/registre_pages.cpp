@@ -1,6 +1,7 @@
 #include "registre_pages.h"
 
 #include "page_en_construction.h"
+#include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
 #include "services/permissions.h"
@@ -85,7 +86,12 @@ QList<EntreePage> construire() {
                    CadrePage::zoneEntiere(), enConstruction(vente)},
         pageAOnglets(2, "FournisseurScreen"),
         pageAOnglets(8, "StatistiquesScreen"),
-        pageAOnglets(9, "ParametresScreen"),
+        EntreePage{9, kAutres, QStringLiteral("ParametresScreen"), QStringLiteral("nav_9_{g}"),
+                   true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new ParametresScreen(*c.services.auth, *c.services.parametres,
+                                                   c.onglet);
+                   }},
         EntreePage{10, kAutres, QStringLiteral("StockScreen"), QStringLiteral("nav_10_{g}"), true,
                    CadrePage::zoneEntiere(),
                    [](const ContextePage &c) -> QWidget * {
