@@ -249,18 +249,16 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
     }
 }
 
+Permissions::Droits AuthService::droits() const {
+    return {_role, _permissions};
+}
+
 bool AuthService::hasAccess(int module) const {
-    if (Permissions::moduleToujoursOuvert(module))
-        return true;
-    if (!_permissions.isEmpty())
-        return _permissions.contains(module);
-    return _role && Permissions::modulesParDefaut(_role->toLower()).contains(module);
+    return droits().detient(module);
 }
 
 bool AuthService::hasSousAccess(int code) const {
-    if (!_permissions.isEmpty())
-        return _permissions.contains(code);
-    return _role && Permissions::sousPermissionsParDefaut(_role->toLower()).contains(code);
+    return code >= 100 && droits().detient(code);
 }
 
 QString AuthService::roleLabel() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/installation_settings.h"
+#include "services/permissions.h"
 #include "services/resultat.h"
 
 #include <QDateTime>
@@ -55,6 +56,8 @@ public:
     bool verifierSuperAdmin(const QString &login, const QString &motDePasse);
     const QString &dernierMessageSuperAdmin() const { return _dernierMessageSuperAdmin; }
 
+    // The signed-in user's rights, as the checks below and the user administration read them.
+    Permissions::Droits droits() const;
     bool hasAccess(int module) const;
     bool hasSousAccess(int code) const;
     QString roleLabel() const;

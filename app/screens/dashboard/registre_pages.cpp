@@ -1,6 +1,7 @@
 #include "registre_pages.h"
 
 #include "page_en_construction.h"
+#include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
 #include "services/codes_acces.h"
@@ -86,7 +87,12 @@ QList<EntreePage> construire() {
                    CadrePage::zoneEntiere(), enConstruction(vente)},
         pageAOnglets(Page::Fournisseurs, "FournisseurScreen"),
         pageAOnglets(Page::Statistiques, "StatistiquesScreen"),
-        pageAOnglets(Page::Parametres, "ParametresScreen"),
+        EntreePage{Page::Parametres, kAutres, QStringLiteral("ParametresScreen"),
+                   QStringLiteral("nav_9_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new ParametresScreen(*c.services.auth, *c.services.parametres,
+                                                   c.onglet);
+                   }},
         EntreePage{Page::Stock, kAutres, QStringLiteral("StockScreen"),
                    QStringLiteral("nav_10_{g}"), true, CadrePage::zoneEntiere(),
                    [](const ContextePage &c) -> QWidget * {
