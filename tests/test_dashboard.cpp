@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "platform/application_lifecycle.h"
+#include "screens/aide/contact_screen.h"
 #include "screens/dashboard/app_header.h"
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/app_sidebar.h"
@@ -242,12 +243,13 @@ private slots:
         QTest::newRow("cash other tab") << 11 << 7 << "CaisseArretsScreen"
                                         << "nav_11_0_1"
                                         << "Caisse";
+        // The help pages are built: no notice to read.
         QTest::newRow("help other tab") << 13 << 9 << "ManuelScreen"
                                         << ""
-                                        << "Manuel d'utilisation";
+                                        << "";
         QTest::newRow("contact") << 13 << 1 << "ContactScreen"
                                  << ""
-                                 << "Nous contacter";
+                                 << "";
         QTest::newRow("transfers") << 14 << 0 << "TransfertsScreen"
                                    << "nav_14_1"
                                    << "Transferts";
@@ -512,9 +514,7 @@ private slots:
         QWidget *pageAide = enfant<QWidget>(d.get(), QStringLiteral("pageAide"));
         QVERIFY(pageAide->isVisible());
         QCOMPARE(pageAide->geometry(), d->rect());
-        auto *ecran = pageAide->findChild<EcranEnConstruction *>();
-        QVERIFY(ecran);
-        QCOMPARE(ecran->titre(), QStringLiteral("Nous contacter"));
+        QVERIFY(pageAide->findChild<ContactScreen *>());
         // The dashboard stays where it was, drawer open, under the pushed page.
         QVERIFY(d->drawerOuvert());
         QCOMPARE(d->pageCourante(), 1);

@@ -1,6 +1,12 @@
 #include "registre_pages.h"
 
+#include "core/utils/installation_settings.h"
 #include "page_en_construction.h"
+#include "platform/platform_registry.h"
+#include "screens/aide/a_propos_screen.h"
+#include "screens/aide/contact_screen.h"
+#include "screens/aide/manuel_data.h"
+#include "screens/aide/manuel_screen.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
@@ -55,14 +61,11 @@ QList<EntreePage> construire() {
                           enConstruction(Permissions::labelModule(Page::Caisse))};
     };
     // The help pages are shared fixed instances: no key.
-    const auto pageAide = [](int onglet, const char *genre, const QString &titre) {
-        return EntreePage{Page::Aide,
-                          onglet,
-                          QString::fromLatin1(genre),
-                          QString(),
-                          false,
-                          CadrePage::aide(),
-                          enConstruction(titre)};
+    const auto pageAide = [](int onglet, const char *genre,
+                             std::function<QWidget *(const ContextePage &)> fabrique) {
+        return EntreePage{Page::Aide,         onglet, QString::fromLatin1(genre),
+                          QString(),          false,  CadrePage::aide(),
+                          std::move(fabrique)};
     };
 
     return {
@@ -104,9 +107,23 @@ QList<EntreePage> construire() {
         // Every other tab shows the closings page, under the key of tab 0.
         pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
         pageAOnglets(Page::Donnees, "DonneesScreen"),
-        pageAide(1, "ContactScreen", QStringLiteral("Nous contacter")),
-        pageAide(2, "AProposScreen", QStringLiteral("À propos")),
-        pageAide(kAutres, "ManuelScreen", QStringLiteral("Manuel d'utilisation")),
+        pageAide(1, "ContactScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     return new ContactScreen(InstallationSettings::load(),
+                                              PlatformRegistry::instance().urlLauncher());
+                 }),
+        pageAide(2, "AProposScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     return new AProposScreen(
+                         QUrl(InstallationSettings::load().adresseVerificationMaj),
+                         PlatformRegistry::instance().urlLauncher());
+                 }),
+        pageAide(kAutres, "ManuelScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     const InstallationSettings installation = InstallationSettings::load();
+                     return new ManuelScreen(ManuelData::sections(installation.premierLogin,
+                                                                  installation.fallbackPassword));
+                 }),
         pageAOnglets(Page::Transferts, "TransfertsScreen"),
     };
 }
