@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -27,7 +28,11 @@ public:
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
 
     // START TRANSACTION, the work on the open connection, COMMIT; on any exception
-    // ROLLBACK and rethrow. A transaction opened inside another joins it.
+    // ROLLBACK and rethrow. A transaction opened inside another joins it. Each transaction
+    // records an operation id of its own inside itself: when the COMMIT's answer is lost,
+    // the layer reconnects and reads whether that id was stored, answering success or
+    // the error from what it finds, or ResultatIncertainException when it cannot know.
+    // A single write sent through `query` runs as such a transaction too.
     template <typename Work>
     auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
 
@@ -52,13 +57,17 @@ private:
     DatabaseService();
 
     void _connecter();
+    void _purgerOperations(Connexion &cx);
     Connexion &_connexionActive();
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
     Connexion &_debutTransaction();
-    void _validerTransaction(Connexion &cx);
-    void _annulerTransaction(Connexion &cx);
+    void _validerTransaction();
+    void _annulerTransaction(std::exception_ptr cause);
+    // After a COMMIT without answer: whether `operation` was stored, read on a new
+    // connection once the old one (server id `ancienne`) has ended.
+    bool _operationValidee(const QString &operation, unsigned long ancienne);
 
     QString _motDePasse;
     std::unique_ptr<Connexion> _connexion;
@@ -66,6 +75,7 @@ private:
     QString _hote = QStringLiteral("127.0.0.1");
     ParametresConnexion _parametres;
     int _profondeurTransaction = 0;
+    QString _operation; // id recorded by the open transaction
 };
 
 template <typename Work>
@@ -74,17 +84,24 @@ auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Con
     if (_profondeurTransaction > 0)
         return work(*_connexion);
     Connexion &cx = _debutTransaction();
-    try {
-        if constexpr (std::is_void_v<Resultat>) {
+    if constexpr (std::is_void_v<Resultat>) {
+        try {
             work(cx);
-            _validerTransaction(cx);
-        } else {
-            Resultat r = work(cx);
-            _validerTransaction(cx);
-            return r;
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
         }
-    } catch (...) {
-        _annulerTransaction(cx);
-        throw;
+        _validerTransaction();
+    } else {
+        std::optional<Resultat> r;
+        try {
+            r.emplace(work(cx));
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
+        }
+        // The COMMIT may replace the connection: `cx` is not used after this point.
+        _validerTransaction();
+        return std::move(*r);
     }
 }
