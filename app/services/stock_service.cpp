@@ -9,7 +9,6 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
 
 StockService::StockService(DatabaseService &db) : _db(db) {}
 
@@ -46,7 +45,8 @@ qint64 StockService::journaliser(Connexion &cx, const LigneJournal &l) {
 qint64 StockService::mouvementRelatif(Connexion &cx, LigneJournal &ligne, double delta,
                                       std::optional<double> prixAchat) {
     ligne.stockAvant = lireStock(cx, ligne.produitId);
-    ligne.stockApres = ligne.stockAvant + delta;
+    // Rounded as the column stores it, so the figure answered is the figure kept.
+    ligne.stockApres = ValeursSaisies::quantiteSignee(ligne.stockAvant + delta, u"Stock"_s);
     // Relative, never absolute: a movement made meanwhile by another workstation is kept.
     if (prixAchat)
         cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta, prix_achat = :prix "
@@ -63,16 +63,18 @@ qint64 StockService::mouvementRelatif(Connexion &cx, LigneJournal &ligne, double
 std::optional<double> StockService::saveMouvement(int userId, const QString &motif, int produitId,
                                                   const QString &type, double quantite) {
     return proteger("saveMouvement error: ", std::optional<double>(), [&] {
+        const double q = ValeursSaisies::quantite(quantite, u"Quantité"_s);
         return _db.transaction([&](Connexion &cx) -> std::optional<double> {
+            ValeursSaisies::produitConnu(cx, produitId);
             LigneJournal l;
             l.produitId = produitId;
             l.type = type;
-            l.quantite = quantite;
+            l.quantite = q;
             l.prixUnitaire = 0.0;
             l.montant = 0.0;
             l.motif = motif;
             l.createdBy = userId;
-            mouvementRelatif(cx, l, type == u"entree"_s ? quantite : -quantite);
+            mouvementRelatif(cx, l, type == u"entree"_s ? q : -q);
             return l.stockApres;
         });
     });
@@ -123,15 +125,16 @@ std::optional<int> StockService::saveProduit(std::optional<int> id, const QStrin
                                              double pvStandard, double pvSpecial1,
                                              double pvSpecial2, double pvSpecial3) {
     return proteger(nullptr, std::optional<int>(), [&]() -> std::optional<int> {
+        using ValeursSaisies::montant;
         QVariantMap v{{u"nom"_s, nom},
                       {u"cat"_s, categorie},
                       {u"unite"_s, unite},
                       {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
-                      {u"smin"_s, stockMinimum},
-                      {u"pv"_s, pvStandard},
-                      {u"ps1"_s, pvSpecial1},
-                      {u"ps2"_s, pvSpecial2},
-                      {u"ps3"_s, pvSpecial3}};
+                      {u"smin"_s, ValeursSaisies::quantite(stockMinimum, u"Stock minimum"_s)},
+                      {u"pv"_s, montant(pvStandard, u"Prix standard"_s)},
+                      {u"ps1"_s, montant(pvSpecial1, u"Prix spécial 1"_s)},
+                      {u"ps2"_s, montant(pvSpecial2, u"Prix spécial 2"_s)},
+                      {u"ps3"_s, montant(pvSpecial3, u"Prix spécial 3"_s)}};
         if (!id) {
             return static_cast<int>(
                 _db.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
@@ -179,9 +182,13 @@ bool StockService::setTousVenteADecouvert(bool autorise) {
 
 bool StockService::ajusterStockDirect(int produitId, double delta) {
     return proteger("ajusterStockDirect error: ", false, [&] {
-        _db.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
-                  {{u"delta"_s, delta}, {u"id"_s, produitId}});
-        return true;
+        const double d = ValeursSaisies::quantiteSignee(delta, u"Correction du stock"_s);
+        return _db.transaction([&](Connexion &cx) {
+            ValeursSaisies::produitConnu(cx, produitId);
+            cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
+                     {{u"delta"_s, d}, {u"id"_s, produitId}});
+            return true;
+        });
     });
 }
 

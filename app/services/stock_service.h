@@ -3,6 +3,7 @@
 #include "models/ligne_retrait_defectueux.h"
 #include "models/produit_sorti_categorie.h"
 #include "models/row_reader.h"
+#include "services/echec_operation.h"
 
 #include <QList>
 #include <QString>
@@ -54,6 +55,9 @@ class StockService {
 public:
     explicit StockService(DatabaseService &db);
     StockService();
+
+    // Why the last operation failed; emptied when an operation starts.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // The stock after the movement. "entree" adds the quantity, any other type removes it.
     std::optional<double> saveMouvement(int userId, const QString &motif, int produitId,
@@ -129,6 +133,10 @@ public:
                                                    bool transferts, bool ventes);
 
 private:
+    // Runs an operation and turns any failure into `echec`, with the debug line
+    // `prefixe` + error when the operation has one, and keeps why in dernierEchec().
+    template <typename T, typename Work> T proteger(const char *prefixe, T echec, Work &&work);
+
     // One journal row. Fields a writer leaves empty stay NULL.
     struct LigneJournal {
         int produitId = 0;
@@ -166,4 +174,5 @@ private:
                                    const QVariant &userId);
 
     DatabaseService &_db;
+    EchecOperation _dernierEchec;
 };

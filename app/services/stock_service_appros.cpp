@@ -9,12 +9,24 @@ using namespace Qt::StringLiterals;
 using stock_interne::auCentime;
 using stock_interne::entier;
 using stock_interne::nombre;
-using stock_interne::proteger;
 using stock_interne::Refus;
 
 namespace {
 
 const QString kPayeTropHaut = u"Le montant payé dépasse le montant total de la commande"_s;
+
+// A line's quantity and price, by the rules of their columns.
+double quantiteLigne(const QVariantMap &ligne, const QString &cle) {
+    return ValeursSaisies::quantite(nombre(ligne, cle), u"Quantité"_s);
+}
+
+double prixLigne(const QVariantMap &ligne) {
+    return ValeursSaisies::montant(nombre(ligne, u"prix_unitaire"_s), u"Prix unitaire"_s);
+}
+
+double montantLigne(double quantite, double prix) {
+    return ValeursSaisies::montant(quantite * prix, u"Montant"_s);
+}
 
 QString refAppro(int approId) {
     return u"APPRO-"_s + QString::number(approId);
@@ -65,7 +77,7 @@ void StockService::emballagesRetournes(Connexion &cx, int approId, std::optional
                                        const QList<QVariantMap> &retours) {
     for (const QVariantMap &retour : retours) {
         const int emballage = entier(retour, u"emballage_id"_s);
-        const double q = nombre(retour, u"quantite"_s);
+        const double q = quantiteLigne(retour, u"quantite"_s);
         if (q <= 0)
             continue;
         cx.query(u"UPDATE stock_emballages SET qte_magasin = GREATEST(qte_magasin - :qte, 0) "
@@ -87,15 +99,16 @@ double StockService::receptionDirecte(Connexion &cx, int approId, std::optional<
                                       const QVariantMap &ligne, const QString &motif,
                                       const QVariant &userId) {
     const int produit = entier(ligne, u"produit_id"_s);
-    const double q = nombre(ligne, u"quantite"_s);
-    const double p = nombre(ligne, u"prix_unitaire"_s);
+    const double q = quantiteLigne(ligne, u"quantite"_s);
+    const double p = prixLigne(ligne);
+    ValeursSaisies::produitConnu(cx, produit);
     cx.query(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, qte_recue, "
              "prix_unitaire, montant) VALUES (:aid, :bid, :qte, :qte, :prix, :montant)"_s,
              {{u"aid"_s, approId},
               {u"bid"_s, produit},
               {u"qte"_s, q},
               {u"prix"_s, p},
-              {u"montant"_s, q * p}});
+              {u"montant"_s, montantLigne(q, p)}});
     LigneJournal l;
     l.produitId = produit;
     l.type = u"entree"_s;
@@ -105,7 +118,7 @@ double StockService::receptionDirecte(Connexion &cx, int approId, std::optional<
     l.createdBy = userId;
     mouvementRelatif(cx, l, q, p);
     emballagesEnvoyes(cx, approId, fournisseurId, produit, q);
-    return q * p;
+    return montantLigne(q, p);
 }
 
 // ---- placing, receiving, cancelling, resuming ----
@@ -123,16 +136,17 @@ std::optional<int> StockService::saveAppro(int fournisseurId, const QList<QVaria
                     .lastInsertId);
             double total = 0.0;
             for (const QVariantMap &ligne : lignes) {
-                const double q = nombre(ligne, u"qte_commandee"_s);
-                const double p = nombre(ligne, u"prix_unitaire"_s);
+                const double q = quantiteLigne(ligne, u"qte_commandee"_s);
+                const double p = prixLigne(ligne);
+                ValeursSaisies::produitConnu(cx, entier(ligne, u"produit_id"_s));
                 cx.query(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, "
                          "prix_unitaire, montant) VALUES (:aid, :bid, :qte, :prix, :montant)"_s,
                          {{u"aid"_s, id},
                           {u"bid"_s, entier(ligne, u"produit_id"_s)},
                           {u"qte"_s, q},
                           {u"prix"_s, p},
-                          {u"montant"_s, q * p}});
-                total += q * p;
+                          {u"montant"_s, montantLigne(q, p)}});
+                total += montantLigne(q, p);
             }
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, auCentime(total)}, {u"id"_s, id}});
@@ -161,8 +175,8 @@ bool StockService::recevoirAppro(int approId, int userId, const QString &dateLiv
             double total = 0.0;
             for (const QVariantMap &recue : lignesRecues) {
                 const int ligneId = entier(recue, u"ligne_id"_s);
-                const double q = nombre(recue, u"qte_recue"_s);
-                const double p = nombre(recue, u"prix_unitaire"_s);
+                const double q = quantiteLigne(recue, u"qte_recue"_s);
+                const double p = prixLigne(recue);
                 // Only a line of this order is received, and only it adds to the debt.
                 const QueryResult r = cx.query(u"SELECT boisson_id FROM lignes_approvisionnement "
                                                "WHERE id = :id AND appro_id = :aid"_s,
@@ -172,11 +186,14 @@ bool StockService::recevoirAppro(int approId, int userId, const QString &dateLiv
                                 : static_cast<int>(RowReader::integer(r.first(), u"boisson_id"_s));
                 if (produit == 0)
                     continue;
-                total += q * p;
+                total += montantLigne(q, p);
                 cx.query(
                     u"UPDATE lignes_approvisionnement SET qte_recue=:qte, prix_unitaire=:prix, "
                     "montant=:montant WHERE id=:id"_s,
-                    {{u"qte"_s, q}, {u"prix"_s, p}, {u"montant"_s, q * p}, {u"id"_s, ligneId}});
+                    {{u"qte"_s, q},
+                     {u"prix"_s, p},
+                     {u"montant"_s, montantLigne(q, p)},
+                     {u"id"_s, ligneId}});
                 LigneJournal l;
                 l.produitId = produit;
                 l.type = u"entree"_s;
@@ -248,7 +265,7 @@ std::optional<int> StockService::enregistrerCommandeDirecte(
             if (total > 0)
                 ecritureFournisseur(cx, fournisseurId, u"debit"_s, total,
                                     u"Commande directe (marchandise reçue)"_s, ref, userId);
-            const double paye = auCentime(montantPaye);
+            const double paye = ValeursSaisies::montant(montantPaye, u"Montant payé"_s);
             if (paye > 0) {
                 if (paye > total)
                     throw Refus(kPayeTropHaut);
@@ -328,7 +345,7 @@ bool StockService::modifierCommandeRecue(int approId, const QList<QVariantMap> &
             total = auCentime(total);
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, total}, {u"id"_s, approId}});
-            const double paye = auCentime(montantPaye);
+            const double paye = ValeursSaisies::montant(montantPaye, u"Montant payé"_s);
             if (paye > total)
                 throw Refus(kPayeTropHaut);
             if (!fournisseur)

@@ -10,7 +10,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
 
 namespace {
 

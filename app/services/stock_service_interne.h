@@ -2,6 +2,10 @@
 
 // Shared by the source files of StockService only.
 
+#include "services/database_exception.h"
+#include "services/stock_service.h"
+#include "services/valeurs_saisies.h"
+
 #include <QDebug>
 #include <QString>
 #include <QVariantMap>
@@ -17,18 +21,6 @@ class Refus : public std::runtime_error {
 public:
     explicit Refus(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
-
-// Runs an operation and turns any failure into `echec`, with the debug line
-// `prefixe` + error when the operation has one.
-template <typename T, typename Work> T proteger(const char *prefixe, T echec, Work &&work) {
-    try {
-        return work();
-    } catch (const std::exception &e) {
-        if (prefixe)
-            qDebug().noquote() << QString::fromUtf8(prefixe) + QString::fromUtf8(e.what());
-        return echec;
-    }
-}
 
 // Money compared and stored to the cent, so that sums of doubles never refuse an
 // amount equal to a total or move a balance by a rounding residue.
@@ -55,3 +47,19 @@ inline QVariant jour(const QString &date) {
 }
 
 } // namespace stock_interne
+
+template <typename T, typename Work>
+T StockService::proteger(const char *prefixe, T echec, Work &&work) {
+    _dernierEchec = {};
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        if (const auto *refus = dynamic_cast<const SaisieRefusee *>(&e))
+            _dernierEchec.message = refus->message();
+        else if (const auto *incertain = dynamic_cast<const ResultatIncertainException *>(&e))
+            _dernierEchec = {true, ResultatIncertainException::texte()};
+        if (prefixe)
+            qDebug().noquote() << QString::fromUtf8(prefixe) + QString::fromUtf8(e.what());
+        return echec;
+    }
+}

@@ -5,7 +5,6 @@
 #include "services/stock_service_interne.h"
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
 using stock_interne::Refus;
 
 // ---- defective withdrawals ----
@@ -17,16 +16,19 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
         return _db.transaction([&](Connexion &cx) {
             QVariant retraitId;
             for (const LigneRetraitDefectueux &ligne : lignes) {
+                const double q = ValeursSaisies::quantite(ligne.quantite, u"Quantité"_s);
+                const double pu = ValeursSaisies::montant(ligne.prixUnitaire, u"Prix unitaire"_s);
+                ValeursSaisies::produitConnu(cx, ligne.produitId);
                 LigneJournal l;
                 l.produitId = ligne.produitId;
                 l.type = u"defectueux"_s;
-                l.quantite = ligne.quantite;
-                l.prixUnitaire = ligne.prixUnitaire;
-                l.montant = ligne.quantite * ligne.prixUnitaire;
+                l.quantite = q;
+                l.prixUnitaire = pu;
+                l.montant = ValeursSaisies::montant(q * pu, u"Montant"_s);
                 l.motif = ligne.motif;
                 l.createdBy = userId;
                 l.retraitId = retraitId;
-                const qint64 id = mouvementRelatif(cx, l, -ligne.quantite);
+                const qint64 id = mouvementRelatif(cx, l, -q);
                 // The first row names the withdrawal; the others point to it.
                 if (retraitId.isNull())
                     retraitId = id;
@@ -93,14 +95,16 @@ std::optional<int> StockService::creerInventaire(int userId) {
 
 std::optional<double> StockService::majLigneInventaire(int ligneId, double stockReel) {
     return proteger(nullptr, std::optional<double>(), [&]() -> std::optional<double> {
+        const double reel = ValeursSaisies::quantite(stockReel, u"Quantité comptée"_s);
         const QueryResult r =
             _db.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
                       {{u"id"_s, ligneId}});
         if (r.isEmpty())
             return std::nullopt;
-        const double ecart = stockReel - RowReader::real(r.first(), u"stock_theorique"_s);
+        const double ecart = ValeursSaisies::quantiteSignee(
+            reel - RowReader::real(r.first(), u"stock_theorique"_s), u"Écart"_s);
         _db.query(u"UPDATE lignes_inventaire SET stock_reel=:reel, ecart=:ecart WHERE id=:id"_s,
-                  {{u"reel"_s, stockReel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
+                  {{u"reel"_s, reel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
         return ecart;
     });
 }

@@ -8,6 +8,7 @@
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "services/auth_service.h"
+#include "services/database_exception.h"
 #include "stock_actuel_tab.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ const DefinitionOnglet &definition(int id) {
 }
 
 const QColor kVert(0x27AE60);
+const QString kIncertain = ResultatIncertainException::texte() +
+                           u" L'état enregistré est affiché ; vérifiez-le avant de recommencer."_s;
 const QColor kOrange(0xF39C12);
 
 } // namespace
@@ -176,13 +179,25 @@ void StockScreen::_snack(const QString &texte, bool erreur) {
         SnackBar::afficher(this, texte, kVert, 4000);
 }
 
-bool StockScreen::_saveProduit(const SaisieProduit &s) {
+bool StockScreen::_signalerEchec(const QString &parDefaut) {
+    const EchecOperation &e = _service.dernierEchec();
+    if (e.incertain) {
+        _charger(true);
+        _snack(kIncertain, true);
+        return true;
+    }
+    _snack(e.message.isEmpty() ? parDefaut : e.message, true);
+    return false;
+}
+
+Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
     const std::optional<int> id =
         _service.saveProduit(s.id, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
                              s.pvStandard, s.pvSpecial1, s.pvSpecial2, s.pvSpecial3);
     if (!id) {
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
-        return false;
+        if (_signalerEchec(u"Erreur lors de l'enregistrement"_s))
+            return Resultat::ok();
+        return Resultat::echec(_service.dernierEchec().message);
     }
     bool corrige = true;
     if (s.ecartStock && *s.ecartStock != 0) {
@@ -198,13 +213,20 @@ bool StockScreen::_saveProduit(const SaisieProduit &s) {
     }
     _charger(true);
     if (!corrige) {
+        if (_service.dernierEchec().incertain) {
+            _snack(kIncertain, true);
+            return Resultat::ok();
+        }
         // The product is stored but its stock is as it was: the editor stays open so the
         // correction can be tried again.
-        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s, true);
-        return false;
+        const QString &refus = _service.dernierEchec().message;
+        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s +
+                   (refus.isEmpty() ? QString() : u" ("_s + refus + u')'),
+               true);
+        return Resultat::echec(refus);
     }
     _snack(s.id ? u"Boisson modifiée"_s : u"Boisson créée"_s);
-    return true;
+    return Resultat::ok();
 }
 
 void StockScreen::_showFormDefectueux(const StockProduit &produit) {
@@ -214,9 +236,12 @@ void StockScreen::_showFormDefectueux(const StockProduit &produit) {
         [this, moi, id = produit.id](double quantite, const QString &motif) {
             const std::optional<double> apres = _service.saveMouvement(
                 _auth.userId().value_or(0), motif, id, u"defectueux"_s, quantite);
-            // A failure is shown by the form itself, which stays open.
-            if (!moi || !apres)
+            // A failure is shown by the form itself, which stays open; an unknown outcome
+            // closes it on the stored state instead.
+            if (!moi)
                 return apres.has_value();
+            if (!apres)
+                return _service.dernierEchec().incertain && _signalerEchec(QString());
             _charger(true);
             _snack(u"Retrait défectueux enregistré"_s);
             return true;
@@ -239,7 +264,7 @@ void StockScreen::_supprimerProduit(const StockProduit &produit) {
         _charger(true);
         _snack(u"Produit supprimé"_s);
     } else {
-        _snack(u"Erreur lors de la suppression"_s, true);
+        _signalerEchec(u"Erreur lors de la suppression"_s);
     }
 }
 
@@ -263,7 +288,7 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
     if (ok)
         _snack(u"Retrait enregistré"_s);
     else
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
+        return _signalerEchec(u"Erreur lors de l'enregistrement"_s);
     return ok;
 }
 
@@ -280,7 +305,7 @@ void StockScreen::_creerInventaire() {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.creerInventaire(_auth.userId().value_or(0))) {
-        _snack(u"Erreur lors de la création"_s, true);
+        _signalerEchec(u"Erreur lors de la création"_s);
         return;
     }
     _charger(true);
@@ -307,7 +332,7 @@ void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.cloturerInventaire(inventaire.id)) {
-        _snack(u"Erreur"_s, true);
+        _signalerEchec(u"Erreur"_s);
         return;
     }
     _charger(true);
@@ -329,7 +354,7 @@ void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
         _charger(true);
         _snack(u"Inventaire annulé"_s);
     } else {
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        _signalerEchec(u"Erreur lors de l'annulation"_s);
     }
 }
 
@@ -338,6 +363,6 @@ bool StockScreen::_annulerRetrait(int retraitId) {
     if (ok)
         _charger(true);
     else
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        return _signalerEchec(u"Erreur lors de l'annulation"_s);
     return ok;
 }
