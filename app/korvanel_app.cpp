@@ -35,7 +35,7 @@ QWidget *KorvanelApp::creer(Ecran ecran) {
     // would be styled a second time.
     switch (ecran) {
     case Ecran::Connexion:
-        return new LoginScreen(*_services.auth, _services.sauvegarde, this);
+        return new LoginScreen(_services, this);
     case Ecran::ChangementMdp:
         return new ForcerChangementMdpScreen(*_services.auth,
                                              InstallationSettings::load().fallbackPassword, this);

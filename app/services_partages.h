@@ -1,16 +1,26 @@
 #pragma once
 
+class ApproService;
 class AuthService;
 class CredentialsService;
-class DatabaseService;
+class LoginDonneesService;
 class ParametresService;
+class RapportsService;
+class ReglageServeur;
 class SauvegardeService;
+class StockService;
 
-// The long-lived services created at start-up and handed down to the screens.
+// The services handed down to the screens, all created and owned by the composition root
+// (services/services.h). Screens take what they need from here and build none of their
+// own; the database itself is not among them.
 struct ServicesPartages {
     AuthService *auth = nullptr;
-    DatabaseService *database = nullptr;
+    ReglageServeur *serveur = nullptr;
     CredentialsService *credentials = nullptr;
     SauvegardeService *sauvegarde = nullptr;
     ParametresService *parametres = nullptr;
+    LoginDonneesService *loginDonnees = nullptr;
+    StockService *stock = nullptr;
+    ApproService *appro = nullptr;
+    RapportsService *rapports = nullptr;
 };

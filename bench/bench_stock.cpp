@@ -1,10 +1,12 @@
-// The stock service's costs on a real server:
+// The stock's costs on a real server:
 //  1. single-product movements through StockService::saveMouvement against the same
-//     statements sent in the same transactions through the MariaDB C client directly;
-//  2. the drinks flow (getProduitsSortis) over a year of sale lines.
+//     statements (the stock read under lock included) sent in the same transactions
+//     through the MariaDB C client directly;
+//  2. the drinks flow (RapportsService::getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
 #include "services/database_service.h"
+#include "services/rapports_service.h"
 #include "services/stock_service.h"
 #include "support/test_database.h"
 
@@ -23,10 +25,11 @@ namespace {
 // The movement's statements through the C client, prepared once, values bound, the
 // stock read back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *sel = nullptr, *upd = nullptr, *ins = nullptr;
+    MYSQL_STMT *connu = nullptr, *sel = nullptr, *upd = nullptr, *ins = nullptr;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
-        sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ?");
+        connu = prepare("SELECT id FROM tarifs WHERE id = ?");
+        sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         upd = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
         ins = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
                       "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, "
@@ -56,8 +59,20 @@ struct Direct : ClientDirect {
         mysql_stmt_free_result(sel);
         return stock;
     }
+    // The product's existence, as the service checks it before moving its stock.
+    void verifierProduit(long long id) {
+        MYSQL_BIND p = ll(&id);
+        mysql_stmt_bind_param(connu, &p);
+        if (mysql_stmt_execute(connu))
+            die("select", mysql_stmt_error(connu));
+        mysql_stmt_store_result(connu);
+        if (mysql_stmt_num_rows(connu) != 1)
+            die("select", "unknown product");
+        mysql_stmt_free_result(connu);
+    }
     double mouvement(long long id, long long user, const char *type, double qte) {
-        exec("START TRANSACTION");
+        debutTransaction();
+        verifierProduit(id);
         double avant = lireStock(id);
         double delta = std::strcmp(type, "entree") == 0 ? qte : -qte;
         double apres = avant + delta;
@@ -124,6 +139,7 @@ int main(int argc, char **argv) {
     TestDatabase::preparer(u"bench_stock"_s);
     DatabaseService &db = DatabaseService::instance();
     StockService service(db);
+    RapportsService rapports(db);
     const qint64 id =
         db.query(u"INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"_s).lastInsertId;
     Direct direct(TestDatabase::parametres());
@@ -162,8 +178,8 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 6; ++i) {
             QElapsedTimer t;
             t.start();
-            const QList<ProduitSortiCategorie> r =
-                service.getProduitsSortis(u"2025-01-01"_s, u"2025-12-31"_s, tout, tout, tout, true);
+            const QList<ProduitSortiCategorie> r = rapports.getProduitsSortis(
+                u"2025-01-01"_s, u"2025-12-31"_s, tout, tout, tout, true);
             const double d = secondes(t) * 1000.0;
             if (i > 0) // the first run warms the buffer pool
                 ms.push_back(d);

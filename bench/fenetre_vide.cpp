@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>
 
 namespace {
 class Quitter : public QObject {
@@ -13,7 +12,7 @@ protected:
         // The first widget painted into the window: its first frame is being drawn.
         if (event->type() == QEvent::Paint && watched->isWidgetType() && !_fini) {
             _fini = true;
-            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }

@@ -1,18 +1,22 @@
 // The host: creates the main window, registers the native plug-ins and hands the
-// window to the application's entry point.
+// window to the application's entry point. On Linux the toolkit scales the window to the
+// monitor's resolution itself and the desktop draws its title bar.
 #include "main.h"
 #include "core/utils/cache_images.h"
+#include "fenetre_depart.h"
 #include "platform/platform_registry.h"
 #include "plugins/keychain_secure_storage.h"
 #include "plugins/qt_screen_info.h"
+#include "plugins/qt_url_launcher.h"
 #include "plugins/qt_window_manager.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>
 
 namespace {
 
@@ -27,12 +31,9 @@ public:
             finir();
     }
 
-    // Ends at once, without tearing the window down: what is measured is the start. The
-    // pictures drawn for this start are kept for the next one, as a normal exit does.
-    static void finir() {
-        CacheImages::enregistrer();
-        std::_Exit(0);
-    }
+    // A normal exit: what the program does on closing (a backup stopped, the pictures kept
+    // for the next start) runs as it would for the user.
+    static void finir() { QCoreApplication::quit(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -55,21 +56,30 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL"));
     QCoreApplication::setApplicationName(QStringLiteral("korvanel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvanel_logo.png")));
 
     // The icons and the logo as drawn at the previous start: the sign-in window is drawn
     // without first setting up the icon font.
     CacheImages::setFichier(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                             QStringLiteral("/images.cache"));
 
+    // Hidden until the application has shaped it.
     QWidget window;
-    window.resize(480, 600);
+    window.setWindowTitle(QStringLiteral("KORVANEL"));
+    const QScreen *principal = QGuiApplication::primaryScreen();
+    window.setGeometry(
+        QRect(FenetreDepart::origine(principal ? principal->size() : FenetreDepart::kTaille),
+              FenetreDepart::kTaille));
 
     KeychainSecureStorage secureStorage;
     QtScreenInfo screenInfo;
+    QtUrlLauncher urlLauncher;
     QtWindowManager windowManager(&window, &screenInfo);
     PlatformRegistry &plugins = PlatformRegistry::instance();
     plugins.registerSecureStorage(&secureStorage);
     plugins.registerScreenInfo(&screenInfo);
+    plugins.registerUrlLauncher(&urlLauncher);
     plugins.registerWindowManager(&windowManager);
 
     QuitterApresAffichage quitter;

@@ -203,6 +203,42 @@ private slots:
                  QVariant(QStringLiteral("1")));
     }
 
+    // A step that fails inside a transaction and is caught on the way (by a joined
+    // transaction's caller, or around one statement) cannot let the rest be committed.
+    void caughtFailureStillRollsBackWhole_data() {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("joined transaction") << true;
+        QTest::newRow("single statement") << false;
+    }
+
+    void caughtFailureStillRollsBackWhole() {
+        QFETCH(bool, joined);
+        QVERIFY_THROWS_EXCEPTION(EtapeEchoueeException, db.transaction([&](Connexion &cx) {
+            cx.query(QStringLiteral("UPDATE compteur SET n = 5"));
+            try {
+                if (joined)
+                    db.transaction([](Connexion &inner) {
+                        inner.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+                        throw std::runtime_error("étape refusée");
+                    });
+                else
+                    cx.query(QStringLiteral("INSERT INTO uniq VALUES (2, 1), (2, 2)"));
+            } catch (const std::exception &) {
+                // What a careless step would do: answer a neutral value and go on.
+            }
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (3, 1)"));
+        }));
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        // The next transaction starts clean.
+        db.transaction(
+            [](Connexion &cx) { cx.query(QStringLiteral("UPDATE compteur SET n = 1")); });
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("1")));
+    }
+
     void unreachableServer() {
         ParametresConnexion p = TestDatabase::parametres();
         p.port = 1; // nothing listens there
@@ -257,8 +293,9 @@ private slots:
         QVERIFY(!db.connecte());
     }
 
-    // A write that may have reached the server is never sent a second time.
-    void timedOutWriteIsNotResent() {
+    // A single write runs as a transaction of its own: one that timed out is rolled back
+    // with its connection, so a write reported failed is never stored (nor sent twice).
+    void timedOutWriteIsNotStored() {
         ParametresConnexion p = TestDatabase::parametres();
         p.delaiRequeteSecondes = 1;
         db.setParametres(p);
@@ -266,21 +303,80 @@ private slots:
             DatabaseException,
             db.query(QStringLiteral("UPDATE compteur SET n = n + 1 WHERE SLEEP(:s) = 0"),
                      {{"s", 2}}));
-        attendre(2500); // let the server finish the first (and only) attempt
-        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
-                 QVariant(QStringLiteral("1")));
+        db.setParametres(TestDatabase::parametres());
+        // Waits on the row until the server has ended the first attempt.
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur FOR UPDATE")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
     }
 
-    void rejectedWriteIsNotResent() {
-        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+    // Every transaction, and every single write, leaves its operation record; a failed
+    // one leaves none.
+    void transactionsRecordTheirOperation() {
+        const auto operations = [&] {
+            return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM operations_validees"))
+                .first()
+                .value("n")
+                .toInt();
+        };
+        const int avant = operations();
+        db.transaction(
+            [](Connexion &cx) { cx.query(QStringLiteral("UPDATE compteur SET n = 1")); });
+        db.query(QStringLiteral("UPDATE compteur SET n = n + 1"));
+        db.query(QStringLiteral("SELECT n FROM compteur"));
+        QCOMPARE(operations(), avant + 2);
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseException, db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1), (1, 2)")));
+        QCOMPARE(operations(), avant + 2);
+    }
+
+    // The connection is lost just before the COMMIT: the layer finds the operation was
+    // not stored and answers the error; nothing of the work is in the database.
+    void lostConnectionBeforeCommitIsAFailure() {
+        bool echec = false;
         try {
-            db.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 2)"), {{"id", 1}});
-            QFAIL("duplicate accepted");
-        } catch (const DatabaseException &e) {
-            QCOMPARE(e.code(), 1062);
+            db.transaction([](Connexion &cx) {
+                cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 5}});
+                TestDatabase::admin(QStringLiteral("KILL %1").arg(cx.idServeur()));
+                attendre(200);
+            });
+        } catch (const ResultatIncertainException &) {
+            QFAIL("the outcome could be read back");
+        } catch (const DatabaseException &) {
+            echec = true;
         }
-        QCOMPARE(db.query(QStringLiteral("SELECT v FROM uniq WHERE id = 1")).first().value("v"),
-                 QVariant(QStringLiteral("1")));
+        QVERIFY(echec);
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+    }
+
+    // The server refuses the write: it is not sent again. The trigger counts every attempt
+    // in a table that its refusal does not roll back.
+    void rejectedWriteIsNotResent() {
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(
+            QStringLiteral("CREATE TABLE tentatives (n INT) ENGINE=MyISAM;\n"
+                           "DELIMITER //\n"
+                           "CREATE TRIGGER refus BEFORE INSERT ON uniq FOR EACH ROW BEGIN "
+                           "IF NEW.v = 666 THEN INSERT INTO tentatives VALUES (1); "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refusé'; "
+                           "END IF; END//\nDELIMITER ;\n"),
+            base);
+        auto retirer = qScopeGuard([&] {
+            TestDatabase::admin(
+                QStringLiteral("DROP TRIGGER IF EXISTS refus; DROP TABLE IF EXISTS tentatives;"),
+                base);
+        });
+        try {
+            db.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 666)"), {{"id", 1}});
+            QFAIL("refused write accepted");
+        } catch (const DatabaseException &e) {
+            QCOMPARE(e.code(), 1644);
+        }
+        QCOMPARE(
+            db.query(QStringLiteral("SELECT COUNT(*) AS n FROM tentatives")).first().value("n"),
+            QVariant(QStringLiteral("1")));
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
     }
 
     // The server closed the idle connection: a read and a write each run once on a new one.

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -297,24 +299,33 @@ private slots:
         QTest::addColumn<int>("enPanne");
         QTest::addColumn<QList<int>>("joues");
         QTest::addColumn<bool>("resultat");
+        QTest::addColumn<QString>("message"); // the last message; empty: none
         const QByteArray table = "DROP TABLE IF EXISTS db_version; ";
+        const QString echec7 =
+            QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
+                           "(migration v7) — contactez le support avant d'utiliser "
+                           "l'application.");
+        const QString illisible =
+            QStringLiteral("Restauration réussie, mais la version du schéma n'a pas pu être lue "
+                           "— contactez le support avant d'utiliser l'application.");
         QTest::newRow("5 with 6 7 9")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
-            << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true;
+            << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true << QString();
         QTest::newRow("no db_version")
-            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true;
-        QTest::newRow("empty db_version") << table + "CREATE TABLE db_version (version INT);"
-                                          << QList<int>{1, 2} << 0 << QList<int>{2} << true;
+            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true << QString();
+        QTest::newRow("empty db_version")
+            << table + "CREATE TABLE db_version (version INT);" << QList<int>{1, 2} << 0
+            << QList<int>{2} << true << QString();
         QTest::newRow("30 and above")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (30);"
-            << QList<int>{6, 30, 31} << 0 << QList<int>{} << true;
+            << QList<int>{6, 30, 31} << 0 << QList<int>{} << true << QString();
         QTest::newRow("7 fails")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
-            << QList<int>{6, 7, 8} << 7 << QList<int>{6} << false;
+            << QList<int>{6, 7, 8} << 7 << QList<int>{6} << false << echec7;
         QTest::newRow("unreadable version")
             << table + "CREATE TABLE db_version (version VARCHAR(9)); INSERT INTO db_version "
                        "VALUES ('abc');"
-            << QList<int>{2, 3} << 0 << QList<int>{} << false;
+            << QList<int>{2, 3} << 0 << QList<int>{} << false << illisible;
     }
     void migrationReplay() {
         QFETCH(QByteArray, versionDump);
@@ -322,6 +333,14 @@ private slots:
         QFETCH(int, enPanne);
         QFETCH(QList<int>, joues);
         QFETCH(bool, resultat);
+        QFETCH(QString, message);
+        // The schema tables of the fixture come back for the next case, whatever happens.
+        auto remettre = qScopeGuard([] {
+            TestDatabase::admin(QStringLiteral("DROP TABLE IF EXISTS trace, db_version; CREATE "
+                                               "TABLE db_version (version INT); INSERT INTO "
+                                               "db_version VALUES (1);"),
+                                TestDatabase::base());
+        });
         for (int v : scripts)
             ecrire(racine->filePath(QStringLiteral("migrations/migration_v%1.sql").arg(v)),
                    v == enPanne ? QByteArray("SELECT * FROM table_absente;")
@@ -331,6 +350,7 @@ private slots:
         SauvegardeService s(&credentials, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
+        QCOMPARE(s.dernierMessage().value_or(QString()), message);
         QList<int> trace;
         for (const Row &r : DatabaseService::instance()
                                 .query(QStringLiteral("SELECT v FROM trace ORDER BY v"))
@@ -343,20 +363,119 @@ private slots:
                 QStringLiteral("Rattrapage migration v%1 après restauration...").arg(v)));
             QVERIFY(lignes.contains(QStringLiteral("Migration v%1 rattrapée.").arg(v)));
         }
-        if (enPanne) {
-            QCOMPARE(*s.dernierMessage(),
-                     QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a "
-                                    "échoué (migration v%1) — contactez le support avant "
-                                    "d'utiliser l'application.")
-                         .arg(enPanne));
+        if (enPanne)
             QVERIFY(lignes.last().startsWith(
                 QStringLiteral("ERREUR rattrapage migration v%1: ").arg(enPanne)));
+    }
+
+    // The oldest of ten manual backups is restored: the safety copy made first and the
+    // retention that follows must not take it, nor push another backup out.
+    void restoringTheOldestOfTenKeepsEveryFile() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        QDir().mkpath(dossier);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-20);
+        QStringList manuels;
+        for (int i = 0; i < 10; ++i) {
+            const QString f =
+                dossier +
+                QStringLiteral("/korvanel_2025-01-%1_1200.sql").arg(i + 1, 2, 10, QLatin1Char('0'));
+            ecrire(f, "SELECT 1;");
+            QFile h(f);
+            QVERIFY(h.open(QIODevice::ReadWrite));
+            h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
+            manuels << f;
         }
-        // The schema tables of the fixture come back for the next case.
-        TestDatabase::admin(QStringLiteral("DROP TABLE IF EXISTS trace, db_version; CREATE TABLE "
-                                           "db_version (version INT); INSERT INTO db_version "
-                                           "VALUES (1);"),
-                            TestDatabase::base());
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY2(restaurer(s, manuels.first()), qPrintable(s.dernierMessage().value_or("")));
+        for (const QString &f : manuels)
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        QCOMPARE(s.listeSauvegardes().size(), 11); // the ten and the safety copy
+        // The next manual dump brings the count back to ten, oldest first.
+        QVERIFY(dump(s));
+        QCOMPARE(s.listeSauvegardes().size(), 10);
+        QVERIFY(!QFileInfo::exists(manuels.at(0)));
+        QVERIFY(QFileInfo::exists(manuels.at(2)));
+    }
+
+    // Dumps hold every account's password hash: only their owner may read them.
+    void backupFilesAreTheOwnersAlone() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        QDir().mkpath(dossier);
+        QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
+        SauvegardeService s(&credentials, emplacements());
+        const std::optional<QString> manuel = dump(s);
+        QVERIFY(manuel);
+        QVERIFY(automatique(s));
+        QVERIFY(automatique(s));
+        const auto mode = [](const QString &chemin) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 ? st.st_mode & 0777
+                                                                           : 0xFFFF;
+        };
+        QCOMPARE(mode(dossier), 0700u);
+        for (const QString &f : {*manuel, dossier + QStringLiteral("/korvanel_auto.sql"),
+                                 dossier + QStringLiteral("/korvanel_auto_prev.sql")})
+            QCOMPARE(mode(f), 0600u);
+    }
+
+    // The program ends while a dump runs (the automatic one at start-up, say): the tool is
+    // stopped, its partial file removed, and nothing crashes on the way out.
+    void endingDuringADumpStopsTheTool() {
+        EmplacementsSauvegarde e = emplacements();
+        const QString pid = racine->filePath(QStringLiteral("dump.pid"));
+        e.outilDump = faux(QStringLiteral("dump-lent"),
+                           "echo $$ > '" + pid.toUtf8() +
+                               "'\nfor a; do case $a in --result-file=*) "
+                               "echo debut > \"${a#--result-file=}\";; esac; done\nexec sleep 30");
+        auto *fenetre = new QObject;
+        auto *s = new SauvegardeService(&credentials, e, fenetre);
+        s->sauvegarderAuto();
+        const QString partiel = e.dossierSauvegardes + QStringLiteral("/korvanel_auto.sql.part");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partiel) && QFileInfo::exists(pid), 10000);
+        delete fenetre;
+        QVERIFY(!QFileInfo::exists(partiel));
+        QVERIFY(QDir(e.dossierSauvegardes).entryList(QDir::Files).isEmpty());
+        const pid_t outil = lire(pid).trimmed().toInt();
+        QVERIFY(outil > 0);
+        QCOMPARE(::kill(outil, 0), -1); // the tool is gone
+        QCOMPARE(journal().last(),
+                 QStringLiteral("Sauvegarde interrompue par la fermeture du programme"));
+    }
+
+    // The same, measured from outside on the program itself: closed while its start-up
+    // dump runs, it exits with 0 and leaves no partial file.
+    void programQuitDuringTheStartUpDump() {
+        const QString programme =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korvanel");
+        QVERIFY2(QFileInfo(programme).isExecutable(), qPrintable(programme));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/mysql/bin"));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/config"));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/xdg"));
+        const QString poste = racine->filePath(QStringLiteral("poste"));
+        // No server to reach: the start-up goes on to the sign-in window at once.
+        ecrire(poste + QStringLiteral("/config/installation.ini"), "[General]\ndb_port=1\n");
+        const QString outil = faux(QStringLiteral("poste/mysql/bin/mariadb-dump"),
+                                   "for a; do case $a in --result-file=*) echo debut > "
+                                   "\"${a#--result-file=}\";; esac; done\nexec sleep 30");
+        QVERIFY(QFileInfo(outil).isExecutable());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORVANEL_ROOT"), poste);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), poste + QStringLiteral("/xdg"));
+        env.insert(QStringLiteral("KORVANEL_QUITTER_APRES_AFFICHAGE"), QStringLiteral("1"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        p.setProcessEnvironment(env);
+        p.start(programme, {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList restants =
+            QDir(poste + QStringLiteral("/backups")).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(restants.isEmpty(), qPrintable(restants.join(' ')));
     }
 
     void intervals_data() {

@@ -4,12 +4,15 @@
 #include "models/retrait_defectueux.h"
 #include "models/stock_inventaire.h"
 #include "services/database_service.h"
+#include "services/journal_stock.h"
 #include "services/stock_service.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -22,12 +25,10 @@ DatabaseService &db() {
     return DatabaseService::instance();
 }
 
+// The products of these tests: purchase price 500, beer unless said.
 int produit(const QString &nom, double stock = 0.0, const QString &categorie = u"biere"_s) {
-    return static_cast<int>(
-        db().query(u"INSERT INTO tarifs (nom, categorie, stock_actuel, "
-                   "prix_achat) VALUES (:nom, :cat, :stock, 500)"_s,
-                   {{u"nom"_s, nom}, {u"cat"_s, categorie}, {u"stock"_s, stock}})
-            .lastInsertId);
+    return DonneesTest::produit(
+        {.nom = nom, .categorie = categorie, .stock = stock, .prixAchat = 500});
 }
 
 double stock(int produitId) {
@@ -49,11 +50,7 @@ int compter(const QString &table) {
 }
 
 int utilisateur(const QString &prenom, const QString &nom) {
-    return static_cast<int>(
-        db().query(u"INSERT INTO utilisateurs (nom, prenom, login, "
-                   "mot_de_passe) VALUES (:nom, :prenom, :login, 'x')"_s,
-                   {{u"nom"_s, nom}, {u"prenom"_s, prenom}, {u"login"_s, prenom + nom}})
-            .lastInsertId);
+    return DonneesTest::utilisateur({.nom = nom, .prenom = prenom});
 }
 
 QString texte(const Row &row, const QString &colonne) {
@@ -87,7 +84,7 @@ std::thread validerPlusTard(Connexion &cx) {
 class TestStockService : public QObject {
     Q_OBJECT
 
-    StockService service;
+    StockService service{DatabaseService::instance()};
 
 private slots:
     void initTestCase() {
@@ -147,13 +144,127 @@ private slots:
         QCOMPARE(texte(m, u"statut"_s), u"actif"_s);
     }
 
-    void saveMouvementOnMissingProductStartsFromZero() {
-        const std::optional<double> r = service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2);
+    // ---- numbers and products the service refuses ----
+
+    // Each operation that takes a number refuses what cannot be stored as given, with a
+    // French message for the screen, and writes nothing.
+    void numbersAreRefused_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("message");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("movement NaN") << u"mouvement"_s << nan << u"Quantité : nombre invalide."_s;
+        QTest::newRow("movement infinite")
+            << u"mouvement"_s << inf << u"Quantité : nombre invalide."_s;
+        QTest::newRow("movement negative")
+            << u"mouvement"_s << -5.0 << u"Quantité : valeur négative refusée."_s;
+        QTest::newRow("movement too large")
+            << u"mouvement"_s << 1e13 << u"Quantité : valeur trop grande."_s;
+        QTest::newRow("price NaN") << u"produit"_s << nan << u"Prix standard : nombre invalide."_s;
+        QTest::newRow("price infinite")
+            << u"produit"_s << -inf << u"Prix standard : nombre invalide."_s;
+        QTest::newRow("price negative")
+            << u"produit"_s << -1.0 << u"Prix standard : valeur négative refusée."_s;
+        QTest::newRow("direct correction NaN")
+            << u"correction"_s << nan << u"Correction du stock : nombre invalide."_s;
+        QTest::newRow("withdrawal negative")
+            << u"retrait"_s << -2.0 << u"Quantité : valeur négative refusée."_s;
+        QTest::newRow("withdrawal NaN") << u"retrait"_s << nan << u"Quantité : nombre invalide."_s;
+        QTest::newRow("count negative")
+            << u"comptage"_s << -1.0 << u"Quantité comptée : valeur négative refusée."_s;
+    }
+
+    void numbersAreRefused() {
+        QFETCH(QString, operation);
+        QFETCH(double, valeur);
+        QFETCH(QString, message);
+        const int p = produit(u"Castel"_s, 100);
+        const std::optional<int> inv = service.creerInventaire(1);
+        QVERIFY(inv);
+        const int ligne = static_cast<int>(
+            RowReader::integer(db().query(u"SELECT id FROM lignes_inventaire"_s).first(), u"id"_s));
+        const QString produits =
+            db().query(u"CHECKSUM TABLE tarifs"_s).first().value(u"Checksum"_s).toString();
+        const QString lignes = db().query(u"CHECKSUM TABLE lignes_inventaire"_s)
+                                   .first()
+                                   .value(u"Checksum"_s)
+                                   .toString();
+
+        bool ok = true;
+        if (operation == u"mouvement"_s)
+            ok = service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, valeur).has_value();
+        else if (operation == u"produit"_s)
+            ok = service
+                     .saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0, valeur, 0,
+                                  0, 0)
+                     .has_value();
+        else if (operation == u"correction"_s)
+            ok = service.ajusterStockDirect(p, valeur);
+        else if (operation == u"retrait"_s)
+            ok = service.saveRetraitDefectueux(
+                1, {{p, 1, 500, u"Casse"_s}, {p, valeur, 500, u"Casse"_s}});
+        else
+            ok = service.majLigneInventaire(ligne, valeur).has_value();
+
+        QVERIFY(!ok);
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.dernierEchec().incertain);
+        QCOMPARE(db().query(u"CHECKSUM TABLE tarifs"_s).first().value(u"Checksum"_s).toString(),
+                 produits);
+        QCOMPARE(db().query(u"CHECKSUM TABLE lignes_inventaire"_s)
+                     .first()
+                     .value(u"Checksum"_s)
+                     .toString(),
+                 lignes);
+        QCOMPARE(compter(u"mouvements_stock"_s), 0);
+        // The next operation starts with nothing to report.
+        QVERIFY(service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, 1));
+        QCOMPARE(service.dernierEchec().message, QString());
+    }
+
+    // A product that does not exist takes no movement, no correction and no withdrawal.
+    void unknownProductIsRefused() {
+        const QString message = u"Produit introuvable (n° 999)."_s;
+        QVERIFY(!service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2));
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.ajusterStockDirect(999, 2));
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.saveRetraitDefectueux(1, {{999, 1, 500, u"Casse"_s}}));
+        QCOMPARE(service.dernierEchec().message, message);
+        QCOMPARE(compter(u"mouvements_stock"_s), 0);
+        QCOMPARE(compter(u"tarifs"_s), 0);
+    }
+
+    // Values finer than their column are rounded before anything is computed, so that the
+    // answer, the stock and the journal agree.
+    void subPrecisionIsRoundedFirst_data() {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("apres");
+        QTest::newRow("below half a thousandth") << 0.0004 << 100.0;
+        QTest::newRow("above half a thousandth") << 0.0006 << 99.999;
+        QTest::newRow("tenths that add inexactly") << 0.3000001 << 99.7;
+    }
+
+    void subPrecisionIsRoundedFirst() {
+        QFETCH(double, quantite);
+        QFETCH(double, apres);
+        const int p = produit(u"Castel"_s, 100);
+        const std::optional<double> r =
+            service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, quantite);
         QVERIFY(r);
-        QCOMPARE(*r, -2.0);
-        const QList<Row> rows = journal(999);
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(reel(rows.first(), u"stock_avant"_s), 0.0);
+        QCOMPARE(*r, apres);
+        QCOMPARE(stock(p), apres);
+        const Row m = journal(p).first();
+        QCOMPARE(reel(m, u"stock_apres"_s), apres);
+        QCOMPARE(reel(m, u"stock_avant"_s) - reel(m, u"quantite"_s), reel(m, u"stock_apres"_s));
+
+        // A price of a thousandth of a unit is kept to the cent, and so is a line value.
+        QVERIFY(service.saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0.0004,
+                                    1250.004, 0, 0, 0));
+        const Row t = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, p}}).first();
+        QCOMPARE(texte(t, u"pv_standard"_s), u"1250.00"_s);
+        QCOMPARE(texte(t, u"stock_minimum"_s), u"0.000"_s);
     }
 
     // A journal row that cannot be written takes the stock change back with it.
@@ -202,19 +313,17 @@ private slots:
         if (parProduit)
             filtre.produitId = p;
 
-        const QList<Row> rows = service.getMouvements(filtre);
+        const QList<StockMouvement> mouvements = service.getMouvements(filtre);
 
         QStringList lus;
-        for (const Row &r : rows)
-            lus << texte(r, u"motif"_s);
+        for (const StockMouvement &m : mouvements)
+            lus << m.motif;
         QCOMPARE(lus, motifs);
-        for (const Row &r : rows) {
+        for (const StockMouvement &m : mouvements) {
             // A product or an author that no longer exists reads as empty.
-            const bool connu = RowReader::integer(r, u"boisson_id"_s) == p;
-            QCOMPARE(texte(r, u"produit_nom"_s), connu ? u"Castel"_s : QString());
-            QCOMPARE(texte(r, u"produit_unite"_s), u"unité"_s);
-            const bool auteur = RowReader::integer(r, u"created_by"_s) == user;
-            QCOMPARE(texte(r, u"user_nom"_s), auteur ? u"Awa Kone"_s : QString());
+            QCOMPARE(m.produitNom, m.motif == u"d"_s ? QString() : u"Castel"_s);
+            QCOMPARE(m.produitUnite, u"unité"_s);
+            QCOMPARE(m.userNom, m.createdBy == user ? u"Awa Kone"_s : QString());
         }
     }
 
@@ -224,10 +333,10 @@ private slots:
                    "created_at) SELECT :p, 'entree', 1, seq, "
                    "'2026-01-01' + INTERVAL seq MINUTE FROM seq_1_to_1005"_s,
                    {{u"p"_s, p}});
-        const QList<Row> rows = service.getMouvements();
-        QCOMPARE(rows.size(), 1000);
-        QCOMPARE(texte(rows.first(), u"motif"_s), u"1005"_s);
-        QCOMPARE(texte(rows.last(), u"motif"_s), u"6"_s);
+        const QList<StockMouvement> mouvements = service.getMouvements();
+        QCOMPARE(mouvements.size(), 1000);
+        QCOMPARE(mouvements.first().motif, u"1005"_s);
+        QCOMPARE(mouvements.last().motif, u"6"_s);
     }
 
     // ---- products ----
@@ -324,7 +433,8 @@ private slots:
         std::optional<DonneesStock> d = service.getData();
         QVERIFY(d);
         QCOMPARE(d->produits.size(), 2);
-        QCOMPARE(texte(d->produits.at(0), u"nom"_s), u"Castel"_s);
+        QCOMPARE(d->produits.at(0).nom, u"Castel"_s);
+        QCOMPARE(d->produits.at(0).stockActuel, 10.0);
         QVERIFY(d->inventaires.isEmpty());
 
         db().query(u"INSERT INTO inventaires (statut, created_at) SELECT 'cloture', "
@@ -342,9 +452,9 @@ private slots:
         d = service.getData();
         QVERIFY(d);
         QCOMPARE(d->inventaires.size(), 20);
-        QCOMPARE(RowReader::integer(d->inventaires.first(), u"id"_s), *inv);
-        QVERIFY(RowReader::rows(d->inventaires.at(1), u"lignes"_s).isEmpty());
-        const StockInventaire en = StockInventaire::fromJson(d->inventaires.first());
+        QCOMPARE(d->inventaires.first().id, *inv);
+        QVERIFY(d->inventaires.at(1).lignes.isEmpty());
+        const StockInventaire &en = d->inventaires.first();
         QCOMPARE(en.lignes.size(), 2);
         QCOMPARE(en.lignes.at(0).produitNom, u"Castel"_s); // biere before vin
         QCOMPARE(en.lignes.at(0).stockReel, std::optional<double>(9));
@@ -370,22 +480,24 @@ private slots:
 
         const CompteEmballage c = service.getCompteEmballage();
 
-        const auto parEmballage = [](const QList<Row> &rows) {
-            QMap<qint64, double> m;
-            for (const Row &r : rows)
-                m.insert(RowReader::integer(r, u"emballage_id"_s), reel(r, u"quantite"_s));
+        const auto parEmballage = [](const QList<CompteEmballage::Quantite> &quantites) {
+            QMap<int, double> m;
+            for (const CompteEmballage::Quantite &q : quantites)
+                m.insert(q.emballageId, q.quantite);
             return m;
         };
         QCOMPARE(c.emballages.size(), 2);
-        QCOMPARE(texte(c.emballages.first(), u"nom"_s), u"Casier 12"_s);
+        QCOMPARE(c.emballages.first().nom, u"Casier 12"_s);
+        QCOMPARE(c.emballages.first().valeur, 3000.0);
         // Full packaging sums every active product's stock, whatever its sign.
-        QCOMPARE(parEmballage(c.boisson), (QMap<qint64, double>{{1, 7.0}, {2, 4.0}}));
-        QCOMPARE(parEmballage(c.clients), (QMap<qint64, double>{{1, 5.0}, {2, 3.0}}));
-        QCOMPARE(parEmballage(c.affinite), (QMap<qint64, double>{{2, 7.0}}));
-        QCOMPARE(parEmballage(c.stock), (QMap<qint64, double>{{1, 12.0}, {4, 6.0}}));
+        QCOMPARE(parEmballage(c.boisson), (QMap<int, double>{{1, 7.0}, {2, 4.0}}));
+        QCOMPARE(parEmballage(c.clients), (QMap<int, double>{{1, 5.0}, {2, 3.0}}));
+        QCOMPARE(parEmballage(c.affinite), (QMap<int, double>{{2, 7.0}}));
+        QCOMPARE(parEmballage(c.stock), (QMap<int, double>{{1, 12.0}, {4, 6.0}}));
         QCOMPARE(c.palettes.size(), 2);
-        QCOMPARE(reel(c.palettes.at(0), u"stock"_s), 6.0);
-        QCOMPARE(reel(c.palettes.at(1), u"stock"_s), 0.0);
+        QCOMPARE(c.palettes.at(0).nom, u"Palette"_s);
+        QCOMPARE(c.palettes.at(0).stock, 6.0);
+        QCOMPARE(c.palettes.at(1).stock, 0.0);
     }
 
     // ---- defective withdrawals ----
@@ -416,10 +528,8 @@ private slots:
             QCOMPARE(RowReader::integer(r, u"created_by"_s), user);
         }
 
-        QList<StockMouvement> mouvements;
-        for (const Row &r : service.getMouvements({.type = u"defectueux"_s}))
-            mouvements.append(StockMouvement::fromJson(r));
-        const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(mouvements);
+        const QList<RetraitDefectueux> retraits =
+            RetraitDefectueux::grouper(service.getMouvements({.type = u"defectueux"_s}));
         QCOMPARE(retraits.size(), 1);
         QCOMPARE(retraits.first().id, premier);
         QCOMPARE(retraits.first().montantTotal(), 1000.0 + 1350.0 + 750.0);
@@ -629,8 +739,8 @@ private slots:
     // ---- two workstations on one product ----
 
     // The other workstation holds the product row with an uncommitted +5 while this one
-    // moves it: this one waits, and neither quantity is lost. The journal row keeps the
-    // stock it read before waiting.
+    // moves it: this one waits for it, and its journal row starts from the stock that the
+    // other left.
     void mouvementPendantUneTransactionDUnAutrePoste() {
         const int p = produit(u"Castel"_s, 10);
         auto poste = autrePoste();
@@ -641,33 +751,30 @@ private slots:
         const std::optional<double> r = service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 3);
         commit.join();
 
-        QVERIFY(r);
+        QCOMPARE(r, std::optional<double>(12.0));
         QCOMPARE(stock(p), 12.0);
-        QCOMPARE(reel(journal(p).first(), u"stock_avant"_s), 10.0);
+        QCOMPARE(reel(journal(p).first(), u"stock_avant"_s), 15.0);
+        QCOMPARE(reel(journal(p).first(), u"stock_apres"_s), 12.0);
     }
 
+    // Two workstations each move one product 500 times through the journal writer: no
+    // quantity is lost and the journal explains every change, each row starting where the
+    // one before it (by id) ended.
     void deuxPostesEnRafale() {
         const int p = produit(u"Castel"_s, 100);
-        const int n = 200;
+        const int n = 500;
         auto poste = autrePoste();
         std::atomic<bool> echec = false;
         std::thread autre([&] {
             try {
                 for (int i = 0; i < n; ++i) {
                     poste->query(u"START TRANSACTION"_s);
-                    const double avant = RowReader::real(
-                        poste
-                            ->query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s,
-                                    {{u"id"_s, p}})
-                            .first(),
-                        u"stock_actuel"_s);
-                    poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 1 "
-                                 "WHERE id = :id"_s,
-                                 {{u"id"_s, p}});
-                    poste->query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
-                                 "quantite, stock_avant, stock_apres, motif) VALUES "
-                                 "(:id, 'entree', 1, :avant, :apres, 'autre poste')"_s,
-                                 {{u"id"_s, p}, {u"avant"_s, avant}, {u"apres"_s, avant + 1}});
+                    JournalStock::Ligne l;
+                    l.produitId = p;
+                    l.type = u"entree"_s;
+                    l.quantite = 1;
+                    l.motif = u"autre poste"_s;
+                    JournalStock::deplacer(*poste, l, 1);
                     poste->query(u"COMMIT"_s);
                 }
             } catch (const std::exception &) {
@@ -682,7 +789,57 @@ private slots:
         QVERIFY(!echec);
         QCOMPARE(reussis, n);
         QCOMPARE(stock(p), 100.0);
-        QCOMPARE(journal(p).size(), 2 * n);
+        const QList<Row> rows = journal(p);
+        QCOMPARE(rows.size(), 2 * n);
+        double attendu = 100.0;
+        for (const Row &r : rows) {
+            QCOMPARE(reel(r, u"stock_avant"_s), attendu);
+            attendu = reel(r, u"stock_apres"_s);
+        }
+        QCOMPARE(attendu, 100.0);
+    }
+
+    // Two workstations withdraw the same two products, each naming them in the opposite
+    // order: the rows are locked in id order, so neither waits on the other in a circle
+    // and no withdrawal fails.
+    void retraitsCroisesSansInterblocage() {
+        const int a = produit(u"Castel"_s, 1000);
+        const int b = produit(u"Flag"_s, 1000);
+        const int n = 200;
+        auto poste = autrePoste();
+        std::atomic<int> echecs = 0;
+        std::thread autre([&] {
+            for (int i = 0; i < n; ++i) {
+                try {
+                    poste->query(u"START TRANSACTION"_s);
+                    JournalStock::verrouiller(*poste, {b, a});
+                    for (int p : {b, a}) {
+                        JournalStock::Ligne l;
+                        l.produitId = p;
+                        l.type = u"defectueux"_s;
+                        l.quantite = 1;
+                        l.motif = u"autre poste"_s;
+                        JournalStock::deplacer(*poste, l, -1);
+                    }
+                    poste->query(u"COMMIT"_s);
+                } catch (const std::exception &) {
+                    ++echecs;
+                    poste->query(u"ROLLBACK"_s);
+                }
+            }
+        });
+        int reussis = 0;
+        for (int i = 0; i < n; ++i)
+            reussis +=
+                service.saveRetraitDefectueux(1, {{a, 1, 0, u"Casse"_s}, {b, 1, 0, u"Casse"_s}})
+                    ? 1
+                    : 0;
+        autre.join();
+
+        QCOMPARE(echecs.load(), 0);
+        QCOMPARE(reussis, n);
+        QCOMPARE(stock(a), 1000.0 - 2 * n);
+        QCOMPARE(stock(b), 1000.0 - 2 * n);
     }
 };
 

@@ -31,3 +31,27 @@ public:
                                 QStringLiteral(")"),
                             0, false) {}
 };
+
+// A transaction in which a step failed, even one whose failure was caught on the way: it
+// was rolled back whole rather than committed with part of its work.
+class EtapeEchoueeException : public DatabaseException {
+public:
+    EtapeEchoueeException()
+        : DatabaseException(QStringLiteral("Transaction annulée : une de ses étapes a échoué"), 0,
+                            false) {}
+};
+
+// A change whose COMMIT got no answer, and whose outcome could not be read back within
+// the layer's bounds: it may or may not be stored. Screens say so and show the stored
+// state instead of offering to do it again.
+class ResultatIncertainException : public DatabaseException {
+public:
+    explicit ResultatIncertainException(const QString &cause)
+        : DatabaseException(texte() + QStringLiteral(" (") + cause + QStringLiteral(")"), 0, true) {
+    }
+    // What a screen may say of it, without the technical cause.
+    static QString texte() {
+        return QStringLiteral(
+            "La base de données n'a pas confirmé l'opération : résultat incertain.");
+    }
+};

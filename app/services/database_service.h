@@ -3,10 +3,12 @@
 #include "connexion.h"
 #include "database_exception.h"
 #include "query_result.h"
+#include "reglage_serveur.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -14,7 +16,7 @@
 // The program's one road to the database: one connection, single statements through
 // `query` and multi-statement changes through `transaction`. Everything runs
 // synchronously on the calling (UI) thread, bounded by the connect and statement limits.
-class DatabaseService : public QObject {
+class DatabaseService : public ReglageServeur {
     Q_OBJECT
 public:
     static DatabaseService &instance();
@@ -27,17 +29,25 @@ public:
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
 
     // START TRANSACTION, the work on the open connection, COMMIT; on any exception
-    // ROLLBACK and rethrow. A transaction opened inside another joins it.
+    // ROLLBACK and rethrow. A transaction opened inside another joins it, and any failure
+    // inside the outer one (a joined transaction that threw, a statement that failed) dooms
+    // it: even when a step catches that failure and carries on, the outer transaction rolls
+    // back whole and throws EtapeEchoueeException instead of committing.
+    // Each transaction records an operation id of its own inside itself: when the COMMIT's
+    // answer is lost, the layer reconnects and reads whether that id was stored, answering
+    // success or the error from what it finds, or ResultatIncertainException when it cannot
+    // know. A single write sent through `query` runs as such a transaction too.
     template <typename Work>
     auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
 
     // Saves the trimmed host as `server_host`, reconnects, then notifies listeners.
-    void configurerHote(const QString &hote);
+    void configurerHote(const QString &hote) override;
     // None when a server at that host accepts the program's account, else the error text.
-    std::optional<QString> testerConnexion(const QString &hote);
+    std::optional<QString> testerConnexion(const QString &hote) override;
 
-    bool connecte() const { return _connecte; }
-    const QString &hote() const { return _hote; }
+    bool connecte() const override { return _connecte; }
+    const QString &hote() const override { return _hote; }
+    int port() const override { return _parametres.port; }
     const QString &motDePasse() const { return _motDePasse; }
 
     // Where and how to connect besides the host (port, account, database, limits);
@@ -45,20 +55,21 @@ public:
     const ParametresConnexion &parametres() const { return _parametres; }
     void setParametres(const ParametresConnexion &parametres);
 
-signals:
-    void changed();
-
 private:
     DatabaseService();
 
     void _connecter();
+    void _purgerOperations(Connexion &cx);
     Connexion &_connexionActive();
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
     Connexion &_debutTransaction();
-    void _validerTransaction(Connexion &cx);
-    void _annulerTransaction(Connexion &cx);
+    void _validerTransaction();
+    void _annulerTransaction(std::exception_ptr cause);
+    // After a COMMIT without answer: whether `operation` was stored, read on a new
+    // connection once the old one (server id `ancienne`) has ended.
+    bool _operationValidee(const QString &operation, unsigned long ancienne);
 
     QString _motDePasse;
     std::unique_ptr<Connexion> _connexion;
@@ -66,25 +77,43 @@ private:
     QString _hote = QStringLiteral("127.0.0.1");
     ParametresConnexion _parametres;
     int _profondeurTransaction = 0;
+    // Set when a joined transaction failed; with the connection's failure count at the
+    // start, what keeps a swallowed failure from being committed.
+    bool _condamnee = false;
+    quint64 _echecsAuDebut = 0;
+    QString _operation; // id recorded by the open transaction
 };
 
 template <typename Work>
 auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &> {
     using Resultat = std::invoke_result_t<Work, Connexion &>;
-    if (_profondeurTransaction > 0)
-        return work(*_connexion);
-    Connexion &cx = _debutTransaction();
-    try {
-        if constexpr (std::is_void_v<Resultat>) {
-            work(cx);
-            _validerTransaction(cx);
-        } else {
-            Resultat r = work(cx);
-            _validerTransaction(cx);
-            return r;
+    if (_profondeurTransaction > 0) {
+        try {
+            return work(*_connexion);
+        } catch (...) {
+            _condamnee = true;
+            throw;
         }
-    } catch (...) {
-        _annulerTransaction(cx);
-        throw;
+    }
+    Connexion &cx = _debutTransaction();
+    if constexpr (std::is_void_v<Resultat>) {
+        try {
+            work(cx);
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
+        }
+        _validerTransaction();
+    } else {
+        std::optional<Resultat> r;
+        try {
+            r.emplace(work(cx));
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
+        }
+        // The COMMIT may replace the connection: `cx` is not used after this point.
+        _validerTransaction();
+        return std::move(*r);
     }
 }

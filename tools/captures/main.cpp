@@ -17,6 +17,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/parametres_service.h"
+#include "services/services.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
@@ -75,18 +76,15 @@ QString slug(const QString &texte) {
     return out;
 }
 
-// One signed-out or signed-in window of a given size and theme, built afresh.
+// One signed-out or signed-in window of a given size and theme, built afresh over the
+// run's one set of services.
 class Fenetre {
 public:
-    Fenetre(bool sombre, const QSize &taille) : _fenetre(std::make_unique<QWidget>()) {
-        _auth = new AuthService(_fenetre.get());
-        ServicesPartages services;
-        services.auth = _auth;
-        services.database = &DatabaseService::instance();
-        services.parametres = &_parametres;
+    Fenetre(Services &services, bool sombre, const QSize &taille)
+        : _services(services), _fenetre(std::make_unique<QWidget>()) {
         auto *l = new QVBoxLayout(_fenetre.get());
         l->setContentsMargins(0, 0, 0, 0);
-        _app = new KorvanelApp(services, sombre, nullptr, _fenetre.get());
+        _app = new KorvanelApp(services.partages(), sombre, nullptr, _fenetre.get());
         l->addWidget(_app);
         _fenetre->resize(taille);
         _fenetre->move(0, 0);
@@ -95,7 +93,8 @@ public:
     }
 
     QWidget *widget() const { return _fenetre.get(); }
-    AuthService &auth() { return *_auth; }
+    AuthService &auth() { return _services.auth(); }
+    ReglageServeur &serveur() { return *_services.partages().serveur; }
     KorvanelApp &app() { return *_app; }
     DashboardScreen *tableau() const {
         return qobject_cast<DashboardScreen *>(_app->ecranCourant());
@@ -103,33 +102,33 @@ public:
     LoginScreen *connexion() const { return qobject_cast<LoginScreen *>(_app->ecranCourant()); }
 
     void connecter(const QString &login, const QString &motDePasse) {
-        if (!_auth->connecter(login, motDePasse).success)
+        if (!auth().connecter(login, motDePasse).success)
             qFatal("captures: connexion de %s refusée", qPrintable(login));
         Atelier::attendre(250);
     }
 
 private:
-    ParametresService _parametres;
+    Services &_services;
     std::unique_ptr<QWidget> _fenetre;
-    AuthService *_auth;
     KorvanelApp *_app;
 };
 
 class Tournage {
 public:
-    Tournage(Atelier &atelier, const QString &filtre) : _atelier(atelier), _filtre(filtre) {}
+    Tournage(Services &services, Atelier &atelier, const QString &filtre)
+        : _services(services), _atelier(atelier), _filtre(filtre) {}
 
     void connexion(bool sombre) {
         const QString prefixe = (sombre ? u"sombre-480-"_s : u"clair-480-"_s);
         const QSize taille(480, 600);
         prendre(prefixe + u"connexion"_s, [&] {
-            Fenetre f(sombre, taille);
+            Fenetre f(_services, sombre, taille);
             return _atelier.capturer(f.widget(), [] {});
         });
         for (const Capture &c : RegistreCaptures::connexion())
             prendre(prefixe + c.nom, [&] {
-                Fenetre f(sombre, taille);
-                Scene s{f.widget(), &f.auth(), nullptr, nullptr, f.connexion()};
+                Fenetre f(_services, sombre, taille);
+                Scene s{f.widget(), &f.auth(), &f.serveur(), nullptr, nullptr, f.connexion()};
                 return _atelier.capturer(
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
             });
@@ -140,14 +139,14 @@ public:
             injoignable.port = 1;
             db.setParametres(injoignable);
             db.configurerHote(u"127.0.0.1"_s);
-            Fenetre f(sombre, taille);
+            Fenetre f(_services, sombre, taille);
             const QImage image = _atelier.capturer(f.widget(), [] {});
             db.setParametres(bons);
             db.configurerHote(u"127.0.0.1"_s);
             return image;
         });
         prendre(prefixe + u"changement-mot-de-passe-obligatoire"_s, [&] {
-            Fenetre f(sombre, taille);
+            Fenetre f(_services, sombre, taille);
             f.connecter(u"nouveau"_s, InstallationSettings::load().fallbackPassword);
             const QImage image = _atelier.capturer(f.widget(), [&] {
                 f.app().ecranCourant()->findChild<QAbstractButton *>(u"valider"_s)->click();
@@ -159,7 +158,7 @@ public:
 
     void tableau(bool sombre, const Format &format) {
         const QString prefixe = (sombre ? u"sombre-%1-"_s : u"clair-%1-"_s).arg(format.largeur);
-        Fenetre f(sombre, QSize(format.largeur, format.hauteur));
+        Fenetre f(_services, sombre, QSize(format.largeur, format.hauteur));
         f.connecter(u"admin"_s, kMotDePasse);
         DashboardScreen *tableau = f.tableau();
         bool constructionPrise = false;
@@ -194,7 +193,8 @@ public:
                 // Another page first: the page starts afresh, whatever the previous capture left.
                 aller(tableau, 13, 0);
                 aller(tableau, c.page, c.onglet);
-                Scene s{f.widget(), &f.auth(), tableau, tableau->pageAffichee(), nullptr};
+                Scene s{f.widget(), &f.auth(), &f.serveur(), tableau, tableau->pageAffichee(),
+                        nullptr};
                 return _atelier.capturer(
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
             });
@@ -216,6 +216,7 @@ private:
         std::fflush(stdout);
     }
 
+    Services &_services;
     Atelier &_atelier;
     QString _filtre;
 };
@@ -236,7 +237,8 @@ int main(int argc, char **argv) {
     chargerDonnees();
 
     Atelier atelier(dossier);
-    Tournage tournage(atelier, filtre);
+    Services services(DatabaseService::instance());
+    Tournage tournage(services, atelier, filtre);
     for (const bool sombre : {false, true}) {
         tournage.connexion(sombre);
         for (const Format &format : kFormats)

@@ -83,7 +83,8 @@ QList<Capture> RegistreCaptures::connexion() {
          },
          2000},
         {u"connexion-champs-requis"_s, 0, 0, cliquer(u"seConnecter"_s)},
-        {u"config-serveur"_s, 0, 0, [](Scene &s) { DialogConfigServeur::ouvrir(s.connexion); }},
+        {u"config-serveur"_s, 0, 0,
+         [](Scene &s) { DialogConfigServeur::ouvrir(*s.serveur, s.connexion); }},
         {u"restauration-super-admin"_s, 0, 0, cliquer(u"restaurationSuperAdmin"_s)},
         {u"restauration-super-admin-refusee"_s, 0, 0,
          [](Scene &s) {

@@ -7,12 +7,14 @@
 class AuthService;
 class DashboardScreen;
 class LoginScreen;
+class ReglageServeur;
 class QWidget;
 
 // What an action of a capture works on.
 struct Scene {
     QWidget *fenetre = nullptr;
     AuthService *auth = nullptr;
+    ReglageServeur *serveur = nullptr;
     DashboardScreen *tableau = nullptr; // signed in
     QWidget *page = nullptr;            // the dashboard page the capture starts from
     LoginScreen *connexion = nullptr;   // signed out

@@ -8,7 +8,7 @@
 #include "flux_boissons_pdf.h"
 #include "flux_boissons_table_model.h"
 #include "services/parametres_service.h"
-#include "services/stock_service.h"
+#include "services/rapports_service.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -40,9 +40,10 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QString &n
 
 } // namespace
 
-FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
-    : QWidget(parent), _service(service), _debut(QDateTime::currentDateTime().addSecs(-2592000)),
-      _fin(QDateTime::currentDateTime()) {
+FluxBoissonsTab::FluxBoissonsTab(RapportsService &rapports, ParametresService &parametres,
+                                 QWidget *parent)
+    : QWidget(parent), _service(rapports), _parametres(parametres),
+      _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
     setObjectName(QStringLiteral("fluxBoissonsTab"));
     _document = new ActionDocument(this);
     connect(_document, &ActionDocument::termine, this, &FluxBoissonsTab::pdfTermine);
@@ -259,7 +260,7 @@ void FluxBoissonsTab::rafraichir() {
 
 DocumentImprimable FluxBoissonsTab::documentFlux() {
     FluxPdfArgs args;
-    args.config = ParametresService().getConfig();
+    args.config = _parametres.getConfig();
     args.categories = _categories;
     args.ventes = _options.ventes;
     args.defectueux = _options.defectueux;

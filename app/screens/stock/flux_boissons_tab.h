@@ -17,8 +17,9 @@ class FluxBoissonsTableModel;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class ParametresService;
 class QTableView;
-class StockService;
+class RapportsService;
 
 // The "Flux boissons" tab of the stock screen: for a period of whole days, what went
 // out and came in per category and product, as a table and as a PDF printed, previewed
@@ -27,7 +28,8 @@ class StockService;
 class FluxBoissonsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit FluxBoissonsTab(StockService &service, QWidget *parent = nullptr);
+    FluxBoissonsTab(RapportsService &rapports, ParametresService &parametres,
+                    QWidget *parent = nullptr);
     ~FluxBoissonsTab() override;
 
     // The date picker, replaceable so the tab can be driven without it: the chosen day,
@@ -67,7 +69,8 @@ private:
     DocumentImprimable documentFlux();
     void rafraichir();
 
-    StockService &_service;
+    RapportsService &_service;
+    ParametresService &_parametres;
     QDateTime _debut;
     QDateTime _fin;
     OptionsFlux _options;

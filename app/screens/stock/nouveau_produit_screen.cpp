@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/choix_libelle.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/categories_produit.h"
@@ -19,24 +20,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A small label over a choice, like the labels of the text fields.
-QWidget *choixLibelle(const QString &libelle, QWidget *choix, QWidget *parent) {
-    auto *w = new QWidget(parent);
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto *lbl = new QLabel(libelle, w);
-    lbl->setProperty("role", "fieldLabel");
-    l->addWidget(lbl);
-    l->addWidget(choix);
-    l->addStretch();
-    return w;
-}
-
-} // namespace
 
 NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
                                            EnregistrerProduit onSave, QWidget *parent)
@@ -191,13 +174,13 @@ void NouveauProduitScreen::_valider() {
     _saving = true;
     _creer->setBusy(true);
     QPointer<NouveauProduitScreen> moi(this);
-    const bool ok = _onSave(s);
+    const Resultat r = _onSave(s);
     if (!moi)
         return;
     _saving = false;
     _creer->setBusy(false);
-    if (ok)
+    if (r.success)
         emit fermer(true);
     else
-        _snack(u"Erreur lors de la création"_s);
+        _snack(r.message.isEmpty() ? u"Erreur lors de la création"_s : r.message);
 }

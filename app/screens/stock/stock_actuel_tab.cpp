@@ -15,6 +15,7 @@
 #include "screens/stock/categories_produit.h"
 #include "screens/stock/stock_liste_pdf.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/parametres_service.h"
 
 #include <QComboBox>
@@ -316,10 +317,11 @@ void StockActuelTab::majEntete() {
 
 void StockActuelTab::majVue() {
     // The rights are read at each redraw: an administrator may change them meanwhile.
-    _nouveau->setVisible(_auth.hasSousAccess(1007));
-    _imprimer->setVisible(_auth.hasSousAccess(1010));
-    _boutonSelection->setVisible(_auth.hasSousAccess(1011));
-    _delegate->setActions(_auth.hasSousAccess(1008), _auth.hasSousAccess(1009));
+    _nouveau->setVisible(_auth.hasSousAccess(SousDroit::StockNouveauProduit));
+    _imprimer->setVisible(_auth.hasSousAccess(SousDroit::StockImprimerListe));
+    _boutonSelection->setVisible(_auth.hasSousAccess(SousDroit::StockSelectionMultiple));
+    _delegate->setActions(_auth.hasSousAccess(SousDroit::StockModifierProduit),
+                          _auth.hasSousAccess(SousDroit::StockSupprimerProduit));
     _imprimer->setEnabled(_filtre->rowCount() > 0);
 
     const char *variante = _modeSelection ? "outlinedDanger" : "outlined";
@@ -490,7 +492,7 @@ void StockActuelTab::_saveEditing(int id) {
     QPointer<StockActuelTab> moi(this);
     QPointer<LigneEditionProduit> edition(_edition);
     edition->setSaving(true);
-    const bool ok = _rappels.onSave && _rappels.onSave(*s);
+    const bool ok = _rappels.onSave && _rappels.onSave(*s).success;
     if (!moi || !edition)
         return;
     edition->setSaving(false);

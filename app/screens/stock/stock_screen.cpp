@@ -9,6 +9,8 @@
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/parametres_service.h"
 #include "stock_actuel_tab.h"
 
 #include <QHBoxLayout>
@@ -28,23 +30,26 @@ struct DefinitionOnglet {
 
 const DefinitionOnglet &definition(int id) {
     static const DefinitionOnglet table[StockScreen::NbOnglets] = {
-        {1001, u"Stock"_s},
-        {1002, u"Retrait défectueux"_s},
-        {1003, u"Inventaire"_s},
-        {1004, u"Mouvements"_s},
-        {1005, u"Compte Emballage"_s},
-        {1006, u"Flux boissons"_s},
-        {1012, u"Journal des retraits"_s}};
+        {SousDroit::StockActuel, u"Stock"_s},
+        {SousDroit::StockRetraitDefectueux, u"Retrait défectueux"_s},
+        {SousDroit::StockInventaire, u"Inventaire"_s},
+        {SousDroit::StockMouvements, u"Mouvements"_s},
+        {SousDroit::StockCompteEmballages, u"Compte Emballage"_s},
+        {SousDroit::StockFluxBoissons, u"Flux boissons"_s},
+        {SousDroit::StockJournalRetraits, u"Journal des retraits"_s}};
     return table[id];
 }
 
 const QColor kVert(0x27AE60);
+const QString kEtatAffiche =
+    u" L'état enregistré est affiché ; vérifiez-le avant de recommencer."_s;
 const QColor kOrange(0xF39C12);
 
 } // namespace
 
-StockScreen::StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial, QWidget *parent)
-    : QWidget(parent), _auth(auth), _service(db), _parametresService(db),
+StockScreen::StockScreen(const ServicesPartages &services, int ongletInitial, QWidget *parent)
+    : QWidget(parent), _auth(*services.auth), _service(*services.stock),
+      _parametresService(*services.parametres), _rapports(*services.rapports),
       _barreOnglets(new BarreOnglets(this)), _tab(_barreOnglets->tabBar()),
       _pile(new QStackedWidget(this)) {
     setObjectName(u"StockScreen"_s);
@@ -104,7 +109,7 @@ QWidget *StockScreen::construireOnglet(int id) {
         });
         return _defectueux;
     case OngletFlux:
-        return new FluxBoissonsTab(_service);
+        return new FluxBoissonsTab(_rapports, _parametresService);
     default:
         // The journals, inventories and packaging counts come with their own area.
         return new EcranEnConstruction(definition(id).label);
@@ -153,12 +158,8 @@ void StockScreen::_charger(bool silent) {
             _emballages.append(e);
     // A failed read keeps the lists of the previous load.
     if (donnees) {
-        _produits.clear();
-        for (const Row &r : donnees->produits)
-            _produits.append(StockProduit::fromJson(r));
-        _inventaires.clear();
-        for (const Row &r : donnees->inventaires)
-            _inventaires.append(StockInventaire::fromJson(r));
+        _produits = donnees->produits;
+        _inventaires = donnees->inventaires;
     }
     _loading = false;
     if (_stockActuel)
@@ -175,15 +176,30 @@ void StockScreen::_snack(const QString &texte, bool erreur) {
         SnackBar::afficher(this, texte, kVert, 4000);
 }
 
-bool StockScreen::_saveProduit(const SaisieProduit &s) {
+bool StockScreen::_signalerEchec(const QString &parDefaut, bool recharger) {
+    // A copy: reloading runs operations of its own, which empty the service's record.
+    const EchecOperation e = _service.dernierEchec();
+    if (e.incertain || recharger)
+        _charger(true);
+    if (e.incertain) {
+        _snack(e.message + kEtatAffiche, true);
+        return true;
+    }
+    _snack(e.message.isEmpty() ? parDefaut : e.message, true);
+    return false;
+}
+
+Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
     const std::optional<int> id =
         _service.saveProduit(s.id, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
                              s.pvStandard, s.pvSpecial1, s.pvSpecial2, s.pvSpecial3);
     if (!id) {
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
-        return false;
+        if (_signalerEchec(u"Erreur lors de l'enregistrement"_s))
+            return Resultat::ok();
+        return Resultat::echec(_service.dernierEchec().message);
     }
     bool corrige = true;
+    EchecOperation echec;
     if (s.ecartStock && *s.ecartStock != 0) {
         const double ecart = *s.ecartStock;
         if (s.tracable.value_or(false))
@@ -194,16 +210,25 @@ bool StockScreen::_saveProduit(const SaisieProduit &s) {
                           .has_value();
         else
             corrige = _service.ajusterStockDirect(*id, ecart);
+        // Kept before the reload, whose own operations empty the service's record.
+        echec = _service.dernierEchec();
     }
     _charger(true);
     if (!corrige) {
+        if (echec.incertain) {
+            _snack(echec.message + kEtatAffiche, true);
+            return Resultat::ok();
+        }
         // The product is stored but its stock is as it was: the editor stays open so the
         // correction can be tried again.
-        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s, true);
-        return false;
+        const QString &refus = echec.message;
+        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s +
+                   (refus.isEmpty() ? QString() : u" ("_s + refus + u')'),
+               true);
+        return Resultat::echec(refus);
     }
     _snack(s.id ? u"Boisson modifiée"_s : u"Boisson créée"_s);
-    return true;
+    return Resultat::ok();
 }
 
 void StockScreen::_showFormDefectueux(const StockProduit &produit) {
@@ -213,9 +238,12 @@ void StockScreen::_showFormDefectueux(const StockProduit &produit) {
         [this, moi, id = produit.id](double quantite, const QString &motif) {
             const std::optional<double> apres = _service.saveMouvement(
                 _auth.userId().value_or(0), motif, id, u"defectueux"_s, quantite);
-            // A failure is shown by the form itself, which stays open.
-            if (!moi || !apres)
+            // A failure is shown by the form itself, which stays open; an unknown outcome
+            // closes it on the stored state instead.
+            if (!moi)
                 return apres.has_value();
+            if (!apres)
+                return _service.dernierEchec().incertain && _signalerEchec(QString());
             _charger(true);
             _snack(u"Retrait défectueux enregistré"_s);
             return true;
@@ -238,7 +266,7 @@ void StockScreen::_supprimerProduit(const StockProduit &produit) {
         _charger(true);
         _snack(u"Produit supprimé"_s);
     } else {
-        _snack(u"Erreur lors de la suppression"_s, true);
+        _signalerEchec(u"Erreur lors de la suppression"_s);
     }
 }
 
@@ -257,13 +285,11 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
     for (const LigneRetrait &l : panier)
         if (l.quantite > 0)
             lignes.append(l.versLigneRetraitDefectueux());
-    const bool ok = _service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes);
+    if (!_service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes))
+        return _signalerEchec(u"Erreur lors de l'enregistrement"_s, true);
     _charger(true);
-    if (ok)
-        _snack(u"Retrait enregistré"_s);
-    else
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
-    return ok;
+    _snack(u"Retrait enregistré"_s);
+    return true;
 }
 
 void StockScreen::_creerInventaire() {
@@ -279,7 +305,7 @@ void StockScreen::_creerInventaire() {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.creerInventaire(_auth.userId().value_or(0))) {
-        _snack(u"Erreur lors de la création"_s, true);
+        _signalerEchec(u"Erreur lors de la création"_s);
         return;
     }
     _charger(true);
@@ -306,7 +332,7 @@ void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.cloturerInventaire(inventaire.id)) {
-        _snack(u"Erreur"_s, true);
+        _signalerEchec(u"Erreur"_s);
         return;
     }
     _charger(true);
@@ -328,7 +354,7 @@ void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
         _charger(true);
         _snack(u"Inventaire annulé"_s);
     } else {
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        _signalerEchec(u"Erreur lors de l'annulation"_s);
     }
 }
 
@@ -337,6 +363,6 @@ bool StockScreen::_annulerRetrait(int retraitId) {
     if (ok)
         _charger(true);
     else
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        return _signalerEchec(u"Erreur lors de l'annulation"_s);
     return ok;
 }

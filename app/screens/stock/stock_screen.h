@@ -7,8 +7,8 @@
 #include "saisie_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "screens/stock/ligne_retrait.h"
-#include "services/parametres_service.h"
 #include "services/stock_service.h"
+#include "services_partages.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,8 +17,9 @@
 class AuthService;
 class BadgeCompteur;
 class BarreOnglets;
-class DatabaseService;
 class DefectueuxTab;
+class ParametresService;
+class RapportsService;
 class QDialog;
 class QStackedWidget;
 class QTabBar;
@@ -42,8 +43,8 @@ public:
         NbOnglets
     };
 
-    StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial,
-                QWidget *parent = nullptr);
+    // Takes the signed-in user, the stock, settings and report services from `services`.
+    StockScreen(const ServicesPartages &services, int ongletInitial, QWidget *parent = nullptr);
     ~StockScreen() override;
 
     // Moves to that tab when it is visible; no reload.
@@ -53,7 +54,7 @@ public:
     void _charger(bool silent = false);
 
     // The tabs' callbacks.
-    bool _saveProduit(const SaisieProduit &saisie);
+    Resultat _saveProduit(const SaisieProduit &saisie);
     void _showFormDefectueux(const StockProduit &produit);
     void _supprimerProduit(const StockProduit &produit);
     void _toggleDecouvert(int produitId, bool valeur);
@@ -88,10 +89,16 @@ private:
     QWidget *construireOnglet(int id);
     void majBadges();
     void _snack(const QString &texte, bool erreur = false);
+    // Reports the service's last failure: the refusal's own words, else `parDefaut`. An
+    // outcome that could not be known is said so and the stored state reloaded (reloaded
+    // in any case with `recharger`); answers true then, so that the form that asked closes
+    // instead of offering a second try.
+    bool _signalerEchec(const QString &parDefaut, bool recharger = false);
 
     AuthService &_auth;
-    StockService _service;
-    ParametresService _parametresService;
+    StockService &_service;
+    ParametresService &_parametresService;
+    RapportsService &_rapports;
     QList<int> _tabsVisibles;
     QList<StockProduit> _produits;
     QList<StockInventaire> _inventaires;

@@ -1,0 +1,38 @@
+#include "diagnostic.h"
+
+#include "services/database_exception.h"
+#include "services/valeurs_saisies.h"
+
+#include <QDebug>
+
+Q_LOGGING_CATEGORY(lcDb, "korvanel.db")
+Q_LOGGING_CATEGORY(lcAuth, "korvanel.auth")
+Q_LOGGING_CATEGORY(lcCredentials, "korvanel.credentials")
+Q_LOGGING_CATEGORY(lcParametres, "korvanel.parametres")
+Q_LOGGING_CATEGORY(lcSauvegarde, "korvanel.sauvegarde")
+Q_LOGGING_CATEGORY(lcStock, "korvanel.stock")
+Q_LOGGING_CATEGORY(lcAppro, "korvanel.appro")
+Q_LOGGING_CATEGORY(lcRapports, "korvanel.rapports")
+Q_LOGGING_CATEGORY(lcImpression, "korvanel.impression")
+
+namespace Diagnostic {
+
+QString texte(const std::exception &e) {
+    if (const auto *db = dynamic_cast<const DatabaseException *>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+EchecOperation pourEcran(const std::exception &e) {
+    if (const auto *refus = dynamic_cast<const SaisieRefusee *>(&e))
+        return {false, refus->message()};
+    if (dynamic_cast<const ResultatIncertainException *>(&e))
+        return {true, ResultatIncertainException::texte()};
+    return {};
+}
+
+void ligne(Categorie categorie, const QString &texte) {
+    qCDebug(categorie).noquote() << texte;
+}
+
+} // namespace Diagnostic

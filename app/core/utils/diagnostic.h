@@ -1,0 +1,68 @@
+#pragma once
+
+#include "services/echec_operation.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <exception>
+#include <utility>
+
+// One logging category per area. The lines keep the texts each area has always written
+// ("[DB] …", "✗ recevoirAppro: …"); the category says where they come from and lets a
+// workstation silence or raise one area (QT_LOGGING_RULES="korvanel.stock.debug=false").
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)
+Q_DECLARE_LOGGING_CATEGORY(lcCredentials)
+Q_DECLARE_LOGGING_CATEGORY(lcParametres)
+Q_DECLARE_LOGGING_CATEGORY(lcSauvegarde)
+Q_DECLARE_LOGGING_CATEGORY(lcStock)
+Q_DECLARE_LOGGING_CATEGORY(lcAppro)
+Q_DECLARE_LOGGING_CATEGORY(lcRapports)
+Q_DECLARE_LOGGING_CATEGORY(lcImpression)
+
+namespace Diagnostic {
+
+// An area's category, as Q_DECLARE_LOGGING_CATEGORY declares it (lcStock, lcAppro, …).
+using Categorie = const QLoggingCategory &(*)();
+
+// The text of a failure: a database error's own message, otherwise what() read as UTF-8.
+QString texte(const std::exception &e);
+
+// One debug line of an area.
+void ligne(Categorie categorie, const QString &texte);
+
+// Runs a public service operation: its answer, or `echec` after one debug line made of
+// `prefixe` and the failure's text (no line when `prefixe` is null). The only place where
+// a service turns a failure into its answer.
+template <typename T, typename Work>
+T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+// What a screen may say of a failure: a refusal's own French text, or an outcome that could
+// not be learnt. Empty for any other failure.
+EchecOperation pourEcran(const std::exception &e);
+
+// As above, and keeps in `pourquoi` what the screen may say of the failure; `pourquoi` is
+// emptied when the operation starts, so that it always speaks of the last one.
+template <typename T, typename Work>
+T repondre(Categorie categorie, const char *prefixe, T echec, EchecOperation &pourquoi,
+           Work &&work) {
+    pourquoi = {};
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception &e) {
+        pourquoi = pourEcran(e);
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+} // namespace Diagnostic

@@ -1,0 +1,31 @@
+#include "services.h"
+
+#include "services/appro_service.h"
+#include "services/auth_service.h"
+#include "services/credentials_service.h"
+#include "services/database_service.h"
+#include "services/login_donnees_service.h"
+#include "services/parametres_service.h"
+#include "services/rapports_service.h"
+#include "services/stock_service.h"
+
+Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
+    : _db(db), _credentials(std::make_unique<CredentialsService>()),
+      _auth(std::make_unique<AuthService>(db)),
+      _sauvegarde(std::make_unique<SauvegardeService>(_credentials.get(), sauvegardes)),
+      _parametres(std::make_unique<ParametresService>(db)),
+      _loginDonnees(std::make_unique<LoginDonneesService>(db)),
+      _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
+      _rapports(std::make_unique<RapportsService>(db)) {
+    _partages.auth = _auth.get();
+    _partages.serveur = &db;
+    _partages.credentials = _credentials.get();
+    _partages.sauvegarde = _sauvegarde.get();
+    _partages.parametres = _parametres.get();
+    _partages.loginDonnees = _loginDonnees.get();
+    _partages.stock = _stock.get();
+    _partages.appro = _appro.get();
+    _partages.rapports = _rapports.get();
+}
+
+Services::~Services() = default;
