@@ -2,6 +2,8 @@
 
 // Shared by the source files of StockService only.
 
+#include "services/protection.h"
+
 #include <QDebug>
 #include <QString>
 #include <QVariantMap>
@@ -18,17 +20,7 @@ public:
     explicit Refus(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Runs an operation and turns any failure into `echec`, with the debug line
-// `prefixe` + error when the operation has one.
-template <typename T, typename Work> T proteger(const char *prefixe, T echec, Work &&work) {
-    try {
-        return work();
-    } catch (const std::exception &e) {
-        if (prefixe)
-            qDebug().noquote() << QString::fromUtf8(prefixe) + QString::fromUtf8(e.what());
-        return echec;
-    }
-}
+using protection::proteger;
 
 // Money compared and stored to the cent, so that sums of doubles never refuse an
 // amount equal to a total or move a balance by a rounding residue.
