@@ -9,7 +9,6 @@
 #include "support/test_database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <mysql.h>
@@ -153,10 +152,6 @@ struct Direct : ClientDirect {
     }
 };
 
-double secondes(const QElapsedTimer &t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -177,21 +172,13 @@ int main(int argc, char **argv) {
     const NouvelleVente v = vente(ids);
     Direct direct(TestDatabase::parametres());
 
-    // Alternate rounds so that both sides see the same server state and disk.
-    const int rounds = 10;
-    double svc = 0, dir = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < ventes / rounds; ++i)
+    const auto [svc, dir] = alterner(
+        ventes,
+        [&](int) {
             if (!service.saveVente(v))
                 die("saveVente", "failed");
-        svc += secondes(t);
-        t.restart();
-        for (int i = 0; i < ventes / rounds; ++i)
-            direct.vendre(ids, v);
-        dir += secondes(t);
-    }
+        },
+        [&](int) { direct.vendre(ids, v); });
     std::printf("saveVente x%d (3 lines, packaging): VenteService %.3f s, C client %.3f s, "
                 "ratio %.3f (target <= 1.2)\n",
                 ventes, svc, dir, svc / dir);
