@@ -52,10 +52,12 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
         R::echec(u"Erreur lors de l'enregistrement du client."_s),
         [](const QString &m) { return R::echec(m); },
         [&] {
-            const auto [cid, soldes] = ComptesTiers::enregistrer(
-                _db, TypeCompte::Affinite, id,
-                {{u"nom"_s, c.nom}, {u"telephone"_s, c.telephone}, {u"adresse"_s, c.adresse}},
-                solde, consigne);
+            const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                return ComptesTiers::enregistrer(
+                    cx, TypeCompte::Affinite, id,
+                    {{u"nom"_s, c.nom}, {u"telephone"_s, c.telephone}, {u"adresse"_s, c.adresse}},
+                    solde, consigne);
+            });
             c.id = cid;
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;

@@ -57,13 +57,15 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
         "saveClient error: ", R::echec(u"Erreur lors de l'enregistrement du client."_s),
         [](const QString &m) { return R::echec(m); },
         [&] {
-            const auto [cid, soldes] = ComptesTiers::enregistrer(_db, TypeCompte::Client, id,
-                                                                 {{u"nom"_s, c.nom},
-                                                                  {u"prenom"_s, QString(u""_s)},
-                                                                  {u"telephone"_s, c.telephone},
-                                                                  {u"adresse"_s, c.adresse},
-                                                                  {u"type_client"_s, c.typeClient}},
-                                                                 solde, consigne);
+            const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                return ComptesTiers::enregistrer(cx, TypeCompte::Client, id,
+                                                 {{u"nom"_s, c.nom},
+                                                  {u"prenom"_s, QString(u""_s)},
+                                                  {u"telephone"_s, c.telephone},
+                                                  {u"adresse"_s, c.adresse},
+                                                  {u"type_client"_s, c.typeClient}},
+                                                 solde, consigne);
+            });
             c.id = cid;
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;

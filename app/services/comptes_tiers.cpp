@@ -115,7 +115,7 @@ SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id
 }
 
 std::pair<int, SoldesCompte>
-ComptesTiers::enregistrer(DatabaseService &db, TypeCompte type, std::optional<int> id,
+ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
                           const QVariantMap &identite, const std::optional<MontantModifie> &solde,
                           const std::optional<MontantModifie> &consigne) {
     const QString table = tableComptes(type);
@@ -127,7 +127,7 @@ ComptesTiers::enregistrer(DatabaseService &db, TypeCompte type, std::optional<in
         valeurs.insert(u"consigne"_s, s.consigne);
         colonnes << u"solde"_s << u"consigne"_s;
         const qint64 nouveau =
-            db.query(u"INSERT INTO "_s + table + u" ("_s + colonnes.join(u", "_s) +
+            cx.query(u"INSERT INTO "_s + table + u" ("_s + colonnes.join(u", "_s) +
                          u") VALUES (:"_s + colonnes.join(u", :"_s) + u")"_s,
                      valeurs)
                 .lastInsertId;
@@ -142,13 +142,10 @@ ComptesTiers::enregistrer(DatabaseService &db, TypeCompte type, std::optional<in
     if (type == TypeCompte::Client)
         affectations << u"updated_at = NOW()"_s;
     valeurs.insert(u"id"_s, *id);
-    return db.transaction([&](Connexion &cx) {
-        const SoldesCompte s = modifierSoldes(cx, type, *id, solde, consigne);
-        cx.query(u"UPDATE "_s + table + u" SET "_s + affectations.join(u", "_s) +
-                     u" WHERE id = :id"_s,
-                 valeurs);
-        return std::pair<int, SoldesCompte>(*id, s);
-    });
+    const SoldesCompte s = modifierSoldes(cx, type, *id, solde, consigne);
+    cx.query(u"UPDATE "_s + table + u" SET "_s + affectations.join(u", "_s) + u" WHERE id = :id"_s,
+             valeurs);
+    return {*id, s};
 }
 
 void ComptesTiers::supprimer(Connexion &cx, TypeCompte type, int id) {

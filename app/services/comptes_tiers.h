@@ -69,12 +69,11 @@ public:
                                        const std::optional<MontantModifie> &solde,
                                        const std::optional<MontantModifie> &consigne);
 
-    // Creates (no id) or edits an account through the database service, in one
-    // transaction: `identite` maps identity columns (fixed names) to their values; the
-    // balance and deposit of an edit as modifierSoldes, of a new account their new values
-    // (0 when none). Throws, ExceptionMessage for a refusal. Answers the id and the amounts
+    // Creates (no id) or edits an account: `identite` maps identity columns (fixed names) to their
+    // values; the balance and deposit of an edit as modifierSoldes, of a new account their new
+    // values (0 when none). Throws, ExceptionMessage for a refusal. Answers the id and the amounts
     // stored.
-    static std::pair<int, SoldesCompte> enregistrer(DatabaseService &db, TypeCompte type,
+    static std::pair<int, SoldesCompte> enregistrer(Connexion &cx, TypeCompte type,
                                                     std::optional<int> id,
                                                     const QVariantMap &identite,
                                                     const std::optional<MontantModifie> &solde,
