@@ -90,19 +90,7 @@ class TestStockService : public QObject {
     StockService service;
 
 private slots:
-    void initTestCase() {
-        TestDatabase::preparer(u"stock_service"_s);
-        // The customer and partner packaging tables belong to later areas; the packaging
-        // count reads them, so give it their columns when no migration has yet.
-        TestDatabase::admin(u"CREATE TABLE IF NOT EXISTS client_emballages (id INT "
-                            "AUTO_INCREMENT PRIMARY KEY, client_id INT NOT NULL, "
-                            "emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
-                            "DEFAULT 0); CREATE TABLE IF NOT EXISTS client_affinite_emballages "
-                            "(id INT AUTO_INCREMENT PRIMARY KEY, client_affinite_id INT NOT "
-                            "NULL, emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
-                            "DEFAULT 0);"_s,
-                            TestDatabase::base());
-    }
+    void initTestCase() { TestDatabase::preparer(u"stock_service"_s); }
 
     void init() { TestDatabase::vider(); }
 
@@ -363,8 +351,8 @@ private slots:
                    "('E', NULL, 8, 1)"_s);
         db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
                    "(1, 1, 5), (2, 1, -2), (3, 2, 0), (4, 2, 3)"_s);
-        db().query(u"INSERT INTO client_affinite_emballages (client_affinite_id, emballage_id, "
-                   "quantite) VALUES (1, 2, 7), (2, 2, -7)"_s);
+        db().query(u"INSERT INTO client_affinite_emballages (client_id, emballage_id, quantite) "
+                   "VALUES (1, 2, 7), (2, 2, -7)"_s);
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES "
                    "(1, 12), (2, 0), (4, 6)"_s);
 
