@@ -5,6 +5,7 @@
 #include "models/stock_inventaire.h"
 #include "services/database_service.h"
 #include "services/stock_service.h"
+#include "support/donnees_comptoir.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using DonneesComptoir::autrePoste;
 
 Q_DECLARE_METATYPE(FiltreMouvements)
 
@@ -62,15 +64,6 @@ QString texte(const Row &row, const QString &colonne) {
 
 double reel(const Row &row, const QString &colonne) {
     return RowReader::real(row, colonne);
-}
-
-// A second workstation: its own connection to the same database.
-std::unique_ptr<Connexion> autrePoste() {
-    auto cx = std::make_unique<Connexion>(TestDatabase::parametres());
-    const QString erreur = cx->ouvrir();
-    if (!erreur.isEmpty())
-        qFatal("second connection: %s", qPrintable(erreur));
-    return cx;
 }
 
 // Commits the other workstation's open transaction a little later, from another thread,
