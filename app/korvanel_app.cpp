@@ -33,7 +33,7 @@ KorvanelApp::~KorvanelApp() {
 QWidget *KorvanelApp::creer(Ecran ecran) {
     switch (ecran) {
     case Ecran::Connexion:
-        return new LoginScreen(*_services.auth, _services.sauvegarde);
+        return new LoginScreen(_services);
     case Ecran::ChangementMdp:
         return new ForcerChangementMdpScreen(*_services.auth,
                                              InstallationSettings::load().fallbackPassword);

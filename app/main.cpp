@@ -1,17 +1,15 @@
 #include "main.h"
 
 #include "core/theme/material_icons.h"
+#include "core/utils/diagnostic.h"
 #include "korvanel_app.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
-#include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/services.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -53,33 +51,29 @@ int korvanelAppMain(QWidget *window) {
     if (fenetre)
         preparerFenetre(*fenetre);
 
-    // The long-lived services; they live as long as the window.
-    ServicesPartages services;
-    services.auth = new AuthService(window);
-    services.database = &DatabaseService::instance();
-    static CredentialsService credentials;
-    services.credentials = &credentials;
-    services.sauvegarde =
-        new SauvegardeService(&credentials, EmplacementsSauvegarde::parDefaut(), window);
-    static ParametresService parametres;
-    services.parametres = &parametres;
+    // The composition root: every service, living as long as the window (freed once the
+    // window's own widgets, the screens, are gone).
+    auto *services = new Services(DatabaseService::instance());
+    QObject::connect(window, &QObject::destroyed, [services] { delete services; });
 
     // A failing secret store or backup start must not keep the sign-in window away.
-    credentials.init();
-    services.database->init(credentials.userPwd());
+    services->credentials().init();
+    services->database().init(services->credentials().userPwd());
 
     const bool isDark = QSettings().value(QStringLiteral("theme_mode"), false).toBool();
 
-    if (services.sauvegarde->estDisponibleLocalement()) {
+    SauvegardeService &sauvegarde = services->sauvegarde();
+    if (sauvegarde.estDisponibleLocalement()) {
         try {
-            services.sauvegarde->init();
+            sauvegarde.init();
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[Sauvegarde] Démarrage impossible :" << e.what();
+            Diagnostic::ligne(lcSauvegarde, QStringLiteral("[Sauvegarde] Démarrage impossible : ") +
+                                                Diagnostic::texte(e));
         }
     }
 
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new KorvanelApp(services, isDark, fenetre, window));
+    layout->addWidget(new KorvanelApp(services->partages(), isDark, fenetre, window));
     return 0;
 }

@@ -1,16 +1,34 @@
 #pragma once
 
+class AffiniteService;
+class ApproService;
 class AuthService;
+class CaisseService;
+class ClientsService;
 class CredentialsService;
-class DatabaseService;
+class LoginDonneesService;
 class ParametresService;
+class RapportsService;
+class ReglageServeur;
 class SauvegardeService;
+class StockService;
+class VenteService;
 
-// The long-lived services created at start-up and handed down to the screens.
+// The services handed down to the screens, all created and owned by the composition root
+// (services/services.h). Screens take what they need from here and build none of their
+// own; the database itself is not among them.
 struct ServicesPartages {
     AuthService *auth = nullptr;
-    DatabaseService *database = nullptr;
+    ReglageServeur *serveur = nullptr;
     CredentialsService *credentials = nullptr;
     SauvegardeService *sauvegarde = nullptr;
     ParametresService *parametres = nullptr;
+    LoginDonneesService *loginDonnees = nullptr;
+    StockService *stock = nullptr;
+    ApproService *appro = nullptr;
+    RapportsService *rapports = nullptr;
+    ClientsService *clients = nullptr;
+    AffiniteService *affinite = nullptr;
+    CaisseService *caisse = nullptr;
+    VenteService *vente = nullptr;
 };

@@ -1,10 +1,12 @@
-// The stock service's costs on a real server:
+// The stock's costs on a real server:
 //  1. single-product movements through StockService::saveMouvement against the same
-//     statements sent in the same transactions through the MariaDB C client directly;
-//  2. the drinks flow (getProduitsSortis) over a year of sale lines.
+//     statements (the stock read under lock included) sent in the same transactions
+//     through the MariaDB C client directly;
+//  2. the drinks flow (RapportsService::getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
 #include "services/database_service.h"
+#include "services/rapports_service.h"
 #include "services/stock_service.h"
 #include "support/test_database.h"
 
@@ -26,7 +28,7 @@ struct Direct : ClientDirect {
     MYSQL_STMT *sel = nullptr, *upd = nullptr, *ins = nullptr;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
-        sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ?");
+        sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         upd = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
         ins = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
                       "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, "
@@ -124,6 +126,7 @@ int main(int argc, char **argv) {
     TestDatabase::preparer(u"bench_stock"_s);
     DatabaseService &db = DatabaseService::instance();
     StockService service(db);
+    RapportsService rapports(db);
     const qint64 id =
         db.query(u"INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"_s).lastInsertId;
     Direct direct(TestDatabase::parametres());
@@ -154,8 +157,8 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 6; ++i) {
             QElapsedTimer t;
             t.start();
-            const QList<ProduitSortiCategorie> r =
-                service.getProduitsSortis(u"2025-01-01"_s, u"2025-12-31"_s, tout, tout, tout, true);
+            const QList<ProduitSortiCategorie> r = rapports.getProduitsSortis(
+                u"2025-01-01"_s, u"2025-12-31"_s, tout, tout, tout, true);
             const double d = secondes(t) * 1000.0;
             if (i > 0) // the first run warms the buffer pool
                 ms.push_back(d);

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -60,14 +61,14 @@ struct Direct : ClientDirect {
                         "dette_reglee, montant_especes, montant_mobile, montant_carte, "
                         "montant_virement, montant_cheque, date_fermeture) VALUES (?, ?, ?, ?, "
                         "?, ?, 'ferme', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())");
-        produit = prepare("SELECT id FROM tarifs WHERE id = ? FOR UPDATE");
+        produit = prepare("SELECT id FROM tarifs WHERE id IN (?, ?, ?) ORDER BY id FOR UPDATE");
         stock = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         ligne = prepare("INSERT INTO folio_lignes (folio_id, boisson_id, type, description, "
                         "quantite, prix_unitaire, montant) VALUES (?, ?, 'boisson', ?, ?, ?, ?)");
-        sortie = prepare("UPDATE tarifs SET stock_actuel = stock_actuel - ? WHERE id = ?");
+        sortie = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
         journal = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
-                          "stock_avant, stock_apres, motif, reference, created_by) VALUES (?, "
-                          "'sortie', ?, ?, ?, ?, ?, ?)");
+                          "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, "
+                          "created_by, retrait_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         emb = prepare("INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, "
                       "qte_rendue) VALUES (?, ?, ?, ?)");
         vides = prepare("INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
@@ -123,8 +124,7 @@ struct Direct : ClientDirect {
         long long fid = static_cast<long long>(mysql_stmt_insert_id(folio));
         long long tries[3] = {ids.produits[0], ids.produits[1], ids.produits[2]};
         std::sort(tries, tries + 3);
-        for (long long &id : tries)
-            lire(produit, {ll(&id)});
+        lire(produit, {ll(&tries[0]), ll(&tries[1]), ll(&tries[2])});
         const std::string ref = "F#" + std::to_string(fid);
         for (const LigneVente &l : v.lignes) {
             long long pid = l.produit.id;
@@ -133,9 +133,10 @@ struct Direct : ClientDirect {
             executer(ligne,
                      {ll(&fid), ll(&pid), str(nom.constData()), dbl(&q), dbl(&pu), dbl(&mt)});
             double avant = std::atof(lire(stock, {ll(&pid)}).c_str()), apres = avant - q;
-            executer(sortie, {dbl(&q), ll(&pid)});
-            executer(journal, {ll(&pid), dbl(&q), dbl(&avant), dbl(&apres), str("Vente"),
-                               str(ref.c_str()), ll(&user)});
+            double delta = -q;
+            executer(sortie, {dbl(&delta), ll(&pid)});
+            executer(journal, {ll(&pid), str("sortie"), dbl(&q), nul(), nul(), dbl(&avant),
+                               dbl(&apres), str("Vente"), str(ref.c_str()), ll(&user), nul()});
         }
         for (const VenteEmballage &e : v.emballages) {
             long long eid = e.emballage.id;
@@ -161,14 +162,17 @@ int main(int argc, char **argv) {
     DatabaseService &db = DatabaseService::instance();
     VenteService service(db);
     Ids ids;
-    ids.caisse = caisse(u"Comptoir"_s);
-    ids.vendeur = utilisateur(u"Koffi"_s);
-    ids.client = client(u"Awa"_s);
-    ids.emballages[0] = emballage(u"Casier"_s, 100);
-    ids.emballages[1] = emballage(u"Bouteille"_s, 50);
-    ids.produits[0] = produit(u"Castel"_s, 1e6, static_cast<int>(ids.emballages[0]));
-    ids.produits[1] = produit(u"Flag"_s, 1e6, static_cast<int>(ids.emballages[0]));
-    ids.produits[2] = produit(u"Eau"_s, 1e6, static_cast<int>(ids.emballages[1]));
+    ids.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
+    ids.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+    ids.client = DonneesTest::client({.nom = u"Awa"_s});
+    ids.emballages[0] = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 100});
+    ids.emballages[1] = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 50});
+    ids.produits[0] = DonneesTest::produit(
+        {.nom = u"Castel"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[0])});
+    ids.produits[1] = DonneesTest::produit(
+        {.nom = u"Flag"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[0])});
+    ids.produits[2] = DonneesTest::produit(
+        {.nom = u"Eau"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[1])});
     const NouvelleVente v = vente(ids);
     Direct direct(TestDatabase::parametres());
 

@@ -1,13 +1,18 @@
 // The host: creates the main window, registers the native plug-ins and hands the
-// window to the application's entry point.
+// window to the application's entry point. On Linux the toolkit scales the window to the
+// monitor's resolution itself and the desktop draws its title bar.
 #include "main.h"
+#include "fenetre_depart.h"
 #include "platform/platform_registry.h"
 #include "plugins/keychain_secure_storage.h"
 #include "plugins/qt_screen_info.h"
+#include "plugins/qt_url_launcher.h"
 #include "plugins/qt_window_manager.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,16 +50,25 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL"));
     QCoreApplication::setApplicationName(QStringLiteral("korvanel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvanel_logo.png")));
 
+    // Hidden until the application has shaped it.
     QWidget window;
-    window.resize(480, 600);
+    window.setWindowTitle(QStringLiteral("KORVANEL"));
+    const QScreen *principal = QGuiApplication::primaryScreen();
+    window.setGeometry(
+        QRect(FenetreDepart::origine(principal ? principal->size() : FenetreDepart::kTaille),
+              FenetreDepart::kTaille));
 
     KeychainSecureStorage secureStorage;
     QtScreenInfo screenInfo;
+    QtUrlLauncher urlLauncher;
     QtWindowManager windowManager(&window, &screenInfo);
     PlatformRegistry &plugins = PlatformRegistry::instance();
     plugins.registerSecureStorage(&secureStorage);
     plugins.registerScreenInfo(&screenInfo);
+    plugins.registerUrlLauncher(&urlLauncher);
     plugins.registerWindowManager(&windowManager);
 
     QuitterApresAffichage quitter;

@@ -2,6 +2,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/permissions.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QSet>
@@ -49,17 +50,26 @@ class TestAuthService : public QObject {
 
     // A user account; `champs` overrides the columns of an active admin "Ama Kossi".
     int ajouter(const QString &login, const QVariantMap &champs = {}) {
-        QVariantMap v{
-            {u"login"_s, login},     {u"nom"_s, u"Kossi"_s},       {u"prenom"_s, u"Ama"_s},
-            {u"role"_s, u"admin"_s}, {u"mot_de_passe"_s, hashBon}, {u"permissions"_s, u"[]"_s},
-            {u"actif"_s, 1},         {u"caisse_id"_s, QVariant()}};
-        v.insert(champs);
-        return static_cast<int>(
-            db.query(u"INSERT INTO utilisateurs (login, nom, prenom, role, mot_de_passe, "
-                     u"permissions, actif, caisse_id) VALUES (:login, :nom, :prenom, :role, "
-                     u":mot_de_passe, :permissions, :actif, :caisse_id)"_s,
-                     v)
-                .lastInsertId);
+        UtilisateurTest u{.login = login,
+                          .nom = u"Kossi"_s,
+                          .prenom = u"Ama"_s,
+                          .role = u"admin"_s,
+                          .hashMotDePasse = hashBon,
+                          .permissions = u"[]"_s};
+        const auto texte = [&](const QString &colonne, QString &champ) {
+            if (champs.contains(colonne))
+                champ = champs.value(colonne).toString();
+        };
+        texte(u"nom"_s, u.nom);
+        texte(u"prenom"_s, u.prenom);
+        texte(u"role"_s, u.role);
+        texte(u"mot_de_passe"_s, u.hashMotDePasse);
+        if (champs.contains(u"permissions"_s))
+            u.permissions = RowReader::textOrNone(champs, u"permissions"_s);
+        if (champs.contains(u"caisse_id"_s))
+            u.caisseId = RowReader::intOrNone(champs, u"caisse_id"_s);
+        u.actif = champs.value(u"actif"_s, 1).toInt() != 0;
+        return DonneesTest::utilisateur(u);
     }
 
     Row compte(const QString &login) {
@@ -79,7 +89,7 @@ class TestAuthService : public QObject {
     }
 
     std::unique_ptr<AuthService> service() {
-        auto s = std::make_unique<AuthService>(installation());
+        auto s = std::make_unique<AuthService>(db, installation());
         s->setHorloge([this] { return horloge; });
         return s;
     }
@@ -97,8 +107,7 @@ private slots:
         QSettings().clear();
         TestDatabase::vider();
         db.query(u"INSERT INTO caves (nom) VALUES ('Cave du Port')"_s);
-        caisseId = static_cast<int>(
-            db.query(u"INSERT INTO caisses (nom) VALUES ('Caisse 1')"_s).lastInsertId);
+        caisseId = DonneesTest::caisse({.nom = u"Caisse 1"_s});
         horloge = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     }
 
@@ -327,7 +336,7 @@ private slots:
         InstallationSettings vide;
         vide.markerHash = QString();
         vide.fallbackPassword = QString();
-        AuthService auth(vide);
+        AuthService auth(db, vide);
         QCOMPARE(auth.connecter(u"ama"_s, QString()).message, kIncorrects);
         QCOMPARE(auth.userId(), std::nullopt);
     }

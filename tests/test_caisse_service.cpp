@@ -5,6 +5,7 @@
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
 class TestCaisseService : public QObject {
     Q_OBJECT
 
-    CaisseService service;
+    CaisseService service{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"caisse_service"_s); }
@@ -67,8 +68,8 @@ private slots:
     void phraseVerrou() {
         QFETCH(QString, cas);
         QFETCH(QVariant, attendu);
-        const int c = caisse(u"Comptoir"_s);
-        const int koffi = utilisateur(u"Koffi"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
         std::optional<int> id = c;
         if (cas == u"koffi"_s)
             verrouiller(c, koffi);
@@ -101,9 +102,9 @@ private slots:
         QFETCH(QString, avant);
         QFETCH(bool, succes);
         QFETCH(QString, message);
-        const int c = caisse(u"Comptoir"_s);
-        const int koffi = utilisateur(u"Koffi"_s);
-        const int awa = utilisateur(u"Awa"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
         if (!avant.isEmpty())
             verrouiller(c, avant == u"Awa"_s ? awa : koffi);
 
@@ -116,23 +117,24 @@ private slots:
     }
 
     void bloquerRefus() {
-        const int c = caisse(u"Comptoir"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         const Resultat personne = service.bloquerCaisse(c, 0);
         QVERIFY(!personne.success);
         QCOMPARE(personne.message,
                  u"Aucun utilisateur connecté : la caisse ne peut pas être bloquée."_s);
         QVERIFY(detenteur(c).isNull());
 
-        const Resultat inconnue = service.bloquerCaisse(c + 1, utilisateur(u"Koffi"_s));
+        const Resultat inconnue =
+            service.bloquerCaisse(c + 1, DonneesTest::utilisateur({.nom = u"Koffi"_s}));
         QVERIFY(!inconnue.success);
         QCOMPARE(inconnue.message, u"Impossible de bloquer cette caisse."_s);
     }
 
     // The holder releases its own lock; anyone else's release leaves it in place.
     void debloquer() {
-        const int c = caisse(u"Comptoir"_s);
-        const int koffi = utilisateur(u"Koffi"_s);
-        const int awa = utilisateur(u"Awa"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
         QVERIFY(service.bloquerCaisse(c, koffi).success);
 
         service.debloquerCaisse(c, awa);
@@ -160,9 +162,9 @@ private slots:
         QFETCH(QString, role);
         QFETCH(bool, actif);
         QFETCH(bool, libere);
-        const int c = caisse(u"Comptoir"_s);
-        const int koffi = utilisateur(u"Koffi"_s);
-        const int chef = utilisateur(u"Chef"_s, role);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = role});
         DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = :a WHERE id = :id"_s,
                                           {{u"a"_s, actif ? 1 : 0}, {u"id"_s, chef}});
         QVERIFY(service.bloquerCaisse(c, koffi).success);
@@ -179,8 +181,8 @@ private slots:
     // A sale in flight on another workstation holds the register row in share mode: the
     // lock waits for its commit, and a sale started after the lock is refused.
     void verrouAttendLaVenteEnCours() {
-        const int c = caisse(u"Comptoir"_s);
-        const int koffi = utilisateur(u"Koffi"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
         auto poste = autrePoste();
         poste->query(u"START TRANSACTION"_s);
         CaisseService::verifierCaisseLibre(*poste, c);

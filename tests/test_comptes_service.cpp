@@ -5,6 +5,7 @@
 #include "services/clients_service.h"
 #include "services/database_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -54,8 +55,8 @@ Q_DECLARE_METATYPE(std::optional<MontantModifie>)
 class TestComptesService : public QObject {
     Q_OBJECT
 
-    ClientsService clients;
-    AffiniteService affinites;
+    ClientsService clients{DatabaseService::instance()};
+    AffiniteService affinites{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"comptes_service"_s); }
@@ -65,15 +66,15 @@ private slots:
 
     void getClients() {
         QVERIFY(clients.getClients().isEmpty());
-        const int casier = emballage(u"Casier"_s);
-        const int palette = emballage(u"Palette"_s);
-        const int ancien = emballage(u"Ancien casier"_s);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int palette = DonneesTest::emballage({.nom = u"Palette"_s});
+        const int ancien = DonneesTest::emballage({.nom = u"Ancien casier"_s});
         db().query(u"UPDATE emballages SET type = 'palette' WHERE id = :id"_s,
                    {{u"id"_s, palette}});
         db().query(u"UPDATE emballages SET actif = 0 WHERE id = :id"_s, {{u"id"_s, ancien}});
-        const int awa = client(u"Awa"_s, 1500.5, 300);
-        const int inactif = client(u"Zoe"_s);
-        const int nul = client(u"Bah"_s);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 1500.5, .consigne = 300});
+        const int inactif = DonneesTest::client({.nom = u"Zoe"_s});
+        const int nul = DonneesTest::client({.nom = u"Bah"_s});
         db().query(u"UPDATE clients SET actif = 0 WHERE id = :id"_s, {{u"id"_s, inactif}});
         db().query(u"UPDATE clients SET actif = NULL WHERE id = :id"_s, {{u"id"_s, nul}});
         for (int e : {casier, palette, ancien})
@@ -136,7 +137,7 @@ private slots:
         QFETCH(double, ailleurs);
         QFETCH(bool, succes);
         QFETCH(double, soldeFinal);
-        const int id = client(u"Awa"_s, 1234.56, 200);
+        const int id = DonneesTest::client({.nom = u"Awa"_s, .solde = 1234.56, .consigne = 200});
         db().query(u"UPDATE clients SET prenom = 'Mme', solde = solde + :d WHERE id = :id"_s,
                    {{u"d"_s, ailleurs}, {u"id"_s, id}});
 
@@ -161,7 +162,7 @@ private slots:
     }
 
     void saveClientEmballages() {
-        const int id = client(u"Awa"_s);
+        const int id = DonneesTest::client({.nom = u"Awa"_s});
         detenir(u"client_emballages"_s, id, 7, 9);
         QVERIFY(clients.saveClientEmballages(id, {{1, 3}, {2, 0}, {4, -1}}));
         QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{1, 3}, {4, -1}}));
@@ -189,8 +190,10 @@ private slots:
             const QString table = partenaire ? u"clients_affinite"_s : u"clients"_s;
             const QString tableEmb =
                 partenaire ? u"client_affinite_emballages"_s : u"client_emballages"_s;
-            const int id = partenaire ? affinite(u"Bar"_s, solde, consigne)
-                                      : client(u"Awa"_s, solde, consigne);
+            const int id =
+                partenaire
+                    ? DonneesTest::affinite({.nom = u"Bar"_s, .solde = solde, .consigne = consigne})
+                    : DonneesTest::client({.nom = u"Awa"_s, .solde = solde, .consigne = consigne});
             detenir(tableEmb, id, 1, detenu);
             db().query(u"INSERT INTO folios (client_id) VALUES (:id)"_s, {{u"id"_s, id}});
 
@@ -210,10 +213,11 @@ private slots:
     // ---- partners ----
 
     void affiniteListeEtEdition() {
-        const int casier = emballage(u"Casier"_s);
-        const int bar = affinite(u"Bar Chez Awa"_s, -200, 0);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int bar =
+            DonneesTest::affinite({.nom = u"Bar Chez Awa"_s, .solde = -200, .consigne = 0});
         detenir(u"client_affinite_emballages"_s, bar, casier, 5);
-        affinite(u"Alpha"_s);
+        DonneesTest::affinite({.nom = u"Alpha"_s});
 
         const QList<ClientAffinite> liste = affinites.getClients();
         QCOMPARE(liste.size(), 2);
@@ -276,7 +280,7 @@ private slots:
         QFETCH(double, avoir);
         QFETCH(double, solde);
         QFETCH(double, consigne);
-        const int bar = affinite(u"Bar"_s, 1000, 100);
+        const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = 1000, .consigne = 100});
         apresVente(bar, {}, versCompte, consignation, resteCredit, detteReglee, avoir);
         const Row row = ligne(u"clients_affinite"_s, bar);
         QCOMPARE(RowReader::real(row, u"solde"_s), solde);
@@ -285,7 +289,7 @@ private slots:
 
     // Held packaging adds up over sales; more returned than delivered lowers it.
     void mettreAJourApresVenteEmballages() {
-        const int bar = affinite(u"Bar"_s);
+        const int bar = DonneesTest::affinite({.nom = u"Bar"_s});
         apresVente(bar, {{1, 3}, {2, 0}}, 0, 0, 0, 0, 0);
         apresVente(bar, {{1, 2}, {3, -1}}, 0, 0, 0, 0, 0);
         apresVente(bar, {{1, -4}}, 0, 0, 0, 0, 0);
@@ -319,8 +323,9 @@ private slots:
         QFETCH(double, detenu);
         QFETCH(QString, reference);
         QFETCH(bool, garde);
-        const int bar = affinite(u"Bar"_s, solde, consigne);
-        const int autre = affinite(u"Autre"_s, 10, 0);
+        const int bar =
+            DonneesTest::affinite({.nom = u"Bar"_s, .solde = solde, .consigne = consigne});
+        const int autre = DonneesTest::affinite({.nom = u"Autre"_s, .solde = 10, .consigne = 0});
         if (detenu != 0.0)
             detenir(u"client_affinite_emballages"_s, bar, 1, detenu);
         if (reference == u"folios"_s || reference == u"ventes_emballages"_s)

@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "platform/application_lifecycle.h"
+#include "screens/aide/contact_screen.h"
 #include "screens/dashboard/app_header.h"
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/app_sidebar.h"
@@ -13,7 +14,9 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "services/services.h"
 #include "support/credentials_de_test.h"
+#include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -58,6 +61,7 @@ class TestDashboard : public QObject {
     QString hash;
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
+    std::unique_ptr<Services> composition;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<SauvegardeService> sauvegarde;
     std::unique_ptr<QTemporaryDir> racine;
@@ -66,21 +70,19 @@ class TestDashboard : public QObject {
     // Signs in a user of `role` with his own permission list (NULL: the role's defaults).
     void connecter(const QString &role, const QString &permissions = QString()) {
         const QString login = QStringLiteral("u_") + role;
-        DatabaseService::instance().query(
-            QStringLiteral("INSERT INTO utilisateurs (login, nom, role, mot_de_passe, permissions) "
-                           "VALUES (:l, 'Test', :r, :h, :p)"),
-            {{QStringLiteral("l"), login},
-             {QStringLiteral("r"), role},
-             {QStringLiteral("h"), hash},
-             {QStringLiteral("p"), permissions.isEmpty() ? QVariant() : QVariant(permissions)}});
+        DonneesTest::utilisateur(
+            {.login = login,
+             .role = role,
+             .hashMotDePasse = hash,
+             .permissions = permissions.isEmpty() ? std::nullopt : std::optional(permissions)});
         if (!auth->connecter(login, kMotDePasse).success)
             qFatal("sign-in failed");
     }
 
     ServicesPartages services() const {
-        ServicesPartages s;
+        ServicesPartages s = composition->partages();
         s.auth = auth.get();
-        s.database = &DatabaseService::instance();
+        s.credentials = &credentials;
         s.sauvegarde = sauvegarde.get();
         return s;
     }
@@ -116,6 +118,7 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(QStringLiteral("dashboard"));
         hash = MotDePasse::hacher(kMotDePasse);
+        composition = std::make_unique<Services>(DatabaseService::instance());
     }
 
     void init() {
@@ -123,7 +126,7 @@ private slots:
         DatabaseService::instance().query(
             QStringLiteral("INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"));
         racine = std::make_unique<QTemporaryDir>();
-        auth = std::make_unique<AuthService>();
+        auth = std::make_unique<AuthService>(DatabaseService::instance());
         sauvegarde.reset();
         horloge = HorlogeTest();
     }
@@ -240,12 +243,13 @@ private slots:
         QTest::newRow("cash other tab") << 11 << 7 << "CaisseArretsScreen"
                                         << "nav_11_0_1"
                                         << "Caisse";
+        // The help pages are built: no notice to read.
         QTest::newRow("help other tab") << 13 << 9 << "ManuelScreen"
                                         << ""
-                                        << "Manuel d'utilisation";
+                                        << "";
         QTest::newRow("contact") << 13 << 1 << "ContactScreen"
                                  << ""
-                                 << "Nous contacter";
+                                 << "";
         QTest::newRow("transfers") << 14 << 0 << "TransfertsScreen"
                                    << "nav_14_1"
                                    << "Transferts";
@@ -510,9 +514,7 @@ private slots:
         QWidget *pageAide = enfant<QWidget>(d.get(), QStringLiteral("pageAide"));
         QVERIFY(pageAide->isVisible());
         QCOMPARE(pageAide->geometry(), d->rect());
-        auto *ecran = pageAide->findChild<EcranEnConstruction *>();
-        QVERIFY(ecran);
-        QCOMPARE(ecran->titre(), QStringLiteral("Nous contacter"));
+        QVERIFY(pageAide->findChild<ContactScreen *>());
         // The dashboard stays where it was, drawer open, under the pushed page.
         QVERIFY(d->drawerOuvert());
         QCOMPARE(d->pageCourante(), 1);
@@ -556,7 +558,7 @@ private slots:
         std::optional<bool> reponse;
         ApplicationLifecycle::instance().demanderSortie([&](bool ok) { reponse = ok; });
         QCOMPARE(reponse, std::optional<bool>(true));
-        QTest::qWait(50);
+        QVERIFY(!sauvegarde->enCours()); // a dump would be running from now on
         QVERIFY(!QFileInfo::exists(fichierAuto()));
     }
 };

@@ -203,6 +203,42 @@ private slots:
                  QVariant(QStringLiteral("1")));
     }
 
+    // A step that fails inside a transaction and is caught on the way (by a joined
+    // transaction's caller, or around one statement) cannot let the rest be committed.
+    void caughtFailureStillRollsBackWhole_data() {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("joined transaction") << true;
+        QTest::newRow("single statement") << false;
+    }
+
+    void caughtFailureStillRollsBackWhole() {
+        QFETCH(bool, joined);
+        QVERIFY_THROWS_EXCEPTION(EtapeEchoueeException, db.transaction([&](Connexion &cx) {
+            cx.query(QStringLiteral("UPDATE compteur SET n = 5"));
+            try {
+                if (joined)
+                    db.transaction([](Connexion &inner) {
+                        inner.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+                        throw std::runtime_error("étape refusée");
+                    });
+                else
+                    cx.query(QStringLiteral("INSERT INTO uniq VALUES (2, 1), (2, 2)"));
+            } catch (const std::exception &) {
+                // What a careless step would do: answer a neutral value and go on.
+            }
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (3, 1)"));
+        }));
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        // The next transaction starts clean.
+        db.transaction(
+            [](Connexion &cx) { cx.query(QStringLiteral("UPDATE compteur SET n = 1")); });
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("1")));
+    }
+
     void unreachableServer() {
         ParametresConnexion p = TestDatabase::parametres();
         p.port = 1; // nothing listens there
@@ -271,16 +307,34 @@ private slots:
                  QVariant(QStringLiteral("1")));
     }
 
+    // The server refuses the write: it is not sent again. The trigger counts every attempt
+    // in a table that its refusal does not roll back.
     void rejectedWriteIsNotResent() {
-        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1)"));
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(
+            QStringLiteral("CREATE TABLE tentatives (n INT) ENGINE=MyISAM;\n"
+                           "DELIMITER //\n"
+                           "CREATE TRIGGER refus BEFORE INSERT ON uniq FOR EACH ROW BEGIN "
+                           "IF NEW.v = 666 THEN INSERT INTO tentatives VALUES (1); "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refusé'; "
+                           "END IF; END//\nDELIMITER ;\n"),
+            base);
+        auto retirer = qScopeGuard([&] {
+            TestDatabase::admin(
+                QStringLiteral("DROP TRIGGER IF EXISTS refus; DROP TABLE IF EXISTS tentatives;"),
+                base);
+        });
         try {
-            db.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 2)"), {{"id", 1}});
-            QFAIL("duplicate accepted");
+            db.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 666)"), {{"id", 1}});
+            QFAIL("refused write accepted");
         } catch (const DatabaseException &e) {
-            QCOMPARE(e.code(), 1062);
+            QCOMPARE(e.code(), 1644);
         }
-        QCOMPARE(db.query(QStringLiteral("SELECT v FROM uniq WHERE id = 1")).first().value("v"),
-                 QVariant(QStringLiteral("1")));
+        QCOMPARE(
+            db.query(QStringLiteral("SELECT COUNT(*) AS n FROM tentatives")).first().value("n"),
+            QVariant(QStringLiteral("1")));
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
     }
 
     // The server closed the idle connection: a read and a write each run once on a new one.

@@ -7,7 +7,9 @@
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/flux_boissons_table_model.h"
 #include "services/database_service.h"
-#include "services/stock_service.h"
+#include "services/parametres_service.h"
+#include "services/rapports_service.h"
+#include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
 
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -84,29 +87,12 @@ int produitsSurPage(Lu &lu, int page, int total) {
     return n;
 }
 
-DatabaseService &db() {
-    return DatabaseService::instance();
-}
-
-int produit(const QString &nom, const QVariant &categorie, double pv = 500) {
-    return int(db().query(u"INSERT INTO tarifs (nom, categorie, pv_standard) "
-                          "VALUES (:nom, :cat, :pv)"_s,
-                          {{u"nom"_s, nom}, {u"cat"_s, categorie}, {u"pv"_s, pv}})
-                   .lastInsertId);
+int produit(const QString &nom, const std::optional<QString> &categorie) {
+    return DonneesTest::produit({.nom = nom, .categorie = categorie, .pvStandard = 500});
 }
 
 void vente(int produitId, double qte, double prix, const QDateTime &quand) {
-    const int folio = int(db().query(u"INSERT INTO folios (statut, created_at) VALUES "
-                                     "('ferme', :quand)"_s,
-                                     {{u"quand"_s, quand}})
-                              .lastInsertId);
-    db().query(u"INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, "
-               "montant) VALUES (:f, :p, :q, :pu, :m)"_s,
-               {{u"f"_s, folio},
-                {u"p"_s, produitId},
-                {u"q"_s, qte},
-                {u"pu"_s, prix},
-                {u"m"_s, qte * prix}});
+    DonneesTest::vente(quand.toString(u"yyyy-MM-dd HH:mm:ss"_s), {{produitId, qte, prix}});
 }
 
 QString message(FluxBoissonsTab &tab) {
@@ -127,7 +113,8 @@ bool attenteOuverte(FluxBoissonsTab &tab) {
 class TestFluxBoissons : public QObject {
     Q_OBJECT
 
-    StockService service;
+    RapportsService service{DatabaseService::instance()};
+    ParametresService parametres{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"flux_boissons"_s); }
@@ -294,7 +281,7 @@ private slots:
 
     void ongletCharge() {
         const int castel = produit(u"Castel"_s, u"biere"_s);
-        const int eau = produit(u"Eau 1,5L"_s, QVariant()); // NULL category
+        const int eau = produit(u"Eau 1,5L"_s, std::nullopt); // NULL category
         const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
         vente(castel, 2, 500, hier);
         vente(castel, 1, 600, hier);
@@ -303,7 +290,7 @@ private slots:
         // The last day counts whole: a sale at 23:59 today is in.
         vente(castel, 1, 700, QDateTime(QDate::currentDate(), QTime(23, 59)));
 
-        FluxBoissonsTab tab(service);
+        FluxBoissonsTab tab(service, parametres);
         QSignalSpy fini(&tab, &FluxBoissonsTab::chargementTermine);
         QVERIFY(tab.isLoading());
         QCOMPARE(tab.fin(), QDate::currentDate());
@@ -355,7 +342,7 @@ private slots:
     // A tab closed while its PDF is being built: the bytes are dropped, nothing breaks.
     void ongletFermePendantLaGeneration() {
         vente(produit(u"Castel"_s, u"biere"_s), 2, 500, QDateTime::currentDateTime());
-        auto *tab = new FluxBoissonsTab(service);
+        auto *tab = new FluxBoissonsTab(service, parametres);
         QSignalSpy fini(tab, &FluxBoissonsTab::chargementTermine);
         QVERIFY(fini.wait(5000));
         QTemporaryDir dossier;
@@ -364,7 +351,9 @@ private slots:
         QTest::mouseClick(tab->findChild<QPushButton *>(u"exporter"_s), Qt::LeftButton);
         QTest::qWait(0); // the worker is started
         delete tab;
-        QTest::qWait(500);
+        // The worker ends and its answer is delivered to nobody.
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QCoreApplication::processEvents();
         QVERIFY(!QFile::exists(chemin));
     }
 
@@ -372,7 +361,7 @@ private slots:
     void seuleLaDerniereRequeteEstAffichee() {
         const int castel = produit(u"Castel"_s, u"biere"_s);
         vente(castel, 2, 500, QDateTime::currentDateTime().addDays(-1));
-        FluxBoissonsTab tab(service);
+        FluxBoissonsTab tab(service, parametres);
         QSignalSpy fini(&tab, &FluxBoissonsTab::chargementTermine);
         QVERIFY(fini.wait(5000));
         fini.clear();
@@ -382,7 +371,8 @@ private slots:
         tab.setPeriode(QDate::currentDate().addDays(-3), QDate::currentDate());
         QVERIFY(tab.isLoading());
         QVERIFY(fini.wait(5000));
-        QTest::qWait(50);
+        // The earlier requests were queued before the latest: none is left to answer.
+        QCoreApplication::processEvents();
         QCOMPARE(fini.size(), 1);
         QCOMPARE(tab.categories().size(), 1);
         QCOMPARE(tab.modele()->columnCount(), 2 + 4 + 3);
@@ -391,7 +381,7 @@ private slots:
     void exportEtImpression() {
         const int castel = produit(u"Castel"_s, u"biere"_s);
         vente(castel, 2, 500, QDateTime::currentDateTime().addDays(-1));
-        FluxBoissonsTab tab(service);
+        FluxBoissonsTab tab(service, parametres);
         QSignalSpy fini(&tab, &FluxBoissonsTab::chargementTermine);
         QSignalSpy pdf(&tab, &FluxBoissonsTab::pdfTermine);
         QVERIFY(fini.wait(5000));
@@ -410,7 +400,8 @@ private slots:
         QVERIFY(attenteOuverte(tab));
         tab.setOptions({true, true, false, false});
         QTRY_VERIFY_WITH_TIMEOUT(!attenteOuverte(tab), 5000);
-        QTest::qWait(100);
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QCoreApplication::processEvents();
         QCOMPARE(pdf.size(), 0);
         QVERIFY(!QFile::exists(chemin));
         QTRY_VERIFY(!tab.isLoading());

@@ -5,6 +5,8 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
 #include "support/fake_window_manager.h"
 #include "support/test_database.h"
 
@@ -15,6 +17,8 @@
 
 class TestKorvanelApp : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<Services> composition;
 
     static QStringList formeConnectee() {
         return {QStringLiteral("preventClose 1"),  QStringLiteral("minimizable 1"),
@@ -35,6 +39,7 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("test_korvanel_app"));
         QSettings().clear();
         TestDatabase::preparer(QStringLiteral("korvanel_app"));
+        composition = std::make_unique<Services>(DatabaseService::instance());
     }
 
     void init() {
@@ -47,25 +52,25 @@ private slots:
     // window's shape at each step.
     void windowFollowsTheSignInState() {
         const InstallationSettings install = InstallationSettings::load();
-        DatabaseService::instance().query(
-            QStringLiteral("INSERT INTO utilisateurs (nom, login, mot_de_passe, role) VALUES "
-                           "('Admin', 'admin', :h, 'admin')"),
-            {{"h", install.markerHash}});
-        AuthService auth;
-        ServicesPartages services;
+        DonneesTest::utilisateur({.login = QStringLiteral("admin"),
+                                  .nom = QStringLiteral("Admin"),
+                                  .role = QStringLiteral("admin"),
+                                  .hashMotDePasse = install.markerHash,
+                                  .permissions = QStringLiteral("[]")});
+        AuthService auth(DatabaseService::instance());
+        ServicesPartages services = composition->partages();
         services.auth = &auth;
-        services.database = &DatabaseService::instance();
         FakeWindowManager fenetre;
         KorvanelApp app(services, false, &fenetre);
         app.resize(480, 600);
         app.show();
         QCOMPARE(app.ecran(), KorvanelApp::Ecran::Connexion);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the shape is applied once the screen is drawn
         QVERIFY(fenetre.appels.isEmpty()); // already in the sign-in shape
 
         QVERIFY(auth.connecter(QStringLiteral("admin"), install.fallbackPassword).success);
         QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::ChangementMdp);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(fenetre.appels.isEmpty()); // the forced change keeps the small window
         fenetre.cliquerFermer();
         QCOMPARE(fenetre.appels, QStringList{QStringLiteral("closed")});
@@ -102,16 +107,15 @@ private slots:
     }
 
     void themeSwitchIsStoredAndMakesNoWindowCall() {
-        AuthService auth;
-        ServicesPartages services;
+        AuthService auth(DatabaseService::instance());
+        ServicesPartages services = composition->partages();
         services.auth = &auth;
-        services.database = &DatabaseService::instance();
         FakeWindowManager fenetre;
         KorvanelApp app(services, false, &fenetre);
         app._toggleTheme();
         QVERIFY(app.isDark());
         QCOMPARE(QSettings().value(QStringLiteral("theme_mode")).toBool(), true);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(fenetre.appels.isEmpty());
         app._toggleTheme();
         QCOMPARE(QSettings().value(QStringLiteral("theme_mode")).toBool(), false);
@@ -119,14 +123,14 @@ private slots:
 
     // The theme switch rebuilds the dashboard's chrome, never its page.
     void themeSwitchKeepsTheDashboardPage() {
-        DatabaseService::instance().query(
-            QStringLiteral("INSERT INTO utilisateurs (nom, login, mot_de_passe, role) VALUES "
-                           "('Admin', 'admin', :h, 'admin')"),
-            {{"h", MotDePasse::hacher(QStringLiteral("secret42"))}});
-        AuthService auth;
-        ServicesPartages services;
+        DonneesTest::utilisateur({.login = QStringLiteral("admin"),
+                                  .nom = QStringLiteral("Admin"),
+                                  .role = QStringLiteral("admin"),
+                                  .hashMotDePasse = MotDePasse::hacher(QStringLiteral("secret42")),
+                                  .permissions = QStringLiteral("[]")});
+        AuthService auth(DatabaseService::instance());
+        ServicesPartages services = composition->partages();
         services.auth = &auth;
-        services.database = &DatabaseService::instance();
         FakeWindowManager fenetre;
         KorvanelApp app(services, false, &fenetre);
         app.resize(1280, 800);
@@ -138,7 +142,7 @@ private slots:
         tableau->_naviguerVers(10, 2);
         const QString cle = tableau->clePageCourante();
         app._toggleTheme();
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the chrome is rebuilt once the switch returns
         QCOMPARE(app.ecranCourant(), tableau);
         QCOMPARE(tableau->clePageCourante(), cle);
         QVERIFY(app.isDark());

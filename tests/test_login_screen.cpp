@@ -10,7 +10,9 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "services/services.h"
 #include "support/credentials_de_test.h"
+#include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -32,15 +34,13 @@ const QString kHoteInjoignable = QStringLiteral("127.0.0.2");
 
 void ajouterUtilisateur(const QString &login, const QString &nom, const QString &prenom,
                         const QString &role, bool actif, const QString &motDePasse) {
-    DatabaseService::instance().query(
-        QStringLiteral("INSERT INTO utilisateurs (login, nom, prenom, role, actif, mot_de_passe) "
-                       "VALUES (:login, :nom, :prenom, :role, :actif, :mdp)"),
-        {{QStringLiteral("login"), login},
-         {QStringLiteral("nom"), nom},
-         {QStringLiteral("prenom"), prenom},
-         {QStringLiteral("role"), role},
-         {QStringLiteral("actif"), actif ? 1 : 0},
-         {QStringLiteral("mdp"), MotDePasse::hacher(motDePasse)}});
+    DonneesTest::utilisateur({.login = login,
+                              .nom = nom,
+                              .prenom = prenom,
+                              .role = role,
+                              .hashMotDePasse = MotDePasse::hacher(motDePasse),
+                              .permissions = QStringLiteral("[]"),
+                              .actif = actif});
 }
 
 int echecs(const QString &login) {
@@ -80,10 +80,18 @@ class TestLoginScreen : public QObject {
     Q_OBJECT
 
     DatabaseService &db = DatabaseService::instance();
+    std::unique_ptr<Services> racine;
     std::unique_ptr<AuthService> auth;
 
+    ServicesPartages services(SauvegardeService *sauvegarde = nullptr) const {
+        ServicesPartages s = racine->partages();
+        s.auth = auth.get();
+        s.sauvegarde = sauvegarde;
+        return s;
+    }
+
     std::unique_ptr<LoginScreen> ouvrirEcran(SauvegardeService *sauvegarde = nullptr) {
-        auto ecran = std::make_unique<LoginScreen>(*auth, sauvegarde);
+        auto ecran = std::make_unique<LoginScreen>(services(sauvegarde));
         ecran->resize(480, 600);
         ecran->show();
         if (!QTest::qWaitForWindowExposed(ecran.get()))
@@ -125,7 +133,8 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("test_login_screen"));
         AppTheme::light().apply();
         TestDatabase::preparer(QStringLiteral("login_screen"));
-        auth = std::make_unique<AuthService>(InstallationSettings{});
+        racine = std::make_unique<Services>(db);
+        auth = std::make_unique<AuthService>(db, InstallationSettings{});
     }
 
     void init() {
@@ -360,7 +369,7 @@ private slots:
                       {QStringLiteral("logo"), logo.isEmpty() ? QVariant() : QVariant(logo)}});
 
         // Before the database answers, the remembered name is already there.
-        LoginScreen avant(*auth, nullptr);
+        LoginScreen avant(services());
         auto *nomAvant = enfant<QLabel>(&avant, "nomCave");
         QCOMPARE(nomAvant->text(), preference.toUpper());
 
@@ -439,7 +448,7 @@ private slots:
 
     void dialogueConfigServeur() {
         auto ecran = ouvrirEcran();
-        QPointer<DialogConfigServeur> dialogue = DialogConfigServeur::ouvrir(ecran.get());
+        QPointer<DialogConfigServeur> dialogue = DialogConfigServeur::ouvrir(db, ecran.get());
         auto *adresse = enfant<QLineEdit>(dialogue, "adresse");
         auto *tester = enfant<BusyButton>(dialogue, "tester");
         auto *resultat = enfant<QLabel>(dialogue, "resultatTest");
@@ -555,12 +564,12 @@ private slots:
             QVERIFY(dialogue->isVisible());
             QCOMPARE(champLogin->texte(), login);
             QCOMPARE(champMdp->texte(), motDePasse);
-            QTest::qWait(50);
+            QCoreApplication::processEvents();
             QCOMPARE(choix, 0);
             enfant<QPushButton>(dialogue, "annuler")->click();
             QTRY_VERIFY(!dialogue);
         }
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(confirmations, 0);
         QVERIFY(!ecran->findChild<SnackBar *>());
         QVERIFY(!auth->userId());
@@ -626,7 +635,8 @@ private slots:
         fichier = reference;
         lancer();
         QTRY_VERIFY_WITH_TIMEOUT(!ecran->findChild<DialogRestaurationSuperAdmin *>(), 15000);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        QVERIFY(!sauvegarde.restaurationEnCours() && !sauvegarde.enCours());
         QVERIFY(!ecran->findChild<SnackBar *>());
         QCOMPARE(sauvegarde.listeSauvegardes().size(), 1);
 

@@ -13,7 +13,9 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
+#include "services/services.h"
 #include "support/credentials_de_test.h"
+#include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -169,15 +171,15 @@ class TestMenuBar : public QObject {
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
     QString hash; // bcrypt of kMotDePasse, made once: hashing is slow on purpose
+    std::unique_ptr<Services> composition;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<QTemporaryDir> racine;
     std::unique_ptr<SauvegardeService> sauvegarde;
     QList<Navigation> navigations;
 
     ServicesPartages services() {
-        ServicesPartages s;
+        ServicesPartages s = composition->partages();
         s.auth = auth.get();
-        s.database = &db;
         s.credentials = &credentials;
         s.sauvegarde = sauvegarde.get();
         return s;
@@ -187,12 +189,12 @@ class TestMenuBar : public QObject {
     }
 
     void ajouter(const QString &login, const QString &role, const QString &permissions) {
-        db.query(u"INSERT INTO utilisateurs (login, nom, prenom, role, mot_de_passe, permissions) "
-                 u"VALUES (:login, 'Kossi', 'Ama', :role, :mdp, :permissions)"_s,
-                 {{u"login"_s, login},
-                  {u"role"_s, role},
-                  {u"mdp"_s, hash},
-                  {u"permissions"_s, permissions}});
+        DonneesTest::utilisateur({.login = login,
+                                  .nom = u"Kossi"_s,
+                                  .prenom = u"Ama"_s,
+                                  .role = role,
+                                  .hashMotDePasse = hash,
+                                  .permissions = permissions});
     }
     void connecter(const QString &role, const QString &permissions = u"[]"_s) {
         const QString login = u"u_"_s + QString::number(QRandomGenerator::global()->generate());
@@ -253,13 +255,14 @@ private slots:
         QCoreApplication::setApplicationName(u"test_menu_bar"_s);
         TestDatabase::preparer(u"menu_bar"_s);
         hash = MotDePasse::hacher(kMotDePasse);
+        composition = std::make_unique<Services>(db);
         AppTheme::light().apply();
     }
 
     void init() {
         TestDatabase::vider();
         db.query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
-        auth = std::make_unique<AuthService>();
+        auth = std::make_unique<AuthService>(db);
         racine = std::make_unique<QTemporaryDir>();
         QDir(racine->path()).mkpath(u"logs"_s);
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
@@ -692,7 +695,9 @@ private slots:
         // A second choice while the backup runs makes no second sign-out.
         sortir->trigger();
         QVERIFY(QTest::qWaitFor([&] { return !auth->userId(); }, 60000));
-        QTest::qWait(100);
+        // A second sign-out would follow a second backup: none may be running.
+        QTRY_VERIFY_WITH_TIMEOUT(!sauvegarde->enCours(), 60000);
+        QCoreApplication::processEvents();
         QCOMPARE(notifications, 1);
         QCOMPARE(fichierALaSortie, std::optional<bool>(fichier));
         QCOMPARE(messages(f.hote), message.isEmpty() ? QStringList() : QStringList{message});

@@ -297,24 +297,33 @@ private slots:
         QTest::addColumn<int>("enPanne");
         QTest::addColumn<QList<int>>("joues");
         QTest::addColumn<bool>("resultat");
+        QTest::addColumn<QString>("message"); // the last message; empty: none
         const QByteArray table = "DROP TABLE IF EXISTS db_version; ";
+        const QString echec7 =
+            QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
+                           "(migration v7) — contactez le support avant d'utiliser "
+                           "l'application.");
+        const QString illisible =
+            QStringLiteral("Restauration réussie, mais la version du schéma n'a pas pu être lue "
+                           "— contactez le support avant d'utiliser l'application.");
         QTest::newRow("5 with 6 7 9")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
-            << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true;
+            << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true << QString();
         QTest::newRow("no db_version")
-            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true;
-        QTest::newRow("empty db_version") << table + "CREATE TABLE db_version (version INT);"
-                                          << QList<int>{1, 2} << 0 << QList<int>{2} << true;
+            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true << QString();
+        QTest::newRow("empty db_version")
+            << table + "CREATE TABLE db_version (version INT);" << QList<int>{1, 2} << 0
+            << QList<int>{2} << true << QString();
         QTest::newRow("30 and above")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (30);"
-            << QList<int>{6, 30, 31} << 0 << QList<int>{} << true;
+            << QList<int>{6, 30, 31} << 0 << QList<int>{} << true << QString();
         QTest::newRow("7 fails")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
-            << QList<int>{6, 7, 8} << 7 << QList<int>{6} << false;
+            << QList<int>{6, 7, 8} << 7 << QList<int>{6} << false << echec7;
         QTest::newRow("unreadable version")
             << table + "CREATE TABLE db_version (version VARCHAR(9)); INSERT INTO db_version "
                        "VALUES ('abc');"
-            << QList<int>{2, 3} << 0 << QList<int>{} << false;
+            << QList<int>{2, 3} << 0 << QList<int>{} << false << illisible;
     }
     void migrationReplay() {
         QFETCH(QByteArray, versionDump);
@@ -322,6 +331,14 @@ private slots:
         QFETCH(int, enPanne);
         QFETCH(QList<int>, joues);
         QFETCH(bool, resultat);
+        QFETCH(QString, message);
+        // The schema tables of the fixture come back for the next case, whatever happens.
+        auto remettre = qScopeGuard([] {
+            TestDatabase::admin(QStringLiteral("DROP TABLE IF EXISTS trace, db_version; CREATE "
+                                               "TABLE db_version (version INT); INSERT INTO "
+                                               "db_version VALUES (1);"),
+                                TestDatabase::base());
+        });
         for (int v : scripts)
             ecrire(racine->filePath(QStringLiteral("migrations/migration_v%1.sql").arg(v)),
                    v == enPanne ? QByteArray("SELECT * FROM table_absente;")
@@ -331,6 +348,7 @@ private slots:
         SauvegardeService s(&credentials, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
+        QCOMPARE(s.dernierMessage().value_or(QString()), message);
         QList<int> trace;
         for (const Row &r : DatabaseService::instance()
                                 .query(QStringLiteral("SELECT v FROM trace ORDER BY v"))
@@ -343,20 +361,9 @@ private slots:
                 QStringLiteral("Rattrapage migration v%1 après restauration...").arg(v)));
             QVERIFY(lignes.contains(QStringLiteral("Migration v%1 rattrapée.").arg(v)));
         }
-        if (enPanne) {
-            QCOMPARE(*s.dernierMessage(),
-                     QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a "
-                                    "échoué (migration v%1) — contactez le support avant "
-                                    "d'utiliser l'application.")
-                         .arg(enPanne));
+        if (enPanne)
             QVERIFY(lignes.last().startsWith(
                 QStringLiteral("ERREUR rattrapage migration v%1: ").arg(enPanne)));
-        }
-        // The schema tables of the fixture come back for the next case.
-        TestDatabase::admin(QStringLiteral("DROP TABLE IF EXISTS trace, db_version; CREATE TABLE "
-                                           "db_version (version INT); INSERT INTO db_version "
-                                           "VALUES (1);"),
-                            TestDatabase::base());
     }
 
     void intervals_data() {

@@ -14,6 +14,7 @@
 #include "screens/stock/stock_liste_pdf.h"
 #include "services/database_service.h"
 #include "services/stock_service.h"
+#include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
 
@@ -39,11 +40,8 @@ DatabaseService &db() {
 }
 
 int produit(const QString &nom, double stock, double prixAchat = 500) {
-    return static_cast<int>(
-        db().query(u"INSERT INTO tarifs (nom, categorie, stock_actuel, prix_achat, unite) "
-                   "VALUES (:nom, 'biere', :stock, :prix, 'casier')"_s,
-                   {{u"nom"_s, nom}, {u"stock"_s, stock}, {u"prix"_s, prixAchat}})
-            .lastInsertId);
+    return DonneesTest::produit(
+        {.nom = nom, .unite = u"casier"_s, .stock = stock, .prixAchat = prixAchat});
 }
 
 double stock(int produitId) {
@@ -58,11 +56,7 @@ QList<Row> journal() {
 }
 
 QList<StockProduit> produitsActifs(StockService &service) {
-    QList<StockProduit> produits;
-    const std::optional<DonneesStock> donnees = service.getData();
-    for (const Row &r : donnees->produits)
-        produits << StockProduit::fromJson(r);
-    return produits;
+    return service.getData()->produits;
 }
 
 QString dernierMessage(QWidget *w) {
@@ -144,7 +138,7 @@ struct Comptage {
 class TestStockPieces : public QObject {
     Q_OBJECT
 
-    StockService service;
+    StockService service{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"stock_pieces"_s); }
@@ -415,12 +409,12 @@ private slots:
         produit(u"Flag"_s, 10);
         produit(u"Guinness"_s, 4);
         QVERIFY(service.creerInventaire(1));
-        StockInventaire inv = StockInventaire::fromJson(service.getData()->inventaires.first());
+        StockInventaire inv = service.getData()->inventaires.first();
         QCOMPARE(inv.lignes.size(), 3);
         const int lCastel = inv.lignes[0].id, lFlag = inv.lignes[1].id,
                   lGuinness = inv.lignes[2].id;
         QVERIFY(service.majLigneInventaire(lGuinness, 4));
-        inv = StockInventaire::fromJson(service.getData()->inventaires.first());
+        inv = service.getData()->inventaires.first();
 
         DialogSaisieInventaire d(inv, service);
         d.resize(600, 640);
@@ -459,8 +453,7 @@ private slots:
     void saisieInventaireEchec() {
         produit(u"Castel"_s, 10);
         QVERIFY(service.creerInventaire(1));
-        const StockInventaire inv =
-            StockInventaire::fromJson(service.getData()->inventaires.first());
+        const StockInventaire inv = service.getData()->inventaires.first();
         const int ligne = inv.lignes[0].id;
         DialogSaisieInventaire d(inv, service);
         d.show();

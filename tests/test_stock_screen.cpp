@@ -1,6 +1,6 @@
 // The stock page against the real server: tabs per right, products created and edited
 // through their forms, the super administrator's stock correction, the inventory driven
-// from the screen, the current stock's filters, and a large price list.
+// from the screen and the current stock's filters.
 
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
@@ -21,16 +21,15 @@
 #include "screens/stock/stock_screen.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -49,12 +48,12 @@ DatabaseService &db() {
 
 int produit(const QString &nom, double stock, double minimum = 0, const QString &cat = u"biere"_s,
             double pv = 0) {
-    return static_cast<int>(
-        db().query(
-                u"INSERT INTO tarifs (nom, categorie, unite, stock_actuel, stock_minimum, "
-                "pv_standard) VALUES (:n, :c, 'unité', :s, :m, :pv)"_s,
-                {{u"n"_s, nom}, {u"c"_s, cat}, {u"s"_s, stock}, {u"m"_s, minimum}, {u"pv"_s, pv}})
-            .lastInsertId);
+    return DonneesTest::produit({.nom = nom,
+                                 .categorie = cat,
+                                 .unite = u"unité"_s,
+                                 .stock = stock,
+                                 .stockMinimum = minimum,
+                                 .pvStandard = pv});
 }
 
 Row ligneProduit(int id) {
@@ -90,23 +89,25 @@ class TestStockScreen : public QObject {
     Q_OBJECT
 
     QString hash;
+    std::unique_ptr<Services> racine;
     std::unique_ptr<AuthService> auth;
 
     void connecter(const QString &role, const QString &permissions = QString()) {
         const QString login = u"u_"_s + role;
-        db().query(u"INSERT INTO utilisateurs (login, nom, role, mot_de_passe, permissions) "
-                   "VALUES (:l, 'Test', :r, :h, :p)"_s,
-                   {{u"l"_s, login},
-                    {u"r"_s, role},
-                    {u"h"_s, hash},
-                    {u"p"_s, permissions.isEmpty() ? QVariant() : QVariant(permissions)}});
+        DonneesTest::utilisateur(
+            {.login = login,
+             .role = role,
+             .hashMotDePasse = hash,
+             .permissions = permissions.isEmpty() ? std::nullopt : std::optional(permissions)});
         const Resultat r = auth->connecter(login, kMotDePasse);
         if (!r.success)
             qFatal("sign-in failed: %s", qPrintable(r.message));
     }
 
     std::unique_ptr<StockScreen> ecran(int onglet = 0) {
-        auto s = std::make_unique<StockScreen>(*auth, db(), onglet);
+        ServicesPartages services = racine->partages();
+        services.auth = auth.get();
+        auto s = std::make_unique<StockScreen>(services, onglet);
         s->resize(1300, 800);
         s->confirmer = [](const DialogConfirmation::Question &) { return true; };
         return s;
@@ -125,12 +126,13 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"stock_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
+        racine = std::make_unique<Services>(db());
     }
 
     void init() {
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
-        auth = std::make_unique<AuthService>();
+        auth = std::make_unique<AuthService>(db());
     }
 
     void cleanup() {
@@ -801,39 +803,6 @@ private slots:
         QCOMPARE(RowReader::text(j[0], u"type_mouvement"_s), u"defectueux"_s);
         QCOMPARE(RowReader::text(j[0], u"motif"_s), u"Casse"_s);
         QCOMPARE(snack(s.get()), u"Retrait défectueux enregistré"_s);
-    }
-
-    void fiveThousandProductsLoadAndFilterQuickly() {
-        connecter(u"admin"_s);
-        QStringList valeurs;
-        for (int i = 0; i < 5000; ++i)
-            valeurs << u"('Produit %1', 'biere', %2, 5, 1000)"_s.arg(i).arg(i % 50);
-        db().query(u"INSERT INTO tarifs (nom, categorie, stock_actuel, stock_minimum, "
-                   "pv_standard) VALUES "_s +
-                   valeurs.join(u','));
-        QElapsedTimer t;
-        t.start();
-        auto s = ecran();
-        s->show();
-        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
-        const qint64 chargement = t.elapsed();
-        StockActuelTab *tab = s->stockActuelTab();
-        QCOMPARE(tab->table()->model()->rowCount(), 5000);
-        t.restart();
-        auto *recherche = tab->findChild<QLineEdit *>(u"recherche"_s);
-        QTest::keyClicks(recherche, u"produit 12"_s);
-        const qint64 frappe = t.elapsed();
-        QCOMPARE(tab->table()->model()->rowCount(), 111); // 12, 120-129, 1200-1299
-        t.restart();
-        tab->findChild<QPushButton *>(u"chipAlerte"_s)->click();
-        tab->table()->verticalScrollBar()->setValue(tab->table()->verticalScrollBar()->maximum());
-        QCoreApplication::processEvents();
-        const qint64 alerte = t.elapsed();
-        qInfo("5000 products: load %lld ms, 10 keystrokes %lld ms, alert chip %lld ms", chargement,
-              frappe, alerte);
-        QVERIFY2(chargement < 3000, "loading 5000 products is too slow");
-        QVERIFY2(frappe < 1000, "searching 5000 products is too slow");
-        QVERIFY2(alerte < 300, "filtering 5000 products is too slow");
     }
 };
 

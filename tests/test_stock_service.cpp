@@ -4,8 +4,10 @@
 #include "models/retrait_defectueux.h"
 #include "models/stock_inventaire.h"
 #include "services/database_service.h"
+#include "services/journal_stock.h"
 #include "services/stock_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -24,12 +26,10 @@ DatabaseService &db() {
     return DatabaseService::instance();
 }
 
+// The products of these tests: purchase price 500, beer unless said.
 int produit(const QString &nom, double stock = 0.0, const QString &categorie = u"biere"_s) {
-    return static_cast<int>(
-        db().query(u"INSERT INTO tarifs (nom, categorie, stock_actuel, "
-                   "prix_achat) VALUES (:nom, :cat, :stock, 500)"_s,
-                   {{u"nom"_s, nom}, {u"cat"_s, categorie}, {u"stock"_s, stock}})
-            .lastInsertId);
+    return DonneesTest::produit(
+        {.nom = nom, .categorie = categorie, .stock = stock, .prixAchat = 500});
 }
 
 double stock(int produitId) {
@@ -51,11 +51,7 @@ int compter(const QString &table) {
 }
 
 int utilisateur(const QString &prenom, const QString &nom) {
-    return static_cast<int>(
-        db().query(u"INSERT INTO utilisateurs (nom, prenom, login, "
-                   "mot_de_passe) VALUES (:nom, :prenom, :login, 'x')"_s,
-                   {{u"nom"_s, nom}, {u"prenom"_s, prenom}, {u"login"_s, prenom + nom}})
-            .lastInsertId);
+    return DonneesTest::utilisateur({.nom = nom, .prenom = prenom});
 }
 
 QString texte(const Row &row, const QString &colonne) {
@@ -80,7 +76,7 @@ std::thread validerPlusTard(Connexion &cx) {
 class TestStockService : public QObject {
     Q_OBJECT
 
-    StockService service;
+    StockService service{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"stock_service"_s); }
@@ -183,19 +179,17 @@ private slots:
         if (parProduit)
             filtre.produitId = p;
 
-        const QList<Row> rows = service.getMouvements(filtre);
+        const QList<StockMouvement> mouvements = service.getMouvements(filtre);
 
         QStringList lus;
-        for (const Row &r : rows)
-            lus << texte(r, u"motif"_s);
+        for (const StockMouvement &m : mouvements)
+            lus << m.motif;
         QCOMPARE(lus, motifs);
-        for (const Row &r : rows) {
+        for (const StockMouvement &m : mouvements) {
             // A product or an author that no longer exists reads as empty.
-            const bool connu = RowReader::integer(r, u"boisson_id"_s) == p;
-            QCOMPARE(texte(r, u"produit_nom"_s), connu ? u"Castel"_s : QString());
-            QCOMPARE(texte(r, u"produit_unite"_s), u"unité"_s);
-            const bool auteur = RowReader::integer(r, u"created_by"_s) == user;
-            QCOMPARE(texte(r, u"user_nom"_s), auteur ? u"Awa Kone"_s : QString());
+            QCOMPARE(m.produitNom, m.motif == u"d"_s ? QString() : u"Castel"_s);
+            QCOMPARE(m.produitUnite, u"unité"_s);
+            QCOMPARE(m.userNom, m.createdBy == user ? u"Awa Kone"_s : QString());
         }
     }
 
@@ -205,10 +199,10 @@ private slots:
                    "created_at) SELECT :p, 'entree', 1, seq, "
                    "'2026-01-01' + INTERVAL seq MINUTE FROM seq_1_to_1005"_s,
                    {{u"p"_s, p}});
-        const QList<Row> rows = service.getMouvements();
-        QCOMPARE(rows.size(), 1000);
-        QCOMPARE(texte(rows.first(), u"motif"_s), u"1005"_s);
-        QCOMPARE(texte(rows.last(), u"motif"_s), u"6"_s);
+        const QList<StockMouvement> mouvements = service.getMouvements();
+        QCOMPARE(mouvements.size(), 1000);
+        QCOMPARE(mouvements.first().motif, u"1005"_s);
+        QCOMPARE(mouvements.last().motif, u"6"_s);
     }
 
     // ---- products ----
@@ -305,7 +299,8 @@ private slots:
         std::optional<DonneesStock> d = service.getData();
         QVERIFY(d);
         QCOMPARE(d->produits.size(), 2);
-        QCOMPARE(texte(d->produits.at(0), u"nom"_s), u"Castel"_s);
+        QCOMPARE(d->produits.at(0).nom, u"Castel"_s);
+        QCOMPARE(d->produits.at(0).stockActuel, 10.0);
         QVERIFY(d->inventaires.isEmpty());
 
         db().query(u"INSERT INTO inventaires (statut, created_at) SELECT 'cloture', "
@@ -323,9 +318,9 @@ private slots:
         d = service.getData();
         QVERIFY(d);
         QCOMPARE(d->inventaires.size(), 20);
-        QCOMPARE(RowReader::integer(d->inventaires.first(), u"id"_s), *inv);
-        QVERIFY(RowReader::rows(d->inventaires.at(1), u"lignes"_s).isEmpty());
-        const StockInventaire en = StockInventaire::fromJson(d->inventaires.first());
+        QCOMPARE(d->inventaires.first().id, *inv);
+        QVERIFY(d->inventaires.at(1).lignes.isEmpty());
+        const StockInventaire &en = d->inventaires.first();
         QCOMPARE(en.lignes.size(), 2);
         QCOMPARE(en.lignes.at(0).produitNom, u"Castel"_s); // biere before vin
         QCOMPARE(en.lignes.at(0).stockReel, std::optional<double>(9));
@@ -351,22 +346,24 @@ private slots:
 
         const CompteEmballage c = service.getCompteEmballage();
 
-        const auto parEmballage = [](const QList<Row> &rows) {
-            QMap<qint64, double> m;
-            for (const Row &r : rows)
-                m.insert(RowReader::integer(r, u"emballage_id"_s), reel(r, u"quantite"_s));
+        const auto parEmballage = [](const QList<CompteEmballage::Quantite> &quantites) {
+            QMap<int, double> m;
+            for (const CompteEmballage::Quantite &q : quantites)
+                m.insert(q.emballageId, q.quantite);
             return m;
         };
         QCOMPARE(c.emballages.size(), 2);
-        QCOMPARE(texte(c.emballages.first(), u"nom"_s), u"Casier 12"_s);
+        QCOMPARE(c.emballages.first().nom, u"Casier 12"_s);
+        QCOMPARE(c.emballages.first().valeur, 3000.0);
         // Full packaging sums every active product's stock, whatever its sign.
-        QCOMPARE(parEmballage(c.boisson), (QMap<qint64, double>{{1, 7.0}, {2, 4.0}}));
-        QCOMPARE(parEmballage(c.clients), (QMap<qint64, double>{{1, 5.0}, {2, 3.0}}));
-        QCOMPARE(parEmballage(c.affinite), (QMap<qint64, double>{{2, 7.0}}));
-        QCOMPARE(parEmballage(c.stock), (QMap<qint64, double>{{1, 12.0}, {4, 6.0}}));
+        QCOMPARE(parEmballage(c.boisson), (QMap<int, double>{{1, 7.0}, {2, 4.0}}));
+        QCOMPARE(parEmballage(c.clients), (QMap<int, double>{{1, 5.0}, {2, 3.0}}));
+        QCOMPARE(parEmballage(c.affinite), (QMap<int, double>{{2, 7.0}}));
+        QCOMPARE(parEmballage(c.stock), (QMap<int, double>{{1, 12.0}, {4, 6.0}}));
         QCOMPARE(c.palettes.size(), 2);
-        QCOMPARE(reel(c.palettes.at(0), u"stock"_s), 6.0);
-        QCOMPARE(reel(c.palettes.at(1), u"stock"_s), 0.0);
+        QCOMPARE(c.palettes.at(0).nom, u"Palette"_s);
+        QCOMPARE(c.palettes.at(0).stock, 6.0);
+        QCOMPARE(c.palettes.at(1).stock, 0.0);
     }
 
     // ---- defective withdrawals ----
@@ -397,10 +394,8 @@ private slots:
             QCOMPARE(RowReader::integer(r, u"created_by"_s), user);
         }
 
-        QList<StockMouvement> mouvements;
-        for (const Row &r : service.getMouvements({.type = u"defectueux"_s}))
-            mouvements.append(StockMouvement::fromJson(r));
-        const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(mouvements);
+        const QList<RetraitDefectueux> retraits =
+            RetraitDefectueux::grouper(service.getMouvements({.type = u"defectueux"_s}));
         QCOMPARE(retraits.size(), 1);
         QCOMPARE(retraits.first().id, premier);
         QCOMPARE(retraits.first().montantTotal(), 1000.0 + 1350.0 + 750.0);
@@ -610,8 +605,8 @@ private slots:
     // ---- two workstations on one product ----
 
     // The other workstation holds the product row with an uncommitted +5 while this one
-    // moves it: this one waits, and neither quantity is lost. The journal row keeps the
-    // stock it read before waiting.
+    // moves it: this one waits for it, and its journal row starts from the stock that the
+    // other left.
     void mouvementPendantUneTransactionDUnAutrePoste() {
         const int p = produit(u"Castel"_s, 10);
         auto poste = autrePoste();
@@ -622,33 +617,30 @@ private slots:
         const std::optional<double> r = service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 3);
         commit.join();
 
-        QVERIFY(r);
+        QCOMPARE(r, std::optional<double>(12.0));
         QCOMPARE(stock(p), 12.0);
-        QCOMPARE(reel(journal(p).first(), u"stock_avant"_s), 10.0);
+        QCOMPARE(reel(journal(p).first(), u"stock_avant"_s), 15.0);
+        QCOMPARE(reel(journal(p).first(), u"stock_apres"_s), 12.0);
     }
 
+    // Two workstations each move one product 500 times through the journal writer: no
+    // quantity is lost and the journal explains every change, each row starting where the
+    // one before it (by id) ended.
     void deuxPostesEnRafale() {
         const int p = produit(u"Castel"_s, 100);
-        const int n = 200;
+        const int n = 500;
         auto poste = autrePoste();
         std::atomic<bool> echec = false;
         std::thread autre([&] {
             try {
                 for (int i = 0; i < n; ++i) {
                     poste->query(u"START TRANSACTION"_s);
-                    const double avant = RowReader::real(
-                        poste
-                            ->query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s,
-                                    {{u"id"_s, p}})
-                            .first(),
-                        u"stock_actuel"_s);
-                    poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 1 "
-                                 "WHERE id = :id"_s,
-                                 {{u"id"_s, p}});
-                    poste->query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
-                                 "quantite, stock_avant, stock_apres, motif) VALUES "
-                                 "(:id, 'entree', 1, :avant, :apres, 'autre poste')"_s,
-                                 {{u"id"_s, p}, {u"avant"_s, avant}, {u"apres"_s, avant + 1}});
+                    JournalStock::Ligne l;
+                    l.produitId = p;
+                    l.type = u"entree"_s;
+                    l.quantite = 1;
+                    l.motif = u"autre poste"_s;
+                    JournalStock::deplacer(*poste, l, 1);
                     poste->query(u"COMMIT"_s);
                 }
             } catch (const std::exception &) {
@@ -663,7 +655,57 @@ private slots:
         QVERIFY(!echec);
         QCOMPARE(reussis, n);
         QCOMPARE(stock(p), 100.0);
-        QCOMPARE(journal(p).size(), 2 * n);
+        const QList<Row> rows = journal(p);
+        QCOMPARE(rows.size(), 2 * n);
+        double attendu = 100.0;
+        for (const Row &r : rows) {
+            QCOMPARE(reel(r, u"stock_avant"_s), attendu);
+            attendu = reel(r, u"stock_apres"_s);
+        }
+        QCOMPARE(attendu, 100.0);
+    }
+
+    // Two workstations withdraw the same two products, each naming them in the opposite
+    // order: the rows are locked in id order, so neither waits on the other in a circle
+    // and no withdrawal fails.
+    void retraitsCroisesSansInterblocage() {
+        const int a = produit(u"Castel"_s, 1000);
+        const int b = produit(u"Flag"_s, 1000);
+        const int n = 200;
+        auto poste = autrePoste();
+        std::atomic<int> echecs = 0;
+        std::thread autre([&] {
+            for (int i = 0; i < n; ++i) {
+                try {
+                    poste->query(u"START TRANSACTION"_s);
+                    JournalStock::verrouiller(*poste, {b, a});
+                    for (int p : {b, a}) {
+                        JournalStock::Ligne l;
+                        l.produitId = p;
+                        l.type = u"defectueux"_s;
+                        l.quantite = 1;
+                        l.motif = u"autre poste"_s;
+                        JournalStock::deplacer(*poste, l, -1);
+                    }
+                    poste->query(u"COMMIT"_s);
+                } catch (const std::exception &) {
+                    ++echecs;
+                    poste->query(u"ROLLBACK"_s);
+                }
+            }
+        });
+        int reussis = 0;
+        for (int i = 0; i < n; ++i)
+            reussis +=
+                service.saveRetraitDefectueux(1, {{a, 1, 0, u"Casse"_s}, {b, 1, 0, u"Casse"_s}})
+                    ? 1
+                    : 0;
+        autre.join();
+
+        QCOMPARE(echecs.load(), 0);
+        QCOMPARE(reussis, n);
+        QCOMPARE(stock(a), 1000.0 - 2 * n);
+        QCOMPARE(stock(b), 1000.0 - 2 * n);
     }
 };
 

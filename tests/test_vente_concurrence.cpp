@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -56,13 +57,14 @@ private slots:
 
     void deuxPostesEtUnArret() {
         const int n = 200;
-        const int c = caisse(u"Comptoir"_s);
-        const int vendeur = utilisateur(u"Koffi"_s);
-        const int chef = utilisateur(u"Chef"_s, u"gerant"_s);
-        const int casier = emballage(u"Casier"_s, 1000);
-        const int castel = produit(u"Castel"_s, 10000, casier);
-        const int eau = produit(u"Eau"_s, 10000);
-        const int awa = client(u"Awa"_s);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int castel =
+            DonneesTest::produit({.nom = u"Castel"_s, .stock = 10000, .emballageId = casier});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 10000});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
 
         // On credit: 2 Castel and 1 water, 2 crates out and 1 back, 1 000 of deposit.
         NouvelleVente v;
@@ -84,7 +86,7 @@ private slots:
             fini = true;
         });
 
-        CaisseService caisses;
+        CaisseService caisses(DatabaseService::instance());
         int arrets = 0;
         QStringList fautes;
         while (!fini) {

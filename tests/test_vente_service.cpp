@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -30,11 +31,11 @@ struct Monde {
 
 Monde monde() {
     Monde m;
-    m.caisse = caisse(u"Comptoir"_s);
-    m.vendeur = utilisateur(u"Koffi"_s);
-    m.casier = emballage(u"Casier"_s, 1000);
-    m.castel = produit(u"Castel"_s, 100, m.casier);
-    m.eau = produit(u"Eau"_s, 50);
+    m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
+    m.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+    m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+    m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = m.casier});
+    m.eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 50});
     return m;
 }
 
@@ -85,7 +86,7 @@ QString traces() {
 class TestVenteService : public QObject {
     Q_OBJECT
 
-    VenteService service;
+    VenteService service{DatabaseService::instance()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"vente_service"_s); }
@@ -123,7 +124,7 @@ private slots:
             QCOMPARE(RowReader::text(r, u"statut"_s), statut);
         // Stamped by the server, to the microsecond.
         QCOMPARE(RowReader::text(r, u"created_at"_s).size(), 26);
-        const int nouveau = client(u"Nouveau"_s);
+        const int nouveau = DonneesTest::client({.nom = u"Nouveau"_s});
         QCOMPARE(RowReader::text(
                      db().query(u"SELECT actif FROM clients WHERE id = :id"_s, {{u"id"_s, nouveau}})
                          .first(),
@@ -266,7 +267,7 @@ private slots:
         QFETCH(double, versCompteStocke);
         QFETCH(bool, paiement);
         const Monde m = monde();
-        const int awa = client(u"Awa"_s, 5000, 1000);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000, .consigne = 1000});
         NouvelleVente v = venteDe(m);
         v.clientId = awa;
         v.mode = mode;
@@ -302,7 +303,7 @@ private slots:
     // A walk-in buyer without an account changes no account; empty names are NULL.
     void passantSansCompte() {
         const Monde m = monde();
-        const int awa = client(u"Awa"_s, 5000, 0);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000, .consigne = 0});
         NouvelleVente v = venteDe(m);
         v.mode = u"credit"_s;
         v.montantPaye = 0;
@@ -323,7 +324,7 @@ private slots:
     // The partner's balance, deposit and holdings are written with the sale.
     void partenaire() {
         const Monde m = monde();
-        const int bar = affinite(u"Bar"_s, -500, 0);
+        const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = -500, .consigne = 0});
         NouvelleVente v = venteDe(m);
         v.clientAffiniteId = bar;
         v.clientNomCache = u"Bar"_s;
@@ -351,9 +352,9 @@ private slots:
     // shop, 2 fewer held; a second sale adds to the same rows; 0/0 writes nothing.
     void emballages() {
         const Monde m = monde();
-        const int awa = client(u"Awa"_s);
-        const int bouteille = emballage(u"Bouteille"_s, 100);
-        const int vide = emballage(u"Vide"_s, 100);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+        const int vide = DonneesTest::emballage({.nom = u"Vide"_s, .valeur = 100});
         NouvelleVente v = venteDe(m);
         v.clientId = awa;
         v.emballages = {emballageVendu(m.casier, 3, 5), emballageVendu(bouteille, 4, 0),
@@ -439,8 +440,8 @@ private slots:
     void echecAuMilieu() {
         QFETCH(QString, panne);
         const Monde m = monde();
-        const int awa = client(u"Awa"_s, 100, 0);
-        const int bar = affinite(u"Bar"_s, 100, 0);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 100, .consigne = 0});
+        const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = 100, .consigne = 0});
         NouvelleVente v = venteDe(m);
         v.mode = u"credit"_s;
         v.montantPaye = 1000;

@@ -1,41 +1,40 @@
 #include "affinite_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "services/database_service.h"
-#include "services/protection.h"
 
 using namespace Qt::StringLiterals;
-using protection::proteger;
-using protection::protegerRefus;
 
 AffiniteService::AffiniteService(DatabaseService &db) : _db(db) {}
 
-AffiniteService::AffiniteService() : AffiniteService(DatabaseService::instance()) {}
-
 QList<Emballage> AffiniteService::getEmballages() {
-    return proteger(nullptr, QList<Emballage>(),
-                    [&] { return ComptesTiers::emballagesDetenables(_db); });
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
+                                [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
 QList<ClientAffinite> AffiniteService::getClients() {
-    return proteger("AffiniteService.getClients error: ", QList<ClientAffinite>(), [&] {
-        QList<ClientAffinite> out;
-        const QList<Row> rows = _db.query(u"SELECT * FROM clients_affinite ORDER BY nom"_s).rows;
-        if (rows.isEmpty())
+    return Diagnostic::repondre(
+        lcComptes, "AffiniteService.getClients error: ", QList<ClientAffinite>(), [&] {
+            QList<ClientAffinite> out;
+            const QList<Row> rows =
+                _db.query(u"SELECT * FROM clients_affinite ORDER BY nom"_s).rows;
+            if (rows.isEmpty())
+                return out;
+            const QHash<int, QList<ClientAffiniteEmballage>> emballages =
+                ClientAffiniteEmballage::parClient(
+                    ComptesTiers::toutesLesDetentions(_db, TypeCompte::Affinite));
+            for (const Row &row : rows) {
+                const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
+                out << ClientAffinite::fromJson(row, emballages.value(id));
+            }
             return out;
-        const QHash<int, QList<ClientAffiniteEmballage>> emballages =
-            ClientAffiniteEmballage::parClient(
-                ComptesTiers::toutesLesDetentions(_db, TypeCompte::Affinite));
-        for (const Row &row : rows) {
-            const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
-            out << ClientAffinite::fromJson(row, emballages.value(id));
-        }
-        return out;
-    });
+        });
 }
 
 QMap<int, double> AffiniteService::getClientEmballages(int id) {
-    return proteger(nullptr, QMap<int, double>(),
-                    [&] { return ComptesTiers::emballagesDetenus(_db, TypeCompte::Affinite, id); });
+    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
+        return ComptesTiers::emballagesDetenus(_db, TypeCompte::Affinite, id);
+    });
 }
 
 ResultatValeur<ClientAffinite>
@@ -47,8 +46,8 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
     c.nom = nom.trimmed();
     c.telephone = telephone.trimmed();
     c.adresse = adresse.trimmed();
-    return protegerRefus(
-        "AffiniteService.saveClient error: ",
+    return Diagnostic::repondreRefus(
+        lcComptes, "AffiniteService.saveClient error: ",
         R::echec(u"Erreur lors de l'enregistrement du client."_s),
         [](const QString &m) { return R::echec(m); },
         [&] {
@@ -66,7 +65,7 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
 }
 
 bool AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quantites) {
-    return proteger(nullptr, false, [&] {
+    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
         _db.transaction([&](Connexion &cx) {
             ComptesTiers::remplacerEmballages(cx, TypeCompte::Affinite, id, quantites);
         });
@@ -75,8 +74,8 @@ bool AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quan
 }
 
 Resultat AffiniteService::supprimerClient(int id) {
-    return protegerRefus(
-        "AffiniteService.supprimerClient error: ",
+    return Diagnostic::repondreRefus(
+        lcComptes, "AffiniteService.supprimerClient error: ",
         Resultat::echec(u"Erreur lors de la suppression du client."_s),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
@@ -87,7 +86,7 @@ Resultat AffiniteService::supprimerClient(int id) {
 }
 
 bool AffiniteService::nomExiste(const QString &nom) {
-    return proteger(nullptr, false, [&] {
+    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
         const QueryResult r =
             _db.query(u"SELECT COUNT(*) AS n FROM clients_affinite WHERE nom = :nom"_s,
                       {{u"nom"_s, nom.trimmed()}});
@@ -96,17 +95,18 @@ bool AffiniteService::nomExiste(const QString &nom) {
 }
 
 std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
-    return proteger("AffiniteService.creerClientVente error: ", std::optional<int>(),
-                    [&]() -> std::optional<int> {
-                        const qint64 id =
-                            _db.query(u"INSERT INTO clients_affinite (nom, telephone) "
-                                      "VALUES (:nom, :tel)"_s,
-                                      {{u"nom"_s, nom.trimmed()}, {u"tel"_s, telephone.trimmed()}})
-                                .lastInsertId;
-                        if (id < 1)
-                            return std::nullopt;
-                        return static_cast<int>(id);
-                    });
+    return Diagnostic::repondre(
+        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(),
+        [&]() -> std::optional<int> {
+            const qint64 id =
+                _db.query(u"INSERT INTO clients_affinite (nom, telephone) "
+                          "VALUES (:nom, :tel)"_s,
+                          {{u"nom"_s, nom.trimmed()}, {u"tel"_s, telephone.trimmed()}})
+                    .lastInsertId;
+            if (id < 1)
+                return std::nullopt;
+            return static_cast<int>(id);
+        });
 }
 
 void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
@@ -118,7 +118,7 @@ void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
 }
 
 void AffiniteService::nettoyerSoldes() {
-    proteger("AffiniteService.nettoyerSoldes error: ", false, [&] {
+    Diagnostic::repondre(lcComptes, "AffiniteService.nettoyerSoldes error: ", false, [&] {
         // An account that a sale, a payment or a packaging sale names stays, so that its
         // history keeps its name.
         _db.query(u"DELETE FROM clients_affinite WHERE solde = 0 AND consigne <= 0 "

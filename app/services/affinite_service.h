@@ -20,7 +20,6 @@ class DatabaseService;
 class AffiniteService {
 public:
     explicit AffiniteService(DatabaseService &db);
-    AffiniteService();
 
     QList<Emballage> getEmballages();
     // Every account by name, with its holdings of active packaging of type "emballage".

@@ -1,12 +1,12 @@
 #include "auth_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/utils/mot_de_passe.h"
 #include "models/row_reader.h"
 #include "models/utilisateur.h"
 #include "services/database_service.h"
 #include "services/permissions.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -22,18 +22,14 @@ const QString kSuperAdminRefuse = u"Identifiants incorrects ou compte non Super-
 constexpr int kEchecsAvantVerrou = 5;
 constexpr int kDureeVerrouSecondes = 900;
 
-QString texteErreur(const std::exception &e) {
-    if (const auto *db = dynamic_cast<const DatabaseException *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
-AuthService::AuthService(QObject *parent) : AuthService(InstallationSettings::load(), parent) {}
+AuthService::AuthService(DatabaseService &db, QObject *parent)
+    : AuthService(db, InstallationSettings::load(), parent) {}
 
-AuthService::AuthService(const InstallationSettings &installation, QObject *parent)
-    : QObject(parent), _installation(installation),
+AuthService::AuthService(DatabaseService &db, const InstallationSettings &installation,
+                         QObject *parent)
+    : QObject(parent), _db(db), _installation(installation),
       _horloge([] { return QDateTime::currentDateTime(); }) {}
 
 void AuthService::setHorloge(std::function<QDateTime()> horloge) {
@@ -51,8 +47,8 @@ bool AuthService::_estMarqueur(const QString &hash) const {
 
 bool AuthService::_verifierMdp(const QString &motDePasse, const QString &hash) const {
     if (_estMarqueur(hash)) {
-        qDebug().noquote() << "[AUTH] Ce compte porte encore le hash marqueur : définissez un "
-                              "vrai mot de passe administrateur.";
+        Diagnostic::ligne(lcAuth, "[AUTH] Ce compte porte encore le hash marqueur : définissez un "
+                                  "vrai mot de passe administrateur.");
         return motDePasse == _installation.fallbackPassword;
     }
     return MotDePasse::verifier(motDePasse, hash);
@@ -74,7 +70,7 @@ std::optional<QString> AuthService::_messageVerrou(const QVariant &verrouJusqua,
 bool AuthService::_compterEchec(int id, const QDateTime &maintenant) {
     // Incremented in place and read back under the row lock, so failures made at the same
     // time on several workstations are each counted.
-    return DatabaseService::instance().transaction([&](Connexion &cx) {
+    return _db.transaction([&](Connexion &cx) {
         const QVariantMap cle{{u"id"_s, id}};
         cx.query(u"UPDATE utilisateurs SET tentatives_echouees = tentatives_echouees + 1 "
                  u"WHERE id = :id"_s,
@@ -91,16 +87,15 @@ bool AuthService::_compterEchec(int id, const QDateTime &maintenant) {
         cx.query(u"UPDATE utilisateurs SET tentatives_echouees = 0, verrouille_jusqu_a = :jusqua "
                  u"WHERE id = :id"_s,
                  {{u"id"_s, id}, {u"jusqua"_s, jusqua}});
-        qDebug().noquote() << u"[AUTH] Compte %1 verrouillé jusqu'à %2"_s.arg(id).arg(jusqua);
+        Diagnostic::ligne(lcAuth, u"[AUTH] Compte %1 verrouillé jusqu'à %2"_s.arg(id).arg(jusqua));
         return true;
     });
 }
 
 Resultat AuthService::connecter(const QString &login, const QString &motDePasse) {
     try {
-        DatabaseService &db = DatabaseService::instance();
         // The inner join on caves refuses sign-in on a database that was never set up.
-        const QueryResult r = db.query(
+        const QueryResult r = _db.query(
             u"SELECT u.id, u.nom, u.prenom, u.role, u.mot_de_passe, u.permissions, u.caisse_id, "
             u"u.tentatives_echouees, u.verrouille_jusqu_a, c.nom AS cave_nom, "
             u"ca.nom AS caisse_nom "
@@ -125,10 +120,10 @@ Resultat AuthService::connecter(const QString &login, const QString &motDePasse)
         // A success ends any run of failures, even one counted elsewhere since our read;
         // a lock that has run out is cleared only together with a pending count.
         const bool effacerVerrou = RowReader::integer(row, u"tentatives_echouees"_s) > 0;
-        db.query(u"UPDATE utilisateurs SET derniere_connexion = NOW(), tentatives_echouees = 0"_s +
-                     (effacerVerrou ? u", verrouille_jusqu_a = NULL"_s : QString()) +
-                     u" WHERE id = :id"_s,
-                 {{u"id"_s, id}});
+        _db.query(u"UPDATE utilisateurs SET derniere_connexion = NOW(), tentatives_echouees = 0"_s +
+                      (effacerVerrou ? u", verrouille_jusqu_a = NULL"_s : QString()) +
+                      u" WHERE id = :id"_s,
+                  {{u"id"_s, id}});
 
         _userId = id;
         _caveNom = RowReader::text(row, u"cave_nom"_s, u"KORVANEL"_s);
@@ -159,11 +154,11 @@ Resultat AuthService::connecter(const QString &login, const QString &motDePasse)
         }
 
         _changementMdpRequis = marqueur;
-        qDebug().noquote() << u"[AUTH] Connecté : %1 (%2)"_s.arg(login, *_role);
+        Diagnostic::ligne(lcAuth, u"[AUTH] Connecté : %1 (%2)"_s.arg(login, *_role));
         emit changed();
         return Resultat::ok();
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[AUTH] Erreur connexion : " + texteErreur(e);
+        Diagnostic::ligne(lcAuth, "[AUTH] Erreur connexion : " + Diagnostic::texte(e));
         return Resultat::echec(u"Base de données inaccessible"_s);
     }
 }
@@ -187,19 +182,18 @@ Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &no
     if (!_userId)
         return Resultat::echec(u"Non connecté"_s);
     try {
-        DatabaseService &db = DatabaseService::instance();
         const QVariantMap cle{{u"id"_s, *_userId}};
         const QueryResult r =
-            db.query(u"SELECT mot_de_passe FROM utilisateurs WHERE id = :id"_s, cle);
+            _db.query(u"SELECT mot_de_passe FROM utilisateurs WHERE id = :id"_s, cle);
         if (r.isEmpty())
             return Resultat::echec(u"Utilisateur introuvable"_s);
         if (!_verifierMdp(actuel, RowReader::text(r.first(), u"mot_de_passe"_s)))
             return Resultat::echec(u"Mot de passe actuel incorrect"_s);
-        db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
-                 {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
+        _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
+                  {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
         return Resultat::ok(u"Mot de passe modifié"_s);
     } catch (const std::exception &e) {
-        return Resultat::echec(u"Erreur : "_s + texteErreur(e));
+        return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
     }
 }
 
@@ -207,11 +201,10 @@ Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
     if (!_userId)
         return Resultat::echec(u"Non connecté"_s);
     try {
-        DatabaseService::instance().query(
-            u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
-            {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
+        _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
+                  {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
     } catch (const std::exception &e) {
-        return Resultat::echec(u"Erreur : "_s + texteErreur(e));
+        return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
     }
     _changementMdpRequis = false;
     emit changed();
@@ -221,8 +214,7 @@ Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
 bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDePasse) {
     _dernierMessageSuperAdmin.clear();
     try {
-        DatabaseService &db = DatabaseService::instance();
-        const QueryResult r = db.query(
+        const QueryResult r = _db.query(
             u"SELECT id, mot_de_passe, tentatives_echouees, verrouille_jusqu_a "
             u"FROM utilisateurs WHERE login = :login AND role = 'super_admin' AND actif = 1 "
             u"LIMIT 1"_s,
@@ -246,29 +238,27 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
             return false;
         }
         if (RowReader::integer(row, u"tentatives_echouees"_s) > 0)
-            db.query(u"UPDATE utilisateurs SET tentatives_echouees = 0, verrouille_jusqu_a = NULL "
-                     u"WHERE id = :id"_s,
-                     {{u"id"_s, id}});
+            _db.query(u"UPDATE utilisateurs SET tentatives_echouees = 0, verrouille_jusqu_a = NULL "
+                      u"WHERE id = :id"_s,
+                      {{u"id"_s, id}});
         return true;
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[AUTH] verifierSuperAdmin: " + texteErreur(e);
+        Diagnostic::ligne(lcAuth, "[AUTH] verifierSuperAdmin: " + Diagnostic::texte(e));
         _dernierMessageSuperAdmin = kSuperAdminRefuse;
         return false;
     }
 }
 
+Permissions::Droits AuthService::droits() const {
+    return {_role, _permissions};
+}
+
 bool AuthService::hasAccess(int module) const {
-    if (Permissions::moduleToujoursOuvert(module))
-        return true;
-    if (!_permissions.isEmpty())
-        return _permissions.contains(module);
-    return _role && Permissions::modulesParDefaut(_role->toLower()).contains(module);
+    return droits().detient(module);
 }
 
 bool AuthService::hasSousAccess(int code) const {
-    if (!_permissions.isEmpty())
-        return _permissions.contains(code);
-    return _role && Permissions::sousPermissionsParDefaut(_role->toLower()).contains(code);
+    return code >= 100 && droits().detient(code);
 }
 
 QString AuthService::roleLabel() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/installation_settings.h"
+#include "services/permissions.h"
 #include "services/resultat.h"
 
 #include <QDateTime>
@@ -15,12 +16,15 @@
 // workstations add up; the fifth in a row locks the account for 15 minutes. Nothing here
 // raises: every operation answers with its own French message. Notifies after a
 // successful sign-in, a sign-out and a successful forced password change.
+class DatabaseService;
+
 class AuthService : public QObject {
     Q_OBJECT
 public:
     // Takes the marker hash and fallback password from the installation settings.
-    explicit AuthService(QObject *parent = nullptr);
-    explicit AuthService(const InstallationSettings &installation, QObject *parent = nullptr);
+    explicit AuthService(DatabaseService &db, QObject *parent = nullptr);
+    AuthService(DatabaseService &db, const InstallationSettings &installation,
+                QObject *parent = nullptr);
 
     // The clock for lock tests and lock deadlines; tests replace it.
     void setHorloge(std::function<QDateTime()> horloge);
@@ -52,6 +56,8 @@ public:
     bool verifierSuperAdmin(const QString &login, const QString &motDePasse);
     const QString &dernierMessageSuperAdmin() const { return _dernierMessageSuperAdmin; }
 
+    // The signed-in user's rights, as the checks below and the user administration read them.
+    Permissions::Droits droits() const;
     bool hasAccess(int module) const;
     bool hasSousAccess(int code) const;
     QString roleLabel() const;
@@ -70,6 +76,7 @@ private:
     // Counts one failure; true when it locked the account.
     bool _compterEchec(int id, const QDateTime &maintenant);
 
+    DatabaseService &_db;
     InstallationSettings _installation;
     std::function<QDateTime()> _horloge;
 

@@ -1,12 +1,11 @@
 #include "caisse_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "models/row_reader.h"
 #include "services/database_service.h"
-#include "services/protection.h"
 
 using namespace Qt::StringLiterals;
-using protection::proteger;
 
 namespace {
 
@@ -20,8 +19,6 @@ bool peutForcerDeblocage(const QString &role) {
 
 CaisseService::CaisseService(DatabaseService &db) : _db(db) {}
 
-CaisseService::CaisseService() : CaisseService(DatabaseService::instance()) {}
-
 QString CaisseService::phraseVerrou(const QVariant &nom) {
     const QString qui = RowReader::text(nom, u"un autre utilisateur"_s);
     return u"Cette caisse est en cours de clôture par "_s + qui + u", veuillez patienter."_s;
@@ -30,17 +27,18 @@ QString CaisseService::phraseVerrou(const QVariant &nom) {
 std::optional<QString> CaisseService::caisseVerrouilleeMessage(std::optional<int> caisseId) {
     if (!caisseId)
         return std::nullopt;
-    return proteger("CaisseService.caisseVerrouilleeMessage error: ", std::optional<QString>(),
-                    [&]() -> std::optional<QString> {
-                        const QueryResult r = _db.query(
-                            u"SELECT COALESCE(u.nom, 'un autre utilisateur') AS nom "
-                            "FROM caisses c LEFT JOIN utilisateurs u ON u.id = c.verrouillee_par "
-                            "WHERE c.id = :cid AND c.verrouillee_par IS NOT NULL"_s,
-                            {{u"cid"_s, *caisseId}});
-                        if (r.isEmpty())
-                            return std::nullopt;
-                        return phraseVerrou(r.first().value(u"nom"_s));
-                    });
+    return Diagnostic::repondre(
+        lcCaisse, "CaisseService.caisseVerrouilleeMessage error: ", std::optional<QString>(),
+        [&]() -> std::optional<QString> {
+            const QueryResult r =
+                _db.query(u"SELECT COALESCE(u.nom, 'un autre utilisateur') AS nom "
+                          "FROM caisses c LEFT JOIN utilisateurs u ON u.id = c.verrouillee_par "
+                          "WHERE c.id = :cid AND c.verrouillee_par IS NOT NULL"_s,
+                          {{u"cid"_s, *caisseId}});
+            if (r.isEmpty())
+                return std::nullopt;
+            return phraseVerrou(r.first().value(u"nom"_s));
+        });
 }
 
 void CaisseService::verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId) {
@@ -63,7 +61,8 @@ Resultat CaisseService::bloquerCaisse(int caisseId, int userId) {
     if (userId <= 0)
         return Resultat::echec(u"Aucun utilisateur connecté : la caisse ne peut pas être "
                                "bloquée."_s);
-    return proteger(
+    return Diagnostic::repondre(
+        lcCaisse,
         "CaisseService.bloquerCaisse error: ", Resultat::echec(u"Erreur lors du verrouillage."_s),
         [&] {
             // The wait for the sales under way is bounded below the client's
@@ -82,7 +81,7 @@ Resultat CaisseService::bloquerCaisse(int caisseId, int userId) {
 }
 
 void CaisseService::debloquerCaisse(int caisseId, int userId) {
-    proteger("CaisseService.debloquerCaisse error: ", false, [&] {
+    Diagnostic::repondre(lcCaisse, "CaisseService.debloquerCaisse error: ", false, [&] {
         _db.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = NULL "
                   "WHERE id = :cid AND verrouillee_par = :uid"_s,
                   {{u"cid"_s, caisseId}, {u"uid"_s, userId}});
@@ -91,8 +90,8 @@ void CaisseService::debloquerCaisse(int caisseId, int userId) {
 }
 
 Resultat CaisseService::forcerDeblocageCaisse(int caisseId, int userId) {
-    return proteger(
-        "CaisseService.forcerDeblocageCaisse error: ",
+    return Diagnostic::repondre(
+        lcCaisse, "CaisseService.forcerDeblocageCaisse error: ",
         Resultat::echec(u"Erreur lors du déblocage de la caisse."_s), [&] {
             // The role is read from the account itself, not taken from the workstation.
             const QueryResult u =

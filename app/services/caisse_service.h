@@ -17,7 +17,6 @@ class DatabaseService;
 class CaisseService {
 public:
     explicit CaisseService(DatabaseService &db);
-    CaisseService();
 
     // "Cette caisse est en cours de clôture par <nom>, veuillez patienter." while the
     // register is locked; none when it is free, when the id is none or names no register,

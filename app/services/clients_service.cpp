@@ -1,23 +1,19 @@
 #include "clients_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "services/database_service.h"
-#include "services/protection.h"
 
 using namespace Qt::StringLiterals;
-using protection::proteger;
-using protection::protegerRefus;
 
 ClientsService::ClientsService(DatabaseService &db) : _db(db) {}
 
-ClientsService::ClientsService() : ClientsService(DatabaseService::instance()) {}
-
 QList<Emballage> ClientsService::getEmballages() {
-    return proteger(nullptr, QList<Emballage>(),
-                    [&] { return ComptesTiers::emballagesDetenables(_db); });
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
+                                [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
 QList<Client> ClientsService::getClients(bool avecInactifs) {
-    return proteger(nullptr, QList<Client>(), [&] {
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Client>(), [&] {
         QList<Client> out;
         const QList<Row> rows =
             _db.query(avecInactifs
@@ -37,7 +33,7 @@ QList<Client> ClientsService::getClients(bool avecInactifs) {
 }
 
 QMap<int, double> ClientsService::getClientEmballages(int clientId) {
-    return proteger(nullptr, QMap<int, double>(), [&] {
+    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
         return ComptesTiers::emballagesDetenus(_db, TypeCompte::Client, clientId);
     });
 }
@@ -53,8 +49,8 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
     c.telephone = telephone.trimmed();
     c.adresse = adresse.trimmed();
     c.typeClient = typeClient;
-    return protegerRefus(
-        "saveClient error: ", R::echec(u"Erreur lors de l'enregistrement du client."_s),
+    return Diagnostic::repondreRefus(
+        lcComptes, "saveClient error: ", R::echec(u"Erreur lors de l'enregistrement du client."_s),
         [](const QString &m) { return R::echec(m); },
         [&] {
             const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
@@ -74,7 +70,7 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
 }
 
 bool ClientsService::saveClientEmballages(int clientId, const QMap<int, double> &quantites) {
-    return proteger(nullptr, false, [&] {
+    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
         _db.transaction([&](Connexion &cx) {
             ComptesTiers::remplacerEmballages(cx, TypeCompte::Client, clientId, quantites);
         });
@@ -83,7 +79,8 @@ bool ClientsService::saveClientEmballages(int clientId, const QMap<int, double> 
 }
 
 Resultat ClientsService::supprimerClient(int clientId) {
-    return protegerRefus(
+    return Diagnostic::repondreRefus(
+        lcComptes,
         "supprimerClient error: ", Resultat::echec(u"Erreur lors de la suppression du client."_s),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {

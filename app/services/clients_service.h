@@ -18,7 +18,6 @@ class DatabaseService;
 class ClientsService {
 public:
     explicit ClientsService(DatabaseService &db);
-    ClientsService();
 
     // The packaging types that customers can hold (active, "emballage", deliverable).
     QList<Emballage> getEmballages();

@@ -1,5 +1,6 @@
 #include "comptes_tiers.h"
 
+#include "core/utils/au_centime.h"
 #include "models/exception_message.h"
 #include "services/database_service.h"
 
@@ -21,13 +22,8 @@ QString tableEmballages(TypeCompte type) {
     return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
 }
 
-// Amounts are kept to the cent: two amounts are the same when their cents are.
-qint64 centimes(double montant) {
-    return std::llround(montant * 100.0);
-}
-
 bool change(const std::optional<MontantModifie> &m) {
-    return m && centimes(m->ancien) != centimes(m->nouveau);
+    return m && auCentime(m->ancien) != auCentime(m->nouveau);
 }
 
 } // namespace
@@ -96,8 +92,8 @@ SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id
                    RowReader::real(r.first(), u"consigne"_s)};
     const bool soldeChange = change(solde);
     const bool consigneChange = change(consigne);
-    if ((soldeChange && centimes(s.solde) != centimes(solde->ancien)) ||
-        (consigneChange && centimes(s.consigne) != centimes(consigne->ancien)))
+    if ((soldeChange && auCentime(s.solde) != auCentime(solde->ancien)) ||
+        (consigneChange && auCentime(s.consigne) != auCentime(consigne->ancien)))
         throw ExceptionMessage(
             u"Le solde ou la consigne de ce compte a changé sur un autre poste pendant la "
             "modification. Fermez la fiche, rechargez la liste et recommencez."_s);
@@ -154,8 +150,8 @@ void ComptesTiers::supprimer(Connexion &cx, TypeCompte type, int id) {
                                    {{u"id"_s, id}});
     if (r.isEmpty())
         return;
-    const bool soldes = centimes(RowReader::real(r.first(), u"solde"_s)) != 0 ||
-                        centimes(RowReader::real(r.first(), u"consigne"_s)) != 0;
+    const bool soldes = auCentime(RowReader::real(r.first(), u"solde"_s)) != 0.0 ||
+                        auCentime(RowReader::real(r.first(), u"consigne"_s)) != 0.0;
     // Locking the holdings keeps a sale from adding packaging while the account goes.
     const bool detient = !cx.query(u"SELECT id FROM "_s + tableEmballages(type) +
                                        u" WHERE client_id = :id AND quantite <> 0 FOR UPDATE"_s,

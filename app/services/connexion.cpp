@@ -137,6 +137,15 @@ void Connexion::echecPreparee(MYSQL_STMT *stmt, bool peutAvoirTourne) const {
 }
 
 QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
+    try {
+        return executer(sql, valeurs);
+    } catch (...) {
+        ++_echecs;
+        throw;
+    }
+}
+
+QueryResult Connexion::executer(const QString &sql, const QVariantMap &valeurs) {
     if (!_mysql)
         throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
     if (valeurs.isEmpty() && !sql.contains(QLatin1Char(':')))

@@ -45,8 +45,13 @@ public:
     // The server's id of this connection.
     unsigned long idServeur() const;
 
+    // How many statements have failed on this connection so far; a transaction compares
+    // it at its start and its end, so that a failure caught inside it cannot be committed.
+    quint64 nbEchecs() const { return _echecs; }
+
 private:
     struct Preparee;
+    QueryResult executer(const QString &sql, const QVariantMap &valeurs);
     Preparee &preparer(const QString &sql);
     QueryResult executerTexte(const QString &sql);
     QueryResult executerPreparee(Preparee &p, const QVariantMap &valeurs);
@@ -56,4 +61,5 @@ private:
     ParametresConnexion _parametres;
     st_mysql *_mysql = nullptr;
     QHash<QString, std::shared_ptr<Preparee>> _preparees;
+    quint64 _echecs = 0;
 };

@@ -1,10 +1,10 @@
 #include "credentials_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/utils/paths.h"
 #include "platform/platform_registry.h"
 #include "platform/secure_storage.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,7 +35,7 @@ void CredentialsService::init() {
     QFile f(_fichier);
     if (!f.exists())
         return;
-    try {
+    Diagnostic::repondre(lcCredentials, "[Credentials] Erreur init: ", false, [&] {
         if (!_storage)
             throw std::runtime_error("aucun coffre de secrets");
         if (!f.open(QIODevice::ReadOnly))
@@ -54,23 +54,18 @@ void CredentialsService::init() {
             _storage->write(kRootPwd, root);
         if (!user.isEmpty())
             _storage->write(kUserPwd, user);
-        qDebug().noquote() << "[Credentials] Initialisé depuis db_creds.json";
+        Diagnostic::ligne(lcCredentials,
+                          QStringLiteral("[Credentials] Initialisé depuis db_creds.json"));
         if (!f.remove())
             throw std::runtime_error(f.errorString().toStdString());
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("[Credentials] Erreur init: ") +
-                                  QString::fromStdString(e.what());
-    }
+        return true;
+    });
 }
 
 std::optional<QString> CredentialsService::userPwd() {
     if (!_storage)
         return std::nullopt;
-    try {
-        return _storage->read(kUserPwd);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("[Credentials] Lecture impossible : ") +
-                                  QString::fromStdString(e.what());
-        return std::nullopt;
-    }
+    return Diagnostic::repondre(lcCredentials,
+                                "[Credentials] Lecture impossible : ", std::optional<QString>(),
+                                [&] { return std::optional<QString>(_storage->read(kUserPwd)); });
 }

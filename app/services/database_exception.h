@@ -31,3 +31,12 @@ public:
                                 QStringLiteral(")"),
                             0, false) {}
 };
+
+// A transaction in which a step failed, even one whose failure was caught on the way: it
+// was rolled back whole rather than committed with part of its work.
+class EtapeEchoueeException : public DatabaseException {
+public:
+    EtapeEchoueeException()
+        : DatabaseException(QStringLiteral("Transaction annulée : une de ses étapes a échoué"), 0,
+                            false) {}
+};

@@ -1,9 +1,9 @@
 #include "database_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -64,14 +64,14 @@ void DatabaseService::_connecter() {
     if (erreur.isEmpty()) {
         _connexion = std::move(cx);
         _connecte = true;
-        qDebug().noquote() << QStringLiteral("[DB] Connecté à %1:%2/%3")
-                                  .arg(_hote)
-                                  .arg(_parametres.port)
-                                  .arg(_parametres.base);
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connecté à %1:%2/%3")
+                                    .arg(_hote)
+                                    .arg(_parametres.port)
+                                    .arg(_parametres.base));
     } else {
         _connexion.reset();
         _connecte = false;
-        qDebug().noquote() << QStringLiteral("[DB] Connexion échouée : ") + erreur;
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + erreur);
     }
 }
 
@@ -123,10 +123,14 @@ Connexion &DatabaseService::_debutTransaction() {
         throw;
     }
     ++_profondeurTransaction;
+    _condamnee = false;
+    _echecsAuDebut = cx.nbEchecs();
     return cx;
 }
 
 void DatabaseService::_validerTransaction(Connexion &cx) {
+    if (_condamnee || cx.nbEchecs() != _echecsAuDebut)
+        throw EtapeEchoueeException();
     cx.query(QStringLiteral("COMMIT"));
     --_profondeurTransaction;
 }

@@ -3,6 +3,7 @@
 #include "connexion.h"
 #include "database_exception.h"
 #include "query_result.h"
+#include "reglage_serveur.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,7 @@
 // The program's one road to the database: one connection, single statements through
 // `query` and multi-statement changes through `transaction`. Everything runs
 // synchronously on the calling (UI) thread, bounded by the connect and statement limits.
-class DatabaseService : public QObject {
+class DatabaseService : public ReglageServeur {
     Q_OBJECT
 public:
     static DatabaseService &instance();
@@ -27,26 +28,27 @@ public:
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
 
     // START TRANSACTION, the work on the open connection, COMMIT; on any exception
-    // ROLLBACK and rethrow. A transaction opened inside another joins it.
+    // ROLLBACK and rethrow. A transaction opened inside another joins it, and any failure
+    // inside the outer one (a joined transaction that threw, a statement that failed) dooms
+    // it: even when a step catches that failure and carries on, the outer transaction rolls
+    // back whole and throws EtapeEchoueeException instead of committing.
     template <typename Work>
     auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
 
     // Saves the trimmed host as `server_host`, reconnects, then notifies listeners.
-    void configurerHote(const QString &hote);
+    void configurerHote(const QString &hote) override;
     // None when a server at that host accepts the program's account, else the error text.
-    std::optional<QString> testerConnexion(const QString &hote);
+    std::optional<QString> testerConnexion(const QString &hote) override;
 
-    bool connecte() const { return _connecte; }
-    const QString &hote() const { return _hote; }
+    bool connecte() const override { return _connecte; }
+    const QString &hote() const override { return _hote; }
+    int port() const override { return _parametres.port; }
     const QString &motDePasse() const { return _motDePasse; }
 
     // Where and how to connect besides the host (port, account, database, limits);
     // taken from the installation settings at first use, replaced by tests.
     const ParametresConnexion &parametres() const { return _parametres; }
     void setParametres(const ParametresConnexion &parametres);
-
-signals:
-    void changed();
 
 private:
     DatabaseService();
@@ -66,13 +68,23 @@ private:
     QString _hote = QStringLiteral("127.0.0.1");
     ParametresConnexion _parametres;
     int _profondeurTransaction = 0;
+    // Set when a joined transaction failed; with the connection's failure count at the
+    // start, what keeps a swallowed failure from being committed.
+    bool _condamnee = false;
+    quint64 _echecsAuDebut = 0;
 };
 
 template <typename Work>
 auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &> {
     using Resultat = std::invoke_result_t<Work, Connexion &>;
-    if (_profondeurTransaction > 0)
-        return work(*_connexion);
+    if (_profondeurTransaction > 0) {
+        try {
+            return work(*_connexion);
+        } catch (...) {
+            _condamnee = true;
+            throw;
+        }
+    }
     Connexion &cx = _debutTransaction();
     try {
         if constexpr (std::is_void_v<Resultat>) {

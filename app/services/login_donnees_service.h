@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class DatabaseService;
+
 // An account offered on the sign-in screen: its login and the name shown for it.
 struct UtilisateurChoix {
     QString login;
@@ -21,8 +23,13 @@ struct IdentiteCave {
 // what it shows.
 class LoginDonneesService {
 public:
+    explicit LoginDonneesService(DatabaseService &db);
+
     // Active accounts other than super administrators, by surname then first name.
     std::optional<QList<UtilisateurChoix>> utilisateursActifs() const;
     // The first shop row; none also when there is no row.
     std::optional<IdentiteCave> nomEtLogoCave() const;
+
+private:
+    DatabaseService &_db;
 };

@@ -1,9 +1,10 @@
 #include "parametres_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/utils/mot_de_passe.h"
+#include "services/connexion.h"
 #include "services/database_service.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,19 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void journaliser(const char *operation, const std::exception &e) {
-    qDebug().noquote() << u"[Parametres] %1 : %2"_s.arg(QLatin1String(operation),
-                                                        QString::fromUtf8(e.what()));
-}
-
-// Runs one operation; any failure, a row a reader refuses included, answers `neutre`.
+// Runs one operation; any failure, a row a reader refuses included, answers `neutre` after
+// the line "[Parametres] <operation> : <error>".
 template <typename T, typename Work> T lire(const char *operation, T neutre, Work &&work) {
-    try {
-        return work();
-    } catch (const std::exception &e) {
-        journaliser(operation, e);
-        return neutre;
-    }
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::repondre(lcParametres, prefixe.constData(), std::move(neutre),
+                                std::forward<Work>(work));
 }
 
 template <typename T>
@@ -71,8 +65,6 @@ bool fichierDans(const QString &chemin, const QString &dossier) {
 ParametresService::ParametresService(DatabaseService &db, const QString &dossierLogos)
     : _db(db), _dossierLogos(dossierLogos.isEmpty() ? dossierLogosParDefaut() : dossierLogos) {}
 
-ParametresService::ParametresService() : ParametresService(DatabaseService::instance()) {}
-
 QString ParametresService::dossierLogosParDefaut() {
     QString base = qEnvironmentVariable("APPDATA");
     if (base.isEmpty())
@@ -88,6 +80,10 @@ ConfigCave ParametresService::getConfig() {
 }
 
 bool ParametresService::sauvegarderConfig(const ConfigCave &c) {
+    if (!remiseDefautValide(c.remiseDefautPct)) {
+        qDebug().noquote() << u"[Parametres] sauvegarderConfig : remise par défaut hors de 0-100"_s;
+        return false;
+    }
     return ecrire(_db, "sauvegarderConfig",
                   u"UPDATE caves SET nom=:nom, adresse=:adr, ville=:ville, pays=:pays, "
                   "telephone=:tel, mobile1=:m1, mobile2=:m2, mobile3=:m3, email=:email, "
@@ -240,48 +236,129 @@ QList<Utilisateur> ParametresService::getUtilisateurs() {
         u"SELECT * FROM utilisateurs WHERE role <> 'super_admin' ORDER BY nom, prenom"_s);
 }
 
+void ParametresService::ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
+                                          const std::optional<QString> &motDePasse) {
+    const bool nouveau = utilisateur.id == 0;
+    QJsonArray permissions;
+    for (int code : utilisateur.permissions)
+        permissions.append(code);
+    QVariantMap valeurs{
+        {u"nom"_s, utilisateur.nom},
+        {u"prenom"_s, utilisateur.prenom},
+        {u"login"_s, utilisateur.login},
+        {u"role"_s, roleUtilisateurName(utilisateur.role)},
+        {u"caisse_id"_s, utilisateur.caisseId ? QVariant(*utilisateur.caisseId) : QVariant()},
+        {u"perms"_s, QString::fromUtf8(QJsonDocument(permissions).toJson(QJsonDocument::Compact))},
+        {u"actif"_s, bit(utilisateur.actif)}};
+    const bool changeMdp = motDePasse && (nouveau || !motDePasse->isEmpty());
+    if (changeMdp)
+        valeurs.insert(u"mdp"_s, MotDePasse::hacher(*motDePasse));
+
+    if (nouveau) {
+        cx.query(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role, "
+                 "caisse_id, permissions, actif) VALUES (:nom, :prenom, :login, :mdp, "
+                 ":role, :caisse_id, :perms, :actif)"_s,
+                 valeurs);
+        return;
+    }
+    valeurs.insert(u"id"_s, utilisateur.id);
+    cx.query(u"UPDATE utilisateurs SET nom=:nom, prenom=:prenom, login=:login, "_s +
+                 (changeMdp ? u"mot_de_passe=:mdp, "_s : QString()) +
+                 u"role=:role, caisse_id=:caisse_id, permissions=:perms, actif=:actif "
+                 "WHERE id=:id"_s,
+             valeurs);
+}
+
 bool ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateur,
                                                const std::optional<QString> &motDePasse) {
-    const bool nouveau = utilisateur.id == 0;
-    if (nouveau && !motDePasse)
+    if (utilisateur.id == 0 && !motDePasse)
         return false;
     return lire("sauvegarderUtilisateur", false, [&] {
-        QJsonArray permissions;
-        for (int code : utilisateur.permissions)
-            permissions.append(code);
-        QVariantMap valeurs{
-            {u"nom"_s, utilisateur.nom},
-            {u"prenom"_s, utilisateur.prenom},
-            {u"login"_s, utilisateur.login},
-            {u"role"_s, roleUtilisateurName(utilisateur.role)},
-            {u"caisse_id"_s, utilisateur.caisseId ? QVariant(*utilisateur.caisseId) : QVariant()},
-            {u"perms"_s,
-             QString::fromUtf8(QJsonDocument(permissions).toJson(QJsonDocument::Compact))},
-            {u"actif"_s, bit(utilisateur.actif)}};
-        const bool changeMdp = motDePasse && (nouveau || !motDePasse->isEmpty());
-        if (changeMdp)
-            valeurs.insert(u"mdp"_s, MotDePasse::hacher(*motDePasse));
-
-        if (nouveau) {
-            _db.query(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role, "
-                      "caisse_id, permissions, actif) VALUES (:nom, :prenom, :login, :mdp, "
-                      ":role, :caisse_id, :perms, :actif)"_s,
-                      valeurs);
-            return true;
-        }
-        valeurs.insert(u"id"_s, utilisateur.id);
-        if (changeMdp)
-            _db.query(u"UPDATE utilisateurs SET nom=:nom, prenom=:prenom, login=:login, "
-                      "mot_de_passe=:mdp, role=:role, caisse_id=:caisse_id, "
-                      "permissions=:perms, actif=:actif WHERE id=:id"_s,
-                      valeurs);
-        else
-            _db.query(u"UPDATE utilisateurs SET nom=:nom, prenom=:prenom, login=:login, "
-                      "role=:role, caisse_id=:caisse_id, permissions=:perms, actif=:actif "
-                      "WHERE id=:id"_s,
-                      valeurs);
+        _db.transaction([&](Connexion &cx) { ecrireUtilisateur(cx, utilisateur, motDePasse); });
         return true;
     });
+}
+
+std::optional<EditionComptes::Compte> ParametresService::compteVerrouille(Connexion &cx, int id) {
+    const QueryResult r =
+        cx.query(u"SELECT id, role, permissions FROM utilisateurs WHERE id=:id FOR UPDATE"_s,
+                 {{u"id"_s, id}});
+    if (r.isEmpty())
+        return std::nullopt;
+    const Row &row = r.first();
+    return EditionComptes::Compte{id, RowReader::text(row, u"role"_s),
+                                  Utilisateur::_parsePermissions(row.value(u"permissions"_s))};
+}
+
+namespace {
+
+const QString kErreurEnregistrement = u"Erreur lors de l'enregistrement"_s;
+const QString kCompteIntrouvable = u"Utilisateur introuvable"_s;
+
+// Runs a checked change of one account: `travail` answers the refusal, or none once it
+// has written. A database failure answers `erreur`.
+template <typename Work>
+Resultat changerCompte(DatabaseService &db, const char *operation, const QString &erreur,
+                       Work &&travail) {
+    return lire(operation, Resultat::echec(erreur), [&] {
+        const std::optional<QString> refus = db.transaction(travail);
+        return refus ? Resultat::echec(*refus) : Resultat::ok();
+    });
+}
+
+} // namespace
+
+Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateur,
+                                                   const std::optional<QString> &motDePasse,
+                                                   const EditionComptes::Editeur &editeur) {
+    if (utilisateur.id == 0 && (!motDePasse || motDePasse->isEmpty()))
+        return Resultat::echec(u"Mot de passe requis"_s);
+    const EditionComptes::Compte apres{utilisateur.id, roleUtilisateurName(utilisateur.role),
+                                       utilisateur.permissions};
+    return changerCompte(_db, "sauvegarderUtilisateur", kErreurEnregistrement,
+                         [&](Connexion &cx) -> std::optional<QString> {
+                             std::optional<EditionComptes::Compte> avant;
+                             if (utilisateur.id != 0) {
+                                 avant = compteVerrouille(cx, utilisateur.id);
+                                 if (!avant)
+                                     return kCompteIntrouvable;
+                             }
+                             if (auto refus =
+                                     EditionComptes::refusEnregistrement(editeur, avant, apres))
+                                 return refus;
+                             ecrireUtilisateur(cx, utilisateur, motDePasse);
+                             return std::nullopt;
+                         });
+}
+
+Resultat ParametresService::toggleActifUtilisateur(int id, bool actif,
+                                                   const EditionComptes::Editeur &editeur) {
+    return changerCompte(_db, "toggleActifUtilisateur", u"Erreur lors de la modification"_s,
+                         [&](Connexion &cx) -> std::optional<QString> {
+                             const auto cible = compteVerrouille(cx, id);
+                             if (!cible)
+                                 return kCompteIntrouvable;
+                             if (auto refus = EditionComptes::refusAction(
+                                     editeur, *cible, EditionComptes::Action::Activation))
+                                 return refus;
+                             cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
+                                      {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
+                             return std::nullopt;
+                         });
+}
+
+Resultat ParametresService::supprimerUtilisateur(int id, const EditionComptes::Editeur &editeur) {
+    return changerCompte(_db, "supprimerUtilisateur", u"Erreur lors de la suppression"_s,
+                         [&](Connexion &cx) -> std::optional<QString> {
+                             const auto cible = compteVerrouille(cx, id);
+                             if (!cible)
+                                 return kCompteIntrouvable;
+                             if (auto refus = EditionComptes::refusAction(
+                                     editeur, *cible, EditionComptes::Action::Suppression))
+                                 return refus;
+                             cx.query(u"DELETE FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, id}});
+                             return std::nullopt;
+                         });
 }
 
 bool ParametresService::toggleActifUtilisateur(int id, bool actif) {

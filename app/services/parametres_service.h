@@ -6,12 +6,15 @@
 #include "models/config_cave.h"
 #include "models/emballage.h"
 #include "models/utilisateur.h"
+#include "services/edition_comptes.h"
+#include "services/resultat.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
 
+class Connexion;
 class DatabaseService;
 
 // The shop settings row of caves and the small tables the settings area administers
@@ -22,7 +25,6 @@ class ParametresService {
 public:
     // `dossierLogos` replaces the logos folder (tests); empty means dossierLogosParDefaut().
     explicit ParametresService(DatabaseService &db, const QString &dossierLogos = QString());
-    ParametresService();
 
     // APPDATA + "/KORVANEL/logos"; without APPDATA, the user's generic data folder
     // instead, so the logo never lands relative to the working directory.
@@ -56,6 +58,15 @@ public:
                                 const std::optional<QString> &motDePasse);
     bool toggleActifUtilisateur(int id, bool actif);
     bool supprimerUtilisateur(int id);
+    // The same three changes on behalf of the signed-in `editeur`: refused with the reason
+    // when the rules of EditionComptes forbid them, "Erreur lors de l'enregistrement" (or
+    // "… de la modification", "… de la suppression") when the database fails. The account
+    // is read and written under its row lock.
+    Resultat sauvegarderUtilisateur(const Utilisateur &utilisateur,
+                                    const std::optional<QString> &motDePasse,
+                                    const EditionComptes::Editeur &editeur);
+    Resultat toggleActifUtilisateur(int id, bool actif, const EditionComptes::Editeur &editeur);
+    Resultat supprimerUtilisateur(int id, const EditionComptes::Editeur &editeur);
 
     QList<Banque> getBanques();
     bool sauvegarderBanque(const Banque &banque);
@@ -71,7 +82,16 @@ public:
     // known picture type (lower-cased), else "png".
     static QString extensionLogo(const QString &nomFichier);
 
+    // The default discount a sale may start with, in per cent.
+    static bool remiseDefautValide(double pct) { return pct >= 0 && pct <= 100; }
+
 private:
+    // Writes the account; throws on any failure.
+    static void ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
+                                  const std::optional<QString> &motDePasse);
+    // The stored account under its row lock; none when it does not exist.
+    static std::optional<EditionComptes::Compte> compteVerrouille(Connexion &cx, int id);
+
     DatabaseService &_db;
     QString _dossierLogos;
 };

@@ -1,70 +1,42 @@
-// StockService: the journal write pattern, single movements, the journal read and the
-// product operations with the stock screen's loads.
+// StockService: single movements, the journal read and the product operations with the
+// stock screen's loads.
 #include "stock_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "services/database_service.h"
-#include "services/stock_service_interne.h"
+#include "services/journal_stock.h"
 
 #include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
+using Diagnostic::repondre;
+
+namespace {
+
+CompteEmballage::Quantite quantite(const Row &r) {
+    return {static_cast<int>(RowReader::integer(r, u"emballage_id"_s)),
+            RowReader::real(r, u"quantite"_s)};
+}
+
+QList<CompteEmballage::Quantite> quantites(const QueryResult &r) {
+    QList<CompteEmballage::Quantite> l;
+    for (const Row &row : r.rows)
+        l.append(quantite(row));
+    return l;
+}
+
+} // namespace
 
 StockService::StockService(DatabaseService &db) : _db(db) {}
-
-StockService::StockService() : StockService(DatabaseService::instance()) {}
-
-// ---- the write pattern ----
-
-double StockService::lireStock(Connexion &cx, int produitId) {
-    const QueryResult r =
-        cx.query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
-    return r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"stock_actuel"_s);
-}
-
-qint64 StockService::journaliser(Connexion &cx, const LigneJournal &l) {
-    return cx
-        .query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
-               "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, created_by, "
-               "retrait_id) VALUES (:bid, :type, :qte, :pu, :mt, :avant, :apres, :motif, :ref, "
-               ":uid, :rid)"_s,
-               {{u"bid"_s, l.produitId},
-                {u"type"_s, l.type},
-                {u"qte"_s, l.quantite},
-                {u"pu"_s, l.prixUnitaire},
-                {u"mt"_s, l.montant},
-                {u"avant"_s, l.stockAvant},
-                {u"apres"_s, l.stockApres},
-                {u"motif"_s, l.motif},
-                {u"ref"_s, l.reference},
-                {u"uid"_s, l.createdBy},
-                {u"rid"_s, l.retraitId}})
-        .lastInsertId;
-}
-
-qint64 StockService::mouvementRelatif(Connexion &cx, LigneJournal &ligne, double delta,
-                                      std::optional<double> prixAchat) {
-    ligne.stockAvant = lireStock(cx, ligne.produitId);
-    ligne.stockApres = ligne.stockAvant + delta;
-    // Relative, never absolute: a movement made meanwhile by another workstation is kept.
-    if (prixAchat)
-        cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta, prix_achat = :prix "
-                 "WHERE id = :id"_s,
-                 {{u"delta"_s, delta}, {u"prix"_s, *prixAchat}, {u"id"_s, ligne.produitId}});
-    else
-        cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
-                 {{u"delta"_s, delta}, {u"id"_s, ligne.produitId}});
-    return journaliser(cx, ligne);
-}
 
 // ---- single movement and journal ----
 
 std::optional<double> StockService::saveMouvement(int userId, const QString &motif, int produitId,
                                                   const QString &type, double quantite) {
-    return proteger("saveMouvement error: ", std::optional<double>(), [&] {
+    return repondre(lcStock, "saveMouvement error: ", std::optional<double>(), [&] {
         return _db.transaction([&](Connexion &cx) -> std::optional<double> {
-            LigneJournal l;
+            JournalStock::Ligne l;
             l.produitId = produitId;
             l.type = type;
             l.quantite = quantite;
@@ -72,14 +44,14 @@ std::optional<double> StockService::saveMouvement(int userId, const QString &mot
             l.montant = 0.0;
             l.motif = motif;
             l.createdBy = userId;
-            mouvementRelatif(cx, l, type == u"entree"_s ? quantite : -quantite);
-            return l.stockApres;
+            return JournalStock::deplacer(cx, l, type == u"entree"_s ? quantite : -quantite)
+                .stockApres;
         });
     });
 }
 
-QList<Row> StockService::getMouvements(const FiltreMouvements &f) {
-    return proteger("getMouvements error: ", QList<Row>(), [&] {
+QList<StockMouvement> StockService::getMouvements(const FiltreMouvements &f) {
+    return repondre(lcStock, "getMouvements error: ", QList<StockMouvement>(), [&] {
         QStringList conditions;
         QVariantMap valeurs;
         // Compared on the column itself, not DATE(column), so the date indexes serve.
@@ -111,7 +83,10 @@ QList<Row> StockService::getMouvements(const FiltreMouvements &f) {
         if (!conditions.isEmpty())
             sql += u"WHERE "_s + conditions.join(u" AND "_s) + u' ';
         sql += u"ORDER BY m.created_at DESC, m.id DESC LIMIT 1000"_s;
-        return _db.query(sql, valeurs).rows;
+        QList<StockMouvement> mouvements;
+        for (const Row &row : _db.query(sql, valeurs).rows)
+            mouvements.append(StockMouvement::fromJson(row));
+        return mouvements;
     });
 }
 
@@ -122,7 +97,7 @@ std::optional<int> StockService::saveProduit(std::optional<int> id, const QStrin
                                              std::optional<int> emballageId, double stockMinimum,
                                              double pvStandard, double pvSpecial1,
                                              double pvSpecial2, double pvSpecial3) {
-    return proteger(nullptr, std::optional<int>(), [&]() -> std::optional<int> {
+    return repondre(lcStock, nullptr, std::optional<int>(), [&]() -> std::optional<int> {
         QVariantMap v{{u"nom"_s, nom},
                       {u"cat"_s, categorie},
                       {u"unite"_s, unite},
@@ -155,14 +130,14 @@ std::optional<int> StockService::saveProduit(std::optional<int> id, const QStrin
 }
 
 bool StockService::supprimerProduit(int produitId) {
-    return proteger(nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, [&] {
         _db.query(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, produitId}});
         return true;
     });
 }
 
 bool StockService::setVenteADecouvert(int produitId, bool autorise) {
-    return proteger("setVenteADecouvert error: ", false, [&] {
+    return repondre(lcStock, "setVenteADecouvert error: ", false, [&] {
         _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE id = :id"_s,
                   {{u"v"_s, autorise ? 1 : 0}, {u"id"_s, produitId}});
         return true;
@@ -170,7 +145,7 @@ bool StockService::setVenteADecouvert(int produitId, bool autorise) {
 }
 
 bool StockService::setTousVenteADecouvert(bool autorise) {
-    return proteger("setTousVenteADecouvert error: ", false, [&] {
+    return repondre(lcStock, "setTousVenteADecouvert error: ", false, [&] {
         _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE actif = 1"_s,
                   {{u"v"_s, autorise ? 1 : 0}});
         return true;
@@ -178,18 +153,19 @@ bool StockService::setTousVenteADecouvert(bool autorise) {
 }
 
 bool StockService::ajusterStockDirect(int produitId, double delta) {
-    return proteger("ajusterStockDirect error: ", false, [&] {
-        _db.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
-                  {{u"delta"_s, delta}, {u"id"_s, produitId}});
+    return repondre(lcStock, "ajusterStockDirect error: ", false, [&] {
+        _db.transaction(
+            [&](Connexion &cx) { JournalStock::deplacerSansTrace(cx, produitId, delta); });
         return true;
     });
 }
 
 std::optional<DonneesStock> StockService::getData() {
-    return proteger(nullptr, std::optional<DonneesStock>(), [&] {
+    return repondre(lcStock, nullptr, std::optional<DonneesStock>(), [&] {
         DonneesStock d;
-        d.produits =
-            _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY categorie, nom"_s).rows;
+        for (const Row &r :
+             _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY categorie, nom"_s).rows)
+            d.produits.append(StockProduit::fromJson(r));
         const QList<Row> inventaires =
             _db.query(u"SELECT * FROM inventaires ORDER BY created_at DESC, id DESC LIMIT 20"_s)
                 .rows;
@@ -217,37 +193,40 @@ std::optional<DonneesStock> StockService::getData() {
             parInventaire[RowReader::integer(l, u"inventaire_id"_s)].append(l);
         for (Row inv : inventaires) {
             inv.insert(u"lignes"_s, parInventaire.value(RowReader::integer(inv, u"id"_s)));
-            d.inventaires.append(inv);
+            d.inventaires.append(StockInventaire::fromJson(inv));
         }
         return std::optional<DonneesStock>(d);
     });
 }
 
 CompteEmballage StockService::getCompteEmballage() {
-    return proteger("✗ getCompteEmballage: ", CompteEmballage(), [&] {
+    return repondre(lcStock, "✗ getCompteEmballage: ", CompteEmballage(), [&] {
         CompteEmballage c;
-        c.emballages = _db.query(u"SELECT id, nom, valeur FROM emballages WHERE actif = 1 "
-                                 "AND type = 'emballage' ORDER BY nom"_s)
-                           .rows;
-        c.boisson = _db.query(u"SELECT t.emballage_id, SUM(t.stock_actuel) AS quantite "
-                              "FROM tarifs t WHERE t.actif = 1 AND t.emballage_id IS NOT NULL "
-                              "GROUP BY t.emballage_id"_s)
-                        .rows;
-        c.clients = _db.query(u"SELECT emballage_id, SUM(quantite) AS quantite "
-                              "FROM client_emballages WHERE quantite > 0 GROUP BY emballage_id"_s)
-                        .rows;
-        c.affinite = _db.query(u"SELECT emballage_id, SUM(quantite) AS quantite "
-                               "FROM client_affinite_emballages WHERE quantite > 0 "
-                               "GROUP BY emballage_id"_s)
-                         .rows;
-        c.palettes = _db.query(u"SELECT e.id, e.nom, e.valeur, COALESCE(se.qte_magasin, 0) "
-                               "AS stock FROM emballages e LEFT JOIN stock_emballages se "
-                               "ON se.emballage_id = e.id WHERE e.actif = 1 "
-                               "AND e.type = 'palette' ORDER BY e.nom"_s)
-                         .rows;
-        c.stock = _db.query(u"SELECT emballage_id, qte_magasin AS quantite FROM stock_emballages "
-                            "WHERE qte_magasin > 0"_s)
-                      .rows;
+        for (const Row &r : _db.query(u"SELECT id, nom, valeur FROM emballages WHERE actif = 1 "
+                                      "AND type = 'emballage' ORDER BY nom"_s)
+                                .rows)
+            c.emballages.append({static_cast<int>(RowReader::integer(r, u"id"_s)),
+                                 RowReader::text(r, u"nom"_s), RowReader::real(r, u"valeur"_s)});
+        c.boisson =
+            quantites(_db.query(u"SELECT t.emballage_id, SUM(t.stock_actuel) AS quantite "
+                                "FROM tarifs t WHERE t.actif = 1 AND t.emballage_id IS NOT NULL "
+                                "GROUP BY t.emballage_id"_s));
+        c.clients = quantites(
+            _db.query(u"SELECT emballage_id, SUM(quantite) AS quantite "
+                      "FROM client_emballages WHERE quantite > 0 GROUP BY emballage_id"_s));
+        c.affinite = quantites(_db.query(u"SELECT emballage_id, SUM(quantite) AS quantite "
+                                         "FROM client_affinite_emballages WHERE quantite > 0 "
+                                         "GROUP BY emballage_id"_s));
+        for (const Row &r : _db.query(u"SELECT e.id, e.nom, e.valeur, COALESCE(se.qte_magasin, "
+                                      "0) AS stock FROM emballages e LEFT JOIN stock_emballages "
+                                      "se ON se.emballage_id = e.id WHERE e.actif = 1 "
+                                      "AND e.type = 'palette' ORDER BY e.nom"_s)
+                                .rows)
+            c.palettes.append({static_cast<int>(RowReader::integer(r, u"id"_s)),
+                               RowReader::text(r, u"nom"_s), RowReader::real(r, u"valeur"_s),
+                               RowReader::real(r, u"stock"_s)});
+        c.stock = quantites(_db.query(u"SELECT emballage_id, qte_magasin AS quantite "
+                                      "FROM stock_emballages WHERE qte_magasin > 0"_s));
         return c;
     });
 }

@@ -1,23 +1,28 @@
 // StockService: defective withdrawals and inventories.
 #include "stock_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "services/database_service.h"
-#include "services/stock_service_interne.h"
+#include "services/journal_stock.h"
+#include "services/refus.h"
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
-using stock_interne::Refus;
+using Diagnostic::repondre;
 
 // ---- defective withdrawals ----
 
 bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDefectueux> &lignes) {
     if (lignes.isEmpty())
         return false;
-    return proteger("saveRetraitDefectueux error: ", false, [&] {
+    return repondre(lcStock, "saveRetraitDefectueux error: ", false, [&] {
         return _db.transaction([&](Connexion &cx) {
+            QList<int> produits;
+            for (const LigneRetraitDefectueux &ligne : lignes)
+                produits.append(ligne.produitId);
+            JournalStock::verrouiller(cx, produits);
             QVariant retraitId;
             for (const LigneRetraitDefectueux &ligne : lignes) {
-                LigneJournal l;
+                JournalStock::Ligne l;
                 l.produitId = ligne.produitId;
                 l.type = u"defectueux"_s;
                 l.quantite = ligne.quantite;
@@ -26,7 +31,7 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
                 l.motif = ligne.motif;
                 l.createdBy = userId;
                 l.retraitId = retraitId;
-                const qint64 id = mouvementRelatif(cx, l, -ligne.quantite);
+                const qint64 id = JournalStock::deplacer(cx, l, -ligne.quantite).ligneId;
                 // The first row names the withdrawal; the others point to it.
                 if (retraitId.isNull())
                     retraitId = id;
@@ -37,7 +42,7 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
 }
 
 bool StockService::annulerRetrait(int retraitId) {
-    return proteger("annulerRetrait error: ", false, [&] {
+    return repondre(lcStock, "annulerRetrait error: ", false, [&] {
         return _db.transaction([&](Connexion &cx) {
             // COALESCE(retrait_id, id) = :rid, written so that the keys serve.
             const QueryResult r = cx.query(
@@ -46,10 +51,14 @@ bool StockService::annulerRetrait(int retraitId) {
                 "AND (retrait_id = :rid OR (retrait_id IS NULL AND id = :rid)) ORDER BY id"_s,
                 {{u"rid"_s, retraitId}});
             bool actif = false;
-            for (const Row &row : r.rows)
+            QList<int> produits;
+            for (const Row &row : r.rows) {
                 actif = actif || RowReader::text(row, u"statut"_s) != u"annule"_s;
+                produits.append(static_cast<int>(RowReader::integer(row, u"boisson_id"_s)));
+            }
             if (!actif)
                 return false;
+            JournalStock::verrouiller(cx, produits);
             for (const Row &row : r.rows) {
                 const qint64 id = RowReader::integer(row, u"id"_s);
                 const qint64 produit = RowReader::integer(row, u"boisson_id"_s);
@@ -57,13 +66,10 @@ bool StockService::annulerRetrait(int retraitId) {
                     continue;
                 // The status is the guard: a second workstation cancelling at the same time
                 // waits on this row, then finds it cancelled and changes nothing.
-                if (cx.query(u"UPDATE mouvements_stock SET statut = 'annule' "
-                             "WHERE id = :id AND statut <> 'annule'"_s,
-                             {{u"id"_s, id}})
-                        .affectedRows != 1)
+                if (!JournalStock::annulerLigne(cx, id))
                     throw Refus(u"retrait %1 déjà annulé"_s.arg(retraitId));
-                cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :qte WHERE id = :id"_s,
-                         {{u"qte"_s, RowReader::real(row, u"quantite"_s)}, {u"id"_s, produit}});
+                JournalStock::deplacerSansTrace(cx, static_cast<int>(produit),
+                                                RowReader::real(row, u"quantite"_s));
             }
             return true;
         });
@@ -73,7 +79,7 @@ bool StockService::annulerRetrait(int retraitId) {
 // ---- inventories ----
 
 std::optional<int> StockService::creerInventaire(int userId) {
-    return proteger(nullptr, std::optional<int>(), [&] {
+    return repondre(lcStock, nullptr, std::optional<int>(), [&] {
         return _db.transaction([&](Connexion &cx) {
             const qint64 id = cx.query(u"INSERT INTO inventaires (statut, notes, cree_par) "
                                        "VALUES (:statut, :notes, :uid)"_s,
@@ -92,7 +98,7 @@ std::optional<int> StockService::creerInventaire(int userId) {
 }
 
 std::optional<double> StockService::majLigneInventaire(int ligneId, double stockReel) {
-    return proteger(nullptr, std::optional<double>(), [&]() -> std::optional<double> {
+    return repondre(lcStock, nullptr, std::optional<double>(), [&]() -> std::optional<double> {
         const QueryResult r =
             _db.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
                       {{u"id"_s, ligneId}});
@@ -106,7 +112,7 @@ std::optional<double> StockService::majLigneInventaire(int ligneId, double stock
 }
 
 bool StockService::cloturerInventaire(int inventaireId) {
-    return proteger(nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, [&] {
         return _db.transaction([&](Connexion &cx) {
             // Closing first is the guard: a second close (or a close of a missing
             // inventory) changes no row and writes nothing.
@@ -120,27 +126,26 @@ bool StockService::cloturerInventaire(int inventaireId) {
                          "AND stock_reel IS NOT NULL ORDER BY id"_s,
                          {{u"id"_s, inventaireId}});
             const QString reference = u"INV-"_s + QString::number(inventaireId);
+            QList<int> produits;
+            for (const Row &ligne : lignes.rows)
+                produits.append(static_cast<int>(RowReader::integer(ligne, u"boisson_id"_s)));
+            JournalStock::verrouiller(cx, produits);
             for (const Row &ligne : lignes.rows) {
                 const int produit = static_cast<int>(RowReader::integer(ligne, u"boisson_id"_s));
                 if (produit == 0)
                     continue;
-                const double reel = RowReader::real(ligne, u"stock_reel"_s);
                 const double ecart = RowReader::real(ligne, u"ecart"_s);
-                const double avant = lireStock(cx, produit);
+                std::optional<JournalStock::Ligne> l;
+                if (ecart != 0.0) {
+                    l.emplace();
+                    l->produitId = produit;
+                    l->type = u"inventaire"_s;
+                    l->quantite = std::abs(ecart);
+                    l->motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
+                    l->reference = reference;
+                }
                 // The count is the truth: the one absolute write of stock in this service.
-                cx.query(u"UPDATE tarifs SET stock_actuel = :reel WHERE id = :id"_s,
-                         {{u"reel"_s, reel}, {u"id"_s, produit}});
-                if (ecart == 0.0)
-                    continue;
-                LigneJournal l;
-                l.produitId = produit;
-                l.type = u"inventaire"_s;
-                l.quantite = std::abs(ecart);
-                l.stockAvant = avant;
-                l.stockApres = reel;
-                l.motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
-                l.reference = reference;
-                journaliser(cx, l);
+                JournalStock::fixer(cx, produit, RowReader::real(ligne, u"stock_reel"_s), l);
             }
             return true;
         });
@@ -148,7 +153,7 @@ bool StockService::cloturerInventaire(int inventaireId) {
 }
 
 bool StockService::annulerInventaire(int inventaireId) {
-    return proteger(nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, [&] {
         return _db.transaction([&](Connexion &cx) {
             cx.query(u"DELETE FROM lignes_inventaire WHERE inventaire_id = :id"_s,
                      {{u"id"_s, inventaireId}});

@@ -1,29 +1,23 @@
 #include "vente_service.h"
 
+#include "core/utils/au_centime.h"
+#include "core/utils/diagnostic.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "models/repartition_paiement_exception.h"
 #include "services/affinite_service.h"
 #include "services/caisse_service.h"
 #include "services/comptes_tiers.h"
 #include "services/database_service.h"
-#include "services/protection.h"
+#include "services/journal_stock.h"
 #include "services/stock_emballages.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-using protection::proteger;
 
 namespace {
-
-// The split is compared with the amount due in whole cents, so that a sum of doubles
-// never refuses an exact split nor lets one cent too many through.
-qint64 centimes(double montant) {
-    return std::llround(montant * 100.0);
-}
 
 QVariant texteOuNul(const QString &texte) {
     return texte.isEmpty() ? QVariant() : QVariant(texte);
@@ -31,36 +25,6 @@ QVariant texteOuNul(const QString &texte) {
 
 QVariant idOuNul(std::optional<int> id) {
     return id ? QVariant(*id) : QVariant();
-}
-
-// Stand-ins for the shared stock-journal writer, with its contract: the products' rows
-// are locked in id order first (so that two sales cannot deadlock), then each move reads
-// the stock under lock, moves it by a relative update and writes its journal row with the
-// stock before and after. They throw.
-void verrouillerProduits(Connexion &cx, QList<int> produits) {
-    std::sort(produits.begin(), produits.end());
-    produits.erase(std::unique(produits.begin(), produits.end()), produits.end());
-    for (int id : produits)
-        cx.query(u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s, {{u"id"_s, id}});
-}
-
-void sortirStock(Connexion &cx, int produitId, double quantite, const QString &motif,
-                 const QString &reference, int userId) {
-    const QueryResult r = cx.query(u"SELECT stock_actuel FROM tarifs WHERE id = :id FOR UPDATE"_s,
-                                   {{u"id"_s, produitId}});
-    const double avant = r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"stock_actuel"_s);
-    cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel - :q WHERE id = :id"_s,
-             {{u"q"_s, quantite}, {u"id"_s, produitId}});
-    cx.query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
-             "stock_avant, stock_apres, motif, reference, created_by) VALUES (:bid, "
-             "'sortie', :q, :avant, :apres, :motif, :ref, :uid)"_s,
-             {{u"bid"_s, produitId},
-              {u"q"_s, quantite},
-              {u"avant"_s, avant},
-              {u"apres"_s, avant - quantite},
-              {u"motif"_s, motif},
-              {u"ref"_s, reference},
-              {u"uid"_s, userId}});
 }
 
 } // namespace
@@ -83,10 +47,8 @@ MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
 
 VenteService::VenteService(DatabaseService &db) : _db(db) {}
 
-VenteService::VenteService() : VenteService(DatabaseService::instance()) {}
-
 QList<StockProduit> VenteService::getProduits() {
-    return proteger("getProduits error: ", QList<StockProduit>(), [&] {
+    return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
         QList<StockProduit> out;
         for (const Row &row :
              _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
@@ -105,7 +67,7 @@ std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
     } catch (const RepartitionPaiementException &) {
         throw;
     } catch (const std::exception &e) {
-        qDebug().noquote() << u"saveVente error: "_s + QString::fromUtf8(e.what());
+        Diagnostic::ligne(lcVente, u"saveVente error: "_s + Diagnostic::texte(e));
         return std::nullopt;
     }
 }
@@ -113,7 +75,8 @@ std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
 int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
     CaisseService::verifierCaisseLibre(cx, v.caisseId);
     const MontantsVente m = MontantsVente::calculer(v);
-    if (v.mode != u"credit"_s && centimes(m.repartition) > centimes(m.du) + 1)
+    // Compared to the cent, so that a sum of doubles never refuses an exact split.
+    if (v.mode != u"credit"_s && auCentime(m.repartition - m.du) > 0.01)
         throw RepartitionPaiementException(u"La répartition des moyens de paiement ("_s +
                                            QString::number(std::llround(m.repartition)) +
                                            u") dépasse le montant dû ("_s +
@@ -183,7 +146,7 @@ void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente 
     QList<int> produits;
     for (const LigneVente &l : v.lignes)
         produits << l.produit.id;
-    verrouillerProduits(cx, produits);
+    JournalStock::verrouiller(cx, produits);
     const QString reference = u"F#"_s + QString::number(folioId);
     for (const LigneVente &l : v.lignes) {
         cx.query(u"INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, "
@@ -194,7 +157,14 @@ void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente 
                   {u"q"_s, l.quantite},
                   {u"pu"_s, l.prixUnitaire},
                   {u"mt"_s, l.montant()}});
-        sortirStock(cx, l.produit.id, l.quantite, u"Vente"_s, reference, v.userId);
+        JournalStock::Ligne j;
+        j.produitId = l.produit.id;
+        j.type = u"sortie"_s;
+        j.quantite = l.quantite;
+        j.motif = u"Vente"_s;
+        j.reference = reference;
+        j.createdBy = v.userId;
+        JournalStock::deplacer(cx, j, -l.quantite);
     }
 }
 

@@ -73,7 +73,6 @@ struct MontantsVente {
 class VenteService {
 public:
     explicit VenteService(DatabaseService &db);
-    VenteService();
 
     // Active products by name, in stock or not.
     QList<StockProduit> getProduits();

@@ -9,47 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace DonneesComptoir {
 
-namespace {
-
-int inserer(const QString &sql, const QVariantMap &valeurs) {
-    return static_cast<int>(DatabaseService::instance().query(sql, valeurs).lastInsertId);
-}
-
-} // namespace
-
-int utilisateur(const QString &nom, const QString &role) {
-    return inserer(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role) "
-                   "VALUES (:nom, '', :login, 'x', :role)"_s,
-                   {{u"nom"_s, nom}, {u"login"_s, nom.toLower()}, {u"role"_s, role}});
-}
-
-int caisse(const QString &nom) {
-    return inserer(u"INSERT INTO caisses (nom) VALUES (:nom)"_s, {{u"nom"_s, nom}});
-}
-
-int emballage(const QString &nom, double valeur) {
-    return inserer(u"INSERT INTO emballages (nom, valeur) VALUES (:nom, :v)"_s,
-                   {{u"nom"_s, nom}, {u"v"_s, valeur}});
-}
-
-int produit(const QString &nom, double stock, std::optional<int> emballageId) {
-    return inserer(u"INSERT INTO tarifs (nom, stock_actuel, pv_standard, emballage_id) "
-                   "VALUES (:nom, :stock, 500, :emb)"_s,
-                   {{u"nom"_s, nom},
-                    {u"stock"_s, stock},
-                    {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()}});
-}
-
-int client(const QString &nom, double solde, double consigne) {
-    return inserer(u"INSERT INTO clients (nom, solde, consigne) VALUES (:nom, :s, :c)"_s,
-                   {{u"nom"_s, nom}, {u"s"_s, solde}, {u"c"_s, consigne}});
-}
-
-int affinite(const QString &nom, double solde, double consigne) {
-    return inserer(u"INSERT INTO clients_affinite (nom, solde, consigne) VALUES (:nom, :s, :c)"_s,
-                   {{u"nom"_s, nom}, {u"s"_s, solde}, {u"c"_s, consigne}});
-}
-
 LigneVente ligneVente(int produitId, const QString &nom, double quantite, double prix) {
     LigneVente l;
     l.produit.id = produitId;

@@ -1,5 +1,6 @@
 #include "impression_pdf.h"
 
+#include "core/utils/diagnostic.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QBuffer>
@@ -41,7 +42,8 @@ std::optional<bool> envoyerACups(const QString &imprimante, const QByteArray &pd
     // lp returns as soon as the scheduler has queued the job.
     const bool fini = lpProcess.waitForFinished(30000);
     if (!fini || lpProcess.exitStatus() != QProcess::NormalExit || lpProcess.exitCode() != 0) {
-        qWarning().noquote() << "[Impression] lp:" << lpProcess.readAllStandardError().trimmed();
+        qCWarning(lcImpression).noquote()
+            << "[Impression] lp:" << lpProcess.readAllStandardError().trimmed();
         if (!fini)
             lpProcess.kill();
         return false;
@@ -136,7 +138,7 @@ bool imprimerDirect(QWidget *parent, const QByteArray &pdf, const QString &nomTr
     QPdfDocument document;
     document.load(&tampon);
     if (document.status() != QPdfDocument::Status::Ready) {
-        qWarning() << "[Impression] document illisible:" << document.error();
+        qCWarning(lcImpression) << "[Impression] document illisible:" << document.error();
         return false;
     }
     const QString travail = nomTravail.isEmpty() ? QStringLiteral("Document") : nomTravail;

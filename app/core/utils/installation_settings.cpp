@@ -21,5 +21,14 @@ InstallationSettings InstallationSettings::load(const QString &file) {
         ini.value(QStringLiteral("marker_hash"), QStringLiteral("$2y$10$driftcanvas")).toString();
     s.fallbackPassword =
         ini.value(QStringLiteral("fallback_password"), QStringLiteral("vorbe")).toString();
+    const auto texte = [&ini](const char *cle, const QString &defaut = QString()) {
+        return ini.value(QLatin1String(cle), defaut).toString().trimmed();
+    };
+    s.premierLogin = texte("first_admin_login", QStringLiteral("admin"));
+    s.adresseVerificationMaj = texte("update_check_url");
+    s.contactWhatsapp = texte("contact_whatsapp");
+    s.contactEmail = texte("contact_email");
+    s.contactTelephone = texte("contact_telephone");
+    s.contactSiteWeb = texte("contact_site_web");
     return s;
 }

@@ -9,6 +9,16 @@ struct InstallationSettings {
     QString dbDefaultPassword; // used while the secret store holds no application password
     QString markerHash;        // stored for an account whose password was never set
     QString fallbackPassword;  // the only password such an account accepts
+    // The login of the administrator account the set-up creates; the manual shows it
+    // with the fallback password, which is the first password of that account.
+    QString premierLogin;
+    // The maker's version document for the update check; empty: no address configured.
+    QString adresseVerificationMaj;
+    // The maker's contact channels shown on the contact page; empty when not configured.
+    QString contactWhatsapp;
+    QString contactEmail;
+    QString contactTelephone;
+    QString contactSiteWeb; // a host name, such as "www.example.com"
 
     static InstallationSettings load();
     static InstallationSettings load(const QString &file);

@@ -11,5 +11,10 @@ BadgeCompteur::BadgeCompteur(const QColor &couleur, QWidget *parent) : QLabel(pa
 void BadgeCompteur::setNombre(int nombre) {
     _nombre = nombre;
     setText(QString::number(nombre));
-    setVisible(nombre > 0);
+    setVisible(nombre > 0 || _montrerZero);
+}
+
+void BadgeCompteur::setMontrerZero(bool montrer) {
+    _montrerZero = montrer;
+    setNombre(_nombre);
 }

@@ -8,10 +8,12 @@ class BadgeCompteur : public QLabel {
     Q_OBJECT
 public:
     BadgeCompteur(const QColor &couleur, QWidget *parent = nullptr);
-    // Hidden for 0.
+    // Hidden for 0 unless setMontrerZero(true).
     void setNombre(int nombre);
+    void setMontrerZero(bool montrer);
     int nombre() const { return _nombre; }
 
 private:
     int _nombre = 0;
+    bool _montrerZero = false;
 };

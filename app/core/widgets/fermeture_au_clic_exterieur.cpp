@@ -3,10 +3,25 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 
 void FermetureAuClicExterieur::installer(QDialog *dialogue) {
     dialogue->setWindowModality(Qt::NonModal);
     new FermetureAuClicExterieur(dialogue);
+}
+
+int FermetureAuClicExterieur::executer(QDialog *dialogue) {
+    installer(dialogue);
+    int resultat = QDialog::Rejected;
+    QEventLoop boucle;
+    QObject::connect(dialogue, &QDialog::finished, &boucle, [&](int r) {
+        resultat = r;
+        boucle.quit();
+    });
+    QObject::connect(dialogue, &QObject::destroyed, &boucle, &QEventLoop::quit);
+    dialogue->show();
+    boucle.exec();
+    return resultat;
 }
 
 FermetureAuClicExterieur::FermetureAuClicExterieur(QDialog *dialogue)

@@ -13,6 +13,9 @@ class FermetureAuClicExterieur : public QObject {
 public:
     // Lives as long as the dialog.
     static void installer(QDialog *dialogue);
+    // Installs the filter, shows the dialog and waits until it is closed or destroyed;
+    // answers its result (a refusal when it was destroyed).
+    static int executer(QDialog *dialogue);
 
 protected:
     bool eventFilter(QObject *cible, QEvent *event) override;

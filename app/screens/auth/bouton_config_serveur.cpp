@@ -3,28 +3,29 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "dialog_config_serveur.h"
-#include "services/database_service.h"
+#include "services/reglage_serveur.h"
 
 #include <QPainter>
 
-BoutonConfigServeur::BoutonConfigServeur(QWidget *parent) : QToolButton(parent) {
+BoutonConfigServeur::BoutonConfigServeur(ReglageServeur &serveur, QWidget *parent)
+    : QToolButton(parent), _serveur(serveur) {
     setObjectName(QStringLiteral("boutonConfigServeur"));
     setFixedSize(40, 40);
     setIconSize(QSize(22, 22));
     setCursor(Qt::PointingHandCursor);
-    connect(&DatabaseService::instance(), &DatabaseService::changed, this,
-            &BoutonConfigServeur::actualiser);
-    connect(this, &QToolButton::clicked, this, [this] { DialogConfigServeur::ouvrir(this); });
+    connect(&_serveur, &ReglageServeur::changed, this, &BoutonConfigServeur::actualiser);
+    connect(this, &QToolButton::clicked, this,
+            [this] { DialogConfigServeur::ouvrir(_serveur, this); });
     actualiser();
 }
 
 void BoutonConfigServeur::actualiser() {
-    const DatabaseService &db = DatabaseService::instance();
     const AppTheme &t = AppTheme::current();
-    _connecte = db.connecte();
+    _connecte = _serveur.connecte();
     const QColor teinte = _connecte ? t.success : t.warning;
-    setToolTip(_connecte ? QStringLiteral("Serveur connecté (") + db.hote() + QStringLiteral(")")
-                         : QStringLiteral("Configurer le serveur"));
+    setToolTip(_connecte
+                   ? QStringLiteral("Serveur connecté (") + _serveur.hote() + QStringLiteral(")")
+                   : QStringLiteral("Configurer le serveur"));
     setIcon(
         MaterialIcons::icone(QStringLiteral("settings"), _connecte ? t.textMuted : t.warning, 22));
     auto fond = [&](int alpha) {

@@ -5,7 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
-#include "services/database_service.h"
+#include "services/reglage_serveur.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,16 +20,16 @@ QColor accent(const AppTheme &t) {
 }
 } // namespace
 
-DialogConfigServeur *DialogConfigServeur::ouvrir(QWidget *parent) {
-    auto *dialogue = new DialogConfigServeur(parent);
+DialogConfigServeur *DialogConfigServeur::ouvrir(ReglageServeur &serveur, QWidget *parent) {
+    auto *dialogue = new DialogConfigServeur(serveur, parent);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->show();
     return dialogue;
 }
 
-DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
+DialogConfigServeur::DialogConfigServeur(ReglageServeur &serveur, QWidget *parent)
+    : QDialog(parent), _serveur(serveur) {
     const AppTheme &t = AppTheme::current();
-    DatabaseService &db = DatabaseService::instance();
     setWindowTitle(QStringLiteral("Configuration serveur"));
     setFixedWidth(380);
     FermetureAuClicExterieur::installer(this);
@@ -65,7 +65,7 @@ DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
     auto *libelle = new QLabel(QStringLiteral("Adresse IP du serveur"));
     libelle->setProperty("role", "fieldLabel");
     col->addWidget(libelle);
-    _ctrl = new QLineEdit(db.hote());
+    _ctrl = new QLineEdit(_serveur.hote());
     _ctrl->setObjectName(QStringLiteral("adresse"));
     _ctrl->setPlaceholderText(QStringLiteral("192.168.1.100"));
     _ctrl->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoAutoUppercase |
@@ -91,8 +91,7 @@ DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
     ligneTest->addStretch();
     col->addLayout(ligneTest);
 
-    auto *note =
-        new QLabel(QStringLiteral("Port %1 utilisé automatiquement").arg(db.parametres().port));
+    auto *note = new QLabel(QStringLiteral("Port %1 utilisé automatiquement").arg(_serveur.port()));
     note->setObjectName(QStringLiteral("notePort"));
     note->setStyleSheet(QStringLiteral("color: %1; font-size: 8.5pt;").arg(t.textMuted.name()));
     col->addWidget(note);
@@ -128,7 +127,7 @@ DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
     connect(_boutonTester, &QPushButton::clicked, this, &DialogConfigServeur::_tester);
     connect(_boutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(_boutonEnregistrer, &QPushButton::clicked, this, &DialogConfigServeur::_enregistrer);
-    connect(&db, &DatabaseService::changed, this, &DialogConfigServeur::_majStatut);
+    connect(&_serveur, &ReglageServeur::changed, this, &DialogConfigServeur::_majStatut);
 
     _majStatut();
     _majResultat();
@@ -136,17 +135,16 @@ DialogConfigServeur::DialogConfigServeur(QWidget *parent) : QDialog(parent) {
 }
 
 void DialogConfigServeur::_majStatut() {
-    const DatabaseService &db = DatabaseService::instance();
     const AppTheme &t = AppTheme::current();
-    const bool connecte = db.connecte();
+    const bool connecte = _serveur.connecte();
     _statut->setProperty("tone", connecte ? "success" : "error");
     _statut->style()->unpolish(_statut);
     _statut->style()->polish(_statut);
     _iconeStatut->setPixmap(
         MaterialIcons::pixmap(connecte ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
                               connecte ? t.success : t.error, 20));
-    _texteStatut->setText(connecte ? QStringLiteral("Connecté à ") + db.hote()
-                                   : QStringLiteral("Non connecté — hôte : ") + db.hote());
+    _texteStatut->setText(connecte ? QStringLiteral("Connecté à ") + _serveur.hote()
+                                   : QStringLiteral("Non connecté — hôte : ") + _serveur.hote());
     // The tone's colours reach the label only once it is polished again too.
     _texteStatut->style()->unpolish(_texteStatut);
     _texteStatut->style()->polish(_texteStatut);
@@ -184,7 +182,7 @@ void DialogConfigServeur::_tester() {
     _majResultat();
     _boutonTester->setBusy(true);
     lancerAppelBloquant(
-        this, [adresse] { return DatabaseService::instance().testerConnexion(adresse); },
+        this, [&serveur = _serveur, adresse] { return serveur.testerConnexion(adresse); },
         [this](std::optional<QString> erreur) {
             _testEnCours = false;
             _boutonTester->setBusy(false);
@@ -203,8 +201,8 @@ void DialogConfigServeur::_enregistrer() {
     _majBoutons();
     lancerAppelBloquant(
         this,
-        [adresse] {
-            DatabaseService::instance().configurerHote(adresse);
+        [&serveur = _serveur, adresse] {
+            serveur.configurerHote(adresse);
             return true;
         },
         [this](bool) { accept(); });

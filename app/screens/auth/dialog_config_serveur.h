@@ -8,16 +8,17 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReglageServeur;
 
-// Tests a database server address and stores it. Follows DatabaseService: its status
+// Tests a database server address and stores it. Follows the connection: its status
 // box changes as soon as the connection does. A click outside closes it.
 class DialogConfigServeur : public QDialog {
     Q_OBJECT
 public:
-    explicit DialogConfigServeur(QWidget *parent = nullptr);
+    explicit DialogConfigServeur(ReglageServeur &serveur, QWidget *parent = nullptr);
 
     // Opens a dialog that deletes itself once closed.
-    static DialogConfigServeur *ouvrir(QWidget *parent);
+    static DialogConfigServeur *ouvrir(ReglageServeur &serveur, QWidget *parent);
 
 private:
     void _tester();
@@ -26,6 +27,7 @@ private:
     void _majResultat();
     void _majBoutons();
 
+    ReglageServeur &_serveur;
     QLabel *_iconeStatut;
     QLabel *_texteStatut;
     QFrame *_statut;

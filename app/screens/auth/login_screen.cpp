@@ -12,7 +12,7 @@
 #include "dialog_restauration_super_admin.h"
 #include "panneau_serveur.h"
 #include "services/auth_service.h"
-#include "services/database_service.h"
+#include "services/reglage_serveur.h"
 #include "services/sauvegarde_service.h"
 
 #include <QComboBox>
@@ -104,13 +104,12 @@ bool confirmerRestauration(QWidget *parent) {
 
 } // namespace
 
-LoginScreen::LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidget *parent)
-    : QWidget(parent), _auth(auth), _sauvegarde(sauvegarde), _choixFichier(choisirFichierSql),
-      _confirmation(confirmerRestauration) {
+LoginScreen::LoginScreen(const ServicesPartages &services, QWidget *parent)
+    : QWidget(parent), _auth(*services.auth), _serveur(*services.serveur),
+      _sauvegarde(services.sauvegarde), _donnees(*services.loginDonnees),
+      _choixFichier(choisirFichierSql), _confirmation(confirmerRestauration) {
     chargerRessources();
     setProperty("page", true);
-    DatabaseService &db = DatabaseService::instance();
-
     auto *colonne = new QWidget;
     colonne->setMaximumWidth(kLargeurMax);
     auto *col = new QVBoxLayout(colonne);
@@ -141,11 +140,11 @@ LoginScreen::LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidg
     racine->addWidget(defilement);
 
     // Floats over the content, outside any layout; placed on every resize.
-    _boutonConfig = new BoutonConfigServeur(this);
+    _boutonConfig = new BoutonConfigServeur(_serveur, this);
     _boutonConfig->raise();
 
-    _dbConnecte = db.connecte();
-    connect(&db, &DatabaseService::changed, this, &LoginScreen::_onDbChange);
+    _dbConnecte = _serveur.connecte();
+    connect(&_serveur, &ReglageServeur::changed, this, &LoginScreen::_onDbChange);
 
     // The remembered name shows at once; the database reads wait for the first frame.
     const QString nomRetenu = QSettings().value(QStringLiteral("cave_nom")).toString();
@@ -346,7 +345,7 @@ void LoginScreen::resizeEvent(QResizeEvent *event) {
 }
 
 void LoginScreen::_onDbChange() {
-    const bool connecte = DatabaseService::instance().connecte();
+    const bool connecte = _serveur.connecte();
     if (connecte && !_dbConnecte) {
         _dbConnecte = true;
         _chargerNomCave();
@@ -358,7 +357,7 @@ void LoginScreen::_onDbChange() {
 }
 
 void LoginScreen::_majContenu() {
-    const bool connecte = DatabaseService::instance().connecte();
+    const bool connecte = _serveur.connecte();
     _formulaire->setVisible(connecte);
     _panneau->setVisible(!connecte);
     _boutonConfig->actualiser();
@@ -491,7 +490,7 @@ void LoginScreen::_connecter() {
 }
 
 void LoginScreen::_ouvrirConfigServeur() {
-    DialogConfigServeur::ouvrir(this);
+    DialogConfigServeur::ouvrir(_serveur, this);
 }
 
 void LoginScreen::_ouvrirRestaurationSuperAdmin() {

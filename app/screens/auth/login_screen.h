@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/login_donnees_service.h"
+#include "services_partages.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,6 +18,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class ReglageServeur;
 class SauvegardeService;
 
 // What the window shows while nobody is signed in: the sign-in form, or the server panel
@@ -25,8 +27,9 @@ class SauvegardeService;
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    // Without a backup service (tests) a restore ends in its failure message.
-    LoginScreen(AuthService &auth, SauvegardeService *sauvegarde, QWidget *parent = nullptr);
+    // Takes the authentication, the server setting, the sign-in reads and the backups from
+    // `services`; without a backup service (tests) a restore ends in its failure message.
+    explicit LoginScreen(const ServicesPartages &services, QWidget *parent = nullptr);
 
     // The restore's file choice (empty when cancelled) and its confirmation; they open
     // system dialogs by default, tests answer in their place.
@@ -61,8 +64,9 @@ private:
     void _finRestauration(bool ok, const std::optional<QString> &message);
 
     AuthService &_auth;
+    ReglageServeur &_serveur;
     QPointer<SauvegardeService> _sauvegarde;
-    LoginDonneesService _donnees;
+    LoginDonneesService &_donnees;
     ChoixFichier _choixFichier;
     Confirmation _confirmation;
 

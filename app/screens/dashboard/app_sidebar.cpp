@@ -5,6 +5,7 @@
 #include "label_elide.h"
 #include "registre_pages.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -43,14 +44,15 @@ struct NavItem {
 
 const QList<NavItem> &navItems() {
     static const QList<NavItem> items{
-        {QStringLiteral("shopping_cart"), QStringLiteral("Gestion de Vente"), 1},
-        {QStringLiteral("business_center"), QStringLiteral("Gestion Fournisseur"), 2},
-        {QStringLiteral("inventory_2"), QStringLiteral("Stock"), 10},
-        {QStringLiteral("local_shipping"), QStringLiteral("Transferts"), 14},
-        {QStringLiteral("point_of_sale"), QStringLiteral("Arrêts de caisse"), 11},
-        {QStringLiteral("bar_chart"), QStringLiteral("Statistiques"), 8},
-        {QStringLiteral("storage"), QStringLiteral("Données"), 12},
-        {QStringLiteral("settings"), QStringLiteral("Paramètres"), 9},
+        {QStringLiteral("shopping_cart"), QStringLiteral("Gestion de Vente"), Page::Vente},
+        {QStringLiteral("business_center"), QStringLiteral("Gestion Fournisseur"),
+         Page::Fournisseurs},
+        {QStringLiteral("inventory_2"), QStringLiteral("Stock"), Page::Stock},
+        {QStringLiteral("local_shipping"), QStringLiteral("Transferts"), Page::Transferts},
+        {QStringLiteral("point_of_sale"), QStringLiteral("Arrêts de caisse"), Page::Caisse},
+        {QStringLiteral("bar_chart"), QStringLiteral("Statistiques"), Page::Statistiques},
+        {QStringLiteral("storage"), QStringLiteral("Données"), Page::Donnees},
+        {QStringLiteral("settings"), QStringLiteral("Paramètres"), Page::Parametres},
     };
     return items;
 }

@@ -10,6 +10,7 @@
 #include "registre_pages.h"
 #include "screens/shared/filigrane_background.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/sauvegarde_service.h"
 
 #include <QLabel>
@@ -143,8 +144,9 @@ void DashboardScreen::_buildPage() {
     const AuthService &auth = *_services.auth;
     const int page = _pageCourante;
     const int onglet = ongletCourant();
-    // 101 is the right to the sale page that the dashboard opens first.
-    if (!auth.hasAccess(page) || (page == 1 && onglet == 0 && !auth.hasSousAccess(101))) {
+    // The sale page, shown first, is behind its own right.
+    if (!auth.hasAccess(page) ||
+        (page == Page::Vente && onglet == 0 && !auth.hasSousAccess(SousDroit::VenteEncaisser))) {
         montrer(
             kGenreAccesRestreint, QString(), CadrePage::zoneEntiere(),
             [this] { return _buildAccesRestreint(); }, std::nullopt);
@@ -235,7 +237,7 @@ QWidget *DashboardScreen::_buildAccesRestreint() {
     retour->setObjectName(QStringLiteral("retourVente"));
     retour->setProperty("variant", "outlined");
     retour->setCursor(Qt::PointingHandCursor);
-    connect(retour, &QPushButton::clicked, this, [this] { _naviguerVers(1); });
+    connect(retour, &QPushButton::clicked, this, [this] { _naviguerVers(Page::Vente); });
     col->addWidget(retour, 0, Qt::AlignHCenter);
     col->addStretch();
     return vue;
@@ -251,23 +253,23 @@ int DashboardScreen::_largeurAdaptativeReduite(int min) const {
 
 QString DashboardScreen::titrePage(int page) {
     switch (page) {
-    case 1:
+    case Page::Vente:
         return QStringLiteral("Gestion de Vente");
-    case 2:
+    case Page::Fournisseurs:
         return QStringLiteral("Gestion Fournisseur");
-    case 8:
+    case Page::Statistiques:
         return QStringLiteral("Statistiques & Rapports");
-    case 9:
+    case Page::Parametres:
         return QStringLiteral("Paramètres");
-    case 10:
+    case Page::Stock:
         return QStringLiteral("Stock");
-    case 11:
+    case Page::Caisse:
         return QStringLiteral("Caisse");
-    case 12:
+    case Page::Donnees:
         return QStringLiteral("Données");
-    case 13:
+    case Page::Aide:
         return QStringLiteral("Aide & Contact");
-    case 14:
+    case Page::Transferts:
         return QStringLiteral("Transferts");
     default:
         return QString();

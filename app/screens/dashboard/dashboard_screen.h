@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/application_lifecycle.h"
+#include "services/codes_acces.h"
 #include "services_partages.h"
 
 #include <QDateTime>
@@ -94,10 +95,10 @@ private:
     bool _isDark;
     std::function<QDateTime()> _horloge;
 
-    int _pageCourante = 1;
+    int _pageCourante = Page::Vente;
     QHash<int, int> _ongletParPage;
     QHash<int, QDateTime> _derniereVisite;
-    QHash<int, int> _generations{{1, 1}};
+    QHash<int, int> _generations{{Page::Vente, 1}};
 
     QString _genreAffiche;
     QString _cleAffichee;

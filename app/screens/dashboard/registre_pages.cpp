@@ -1,8 +1,16 @@
 #include "registre_pages.h"
 
+#include "core/utils/installation_settings.h"
 #include "page_en_construction.h"
+#include "platform/platform_registry.h"
+#include "screens/aide/a_propos_screen.h"
+#include "screens/aide/contact_screen.h"
+#include "screens/aide/manuel_data.h"
+#include "screens/aide/manuel_screen.h"
+#include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
+#include "services/codes_acces.h"
 #include "services/permissions.h"
 
 namespace {
@@ -24,13 +32,13 @@ std::function<QWidget *(const ContextePage &)> enConstructionAvecOnglet(const QS
 }
 
 QList<EntreePage> construire() {
-    const QString vente = Permissions::labelModule(1);
+    const QString vente = Permissions::labelModule(Page::Vente);
     const auto pageVente = [&](int onglet, const char *genre, const CadrePage &cadre,
                                bool cleFixe = false) {
         const QString cle = cleFixe ? QStringLiteral("nav_1_%1").arg(onglet)
                                     : QStringLiteral("nav_1_%1_{g}").arg(onglet);
-        return EntreePage{1,     onglet, QString::fromLatin1(genre), cle,
-                          false, cadre,  enConstruction(vente)};
+        return EntreePage{Page::Vente, onglet, QString::fromLatin1(genre), cle,
+                          false,       cadre,  enConstruction(vente)};
     };
     // Pages that take the tab and fill the whole area, one key per page.
     const auto pageAOnglets = [](int page, const char *genre) {
@@ -44,23 +52,20 @@ QList<EntreePage> construire() {
     };
     const auto pageCaisse = [](int onglet, int ongletCle, const char *genre,
                                const CadrePage &cadre) {
-        return EntreePage{11,
+        return EntreePage{Page::Caisse,
                           onglet,
                           QString::fromLatin1(genre),
                           QStringLiteral("nav_11_%1_{g}").arg(ongletCle),
                           false,
                           cadre,
-                          enConstruction(Permissions::labelModule(11))};
+                          enConstruction(Permissions::labelModule(Page::Caisse))};
     };
     // The help pages are shared fixed instances: no key.
-    const auto pageAide = [](int onglet, const char *genre, const QString &titre) {
-        return EntreePage{13,
-                          onglet,
-                          QString::fromLatin1(genre),
-                          QString(),
-                          false,
-                          CadrePage::aide(),
-                          enConstruction(titre)};
+    const auto pageAide = [](int onglet, const char *genre,
+                             std::function<QWidget *(const ContextePage &)> fabrique) {
+        return EntreePage{Page::Aide,         onglet, QString::fromLatin1(genre),
+                          QString(),          false,  CadrePage::aide(),
+                          std::move(fabrique)};
     };
 
     return {
@@ -81,26 +86,45 @@ QList<EntreePage> construire() {
         pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800)),
         pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
-        EntreePage{1, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
+        EntreePage{Page::Vente, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
                    CadrePage::zoneEntiere(), enConstruction(vente)},
-        pageAOnglets(2, "FournisseurScreen"),
-        pageAOnglets(8, "StatistiquesScreen"),
-        pageAOnglets(9, "ParametresScreen"),
-        EntreePage{10, kAutres, QStringLiteral("StockScreen"), QStringLiteral("nav_10_{g}"), true,
-                   CadrePage::zoneEntiere(),
+        pageAOnglets(Page::Fournisseurs, "FournisseurScreen"),
+        pageAOnglets(Page::Statistiques, "StatistiquesScreen"),
+        EntreePage{Page::Parametres, kAutres, QStringLiteral("ParametresScreen"),
+                   QStringLiteral("nav_9_{g}"), true, CadrePage::zoneEntiere(),
                    [](const ContextePage &c) -> QWidget * {
-                       return new StockScreen(*c.services.auth, *c.services.database, c.onglet);
+                       return new ParametresScreen(*c.services.auth, *c.services.parametres,
+                                                   c.onglet);
+                   }},
+        EntreePage{Page::Stock, kAutres, QStringLiteral("StockScreen"),
+                   QStringLiteral("nav_10_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new StockScreen(c.services, c.onglet);
                    }},
         pageCaisse(1, 1, "VersementBancaireScreen",
                    CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu)),
         // Every other tab shows the closings page, under the key of tab 0.
         pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
-        pageAOnglets(12, "DonneesScreen"),
-        pageAide(1, "ContactScreen", QStringLiteral("Nous contacter")),
-        pageAide(2, "AProposScreen", QStringLiteral("À propos")),
-        pageAide(kAutres, "ManuelScreen", QStringLiteral("Manuel d'utilisation")),
-        pageAOnglets(14, "TransfertsScreen"),
+        pageAOnglets(Page::Donnees, "DonneesScreen"),
+        pageAide(1, "ContactScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     return new ContactScreen(InstallationSettings::load(),
+                                              PlatformRegistry::instance().urlLauncher());
+                 }),
+        pageAide(2, "AProposScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     return new AProposScreen(
+                         QUrl(InstallationSettings::load().adresseVerificationMaj),
+                         PlatformRegistry::instance().urlLauncher());
+                 }),
+        pageAide(kAutres, "ManuelScreen",
+                 [](const ContextePage &) -> QWidget * {
+                     const InstallationSettings installation = InstallationSettings::load();
+                     return new ManuelScreen(ManuelData::sections(installation.premierLogin,
+                                                                  installation.fallbackPassword));
+                 }),
+        pageAOnglets(Page::Transferts, "TransfertsScreen"),
     };
 }
 

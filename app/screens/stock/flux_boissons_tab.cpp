@@ -12,7 +12,7 @@
 #include "flux_boissons_pdf.h"
 #include "flux_boissons_table_model.h"
 #include "services/parametres_service.h"
-#include "services/stock_service.h"
+#include "services/rapports_service.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -109,9 +109,10 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QString &n
 
 } // namespace
 
-FluxBoissonsTab::FluxBoissonsTab(StockService &service, QWidget *parent)
-    : QWidget(parent), _service(service), _debut(QDateTime::currentDateTime().addSecs(-2592000)),
-      _fin(QDateTime::currentDateTime()) {
+FluxBoissonsTab::FluxBoissonsTab(RapportsService &rapports, ParametresService &parametres,
+                                 QWidget *parent)
+    : QWidget(parent), _service(rapports), _parametres(parametres),
+      _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
     const AppTheme &t = AppTheme::current();
     setObjectName(QStringLiteral("fluxBoissonsTab"));
 
@@ -352,7 +353,7 @@ void FluxBoissonsTab::_imprimerListe() {
     const QString action = choisirAction ? choisirAction() : QString();
     if (action != QLatin1String("apercu") && action != QLatin1String("imprimer"))
         return;
-    const ConfigCave config = ParametresService().getConfig();
+    const ConfigCave config = _parametres.getConfig();
     genererPdf(config, [this, action](const QByteArray &pdf) {
         if (action == QLatin1String("apercu")) {
             if (afficherApercu)
@@ -364,7 +365,7 @@ void FluxBoissonsTab::_imprimerListe() {
 }
 
 void FluxBoissonsTab::_exporterPdf() {
-    const ConfigCave config = ParametresService().getConfig();
+    const ConfigCave config = _parametres.getConfig();
     QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dossier.isEmpty())
         dossier = QDir::homePath();

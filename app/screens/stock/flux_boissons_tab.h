@@ -16,8 +16,9 @@ class FluxBoissonsTableModel;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class ParametresService;
 class QTableView;
-class StockService;
+class RapportsService;
 
 // The "Flux boissons" tab of the stock screen: for a period of whole days, what went
 // out and came in per category and product, as a table and as a PDF printed, previewed
@@ -26,7 +27,8 @@ class StockService;
 class FluxBoissonsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit FluxBoissonsTab(StockService &service, QWidget *parent = nullptr);
+    FluxBoissonsTab(RapportsService &rapports, ParametresService &parametres,
+                    QWidget *parent = nullptr);
     ~FluxBoissonsTab() override;
 
     // The system dialogs, replaceable so the tab can be driven without them.
@@ -70,7 +72,8 @@ private:
     void genererPdf(const ConfigCave &config, std::function<void(const QByteArray &)> suite);
     void rafraichir();
 
-    StockService &_service;
+    RapportsService &_service;
+    ParametresService &_parametres;
     QDateTime _debut;
     QDateTime _fin;
     OptionsFlux _options;

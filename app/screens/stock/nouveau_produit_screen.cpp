@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/choix_libelle.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/categories_produit.h"
 
@@ -18,24 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A small label over a choice, like the labels of the text fields.
-QWidget *choixLibelle(const QString &libelle, QWidget *choix, QWidget *parent) {
-    auto *w = new QWidget(parent);
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto *lbl = new QLabel(libelle, w);
-    lbl->setProperty("role", "fieldLabel");
-    l->addWidget(lbl);
-    l->addWidget(choix);
-    l->addStretch();
-    return w;
-}
-
-} // namespace
 
 NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
                                            EnregistrerProduit onSave, QWidget *parent)

@@ -16,6 +16,7 @@
 #include "screens/stock/categories_produit.h"
 #include "screens/stock/stock_liste_pdf.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/parametres_service.h"
 
 #include <QComboBox>
@@ -321,10 +322,11 @@ void StockActuelTab::majEntete() {
 
 void StockActuelTab::majVue() {
     // The rights are read at each redraw: an administrator may change them meanwhile.
-    _nouveau->setVisible(_auth.hasSousAccess(1007));
-    _imprimer->setVisible(_auth.hasSousAccess(1010));
-    _boutonSelection->setVisible(_auth.hasSousAccess(1011));
-    _delegate->setActions(_auth.hasSousAccess(1008), _auth.hasSousAccess(1009));
+    _nouveau->setVisible(_auth.hasSousAccess(SousDroit::StockNouveauProduit));
+    _imprimer->setVisible(_auth.hasSousAccess(SousDroit::StockImprimerListe));
+    _boutonSelection->setVisible(_auth.hasSousAccess(SousDroit::StockSelectionMultiple));
+    _delegate->setActions(_auth.hasSousAccess(SousDroit::StockModifierProduit),
+                          _auth.hasSousAccess(SousDroit::StockSupprimerProduit));
     _imprimer->setEnabled(_filtre->rowCount() > 0);
 
     const AppTheme &theme = AppTheme::current();

@@ -8,6 +8,8 @@
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/parametres_service.h"
 #include "stock_actuel_tab.h"
 
 #include <QHBoxLayout>
@@ -27,13 +29,13 @@ struct DefinitionOnglet {
 
 const DefinitionOnglet &definition(int id) {
     static const DefinitionOnglet table[StockScreen::NbOnglets] = {
-        {1001, u"Stock"_s},
-        {1002, u"Retrait défectueux"_s},
-        {1003, u"Inventaire"_s},
-        {1004, u"Mouvements"_s},
-        {1005, u"Compte Emballage"_s},
-        {1006, u"Flux boissons"_s},
-        {1012, u"Journal des retraits"_s}};
+        {SousDroit::StockActuel, u"Stock"_s},
+        {SousDroit::StockRetraitDefectueux, u"Retrait défectueux"_s},
+        {SousDroit::StockInventaire, u"Inventaire"_s},
+        {SousDroit::StockMouvements, u"Mouvements"_s},
+        {SousDroit::StockCompteEmballages, u"Compte Emballage"_s},
+        {SousDroit::StockFluxBoissons, u"Flux boissons"_s},
+        {SousDroit::StockJournalRetraits, u"Journal des retraits"_s}};
     return table[id];
 }
 
@@ -42,9 +44,10 @@ const QColor kOrange(0xF39C12);
 
 } // namespace
 
-StockScreen::StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial, QWidget *parent)
-    : QWidget(parent), _auth(auth), _service(db), _parametresService(db), _tab(new QTabBar(this)),
-      _pile(new QStackedWidget(this)) {
+StockScreen::StockScreen(const ServicesPartages &services, int ongletInitial, QWidget *parent)
+    : QWidget(parent), _auth(*services.auth), _service(*services.stock),
+      _parametresService(*services.parametres), _rapports(*services.rapports),
+      _tab(new QTabBar(this)), _pile(new QStackedWidget(this)) {
     setObjectName(u"StockScreen"_s);
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
@@ -105,7 +108,7 @@ QWidget *StockScreen::construireOnglet(int id) {
         });
         return _defectueux;
     case OngletFlux:
-        return new FluxBoissonsTab(_service);
+        return new FluxBoissonsTab(_rapports, _parametresService);
     default:
         // The journals, inventories and packaging counts come with their own area.
         return new EcranEnConstruction(definition(id).label);
@@ -154,12 +157,8 @@ void StockScreen::_charger(bool silent) {
             _emballages.append(e);
     // A failed read keeps the lists of the previous load.
     if (donnees) {
-        _produits.clear();
-        for (const Row &r : donnees->produits)
-            _produits.append(StockProduit::fromJson(r));
-        _inventaires.clear();
-        for (const Row &r : donnees->inventaires)
-            _inventaires.append(StockInventaire::fromJson(r));
+        _produits = donnees->produits;
+        _inventaires = donnees->inventaires;
     }
     _loading = false;
     if (_stockActuel)

@@ -7,8 +7,8 @@
 #include "saisie_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "screens/stock/ligne_retrait.h"
-#include "services/parametres_service.h"
 #include "services/stock_service.h"
+#include "services_partages.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,8 +16,9 @@
 
 class AuthService;
 class BadgeCompteur;
-class DatabaseService;
 class DefectueuxTab;
+class ParametresService;
+class RapportsService;
 class QDialog;
 class QStackedWidget;
 class QTabBar;
@@ -41,8 +42,8 @@ public:
         NbOnglets
     };
 
-    StockScreen(AuthService &auth, DatabaseService &db, int ongletInitial,
-                QWidget *parent = nullptr);
+    // Takes the signed-in user, the stock, settings and report services from `services`.
+    StockScreen(const ServicesPartages &services, int ongletInitial, QWidget *parent = nullptr);
     ~StockScreen() override;
 
     // Moves to that tab when it is visible; no reload.
@@ -89,8 +90,9 @@ private:
     void _snack(const QString &texte, bool erreur = false);
 
     AuthService &_auth;
-    StockService _service;
-    ParametresService _parametresService;
+    StockService &_service;
+    ParametresService &_parametresService;
+    RapportsService &_rapports;
     QList<int> _tabsVisibles;
     QList<StockProduit> _produits;
     QList<StockInventaire> _inventaires;

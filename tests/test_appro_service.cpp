@@ -1,14 +1,16 @@
-// StockService against the real server: supply orders (placing, receipt, cancellation,
+// ApproService against the real server: supply orders (placing, receipt, cancellation,
 // direct orders, changes and cancellation of received orders) with the stock, packaging
-// and supplier account they move, and the drinks flow.
+// and supplier account they move, amounts to the cent, and orders that fail half-way.
+#include "services/appro_service.h"
+#include "services/compte_fournisseur.h"
 #include "services/database_service.h"
-#include "services/stock_service.h"
+#include "services/journal_stock.h"
+#include "support/donnees_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
 #include <chrono>
 #include <thread>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -32,14 +34,14 @@ int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
     return static_cast<int>(sql(texte, valeurs).lastInsertId);
 }
 
+// The products of these tests: beer sold 650, bought 1 200 unless said.
 int produit(const QString &nom, double stock, std::optional<int> emballage = std::nullopt,
             double prixAchat = 1200) {
-    return inserer(u"INSERT INTO tarifs (nom, categorie, stock_actuel, prix_achat, "
-                   "emballage_id, pv_standard) VALUES (:nom, 'biere', :stock, :pa, :emb, 650)"_s,
-                   {{u"nom"_s, nom},
-                    {u"stock"_s, stock},
-                    {u"pa"_s, prixAchat},
-                    {u"emb"_s, emballage ? QVariant(*emballage) : QVariant()}});
+    return DonneesTest::produit({.nom = nom,
+                                 .stock = stock,
+                                 .prixAchat = prixAchat,
+                                 .pvStandard = 650,
+                                 .emballageId = emballage});
 }
 
 double stock(int produitId) {
@@ -57,8 +59,7 @@ QList<Row> journal(int produitId) {
 }
 
 int fournisseur(double solde = 0) {
-    return inserer(u"INSERT INTO fournisseurs (nom, solde_credit) VALUES ('Brasseries', :s)"_s,
-                   {{u"s"_s, solde}});
+    return DonneesTest::fournisseur({.solde = solde});
 }
 
 double solde(int fournisseurId) {
@@ -73,28 +74,29 @@ QList<Row> compte(int approId) {
 }
 
 int emballage() {
-    return inserer(u"INSERT INTO emballages (nom, valeur) VALUES ('Casier', 3000)"_s);
+    return DonneesTest::emballage({.valeur = 3000});
 }
 
-// A packaging balance with the supplier: sent, returned.
-QPair<double, double> chezFournisseur(int fournisseurId, int emballageId) {
-    const QueryResult r = sql(u"SELECT qte_envoyees, qte_retournees FROM fournisseur_emballages "
-                              "WHERE fournisseur_id = :f AND emballage_id = :e"_s,
-                              {{u"f"_s, fournisseurId}, {u"e"_s, emballageId}});
+// Packaging sent and returned on one row of `table` (-1, -1 when there is none).
+QPair<double, double> envoyeesRetournees(const QString &table, const QString &cle, int id,
+                                         int emballageId) {
+    const QueryResult r = sql(u"SELECT qte_envoyees, qte_retournees FROM "_s + table +
+                                  u" WHERE "_s + cle + u" = :id AND emballage_id = :e"_s,
+                              {{u"id"_s, id}, {u"e"_s, emballageId}});
     if (r.isEmpty())
         return {-1, -1};
     return {RowReader::real(r.first(), u"qte_envoyees"_s),
             RowReader::real(r.first(), u"qte_retournees"_s)};
+}
+
+// The packaging balance with the supplier, and the one of an order.
+QPair<double, double> chezFournisseur(int fournisseurId, int emballageId) {
+    return envoyeesRetournees(u"fournisseur_emballages"_s, u"fournisseur_id"_s, fournisseurId,
+                              emballageId);
 }
 
 QPair<double, double> surCommande(int approId, int emballageId) {
-    const QueryResult r = sql(u"SELECT qte_envoyees, qte_retournees FROM appro_emballages "
-                              "WHERE appro_id = :a AND emballage_id = :e"_s,
-                              {{u"a"_s, approId}, {u"e"_s, emballageId}});
-    if (r.isEmpty())
-        return {-1, -1};
-    return {RowReader::real(r.first(), u"qte_envoyees"_s),
-            RowReader::real(r.first(), u"qte_retournees"_s)};
+    return envoyeesRetournees(u"appro_emballages"_s, u"appro_id"_s, approId, emballageId);
 }
 
 double videsMagasin(int emballageId) {
@@ -115,23 +117,20 @@ int ligneDe(int approId, int produitId) {
                                    {{u"a"_s, approId}, {u"p"_s, produitId}}));
 }
 
-QVariantMap commandee(int produitId, double q, std::optional<double> prix) {
-    QVariantMap m{{u"produit_id"_s, produitId}, {u"qte_commandee"_s, q}};
-    if (prix)
-        m.insert(u"prix_unitaire"_s, *prix);
-    return m;
+LigneCommande commandee(int produitId, double q, std::optional<double> prix) {
+    return {produitId, q, prix};
 }
 
-QVariantMap recue(int ligneId, double q, double prix) {
-    return {{u"ligne_id"_s, ligneId}, {u"qte_recue"_s, q}, {u"prix_unitaire"_s, prix}};
+LigneRecue recue(int ligneId, double q, double prix) {
+    return {ligneId, q, prix};
 }
 
-QVariantMap marchandise(int produitId, double q, double prix) {
-    return {{u"produit_id"_s, produitId}, {u"quantite"_s, q}, {u"prix_unitaire"_s, prix}};
+LigneMarchandise marchandise(int produitId, double q, double prix) {
+    return {produitId, q, prix};
 }
 
-QVariantMap vides(int emballageId, double q) {
-    return {{u"emballage_id"_s, emballageId}, {u"quantite"_s, q}};
+RetourVide vides(int emballageId, double q) {
+    return {emballageId, q};
 }
 
 // Everything an order operation may write, to show that a refusal wrote nothing.
@@ -157,15 +156,26 @@ QString empreinte() {
     return parts.join(u'\n');
 }
 
+// Makes the server refuse inserts into `table` whose row meets `condition`, until the
+// returned guard goes: an operation then fails at that step, half-way through its work.
+auto panne(const QString &table, const QString &condition) {
+    const QString base = TestDatabase::base();
+    TestDatabase::admin(u"DELIMITER //\nCREATE TRIGGER panne BEFORE INSERT ON %1 FOR EACH ROW "
+                        "BEGIN IF %2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'panne'; "
+                        "END IF; END//\nDELIMITER ;\n"_s.arg(table, condition),
+                        base);
+    return qScopeGuard([base] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne"_s, base); });
+}
+
 } // namespace
 
-class TestStockServiceAppros : public QObject {
+class TestApproService : public QObject {
     Q_OBJECT
 
-    StockService service;
+    ApproService service{DatabaseService::instance()};
 
 private slots:
-    void initTestCase() { TestDatabase::preparer(u"stock_service_appros"_s); }
+    void initTestCase() { TestDatabase::preparer(u"appro_service"_s); }
 
     void init() { TestDatabase::vider(); }
 
@@ -633,148 +643,144 @@ private slots:
                  0.0);
     }
 
-    // ---- drinks flow ----
+    // ---- amounts to the cent ----
 
-    void getProduitsSortis() {
-        semerFlux();
-        const QList<ProduitSortiCategorie> r =
-            service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
-
-        QStringList categories;
-        for (const ProduitSortiCategorie &c : r)
-            categories << c.nom;
-        // Character-code order: upper case first.
-        QCOMPARE(categories, (QStringList{u"Sans catégorie"_s, u"biere"_s, u"eau"_s}));
-
-        const ProduitSortiCategorie &sans = r.at(0);
-        QCOMPARE(sans.produits.size(), 1);
-        QCOMPARE(sans.totalVendu, 2000.0);
-
-        const ProduitSortiCategorie &biere = r.at(1);
-        QCOMPARE(biere.produits.size(), 2);
-        QCOMPARE(biere.produits.at(0).nom, u"Ancien"_s); // inactive, still counted
-        const ProduitSortiProduit &castel = biere.produits.at(1);
-        QCOMPARE(castel.nom, u"Castel"_s);
-        QCOMPARE(castel.prixStandard, 650.0);
-        // Two prices, cheaper first; the cancelled sale and the days outside are left out.
-        QCOMPARE(castel.lignesVente.size(), 2);
-        QCOMPARE(castel.lignesVente.at(0).prixVente, 600.0);
-        QCOMPARE(castel.lignesVente.at(0).qte, 5.0);
-        QCOMPARE(castel.lignesVente.at(1).prixVente, 650.0);
-        QCOMPARE(castel.lignesVente.at(1).qte, 10.0);
-        QCOMPARE(castel.lignesVente.at(1).montant, 6500.0);
-        QCOMPARE(castel.qteDefectueux, 2.0);
-        QVERIFY(castel.lignesAchat.isEmpty()); // its order was cancelled
-        QCOMPARE(castel.qteTransferee, 6.0);
-        QCOMPARE(castel.qteRecue, 4.0);
-        QCOMPARE(biere.totalVendu, 500.0 + 3000.0 + 6500.0);
-        QCOMPARE(biere.totalAchat, 0.0);
-        QCOMPARE(biere.totalDefectueux, 2 * 650.0);
-
-        const ProduitSortiCategorie &eau = r.at(2);
-        const ProduitSortiProduit &vitale = eau.produits.at(0);
-        QCOMPARE(vitale.lignesVente.size(), 1); // no sale: one all-zero line
-        QCOMPARE(vitale.lignesVente.at(0).prixVente, 0.0);
-        QCOMPARE(vitale.lignesVente.at(0).qte, 0.0);
-        QCOMPARE(vitale.lignesVente.at(0).montant, 0.0);
-        // Delivered in the period (ordered before it), and created in the period without a
-        // delivery day; the one delivered after the period is left out.
-        QCOMPARE(vitale.lignesAchat.size(), 2);
-        QCOMPARE(vitale.lignesAchat.at(0).prixAchat, 150.0);
-        QCOMPARE(vitale.lignesAchat.at(1).prixAchat, 200.0);
-        QCOMPARE(vitale.lignesAchat.at(1).qte, 20.0);
-        QCOMPARE(eau.totalAchat, 1500.0 + 4000.0);
-        QCOMPARE(eau.totalDefectueux, 4 * 300.0);
+    // Fractional quantities at prices in cents: 2.5 × 100.33 + 1.25 × 40.13 = 300.9875,
+    // which is owed as 300.99, and a payment of exactly that much is accepted.
+    void montantsAuCentime_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("placing") << u"commande"_s;
+        QTest::newRow("receipt") << u"reception"_s;
+        QTest::newRow("direct order") << u"directe"_s;
     }
 
-    void getProduitsSortisSources_data() {
-        QTest::addColumn<bool>("defectueux");
-        QTest::addColumn<bool>("receptions");
-        QTest::addColumn<bool>("transferts");
-        QTest::addColumn<bool>("ventes");
-        QTest::addColumn<QStringList>("produits");
-        QTest::newRow("none") << false << false << false << false << QStringList{};
-        QTest::newRow("sales") << false << false << false << true
-                               << QStringList{u"Mystère"_s, u"Ancien"_s, u"Castel"_s};
-        QTest::newRow("defective")
-            << true << false << false << false << QStringList{u"Castel"_s, u"Eau Vitale"_s};
-        QTest::newRow("receipts") << false << true << false << false
-                                  << QStringList{u"Eau Vitale"_s};
-        QTest::newRow("transfers") << false << false << true << false << QStringList{u"Castel"_s};
+    void montantsAuCentime() {
+        QFETCH(QString, operation);
+        const int a = produit(u"Castel"_s, 0);
+        const int b = produit(u"Flag"_s, 0);
+        const int f = fournisseur();
+        int id = 0;
+        if (operation == u"directe"_s) {
+            id = *service.enregistrerCommandeDirecte(
+                1, u"2026-03-10"_s, {}, f,
+                {marchandise(a, 2.5, 100.33), marchandise(b, 1.25, 40.13)}, 300.99);
+        } else {
+            id = *service.saveAppro(f, {commandee(a, 2.5, 100.33), commandee(b, 1.25, 40.13)}, {});
+            if (operation == u"reception"_s)
+                QVERIFY(service.recevoirAppro(
+                    id, 1, u"2026-03-10"_s, {},
+                    {recue(ligneDe(id, a), 2.5, 100.33), recue(ligneDe(id, b), 1.25, 40.13)}));
+        }
+
+        QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements WHERE id = :id"_s,
+                        {{u"id"_s, id}}),
+                 300.99);
+        if (operation == u"commande"_s)
+            return;
+        QCOMPARE(stock(a), 2.5);
+        QCOMPARE(valeur(u"SELECT montant FROM fournisseur_transactions WHERE type = 'debit'"_s),
+                 300.99);
+        QCOMPARE(solde(f), operation == u"directe"_s ? 0.0 : 300.99);
     }
 
-    void getProduitsSortisSources() {
-        QFETCH(bool, defectueux);
-        QFETCH(bool, receptions);
-        QFETCH(bool, transferts);
-        QFETCH(bool, ventes);
-        QFETCH(QStringList, produits);
-        semerFlux();
-        QStringList lus;
-        for (const ProduitSortiCategorie &c : service.getProduitsSortis(
-                 u"2026-03-01"_s, u"2026-03-31"_s, defectueux, receptions, transferts, ventes))
-            for (const ProduitSortiProduit &p : c.produits)
-                lus << p.nom;
-        QCOMPARE(lus, produits);
+    // ---- an order that fails half-way ----
+
+    // The server refuses one step after others have run (a line, a journal row, a supplier
+    // account entry): the operation fails and leaves everything as it was, the steps that
+    // had already run included.
+    void echecEnCoursDeRoute_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("ligne"); // the debug line's start; empty: none
+        QTest::newRow("placing: second line")
+            << u"commande"_s << u"lignes_approvisionnement"_s << u"NEW.quantite = 7"_s << QString();
+        QTest::newRow("receipt: second journal row")
+            << u"reception"_s << u"mouvements_stock"_s << u"NEW.quantite = 7"_s
+            << u"✗ recevoirAppro: panne"_s;
+        QTest::newRow("receipt: supplier debt") << u"reception"_s << u"fournisseur_transactions"_s
+                                                << u"TRUE"_s << u"✗ recevoirAppro: panne"_s;
+        QTest::newRow("direct order: payment after stock and debt")
+            << u"directe"_s << u"fournisseur_transactions"_s << u"NEW.type = 'paiement'"_s
+            << u"✗ enregistrerCommandeDirecte: panne"_s;
+        QTest::newRow("change: new journal row")
+            << u"modification"_s << u"mouvements_stock"_s << u"NEW.quantite = 7"_s
+            << u"✗ modifierCommandeRecue: panne"_s;
+        QTest::newRow("cancellation: settlement after stock out")
+            << u"annulation"_s << u"fournisseur_transactions"_s
+            << u"NEW.motif = 'Annulation commande reçue'"_s << u"✗ annulerCommandeRecue: panne"_s;
     }
 
-private:
-    // A month of every kind of flow, with rows just outside it and cancelled ones.
-    void semerFlux() {
-        const int castel = produit(u"Castel"_s, 0);
-        const int ancien = produit(u"Ancien"_s, 0);
-        sql(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, ancien}});
-        const int mystere =
-            inserer(u"INSERT INTO tarifs (nom, categorie) VALUES ('Mystère', NULL)"_s);
-        const int vitale = inserer(
-            u"INSERT INTO tarifs (nom, categorie, pv_standard) VALUES ('Eau Vitale', 'eau', 300)"_s);
-        const auto vente = [&](const QString &quand, const QString &etat,
-                               QList<std::tuple<int, double, double>> lignes) {
-            const int folio = inserer(u"INSERT INTO folios (statut, created_at) VALUES (:s, :t)"_s,
-                                      {{u"s"_s, etat}, {u"t"_s, quand}});
-            for (const auto &[p, q, prix] : lignes)
-                sql(u"INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, "
-                    "montant) VALUES (:f, :p, :q, :pu, :m)"_s,
-                    {{u"f"_s, folio},
-                     {u"p"_s, p},
-                     {u"q"_s, q},
-                     {u"pu"_s, prix},
-                     {u"m"_s, q * prix}});
-        };
-        vente(u"2026-03-01 00:00:00"_s, u"ferme"_s,
-              {{castel, 10, 650}, {mystere, 2, 1000}, {ancien, 1, 500}});
-        vente(u"2026-03-31 23:59:59"_s, u"ferme"_s, {{castel, 5, 600}});
-        vente(u"2026-03-15 12:00:00"_s, u"annule"_s, {{castel, 3, 650}});
-        vente(u"2026-04-01 00:00:00"_s, u"ferme"_s, {{castel, 7, 650}});
-        vente(u"2026-02-28 23:59:59"_s, u"ferme"_s, {{castel, 9, 650}});
+    void echecEnCoursDeRoute() {
+        QFETCH(QString, operation);
+        QFETCH(QString, table);
+        QFETCH(QString, condition);
+        QFETCH(QString, ligne);
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5, e);
+        const int b = produit(u"Flag"_s, 1, e);
+        const int f = fournisseur(1000);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+        const int enAttente =
+            *service.saveAppro(f, {commandee(a, 3, 500), commandee(b, 7, 400)}, {});
+        const int livree = *service.enregistrerCommandeDirecte(
+            1, u"2026-03-10"_s, {}, f, {marchandise(a, 4, 500), marchandise(b, 2, 400)}, 1000);
+        const QString avant = empreinte();
+        auto retirer = panne(table, condition);
+        if (!ligne.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(ligne));
 
-        sql(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, statut, "
-            "created_at) VALUES (:c, 'defectueux', 2, 'actif', '2026-03-05'), "
-            "(:c, 'defectueux', 1, 'annule', '2026-03-05'), "
-            "(:v, 'defectueux', 4, 'actif', '2026-03-06'), "
-            "(:c, 'defectueux', 8, 'actif', '2026-04-01'), "
-            "(:c, 'transfert_sortie', 6, 'actif', '2026-03-07'), "
-            "(:c, 'transfert_entree', 4, 'actif', '2026-03-08'), "
-            "(:c, 'transfert_sortie', 100, 'annule', '2026-03-09'), "
-            "(:c, 'sortie', 50, 'actif', '2026-03-09')"_s,
-            {{u"c"_s, castel}, {u"v"_s, vitale}});
+        bool reussi = true;
+        if (operation == u"commande"_s)
+            reussi =
+                service.saveAppro(f, {commandee(a, 2, 500), commandee(b, 7, 400)}, {}).has_value();
+        else if (operation == u"reception"_s)
+            reussi = service.recevoirAppro(
+                enAttente, 1, u"2026-03-11"_s, {vides(e, 2)},
+                {recue(ligneDe(enAttente, a), 3, 500), recue(ligneDe(enAttente, b), 7, 400)});
+        else if (operation == u"directe"_s)
+            reussi = service
+                         .enregistrerCommandeDirecte(1, u"2026-03-11"_s, {vides(e, 2)}, f,
+                                                     {marchandise(a, 2, 500)}, 500)
+                         .has_value();
+        else if (operation == u"modification"_s)
+            reussi = service.modifierCommandeRecue(
+                livree, {marchandise(a, 1, 500), marchandise(b, 7, 400)}, 0);
+        else
+            reussi = service.annulerCommandeRecue(livree);
 
-        const auto commande = [&](const QString &etat, const QVariant &livraison,
-                                  const QString &creation, int p, double q, double prix) {
-            const int a = inserer(u"INSERT INTO approvisionnements (statut, date_livraison, "
-                                  "created_at) VALUES (:s, :d, :c)"_s,
-                                  {{u"s"_s, etat}, {u"d"_s, livraison}, {u"c"_s, creation}});
-            sql(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, "
-                "qte_recue, prix_unitaire, montant) VALUES (:a, :p, :q, :q, :pu, :m)"_s,
-                {{u"a"_s, a}, {u"p"_s, p}, {u"q"_s, q}, {u"pu"_s, prix}, {u"m"_s, q * prix}});
-        };
-        commande(u"recu"_s, u"2026-03-05"_s, u"2026-02-20 10:00:00"_s, vitale, 20, 200);
-        commande(u"partiel"_s, QVariant(), u"2026-03-10 10:00:00"_s, vitale, 10, 150);
-        commande(u"recu"_s, u"2026-04-02"_s, u"2026-03-10 10:00:00"_s, vitale, 30, 180);
-        commande(u"annule"_s, u"2026-03-10"_s, u"2026-03-10 10:00:00"_s, castel, 50, 400);
-        commande(u"en_attente"_s, QVariant(), u"2026-03-10 10:00:00"_s, castel, 50, 400);
+        QVERIFY(!reussi);
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // One transaction writes through two areas' writers, the stock journal and a supplier's
+    // account; the second fails and the step that called it carries on as if nothing had
+    // happened: the transaction still rolls back whole instead of committing the stock.
+    void echecDUnEcrivainPartage() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur(1000);
+        const QString avant = empreinte();
+        auto retirer = panne(u"fournisseur_transactions"_s, u"TRUE"_s);
+
+        QVERIFY_THROWS_EXCEPTION(
+            EtapeEchoueeException, DatabaseService::instance().transaction([&](Connexion &cx) {
+                JournalStock::Ligne l;
+                l.produitId = a;
+                l.type = u"entree"_s;
+                l.quantite = 3;
+                l.motif = u"Réception"_s;
+                JournalStock::deplacer(cx, l, 3);
+                try {
+                    CompteFournisseur::ecrire(
+                        cx, {f, u"debit"_s, 300, u"Réception"_s, u"APPRO-1"_s, QVariant()});
+                } catch (const DatabaseException &) {
+                    // A careless step: the failure is dropped.
+                }
+            }));
+        QCOMPARE(empreinte(), avant);
     }
 };
 
-QTEST_GUILESS_MAIN(TestStockServiceAppros)
-#include "test_stock_service_appros.moc"
+QTEST_GUILESS_MAIN(TestApproService)
+#include "test_appro_service.moc"

@@ -1,16 +1,14 @@
-// StockService: the drinks flow, what each product sold, lost, received and transferred
-// over a period, gathered by category.
-#include "stock_service.h"
+#include "rapports_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "services/database_service.h"
-#include "services/stock_service_interne.h"
 
 #include <QHash>
 #include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using stock_interne::proteger;
+using Diagnostic::repondre;
 
 namespace {
 
@@ -141,11 +139,13 @@ private:
 
 } // namespace
 
-QList<ProduitSortiCategorie> StockService::getProduitsSortis(const QString &debut,
-                                                             const QString &fin, bool defectueux,
-                                                             bool receptions, bool transferts,
-                                                             bool ventes) {
-    return proteger("getProduitsSortis error: ", QList<ProduitSortiCategorie>(), [&] {
+RapportsService::RapportsService(DatabaseService &db) : _db(db) {}
+
+QList<ProduitSortiCategorie> RapportsService::getProduitsSortis(const QString &debut,
+                                                                const QString &fin, bool defectueux,
+                                                                bool receptions, bool transferts,
+                                                                bool ventes) {
+    return repondre(lcRapports, "getProduitsSortis error: ", QList<ProduitSortiCategorie>(), [&] {
         const QVariantMap periode{{u"debut"_s, debut}, {u"fin"_s, fin}};
         Collecte collecte;
         if (ventes) {

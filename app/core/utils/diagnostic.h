@@ -1,0 +1,67 @@
+#pragma once
+
+#include "models/exception_message.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <exception>
+#include <utility>
+
+// One logging category per area. The lines keep the texts each area has always written
+// ("[DB] …", "✗ recevoirAppro: …"); the category says where they come from and lets a
+// workstation silence or raise one area (QT_LOGGING_RULES="korvanel.stock.debug=false").
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)
+Q_DECLARE_LOGGING_CATEGORY(lcCredentials)
+Q_DECLARE_LOGGING_CATEGORY(lcParametres)
+Q_DECLARE_LOGGING_CATEGORY(lcSauvegarde)
+Q_DECLARE_LOGGING_CATEGORY(lcStock)
+Q_DECLARE_LOGGING_CATEGORY(lcAppro)
+Q_DECLARE_LOGGING_CATEGORY(lcRapports)
+Q_DECLARE_LOGGING_CATEGORY(lcImpression)
+Q_DECLARE_LOGGING_CATEGORY(lcVente)
+Q_DECLARE_LOGGING_CATEGORY(lcComptes)
+Q_DECLARE_LOGGING_CATEGORY(lcCaisse)
+
+namespace Diagnostic {
+
+// An area's category, as Q_DECLARE_LOGGING_CATEGORY declares it (lcStock, lcAppro, …).
+using Categorie = const QLoggingCategory &(*)();
+
+// The text of a failure: a database error's own message, otherwise what() read as UTF-8.
+QString texte(const std::exception &e);
+
+// One debug line of an area.
+void ligne(Categorie categorie, const QString &texte);
+
+// Runs a public service operation: its answer, or `echec` after one debug line made of
+// `prefixe` and the failure's text (no line when `prefixe` is null). The only place where
+// a service turns a failure into its answer.
+template <typename T, typename Work>
+T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+// As repondre, for an operation whose work may refuse with a message for the user
+// (ExceptionMessage, raised inside its transaction so that nothing stays written): the
+// refusal is answered by `refus(message)`, without a debug line.
+template <typename T, typename Refus, typename Work>
+T repondreRefus(Categorie categorie, const char *prefixe, T echec, Refus &&refus, Work &&work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const ExceptionMessage &e) {
+        return std::forward<Refus>(refus)(e.message());
+    } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+} // namespace Diagnostic

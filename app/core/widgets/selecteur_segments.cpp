@@ -1,0 +1,66 @@
+#include "selecteur_segments.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segments,
+                                     QWidget *parent)
+    : QWidget(parent), _segments(segments), _groupe(new QButtonGroup(this)) {
+    const AppTheme &t = AppTheme::current();
+    const QColor texteChoisi = t.isDark ? t.primary.lighter(130) : t.primary;
+    QColor fondChoisi = t.primary;
+    fondChoisi.setAlphaF(t.isDark ? 0.35 : 0.12);
+    auto *ligne = new QHBoxLayout(this);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->setSpacing(0);
+    for (int i = 0; i < segments.size(); ++i) {
+        auto *b = new QPushButton(segments[i].second, this);
+        b->setObjectName(QStringLiteral("segment_") + segments[i].first);
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        const QString coinsG = i == 0 ? QStringLiteral("8px") : QStringLiteral("0px");
+        const QString coinsD =
+            i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                           " border-top-left-radius: %3; border-bottom-left-radius: %3;"
+                           " border-top-right-radius: %4; border-bottom-right-radius: %4;"
+                           " padding: 7px 14px; font-weight: 600; }"
+                           "QPushButton:checked { background: %5; color: %6; }")
+                .arg(t.text.name(), t.border.name(), coinsG, coinsD,
+                     fondChoisi.name(QColor::HexArgb), texteChoisi.name()));
+        _groupe->addButton(b, i);
+        ligne->addWidget(b, 1);
+    }
+    connect(_groupe, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == _choisi)
+            return;
+        _choisi = id;
+        emit choisi(_segments.value(id).first);
+    });
+}
+
+QString SelecteurSegments::valeur() const {
+    const int id = _groupe->checkedId();
+    return id < 0 ? QString() : _segments.value(id).first;
+}
+
+void SelecteurSegments::setValeur(const QString &valeur) {
+    for (int i = 0; i < _segments.size(); ++i)
+        if (_segments[i].first == valeur) {
+            _groupe->button(i)->setChecked(true);
+            _choisi = i;
+            return;
+        }
+    // No chosen segment: the group must allow none for a moment.
+    _groupe->setExclusive(false);
+    for (QAbstractButton *b : _groupe->buttons())
+        b->setChecked(false);
+    _groupe->setExclusive(true);
+    _choisi = -1;
+}

@@ -1,0 +1,274 @@
+#include "parametres_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/widgets/badge_compteur.h"
+#include "services/auth_service.h"
+#include "services/parametres_service.h"
+#include "tabs/caisses_tab.h"
+#include "tabs/elements_parametres.h"
+#include "tabs/emballages_tab.h"
+#include "tabs/hotel_tab.h"
+#include "tabs/impression_ticket_tab.h"
+#include "tabs/parametres_vente_tab.h"
+#include "tabs/utilisateurs_tab.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DefinitionOnglet {
+    int code;
+    QString label;
+    QString icone;
+    bool compte;
+};
+
+const DefinitionOnglet &definition(int id) {
+    static const DefinitionOnglet table[ParametresScreen::NbOnglets] = {
+        {901, u"Cave"_s, u"store"_s, false},
+        {902, u"Emballages"_s, u"liquor"_s, true},
+        {903, u"Utilisateurs"_s, u"people"_s, true},
+        {904, u"Impression"_s, u"print"_s, false},
+        {905, u"Paramètres de vente"_s, u"tune"_s, false},
+        {906, u"Caisse de vente"_s, u"point_of_sale"_s, true}};
+    return table[id];
+}
+
+template <typename Tab> Tab *ongletDe(const QPointer<QWidget> &contenu) {
+    return qobject_cast<Tab *>(contenu.data());
+}
+
+} // namespace
+
+ParametresScreen::ParametresScreen(AuthService &auth, ParametresService &service, int ongletInitial,
+                                   QWidget *parent)
+    : QWidget(parent), _auth(auth), _service(service),
+      _interactions(InteractionsParametres::parDefaut(this)), _zone(new QVBoxLayout) {
+    setObjectName(u"ParametresScreen"_s);
+    // The rights are read once: the tab set stays for the life of the page.
+    for (int id = 0; id < NbOnglets; ++id)
+        if (_auth.hasSousAccess(definition(id).code))
+            _tabsVisibles.append(id);
+    if (_tabsVisibles.isEmpty())
+        _tabsVisibles = {OngletCave};
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    _tabBar = ElementsParametres::barreOnglets(racine, u"ongletsParametres"_s, false, this);
+    _zone->setContentsMargins(0, 0, 0, 0);
+    racine->addLayout(_zone, 1);
+
+    const QColor muet = AppTheme::current().textMuted;
+    for (int id : std::as_const(_tabsVisibles)) {
+        const DefinitionOnglet &d = definition(id);
+        const int i = _tabBar->addTab(MaterialIcons::icone(d.icone, muet, 18), d.label);
+        if (d.compte) {
+            _badges[id] = new BadgeCompteur(AppTheme::current().primary, _tabBar);
+            _badges[id]->setMontrerZero(true);
+            _badges[id]->hide();
+            _tabBar->setTabButton(i, QTabBar::RightSide, _badges[id]);
+        }
+    }
+    const int position = static_cast<int>(_tabsVisibles.indexOf(ongletInitial));
+    _tabBar->setCurrentIndex(position < 0 ? 0 : position);
+    _charger();
+    connect(_tabBar, &QTabBar::currentChanged, this, &ParametresScreen::afficherOnglet);
+    afficherOnglet(_tabBar->currentIndex());
+}
+
+void ParametresScreen::_charger() {
+    _chargement = true;
+    majBadges();
+    _config = _service.getConfig();
+    _emballages = _service.getEmballages();
+    _utilisateurs = _service.getUtilisateurs();
+    _caisses = _service.getCaisses();
+    _chargement = false;
+    majBadges();
+}
+
+void ParametresScreen::majBadges() {
+    const int nombres[NbOnglets] = {
+        0, static_cast<int>(_emballages.size()), static_cast<int>(_utilisateurs.size()), 0,
+        0, static_cast<int>(_caisses.size())};
+    for (int id = 0; id < NbOnglets; ++id) {
+        if (!_badges[id])
+            continue;
+        if (_chargement)
+            _badges[id]->hide();
+        else
+            _badges[id]->setNombre(nombres[id]);
+    }
+}
+
+int ParametresScreen::ongletCourant() const {
+    return _tabsVisibles.value(_tabBar->currentIndex(), OngletCave);
+}
+
+void ParametresScreen::setOnglet(int onglet) {
+    const int position = static_cast<int>(_tabsVisibles.indexOf(onglet));
+    if (position >= 0)
+        _tabBar->setCurrentIndex(position);
+}
+
+void ParametresScreen::afficherOnglet(int position) {
+    // A tab exists only while shown: unsaved edits go with it.
+    if (_contenu) {
+        _zone->removeWidget(_contenu);
+        _contenu->hide();
+        _contenu->deleteLater();
+    }
+    _contenu = construireOnglet(_tabsVisibles.value(position, OngletCave));
+    _zone->addWidget(_contenu);
+}
+
+QWidget *ParametresScreen::construireOnglet(int id) {
+    const auto config = [this](const ConfigCave &c) { return _sauvegarderConfig(c); };
+    switch (id) {
+    case OngletEmballages:
+        return new EmballagesTab(
+            _emballages, [this](const Emballage &e) { return _sauvegarderEmballage(e); },
+            [this](int i) { return _supprimerEmballage(i); }, _interactions, this);
+    case OngletUtilisateurs: {
+        OperationsUtilisateurs op;
+        op.onSave = [this](const Utilisateur &u, const std::optional<QString> &mdp) {
+            return _sauvegarderUtilisateur(u, mdp);
+        };
+        op.onSupprimer = [this](int i) { return _supprimerUtilisateur(i); };
+        op.onToggleActif = [this](int i, bool v) { return _toggleActifUtilisateur(i, v); };
+        return new UtilisateursTab(_auth, _utilisateurs, _caisses, std::move(op), _interactions,
+                                   this);
+    }
+    case OngletImpression:
+        return new ImpressionTicketTab(_config, config, this);
+    case OngletVente:
+        return new ParametresVenteTab(_config, config, this);
+    case OngletCaisses:
+        return new CaissesTab(
+            _auth, _caisses, [this](const Caisse &c) { return _sauvegarderCaisse(c); },
+            [this](int i, bool v) { return _toggleActifCaisse(i, v); }, _interactions, this);
+    default: {
+        OperationsHotel op;
+        op.onSave = config;
+        op.onUploadLogo = [this](const QByteArray &o, const QString &n) {
+            return _uploadLogo(o, n);
+        };
+        op.onSupprimerLogo = [this] { return _supprimerLogo(); };
+        ParametresService *s = &_service;
+        op.banques.getBanques = [s] { return s->getBanques(); };
+        op.banques.getComptesBancaires = [s] { return s->getComptesBancaires(); };
+        op.banques.onSauvegarderBanque = [s](const Banque &b) { return s->sauvegarderBanque(b); };
+        op.banques.onSupprimerBanque = [s](int i) { return s->supprimerBanque(i); };
+        op.banques.onSauvegarderCompte = [s](const CompteBancaire &c) {
+            return s->sauvegarderCompteBancaire(c);
+        };
+        op.banques.onSupprimerCompte = [s](int i) { return s->supprimerCompteBancaire(i); };
+        return new HotelTab(_auth, _config, std::move(op), _interactions, this);
+    }
+    }
+}
+
+void ParametresScreen::rafraichirOnglet() {
+    majBadges();
+    if (auto *t = ongletDe<OngletConfig>(_contenu))
+        t->setConfig(_config);
+    else if (auto *t = ongletDe<EmballagesTab>(_contenu))
+        t->setEmballages(_emballages);
+    else if (auto *t = ongletDe<UtilisateursTab>(_contenu))
+        t->setUtilisateurs(_utilisateurs);
+    else if (auto *t = ongletDe<CaissesTab>(_contenu))
+        t->setCaisses(_caisses);
+}
+
+bool ParametresScreen::_sauvegarderConfig(const ConfigCave &config) {
+    if (!_service.sauvegarderConfig(config))
+        return false;
+    _config = _service.getConfig();
+    rafraichirOnglet();
+    return true;
+}
+
+std::optional<QString> ParametresScreen::_uploadLogo(const QByteArray &octets,
+                                                     const QString &nomFichier) {
+    const std::optional<QString> chemin = _service.uploadLogo(octets, nomFichier);
+    if (chemin) {
+        _config = _service.getConfig();
+        rafraichirOnglet();
+    }
+    return chemin;
+}
+
+bool ParametresScreen::_supprimerLogo() {
+    if (!_service.supprimerLogo())
+        return false;
+    _config = _service.getConfig();
+    rafraichirOnglet();
+    return true;
+}
+
+bool ParametresScreen::_sauvegarderEmballage(const Emballage &emballage) {
+    if (!_service.sauvegarderEmballage(emballage))
+        return false;
+    _emballages = _service.getEmballages();
+    rafraichirOnglet();
+    return true;
+}
+
+bool ParametresScreen::_supprimerEmballage(int id) {
+    if (!_service.supprimerEmballage(id))
+        return false;
+    _emballages.removeIf([id](const Emballage &e) { return e.id == id; });
+    rafraichirOnglet();
+    return true;
+}
+
+Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &utilisateur,
+                                                   const std::optional<QString> &motDePasse) {
+    const Resultat r =
+        _service.sauvegarderUtilisateur(utilisateur, motDePasse, {_auth.userId(), _auth.droits()});
+    if (r.success) {
+        _utilisateurs = _service.getUtilisateurs();
+        rafraichirOnglet();
+    }
+    return r;
+}
+
+Resultat ParametresScreen::_supprimerUtilisateur(int id) {
+    const Resultat r = _service.supprimerUtilisateur(id, {_auth.userId(), _auth.droits()});
+    if (r.success) {
+        _utilisateurs.removeIf([id](const Utilisateur &u) { return u.id == id; });
+        rafraichirOnglet();
+    }
+    return r;
+}
+
+Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
+    const Resultat r = _service.toggleActifUtilisateur(id, actif, {_auth.userId(), _auth.droits()});
+    if (r.success)
+        for (Utilisateur &u : _utilisateurs)
+            if (u.id == id)
+                u.actif = actif;
+    return r;
+}
+
+bool ParametresScreen::_sauvegarderCaisse(const Caisse &caisse) {
+    if (!_service.sauvegarderCaisse(caisse))
+        return false;
+    _caisses = _service.getCaisses();
+    rafraichirOnglet();
+    return true;
+}
+
+bool ParametresScreen::_toggleActifCaisse(int id, bool actif) {
+    if (!_service.toggleActifCaisse(id, actif))
+        return false;
+    for (Caisse &c : _caisses)
+        if (c.id == id)
+            c.actif = actif;
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "interactions_parametres.h"
+#include "models/banque.h"
+#include "models/compte_bancaire.h"
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+class QLabel;
+
+// The bank operations of the settings, handed down by the settings page.
+struct OperationsBanques {
+    std::function<QList<Banque>()> getBanques;
+    std::function<QList<CompteBancaire>()> getComptesBancaires;
+    std::function<bool(const Banque &)> onSauvegarderBanque;
+    std::function<bool(int)> onSupprimerBanque;
+    std::function<bool(const CompteBancaire &)> onSauvegarderCompte;
+    std::function<bool(int)> onSupprimerCompte;
+};
+
+// The shop's banks, each folding out its accounts: create, rename and delete banks,
+// create, edit and delete accounts. Everything saved from here is stored as active.
+class ComptesBancairesTab : public QWidget {
+    Q_OBJECT
+public:
+    ComptesBancairesTab(OperationsBanques operations, InteractionsParametres &interactions,
+                        QWidget *parent = nullptr);
+
+    // Reads both lists again and redraws.
+    void _chargerBanques();
+    // Bank absent: a new one.
+    void _showBanqueDialog(const std::optional<Banque> &banque = std::nullopt);
+    void _showCompteDialog(int banqueId,
+                           const std::optional<CompteBancaire> &compte = std::nullopt);
+    void _supprimerBanque(const Banque &banque);
+    void _supprimerCompte(const CompteBancaire &compte);
+    void basculer(int banqueId);
+
+    const QList<Banque> &banques() const { return _banques; }
+    const QList<CompteBancaire> &comptes() const { return _comptes; }
+    const QSet<int> &banquesOuvertes() const { return _banquesOuvertes; }
+    QList<CompteBancaire> comptesDe(int banqueId) const;
+
+signals:
+    // The number of banks changed (the sub-tab's label shows it).
+    void nombreBanquesChange(int nombre);
+
+private:
+    void redessiner();
+    QWidget *carteBanque(const Banque &banque);
+    QWidget *ligneCompte(const CompteBancaire &compte);
+    void message(bool succes, const QString &texte);
+
+    OperationsBanques _op;
+    InteractionsParametres &_interactions;
+    QList<Banque> _banques;
+    QList<CompteBancaire> _comptes;
+    QSet<int> _banquesOuvertes;
+    QLabel *_entete;
+    QVBoxLayout *_liste;
+};

@@ -1,0 +1,45 @@
+#include "onglet_config.h"
+
+#include "bouton_enregistrer.h"
+#include "elements_parametres.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+OngletConfig::OngletConfig(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
+                           QWidget *parent)
+    : QWidget(parent), _config(config), _onSave(std::move(onSave)) {}
+
+BoutonEnregistrer *OngletConfig::creerBouton(QWidget *parent) {
+    _bouton = new BoutonEnregistrer(parent);
+    connect(_bouton, &QPushButton::clicked, this, &OngletConfig::_sauvegarder);
+    majBouton();
+    return _bouton;
+}
+
+void OngletConfig::setModifie(bool modifie) {
+    _modifie = modifie;
+    modifieChange(modifie);
+    majBouton();
+}
+
+void OngletConfig::majBouton() {
+    if (_bouton)
+        _bouton->setEtat(_enCours, _modifie);
+}
+
+void OngletConfig::_sauvegarder() {
+    if (_enCours || !valider())
+        return;
+    _enCours = true;
+    majBouton();
+    QPointer<OngletConfig> moi(this);
+    const bool ok = _onSave(_buildConfig());
+    if (!moi)
+        return;
+    _enCours = false;
+    setModifie(ok ? false : _modifie);
+    ElementsParametres::message(this, ok,
+                                ok ? messageSucces() : u"Erreur lors de l'enregistrement"_s);
+}

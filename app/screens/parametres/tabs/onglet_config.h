@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/config_cave.h"
+
+#include <QWidget>
+#include <functional>
+
+class BoutonEnregistrer;
+
+// A settings tab that edits some fields of the shop settings and saves the whole record:
+// it starts from the record the page holds, replaces its own fields and hands the copy to
+// the page, which stores it and reads it back.
+class OngletConfig : public QWidget {
+    Q_OBJECT
+public:
+    // A refreshed record from the page: what is being edited stays as typed.
+    void setConfig(const ConfigCave &config) { _config = config; }
+    const ConfigCave &config() const { return _config; }
+
+    virtual ConfigCave _buildConfig() const = 0;
+    // Checks the form, saves and reports the outcome.
+    void _sauvegarder();
+    bool modifie() const { return _modifie; }
+    bool enregistrementEnCours() const { return _enCours; }
+
+protected:
+    OngletConfig(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
+                 QWidget *parent);
+
+    // False, with the messages shown, when a field refuses what it holds.
+    virtual bool valider() { return true; }
+    virtual QString messageSucces() const = 0;
+    virtual void modifieChange(bool) {}
+    void setModifie(bool modifie);
+    // The tab's save button, wired to _sauvegarder().
+    BoutonEnregistrer *creerBouton(QWidget *parent);
+
+    ConfigCave _config;
+
+private:
+    void majBouton();
+
+    std::function<bool(const ConfigCave &)> _onSave;
+    bool _modifie = false;
+    bool _enCours = false;
+    BoutonEnregistrer *_bouton = nullptr;
+};

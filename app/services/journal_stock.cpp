@@ -1,0 +1,98 @@
+#include "journal_stock.h"
+
+#include "models/row_reader.h"
+#include "services/connexion.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
+    std::sort(produitIds.begin(), produitIds.end());
+    produitIds.erase(std::unique(produitIds.begin(), produitIds.end()), produitIds.end());
+    if (produitIds.isEmpty())
+        return;
+    QStringList marques;
+    QVariantMap valeurs;
+    for (qsizetype i = 0; i < produitIds.size(); ++i) {
+        const QString nom = u"p"_s + QString::number(i);
+        marques << u":"_s + nom;
+        valeurs.insert(nom, produitIds.at(i));
+    }
+    // The index is read in id order, so the locks are taken in that order.
+    cx.query(u"SELECT id FROM tarifs WHERE id IN ("_s + marques.join(u", "_s) +
+                 u") ORDER BY id FOR UPDATE"_s,
+             valeurs);
+}
+
+double JournalStock::lireStock(Connexion &cx, int produitId) {
+    const QueryResult r = cx.query(u"SELECT stock_actuel FROM tarifs WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, produitId}});
+    return r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"stock_actuel"_s);
+}
+
+qint64 JournalStock::ecrire(Connexion &cx, const Ligne &l, double avant, double apres) {
+    return cx
+        .query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
+               "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, created_by, "
+               "retrait_id) VALUES (:bid, :type, :qte, :pu, :mt, :avant, :apres, :motif, :ref, "
+               ":uid, :rid)"_s,
+               {{u"bid"_s, l.produitId},
+                {u"type"_s, l.type},
+                {u"qte"_s, l.quantite},
+                {u"pu"_s, l.prixUnitaire},
+                {u"mt"_s, l.montant},
+                {u"avant"_s, avant},
+                {u"apres"_s, apres},
+                {u"motif"_s, l.motif},
+                {u"ref"_s, l.reference},
+                {u"uid"_s, l.createdBy},
+                {u"rid"_s, l.retraitId}})
+        .lastInsertId;
+}
+
+JournalStock::Trace JournalStock::deplacer(Connexion &cx, const Ligne &ligne, double delta,
+                                           std::optional<double> prixAchat) {
+    Trace t;
+    t.stockAvant = lireStock(cx, ligne.produitId);
+    t.stockApres = t.stockAvant + delta;
+    // Relative, like every change of stock: the row is locked, and a writer that takes no
+    // lock (the direct correction) is never overwritten.
+    if (prixAchat)
+        cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta, prix_achat = :prix "
+                 "WHERE id = :id"_s,
+                 {{u"delta"_s, delta}, {u"prix"_s, *prixAchat}, {u"id"_s, ligne.produitId}});
+    else
+        deplacerSansTrace(cx, ligne.produitId, delta);
+    t.ligneId = ecrire(cx, ligne, t.stockAvant, t.stockApres);
+    return t;
+}
+
+JournalStock::Trace JournalStock::fixer(Connexion &cx, int produitId, double valeur,
+                                        const std::optional<Ligne> &ligne) {
+    Trace t;
+    t.stockAvant = lireStock(cx, produitId);
+    t.stockApres = valeur;
+    cx.query(u"UPDATE tarifs SET stock_actuel = :reel WHERE id = :id"_s,
+             {{u"reel"_s, valeur}, {u"id"_s, produitId}});
+    if (ligne)
+        t.ligneId = ecrire(cx, *ligne, t.stockAvant, t.stockApres);
+    return t;
+}
+
+void JournalStock::deplacerSansTrace(Connexion &cx, int produitId, double delta) {
+    cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
+             {{u"delta"_s, delta}, {u"id"_s, produitId}});
+}
+
+bool JournalStock::annulerLigne(Connexion &cx, qint64 ligneId) {
+    return cx.query(u"UPDATE mouvements_stock SET statut = 'annule' "
+                    "WHERE id = :id AND statut <> 'annule'"_s,
+                    {{u"id"_s, ligneId}})
+               .affectedRows == 1;
+}
+
+void JournalStock::supprimerReference(Connexion &cx, const QString &reference) {
+    cx.query(u"DELETE FROM mouvements_stock WHERE reference = :ref"_s, {{u"ref"_s, reference}});
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class Connexion;
+
+// The one writer of product stock and its movement journal (tarifs.stock_actuel and
+// mouvements_stock). Every area calls it inside its own transaction with the open
+// connection; it throws on any failure, so that the caller's transaction rolls back whole.
+//
+// A move reads the product's stock under a row lock (SELECT … FOR UPDATE) and then changes
+// it by a relative statement: under several workstations each journal row's stock before is
+// the stock after of the row written before it for that product, and no quantity is lost.
+// Operations on several products lock them first, in id order, so that two of them wait on
+// each other instead of deadlocking.
+class JournalStock {
+public:
+    // One journal row. Fields left empty are stored as NULL.
+    struct Ligne {
+        int produitId = 0;
+        QString type;
+        // Zero or positive; the direction comes from the type.
+        double quantite = 0.0;
+        QString motif;
+        QVariant reference;
+        QVariant createdBy;
+        QVariant prixUnitaire;
+        QVariant montant;
+        QVariant retraitId;
+    };
+
+    // What a move left behind.
+    struct Trace {
+        double stockAvant = 0.0;
+        double stockApres = 0.0;
+        qint64 ligneId = 0;
+    };
+
+    // Locks the stock rows of these products in id order (duplicates and missing products
+    // allowed). Multi-product operations call it before their moves.
+    static void verrouiller(Connexion &cx, QList<int> produitIds);
+
+    // The product's stock, read under lock; no row, NULL or unreadable text reads as 0.
+    static double lireStock(Connexion &cx, int produitId);
+
+    // Reads the stock under lock, moves it by `delta` (setting the purchase price when one
+    // is given) and writes the row with the stock before and after.
+    static Trace deplacer(Connexion &cx, const Ligne &ligne, double delta,
+                          std::optional<double> prixAchat = std::nullopt);
+
+    // Sets the product's stock to a counted value (the inventory close); writes `ligne`,
+    // when given, with the stock before and the count after.
+    static Trace fixer(Connexion &cx, int produitId, double valeur,
+                       const std::optional<Ligne> &ligne);
+
+    // Moves the stock without a row of its own: the direct correction, the return of a
+    // cancelled withdrawal's goods, the earlier quantities of a changed order.
+    static void deplacerSansTrace(Connexion &cx, int produitId, double delta);
+
+    // Marks a row "annule"; false when it already was (another workstation was first).
+    static bool annulerLigne(Connexion &cx, qint64 ligneId);
+
+    // Deletes the rows of one reference (the earlier receipt of a changed order).
+    static void supprimerReference(Connexion &cx, const QString &reference);
+
+private:
+    static qint64 ecrire(Connexion &cx, const Ligne &ligne, double avant, double apres);
+};
