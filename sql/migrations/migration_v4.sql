@@ -1,4 +1,4 @@
--- Schema version 3: the money side of the counter. Account customers and partner
+-- Schema version 4: the money side of the counter. Account customers and partner
 -- accounts with the packaging they hold; the sale's packaging and payment rows; cash
 -- closings with their stock snapshot; bank deposits and till expenses; payments on
 -- account; packaging sales; drink returns.
@@ -324,4 +324,4 @@ CREATE TABLE IF NOT EXISTS retour_boisson (
     KEY idx_retour_boisson_produit (boisson_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
-UPDATE db_version SET version = 3 WHERE version < 3;
+UPDATE db_version SET version = 4 WHERE version < 4;
