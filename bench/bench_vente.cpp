@@ -110,7 +110,7 @@ struct Direct : ClientDirect {
     }
 
     void vendre(const Ids &ids, const NouvelleVente &v) {
-        exec("START TRANSACTION");
+        debutTransaction();
         long long caisse = ids.caisse, client = ids.client, user = ids.vendeur;
         if (!lire(verrou, {ll(&caisse)}).empty())
             die("verrou", "register locked");

@@ -5,7 +5,7 @@
 #include "services/connexion.h"
 
 #include <QElapsedTimer>
-
+#include <QUuid>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +67,21 @@ struct ClientDirect {
         b.buffer_type = MYSQL_TYPE_NULL;
         return b;
     }
+    // START TRANSACTION and the operation record that the program writes first in each of
+    // its transactions, so both sides send the same statements.
+    void debutTransaction() {
+        exec("START TRANSACTION");
+        if (!operation)
+            operation = prepare("INSERT INTO operations_validees (id) VALUES (?)");
+        const QByteArray id = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+        MYSQL_BIND b = str(id.constData());
+        mysql_stmt_bind_param(operation, &b);
+        if (mysql_stmt_execute(operation))
+            die("operation", mysql_stmt_error(operation));
+    }
+
+private:
+    MYSQL_STMT *operation = nullptr;
 };
 
 // Times `n` calls of the service side and of the direct side in alternating rounds, so

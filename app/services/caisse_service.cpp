@@ -67,12 +67,14 @@ Resultat CaisseService::bloquerCaisse(int caisseId, int userId) {
         [&] {
             // The wait for the sales under way is bounded below the client's
             // statement limit, so that a long wait ends in an answer from the
-            // server rather than a cut connection.
-            const QueryResult r =
-                _db.query(u"SET STATEMENT innodb_lock_wait_timeout = 5 FOR "
-                          "UPDATE caisses SET verrouillee_par = :uid, verrouillee_depuis = "
-                          "NOW() WHERE id = :cid AND verrouillee_par IS NULL"_s,
-                          {{u"uid"_s, userId}, {u"cid"_s, caisseId}});
+            // server rather than a cut connection. Its own transaction, so that a lost
+            // answer is settled by the operation record like any other write.
+            const QueryResult r = _db.transaction([&](Connexion &cx) {
+                return cx.query(u"SET STATEMENT innodb_lock_wait_timeout = 5 FOR "
+                                "UPDATE caisses SET verrouillee_par = :uid, verrouillee_depuis = "
+                                "NOW() WHERE id = :cid AND verrouillee_par IS NULL"_s,
+                                {{u"uid"_s, userId}, {u"cid"_s, caisseId}});
+            });
             if (r.affectedRows > 0)
                 return Resultat::ok();
             return Resultat::echec(caisseVerrouilleeMessage(caisseId).value_or(

@@ -58,6 +58,7 @@ QList<StockProduit> VenteService::getProduits() {
 }
 
 std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
+    _dernierEchec = {};
     if (vente.lignes.isEmpty())
         return std::nullopt;
     try {
@@ -67,6 +68,7 @@ std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
     } catch (const RepartitionPaiementException &) {
         throw;
     } catch (const std::exception &e) {
+        _dernierEchec = Diagnostic::pourEcran(e);
         Diagnostic::ligne(lcVente, u"saveVente error: "_s + Diagnostic::texte(e));
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "models/ligne_vente.h"
 #include "models/stock_produit.h"
 #include "models/vente_emballage.h"
+#include "services/echec_operation.h"
 
 #include <QList>
 #include <QMap>
@@ -77,11 +78,15 @@ public:
     // Active products by name, in stock or not.
     QList<StockProduit> getProduits();
 
-    // The new sale's number, or none (empty cart, or a failure, which is logged). Throws
-    // CaisseVerrouilleeException while the register is being closed and
-    // RepartitionPaiementException when a cash sale's split exceeds the amount due by
-    // more than 0.01; nothing is written then.
+    // The new sale's number, or none (empty cart, or a failure, which is logged and kept
+    // in dernierEchec()). Throws CaisseVerrouilleeException while the register is being
+    // closed and RepartitionPaiementException when a cash sale's split exceeds the amount
+    // due by more than 0.01; nothing is written then.
     std::optional<int> saveVente(const NouvelleVente &vente);
+
+    // Why the last saveVente answered none. `incertain` means the sale may be stored
+    // although its COMMIT got no answer: the screen must not offer to sell it again.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // The sale inside an open transaction, on its connection: the register lock, the
     // split, then every write. Throws; the caller's transaction rolls everything back.
@@ -96,4 +101,5 @@ private:
     static QMap<int, double> emballagesRestants(const NouvelleVente &v);
 
     DatabaseService &_db;
+    EchecOperation _dernierEchec;
 };

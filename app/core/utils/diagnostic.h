@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/exception_message.h"
+#include "services/echec_operation.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -48,9 +49,30 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
     }
 }
 
+// What a screen may say of a failure: a refusal's own French text, or an outcome that could
+// not be learnt. Empty for any other failure.
+EchecOperation pourEcran(const std::exception &e);
+
+// As above, and keeps in `pourquoi` what the screen may say of the failure; `pourquoi` is
+// emptied when the operation starts, so that it always speaks of the last one.
+template <typename T, typename Work>
+T repondre(Categorie categorie, const char *prefixe, T echec, EchecOperation &pourquoi,
+           Work &&work) {
+    pourquoi = {};
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception &e) {
+        pourquoi = pourEcran(e);
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
 // As repondre, for an operation whose work may refuse with a message for the user
 // (ExceptionMessage, raised inside its transaction so that nothing stays written): the
-// refusal is answered by `refus(message)`, without a debug line.
+// refusal is answered by `refus(message)`, without a debug line. A refused number and an
+// outcome that could not be learnt are answered by `refus` too, with what pourEcran says.
 template <typename T, typename Refus, typename Work>
 T repondreRefus(Categorie categorie, const char *prefixe, T echec, Refus &&refus, Work &&work) {
     try {
@@ -60,6 +82,9 @@ T repondreRefus(Categorie categorie, const char *prefixe, T echec, Refus &&refus
     } catch (const std::exception &e) {
         if (prefixe)
             ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        const EchecOperation pourquoi = pourEcran(e);
+        if (!pourquoi.message.isEmpty())
+            return std::forward<Refus>(refus)(pourquoi.message);
         return echec;
     }
 }
