@@ -300,13 +300,10 @@ const QString kCompteIntrouvable = u"Utilisateur introuvable"_s;
 template <typename Work>
 Resultat changerCompte(DatabaseService &db, const char *operation, const QString &erreur,
                        Work &&travail) {
-    try {
+    return lire(operation, Resultat::echec(erreur), [&] {
         const std::optional<QString> refus = db.transaction(travail);
         return refus ? Resultat::echec(*refus) : Resultat::ok();
-    } catch (const std::exception &e) {
-        journaliser(operation, e);
-        return Resultat::echec(erreur);
-    }
+    });
 }
 
 } // namespace
