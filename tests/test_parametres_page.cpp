@@ -153,7 +153,7 @@ private slots:
         db().query(u"INSERT INTO caves (id, nom, ville, pays, adresse) "
                    "VALUES (1, 'Cave du Port', 'Cotonou', 'Bénin', 'Quai 3')"_s);
         dossier = std::make_unique<QTemporaryDir>();
-        auth = std::make_unique<AuthService>();
+        auth = std::make_unique<AuthService>(db());
         service = std::make_unique<ParametresService>(db(), dossier->filePath(u"logos"_s));
         pilote = nullptr;
         reponse = true;
