@@ -9,6 +9,7 @@ class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
 class StockService;
+class TransfertService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -23,4 +24,5 @@ struct ServicesPartages {
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
     RapportsService *rapports = nullptr;
+    TransfertService *transferts = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
+#include "services/transfert_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
@@ -16,7 +17,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _parametres(std::make_unique<ParametresService>(db)),
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
-      _rapports(std::make_unique<RapportsService>(db)) {
+      _rapports(std::make_unique<RapportsService>(db)),
+      _transferts(std::make_unique<TransfertService>(db, *_auth)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -26,6 +28,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.stock = _stock.get();
     _partages.appro = _appro.get();
     _partages.rapports = _rapports.get();
+    _partages.transferts = _transferts.get();
 }
 
 Services::~Services() = default;

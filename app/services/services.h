@@ -43,6 +43,7 @@ public:
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
     RapportsService &rapports() { return *_rapports; }
+    TransfertService &transferts() { return *_transferts; }
 
 private:
     DatabaseService &_db;
@@ -54,5 +55,6 @@ private:
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;
     std::unique_ptr<RapportsService> _rapports;
+    std::unique_ptr<TransfertService> _transferts;
     ServicesPartages _partages;
 };
