@@ -29,7 +29,7 @@ struct Direct : ClientDirect {
         sel = prepare(kSelect);
     }
     void ecrire(long long id, double qte) {
-        exec("START TRANSACTION");
+        debutTransaction();
         MYSQL_BIND pu[2] = {dbl(&qte), ll(&id)};
         mysql_stmt_bind_param(upd, pu);
         if (mysql_stmt_execute(upd))
@@ -131,9 +131,11 @@ int main(int argc, char **argv) {
                 die("read", "no row");
         dirR += secondes(t);
     }
-    std::printf("write transaction x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f\n",
+    std::printf("write transaction x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f "
+                "(target <= 1.2)\n",
                 ecritures, svcW, dirW, svcW / dirW);
-    std::printf("read by key       x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f\n",
+    std::printf("read by key       x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f "
+                "(target <= 1.2)\n",
                 lectures, svcR, dirR, svcR / dirR);
     return 0;
 }

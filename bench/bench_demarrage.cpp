@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
     }
     const double k = mediane(tempsKorvanel), v = mediane(tempsVide);
     std::printf("start-up to drawn sign-in window (median of %d): korvanel %.0f ms, bare Qt "
-                "window %.0f ms, ratio %.2f\n",
+                "window %.0f ms, ratio %.2f (target <= 2)\n",
                 essais, k, v, k / v);
     return 0;
 }

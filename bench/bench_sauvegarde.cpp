@@ -126,10 +126,11 @@ int main(int argc, char **argv) {
             aLaMain(e.client, compte + QStringList{QStringLiteral("--force"), e.base}, fichier));
     }
 
-    std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f\n", lignes,
-                dumpService, dumpMain, dumpService / dumpMain);
+    std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
+                "(target <= 1.2)\n",
+                lignes, dumpService, dumpMain, dumpService / dumpMain);
     std::printf("restore of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
-                "(plus %.2f s for the safety dump made first)\n",
+                "(target <= 1.2; plus %.2f s for the safety dump made first)\n",
                 lignes, restoreService, restoreMain, restoreService / restoreMain, securite);
     return 0;
 }

@@ -25,9 +25,10 @@ namespace {
 // The movement's statements through the C client, prepared once, values bound, the
 // stock read back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *sel = nullptr, *upd = nullptr, *ins = nullptr;
+    MYSQL_STMT *connu = nullptr, *sel = nullptr, *upd = nullptr, *ins = nullptr;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
+        connu = prepare("SELECT id FROM tarifs WHERE id = ?");
         sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         upd = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
         ins = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
@@ -58,8 +59,20 @@ struct Direct : ClientDirect {
         mysql_stmt_free_result(sel);
         return stock;
     }
+    // The product's existence, as the service checks it before moving its stock.
+    void verifierProduit(long long id) {
+        MYSQL_BIND p = ll(&id);
+        mysql_stmt_bind_param(connu, &p);
+        if (mysql_stmt_execute(connu))
+            die("select", mysql_stmt_error(connu));
+        mysql_stmt_store_result(connu);
+        if (mysql_stmt_num_rows(connu) != 1)
+            die("select", "unknown product");
+        mysql_stmt_free_result(connu);
+    }
     double mouvement(long long id, long long user, const char *type, double qte) {
-        exec("START TRANSACTION");
+        debutTransaction();
+        verifierProduit(id);
         double avant = lireStock(id);
         double delta = std::strcmp(type, "entree") == 0 ? qte : -qte;
         double apres = avant + delta;

@@ -4,6 +4,7 @@
 // the same client options as the program's, prepared statements and value binders.
 #include "services/connexion.h"
 
+#include <QUuid>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,4 +65,19 @@ struct ClientDirect {
         b.buffer_type = MYSQL_TYPE_NULL;
         return b;
     }
+    // START TRANSACTION and the operation record that the program writes first in each of
+    // its transactions, so both sides send the same statements.
+    void debutTransaction() {
+        exec("START TRANSACTION");
+        if (!operation)
+            operation = prepare("INSERT INTO operations_validees (id) VALUES (?)");
+        const QByteArray id = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+        MYSQL_BIND b = str(id.constData());
+        mysql_stmt_bind_param(operation, &b);
+        if (mysql_stmt_execute(operation))
+            die("operation", mysql_stmt_error(operation));
+    }
+
+private:
+    MYSQL_STMT *operation = nullptr;
 };

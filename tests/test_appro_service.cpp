@@ -11,6 +11,7 @@
 
 #include <QtTest>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -184,6 +185,56 @@ private slots:
         QCOMPARE(stock(a), 5.0);
         QCOMPARE(valeur(u"SELECT COUNT(*) FROM mouvements_stock"_s), 0.0);
         QCOMPARE(solde(f), 0.0);
+    }
+
+    // What an order line carries is checked like any other number: nothing is written.
+    void orderNumbersAreRefused_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<bool>("produitInconnu");
+        QTest::addColumn<QString>("message");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("order NaN quantity")
+            << u"commande"_s << nan << 100.0 << false << u"Quantité : nombre invalide."_s;
+        QTest::newRow("order negative price") << u"commande"_s << 2.0 << -100.0 << false
+                                              << u"Prix unitaire : valeur négative refusée."_s;
+        QTest::newRow("order unknown product")
+            << u"commande"_s << 2.0 << 100.0 << true << u"Produit introuvable (n° 999)."_s;
+        QTest::newRow("direct order infinite quantity")
+            << u"directe"_s << std::numeric_limits<double>::infinity() << 100.0 << false
+            << u"Quantité : nombre invalide."_s;
+        QTest::newRow("direct order unknown product")
+            << u"directe"_s << 2.0 << 100.0 << true << u"Produit introuvable (n° 999)."_s;
+        QTest::newRow("receipt negative quantity")
+            << u"reception"_s << -3.0 << 100.0 << false << u"Quantité : valeur négative refusée."_s;
+    }
+
+    void orderNumbersAreRefused() {
+        QFETCH(QString, operation);
+        QFETCH(double, quantite);
+        QFETCH(double, prix);
+        QFETCH(bool, produitInconnu);
+        QFETCH(QString, message);
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int cible = produitInconnu ? 999 : a;
+        const int enAttente = *service.saveAppro(f, {commandee(a, 2, 100)}, {});
+        const QString avant = empreinte();
+        bool ok = true;
+        if (operation == u"commande"_s)
+            ok = service.saveAppro(f, {commandee(cible, quantite, prix)}, {}).has_value();
+        else if (operation == u"directe"_s)
+            ok = service
+                     .enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+                                                 {marchandise(cible, quantite, prix)}, 0)
+                     .has_value();
+        else
+            ok = service.recevoirAppro(enAttente, 1, u"2026-03-10"_s, {},
+                                       {recue(ligneDe(enAttente, a), quantite, prix)});
+        QVERIFY(!ok);
+        QCOMPARE(service.dernierEchec().message, message);
+        QCOMPARE(empreinte(), avant);
     }
 
     // ---- receiving ----

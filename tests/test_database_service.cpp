@@ -293,8 +293,9 @@ private slots:
         QVERIFY(!db.connecte());
     }
 
-    // A write that may have reached the server is never sent a second time.
-    void timedOutWriteIsNotResent() {
+    // A single write runs as a transaction of its own: one that timed out is rolled back
+    // with its connection, so a write reported failed is never stored (nor sent twice).
+    void timedOutWriteIsNotStored() {
         ParametresConnexion p = TestDatabase::parametres();
         p.delaiRequeteSecondes = 1;
         db.setParametres(p);
@@ -302,9 +303,50 @@ private slots:
             DatabaseException,
             db.query(QStringLiteral("UPDATE compteur SET n = n + 1 WHERE SLEEP(:s) = 0"),
                      {{"s", 2}}));
-        attendre(2500); // let the server finish the first (and only) attempt
-        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
-                 QVariant(QStringLiteral("1")));
+        db.setParametres(TestDatabase::parametres());
+        // Waits on the row until the server has ended the first attempt.
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur FOR UPDATE")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+    }
+
+    // Every transaction, and every single write, leaves its operation record; a failed
+    // one leaves none.
+    void transactionsRecordTheirOperation() {
+        const auto operations = [&] {
+            return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM operations_validees"))
+                .first()
+                .value("n")
+                .toInt();
+        };
+        const int avant = operations();
+        db.transaction(
+            [](Connexion &cx) { cx.query(QStringLiteral("UPDATE compteur SET n = 1")); });
+        db.query(QStringLiteral("UPDATE compteur SET n = n + 1"));
+        db.query(QStringLiteral("SELECT n FROM compteur"));
+        QCOMPARE(operations(), avant + 2);
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseException, db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 1), (1, 2)")));
+        QCOMPARE(operations(), avant + 2);
+    }
+
+    // The connection is lost just before the COMMIT: the layer finds the operation was
+    // not stored and answers the error; nothing of the work is in the database.
+    void lostConnectionBeforeCommitIsAFailure() {
+        bool echec = false;
+        try {
+            db.transaction([](Connexion &cx) {
+                cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 5}});
+                TestDatabase::admin(QStringLiteral("KILL %1").arg(cx.idServeur()));
+                attendre(200);
+            });
+        } catch (const ResultatIncertainException &) {
+            QFAIL("the outcome could be read back");
+        } catch (const DatabaseException &) {
+            echec = true;
+        }
+        QVERIFY(echec);
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
     }
 
     // The server refuses the write: it is not sent again. The trigger counts every attempt

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -364,6 +366,116 @@ private slots:
         if (enPanne)
             QVERIFY(lignes.last().startsWith(
                 QStringLiteral("ERREUR rattrapage migration v%1: ").arg(enPanne)));
+    }
+
+    // The oldest of ten manual backups is restored: the safety copy made first and the
+    // retention that follows must not take it, nor push another backup out.
+    void restoringTheOldestOfTenKeepsEveryFile() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        QDir().mkpath(dossier);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-20);
+        QStringList manuels;
+        for (int i = 0; i < 10; ++i) {
+            const QString f =
+                dossier +
+                QStringLiteral("/korvanel_2025-01-%1_1200.sql").arg(i + 1, 2, 10, QLatin1Char('0'));
+            ecrire(f, "SELECT 1;");
+            QFile h(f);
+            QVERIFY(h.open(QIODevice::ReadWrite));
+            h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
+            manuels << f;
+        }
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY2(restaurer(s, manuels.first()), qPrintable(s.dernierMessage().value_or("")));
+        for (const QString &f : manuels)
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        QCOMPARE(s.listeSauvegardes().size(), 11); // the ten and the safety copy
+        // The next manual dump brings the count back to ten, oldest first.
+        QVERIFY(dump(s));
+        QCOMPARE(s.listeSauvegardes().size(), 10);
+        QVERIFY(!QFileInfo::exists(manuels.at(0)));
+        QVERIFY(QFileInfo::exists(manuels.at(2)));
+    }
+
+    // Dumps hold every account's password hash: only their owner may read them.
+    void backupFilesAreTheOwnersAlone() {
+        const QString dossier = emplacements().dossierSauvegardes;
+        QDir().mkpath(dossier);
+        QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
+        SauvegardeService s(&credentials, emplacements());
+        const std::optional<QString> manuel = dump(s);
+        QVERIFY(manuel);
+        QVERIFY(automatique(s));
+        QVERIFY(automatique(s));
+        const auto mode = [](const QString &chemin) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 ? st.st_mode & 0777
+                                                                           : 0xFFFF;
+        };
+        QCOMPARE(mode(dossier), 0700u);
+        for (const QString &f : {*manuel, dossier + QStringLiteral("/korvanel_auto.sql"),
+                                 dossier + QStringLiteral("/korvanel_auto_prev.sql")})
+            QCOMPARE(mode(f), 0600u);
+    }
+
+    // The program ends while a dump runs (the automatic one at start-up, say): the tool is
+    // stopped, its partial file removed, and nothing crashes on the way out.
+    void endingDuringADumpStopsTheTool() {
+        EmplacementsSauvegarde e = emplacements();
+        const QString pid = racine->filePath(QStringLiteral("dump.pid"));
+        e.outilDump = faux(QStringLiteral("dump-lent"),
+                           "echo $$ > '" + pid.toUtf8() +
+                               "'\nfor a; do case $a in --result-file=*) "
+                               "echo debut > \"${a#--result-file=}\";; esac; done\nexec sleep 30");
+        auto *fenetre = new QObject;
+        auto *s = new SauvegardeService(&credentials, e, fenetre);
+        s->sauvegarderAuto();
+        const QString partiel = e.dossierSauvegardes + QStringLiteral("/korvanel_auto.sql.part");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partiel) && QFileInfo::exists(pid), 10000);
+        delete fenetre;
+        QVERIFY(!QFileInfo::exists(partiel));
+        QVERIFY(QDir(e.dossierSauvegardes).entryList(QDir::Files).isEmpty());
+        const pid_t outil = lire(pid).trimmed().toInt();
+        QVERIFY(outil > 0);
+        QCOMPARE(::kill(outil, 0), -1); // the tool is gone
+        QCOMPARE(journal().last(),
+                 QStringLiteral("Sauvegarde interrompue par la fermeture du programme"));
+    }
+
+    // The same, measured from outside on the program itself: closed while its start-up
+    // dump runs, it exits with 0 and leaves no partial file.
+    void programQuitDuringTheStartUpDump() {
+        const QString programme =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korvanel");
+        QVERIFY2(QFileInfo(programme).isExecutable(), qPrintable(programme));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/mysql/bin"));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/config"));
+        QDir(racine->path()).mkpath(QStringLiteral("poste/xdg"));
+        const QString poste = racine->filePath(QStringLiteral("poste"));
+        // No server to reach: the start-up goes on to the sign-in window at once.
+        ecrire(poste + QStringLiteral("/config/installation.ini"), "[General]\ndb_port=1\n");
+        const QString outil = faux(QStringLiteral("poste/mysql/bin/mariadb-dump"),
+                                   "for a; do case $a in --result-file=*) echo debut > "
+                                   "\"${a#--result-file=}\";; esac; done\nexec sleep 30");
+        QVERIFY(QFileInfo(outil).isExecutable());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORVANEL_ROOT"), poste);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), poste + QStringLiteral("/xdg"));
+        env.insert(QStringLiteral("KORVANEL_QUITTER_APRES_AFFICHAGE"), QStringLiteral("1"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        p.setProcessEnvironment(env);
+        p.start(programme, {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList restants =
+            QDir(poste + QStringLiteral("/backups")).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(restants.isEmpty(), qPrintable(restants.join(' ')));
     }
 
     void intervals_data() {

@@ -203,21 +203,26 @@ private slots:
         QTest::addColumn<bool>("enregistre");
         QTest::addColumn<double>("pvAttendu");
         QTest::addColumn<QString>("unite");
+        // The form's own message when nothing is saved.
+        QTest::addColumn<QString>("refus");
         QTest::newRow("comma decimal")
-            << u"  Castel  "_s << u"2,5"_s << false << true << 2.5 << u"unité"_s;
+            << u"  Castel  "_s << u"2,5"_s << false << true << 2.5 << u"unité"_s << QString();
         QTest::newRow("grouping blanks")
-            << u"Flag"_s << u"1 500"_s << true << true << 1500.0 << u"Casier 24"_s;
-        QTest::newRow("narrow no-break blank")
-            << u"Guinness"_s << u"1\u202F500"_s << false << true << 1500.0 << u"unité"_s;
-        QTest::newRow("empty is 0") << u"Eau"_s << u""_s << false << true << 0.0 << u"unité"_s;
-        QTest::newRow("negative as typed")
-            << u"Avoir"_s << u"-3"_s << false << true << -3.0 << u"unité"_s;
+            << u"Flag"_s << u"1 500"_s << true << true << 1500.0 << u"Casier 24"_s << QString();
+        QTest::newRow("narrow no-break blank") << u"Guinness"_s << u"1\u202F500"_s << false << true
+                                               << 1500.0 << u"unité"_s << QString();
+        QTest::newRow("empty is 0")
+            << u"Eau"_s << u""_s << false << true << 0.0 << u"unité"_s << QString();
+        // The service refuses it; the form says why, in its own words.
+        QTest::newRow("negative refused by the service")
+            << u"Avoir"_s << u"-3"_s << false << false << 0.0 << QString()
+            << u"Prix standard : valeur négative refusée."_s;
         QTest::newRow("letters refused")
-            << u"Coca"_s << u"abc"_s << false << false << 0.0 << QString();
+            << u"Coca"_s << u"abc"_s << false << false << 0.0 << QString() << QString();
         QTest::newRow("point and comma refused")
-            << u"Fanta"_s << u"1.2,5"_s << false << false << 0.0 << QString();
-        QTest::newRow("blank name refused")
-            << u"   "_s << u"100"_s << false << false << 0.0 << QString();
+            << u"Fanta"_s << u"1.2,5"_s << false << false << 0.0 << QString() << QString();
+        QTest::newRow("blank name refused") << u"   "_s << u"100"_s << false << false << 0.0
+                                            << QString() << u"La désignation est obligatoire"_s;
     }
     void newProductFormReadsAndSaves() {
         QFETCH(QString, nom);
@@ -247,9 +252,9 @@ private slots:
         QCOMPARE(ferme, enregistre);
         QCOMPARE(rows.size(), enregistre ? 1 : 0);
         if (!enregistre) {
-            const bool nomVide = nom.trimmed().isEmpty();
-            QCOMPARE(snack(&form), nomVide ? u"La désignation est obligatoire"_s : QString());
-            if (!nomVide)
+            QFETCH(QString, refus);
+            QCOMPARE(snack(&form), refus);
+            if (refus.isEmpty())
                 QCOMPARE(form.findChild<ChampTexte *>(u"pv"_s)->erreur(), u"Nombre invalide"_s);
             return;
         }

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -143,13 +144,127 @@ private slots:
         QCOMPARE(texte(m, u"statut"_s), u"actif"_s);
     }
 
-    void saveMouvementOnMissingProductStartsFromZero() {
-        const std::optional<double> r = service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2);
+    // ---- numbers and products the service refuses ----
+
+    // Each operation that takes a number refuses what cannot be stored as given, with a
+    // French message for the screen, and writes nothing.
+    void numbersAreRefused_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("message");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("movement NaN") << u"mouvement"_s << nan << u"Quantité : nombre invalide."_s;
+        QTest::newRow("movement infinite")
+            << u"mouvement"_s << inf << u"Quantité : nombre invalide."_s;
+        QTest::newRow("movement negative")
+            << u"mouvement"_s << -5.0 << u"Quantité : valeur négative refusée."_s;
+        QTest::newRow("movement too large")
+            << u"mouvement"_s << 1e13 << u"Quantité : valeur trop grande."_s;
+        QTest::newRow("price NaN") << u"produit"_s << nan << u"Prix standard : nombre invalide."_s;
+        QTest::newRow("price infinite")
+            << u"produit"_s << -inf << u"Prix standard : nombre invalide."_s;
+        QTest::newRow("price negative")
+            << u"produit"_s << -1.0 << u"Prix standard : valeur négative refusée."_s;
+        QTest::newRow("direct correction NaN")
+            << u"correction"_s << nan << u"Correction du stock : nombre invalide."_s;
+        QTest::newRow("withdrawal negative")
+            << u"retrait"_s << -2.0 << u"Quantité : valeur négative refusée."_s;
+        QTest::newRow("withdrawal NaN") << u"retrait"_s << nan << u"Quantité : nombre invalide."_s;
+        QTest::newRow("count negative")
+            << u"comptage"_s << -1.0 << u"Quantité comptée : valeur négative refusée."_s;
+    }
+
+    void numbersAreRefused() {
+        QFETCH(QString, operation);
+        QFETCH(double, valeur);
+        QFETCH(QString, message);
+        const int p = produit(u"Castel"_s, 100);
+        const std::optional<int> inv = service.creerInventaire(1);
+        QVERIFY(inv);
+        const int ligne = static_cast<int>(
+            RowReader::integer(db().query(u"SELECT id FROM lignes_inventaire"_s).first(), u"id"_s));
+        const QString produits =
+            db().query(u"CHECKSUM TABLE tarifs"_s).first().value(u"Checksum"_s).toString();
+        const QString lignes = db().query(u"CHECKSUM TABLE lignes_inventaire"_s)
+                                   .first()
+                                   .value(u"Checksum"_s)
+                                   .toString();
+
+        bool ok = true;
+        if (operation == u"mouvement"_s)
+            ok = service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, valeur).has_value();
+        else if (operation == u"produit"_s)
+            ok = service
+                     .saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0, valeur, 0,
+                                  0, 0)
+                     .has_value();
+        else if (operation == u"correction"_s)
+            ok = service.ajusterStockDirect(p, valeur);
+        else if (operation == u"retrait"_s)
+            ok = service.saveRetraitDefectueux(
+                1, {{p, 1, 500, u"Casse"_s}, {p, valeur, 500, u"Casse"_s}});
+        else
+            ok = service.majLigneInventaire(ligne, valeur).has_value();
+
+        QVERIFY(!ok);
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.dernierEchec().incertain);
+        QCOMPARE(db().query(u"CHECKSUM TABLE tarifs"_s).first().value(u"Checksum"_s).toString(),
+                 produits);
+        QCOMPARE(db().query(u"CHECKSUM TABLE lignes_inventaire"_s)
+                     .first()
+                     .value(u"Checksum"_s)
+                     .toString(),
+                 lignes);
+        QCOMPARE(compter(u"mouvements_stock"_s), 0);
+        // The next operation starts with nothing to report.
+        QVERIFY(service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, 1));
+        QCOMPARE(service.dernierEchec().message, QString());
+    }
+
+    // A product that does not exist takes no movement, no correction and no withdrawal.
+    void unknownProductIsRefused() {
+        const QString message = u"Produit introuvable (n° 999)."_s;
+        QVERIFY(!service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2));
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.ajusterStockDirect(999, 2));
+        QCOMPARE(service.dernierEchec().message, message);
+        QVERIFY(!service.saveRetraitDefectueux(1, {{999, 1, 500, u"Casse"_s}}));
+        QCOMPARE(service.dernierEchec().message, message);
+        QCOMPARE(compter(u"mouvements_stock"_s), 0);
+        QCOMPARE(compter(u"tarifs"_s), 0);
+    }
+
+    // Values finer than their column are rounded before anything is computed, so that the
+    // answer, the stock and the journal agree.
+    void subPrecisionIsRoundedFirst_data() {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("apres");
+        QTest::newRow("below half a thousandth") << 0.0004 << 100.0;
+        QTest::newRow("above half a thousandth") << 0.0006 << 99.999;
+        QTest::newRow("tenths that add inexactly") << 0.3000001 << 99.7;
+    }
+
+    void subPrecisionIsRoundedFirst() {
+        QFETCH(double, quantite);
+        QFETCH(double, apres);
+        const int p = produit(u"Castel"_s, 100);
+        const std::optional<double> r =
+            service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, quantite);
         QVERIFY(r);
-        QCOMPARE(*r, -2.0);
-        const QList<Row> rows = journal(999);
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(reel(rows.first(), u"stock_avant"_s), 0.0);
+        QCOMPARE(*r, apres);
+        QCOMPARE(stock(p), apres);
+        const Row m = journal(p).first();
+        QCOMPARE(reel(m, u"stock_apres"_s), apres);
+        QCOMPARE(reel(m, u"stock_avant"_s) - reel(m, u"quantite"_s), reel(m, u"stock_apres"_s));
+
+        // A price of a thousandth of a unit is kept to the cent, and so is a line value.
+        QVERIFY(service.saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0.0004,
+                                    1250.004, 0, 0, 0));
+        const Row t = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, p}}).first();
+        QCOMPARE(texte(t, u"pv_standard"_s), u"1250.00"_s);
+        QCOMPARE(texte(t, u"stock_minimum"_s), u"0.000"_s);
     }
 
     // A journal row that cannot be written takes the stock change back with it.

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "services/refus.h"
+#include "services/valeurs_saisies.h"
 
 #include <QHash>
 #include <cmath>
@@ -16,6 +17,23 @@ using Diagnostic::repondre;
 namespace {
 
 const QString kPayeTropHaut = u"Le montant payé dépasse le montant total de la commande"_s;
+
+// A line's quantity and price, by the rules of their columns.
+double quantiteLigne(double quantite) {
+    return ValeursSaisies::quantite(quantite, u"Quantité"_s);
+}
+
+double prixLigne(double prix) {
+    return ValeursSaisies::montant(prix, u"Prix unitaire"_s);
+}
+
+double montantLigne(double quantite, double prix) {
+    return ValeursSaisies::montant(quantite * prix, u"Montant"_s);
+}
+
+double paiement(double montant) {
+    return ValeursSaisies::montant(montant, u"Montant payé"_s);
+}
 
 QString refAppro(int approId) {
     return u"APPRO-"_s + QString::number(approId);
@@ -56,7 +74,7 @@ void emballagesEnvoyes(Connexion &cx, int approId, std::optional<int> fournisseu
 void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fournisseurId,
                          const QList<RetourVide> &retours) {
     for (const RetourVide &retour : retours) {
-        const double q = retour.quantite;
+        const double q = quantiteLigne(retour.quantite);
         if (q <= 0)
             continue;
         cx.query(u"UPDATE stock_emballages SET qte_magasin = GREATEST(qte_magasin - :qte, 0) "
@@ -107,15 +125,16 @@ QList<int> produitsDe(const QList<LigneMarchandise> &lignes) {
 double receptionDirecte(Connexion &cx, int approId, std::optional<int> fournisseurId,
                         const LigneMarchandise &ligne, const QString &motif,
                         const QVariant &userId) {
-    const double q = ligne.quantite;
-    const double p = ligne.prixUnitaire;
+    const double q = quantiteLigne(ligne.quantite);
+    const double p = prixLigne(ligne.prixUnitaire);
+    ValeursSaisies::produitConnu(cx, ligne.produitId);
     cx.query(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, qte_recue, "
              "prix_unitaire, montant) VALUES (:aid, :bid, :qte, :qte, :prix, :montant)"_s,
              {{u"aid"_s, approId},
               {u"bid"_s, ligne.produitId},
               {u"qte"_s, q},
               {u"prix"_s, p},
-              {u"montant"_s, q * p}});
+              {u"montant"_s, montantLigne(q, p)}});
     JournalStock::Ligne l;
     l.produitId = ligne.produitId;
     l.type = u"entree"_s;
@@ -125,7 +144,7 @@ double receptionDirecte(Connexion &cx, int approId, std::optional<int> fournisse
     l.createdBy = userId;
     JournalStock::deplacer(cx, l, q, p);
     emballagesEnvoyes(cx, approId, fournisseurId, ligne.produitId, q);
-    return q * p;
+    return montantLigne(q, p);
 }
 
 } // namespace
@@ -136,7 +155,7 @@ ApproService::ApproService(DatabaseService &db) : _db(db) {}
 
 std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneCommande> &lignes,
                                            const QString &notes) {
-    return repondre(lcAppro, nullptr, std::optional<int>(), [&] {
+    return repondre(lcAppro, nullptr, std::optional<int>(), _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             const int id = static_cast<int>(
                 cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes) "
@@ -147,16 +166,17 @@ std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneC
                     .lastInsertId);
             double total = 0.0;
             for (const LigneCommande &ligne : lignes) {
-                const double q = ligne.quantite;
-                const double p = ligne.prixUnitaire.value_or(0.0);
+                const double q = quantiteLigne(ligne.quantite);
+                const double p = prixLigne(ligne.prixUnitaire.value_or(0.0));
+                ValeursSaisies::produitConnu(cx, ligne.produitId);
                 cx.query(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, "
                          "prix_unitaire, montant) VALUES (:aid, :bid, :qte, :prix, :montant)"_s,
                          {{u"aid"_s, id},
                           {u"bid"_s, ligne.produitId},
                           {u"qte"_s, q},
                           {u"prix"_s, p},
-                          {u"montant"_s, q * p}});
-                total += q * p;
+                          {u"montant"_s, montantLigne(q, p)}});
+                total += montantLigne(q, p);
             }
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, auCentime(total)}, {u"id"_s, id}});
@@ -168,7 +188,7 @@ std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneC
 bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLivraison,
                                  const QList<RetourVide> &retours,
                                  const QList<LigneRecue> &lignesRecues) {
-    return repondre(lcAppro, "✗ recevoirAppro: ", false, [&] {
+    return repondre(lcAppro, "✗ recevoirAppro: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // Receiving first is the guard: two clicks or two workstations receive once.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'recu' "
@@ -193,18 +213,18 @@ bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLiv
 
             double total = 0.0;
             for (const LigneRecue &recue : lignesRecues) {
+                const double q = quantiteLigne(recue.qteRecue);
+                const double p = prixLigne(recue.prixUnitaire);
                 const int produit = produitDeLigne.value(recue.ligneId);
                 if (produit == 0)
                     continue;
-                const double q = recue.qteRecue;
-                const double p = recue.prixUnitaire;
-                total += q * p;
+                total += montantLigne(q, p);
                 cx.query(
                     u"UPDATE lignes_approvisionnement SET qte_recue=:qte, prix_unitaire=:prix, "
                     "montant=:montant WHERE id=:id"_s,
                     {{u"qte"_s, q},
                      {u"prix"_s, p},
-                     {u"montant"_s, q * p},
+                     {u"montant"_s, montantLigne(q, p)},
                      {u"id"_s, recue.ligneId}});
                 JournalStock::Ligne l;
                 l.produitId = produit;
@@ -232,7 +252,7 @@ bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLiv
 }
 
 bool ApproService::annulerAppro(int approId) {
-    return repondre(lcAppro, "✗ annulerAppro: ", false, [&] {
+    return repondre(lcAppro, "✗ annulerAppro: ", false, _dernierEchec, [&] {
         _db.query(u"UPDATE approvisionnements SET statut = :s "
                   "WHERE id = :id AND statut NOT IN ('recu', 'partiel')"_s,
                   {{u"s"_s, u"annule"_s}, {u"id"_s, approId}});
@@ -241,7 +261,7 @@ bool ApproService::annulerAppro(int approId) {
 }
 
 bool ApproService::reprendreAppro(int approId) {
-    return repondre(lcAppro, "✗ reprendreAppro: ", false, [&] {
+    return repondre(lcAppro, "✗ reprendreAppro: ", false, _dernierEchec, [&] {
         _db.query(
             u"UPDATE approvisionnements SET statut = :s WHERE id = :id AND statut = 'annule'"_s,
             {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}});
@@ -254,45 +274,46 @@ bool ApproService::reprendreAppro(int approId) {
 std::optional<int> ApproService::enregistrerCommandeDirecte(
     int userId, const QString &dateLivraison, const QList<RetourVide> &retours, int fournisseurId,
     const QList<LigneMarchandise> &lignes, double montantPaye) {
-    return repondre(lcAppro, "✗ enregistrerCommandeDirecte: ", std::optional<int>(), [&] {
-        return _db.transaction([&](Connexion &cx) {
-            const int id = static_cast<int>(
-                cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
-                         "date_livraison) VALUES (:fid, :statut, :notes, :date)"_s,
-                         {{u"fid"_s, fournisseurId},
-                          {u"statut"_s, u"recu"_s},
-                          {u"notes"_s, QString(u""_s)},
-                          {u"date"_s, jour(dateLivraison)}})
-                    .lastInsertId);
-            JournalStock::verrouiller(cx, produitsDe(lignes));
-            double total = 0.0;
-            for (const LigneMarchandise &ligne : lignes)
-                total += receptionDirecte(cx, id, fournisseurId, ligne,
-                                          u"Réception commande directe"_s, userId);
-            emballagesRetournes(cx, id, fournisseurId, retours);
-            total = auCentime(total);
-            cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
-                     {{u"total"_s, total}, {u"id"_s, id}});
-            const QString ref = refAppro(id);
-            if (total > 0)
-                CompteFournisseur::ecrire(cx,
-                                          {fournisseurId, u"debit"_s, total,
-                                           u"Commande directe (marchandise reçue)"_s, ref, userId});
-            const double paye = auCentime(montantPaye);
-            if (paye > 0) {
-                if (paye > total)
-                    throw Refus(kPayeTropHaut);
-                CompteFournisseur::ecrire(cx, {fournisseurId, u"paiement"_s, paye,
-                                               u"Paiement commande directe"_s, ref, userId});
-            }
-            return std::optional<int>(id);
+    return repondre(
+        lcAppro, "✗ enregistrerCommandeDirecte: ", std::optional<int>(), _dernierEchec, [&] {
+            return _db.transaction([&](Connexion &cx) {
+                const int id = static_cast<int>(
+                    cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
+                             "date_livraison) VALUES (:fid, :statut, :notes, :date)"_s,
+                             {{u"fid"_s, fournisseurId},
+                              {u"statut"_s, u"recu"_s},
+                              {u"notes"_s, QString(u""_s)},
+                              {u"date"_s, jour(dateLivraison)}})
+                        .lastInsertId);
+                JournalStock::verrouiller(cx, produitsDe(lignes));
+                double total = 0.0;
+                for (const LigneMarchandise &ligne : lignes)
+                    total += receptionDirecte(cx, id, fournisseurId, ligne,
+                                              u"Réception commande directe"_s, userId);
+                emballagesRetournes(cx, id, fournisseurId, retours);
+                total = auCentime(total);
+                cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
+                         {{u"total"_s, total}, {u"id"_s, id}});
+                const QString ref = refAppro(id);
+                if (total > 0)
+                    CompteFournisseur::ecrire(cx, {fournisseurId, u"debit"_s, total,
+                                                   u"Commande directe (marchandise reçue)"_s, ref,
+                                                   userId});
+                const double paye = paiement(montantPaye);
+                if (paye > 0) {
+                    if (paye > total)
+                        throw Refus(kPayeTropHaut);
+                    CompteFournisseur::ecrire(cx, {fournisseurId, u"paiement"_s, paye,
+                                                   u"Paiement commande directe"_s, ref, userId});
+                }
+                return std::optional<int>(id);
+            });
         });
-    });
 }
 
 bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandise> &lignes,
                                          double montantPaye) {
-    return repondre(lcAppro, "✗ modifierCommandeRecue: ", false, [&] {
+    return repondre(lcAppro, "✗ modifierCommandeRecue: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // Locked while it is rewritten, so that a cancellation or another change
             // running at the same time waits and then sees the outcome.
@@ -344,7 +365,7 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
             total = auCentime(total);
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, total}, {u"id"_s, approId}});
-            const double paye = auCentime(montantPaye);
+            const double paye = paiement(montantPaye);
             if (paye > total)
                 throw Refus(kPayeTropHaut);
             if (!fournisseur)
@@ -374,7 +395,7 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
 }
 
 bool ApproService::annulerCommandeRecue(int approId) {
-    return repondre(lcAppro, "✗ annulerCommandeRecue: ", false, [&] {
+    return repondre(lcAppro, "✗ annulerCommandeRecue: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // Cancelling first is the guard: a second cancellation changes no row.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'annule' "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/lignes_appro.h"
+#include "services/echec_operation.h"
 
 #include <QList>
 #include <QString>
@@ -12,10 +13,14 @@ class DatabaseService;
 // resumption, direct orders, and the change and cancellation of received orders, with the
 // stock (through the stock journal), the packaging and the supplier's account (through its
 // writer) that they move, each in one transaction. Each operation answers its neutral value
-// on failure (none, false) after one debug line "✗ " + its name, where it has one.
+// on failure (none, false) after one debug line "✗ " + its name, where it has one, and keeps
+// why in dernierEchec(). Quantities and amounts are checked and rounded by ValeursSaisies.
 class ApproService {
 public:
     explicit ApproService(DatabaseService &db);
+
+    // Why the last operation failed; emptied when an operation starts.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // A new order "en_attente"; no stock, packaging or account change.
     std::optional<int> saveAppro(int fournisseurId, const QList<LigneCommande> &lignes,
@@ -47,4 +52,5 @@ public:
 
 private:
     DatabaseService &_db;
+    EchecOperation _dernierEchec;
 };

@@ -40,3 +40,18 @@ public:
         : DatabaseException(QStringLiteral("Transaction annulée : une de ses étapes a échoué"), 0,
                             false) {}
 };
+
+// A change whose COMMIT got no answer, and whose outcome could not be read back within
+// the layer's bounds: it may or may not be stored. Screens say so and show the stored
+// state instead of offering to do it again.
+class ResultatIncertainException : public DatabaseException {
+public:
+    explicit ResultatIncertainException(const QString &cause)
+        : DatabaseException(texte() + QStringLiteral(" (") + cause + QStringLiteral(")"), 0, true) {
+    }
+    // What a screen may say of it, without the technical cause.
+    static QString texte() {
+        return QStringLiteral(
+            "La base de données n'a pas confirmé l'opération : résultat incertain.");
+    }
+};

@@ -4,8 +4,11 @@
 #include "core/utils/installation_settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
+#include <QUuid>
 
 namespace {
 
@@ -14,6 +17,13 @@ bool estLecture(const QString &sql) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\(\\s*)*(SELECT|SHOW|DESCRIBE|DESC|EXPLAIN|WITH)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// Statements that change rows: outside a transaction each runs as one of its own.
+bool estEcriture(const QString &sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
 
@@ -62,6 +72,7 @@ void DatabaseService::_connecter() {
     auto cx = std::make_unique<Connexion>(_parametresPour(_hote));
     const QString erreur = cx->ouvrir();
     if (erreur.isEmpty()) {
+        _purgerOperations(*cx);
         _connexion = std::move(cx);
         _connecte = true;
         Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connecté à %1:%2/%3")
@@ -72,6 +83,32 @@ void DatabaseService::_connecter() {
         _connexion.reset();
         _connecte = false;
         Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + erreur);
+    }
+}
+
+void DatabaseService::_purgerOperations(Connexion &cx) {
+    // Operation records only serve while an answer may still be awaited. The old ones are
+    // found by a plain read and deleted by key, so the purge never waits on the record of
+    // a transaction still open on another workstation.
+    try {
+        const QueryResult vieilles =
+            cx.query(QStringLiteral("SELECT id FROM operations_validees "
+                                    "WHERE created_at < NOW() - INTERVAL 1 DAY LIMIT 500"));
+        if (vieilles.isEmpty())
+            return;
+        QStringList marques;
+        QVariantMap ids;
+        for (qsizetype i = 0; i < vieilles.rows.size(); ++i) {
+            const QString nom = QStringLiteral("i%1").arg(i);
+            marques << QLatin1Char(':') + nom;
+            ids.insert(nom, vieilles.rows.at(i).value(QStringLiteral("id")));
+        }
+        cx.query(QStringLiteral("DELETE FROM operations_validees WHERE id IN (") +
+                     marques.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                 ids);
+    } catch (const DatabaseException &e) {
+        Diagnostic::ligne(lcDb,
+                          QStringLiteral("[DB] Purge des opérations impossible : ") + e.message());
     }
 }
 
@@ -95,6 +132,11 @@ QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeur
         // Inside an open transaction a statement belongs to it: no reconnection, no retry.
         return _connexion->query(sql, valeurs);
     }
+    if (estEcriture(sql)) {
+        // Its own transaction: a lost answer is then settled by the operation record,
+        // and a write that failed is surely not stored, so it is never sent twice.
+        return transaction([&](Connexion &cx) { return cx.query(sql, valeurs); });
+    }
     Connexion &cx = _connexionActive();
     try {
         return cx.query(sql, valeurs);
@@ -115,6 +157,7 @@ QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeur
 
 Connexion &DatabaseService::_debutTransaction() {
     Connexion &cx = _connexionActive();
+    _operation = QUuid::createUuid().toString(QUuid::Id128);
     try {
         cx.query(QStringLiteral("START TRANSACTION"));
     } catch (const DatabaseException &e) {
@@ -124,24 +167,113 @@ Connexion &DatabaseService::_debutTransaction() {
     }
     ++_profondeurTransaction;
     _condamnee = false;
+    try {
+        cx.query(QStringLiteral("INSERT INTO operations_validees (id) VALUES (:id)"),
+                 {{QStringLiteral("id"), _operation}});
+    } catch (...) {
+        _annulerTransaction(std::current_exception());
+        throw;
+    }
     _echecsAuDebut = cx.nbEchecs();
     return cx;
 }
 
-void DatabaseService::_validerTransaction(Connexion &cx) {
-    if (_condamnee || cx.nbEchecs() != _echecsAuDebut)
-        throw EtapeEchoueeException();
-    cx.query(QStringLiteral("COMMIT"));
+void DatabaseService::_validerTransaction() {
+    if (_condamnee || _connexion->nbEchecs() != _echecsAuDebut) {
+        // A step failed on the way, even if it was caught: nothing of it may be committed.
+        const auto condamnee = std::make_exception_ptr(EtapeEchoueeException());
+        _annulerTransaction(condamnee);
+        std::rethrow_exception(condamnee);
+    }
     --_profondeurTransaction;
+    const unsigned long ancienne = _connexion->idServeur();
+    try {
+        _connexion->query(QStringLiteral("COMMIT"));
+    } catch (const DatabaseException &e) {
+        if (!e.erreurClient()) {
+            // The server refused the COMMIT: nothing of the transaction is stored.
+            try {
+                _connexion->query(QStringLiteral("ROLLBACK"));
+            } catch (const DatabaseException &) {
+                _fermer();
+            }
+            throw;
+        }
+        _fermer();
+        if (!e.peutAvoirTourne())
+            throw;
+        // The COMMIT may have been carried out: find out, never guess.
+        if (_operationValidee(_operation, ancienne)) {
+            Diagnostic::ligne(lcDb, QStringLiteral("[DB] COMMIT sans réponse (") + e.message() +
+                                        QStringLiteral(") : l'opération est enregistrée"));
+            return;
+        }
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] COMMIT sans réponse (") + e.message() +
+                                    QStringLiteral(") : l'opération n'est pas enregistrée"));
+        throw;
+    }
 }
 
-void DatabaseService::_annulerTransaction(Connexion &cx) {
+void DatabaseService::_annulerTransaction(std::exception_ptr cause) {
     --_profondeurTransaction;
     try {
-        cx.query(QStringLiteral("ROLLBACK"));
+        std::rethrow_exception(cause);
+    } catch (const DatabaseException &e) {
+        if (e.erreurClient()) {
+            // The connection is lost or its answer late: waiting for a ROLLBACK's answer
+            // would only add a delay. Dropped, the server rolls the transaction back.
+            _fermer();
+            return;
+        }
+    } catch (...) {
+    }
+    if (!_connexion)
+        return;
+    try {
+        _connexion->query(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseException &) {
-        // Dropping the connection makes the server roll the transaction back itself.
         _fermer();
+    }
+}
+
+bool DatabaseService::_operationValidee(const QString &operation, unsigned long ancienne) {
+    // New connections are tried for twice the connect limit: a server that paused or
+    // restarted gets that long to answer again.
+    QElapsedTimer attente;
+    attente.start();
+    const qint64 limite = 2LL * _parametres.delaiConnexionSecondes * 1000;
+    for (;;) {
+        _connecter();
+        if (_connecte)
+            break;
+        if (attente.elapsed() >= limite)
+            throw ResultatIncertainException(QStringLiteral("serveur injoignable"));
+        QThread::msleep(250);
+    }
+    Connexion &cx = *_connexion;
+    try {
+        // The old connection is ended so that its transaction finishes one way or the
+        // other; the locking read below waits for that end, within the statement limit.
+        if (ancienne != 0) {
+            try {
+                cx.query(QStringLiteral("KILL CONNECTION %1").arg(ancienne));
+            } catch (const DatabaseException &e) {
+                if (e.erreurClient())
+                    throw;
+                // Already ended (unknown thread id): nothing to wait for.
+            }
+        }
+        const QueryResult r =
+            cx.query(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = %1 FOR "
+                                    "SELECT id FROM operations_validees WHERE id = :id "
+                                    "LOCK IN SHARE MODE")
+                         .arg(_parametres.delaiRequeteSecondes),
+                     {{QStringLiteral("id"), operation}});
+        return !r.isEmpty();
+    } catch (const DatabaseException &e) {
+        if (e.erreurClient())
+            _fermer();
+        throw ResultatIncertainException(e.message());
     }
 }
 

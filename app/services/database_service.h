@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -32,6 +33,10 @@ public:
     // inside the outer one (a joined transaction that threw, a statement that failed) dooms
     // it: even when a step catches that failure and carries on, the outer transaction rolls
     // back whole and throws EtapeEchoueeException instead of committing.
+    // Each transaction records an operation id of its own inside itself: when the COMMIT's
+    // answer is lost, the layer reconnects and reads whether that id was stored, answering
+    // success or the error from what it finds, or ResultatIncertainException when it cannot
+    // know. A single write sent through `query` runs as such a transaction too.
     template <typename Work>
     auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
 
@@ -54,13 +59,17 @@ private:
     DatabaseService();
 
     void _connecter();
+    void _purgerOperations(Connexion &cx);
     Connexion &_connexionActive();
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
     Connexion &_debutTransaction();
-    void _validerTransaction(Connexion &cx);
-    void _annulerTransaction(Connexion &cx);
+    void _validerTransaction();
+    void _annulerTransaction(std::exception_ptr cause);
+    // After a COMMIT without answer: whether `operation` was stored, read on a new
+    // connection once the old one (server id `ancienne`) has ended.
+    bool _operationValidee(const QString &operation, unsigned long ancienne);
 
     QString _motDePasse;
     std::unique_ptr<Connexion> _connexion;
@@ -72,6 +81,7 @@ private:
     // start, what keeps a swallowed failure from being committed.
     bool _condamnee = false;
     quint64 _echecsAuDebut = 0;
+    QString _operation; // id recorded by the open transaction
 };
 
 template <typename Work>
@@ -86,17 +96,24 @@ auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Con
         }
     }
     Connexion &cx = _debutTransaction();
-    try {
-        if constexpr (std::is_void_v<Resultat>) {
+    if constexpr (std::is_void_v<Resultat>) {
+        try {
             work(cx);
-            _validerTransaction(cx);
-        } else {
-            Resultat r = work(cx);
-            _validerTransaction(cx);
-            return r;
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
         }
-    } catch (...) {
-        _annulerTransaction(cx);
-        throw;
+        _validerTransaction();
+    } else {
+        std::optional<Resultat> r;
+        try {
+            r.emplace(work(cx));
+        } catch (...) {
+            _annulerTransaction(std::current_exception());
+            throw;
+        }
+        // The COMMIT may replace the connection: `cx` is not used after this point.
+        _validerTransaction();
+        return std::move(*r);
     }
 }

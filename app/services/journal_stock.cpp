@@ -2,6 +2,7 @@
 
 #include "models/row_reader.h"
 #include "services/connexion.h"
+#include "services/valeurs_saisies.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -64,7 +65,8 @@ JournalStock::Trace JournalStock::deplacer(Connexion &cx, const Ligne &ligne, do
                                            std::optional<double> prixAchat) {
     Trace t;
     t.stockAvant = lireStock(cx, ligne.produitId);
-    t.stockApres = t.stockAvant + delta;
+    // Rounded as the column stores it, so the figure answered is the figure kept.
+    t.stockApres = ValeursSaisies::quantiteSignee(t.stockAvant + delta, u"Stock"_s);
     // Relative, like every change of stock: the row is locked, and a writer that takes no
     // lock (the direct correction) is never overwritten.
     if (prixAchat)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,7 +19,15 @@ QByteArray valeurOption(const QString &valeur) {
 
 OutilMysql::OutilMysql(QObject *parent) : QObject(parent) {}
 
-OutilMysql::~OutilMysql() = default;
+OutilMysql::~OutilMysql() {
+    // Ending with the program (or its owner): the process's own signals must not reach
+    // this object while its members are being destroyed.
+    _processus.disconnect(this);
+    if (_processus.state() != QProcess::NotRunning) {
+        _processus.kill();
+        _processus.waitForFinished(5000);
+    }
+}
 
 OutilMysql *OutilMysql::lancer(const QString &programme, const QString &motDePasse,
                                const QStringList &arguments, const QString &fichierEntree,
@@ -58,6 +67,8 @@ void OutilMysql::demarrer(const QString &programme, const QString &motDePasse,
 
     if (!garderSortie)
         _processus.setStandardOutputFile(QProcess::nullDevice());
+    // A dump holds every password hash of the accounts: nobody else may read it.
+    _processus.setChildProcessModifier([] { ::umask(077); });
     connect(&_processus, &QProcess::readyReadStandardError, this,
             [this] { _erreurs += _processus.readAllStandardError(); });
     connect(&_processus, &QProcess::readyReadStandardOutput, this,

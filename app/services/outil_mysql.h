@@ -12,7 +12,8 @@ class QTemporaryFile;
 // process without a shell. The password travels in an option file that only the current
 // user can read, created for this run and deleted when it ends; never on a command line.
 // A file given as input becomes the tool's standard input, read by the tool itself, while
-// its error output is collected as it comes, so no pipe can stall it.
+// its error output is collected as it comes, so no pipe can stall it. Files the tool
+// creates (a dump) are readable by the current user alone.
 class OutilMysql : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
                               const QStringList &arguments, const QString &fichierEntree,
                               bool garderSortie, QObject *parent);
 
+    // A tool still running is killed and awaited, silently: no `termine` then.
     ~OutilMysql() override;
 
     void tuer();

@@ -62,6 +62,19 @@ SauvegardeService::SauvegardeService(CredentialsService *credentials,
     connect(&_timer, &QTimer::timeout, this, [this] { _verifierEtSauvegarderSiNecessaire(); });
 }
 
+SauvegardeService::~SauvegardeService() {
+    if (!_processus)
+        return;
+    // Stopped before its file goes, so nothing writes it again afterwards.
+    delete _processus.data();
+    if (_enCours) {
+        QFile::remove(_fichierPartiel);
+        _log(QStringLiteral("Sauvegarde interrompue par la fermeture du programme"));
+    } else if (_restaurationEnCours) {
+        _log(QStringLiteral("Restauration interrompue par la fermeture du programme"));
+    }
+}
+
 bool SauvegardeService::estDisponibleLocalement() const {
     return QFileInfo::exists(_emplacements.outilDump);
 }
@@ -137,15 +150,21 @@ void SauvegardeService::_dump(const QString &chemin,
     emit changed();
 
     const QString temporaire = chemin + QStringLiteral(".part");
+    _fichierPartiel = temporaire;
     auto terminer = [this, fini](std::optional<QString> resultat) {
         _enCours = false;
         _processus.clear();
+        _fichierPartiel.clear();
         emit changed();
         if (fini)
             fini(resultat);
     };
     const QString mdp = motDePasse();
-    if (!QDir().mkpath(_emplacements.dossierSauvegardes)) {
+    // The dumps hold every password hash of the accounts: the folder is its owner's alone.
+    if (!QDir().mkpath(_emplacements.dossierSauvegardes) ||
+        !QFile::setPermissions(_emplacements.dossierSauvegardes, QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner)) {
         const QString texte = QStringLiteral("Dossier de sauvegarde impossible à créer : ") +
                               _emplacements.dossierSauvegardes;
         _dernierMessage = texte;
@@ -270,9 +289,15 @@ QList<QFileInfo> SauvegardeService::listeSauvegardes() const {
 }
 
 void SauvegardeService::nettoyerVieilles() {
+    nettoyer(QString());
+}
+
+void SauvegardeService::nettoyer(const QString &epargne) {
+    const QString garde = epargne.isEmpty() ? QString() : QFileInfo(epargne).absoluteFilePath();
     int gardees = 0;
     for (const QFileInfo &f : listeSauvegardes()) {
-        if (f.fileName().toLower().contains(QLatin1String("_auto")))
+        if (f.fileName().toLower().contains(QLatin1String("_auto")) ||
+            f.absoluteFilePath() == garde)
             continue;
         if (++gardees > kGardees)
             QFile::remove(f.absoluteFilePath());
@@ -309,12 +334,17 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
                 fini(false);
             return;
         }
-        nettoyerVieilles();
         _restaurationEnCours = true;
         _annulationDemandee = false;
         _dernierMessage.reset();
         emit changed();
-        charger(chemin, motDePasse(), fini);
+        // The retention runs once the restore has ended, and spares the file restored:
+        // neither the safety copy nor the rotation may cost the backup being restored.
+        charger(chemin, motDePasse(), [this, chemin, fini](bool ok) {
+            nettoyer(chemin);
+            if (fini)
+                fini(ok);
+        });
     });
 }
 

@@ -36,6 +36,8 @@ public:
         CredentialsService *credentials,
         const EmplacementsSauvegarde &emplacements = EmplacementsSauvegarde::parDefaut(),
         QObject *parent = nullptr);
+    // A dump still running when the program ends is stopped and its partial file removed.
+    ~SauvegardeService() override;
 
     bool enCours() const { return _enCours; }
     bool restaurationEnCours() const { return _restaurationEnCours; }
@@ -77,6 +79,8 @@ private:
                std::function<void()> avantPublication = {});
     void _verifierEtSauvegarderSiNecessaire();
     void _log(const QString &message) const;
+    // The retention; `epargne` (the file just restored) is neither counted nor deleted.
+    void nettoyer(const QString &epargne);
     void charger(const QString &chemin, const QString &motDePasse, std::function<void(bool)> fini);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
@@ -89,6 +93,7 @@ private:
     std::optional<QString> _dernierMessage;
     std::optional<QDateTime> _derniereSauvegarde;
     QPointer<OutilMysql> _processus;
+    QString _fichierPartiel; // the file the running dump writes
     bool _annulationDemandee = false;
     QString _intervalle = QStringLiteral("horaire");
     QTimer _timer;

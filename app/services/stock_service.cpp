@@ -5,6 +5,7 @@
 #include "core/utils/diagnostic.h"
 #include "services/database_service.h"
 #include "services/journal_stock.h"
+#include "services/valeurs_saisies.h"
 
 #include <QHash>
 #include <QStringList>
@@ -34,24 +35,25 @@ StockService::StockService(DatabaseService &db) : _db(db) {}
 
 std::optional<double> StockService::saveMouvement(int userId, const QString &motif, int produitId,
                                                   const QString &type, double quantite) {
-    return repondre(lcStock, "saveMouvement error: ", std::optional<double>(), [&] {
+    return repondre(lcStock, "saveMouvement error: ", std::optional<double>(), _dernierEchec, [&] {
+        const double q = ValeursSaisies::quantite(quantite, u"Quantité"_s);
         return _db.transaction([&](Connexion &cx) -> std::optional<double> {
+            ValeursSaisies::produitConnu(cx, produitId);
             JournalStock::Ligne l;
             l.produitId = produitId;
             l.type = type;
-            l.quantite = quantite;
+            l.quantite = q;
             l.prixUnitaire = 0.0;
             l.montant = 0.0;
             l.motif = motif;
             l.createdBy = userId;
-            return JournalStock::deplacer(cx, l, type == u"entree"_s ? quantite : -quantite)
-                .stockApres;
+            return JournalStock::deplacer(cx, l, type == u"entree"_s ? q : -q).stockApres;
         });
     });
 }
 
 QList<StockMouvement> StockService::getMouvements(const FiltreMouvements &f) {
-    return repondre(lcStock, "getMouvements error: ", QList<StockMouvement>(), [&] {
+    return repondre(lcStock, "getMouvements error: ", QList<StockMouvement>(), _dernierEchec, [&] {
         QStringList conditions;
         QVariantMap valeurs;
         // Compared on the column itself, not DATE(column), so the date indexes serve.
@@ -97,47 +99,49 @@ std::optional<int> StockService::saveProduit(std::optional<int> id, const QStrin
                                              std::optional<int> emballageId, double stockMinimum,
                                              double pvStandard, double pvSpecial1,
                                              double pvSpecial2, double pvSpecial3) {
-    return repondre(lcStock, nullptr, std::optional<int>(), [&]() -> std::optional<int> {
-        QVariantMap v{{u"nom"_s, nom},
-                      {u"cat"_s, categorie},
-                      {u"unite"_s, unite},
-                      {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
-                      {u"smin"_s, stockMinimum},
-                      {u"pv"_s, pvStandard},
-                      {u"ps1"_s, pvSpecial1},
-                      {u"ps2"_s, pvSpecial2},
-                      {u"ps3"_s, pvSpecial3}};
-        if (!id) {
-            return static_cast<int>(
-                _db.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
-                          "stock_minimum, pv_standard, pv_special1, pv_special2, pv_special3) "
-                          "VALUES (:nom, :cat, :unite, :emb, :smin, :pv, :ps1, :ps2, :ps3)"_s,
-                          v)
-                    .lastInsertId);
-        }
-        v.insert(u"id"_s, *id);
-        const QueryResult r =
-            _db.query(u"UPDATE tarifs SET nom=:nom, categorie=:cat, unite=:unite, "
-                      "emballage_id=:emb, stock_minimum=:smin, pv_standard=:pv, "
-                      "pv_special1=:ps1, pv_special2=:ps2, pv_special3=:ps3 WHERE id=:id"_s,
-                      v);
-        // The server counts changed rows: saving unchanged values also changes none.
-        if (r.affectedRows == 0 &&
-            _db.query(u"SELECT id FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).isEmpty())
-            return std::nullopt;
-        return *id;
-    });
+    return repondre(
+        lcStock, nullptr, std::optional<int>(), _dernierEchec, [&]() -> std::optional<int> {
+            using ValeursSaisies::montant;
+            QVariantMap v{{u"nom"_s, nom},
+                          {u"cat"_s, categorie},
+                          {u"unite"_s, unite},
+                          {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
+                          {u"smin"_s, ValeursSaisies::quantite(stockMinimum, u"Stock minimum"_s)},
+                          {u"pv"_s, montant(pvStandard, u"Prix standard"_s)},
+                          {u"ps1"_s, montant(pvSpecial1, u"Prix spécial 1"_s)},
+                          {u"ps2"_s, montant(pvSpecial2, u"Prix spécial 2"_s)},
+                          {u"ps3"_s, montant(pvSpecial3, u"Prix spécial 3"_s)}};
+            if (!id) {
+                return static_cast<int>(
+                    _db.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
+                              "stock_minimum, pv_standard, pv_special1, pv_special2, pv_special3) "
+                              "VALUES (:nom, :cat, :unite, :emb, :smin, :pv, :ps1, :ps2, :ps3)"_s,
+                              v)
+                        .lastInsertId);
+            }
+            v.insert(u"id"_s, *id);
+            const QueryResult r =
+                _db.query(u"UPDATE tarifs SET nom=:nom, categorie=:cat, unite=:unite, "
+                          "emballage_id=:emb, stock_minimum=:smin, pv_standard=:pv, "
+                          "pv_special1=:ps1, pv_special2=:ps2, pv_special3=:ps3 WHERE id=:id"_s,
+                          v);
+            // The server counts changed rows: saving unchanged values also changes none.
+            if (r.affectedRows == 0 &&
+                _db.query(u"SELECT id FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).isEmpty())
+                return std::nullopt;
+            return *id;
+        });
 }
 
 bool StockService::supprimerProduit(int produitId) {
-    return repondre(lcStock, nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, _dernierEchec, [&] {
         _db.query(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, produitId}});
         return true;
     });
 }
 
 bool StockService::setVenteADecouvert(int produitId, bool autorise) {
-    return repondre(lcStock, "setVenteADecouvert error: ", false, [&] {
+    return repondre(lcStock, "setVenteADecouvert error: ", false, _dernierEchec, [&] {
         _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE id = :id"_s,
                   {{u"v"_s, autorise ? 1 : 0}, {u"id"_s, produitId}});
         return true;
@@ -145,7 +149,7 @@ bool StockService::setVenteADecouvert(int produitId, bool autorise) {
 }
 
 bool StockService::setTousVenteADecouvert(bool autorise) {
-    return repondre(lcStock, "setTousVenteADecouvert error: ", false, [&] {
+    return repondre(lcStock, "setTousVenteADecouvert error: ", false, _dernierEchec, [&] {
         _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE actif = 1"_s,
                   {{u"v"_s, autorise ? 1 : 0}});
         return true;
@@ -153,15 +157,18 @@ bool StockService::setTousVenteADecouvert(bool autorise) {
 }
 
 bool StockService::ajusterStockDirect(int produitId, double delta) {
-    return repondre(lcStock, "ajusterStockDirect error: ", false, [&] {
-        _db.transaction(
-            [&](Connexion &cx) { JournalStock::deplacerSansTrace(cx, produitId, delta); });
+    return repondre(lcStock, "ajusterStockDirect error: ", false, _dernierEchec, [&] {
+        const double d = ValeursSaisies::quantiteSignee(delta, u"Correction du stock"_s);
+        _db.transaction([&](Connexion &cx) {
+            ValeursSaisies::produitConnu(cx, produitId);
+            JournalStock::deplacerSansTrace(cx, produitId, d);
+        });
         return true;
     });
 }
 
 std::optional<DonneesStock> StockService::getData() {
-    return repondre(lcStock, nullptr, std::optional<DonneesStock>(), [&] {
+    return repondre(lcStock, nullptr, std::optional<DonneesStock>(), _dernierEchec, [&] {
         DonneesStock d;
         for (const Row &r :
              _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY categorie, nom"_s).rows)
@@ -200,7 +207,7 @@ std::optional<DonneesStock> StockService::getData() {
 }
 
 CompteEmballage StockService::getCompteEmballage() {
-    return repondre(lcStock, "✗ getCompteEmballage: ", CompteEmballage(), [&] {
+    return repondre(lcStock, "✗ getCompteEmballage: ", CompteEmballage(), _dernierEchec, [&] {
         CompteEmballage c;
         for (const Row &r : _db.query(u"SELECT id, nom, valeur FROM emballages WHERE actif = 1 "
                                       "AND type = 'emballage' ORDER BY nom"_s)

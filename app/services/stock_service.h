@@ -5,6 +5,7 @@
 #include "models/stock_inventaire.h"
 #include "models/stock_mouvement.h"
 #include "models/stock_produit.h"
+#include "services/echec_operation.h"
 
 #include <QList>
 #include <QString>
@@ -33,10 +34,14 @@ struct DonneesStock {
 // The stock area's data service: products, the movement journal's reads, defective
 // withdrawals and inventories. Every change of stock runs in one transaction through the
 // shared stock journal (JournalStock). Each operation answers its neutral value on failure
-// (none, false, an empty list) after one debug line where the area has one.
+// (none, false, an empty list) after one debug line where the area has one, and keeps why
+// in dernierEchec(). Numbers are checked and rounded by ValeursSaisies before any use.
 class StockService {
 public:
     explicit StockService(DatabaseService &db);
+
+    // Why the last operation failed; emptied when an operation starts.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // The stock after the movement. "entree" adds the quantity, any other type removes it.
     std::optional<double> saveMouvement(int userId, const QString &motif, int produitId,
@@ -80,4 +85,5 @@ public:
 
 private:
     DatabaseService &_db;
+    EchecOperation _dernierEchec;
 };

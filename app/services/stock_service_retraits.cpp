@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "services/refus.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 using Diagnostic::repondre;
@@ -14,7 +15,7 @@ using Diagnostic::repondre;
 bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDefectueux> &lignes) {
     if (lignes.isEmpty())
         return false;
-    return repondre(lcStock, "saveRetraitDefectueux error: ", false, [&] {
+    return repondre(lcStock, "saveRetraitDefectueux error: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             QList<int> produits;
             for (const LigneRetraitDefectueux &ligne : lignes)
@@ -22,16 +23,19 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
             JournalStock::verrouiller(cx, produits);
             QVariant retraitId;
             for (const LigneRetraitDefectueux &ligne : lignes) {
+                const double q = ValeursSaisies::quantite(ligne.quantite, u"Quantité"_s);
+                const double pu = ValeursSaisies::montant(ligne.prixUnitaire, u"Prix unitaire"_s);
+                ValeursSaisies::produitConnu(cx, ligne.produitId);
                 JournalStock::Ligne l;
                 l.produitId = ligne.produitId;
                 l.type = u"defectueux"_s;
-                l.quantite = ligne.quantite;
-                l.prixUnitaire = ligne.prixUnitaire;
-                l.montant = ligne.quantite * ligne.prixUnitaire;
+                l.quantite = q;
+                l.prixUnitaire = pu;
+                l.montant = ValeursSaisies::montant(q * pu, u"Montant"_s);
                 l.motif = ligne.motif;
                 l.createdBy = userId;
                 l.retraitId = retraitId;
-                const qint64 id = JournalStock::deplacer(cx, l, -ligne.quantite).ligneId;
+                const qint64 id = JournalStock::deplacer(cx, l, -q).ligneId;
                 // The first row names the withdrawal; the others point to it.
                 if (retraitId.isNull())
                     retraitId = id;
@@ -42,7 +46,7 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
 }
 
 bool StockService::annulerRetrait(int retraitId) {
-    return repondre(lcStock, "annulerRetrait error: ", false, [&] {
+    return repondre(lcStock, "annulerRetrait error: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // COALESCE(retrait_id, id) = :rid, written so that the keys serve.
             const QueryResult r = cx.query(
@@ -79,7 +83,7 @@ bool StockService::annulerRetrait(int retraitId) {
 // ---- inventories ----
 
 std::optional<int> StockService::creerInventaire(int userId) {
-    return repondre(lcStock, nullptr, std::optional<int>(), [&] {
+    return repondre(lcStock, nullptr, std::optional<int>(), _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             const qint64 id = cx.query(u"INSERT INTO inventaires (statut, notes, cree_par) "
                                        "VALUES (:statut, :notes, :uid)"_s,
@@ -98,21 +102,24 @@ std::optional<int> StockService::creerInventaire(int userId) {
 }
 
 std::optional<double> StockService::majLigneInventaire(int ligneId, double stockReel) {
-    return repondre(lcStock, nullptr, std::optional<double>(), [&]() -> std::optional<double> {
-        const QueryResult r =
-            _db.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
-                      {{u"id"_s, ligneId}});
-        if (r.isEmpty())
-            return std::nullopt;
-        const double ecart = stockReel - RowReader::real(r.first(), u"stock_theorique"_s);
-        _db.query(u"UPDATE lignes_inventaire SET stock_reel=:reel, ecart=:ecart WHERE id=:id"_s,
-                  {{u"reel"_s, stockReel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
-        return ecart;
-    });
+    return repondre(
+        lcStock, nullptr, std::optional<double>(), _dernierEchec, [&]() -> std::optional<double> {
+            const double reel = ValeursSaisies::quantite(stockReel, u"Quantité comptée"_s);
+            const QueryResult r =
+                _db.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
+                          {{u"id"_s, ligneId}});
+            if (r.isEmpty())
+                return std::nullopt;
+            const double ecart = ValeursSaisies::quantiteSignee(
+                reel - RowReader::real(r.first(), u"stock_theorique"_s), u"Écart"_s);
+            _db.query(u"UPDATE lignes_inventaire SET stock_reel=:reel, ecart=:ecart WHERE id=:id"_s,
+                      {{u"reel"_s, reel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
+            return ecart;
+        });
 }
 
 bool StockService::cloturerInventaire(int inventaireId) {
-    return repondre(lcStock, nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // Closing first is the guard: a second close (or a close of a missing
             // inventory) changes no row and writes nothing.
@@ -153,7 +160,7 @@ bool StockService::cloturerInventaire(int inventaireId) {
 }
 
 bool StockService::annulerInventaire(int inventaireId) {
-    return repondre(lcStock, nullptr, false, [&] {
+    return repondre(lcStock, nullptr, false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             cx.query(u"DELETE FROM lignes_inventaire WHERE inventaire_id = :id"_s,
                      {{u"id"_s, inventaireId}});

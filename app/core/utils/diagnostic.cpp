@@ -1,6 +1,7 @@
 #include "diagnostic.h"
 
 #include "services/database_exception.h"
+#include "services/valeurs_saisies.h"
 
 #include <QDebug>
 
@@ -21,6 +22,14 @@ QString texte(const std::exception &e) {
     if (const auto *db = dynamic_cast<const DatabaseException *>(&e))
         return db->message();
     return QString::fromUtf8(e.what());
+}
+
+EchecOperation pourEcran(const std::exception &e) {
+    if (const auto *refus = dynamic_cast<const SaisieRefusee *>(&e))
+        return {false, refus->message()};
+    if (dynamic_cast<const ResultatIncertainException *>(&e))
+        return {true, ResultatIncertainException::texte()};
+    return {};
 }
 
 void ligne(Categorie categorie, const QString &texte) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/echec_operation.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -38,6 +40,26 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
     try {
         return std::forward<Work>(work)();
     } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+// What a screen may say of a failure: a refusal's own French text, or an outcome that could
+// not be learnt. Empty for any other failure.
+EchecOperation pourEcran(const std::exception &e);
+
+// As above, and keeps in `pourquoi` what the screen may say of the failure; `pourquoi` is
+// emptied when the operation starts, so that it always speaks of the last one.
+template <typename T, typename Work>
+T repondre(Categorie categorie, const char *prefixe, T echec, EchecOperation &pourquoi,
+           Work &&work) {
+    pourquoi = {};
+    try {
+        return std::forward<Work>(work)();
+    } catch (const std::exception &e) {
+        pourquoi = pourEcran(e);
         if (prefixe)
             ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
         return echec;

@@ -151,7 +151,9 @@ void DialogSaisieInventaire::saisirLigne(int rangee) {
     const std::optional<double> reponse = _service.majLigneInventaire(ligneId, *compte);
     _modele->setSaving(rangee, false);
     if (!reponse) {
-        SnackBar::erreur(this, QStringLiteral("Erreur"));
+        // A count can be entered again safely: the last one stands.
+        const QString &pourquoi = _service.dernierEchec().message;
+        SnackBar::erreur(this, pourquoi.isEmpty() ? QStringLiteral("Erreur") : pourquoi);
         return;
     }
     _modele->marquerCompte(rangee, *compte);

@@ -177,13 +177,13 @@ void NouveauProduitScreen::_valider() {
     _saving = true;
     _creer->setBusy(true);
     QPointer<NouveauProduitScreen> moi(this);
-    const bool ok = _onSave(s);
+    const Resultat r = _onSave(s);
     if (!moi)
         return;
     _saving = false;
     _creer->setBusy(false);
-    if (ok)
+    if (r.success)
         emit fermer(true);
     else
-        _snack(u"Erreur lors de la création"_s);
+        _snack(r.message.isEmpty() ? u"Erreur lors de la création"_s : r.message);
 }

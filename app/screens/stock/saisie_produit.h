@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/resultat.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -23,5 +25,6 @@ struct SaisieProduit {
     std::optional<bool> tracable;
 };
 
-// Answers true when the product was stored.
-using EnregistrerProduit = std::function<bool(const SaisieProduit &)>;
+// Success when the form is done: the product was stored (or the screen has shown that the
+// outcome is unknown, with the stored state). On failure, the refusal's text or nothing.
+using EnregistrerProduit = std::function<Resultat(const SaisieProduit &)>;

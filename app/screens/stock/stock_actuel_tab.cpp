@@ -503,7 +503,7 @@ void StockActuelTab::_saveEditing(int id) {
     QPointer<StockActuelTab> moi(this);
     QPointer<LigneEditionProduit> edition(_edition);
     edition->setSaving(true);
-    const bool ok = _rappels.onSave && _rappels.onSave(*s);
+    const bool ok = _rappels.onSave && _rappels.onSave(*s).success;
     if (!moi || !edition)
         return;
     edition->setSaving(false);

@@ -40,6 +40,8 @@ const DefinitionOnglet &definition(int id) {
 }
 
 const QColor kVert(0x27AE60);
+const QString kEtatAffiche =
+    u" L'état enregistré est affiché ; vérifiez-le avant de recommencer."_s;
 const QColor kOrange(0xF39C12);
 
 } // namespace
@@ -175,15 +177,30 @@ void StockScreen::_snack(const QString &texte, bool erreur) {
         SnackBar::afficher(this, texte, kVert, 4000);
 }
 
-bool StockScreen::_saveProduit(const SaisieProduit &s) {
+bool StockScreen::_signalerEchec(const QString &parDefaut, bool recharger) {
+    // A copy: reloading runs operations of its own, which empty the service's record.
+    const EchecOperation e = _service.dernierEchec();
+    if (e.incertain || recharger)
+        _charger(true);
+    if (e.incertain) {
+        _snack(e.message + kEtatAffiche, true);
+        return true;
+    }
+    _snack(e.message.isEmpty() ? parDefaut : e.message, true);
+    return false;
+}
+
+Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
     const std::optional<int> id =
         _service.saveProduit(s.id, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
                              s.pvStandard, s.pvSpecial1, s.pvSpecial2, s.pvSpecial3);
     if (!id) {
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
-        return false;
+        if (_signalerEchec(u"Erreur lors de l'enregistrement"_s))
+            return Resultat::ok();
+        return Resultat::echec(_service.dernierEchec().message);
     }
     bool corrige = true;
+    EchecOperation echec;
     if (s.ecartStock && *s.ecartStock != 0) {
         const double ecart = *s.ecartStock;
         if (s.tracable.value_or(false))
@@ -194,16 +211,25 @@ bool StockScreen::_saveProduit(const SaisieProduit &s) {
                           .has_value();
         else
             corrige = _service.ajusterStockDirect(*id, ecart);
+        // Kept before the reload, whose own operations empty the service's record.
+        echec = _service.dernierEchec();
     }
     _charger(true);
     if (!corrige) {
+        if (echec.incertain) {
+            _snack(echec.message + kEtatAffiche, true);
+            return Resultat::ok();
+        }
         // The product is stored but its stock is as it was: the editor stays open so the
         // correction can be tried again.
-        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s, true);
-        return false;
+        const QString &refus = echec.message;
+        _snack(u"Boisson enregistrée, mais la correction du stock a échoué"_s +
+                   (refus.isEmpty() ? QString() : u" ("_s + refus + u')'),
+               true);
+        return Resultat::echec(refus);
     }
     _snack(s.id ? u"Boisson modifiée"_s : u"Boisson créée"_s);
-    return true;
+    return Resultat::ok();
 }
 
 void StockScreen::_showFormDefectueux(const StockProduit &produit) {
@@ -213,9 +239,12 @@ void StockScreen::_showFormDefectueux(const StockProduit &produit) {
         [this, moi, id = produit.id](double quantite, const QString &motif) {
             const std::optional<double> apres = _service.saveMouvement(
                 _auth.userId().value_or(0), motif, id, u"defectueux"_s, quantite);
-            // A failure is shown by the form itself, which stays open.
-            if (!moi || !apres)
+            // A failure is shown by the form itself, which stays open; an unknown outcome
+            // closes it on the stored state instead.
+            if (!moi)
                 return apres.has_value();
+            if (!apres)
+                return _service.dernierEchec().incertain && _signalerEchec(QString());
             _charger(true);
             _snack(u"Retrait défectueux enregistré"_s);
             return true;
@@ -238,7 +267,7 @@ void StockScreen::_supprimerProduit(const StockProduit &produit) {
         _charger(true);
         _snack(u"Produit supprimé"_s);
     } else {
-        _snack(u"Erreur lors de la suppression"_s, true);
+        _signalerEchec(u"Erreur lors de la suppression"_s);
     }
 }
 
@@ -257,13 +286,11 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
     for (const LigneRetrait &l : panier)
         if (l.quantite > 0)
             lignes.append(l.versLigneRetraitDefectueux());
-    const bool ok = _service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes);
+    if (!_service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes))
+        return _signalerEchec(u"Erreur lors de l'enregistrement"_s, true);
     _charger(true);
-    if (ok)
-        _snack(u"Retrait enregistré"_s);
-    else
-        _snack(u"Erreur lors de l'enregistrement"_s, true);
-    return ok;
+    _snack(u"Retrait enregistré"_s);
+    return true;
 }
 
 void StockScreen::_creerInventaire() {
@@ -279,7 +306,7 @@ void StockScreen::_creerInventaire() {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.creerInventaire(_auth.userId().value_or(0))) {
-        _snack(u"Erreur lors de la création"_s, true);
+        _signalerEchec(u"Erreur lors de la création"_s);
         return;
     }
     _charger(true);
@@ -306,7 +333,7 @@ void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
     if (!confirmer(q) || !moi)
         return;
     if (!_service.cloturerInventaire(inventaire.id)) {
-        _snack(u"Erreur"_s, true);
+        _signalerEchec(u"Erreur"_s);
         return;
     }
     _charger(true);
@@ -328,7 +355,7 @@ void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
         _charger(true);
         _snack(u"Inventaire annulé"_s);
     } else {
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        _signalerEchec(u"Erreur lors de l'annulation"_s);
     }
 }
 
@@ -337,6 +364,6 @@ bool StockScreen::_annulerRetrait(int retraitId) {
     if (ok)
         _charger(true);
     else
-        _snack(u"Erreur lors de l'annulation"_s, true);
+        return _signalerEchec(u"Erreur lors de l'annulation"_s);
     return ok;
 }

@@ -53,7 +53,7 @@ public:
     void _charger(bool silent = false);
 
     // The tabs' callbacks.
-    bool _saveProduit(const SaisieProduit &saisie);
+    Resultat _saveProduit(const SaisieProduit &saisie);
     void _showFormDefectueux(const StockProduit &produit);
     void _supprimerProduit(const StockProduit &produit);
     void _toggleDecouvert(int produitId, bool valeur);
@@ -88,6 +88,11 @@ private:
     QWidget *construireOnglet(int id);
     void majBadges();
     void _snack(const QString &texte, bool erreur = false);
+    // Reports the service's last failure: the refusal's own words, else `parDefaut`. An
+    // outcome that could not be known is said so and the stored state reloaded (reloaded
+    // in any case with `recharger`); answers true then, so that the form that asked closes
+    // instead of offering a second try.
+    bool _signalerEchec(const QString &parDefaut, bool recharger = false);
 
     AuthService &_auth;
     StockService &_service;
