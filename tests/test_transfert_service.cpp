@@ -152,8 +152,8 @@ private slots:
                                               {{nature == u"produits"_s ? castel : casier, 2}},
                                               u"X"_s))
                                .numeroBon();
-        QCOMPARE(numeros, (QStringList{u"RP-000001"_s, u"RE-000001"_s, u"TP-000001"_s,
-                                       u"TE-000001"_s}));
+        QCOMPARE(numeros,
+                 (QStringList{u"RP-000001"_s, u"RE-000001"_s, u"TP-000001"_s, u"TE-000001"_s}));
 
         // A cancelled note keeps its number; a refused one uses none.
         const Transfert tp1 = enregistrer(saisie(u"envoi"_s, u"produits"_s, d, {{castel, 1}}));
@@ -216,12 +216,14 @@ private slots:
         QTest::newRow("the whole stock") << 10.0 << 10.0 << QString();
         QTest::newRow("a decimal quantity") << 5.0 << 2.5 << QString();
         QTest::newRow("one unit more")
-            << 10.0 << 11.0 << u"Stock insuffisant pour « Castel » : 10 disponible(s), 11 demandé(s)."_s;
+            << 10.0 << 11.0
+            << u"Stock insuffisant pour « Castel » : 10 disponible(s), 11 demandé(s)."_s;
         QTest::newRow("decimals in the message")
             << 2.5 << 3.25
             << u"Stock insuffisant pour « Castel » : 2.50 disponible(s), 3.25 demandé(s)."_s;
         QTest::newRow("a stock below zero")
-            << -2.0 << 1.0 << u"Stock insuffisant pour « Castel » : -2 disponible(s), 1 demandé(s)."_s;
+            << -2.0 << 1.0
+            << u"Stock insuffisant pour « Castel » : -2 disponible(s), 1 demandé(s)."_s;
     }
 
     void envoiProduits() {
@@ -296,8 +298,8 @@ private slots:
     void receptionProduits() {
         const Depot d = depot();
         const ArticleTransfert castel = produit(u"Castel"_s, -3);
-        const Transfert t = enregistrer(
-            saisie(u"reception"_s, u"produits"_s, d, {{castel, 5}}, u"  TP-000012 "_s));
+        const Transfert t =
+            enregistrer(saisie(u"reception"_s, u"produits"_s, d, {{castel, 5}}, u"  TP-000012 "_s));
         QCOMPARE(t.numeroBon(), u"RP-000001"_s);
         QCOMPARE(t.bonOrigine, u"TP-000012"_s);
         QCOMPARE(stock(castel.id), 2.0);
@@ -317,15 +319,15 @@ private slots:
                 service->enregistrer(saisie(u"envoi"_s, u"produits"_s, d, {{castel, q}}));
             QCOMPARE(r.message, u"Aucune quantité saisie."_s);
         }
-        QCOMPARE(service->enregistrer(saisie(u"envoi"_s, u"produits"_s, d, {{castel, NAN}}))
-                     .message,
-                 u"Quantité : nombre invalide."_s);
+        QCOMPARE(
+            service->enregistrer(saisie(u"envoi"_s, u"produits"_s, d, {{castel, NAN}})).message,
+            u"Quantité : nombre invalide."_s);
         QCOMPARE(empreinte(), avant);
         ArticleTransfert disparu = castel;
         disparu.id = 999999;
-        QCOMPARE(service->enregistrer(saisie(u"reception"_s, u"produits"_s, d, {{disparu, 1}}))
-                     .message,
-                 u"Produit introuvable."_s);
+        QCOMPARE(
+            service->enregistrer(saisie(u"reception"_s, u"produits"_s, d, {{disparu, 1}})).message,
+            u"Produit introuvable."_s);
         QCOMPARE(empreinte(), avant);
     }
 
@@ -460,7 +462,8 @@ private slots:
         Connexion poste(TestDatabase::parametres());
         QCOMPARE(poste.ouvrir(), QString());
         poste.query(u"START TRANSACTION"_s);
-        poste.query(u"SELECT statut FROM transferts WHERE id = :id FOR UPDATE"_s, {{u"id"_s, t.id}});
+        poste.query(u"SELECT statut FROM transferts WHERE id = :id FOR UPDATE"_s,
+                    {{u"id"_s, t.id}});
         poste.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 4 WHERE id = :id"_s,
                     {{u"id"_s, castel.id}});
         poste.query(u"UPDATE transferts SET statut = 'annule' WHERE id = :id"_s, {{u"id"_s, t.id}});
@@ -506,7 +509,8 @@ private slots:
         const ArticleTransfert castel = produit(u"Castel"_s, 10);
         const ArticleTransfert casier = emballage();
         const Transfert tp = enregistrer(saisie(u"envoi"_s, u"produits"_s, d, {{castel, 1}}));
-        const Transfert rp = enregistrer(saisie(u"reception"_s, u"produits"_s, d, {{castel, 1}}, u"B"_s));
+        const Transfert rp =
+            enregistrer(saisie(u"reception"_s, u"produits"_s, d, {{castel, 1}}, u"B"_s));
 
         auth = std::make_unique<AuthService>(db());
         service = std::make_unique<TransfertService>(db(), *auth);
@@ -541,19 +545,17 @@ private slots:
         else
             message = service->setDepotActif(d.id, false).message;
 
-        const QString attendu =
-            permise ? QString()
-            : permissions == u"-"_s
-                ? u"Aucun utilisateur connecté."_s
-                : u"Vous n'avez pas le droit d'effectuer cette opération."_s;
+        const QString attendu = permise ? QString()
+                                : permissions == u"-"_s
+                                    ? u"Aucun utilisateur connecté."_s
+                                    : u"Vous n'avez pas le droit d'effectuer cette opération."_s;
         QCOMPARE(message, attendu);
     }
 
     // ---- depots ----
 
     void depots() {
-        QVERIFY(service->enregistrerDepot(nouveau(u"  Dépôt Nord "_s, u" Parakou "_s))
-                    .success);
+        QVERIFY(service->enregistrerDepot(nouveau(u"  Dépôt Nord "_s, u" Parakou "_s)).success);
         QVERIFY(service->enregistrerDepot(nouveau(u"Cave Sud"_s)).success);
         QVERIFY(service->enregistrerDepot(nouveau(u"Annexe"_s)).success);
         QList<Depot> tous = *service->getDepots(true).valeur;
@@ -575,7 +577,8 @@ private slots:
 
         QVERIFY(service->setDepotActif(tous.at(0).id, false).success);
         QStringList actifs;
-        for (const Depot &dep : *service->getDepots().valeur)
+        const QList<Depot> listes = *service->getDepots().valeur;
+        for (const Depot &dep : listes)
             actifs << dep.nom;
         QCOMPARE(actifs, (QStringList{u"Cave Sud"_s, u"Dépôt Nord"_s}));
         tous = *service->getDepots(true).valeur;
@@ -632,16 +635,14 @@ private slots:
                                  << QStringList{u"TP-000003"_s};
         QTest::newRow("carrier is not searched")
             << u"envoi"_s << QString() << u"Koffi"_s << QStringList();
-        QTest::newRow("typed wildcard") << u"envoi"_s << QString() << u" C_sier "_s
-                                        << QStringList{u"TE-000012"_s};
+        QTest::newRow("typed wildcard")
+            << u"envoi"_s << QString() << u" C_sier "_s << QStringList{u"TE-000012"_s};
         QTest::newRow("digits beyond an integer")
             << u"envoi"_s << QString() << u"99999999999999999999"_s << QStringList();
-        QTest::newRow("blank")
-            << u"envoi"_s << QString() << u"   "_s
-            << QStringList{u"TE-000012"_s, u"TP-000012"_s, u"TP-000003"_s};
-        QTest::newRow("origin note or number")
-            << u"reception"_s << QString() << u"TP-000012"_s
-            << QStringList{u"RP-000012"_s, u"RP-000005"_s};
+        QTest::newRow("blank") << u"envoi"_s << QString() << u"   "_s
+                               << QStringList{u"TE-000012"_s, u"TP-000012"_s, u"TP-000003"_s};
+        QTest::newRow("origin note or number") << u"reception"_s << QString() << u"TP-000012"_s
+                                               << QStringList{u"RP-000012"_s, u"RP-000005"_s};
     }
 
     void recherche() {
@@ -708,7 +709,8 @@ private slots:
             FiltreTransferts f{u"envoi"_s, QDate(2026, 5, 1), QDate(2026, 5, 31)};
             f.statut = statut;
             QStringList n;
-            for (const Transfert &t : *service->getTransferts(f).valeur)
+            const QList<Transfert> notes = *service->getTransferts(f).valeur;
+            for (const Transfert &t : notes)
                 n << t.numeroBon() + u' ' + t.statut;
             return n;
         };
@@ -743,8 +745,8 @@ private slots:
         QTest::addColumn<QString>("attendu");
         QTest::addColumn<bool>("journalise");
         QTest::newRow("refusal") << u"transfert"_s << u"Produit introuvable."_s << false;
-        QTest::newRow("refused number") << u"saisie"_s << u"Quantité : valeur trop grande."_s
-                                        << false;
+        QTest::newRow("refused number")
+            << u"saisie"_s << u"Quantité : valeur trop grande."_s << false;
         QTest::newRow("database")
             << u"base"_s << u"Erreur lors de l'opération : Base de données inaccessible (srv)"_s
             << true;
@@ -756,15 +758,15 @@ private slots:
         QFETCH(QString, attendu);
         QFETCH(bool, journalise);
         if (journalise)
-            QTest::ignoreMessage(QtDebugMsg,
-                                 qPrintable(u"TransfertService error: "_s +
-                                            attendu.mid(u"Erreur lors de l'opération : "_s.size())));
+            QTest::ignoreMessage(
+                QtDebugMsg, qPrintable(u"TransfertService error: "_s +
+                                       attendu.mid(u"Erreur lors de l'opération : "_s.size())));
         QString texte;
         if (genre == u"transfert"_s)
             texte = TransfertService::messageErreur(TransfertException(u"Produit introuvable."_s));
         else if (genre == u"saisie"_s)
-            texte = TransfertService::messageErreur(
-                SaisieRefusee(u"Quantité : valeur trop grande."_s));
+            texte =
+                TransfertService::messageErreur(SaisieRefusee(u"Quantité : valeur trop grande."_s));
         else if (genre == u"base"_s)
             texte = TransfertService::messageErreur(BaseInaccessibleException(u"srv"_s));
         else

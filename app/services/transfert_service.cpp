@@ -4,6 +4,7 @@
 #include "models/transfert_exception.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
+#include "services/database_exception.h"
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "services/stock_emballages.h"
@@ -40,7 +41,8 @@ int droitEnregistrer(const QString &sens, const QString &nature) {
     if ((sens != kEnvoi && sens != kReception) || (nature != kProduits && nature != kEmballages))
         throw TransfertException(u"Type de transfert inconnu."_s);
     if (sens == kEnvoi)
-        return nature == kProduits ? SousDroit::TransfertsProduits : SousDroit::TransfertsEmballages;
+        return nature == kProduits ? SousDroit::TransfertsProduits
+                                   : SousDroit::TransfertsEmballages;
     return nature == kProduits ? SousDroit::TransfertsReceptionProduits
                                : SousDroit::TransfertsReceptionEmballages;
 }
@@ -214,8 +216,7 @@ QString dejaAnnule(const Transfert &note) {
 
 } // namespace
 
-TransfertService::TransfertService(DatabaseService &db, AuthService &auth)
-    : _db(db), _auth(auth) {}
+TransfertService::TransfertService(DatabaseService &db, AuthService &auth) : _db(db), _auth(auth) {}
 
 template <typename T, typename Work> Reponse<T> TransfertService::lire(Work &&work) {
     try {
@@ -263,9 +264,9 @@ QString TransfertService::_fmt(double quantite) {
 
 Reponse<QList<Depot>> TransfertService::getDepots(bool inclureInactifs) {
     return lire<QList<Depot>>([&] {
-        const QueryResult r =
-            _db.query(u"SELECT * FROM depots "_s + (inclureInactifs ? u""_s : u"WHERE actif = 1 "_s) +
-                      u"ORDER BY actif DESC, nom"_s);
+        const QueryResult r = _db.query(u"SELECT * FROM depots "_s +
+                                        (inclureInactifs ? u""_s : u"WHERE actif = 1 "_s) +
+                                        u"ORDER BY actif DESC, nom"_s);
         QList<Depot> depots;
         depots.reserve(r.rows.size());
         for (const Row &row : r.rows)
@@ -336,12 +337,12 @@ Reponse<QList<ArticleTransfert>> TransfertService::getProduits() {
 
 Reponse<QList<ArticleTransfert>> TransfertService::getEmballagesVides() {
     return lire<QList<ArticleTransfert>>([&] {
-        const QueryResult r = _db.query(
-            u"SELECT e.id, e.nom, '' AS reference, "
-            "CASE WHEN e.type = 'palette' THEN 'palette' ELSE 'emballage' END AS unite, "
-            "COALESCE(s.qte_magasin, 0) AS stock FROM emballages e "
-            "LEFT JOIN stock_emballages s ON s.emballage_id = e.id WHERE e.actif = 1 "
-            "ORDER BY e.nom"_s);
+        const QueryResult r =
+            _db.query(u"SELECT e.id, e.nom, '' AS reference, "
+                      "CASE WHEN e.type = 'palette' THEN 'palette' ELSE 'emballage' END AS unite, "
+                      "COALESCE(s.qte_magasin, 0) AS stock FROM emballages e "
+                      "LEFT JOIN stock_emballages s ON s.emballage_id = e.id WHERE e.actif = 1 "
+                      "ORDER BY e.nom"_s);
         QList<ArticleTransfert> articles;
         articles.reserve(r.rows.size());
         for (const Row &row : r.rows)
@@ -355,8 +356,9 @@ Reponse<QList<ArticleTransfert>> TransfertService::getEmballagesVides() {
 Reponse<QList<Transfert>> TransfertService::getTransferts(const FiltreTransferts &f) {
     return lire<QList<Transfert>>([&] {
         // The period as a range of the column itself, so that its index serves.
-        QString sql = kColonnesNote +
-                      u"WHERE t.sens = :sens AND t.created_at >= :debut AND t.created_at < :apres"_s;
+        QString sql =
+            kColonnesNote +
+            u"WHERE t.sens = :sens AND t.created_at >= :debut AND t.created_at < :apres"_s;
         QVariantMap v{{u"sens"_s, f.sens}, {u"debut"_s, f.debut}, {u"apres"_s, f.fin.addDays(1)}};
         if (f.nature) {
             sql += u" AND t.nature = :nature"_s;
@@ -409,11 +411,10 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
 
         id = _db.transaction([&](Connexion &cx) {
             // The day chosen on the form at the server's time of day.
-            const QString quand =
-                RowReader::text(cx.query(u"SELECT TIMESTAMP(:jour, CURTIME()) AS quand"_s,
-                                         {{u"jour"_s, s.date}})
-                                    .first(),
-                                u"quand"_s);
+            const QString quand = RowReader::text(
+                cx.query(u"SELECT TIMESTAMP(:jour, CURTIME()) AS quand"_s, {{u"jour"_s, s.date}})
+                    .first(),
+                u"quand"_s);
             Transfert note;
             note.sens = s.sens;
             note.nature = s.nature;
@@ -452,6 +453,11 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
             }
             return transfertId;
         });
+    } catch (const ResultatIncertainException &e) {
+        // The commit may have gone through: the form must not offer to record it again.
+        resultat.enregistre = true;
+        resultat.message = messageErreur(e) + u" Vérifiez l'historique avant de recommencer."_s;
+        return resultat;
     } catch (const std::exception &e) {
         resultat.message = messageErreur(e);
         return resultat;

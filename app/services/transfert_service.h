@@ -15,9 +15,9 @@
 class AuthService;
 class DatabaseService;
 
-// What recording a note came to. `enregistre` says whether the note is stored (its stock
-// moved): a note stored but not read back afterwards is still stored, so the form must not
-// offer to record it again.
+// What recording a note came to. `enregistre` says whether the note is, or may be, stored
+// (its stock moved): a note stored but not read back afterwards, or whose commit went
+// unanswered, must not be offered for recording again.
 struct EnregistrementTransfert {
     bool enregistre = false;
     // The note as read back after its commit; none when not stored or not found.

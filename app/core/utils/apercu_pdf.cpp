@@ -164,9 +164,11 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     barre->addSpacing(8);
     barre->addWidget(_pages);
     barre->addStretch(1);
-    barre->addWidget(segments(_a4, _a5));
+    _choixFormat = segments(_a4, _a5);
+    _choixOrientation = segments(_portrait, _paysageBouton);
+    barre->addWidget(_choixFormat);
     barre->addSpacing(8);
-    barre->addWidget(segments(_portrait, _paysageBouton));
+    barre->addWidget(_choixOrientation);
     _racine->addLayout(barre);
 
     (_format == QLatin1String("A5") ? _a5 : _a4)->setChecked(true);
@@ -272,6 +274,11 @@ void DialogApercuPdf::reconstruire() {
                          : QStringLiteral("Document illisible"));
     _imprimer->setEnabled(pret);
     _partager->setEnabled(!_pdf.isEmpty());
+}
+
+void DialogApercuPdf::figerFormat() {
+    _choixFormat->hide();
+    _choixOrientation->hide();
 }
 
 void DialogApercuPdf::imprimer() {

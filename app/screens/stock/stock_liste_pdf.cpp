@@ -1,6 +1,7 @@
 #include "screens/stock/stock_liste_pdf.h"
 
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave.h"
 #include "core/utils/pdf/pdf_font.h"
 #include "screens/stock/categories_produit.h"
 #include "screens/stock/format_quantite.h"
@@ -39,25 +40,6 @@ StyleTexte style(qreal taille, bool gras = false, qreal espaceApres = 0) {
     s.couleur = noir;
     s.espaceApres = espaceApres;
     return s;
-}
-
-void enteteCave(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
-    doc.texte(c.nom.toUpper(), style(t.nom, true));
-    if (!c.enteteFacture.isEmpty())
-        doc.espace(3).texte(c.enteteFacture, style(t.entete));
-    if (!c.adresse.isEmpty()) {
-        QString adresse = c.adresse;
-        if (!c.ville.isEmpty())
-            adresse += QStringLiteral(" - ") + c.ville;
-        doc.espace(2).texte(adresse, style(t.entete));
-    }
-    QStringList telephones;
-    for (const QString &n : {c.telephone, c.mobile1, c.mobile2, c.mobile3})
-        if (!n.isEmpty())
-            telephones << n;
-    if (!telephones.isEmpty())
-        doc.espace(2).texte(telephones.join(QStringLiteral(" - ")), style(t.entete));
-    doc.espace(5).filet(1.5, noir);
 }
 
 // Title at the left, print time at the right, on one line: a borderless two-cell table.
@@ -154,7 +136,7 @@ QByteArray construireListeStockPdf(const ListeStockPdfArgs &args, const QString 
     doc.setPolices(loadPdfFont(false), loadPdfFont(true));
     doc.setNumerotation(false);
     doc.setTitre(QStringLiteral("Stock actuel"));
-    enteteCave(doc, args.config, t);
+    ajouterEnteteCave(doc, args.config, t.nom, t.entete, {3, 2, 5});
 
     const QDateTime quand =
         args.imprimeLe.isValid() ? args.imprimeLe : QDateTime::currentDateTime();
