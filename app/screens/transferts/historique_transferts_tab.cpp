@@ -195,9 +195,11 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     const AppTheme &t = AppTheme::current();
     auto *barre = new QWidget;
     auto *l = new QHBoxLayout(barre);
-    l->setContentsMargins(16, 10, 16, 10);
-    l->setSpacing(10);
+    // Everything on one line within the card's smallest width (1200).
+    l->setContentsMargins(12, 10, 12, 10);
+    l->setSpacing(8);
     for (QPushButton *b : {_du, _au}) {
+        b->setFixedWidth(118);
         b->setProperty("variant", u"outlined"_s);
         b->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16));
     }
@@ -231,6 +233,8 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     _statut->addItem(u"Tous"_s, u"tous"_s);
     _statut->addItem(u"Validé"_s, u"valide"_s);
     _statut->addItem(u"Annulé"_s, u"annule"_s);
+    _nature->setFixedWidth(140);
+    _statut->setFixedWidth(90);
     connect(_nature, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
     connect(_statut, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
     l->addWidget(avecLibelle(u"Nature"_s, _nature));
