@@ -210,6 +210,14 @@ void reprendreLigne(Connexion &cx, const Transfert &note, const TransfertLigne &
     StockEmballages::ajouterMagasin(cx, *l.emballageId, delta);
 }
 
+QList<ArticleTransfert> articles(const QueryResult &r) {
+    QList<ArticleTransfert> liste;
+    liste.reserve(r.rows.size());
+    for (const Row &row : r.rows)
+        liste.append(ArticleTransfert::fromJson(row));
+    return liste;
+}
+
 QString dejaAnnule(const Transfert &note) {
     return note.numeroBon() + u" est déjà annulé."_s;
 }
@@ -327,11 +335,7 @@ Reponse<QList<ArticleTransfert>> TransfertService::getProduits() {
             u"SELECT t.id, t.nom, t.reference, t.unite, t.stock_actuel AS stock, t.emballage_id, "
             "COALESCE(e.nom, '') AS emballage_nom FROM tarifs t "
             "LEFT JOIN emballages e ON e.id = t.emballage_id WHERE t.actif = 1 ORDER BY t.nom"_s);
-        QList<ArticleTransfert> articles;
-        articles.reserve(r.rows.size());
-        for (const Row &row : r.rows)
-            articles.append(ArticleTransfert::fromJson(row));
-        return articles;
+        return articles(r);
     });
 }
 
@@ -343,11 +347,7 @@ Reponse<QList<ArticleTransfert>> TransfertService::getEmballagesVides() {
                       "COALESCE(s.qte_magasin, 0) AS stock FROM emballages e "
                       "LEFT JOIN stock_emballages s ON s.emballage_id = e.id WHERE e.actif = 1 "
                       "ORDER BY e.nom"_s);
-        QList<ArticleTransfert> articles;
-        articles.reserve(r.rows.size());
-        for (const Row &row : r.rows)
-            articles.append(ArticleTransfert::fromJson(row));
-        return articles;
+        return articles(r);
     });
 }
 

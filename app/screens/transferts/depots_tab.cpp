@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -111,13 +110,7 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
                    new QLabel(u"Téléphone"_s), new QLabel(u"Responsable"_s), statut, new QWidget});
     colonne->addWidget(entete);
 
-    auto *chargement = new QProgressBar;
-    chargement->setRange(0, 0);
-    chargement->setMaximumWidth(200);
-    auto *pageChargement = new QWidget;
-    auto *lc = new QVBoxLayout(pageChargement);
-    lc->addWidget(chargement, 0, Qt::AlignCenter);
-    _zone->addWidget(pageChargement);
+    _zone->addWidget(pageChargementTransfert());
     auto *defilement = new QScrollArea;
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);

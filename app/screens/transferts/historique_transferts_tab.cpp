@@ -10,11 +10,9 @@
 #include "services/transfert_service.h"
 #include "transfert_pdf.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -74,23 +71,7 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
         return DialogConfirmation::demander(this, q);
     };
     ouvrirApercu = [](DialogApercuPdf &d) { d.exec(); };
-    choisirDate = [this](const QDate &courante) -> std::optional<QDate> {
-        QDialog d(this);
-        d.setWindowTitle(u"Choisir la date"_s);
-        auto *l = new QVBoxLayout(&d);
-        auto *cal = new QCalendarWidget;
-        cal->setMinimumDate(QDate(2020, 1, 1));
-        cal->setMaximumDate(QDate::currentDate());
-        cal->setSelectedDate(courante);
-        l->addWidget(cal);
-        auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-        connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-        l->addWidget(b);
-        if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return cal->selectedDate();
-    };
+    choisirDate = [this](const QDate &courante) { return choisirJourTransfert(this, courante); };
     _debounce.setSingleShot(true);
     _debounce.setInterval(400);
     connect(&_debounce, &QTimer::timeout, this, &HistoriqueTransfertsTab::_charger);
@@ -105,13 +86,7 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     colonne->addWidget(construireFiltres());
 
     // The list, with a progress indicator while loading or a notice when empty.
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *progres = new QProgressBar;
-    progres->setRange(0, 0);
-    progres->setMaximumWidth(200);
-    lc->addWidget(progres, 0, Qt::AlignCenter);
-    _pile->addWidget(chargement);
+    _pile->addWidget(pageChargementTransfert());
     _table->setObjectName(u"listeTransferts"_s);
     QStringList entetes{u"N° bon"_s, u"Date"_s, u"Heure"_s, u"Nature"_s,
                         envoi() ? u"Destinataire"_s : u"Provenance"_s};

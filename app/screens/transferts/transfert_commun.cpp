@@ -8,12 +8,15 @@
 #include "services/parametres_service.h"
 #include "transfert_pdf.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -126,6 +129,34 @@ QString _titreCourt(const Transfert &tr) {
     if (tr.estEnvoi())
         return tr.estProduits() ? u"Transfert de produits"_s : u"Transfert d'emballages"_s;
     return tr.estProduits() ? u"Réception de produits"_s : u"Réception d'emballages"_s;
+}
+
+std::optional<QDate> choisirJourTransfert(QWidget *parent, const QDate &courante) {
+    QDialog d(parent);
+    d.setWindowTitle(u"Choisir la date"_s);
+    auto *l = new QVBoxLayout(&d);
+    auto *calendrier = new QCalendarWidget;
+    calendrier->setMinimumDate(QDate(2020, 1, 1));
+    calendrier->setMaximumDate(QDate::currentDate());
+    calendrier->setSelectedDate(courante);
+    l->addWidget(calendrier);
+    auto *boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    l->addWidget(boutons);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendrier->selectedDate();
+}
+
+QWidget *pageChargementTransfert() {
+    auto *page = new QWidget;
+    auto *l = new QVBoxLayout(page);
+    auto *progres = new QProgressBar;
+    progres->setRange(0, 0);
+    progres->setMaximumWidth(200);
+    l->addWidget(progres, 0, Qt::AlignCenter);
+    return page;
 }
 
 QString nfQTransfert(double quantite) {

@@ -3,6 +3,7 @@
 #include "core/utils/impression_pdf.h"
 #include "models/transfert.h"
 
+#include <QDate>
 #include <QFrame>
 #include <QString>
 #include <functional>
@@ -39,6 +40,13 @@ QLabel *badgeStatutTransfert(bool annule);
 
 // "Transfert de produits", "Réception d'emballages"…
 QString _titreCourt(const Transfert &transfert);
+
+// A day picked in a calendar from 1 January 2020 to today, opened on `courante`; none when
+// the picker is dismissed.
+std::optional<QDate> choisirJourTransfert(QWidget *parent, const QDate &courante);
+
+// A progress indicator centred in its page, shown while a tab loads.
+QWidget *pageChargementTransfert();
 
 // Quantities on screen: French grouping, at most two decimals ("1 234,5", "12").
 QString nfQTransfert(double quantite);

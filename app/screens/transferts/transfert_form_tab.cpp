@@ -6,16 +6,13 @@
 #include "core/widgets/snack_bar.h"
 #include "services/transfert_service.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
@@ -94,23 +91,7 @@ TransfertFormTab::TransfertFormTab(TransfertService &service, const ImpressionTr
                                _envoi() ? u"Valider le transfert"_s : u"Valider la réception"_s,
                                MaterialIcons::icone(u"check_circle"_s, Qt::white, 18))) {
     setObjectName(u"TransfertFormTab"_s);
-    choisirDate = [this](const QDate &courante) -> std::optional<QDate> {
-        QDialog d(this);
-        d.setWindowTitle(u"Choisir la date"_s);
-        auto *l = new QVBoxLayout(&d);
-        auto *cal = new QCalendarWidget;
-        cal->setMinimumDate(QDate(2020, 1, 1));
-        cal->setMaximumDate(QDate::currentDate());
-        cal->setSelectedDate(courante);
-        l->addWidget(cal);
-        auto *boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        connect(boutons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-        connect(boutons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-        l->addWidget(boutons);
-        if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return cal->selectedDate();
-    };
+    choisirDate = [this](const QDate &courante) { return choisirJourTransfert(this, courante); };
 
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -118,13 +99,7 @@ TransfertFormTab::TransfertFormTab(TransfertService &service, const ImpressionTr
     colonne->setSpacing(0);
     colonne->addWidget(barreTitreTransfert(_titre(), [this] { _charger(); }));
 
-    auto *pageChargement = new QWidget;
-    auto *lc = new QVBoxLayout(pageChargement);
-    auto *progres = new QProgressBar;
-    progres->setRange(0, 0);
-    progres->setMaximumWidth(200);
-    lc->addWidget(progres, 0, Qt::AlignCenter);
-    _pile->addWidget(pageChargement);
+    _pile->addWidget(pageChargementTransfert());
 
     auto *formulaire = new QWidget;
     auto *lf = new QVBoxLayout(formulaire);
