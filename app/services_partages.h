@@ -1,7 +1,10 @@
 #pragma once
 
+class AffiniteService;
 class ApproService;
 class AuthService;
+class CaisseService;
+class ClientsService;
 class CredentialsService;
 class LoginDonneesService;
 class ParametresService;
@@ -9,6 +12,7 @@ class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
 class StockService;
+class VenteService;
 class TransfertService;
 
 // The services handed down to the screens, all created and owned by the composition root
@@ -24,5 +28,9 @@ struct ServicesPartages {
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
     RapportsService *rapports = nullptr;
+    ClientsService *clients = nullptr;
+    AffiniteService *affinite = nullptr;
+    CaisseService *caisse = nullptr;
+    VenteService *vente = nullptr;
     TransfertService *transferts = nullptr;
 };

@@ -43,6 +43,10 @@ public:
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
     RapportsService &rapports() { return *_rapports; }
+    ClientsService &clients() { return *_clients; }
+    AffiniteService &affinite() { return *_affinite; }
+    CaisseService &caisse() { return *_caisse; }
+    VenteService &vente() { return *_vente; }
     TransfertService &transferts() { return *_transferts; }
 
 private:
@@ -55,6 +59,10 @@ private:
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;
     std::unique_ptr<RapportsService> _rapports;
+    std::unique_ptr<ClientsService> _clients;
+    std::unique_ptr<AffiniteService> _affinite;
+    std::unique_ptr<CaisseService> _caisse;
+    std::unique_ptr<VenteService> _vente;
     std::unique_ptr<TransfertService> _transferts;
     ServicesPartages _partages;
 };
