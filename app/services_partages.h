@@ -13,6 +13,7 @@ class ReglageServeur;
 class SauvegardeService;
 class StockService;
 class VenteService;
+class TransfertService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -31,4 +32,5 @@ struct ServicesPartages {
     AffiniteService *affinite = nullptr;
     CaisseService *caisse = nullptr;
     VenteService *vente = nullptr;
+    TransfertService *transferts = nullptr;
 };

@@ -181,23 +181,23 @@ private slots:
     void anotherPageInBetweenBuildsThePageAnew() {
         connecter(QStringLiteral("admin"));
         auto d = ouvrir();
-        d->_naviguerVers(14, 0);
+        d->_naviguerVers(12, 0);
         QPointer<QWidget> stock = d->pageAffichee();
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
 
         // Another tab within 60 s: same page, handed the new tab.
         horloge.a(20);
-        d->_naviguerVers(14, 3);
+        d->_naviguerVers(12, 3);
         QCOMPARE(d->pageAffichee(), stock.data());
         QCOMPARE(qobject_cast<PageEnConstruction *>(stock.data())->onglet(), 3);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
 
         // Another page, then back within 60 s: same key, but built anew.
         horloge.a(25);
         d->_naviguerVers(8, 0);
         horloge.a(30);
-        d->_naviguerVers(14, 2);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_14_1"));
+        d->_naviguerVers(12, 2);
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
         auto *nouvelle = qobject_cast<PageEnConstruction *>(d->pageAffichee());
         QVERIFY(nouvelle && nouvelle != stock.data());
         QCOMPARE(nouvelle->onglet(), 2);
@@ -250,9 +250,10 @@ private slots:
         QTest::newRow("contact") << 13 << 1 << "ContactScreen"
                                  << ""
                                  << "";
+        // The transfers page is built: no notice to read.
         QTest::newRow("transfers") << 14 << 0 << "TransfertsScreen"
                                    << "nav_14_1"
-                                   << "Transferts";
+                                   << "";
         QTest::newRow("page 0: empty") << 0 << 0 << ""
                                        << ""
                                        << "";

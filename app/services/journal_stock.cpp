@@ -28,17 +28,23 @@ void JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
 }
 
 double JournalStock::lireStock(Connexion &cx, int produitId) {
+    return lireStockSiConnu(cx, produitId).value_or(0.0);
+}
+
+std::optional<double> JournalStock::lireStockSiConnu(Connexion &cx, int produitId) {
     const QueryResult r = cx.query(u"SELECT stock_actuel FROM tarifs WHERE id = :id FOR UPDATE"_s,
                                    {{u"id"_s, produitId}});
-    return r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"stock_actuel"_s);
+    if (r.isEmpty())
+        return std::nullopt;
+    return RowReader::real(r.first(), u"stock_actuel"_s);
 }
 
 qint64 JournalStock::ecrire(Connexion &cx, const Ligne &l, double avant, double apres) {
     return cx
         .query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
                "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, created_by, "
-               "retrait_id) VALUES (:bid, :type, :qte, :pu, :mt, :avant, :apres, :motif, :ref, "
-               ":uid, :rid)"_s,
+               "retrait_id, transfert_id, created_at) VALUES (:bid, :type, :qte, :pu, :mt, :avant, "
+               ":apres, :motif, :ref, :uid, :rid, :tid, COALESCE(:quand, NOW()))"_s,
                {{u"bid"_s, l.produitId},
                 {u"type"_s, l.type},
                 {u"qte"_s, l.quantite},
@@ -49,7 +55,9 @@ qint64 JournalStock::ecrire(Connexion &cx, const Ligne &l, double avant, double 
                 {u"motif"_s, l.motif},
                 {u"ref"_s, l.reference},
                 {u"uid"_s, l.createdBy},
-                {u"rid"_s, l.retraitId}})
+                {u"rid"_s, l.retraitId},
+                {u"tid"_s, l.transfertId},
+                {u"quand"_s, l.createdAt}})
         .lastInsertId;
 }
 
@@ -93,6 +101,11 @@ bool JournalStock::annulerLigne(Connexion &cx, qint64 ligneId) {
                     "WHERE id = :id AND statut <> 'annule'"_s,
                     {{u"id"_s, ligneId}})
                .affectedRows == 1;
+}
+
+void JournalStock::annulerTransfert(Connexion &cx, int transfertId) {
+    cx.query(u"UPDATE mouvements_stock SET statut = 'annule' WHERE transfert_id = :id"_s,
+             {{u"id"_s, transfertId}});
 }
 
 void JournalStock::supprimerReference(Connexion &cx, const QString &reference) {

@@ -30,6 +30,9 @@ public:
         QVariant prixUnitaire;
         QVariant montant;
         QVariant retraitId;
+        QVariant transfertId;
+        // The moment of the event ("yyyy-MM-dd HH:mm:ss"); empty: the server's clock now.
+        QVariant createdAt;
     };
 
     // What a move left behind.
@@ -45,6 +48,8 @@ public:
 
     // The product's stock, read under lock; no row, NULL or unreadable text reads as 0.
     static double lireStock(Connexion &cx, int produitId);
+    // The same, none when no product has that id.
+    static std::optional<double> lireStockSiConnu(Connexion &cx, int produitId);
 
     // Reads the stock under lock, moves it by `delta` (setting the purchase price when one
     // is given) and writes the row with the stock before and after.
@@ -62,6 +67,9 @@ public:
 
     // Marks a row "annule"; false when it already was (another workstation was first).
     static bool annulerLigne(Connexion &cx, qint64 ligneId);
+
+    // Marks every row of a transfer note "annule" (the note's cancellation).
+    static void annulerTransfert(Connexion &cx, int transfertId);
 
     // Deletes the rows of one reference (the earlier receipt of a changed order).
     static void supprimerReference(Connexion &cx, const QString &reference);

@@ -11,6 +11,7 @@
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
+#include "services/transfert_service.h"
 #include "services/vente_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
@@ -23,7 +24,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _rapports(std::make_unique<RapportsService>(db)),
       _clients(std::make_unique<ClientsService>(db)),
       _affinite(std::make_unique<AffiniteService>(db)),
-      _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)) {
+      _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
+      _transferts(std::make_unique<TransfertService>(db, *_auth)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -37,6 +39,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.affinite = _affinite.get();
     _partages.caisse = _caisse.get();
     _partages.vente = _vente.get();
+    _partages.transferts = _transferts.get();
 }
 
 Services::~Services() = default;

@@ -47,6 +47,7 @@ public:
     AffiniteService &affinite() { return *_affinite; }
     CaisseService &caisse() { return *_caisse; }
     VenteService &vente() { return *_vente; }
+    TransfertService &transferts() { return *_transferts; }
 
 private:
     DatabaseService &_db;
@@ -62,5 +63,6 @@ private:
     std::unique_ptr<AffiniteService> _affinite;
     std::unique_ptr<CaisseService> _caisse;
     std::unique_ptr<VenteService> _vente;
+    std::unique_ptr<TransfertService> _transferts;
     ServicesPartages _partages;
 };

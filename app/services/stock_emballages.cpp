@@ -1,6 +1,9 @@
 #include "stock_emballages.h"
 
+#include "models/row_reader.h"
 #include "services/connexion.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -9,4 +12,24 @@ void StockEmballages::ajouterMagasin(Connexion &cx, int emballageId, double quan
              "VALUES (:eid, :q, 0) ON DUPLICATE KEY UPDATE qte_magasin = qte_magasin + "
              "VALUES(qte_magasin)"_s,
              {{u"eid"_s, emballageId}, {u"q"_s, quantite}});
+}
+
+void StockEmballages::verrouiller(Connexion &cx, QList<int> emballageIds) {
+    std::sort(emballageIds.begin(), emballageIds.end());
+    emballageIds.erase(std::unique(emballageIds.begin(), emballageIds.end()), emballageIds.end());
+    // Row by row in id order: an insert that meets another's new row waits for it, and a
+    // row that exists is locked by the read.
+    for (int id : emballageIds) {
+        cx.query(u"INSERT IGNORE INTO stock_emballages (emballage_id, qte_magasin, "
+                 "qte_affinite) VALUES (:eid, 0, 0)"_s,
+                 {{u"eid"_s, id}});
+        lireMagasin(cx, id);
+    }
+}
+
+double StockEmballages::lireMagasin(Connexion &cx, int emballageId) {
+    const QueryResult r =
+        cx.query(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :eid FOR UPDATE"_s,
+                 {{u"eid"_s, emballageId}});
+    return r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_magasin"_s);
 }

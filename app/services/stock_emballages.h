@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <optional>
+
 class Connexion;
 
 // The shop's stock of empty packaging (stock_emballages), written inside the caller's
@@ -8,4 +11,12 @@ class StockEmballages {
 public:
     // Adds to the units in the shop, creating the packaging type's row when it has none.
     static void ajouterMagasin(Connexion &cx, int emballageId, double quantite);
+
+    // Gives each of these packaging types its row (0 in the shop) and locks the rows in id
+    // order, so that two operations on several types wait on each other instead of
+    // deadlocking, and a missing row is created once whatever two workstations do.
+    static void verrouiller(Connexion &cx, QList<int> emballageIds);
+
+    // The units in the shop, read under lock; no row reads as 0.
+    static double lireMagasin(Connexion &cx, int emballageId);
 };

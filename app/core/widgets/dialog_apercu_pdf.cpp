@@ -150,13 +150,13 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     barre->addSpacing(8);
     barre->addWidget(_pages);
     barre->addStretch(1);
-    QWidget *formats = segments(_a4, _a5);
-    QWidget *orientations = segments(_portrait, _paysageBouton);
-    formats->setVisible(options.choixFormat);
-    orientations->setVisible(options.choixOrientation);
-    barre->addWidget(formats);
+    _choixFormat = segments(_a4, _a5);
+    _choixOrientation = segments(_portrait, _paysageBouton);
+    _choixFormat->setVisible(options.choixFormat);
+    _choixOrientation->setVisible(options.choixOrientation);
+    barre->addWidget(_choixFormat);
     barre->addSpacing(8);
-    barre->addWidget(orientations);
+    barre->addWidget(_choixOrientation);
     _racine->addLayout(barre);
 
     (_format == QLatin1String("A5") ? _a5 : _a4)->setChecked(true);
@@ -265,6 +265,11 @@ void DialogApercuPdf::reconstruire() {
                          : QStringLiteral("Document illisible"));
     _imprimer->setEnabled(pret);
     _partager->setEnabled(!_pdf.isEmpty());
+}
+
+void DialogApercuPdf::figerFormat() {
+    _choixFormat->hide();
+    _choixOrientation->hide();
 }
 
 void DialogApercuPdf::imprimer() {

@@ -55,6 +55,9 @@ public:
 
     void setFormat(const QString &format);
     void setPaysage(bool paysage);
+    // Keeps the document in the format and orientation it was opened with: the two choices
+    // are hidden (a document whose layout belongs to its format, such as a transfer note).
+    void figerFormat();
     void imprimer();
     void partager();
 
@@ -76,6 +79,8 @@ private:
     QPushButton *_a5;
     QPushButton *_portrait;
     QPushButton *_paysageBouton;
+    QWidget *_choixFormat;
+    QWidget *_choixOrientation;
 };
 
 // Opens the preview over `parent` and returns when it is closed. `nomFichier` names the

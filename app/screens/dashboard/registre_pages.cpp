@@ -10,6 +10,7 @@
 #include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
+#include "screens/transferts/transferts_screen.h"
 #include "services/codes_acces.h"
 #include "services/permissions.h"
 
@@ -124,7 +125,11 @@ QList<EntreePage> construire() {
                      return new ManuelScreen(ManuelData::sections(installation.premierLogin,
                                                                   installation.fallbackPassword));
                  }),
-        pageAOnglets(Page::Transferts, "TransfertsScreen"),
+        EntreePage{Page::Transferts, kAutres, QStringLiteral("TransfertsScreen"),
+                   QStringLiteral("nav_14_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new TransfertsScreen(c.services, c.onglet);
+                   }},
     };
 }
 

@@ -166,6 +166,23 @@ DocumentPdf &DocumentPdf::table(const TablePdf &table) {
     return *this;
 }
 
+DocumentPdf &
+DocumentPdf::dessin(std::function<qreal(const MiseEnPagePdf &)> hauteur,
+                    std::function<Dessin(const MiseEnPagePdf &, const QRectF &)> preparer) {
+    Bloc b;
+    b.hauteurDebut = hauteur;
+    b.placer = [hauteur, preparer](MiseEnPagePdf &mp) {
+        const qreal h = hauteur(mp);
+        if (h > mp.restant() && !mp.enHautDePage())
+            mp.nouvellePage();
+        const QRectF cadre(mp.zone().left(), mp.y(), mp.zone().width(), h);
+        mp.tracer(preparer(mp, cadre));
+        mp.avancer(h);
+    };
+    _blocs.append(b);
+    return *this;
+}
+
 QByteArray DocumentPdf::pdf() const {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);

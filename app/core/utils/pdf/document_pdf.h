@@ -8,11 +8,13 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 
 class MiseEnPagePdf;
+class QPainter;
 
 struct StyleTexte {
     qreal taille = 10;
@@ -55,6 +57,11 @@ public:
     DocumentPdf &filet(qreal epaisseur = 1, const QColor &couleur = Qt::black);
     DocumentPdf &sautDePage();
     DocumentPdf &table(const TablePdf &table);
+    // A block drawn by the caller across the writing area: `hauteur` measures it (it never
+    // breaks over a page), `dessiner` draws it in the box it is given.
+    using Dessin = std::function<void(QPainter &)>;
+    DocumentPdf &dessin(std::function<qreal(const MiseEnPagePdf &)> hauteur,
+                        std::function<Dessin(const MiseEnPagePdf &, const QRectF &)> preparer);
 
     // Lays the document out and answers the PDF file's bytes.
     QByteArray pdf() const;

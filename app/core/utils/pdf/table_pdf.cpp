@@ -150,6 +150,7 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
             p.cellule = cellule;
             const qreal taille = cellule.taille > 0 ? cellule.taille : style.taillePolice;
             p.police = mp.police(entete || cellule.gras, taille);
+            p.police.setStrikeOut(cellule.barre);
             // A heading over several columns is centred over them.
             p.alignement =
                 cellule.alignement.value_or(entete && nbC > 1 ? Qt::AlignHCenter : alignements[c]);

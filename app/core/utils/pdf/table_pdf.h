@@ -19,10 +19,11 @@ struct CellulePdf {
     int lignes = 1;
     std::optional<Qt::Alignment> alignement; // the column's when not set
     bool gras = false;
-    QColor fond;       // the table's (zebra) when not set
-    QColor couleur;    // the table's text colour when not set
-    qreal taille = 0;  // the table's font size when 0
-    int maxLignes = 0; // no limit when 0; with 1 the text never wraps and is cut at the edge
+    QColor fond;        // the table's (zebra) when not set
+    QColor couleur;     // the table's text colour when not set
+    qreal taille = 0;   // the table's font size when 0
+    int maxLignes = 0;  // no limit when 0; with 1 the text never wraps and is cut at the edge
+    bool barre = false; // struck through (a cancelled entry)
     // A second, smaller line in the note colour under the text, e.g. "(suite)".
     QString note;
 

@@ -1,0 +1,120 @@
+#include "transferts_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "depots_tab.h"
+#include "historique_transferts_tab.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "transfert_form_tab.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DefinitionOnglet {
+    int code;
+    QString label;
+    QString icone;
+};
+
+const DefinitionOnglet &definition(int id) {
+    static const DefinitionOnglet table[TransfertsScreen::NbOnglets] = {
+        {SousDroit::TransfertsDepots, u"Dépôts"_s, u"warehouse"_s},
+        {SousDroit::TransfertsProduits, u"Transfert produits"_s, u"local_shipping"_s},
+        {SousDroit::TransfertsEmballages, u"Transfert emballages"_s, u"local_shipping"_s},
+        {SousDroit::TransfertsReceptionProduits, u"Réception produits"_s, u"move_to_inbox"_s},
+        {SousDroit::TransfertsReceptionEmballages, u"Réception emballages"_s, u"move_to_inbox"_s},
+        {SousDroit::TransfertsHistorique, u"Historique transferts"_s, u"history"_s},
+        {SousDroit::TransfertsHistoriqueReceptions, u"Historique réceptions"_s, u"inventory"_s}};
+    return table[id];
+}
+
+} // namespace
+
+TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletInitial,
+                                   QWidget *parent)
+    : QWidget(parent), _services(services),
+      _impression(ImpressionTransfert::systeme(*services.parametres)), _tab(new QTabBar),
+      _zone(new QVBoxLayout) {
+    setObjectName(u"TransfertsScreen"_s);
+    const AppTheme &t = AppTheme::current();
+    // The rights are read once: the tab set stays for the life of the page.
+    for (int id = 0; id < NbOnglets; ++id)
+        if (services.auth->hasSousAccess(definition(id).code))
+            _tabsVisibles.append(id);
+    if (_tabsVisibles.isEmpty())
+        _tabsVisibles = {OngletHistoriqueTransferts};
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    auto *bande = new QWidget;
+    bande->setObjectName(u"bandeOngletsTransferts"_s);
+    bande->setAttribute(Qt::WA_StyledBackground);
+    bande->setStyleSheet(
+        u"#bandeOngletsTransferts { background: %1; }"
+        "QTabBar::tab { color: rgba(255,255,255,0.7); background: transparent; font-size: 13px; "
+        "font-weight: 600; padding: 10px 16px; border: none; border-bottom: 3px solid "
+        "transparent; }"
+        "QTabBar::tab:selected { color: white; border-bottom: 3px solid %2; }"_s.arg(
+            QColor(0x1A, 0x3A, 0x5C).name(), t.secondary.name()));
+    auto *lb = new QVBoxLayout(bande);
+    lb->setContentsMargins(0, 0, 0, 0);
+    _tab->setObjectName(u"ongletsTransferts"_s);
+    _tab->setDrawBase(false);
+    _tab->setExpanding(false);
+    _tab->setUsesScrollButtons(true);
+    _tab->setIconSize(QSize(16, 16));
+    for (int id : _tabsVisibles)
+        _tab->addTab(MaterialIcons::icone(definition(id).icone, Qt::white, 16),
+                     definition(id).label);
+    lb->addWidget(_tab, 0, Qt::AlignHCenter);
+    racine->addWidget(bande);
+    racine->addLayout(_zone, 1);
+
+    const int position = static_cast<int>(_tabsVisibles.indexOf(ongletInitial));
+    _tab->setCurrentIndex(position < 0 ? 0 : position);
+    afficher(_tab->currentIndex());
+    connect(_tab, &QTabBar::currentChanged, this, &TransfertsScreen::afficher);
+}
+
+QWidget *TransfertsScreen::_contenuOnglet(int onglet) {
+    TransfertService &service = *_services.transferts;
+    switch (onglet) {
+    case OngletDepots:
+        return new DepotsTab(service, *_services.auth);
+    case OngletTransfertProduits:
+        return new TransfertFormTab(service, _impression, u"envoi"_s, u"produits"_s);
+    case OngletTransfertEmballages:
+        return new TransfertFormTab(service, _impression, u"envoi"_s, u"emballages"_s);
+    case OngletReceptionProduits:
+        return new TransfertFormTab(service, _impression, u"reception"_s, u"produits"_s);
+    case OngletReceptionEmballages:
+        return new TransfertFormTab(service, _impression, u"reception"_s, u"emballages"_s);
+    case OngletHistoriqueTransferts:
+        return new HistoriqueTransfertsTab(service, *_services.auth, _impression, u"envoi"_s);
+    default:
+        return new HistoriqueTransfertsTab(service, *_services.auth, _impression, u"reception"_s);
+    }
+}
+
+void TransfertsScreen::afficher(int position) {
+    // Only the selected tab lives: the one left is dropped with what was typed in it.
+    delete _contenu;
+    _contenu = _contenuOnglet(_tabsVisibles.value(position, _tabsVisibles.first()));
+    _zone->addWidget(_contenu);
+}
+
+void TransfertsScreen::setOnglet(int onglet) {
+    const int position = static_cast<int>(_tabsVisibles.indexOf(onglet));
+    if (position >= 0)
+        _tab->setCurrentIndex(position);
+}
+
+int TransfertsScreen::ongletCourant() const {
+    return _tabsVisibles.value(_tab->currentIndex(), _tabsVisibles.first());
+}

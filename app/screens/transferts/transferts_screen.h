@@ -1,0 +1,51 @@
+#pragma once
+
+#include "screens/dashboard/page_avec_onglet.h"
+#include "services_partages.h"
+#include "transfert_commun.h"
+
+#include <QList>
+#include <QWidget>
+
+class QTabBar;
+class QVBoxLayout;
+
+// The transfers page: depots, the four transfer and reception forms and the two histories,
+// each shown only to the users who may open it. Only the selected tab lives: leaving a form
+// drops its cart, coming back builds it afresh.
+class TransfertsScreen : public QWidget, public PageAvecOnglet {
+    Q_OBJECT
+public:
+    enum Onglet {
+        OngletDepots,
+        OngletTransfertProduits,
+        OngletTransfertEmballages,
+        OngletReceptionProduits,
+        OngletReceptionEmballages,
+        OngletHistoriqueTransferts,
+        OngletHistoriqueReceptions,
+        NbOnglets
+    };
+
+    TransfertsScreen(const ServicesPartages &services, int ongletInitial,
+                     QWidget *parent = nullptr);
+
+    void setOnglet(int onglet) override;
+
+    const QList<int> &tabsVisibles() const { return _tabsVisibles; }
+    int ongletCourant() const;
+    QTabBar *onglets() const { return _tab; }
+    QWidget *contenu() const { return _contenu; }
+    ImpressionTransfert &impression() { return _impression; }
+
+private:
+    void afficher(int position);
+    QWidget *_contenuOnglet(int onglet);
+
+    ServicesPartages _services;
+    ImpressionTransfert _impression;
+    QList<int> _tabsVisibles;
+    QTabBar *_tab;
+    QVBoxLayout *_zone;
+    QWidget *_contenu = nullptr;
+};

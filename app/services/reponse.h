@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+// The answer of a read that the screens report when it fails: the value, or none with the
+// French message to show.
+template <typename T> struct Reponse {
+    std::optional<T> valeur;
+    QString message;
+
+    bool ok() const { return valeur.has_value(); }
+
+    static Reponse succes(T valeur) { return {std::move(valeur), QString()}; }
+    static Reponse echec(const QString &message) { return {std::nullopt, message}; }
+};

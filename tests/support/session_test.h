@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class AuthService;
+
+// A user signed in on an AuthService of a test: the account is written with the test-data
+// builder and signed in with its real password check.
+namespace SessionTest {
+struct Compte {
+    QString role = QStringLiteral("admin");
+    // The JSON list of rights; none keeps the role's defaults.
+    std::optional<QString> permissions{};
+    QString prenom = QStringLiteral("Awa");
+    QString nom = QStringLiteral("Diallo");
+};
+// Creates the account under a login of its own and signs it in; stops the test program
+// when the sign-in fails. Answers the account's id.
+int connecter(AuthService &auth, const Compte &compte = {});
+} // namespace SessionTest
