@@ -3,6 +3,7 @@
 class ApproService;
 class AuthService;
 class CredentialsService;
+class FournisseurService;
 class LoginDonneesService;
 class ParametresService;
 class RapportsService;
@@ -22,5 +23,6 @@ struct ServicesPartages {
     LoginDonneesService *loginDonnees = nullptr;
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
+    FournisseurService *fournisseur = nullptr;
     RapportsService *rapports = nullptr;
 };

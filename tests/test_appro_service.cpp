@@ -6,6 +6,8 @@
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "support/donnees_test.h"
+#include "support/empreinte_test.h"
+#include "support/panne_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -136,36 +138,15 @@ RetourVide vides(int emballageId, double q) {
 
 // Everything an order operation may write, to show that a refusal wrote nothing.
 QString empreinte() {
-    QStringList parts;
-    for (const QString &t :
-         {u"SELECT id, statut, date_livraison, montant_total FROM approvisionnements"_s,
-          u"SELECT id, appro_id, quantite, qte_recue, prix_unitaire, montant "
-          "FROM lignes_approvisionnement"_s,
-          u"SELECT id, stock_actuel, prix_achat FROM tarifs"_s,
-          u"SELECT id, boisson_id, quantite, reference FROM mouvements_stock"_s,
-          u"SELECT * FROM appro_emballages"_s, u"SELECT * FROM fournisseur_emballages"_s,
-          u"SELECT * FROM stock_emballages"_s, u"SELECT id, solde_credit FROM fournisseurs"_s,
-          u"SELECT id, type, montant, ref_source FROM fournisseur_transactions"_s}) {
-        for (const Row &r : sql(t + u" ORDER BY 1"_s).rows) {
-            QStringList v;
-            for (const QVariant &x : r)
-                v << (x.isNull() ? u"∅"_s : x.toString());
-            parts << v.join(u'|');
-        }
-        parts << u"--"_s;
-    }
-    return parts.join(u'\n');
-}
-
-// Makes the server refuse inserts into `table` whose row meets `condition`, until the
-// returned guard goes: an operation then fails at that step, half-way through its work.
-auto panne(const QString &table, const QString &condition) {
-    const QString base = TestDatabase::base();
-    TestDatabase::admin(u"DELIMITER //\nCREATE TRIGGER panne BEFORE INSERT ON %1 FOR EACH ROW "
-                        "BEGIN IF %2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'panne'; "
-                        "END IF; END//\nDELIMITER ;\n"_s.arg(table, condition),
-                        base);
-    return qScopeGuard([base] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne"_s, base); });
+    return empreinteTables(
+        {u"SELECT id, statut, date_livraison, montant_total FROM approvisionnements"_s,
+         u"SELECT id, appro_id, quantite, qte_recue, prix_unitaire, montant "
+         "FROM lignes_approvisionnement"_s,
+         u"SELECT id, stock_actuel, prix_achat FROM tarifs"_s,
+         u"SELECT id, boisson_id, quantite, reference FROM mouvements_stock"_s,
+         u"SELECT * FROM appro_emballages"_s, u"SELECT * FROM fournisseur_emballages"_s,
+         u"SELECT * FROM stock_emballages"_s, u"SELECT id, solde_credit FROM fournisseurs"_s,
+         u"SELECT id, type, montant, ref_source FROM fournisseur_transactions"_s});
 }
 
 } // namespace
@@ -778,7 +759,7 @@ private slots:
         const int livree = *service.enregistrerCommandeDirecte(
             1, u"2026-03-10"_s, {}, f, {marchandise(a, 4, 500), marchandise(b, 2, 400)}, 1000);
         const QString avant = empreinte();
-        auto retirer = panne(table, condition);
+        auto retirer = panneInsertion(table, condition);
         if (!ligne.isEmpty())
             QTest::ignoreMessage(QtDebugMsg, qPrintable(ligne));
 
@@ -812,7 +793,7 @@ private slots:
         const int a = produit(u"Castel"_s, 5);
         const int f = fournisseur(1000);
         const QString avant = empreinte();
-        auto retirer = panne(u"fournisseur_transactions"_s, u"TRUE"_s);
+        auto retirer = panneInsertion(u"fournisseur_transactions"_s, u"TRUE"_s);
 
         QVERIFY_THROWS_EXCEPTION(
             EtapeEchoueeException, DatabaseService::instance().transaction([&](Connexion &cx) {

@@ -12,6 +12,7 @@ Q_LOGGING_CATEGORY(lcParametres, "korvanel.parametres")
 Q_LOGGING_CATEGORY(lcSauvegarde, "korvanel.sauvegarde")
 Q_LOGGING_CATEGORY(lcStock, "korvanel.stock")
 Q_LOGGING_CATEGORY(lcAppro, "korvanel.appro")
+Q_LOGGING_CATEGORY(lcFournisseur, "korvanel.fournisseur")
 Q_LOGGING_CATEGORY(lcRapports, "korvanel.rapports")
 Q_LOGGING_CATEGORY(lcImpression, "korvanel.impression")
 
