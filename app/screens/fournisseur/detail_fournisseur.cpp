@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -27,6 +28,7 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QColor &co
                     const QString &nomObjet) {
     auto *b = new QPushButton(MaterialIcons::icone(icone, couleur, 18), texte);
     b->setObjectName(nomObjet);
+    b->setProperty("variant", "outlined");
     return b;
 }
 
@@ -54,9 +56,11 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     v->setContentsMargins(20, 16, 20, 16);
     v->setSpacing(12);
 
-    // Header: avatar, name and telephone, then the actions.
-    auto *entete = new QHBoxLayout;
-    entete->addWidget(avatar(_fournisseur.nom, theme.primary, 48));
+    // Header: avatar, name and telephone, then the actions (under them when narrow).
+    _entete = new QGridLayout;
+    _entete->setHorizontalSpacing(12);
+    _entete->setColumnStretch(1, 1);
+    _entete->addWidget(avatar(_fournisseur.nom, theme.primary, 48), 0, 0);
     auto *noms = new QVBoxLayout;
     auto *nom = new QLabel(_fournisseur.nom);
     nom->setObjectName(u"nomFournisseur"_s);
@@ -68,30 +72,33 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
         tel->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
         noms->addWidget(tel);
     }
-    entete->addLayout(noms, 1);
-    auto *actions = new QHBoxLayout;
+    _entete->addLayout(noms, 0, 1);
+    _actions = new QWidget;
+    auto *actions = new QHBoxLayout(_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(6);
-    QPushButton *historique = bouton(u"Historique"_s, u"history"_s, theme.primary, u"historique"_s);
-    QPushButton *infos = bouton(u"Informations"_s, u"info"_s, theme.primary, u"informations"_s);
+    const QColor accent = theme.isDark ? theme.primary.lighter(150) : theme.primary;
+    QPushButton *historique = bouton(u"Historique"_s, u"history"_s, accent, u"historique"_s);
+    QPushButton *infos = bouton(u"Informations"_s, u"info"_s, accent, u"informations"_s);
     actions->addWidget(historique);
     actions->addWidget(infos);
     connect(historique, &QPushButton::clicked, this, &DetailFournisseur::_dialogHistorique);
     connect(infos, &QPushButton::clicked, this, &DetailFournisseur::_dialogInformations);
     if (auth.hasSousAccess(SousDroit::FournisseurModifier)) {
-        QPushButton *modifier = bouton(u"Modifier"_s, u"edit"_s, theme.primary, u"modifier"_s);
+        QPushButton *modifier = bouton(u"Modifier"_s, u"edit"_s, accent, u"modifier"_s);
         connect(modifier, &QPushButton::clicked, this, [this] { _rappels.onModifier(); });
         actions->addWidget(modifier);
     }
     if (auth.hasSousAccess(SousDroit::FournisseurSupprimer)) {
         QPushButton *supprimer = bouton(u"Supprimer"_s, u"delete"_s, kRouge, u"supprimer"_s);
-        supprimer->setStyleSheet(u"color: %1;"_s.arg(kRouge.name()));
+        supprimer->setStyleSheet(
+            u"QPushButton { color: %1; border-color: %1; }"_s.arg(kRouge.name()));
         connect(supprimer, &QPushButton::clicked, this, &DetailFournisseur::_confirmerSupprimer);
         actions->addWidget(supprimer);
     }
-    auto *ligneEntete = new QVBoxLayout;
-    ligneEntete->addLayout(entete);
-    entete->addLayout(actions);
-    v->addLayout(ligneEntete);
+    actions->addStretch();
+    _entete->addWidget(_actions, 0, 2);
+    v->addLayout(_entete);
 
     auto *puces = new QHBoxLayout;
     if (!_fournisseur.email.isEmpty())
@@ -111,6 +118,7 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     auto *defile = new QScrollArea;
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
+    defile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defile->setWidget(contenu);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -180,8 +188,14 @@ QWidget *DetailFournisseur::carteEmballages() {
 
 void DetailFournisseur::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    _cartes->setDirection(event->size().width() >= 500 ? QBoxLayout::LeftToRight
-                                                       : QBoxLayout::TopToBottom);
+    const int largeur = event->size().width();
+    _cartes->setDirection(largeur >= 500 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The actions move under the name when they would squeeze it.
+    _entete->removeWidget(_actions);
+    if (largeur >= 820)
+        _entete->addWidget(_actions, 0, 2);
+    else
+        _entete->addWidget(_actions, 1, 0, 1, 3);
 }
 
 // The dialogs sit on the window and use copies of the callbacks: a save reloads the tab,

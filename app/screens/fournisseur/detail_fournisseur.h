@@ -11,6 +11,7 @@
 class AuthService;
 class QBoxLayout;
 class QDialog;
+class QGridLayout;
 class QPushButton;
 
 // What the detail view of a supplier may ask of its tab.
@@ -54,4 +55,6 @@ private:
     Fournisseur _fournisseur;
     RappelsDetailFournisseur _rappels;
     QBoxLayout *_cartes = nullptr;
+    QGridLayout *_entete = nullptr;
+    QWidget *_actions = nullptr;
 };

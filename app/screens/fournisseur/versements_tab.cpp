@@ -105,8 +105,11 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     // Filter bar.
     _puceDebut->setObjectName(u"puceDebut"_s);
     _puceFin->setObjectName(u"puceFin"_s);
+    const QColor accent = t.isDark ? t.primary.lighter(150) : t.primary;
+    for (QPushButton *p : {_puceDebut, _puceFin, _imprimer})
+        p->setProperty("variant", "outlined");
     for (QPushButton *p : {_puceDebut, _puceFin})
-        p->setIcon(MaterialIcons::icone(u"event"_s, t.textMuted, 16));
+        p->setIcon(MaterialIcons::icone(u"event"_s, accent, 16));
     connect(_puceDebut, &QPushButton::clicked, this, [this] {
         if (const auto d = choisirDate(_debut.value_or(QDate::currentDate())))
             setDebut(d);
@@ -139,7 +142,7 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     _compte->setObjectName(u"compte"_s);
     _compte->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
     _imprimer->setObjectName(u"imprimer"_s);
-    _imprimer->setIcon(MaterialIcons::icone(u"print"_s, t.primary, 18));
+    _imprimer->setIcon(MaterialIcons::icone(u"print"_s, accent, 18));
     connect(_imprimer, &QPushButton::clicked, this, &VersementsTab::_imprimerListe);
     // Printing the payments list is a right of its own.
     _imprimer->setVisible(_auth.hasSousAccess(SousDroit::FournisseurImprimerVersements));
