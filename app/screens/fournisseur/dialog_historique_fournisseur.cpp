@@ -77,19 +77,7 @@ DialogHistoriqueFournisseur::DialogHistoriqueFournisseur(
     setMaximumSize(700, 520);
     resize(640, 480);
     auto *racine = new QVBoxLayout(this);
-    auto *entete = new QHBoxLayout;
-    auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"history"_s, theme.primary, 22));
-    auto *titre = new QLabel(u"Historique — "_s + fournisseur.nom);
-    titre->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
-    auto *fermer = new QPushButton(MaterialIcons::icone(u"close"_s, theme.textMuted), QString());
-    fermer->setObjectName(u"fermer"_s);
-    fermer->setFlat(true);
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
-    entete->addWidget(icone);
-    entete->addWidget(titre, 1);
-    entete->addWidget(fermer);
-    racine->addLayout(entete);
+    racine->addLayout(titreDialogue(this, u"history"_s, u"Historique — "_s + fournisseur.nom));
 
     if (mouvements.isEmpty()) {
         auto *vide = new QLabel(u"Aucun mouvement"_s);

@@ -32,20 +32,7 @@ DialogInformationsFournisseur::DialogInformationsFournisseur(const Fournisseur &
     setMaximumWidth(520);
     resize(500, 460);
     auto *racine = new QVBoxLayout(this);
-    auto *entete = new QHBoxLayout;
-    auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"info"_s, theme.primary, 22));
-    auto *titre = new QLabel(u"Informations — "_s + f.nom);
-    titre->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
-    titre->setWordWrap(true);
-    auto *fermer = new QPushButton(MaterialIcons::icone(u"close"_s, theme.textMuted), QString());
-    fermer->setObjectName(u"fermer"_s);
-    fermer->setFlat(true);
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
-    entete->addWidget(icone);
-    entete->addWidget(titre, 1);
-    entete->addWidget(fermer);
-    racine->addLayout(entete);
+    racine->addLayout(titreDialogue(this, u"info"_s, u"Informations — "_s + f.nom));
 
     auto *contenu = new QWidget;
     auto *v = new QVBoxLayout(contenu);

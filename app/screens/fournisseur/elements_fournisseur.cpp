@@ -3,11 +3,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +68,24 @@ QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &coul
     h->addWidget(i);
     h->addWidget(t);
     return w;
+}
+
+QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QString &titre) {
+    const AppTheme &theme = AppTheme::current();
+    auto *entete = new QHBoxLayout;
+    auto *i = new QLabel;
+    i->setPixmap(MaterialIcons::pixmap(icone, theme.primary, 22));
+    auto *t = new QLabel(titre);
+    t->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
+    t->setWordWrap(true);
+    auto *fermer = new QPushButton(MaterialIcons::icone(u"close"_s, theme.textMuted), QString());
+    fermer->setObjectName(u"fermer"_s);
+    fermer->setFlat(true);
+    QObject::connect(fermer, &QPushButton::clicked, dialogue, &QDialog::reject);
+    entete->addWidget(i);
+    entete->addWidget(t, 1);
+    entete->addWidget(fermer);
+    return entete;
 }
 
 QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,

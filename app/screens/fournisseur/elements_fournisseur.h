@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -32,6 +34,9 @@ QLabel *avatar(const QString &nom, const QColor &couleur, int diametre);
 QWidget *enteteSection(const QString &titre, const QString &icone, const QColor &couleur);
 // A small icon followed by the text.
 QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &couleur);
+
+// The title line of a read-only dialog: its icon, the bold title and a close button.
+QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QString &titre);
 
 // A table of packaging balances under the four `titres` (name, received, returned, still
 // out), one line per row with a thin rule between them: returned counts in green, the
