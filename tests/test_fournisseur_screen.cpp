@@ -12,9 +12,11 @@
 #include "screens/fournisseur/dialog_paiement.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/fournisseur/fournisseurs_tab.h"
+#include "screens/fournisseur/versements_pdf.h"
 #include "screens/fournisseur/versements_tab.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/fournisseur_service.h"
 #include "services/services.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -505,6 +507,19 @@ private slots:
             }
         }
         AppTheme::light().apply();
+        for (const QString &format : {u"A4"_s, u"A5"_s}) {
+            VersementsPdfArgs args;
+            args.config.nom = u"Cave du Port"_s;
+            args.config.adresse = u"Quai 3"_s;
+            args.config.ville = u"Cotonou"_s;
+            args.config.telephone = u"21 30 00 00"_s;
+            args.config.ifu = u"3201900"_s;
+            args.transactions = racine->partages().fournisseur->getTransactions();
+            args.fin = QDate(2026, 3, 31);
+            QFile f(dossier + u"/versements_"_s + format + u".pdf"_s);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(construireVersementsPdf(args, format));
+        }
     }
 };
 
