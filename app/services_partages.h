@@ -1,7 +1,10 @@
 #pragma once
 
+class AffiniteService;
 class ApproService;
 class AuthService;
+class CaisseService;
+class ClientsService;
 class CredentialsService;
 class FournisseurService;
 class LoginDonneesService;
@@ -10,6 +13,7 @@ class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
 class StockService;
+class VenteService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -25,4 +29,8 @@ struct ServicesPartages {
     ApproService *appro = nullptr;
     FournisseurService *fournisseur = nullptr;
     RapportsService *rapports = nullptr;
+    ClientsService *clients = nullptr;
+    AffiniteService *affinite = nullptr;
+    CaisseService *caisse = nullptr;
+    VenteService *vente = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "services.h"
 
+#include "services/affinite_service.h"
 #include "services/appro_service.h"
 #include "services/auth_service.h"
+#include "services/caisse_service.h"
+#include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/fournisseur_service.h"
@@ -9,6 +12,7 @@
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
+#include "services/vente_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
@@ -18,7 +22,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
       _fournisseur(std::make_unique<FournisseurService>(db, *_auth)),
-      _rapports(std::make_unique<RapportsService>(db)) {
+      _rapports(std::make_unique<RapportsService>(db)),
+      _clients(std::make_unique<ClientsService>(db)),
+      _affinite(std::make_unique<AffiniteService>(db)),
+      _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -29,6 +36,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.appro = _appro.get();
     _partages.fournisseur = _fournisseur.get();
     _partages.rapports = _rapports.get();
+    _partages.clients = _clients.get();
+    _partages.affinite = _affinite.get();
+    _partages.caisse = _caisse.get();
+    _partages.vente = _vente.get();
 }
 
 Services::~Services() = default;

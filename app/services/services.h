@@ -44,6 +44,10 @@ public:
     ApproService &appro() { return *_appro; }
     FournisseurService &fournisseur() { return *_fournisseur; }
     RapportsService &rapports() { return *_rapports; }
+    ClientsService &clients() { return *_clients; }
+    AffiniteService &affinite() { return *_affinite; }
+    CaisseService &caisse() { return *_caisse; }
+    VenteService &vente() { return *_vente; }
 
 private:
     DatabaseService &_db;
@@ -56,5 +60,9 @@ private:
     std::unique_ptr<ApproService> _appro;
     std::unique_ptr<FournisseurService> _fournisseur;
     std::unique_ptr<RapportsService> _rapports;
+    std::unique_ptr<ClientsService> _clients;
+    std::unique_ptr<AffiniteService> _affinite;
+    std::unique_ptr<CaisseService> _caisse;
+    std::unique_ptr<VenteService> _vente;
     ServicesPartages _partages;
 };
