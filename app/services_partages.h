@@ -6,6 +6,7 @@ class AuthService;
 class CaisseService;
 class ClientsService;
 class CredentialsService;
+class FournisseurService;
 class LoginDonneesService;
 class ParametresService;
 class RapportsService;
@@ -27,6 +28,7 @@ struct ServicesPartages {
     LoginDonneesService *loginDonnees = nullptr;
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
+    FournisseurService *fournisseur = nullptr;
     RapportsService *rapports = nullptr;
     ClientsService *clients = nullptr;
     AffiniteService *affinite = nullptr;

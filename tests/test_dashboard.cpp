@@ -230,9 +230,10 @@ private slots:
         QTest::newRow("sales tab out of range") << 1 << 15 << "EcranEnConstruction"
                                                 << ""
                                                 << "Gestion de Vente";
+        // The supplier page is built: no notice to read.
         QTest::newRow("suppliers") << 2 << 3 << "FournisseurScreen"
                                    << "nav_2_1"
-                                   << "Gestion Fournisseur";
+                                   << "";
         // The stock page is built: no notice to read.
         QTest::newRow("stock") << 10 << 0 << "StockScreen"
                                << "nav_10_1"

@@ -2,10 +2,19 @@
 
 #include "models/row_reader.h"
 #include "services/connexion.h"
+#include "services/refus.h"
 
 #include <QStringList>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
+
+void CompteFournisseur::verrouiller(Connexion &cx, int fournisseurId) {
+    if (cx.query(u"SELECT id FROM fournisseurs WHERE id = :fid FOR UPDATE"_s,
+                 {{u"fid"_s, fournisseurId}})
+            .isEmpty())
+        throw Refus(u"Fournisseur introuvable : %1"_s.arg(fournisseurId));
+}
 
 qint64 CompteFournisseur::ecrire(Connexion &cx, const Ecriture &e) {
     deplacerSolde(cx, e.fournisseurId, e.type == u"paiement"_s ? -e.montant : e.montant);
@@ -86,4 +95,41 @@ void CompteFournisseur::retirerEmballages(Connexion &cx, int fournisseurId, int 
     cx.query(u"UPDATE fournisseur_emballages SET "_s + colonnes.join(u", "_s) +
                  u" WHERE fournisseur_id = :fid AND emballage_id = :eid"_s,
              valeurs);
+}
+
+void CompteFournisseur::fixerSolde(Connexion &cx, int fournisseurId, double ancien,
+                                   double nouveau) {
+    if (cx.query(u"UPDATE fournisseurs SET solde_credit = :nouveau "
+                 "WHERE id = :fid AND solde_credit = CAST(:ancien AS DECIMAL(15,2))"_s,
+                 {{u"nouveau"_s, nouveau}, {u"ancien"_s, ancien}, {u"fid"_s, fournisseurId}})
+            .affectedRows != 1)
+        throw Refus(u"Le solde du fournisseur %1 a changé sur un autre poste"_s.arg(fournisseurId));
+}
+
+void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId,
+                                         int emballageId, double quantite, const QString &motif,
+                                         const QVariant &creePar) {
+    ajouterEmballages(cx, fournisseurId, emballageId, 0, quantite);
+    const QueryResult v =
+        cx.query(u"SELECT valeur FROM emballages WHERE id = :eid"_s, {{u"eid"_s, emballageId}});
+    const double valeur = v.isEmpty() ? 0.0 : RowReader::real(v.first(), u"valeur"_s);
+    cx.query(u"INSERT INTO retour_embf (fournisseur_id, transaction_id, emballage_id, quantite, "
+             "valeur_unitaire, montant, notes, cree_par) VALUES (:fid, :tid, :eid, :qte, "
+             ":valeur, :montant, :notes, :uid)"_s,
+             {{u"fid"_s, fournisseurId},
+              {u"tid"_s, entreeId},
+              {u"eid"_s, emballageId},
+              {u"qte"_s, quantite},
+              {u"valeur"_s, valeur},
+              {u"montant"_s, std::round(quantite * valeur * 100.0) / 100.0},
+              {u"notes"_s, motif.isEmpty() ? u"Retour emballages au paiement"_s : motif},
+              {u"uid"_s, creePar}});
+}
+
+void CompteFournisseur::fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,
+                                               int enCours) {
+    cx.query(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees, "
+             "qte_retournees) VALUES (:fid, :eid, :n, 0) "
+             "ON DUPLICATE KEY UPDATE qte_envoyees = qte_retournees + :n"_s,
+             {{u"fid"_s, fournisseurId}, {u"eid"_s, emballageId}, {u"n"_s, enCours}});
 }

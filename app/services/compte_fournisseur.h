@@ -7,10 +7,10 @@
 class Connexion;
 
 // The one writer of a supplier's account: the balance (fournisseurs.solde_credit, what the
-// shop owes), its entries (fournisseur_transactions) and the packaging balance
-// (fournisseur_emballages). Every area calls it inside its own transaction with the open
-// connection; it throws on any failure. Balances move only by relative statements, so that
-// two workstations writing at once lose neither change.
+// shop owes), its entries (fournisseur_transactions), the empties handed back within an
+// entry (retour_embf) and the packaging balance (fournisseur_emballages). Every area calls it
+// inside its own transaction with the open connection; it throws on any failure. Balances move only
+// by relative statements, so that two workstations writing at once lose neither change.
 class CompteFournisseur {
 public:
     struct Ecriture {
@@ -32,6 +32,10 @@ public:
         double montant = 0.0;
     };
 
+    // Locks the supplier's row for the rest of the transaction; throws Refus when there is
+    // no such supplier, so that nothing is stored for it.
+    static void verrouiller(Connexion &cx, int fournisseurId);
+
     // Moves the balance by the entry and stores it; the entry's id.
     static qint64 ecrire(Connexion &cx, const Ecriture &ecriture);
     // Moves the balance alone, and stores an entry alone: for the change of an order, whose
@@ -46,6 +50,19 @@ public:
     static void supprimer(Connexion &cx, qint64 entreeId);
     // The debits of a reference less its other entries: what is still owed on it.
     static double net(Connexion &cx, const QString &refSource);
+
+    // Sets the balance typed in the supplier's form, only while it still is `ancien` (the
+    // value the form loaded); throws Refus when another workstation moved it meanwhile.
+    static void fixerSolde(Connexion &cx, int fournisseurId, double ancien, double nouveau);
+
+    // Empties handed back within an entry: raises the returned count and stores the return
+    // at the packaging type's deposit value of the moment (shown only; the balance stays).
+    static void rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId, int emballageId,
+                                 double quantite, const QString &motif, const QVariant &creePar);
+    // Sets the units of a packaging type still held from the supplier (sent less returned)
+    // to `enCours`, the returned count staying as it is.
+    static void fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,
+                                       int enCours);
 
     // Adds packaging units that came with goods (sent) and empties given back (returned).
     static void ajouterEmballages(Connexion &cx, int fournisseurId, int emballageId,

@@ -7,6 +7,7 @@
 #include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/fournisseur_service.h"
 #include "services/login_donnees_service.h"
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
@@ -21,6 +22,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _parametres(std::make_unique<ParametresService>(db)),
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
+      _fournisseur(std::make_unique<FournisseurService>(db, *_auth)),
       _rapports(std::make_unique<RapportsService>(db)),
       _clients(std::make_unique<ClientsService>(db)),
       _affinite(std::make_unique<AffiniteService>(db)),
@@ -34,6 +36,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.loginDonnees = _loginDonnees.get();
     _partages.stock = _stock.get();
     _partages.appro = _appro.get();
+    _partages.fournisseur = _fournisseur.get();
     _partages.rapports = _rapports.get();
     _partages.clients = _clients.get();
     _partages.affinite = _affinite.get();

@@ -42,6 +42,7 @@ public:
     LoginDonneesService &loginDonnees() { return *_loginDonnees; }
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
+    FournisseurService &fournisseur() { return *_fournisseur; }
     RapportsService &rapports() { return *_rapports; }
     ClientsService &clients() { return *_clients; }
     AffiniteService &affinite() { return *_affinite; }
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<LoginDonneesService> _loginDonnees;
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;
+    std::unique_ptr<FournisseurService> _fournisseur;
     std::unique_ptr<RapportsService> _rapports;
     std::unique_ptr<ClientsService> _clients;
     std::unique_ptr<AffiniteService> _affinite;

@@ -36,6 +36,10 @@ double montant(double valeur, const QString &libelle) {
     return arrondi(valeur, libelle, 2, false);
 }
 
+double montantSigne(double valeur, const QString &libelle) {
+    return arrondi(valeur, libelle, 2, true);
+}
+
 void produitConnu(Connexion &cx, int produitId) {
     if (cx.query(QStringLiteral("SELECT id FROM tarifs WHERE id = :id"),
                  {{QStringLiteral("id"), produitId}})

@@ -29,6 +29,8 @@ double quantite(double valeur, const QString &libelle);
 double quantiteSignee(double valeur, const QString &libelle);
 // Prices and amounts, DECIMAL(15,2).
 double montant(double valeur, const QString &libelle);
+// A balance typed in a form, which may be below zero; DECIMAL(15,2).
+double montantSigne(double valeur, const QString &libelle);
 // Refuses a product id that no row of tarifs carries; inside the caller's transaction.
 void produitConnu(Connexion &cx, int produitId);
 

@@ -7,6 +7,7 @@
 #include "screens/aide/contact_screen.h"
 #include "screens/aide/manuel_data.h"
 #include "screens/aide/manuel_screen.h"
+#include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
@@ -89,7 +90,11 @@ QList<EntreePage> construire() {
         pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
         EntreePage{Page::Vente, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
                    CadrePage::zoneEntiere(), enConstruction(vente)},
-        pageAOnglets(Page::Fournisseurs, "FournisseurScreen"),
+        EntreePage{Page::Fournisseurs, kAutres, QStringLiteral("FournisseurScreen"),
+                   QStringLiteral("nav_2_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new FournisseurScreen(c.services, c.onglet);
+                   }},
         pageAOnglets(Page::Statistiques, "StatistiquesScreen"),
         EntreePage{Page::Parametres, kAutres, QStringLiteral("ParametresScreen"),
                    QStringLiteral("nav_9_{g}"), true, CadrePage::zoneEntiere(),

@@ -1,0 +1,127 @@
+#include "screens/fournisseur/elements_fournisseur.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ElementsFournisseur {
+
+QColor couleurSolde(double solde) {
+    return solde > 0 ? kRouge : kVert;
+}
+
+QLabel *pastille(const QString &texte, const QColor &couleur) {
+    auto *l = new QLabel(texte);
+    l->setStyleSheet(u"QLabel { color: %1; background: rgba(%2, %3, %4, 30); border-radius: 9px; "
+                     "padding: 2px 8px; font-size: 11px; font-weight: bold; }"_s.arg(
+                         couleur.name(), QString::number(couleur.red()),
+                         QString::number(couleur.green()), QString::number(couleur.blue())));
+    return l;
+}
+
+QLabel *avatar(const QString &nom, const QColor &couleur, int diametre) {
+    const QString trimmed = nom.trimmed();
+    auto *l = new QLabel(trimmed.isEmpty() ? u"?"_s : trimmed.left(1).toUpper());
+    l->setFixedSize(diametre, diametre);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(
+        u"QLabel { color: white; background: %1; border-radius: %2px; "
+        "font-weight: bold; font-size: %3px; }"_s.arg(couleur.name(), QString::number(diametre / 2),
+                                                      QString::number(diametre * 2 / 5)));
+    return l;
+}
+
+QWidget *enteteSection(const QString &titre, const QString &icone, const QColor &couleur) {
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *i = new QLabel;
+    i->setPixmap(MaterialIcons::pixmap(icone, couleur, 18));
+    auto *t = new QLabel(titre);
+    t->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    h->addWidget(i);
+    h->addWidget(t);
+    h->addStretch();
+    return w;
+}
+
+QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &couleur) {
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    auto *i = new QLabel;
+    i->setPixmap(MaterialIcons::pixmap(icone, couleur, 14));
+    auto *t = new QLabel(texte);
+    t->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
+    t->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    h->addWidget(i);
+    h->addWidget(t);
+    return w;
+}
+
+QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QString &titre) {
+    const AppTheme &theme = AppTheme::current();
+    auto *entete = new QHBoxLayout;
+    auto *i = new QLabel;
+    i->setPixmap(MaterialIcons::pixmap(icone, theme.primary, 22));
+    auto *t = new QLabel(titre);
+    t->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
+    t->setWordWrap(true);
+    auto *fermer = new QPushButton(MaterialIcons::icone(u"close"_s, theme.textMuted), QString());
+    fermer->setObjectName(u"fermer"_s);
+    fermer->setFlat(true);
+    QObject::connect(fermer, &QPushButton::clicked, dialogue, &QDialog::reject);
+    entete->addWidget(i);
+    entete->addWidget(t, 1);
+    entete->addWidget(fermer);
+    return entete;
+}
+
+QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
+                             const QStringList &titres,
+                             const std::function<QColor(int enCours)> &couleurEnCours) {
+    const AppTheme &theme = AppTheme::current();
+    const auto cellule = [](const QString &texte, const QString &style = QString()) {
+        auto *l = new QLabel(texte);
+        l->setStyleSheet(style);
+        return l;
+    };
+    auto *table = new QGridLayout;
+    table->setColumnStretch(0, 1);
+    table->setHorizontalSpacing(14);
+    for (int i = 0; i < titres.size(); ++i)
+        table->addWidget(cellule(titres.at(i), u"font-weight: bold;"_s), 0, i,
+                         i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    int r = 1;
+    for (const FournisseurEmballage &fe : emballages) {
+        const int enCours = fe.qteEnvoyees - fe.qteRetournees;
+        auto *filet = new QFrame;
+        filet->setFrameShape(QFrame::HLine);
+        filet->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
+        table->addWidget(filet, r++, 0, 1, 4);
+        table->addWidget(cellule(fe.nom), r, 0);
+        table->addWidget(cellule(QString::number(fe.qteEnvoyees)), r, 1, Qt::AlignRight);
+        table->addWidget(
+            cellule(QString::number(fe.qteRetournees), u"color: %1;"_s.arg(kVert.name())), r, 2,
+            Qt::AlignRight);
+        QLabel *n = cellule(QString::number(enCours),
+                            u"color: %1; font-weight: bold;"_s.arg(couleurEnCours(enCours).name()));
+        n->setObjectName(u"enCours_%1"_s.arg(fe.emballageId));
+        table->addWidget(n, r, 3, Qt::AlignRight);
+        ++r;
+    }
+    return table;
+}
+
+} // namespace ElementsFournisseur

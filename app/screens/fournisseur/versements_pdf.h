@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/config_cave.h"
+#include "models/fournisseur_transaction.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Everything the printed list of supplier payments shows, fixed when printing starts.
+struct VersementsPdfArgs {
+    ConfigCave config;
+    // The shown list, in its order on screen.
+    QList<FournisseurTransaction> transactions;
+    // The filters in force, for the filter line; a supplier name only when found.
+    std::optional<QDate> debut;
+    std::optional<QDate> fin;
+    QString fournisseurNom;
+    std::optional<QString> type;
+    // The day of printing; now when not valid.
+    QDateTime imprimeLe;
+};
+
+// Debts and payments of a list: the two totals and what is still due.
+struct TotauxVersements {
+    double debits = 0.0;
+    double paiements = 0.0;
+    double solde() const { return debits - paiements; }
+    static TotauxVersements de(const QList<FournisseurTransaction> &transactions);
+};
+
+// "VERSEMENTS FOURNISSEURS" on A4 or A5 ("A5" exactly gives A5), portrait: the shop's
+// header, the filter line, one row per movement and the totals.
+QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString &format);

@@ -1,0 +1,256 @@
+#include "fournisseur_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
+#include "services/compte_fournisseur.h"
+#include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/refus.h"
+#include "services/valeurs_saisies.h"
+
+#include <QHash>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+using Diagnostic::repondre;
+
+namespace {
+
+// "1,2,3" for an IN list: made of integers only, never of text from outside.
+QString listeIds(const QList<int> &ids) {
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+template <typename T> QHash<int, QList<T>> grouper(const QList<Row> &rows, const QString &cle) {
+    QHash<int, QList<T>> groupes;
+    for (const Row &row : rows)
+        groupes[static_cast<int>(RowReader::integer(row, cle))].append(T::fromJson(row));
+    return groupes;
+}
+
+// The amount paid on each listed order: the "paiement" entries under "APPRO-<id>".
+QHash<int, double> montantsPayes(DatabaseService &db, const QList<int> &ids) {
+    QStringList refs;
+    refs.reserve(ids.size());
+    for (int id : ids)
+        refs << u"'APPRO-%1'"_s.arg(id);
+    QHash<int, double> payes;
+    const QueryResult r = db.query(u"SELECT ref_source, SUM(montant) AS montant_paye "
+                                   "FROM fournisseur_transactions WHERE type = 'paiement' "
+                                   "AND ref_source IN ("_s +
+                                   refs.join(u',') + u") GROUP BY ref_source"_s);
+    for (const Row &row : r.rows) {
+        bool ok = false;
+        const int id = RowReader::text(row, u"ref_source"_s).mid(6).toInt(&ok);
+        if (ok)
+            payes.insert(id, RowReader::real(row, u"montant_paye"_s));
+    }
+    return payes;
+}
+
+const QString kColonnesTransaction =
+    u"SELECT t.id, t.fournisseur_id, COALESCE(f.nom, '') AS fournisseur_nom, t.type, "
+    "t.montant, t.motif, t.ref_source, u.nom AS agent_nom, t.created_at "
+    "FROM fournisseur_transactions t "
+    "LEFT JOIN fournisseurs f ON f.id = t.fournisseur_id "
+    "LEFT JOIN utilisateurs u ON u.id = t.cree_par "_s;
+
+QList<FournisseurTransaction> transactions(const QueryResult &r) {
+    QList<FournisseurTransaction> liste;
+    liste.reserve(r.rows.size());
+    for (const Row &row : r.rows)
+        liste.append(FournisseurTransaction::fromJson(row));
+    return liste;
+}
+
+} // namespace
+
+FournisseurService::FournisseurService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
+
+DonneesFournisseurs FournisseurService::getData() {
+    return repondre(lcFournisseur, "✗ getData: ", DonneesFournisseurs{}, [&] {
+        DonneesFournisseurs d;
+        for (const Row &row : _db.query(u"SELECT id, nom, contact, telephone, email, adresse, "
+                                        "notes, solde_credit FROM fournisseurs WHERE actif = 1 "
+                                        "ORDER BY nom, id"_s)
+                                  .rows)
+            d.fournisseurs.append(Fournisseur::fromJson(row));
+        if (!d.fournisseurs.isEmpty()) {
+            const auto balances = grouper<FournisseurEmballage>(
+                _db.query(u"SELECT fe.fournisseur_id, fe.emballage_id, e.nom AS produit_nom, "
+                          "fe.qte_envoyees, fe.qte_retournees FROM fournisseur_emballages fe "
+                          "JOIN emballages e ON e.id = fe.emballage_id "
+                          "JOIN fournisseurs f ON f.id = fe.fournisseur_id AND f.actif = 1 "
+                          "ORDER BY fe.fournisseur_id, e.nom, fe.id"_s)
+                    .rows,
+                u"fournisseur_id"_s);
+            for (Fournisseur &f : d.fournisseurs)
+                f.emballages = balances.value(f.id);
+        }
+
+        const QueryResult appros = _db.query(
+            u"SELECT a.id, a.fournisseur_id, COALESCE(f.nom, '') AS fournisseur_nom, a.statut, "
+            "a.notes, a.montant_total, a.date_livraison, a.created_at "
+            "FROM approvisionnements a LEFT JOIN fournisseurs f ON f.id = a.fournisseur_id "
+            "ORDER BY a.created_at DESC, a.id DESC LIMIT 100"_s);
+        if (appros.isEmpty())
+            return d;
+        QList<int> ids;
+        for (const Row &row : appros.rows)
+            ids.append(static_cast<int>(RowReader::integer(row, u"id"_s)));
+        const QString liste = listeIds(ids);
+        const auto lignes = grouper<StockApproLigne>(
+            _db.query(u"SELECT l.id, l.appro_id, l.boisson_id, l.quantite, l.qte_recue, "
+                      "l.prix_unitaire, l.montant, COALESCE(t.nom, '') AS produit_nom, "
+                      "COALESCE(t.unite, 'unité') AS produit_unite "
+                      "FROM lignes_approvisionnement l LEFT JOIN tarifs t ON t.id = l.boisson_id "
+                      "WHERE l.appro_id IN ("_s +
+                      liste + u") ORDER BY l.appro_id, l.id"_s)
+                .rows,
+            u"appro_id"_s);
+        const auto emballages = grouper<ApproEmballageLigne>(
+            _db.query(u"SELECT ae.appro_id, ae.emballage_id, e.nom, ae.qte_envoyees, "
+                      "ae.qte_retournees FROM appro_emballages ae "
+                      "JOIN emballages e ON e.id = ae.emballage_id WHERE ae.appro_id IN ("_s +
+                      liste + u") ORDER BY ae.appro_id, e.nom"_s)
+                .rows,
+            u"appro_id"_s);
+        const QHash<int, double> payes = montantsPayes(_db, ids);
+        d.appros.reserve(appros.rows.size());
+        for (const Row &row : appros.rows) {
+            StockAppro a = StockAppro::fromJson(row);
+            a.lignes = lignes.value(a.id);
+            a.emballages = emballages.value(a.id);
+            a.montantPaye = payes.value(a.id);
+            d.appros.append(a);
+        }
+        return d;
+    });
+}
+
+QList<FournisseurTransaction> FournisseurService::getTransactions(const PeriodeJours &periode) {
+    return repondre(lcFournisseur, "✗ getTransactions: ", QList<FournisseurTransaction>{}, [&] {
+        QStringList conditions;
+        QVariantMap valeurs;
+        if (periode.debut) {
+            conditions << u"t.created_at >= :debut"_s;
+            valeurs.insert(u"debut"_s, periode.debut->toString(u"yyyy-MM-dd"_s));
+        }
+        if (periode.fin) {
+            // The whole last day: up to the next day's midnight, excluded.
+            conditions << u"t.created_at < DATE_ADD(:fin, INTERVAL 1 DAY)"_s;
+            valeurs.insert(u"fin"_s, periode.fin->toString(u"yyyy-MM-dd"_s));
+        }
+        const QString where =
+            conditions.isEmpty() ? QString() : u"WHERE "_s + conditions.join(u" AND "_s);
+        QList<FournisseurTransaction> liste = transactions(_db.query(
+            kColonnesTransaction + where + u" ORDER BY t.created_at DESC, t.id DESC"_s, valeurs));
+        if (liste.isEmpty())
+            return liste;
+        // Every return of the loaded entries in one read, without a list of ids.
+        const auto retours = grouper<RetourEmballageF>(
+            _db.query(u"SELECT r.transaction_id, e.nom AS emballage_nom, r.quantite, "
+                      "r.valeur_unitaire, r.montant FROM retour_embf r "
+                      "JOIN emballages e ON e.id = r.emballage_id "
+                      "JOIN fournisseur_transactions t ON t.id = r.transaction_id "_s +
+                          where + u" ORDER BY r.id"_s,
+                      valeurs)
+                .rows,
+            u"transaction_id"_s);
+        for (FournisseurTransaction &t : liste)
+            t.retours = retours.value(t.id);
+        return liste;
+    });
+}
+
+QList<FournisseurTransaction> FournisseurService::getHistorique(int fournisseurId) {
+    return repondre(lcFournisseur, "✗ getHistorique: ", QList<FournisseurTransaction>{}, [&] {
+        return transactions(_db.query(kColonnesTransaction +
+                                          u"WHERE t.fournisseur_id = :fid "
+                                          "ORDER BY t.created_at DESC, t.id DESC"_s,
+                                      {{u"fid"_s, fournisseurId}}));
+    });
+}
+
+bool FournisseurService::saveTransaction(int fournisseurId, const QString &type, double montant,
+                                         const QString &motif, const QList<RetourVide> &retours) {
+    return repondre(lcFournisseur, "✗ saveTransaction: ", false, [&] {
+        const int auteur = GardeAcces::exiger(_auth, SousDroit::FournisseurCompte);
+        if (type != u"debit"_s && type != u"paiement"_s)
+            throw Refus(u"type de mouvement inconnu : "_s + type);
+        const double m = ValeursSaisies::montant(montant, u"Montant"_s);
+        QList<RetourVide> rendus;
+        for (const RetourVide &r : retours)
+            if (r.quantite > 0) // 0, below 0 and unreadable counts are no return
+                rendus.append({r.emballageId, ValeursSaisies::quantite(r.quantite, u"Quantité"_s)});
+        _db.transaction([&](Connexion &cx) {
+            CompteFournisseur::verrouiller(cx, fournisseurId);
+            const qint64 entree =
+                CompteFournisseur::ecrire(cx, {fournisseurId, type, m, motif, u""_s, auteur});
+            for (const RetourVide &r : rendus)
+                CompteFournisseur::rendreEmballages(cx, fournisseurId, entree, r.emballageId,
+                                                    r.quantite, motif, auteur);
+        });
+        return true;
+    });
+}
+
+std::optional<int> FournisseurService::saveFournisseur(const SaisieFournisseur &s) {
+    return repondre(lcFournisseur, "✗ Erreur saveFournisseur: ", std::optional<int>(), [&] {
+        GardeAcces::exiger(_auth,
+                           s.id ? SousDroit::FournisseurModifier : SousDroit::FournisseurNouveau);
+        if (s.nom.trimmed().isEmpty())
+            throw Refus(u"nom vide"_s);
+        const double saisi = ValeursSaisies::montantSigne(s.soldeSaisi, u"Crédit"_s);
+        const QVariantMap identite{{u"nom"_s, s.nom},         {u"contact"_s, s.contact},
+                                   {u"tel"_s, s.telephone},   {u"email"_s, s.email},
+                                   {u"adresse"_s, s.adresse}, {u"notes"_s, s.notes}};
+        const int id = _db.transaction([&](Connexion &cx) {
+            int fid = 0;
+            if (!s.id) {
+                QVariantMap v = identite;
+                v.insert(u"solde"_s, saisi);
+                fid = static_cast<int>(
+                    cx.query(u"INSERT INTO fournisseurs (nom, contact, telephone, email, adresse, "
+                             "notes, solde_credit) VALUES (:nom, :contact, :tel, :email, "
+                             ":adresse, :notes, :solde)"_s,
+                             v)
+                        .lastInsertId);
+            } else {
+                fid = *s.id;
+                CompteFournisseur::verrouiller(cx, fid);
+                QVariantMap v = identite;
+                v.insert(u"id"_s, fid);
+                cx.query(u"UPDATE fournisseurs SET nom = :nom, contact = :contact, "
+                         "telephone = :tel, email = :email, adresse = :adresse, notes = :notes "
+                         "WHERE id = :id"_s,
+                         v);
+                const double charge = ValeursSaisies::montantSigne(s.soldeCharge, u"Crédit"_s);
+                if (saisi != charge)
+                    CompteFournisseur::fixerSolde(cx, fid, charge, saisi);
+            }
+            for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it)
+                CompteFournisseur::fixerEmballagesEnCours(cx, fid, it.key(), it.value());
+            return fid;
+        });
+        Diagnostic::ligne(lcFournisseur, s.id ? u"✓ Fournisseur modifié: ID=%1"_s.arg(id)
+                                              : u"✓ Fournisseur créé avec ID: %1"_s.arg(id));
+        return std::optional<int>(id);
+    });
+}
+
+bool FournisseurService::supprimerFournisseur(int fournisseurId) {
+    return repondre(lcFournisseur, "✗ supprimerFournisseur: ", false, [&] {
+        GardeAcces::exiger(_auth, SousDroit::FournisseurSupprimer);
+        if (_db.query(u"UPDATE fournisseurs SET actif = 0 WHERE id = :id AND actif = 1"_s,
+                      {{u"id"_s, fournisseurId}})
+                .affectedRows != 1)
+            throw Refus(u"fournisseur introuvable ou déjà désactivé : %1"_s.arg(fournisseurId));
+        return true;
+    });
+}
