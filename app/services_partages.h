@@ -3,7 +3,10 @@
 class ApproService;
 class AuthService;
 class CredentialsService;
+class ExportService;
+class ImportService;
 class LoginDonneesService;
+class NettoyageService;
 class ParametresService;
 class RapportsService;
 class ReglageServeur;
@@ -23,4 +26,7 @@ struct ServicesPartages {
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
     RapportsService *rapports = nullptr;
+    ExportService *exports = nullptr;
+    ImportService *imports = nullptr;
+    NettoyageService *nettoyage = nullptr;
 };

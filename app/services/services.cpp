@@ -4,7 +4,10 @@
 #include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/export_service.h"
+#include "services/import_service.h"
 #include "services/login_donnees_service.h"
+#include "services/nettoyage_service.h"
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
@@ -16,7 +19,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _parametres(std::make_unique<ParametresService>(db)),
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
-      _rapports(std::make_unique<RapportsService>(db)) {
+      _rapports(std::make_unique<RapportsService>(db)),
+      _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
+      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -26,6 +31,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.stock = _stock.get();
     _partages.appro = _appro.get();
     _partages.rapports = _rapports.get();
+    _partages.exports = _export.get();
+    _partages.imports = _import.get();
+    _partages.nettoyage = _nettoyage.get();
 }
 
 Services::~Services() = default;

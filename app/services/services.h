@@ -43,6 +43,9 @@ public:
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
     RapportsService &rapports() { return *_rapports; }
+    ExportService &exports() { return *_export; }
+    ImportService &imports() { return *_import; }
+    NettoyageService &nettoyage() { return *_nettoyage; }
 
 private:
     DatabaseService &_db;
@@ -54,5 +57,8 @@ private:
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;
     std::unique_ptr<RapportsService> _rapports;
+    std::unique_ptr<ExportService> _export;
+    std::unique_ptr<ImportService> _import;
+    std::unique_ptr<NettoyageService> _nettoyage;
     ServicesPartages _partages;
 };

@@ -90,9 +90,10 @@ void TestDatabase::vider() {
     DatabaseService &db = DatabaseService::instance();
     const QueryResult tables = db.query(QStringLiteral("SHOW TABLES"));
     for (const Row &row : tables.rows) {
-        const QString table = row.first().toString();
+        QString table = row.first().toString();
         if (table != QLatin1String("db_version"))
-            db.query(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
+            db.query(QStringLiteral("TRUNCATE TABLE `%1`")
+                         .arg(table.replace(QLatin1Char('`'), QStringLiteral("``"))));
     }
 }
 

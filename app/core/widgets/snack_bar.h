@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFrame>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 
 // A message bar at the bottom of a screen, gone by itself after a few seconds.
 class SnackBar : public QFrame {
@@ -16,6 +18,8 @@ public:
     static SnackBar *succes(QWidget *parent, const QString &message, int dureeMs = 4000);
 
     QString texte() const;
+    // A text button at the right of the message (e.g. "Ouvrir le dossier").
+    QPushButton *ajouterAction(const QString &texte, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,4 +29,5 @@ private:
     void placer();
 
     QLabel *_label;
+    QList<QPushButton *> _actions;
 };
