@@ -44,6 +44,21 @@ QString texteSnack(QWidget *w) {
     return barres.isEmpty() ? QString() : barres.last()->texte();
 }
 
+// Every message bar shown over a widget, in order, even those a later one replaced.
+class EcouteSnacks : public QObject {
+public:
+    explicit EcouteSnacks(QWidget *w) { w->installEventFilter(this); }
+    QStringList textes;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::ChildPolished)
+            if (auto *b = qobject_cast<SnackBar *>(static_cast<QChildEvent *>(e)->child()))
+                textes << b->texte();
+        return QObject::eventFilter(o, e);
+    }
+};
+
 } // namespace
 
 class TestDonneesScreen : public QObject {
@@ -352,11 +367,14 @@ private slots:
             d.findChild<QCheckBox *>(u"compris"_s)->setChecked(true);
             d.findChild<QPushButton *>(u"confirmer"_s)->click();
         };
+        EcouteSnacks ecoute(t);
         t->findChild<QPushButton *>(u"viderSelection"_s)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            texteSnack(t).startsWith(u"2 ligne(s) supprimée(s) sur 1 table(s)"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(t->selection().isEmpty(), 30000);
         QCOMPARE(sql(u"SELECT COUNT(*) AS n FROM tarifs"_s).first().value(u"n"_s).toInt(), 0);
-        QVERIFY(t->selection().isEmpty());
+        QCOMPARE(ecoute.textes.value(0), u"Sauvegarde de sécurité en cours…"_s);
+        QVERIFY2(ecoute.textes.value(1).startsWith(u"2 ligne(s) supprimée(s) sur 1 table(s). "
+                                                   "Sauvegarde de sécurité : korvanel_"_s),
+                 qPrintable(ecoute.textes.join(u" / "_s)));
     }
 
     void captures() {
@@ -374,7 +392,7 @@ private slots:
             for (const int largeur : {900, 1280, 1600})
                 for (const int index : {0, 2, 3, 5}) {
                     auto s = ecran(index, largeur);
-                    QTest::qWait(50);
+                    QTest::qWait(300);
                     s->grab().save(
                         u"%1/donnees_%2_%3_%4.png"_s.arg(sortie).arg(index).arg(largeur).arg(
                             sombre ? u"sombre"_s : u"clair"_s));

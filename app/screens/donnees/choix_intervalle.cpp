@@ -5,6 +5,7 @@
 ChoixIntervalle::ChoixIntervalle(const QString &label, bool selectionne, QWidget *parent)
     : QPushButton(label, parent), _selectionne(!selectionne) {
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setSelectionne(selectionne);
 }
 

@@ -273,6 +273,8 @@ void NettoyageTab::construireTables() {
         // The accounts, the settings and the schema version are never emptied.
         const bool protegee = NettoyageService::tablesProtegees().contains(t.nom);
         c->setEnabled(!protegee);
+        if (protegee)
+            c->setToolTip(u"Table protégée : jamais vidée"_s);
         connect(c, &QCheckBox::clicked, this,
                 [this, nom = t.nom](bool coche) { basculerSelection(nom, coche); });
         ligne->addWidget(c, 1);

@@ -139,6 +139,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     tete->addWidget(titre(u"Fichiers de sauvegarde"_s, liste));
     _compte = texte(QString(), liste);
     _compte->setObjectName(u"compteFichiers"_s);
+    _compte->setWordWrap(false);
     tete->addWidget(_compte);
     tete->addStretch(1);
     QToolButton *actualiser = ElementsParametres::boutonIcone(
@@ -181,6 +182,8 @@ void SauvegardeTab::construireIntervalles() {
     int n = 0;
     for (const auto &[cle, label] : intervalles()) {
         if (n++ % 6 == 0) {
+            if (rangee)
+                rangee->addStretch(1);
             rangee = new QHBoxLayout;
             rangee->setSpacing(6);
             _intervalles->addLayout(rangee);
