@@ -6,6 +6,7 @@
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
+#include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "services/export_service.h"
@@ -20,13 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *gras(const QString &t, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using ElementsDonnees::gras;
 
 } // namespace
 
@@ -54,11 +49,7 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
 
     auto *tete = new QHBoxLayout;
     tete->addWidget(ElementsParametres::icone(u"table_chart"_s, t.primary, 24, this));
-    auto *titre = gras(u"Export CSV"_s, this);
-    QFont f = titre->font();
-    f.setPointSizeF(f.pointSizeF() + 3);
-    titre->setFont(f);
-    tete->addWidget(titre);
+    tete->addWidget(gras(u"Export CSV"_s, this, 3));
     tete->addStretch(1);
     auto *ouvrir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.primary, 18),
                                    u"Ouvrir le dossier"_s, this);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
+#include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "services/import_service.h"
 
@@ -17,14 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *gras(const QString &t, QWidget *parent, qreal plus = 0) {
-    auto *l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + plus);
-    l->setFont(f);
-    return l;
-}
+using ElementsDonnees::gras;
 
 // An icon and a coloured text on one line.
 QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &texte,

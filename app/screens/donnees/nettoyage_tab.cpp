@@ -5,6 +5,7 @@
 #include "core/utils/diagnostic.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/notice_view.h"
+#include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "services/auth_service.h"
@@ -27,21 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *gras(const QString &t, QWidget *parent, qreal plus = 0) {
-    auto *l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + plus);
-    l->setFont(f);
-    return l;
-}
-
-QLabel *muet(const QString &t, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setProperty("role", "muted");
-    l->setWordWrap(true);
-    return l;
-}
+using ElementsDonnees::gras;
+using ElementsDonnees::muet;
+using ElementsDonnees::styleRouge;
 
 QProgressBar *anneau(QWidget *parent) {
     auto *p = new QProgressBar(parent);
@@ -56,13 +45,6 @@ QFont monospace(QFont f) {
     f.setFamily(u"monospace"_s);
     f.setStyleHint(QFont::Monospace);
     return f;
-}
-
-void styleRouge(QPushButton *b) {
-    b->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; "
-                     "border-radius: 6px; padding: 6px 14px; } "
-                     "QPushButton:disabled { background: %2; }"_s.arg(
-                         AppTheme::current().error.name(), AppTheme::current().border.name()));
 }
 
 // Runs a cleaning operation: its failure's text, or none.

@@ -3,6 +3,7 @@
 #include "choix_intervalle.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/busy_button.h"
+#include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "services/sauvegarde_service.h"
@@ -18,6 +19,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using ElementsDonnees::boutonRouge;
+
+QLabel *titre(const QString &t, QWidget *parent) {
+    return ElementsDonnees::gras(t, parent, 1);
+}
+
+// Muted text that wraps; plain text when not `muet`.
+QLabel *texte(const QString &t, QWidget *parent, bool muet = true) {
+    QLabel *l = ElementsDonnees::muet(t, parent);
+    if (!muet)
+        l->setProperty("role", QVariant());
+    return l;
+}
+
 // The interval keys with their labels, in the order of the choice.
 const QList<std::pair<QString, QString>> &intervalles() {
     static const QList<std::pair<QString, QString>> table = {
@@ -28,36 +43,6 @@ const QList<std::pair<QString, QString>> &intervalles() {
         {u"quotidien"_s, u"Quotidien"_s}, {u"hebdomadaire"_s, u"Hebdomadaire"_s},
         {u"desactive"_s, u"Désactivé"_s}};
     return table;
-}
-
-QLabel *texte(const QString &t, QWidget *parent, bool muet = true) {
-    auto *l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    if (muet)
-        l->setProperty("role", "muted");
-    return l;
-}
-
-QLabel *titre(const QString &t, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 1);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton *boutonRouge(const QString &t, bool plein, QWidget *parent) {
-    auto *b = new QPushButton(t, parent);
-    const QColor rouge = AppTheme::current().error;
-    b->setStyleSheet(
-        plein ? u"QPushButton { background: %1; color: white; border: none; "
-                "border-radius: 6px; padding: 6px 14px; }"_s.arg(rouge.name())
-              : u"QPushButton { color: %1; border: 1px solid %1; "
-                "border-radius: 6px; padding: 6px 14px; background: transparent; }"_s.arg(
-                    rouge.name()));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 } // namespace
