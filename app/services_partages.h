@@ -1,7 +1,10 @@
 #pragma once
 
+class AffiniteService;
 class ApproService;
 class AuthService;
+class CaisseService;
+class ClientsService;
 class CredentialsService;
 class ExportService;
 class ImportService;
@@ -12,6 +15,7 @@ class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
 class StockService;
+class VenteService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -26,6 +30,10 @@ struct ServicesPartages {
     StockService *stock = nullptr;
     ApproService *appro = nullptr;
     RapportsService *rapports = nullptr;
+    ClientsService *clients = nullptr;
+    AffiniteService *affinite = nullptr;
+    CaisseService *caisse = nullptr;
+    VenteService *vente = nullptr;
     ExportService *exports = nullptr;
     ImportService *imports = nullptr;
     NettoyageService *nettoyage = nullptr;

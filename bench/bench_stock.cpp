@@ -144,22 +144,14 @@ int main(int argc, char **argv) {
         db.query(u"INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"_s).lastInsertId;
     Direct direct(TestDatabase::parametres());
 
-    // Alternate rounds so that both sides see the same server state and disk.
-    const int rounds = 10;
-    double svc = 0, dir = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < mouvements / rounds; ++i)
+    const auto [svc, dir] = alterner(
+        mouvements,
+        [&](int i) {
             if (!service.saveMouvement(1, u"bench"_s, static_cast<int>(id),
                                        i % 2 ? u"entree"_s : u"sortie"_s, 1.0))
                 die("saveMouvement", "failed");
-        svc += secondes(t);
-        t.restart();
-        for (int i = 0; i < mouvements / rounds; ++i)
-            direct.mouvement(id, 1, i % 2 ? "entree" : "sortie", 1.0);
-        dir += secondes(t);
-    }
+        },
+        [&](int i) { direct.mouvement(id, 1, i % 2 ? "entree" : "sortie", 1.0); });
     std::printf("saveMouvement x%d: StockService %.3f s, C client %.3f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 mouvements, svc, dir, svc / dir);

@@ -4,11 +4,13 @@
 // the same client options as the program's, prepared statements and value binders.
 #include "services/connexion.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mysql.h>
+#include <utility>
 
 [[noreturn]] inline void die(const char *what, const char *err) {
     std::fprintf(stderr, "%s: %s\n", what, err);
@@ -81,3 +83,23 @@ struct ClientDirect {
 private:
     MYSQL_STMT *operation = nullptr;
 };
+
+// Times `n` calls of the service side and of the direct side in alternating rounds, so
+// that both see the same server state and disk; answers the seconds each side took.
+// `service(i)` and `direct(i)` make call i.
+template <typename Service, typename Direct>
+std::pair<double, double> alterner(int n, Service &&service, Direct &&direct, int rounds = 10) {
+    double svc = 0, dir = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n / rounds; ++i)
+            service(i);
+        svc += static_cast<double>(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        for (int i = 0; i < n / rounds; ++i)
+            direct(i);
+        dir += static_cast<double>(t.nsecsElapsed()) / 1e9;
+    }
+    return {svc, dir};
+}

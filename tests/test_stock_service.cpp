@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "services/stock_service.h"
+#include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using DonneesComptoir::autrePoste;
 
 Q_DECLARE_METATYPE(FiltreMouvements)
 
@@ -61,15 +63,6 @@ double reel(const Row &row, const QString &colonne) {
     return RowReader::real(row, colonne);
 }
 
-// A second workstation: its own connection to the same database.
-std::unique_ptr<Connexion> autrePoste() {
-    auto cx = std::make_unique<Connexion>(TestDatabase::parametres());
-    const QString erreur = cx->ouvrir();
-    if (!erreur.isEmpty())
-        qFatal("second connection: %s", qPrintable(erreur));
-    return cx;
-}
-
 // Commits the other workstation's open transaction a little later, from another thread,
 // while this thread is blocked on the rows it holds.
 std::thread validerPlusTard(Connexion &cx) {
@@ -87,19 +80,7 @@ class TestStockService : public QObject {
     StockService service{DatabaseService::instance()};
 
 private slots:
-    void initTestCase() {
-        TestDatabase::preparer(u"stock_service"_s);
-        // The customer and partner packaging tables belong to later areas; the packaging
-        // count reads them, so give it their columns when no migration has yet.
-        TestDatabase::admin(u"CREATE TABLE IF NOT EXISTS client_emballages (id INT "
-                            "AUTO_INCREMENT PRIMARY KEY, client_id INT NOT NULL, "
-                            "emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
-                            "DEFAULT 0); CREATE TABLE IF NOT EXISTS client_affinite_emballages "
-                            "(id INT AUTO_INCREMENT PRIMARY KEY, client_affinite_id INT NOT "
-                            "NULL, emballage_id INT NOT NULL, quantite DECIMAL(15,3) NOT NULL "
-                            "DEFAULT 0);"_s,
-                            TestDatabase::base());
-    }
+    void initTestCase() { TestDatabase::preparer(u"stock_service"_s); }
 
     void init() { TestDatabase::vider(); }
 
@@ -473,8 +454,8 @@ private slots:
                    "('E', NULL, 8, 1)"_s);
         db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
                    "(1, 1, 5), (2, 1, -2), (3, 2, 0), (4, 2, 3)"_s);
-        db().query(u"INSERT INTO client_affinite_emballages (client_affinite_id, emballage_id, "
-                   "quantite) VALUES (1, 2, 7), (2, 2, -7)"_s);
+        db().query(u"INSERT INTO client_affinite_emballages (client_id, emballage_id, quantite) "
+                   "VALUES (1, 2, 7), (2, 2, -7)"_s);
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES "
                    "(1, 12), (2, 0), (4, 6)"_s);
 

@@ -1,7 +1,10 @@
 #include "services.h"
 
+#include "services/affinite_service.h"
 #include "services/appro_service.h"
 #include "services/auth_service.h"
+#include "services/caisse_service.h"
+#include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
@@ -11,6 +14,7 @@
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
+#include "services/vente_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
@@ -20,6 +24,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)), _appro(std::make_unique<ApproService>(db)),
       _rapports(std::make_unique<RapportsService>(db)),
+      _clients(std::make_unique<ClientsService>(db)),
+      _affinite(std::make_unique<AffiniteService>(db)),
+      _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
       _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
       _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
     _partages.auth = _auth.get();
@@ -31,6 +38,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.stock = _stock.get();
     _partages.appro = _appro.get();
     _partages.rapports = _rapports.get();
+    _partages.clients = _clients.get();
+    _partages.affinite = _affinite.get();
+    _partages.caisse = _caisse.get();
+    _partages.vente = _vente.get();
     _partages.exports = _export.get();
     _partages.imports = _import.get();
     _partages.nettoyage = _nettoyage.get();

@@ -43,6 +43,10 @@ public:
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
     RapportsService &rapports() { return *_rapports; }
+    ClientsService &clients() { return *_clients; }
+    AffiniteService &affinite() { return *_affinite; }
+    CaisseService &caisse() { return *_caisse; }
+    VenteService &vente() { return *_vente; }
     ExportService &exports() { return *_export; }
     ImportService &imports() { return *_import; }
     NettoyageService &nettoyage() { return *_nettoyage; }
@@ -57,6 +61,10 @@ private:
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;
     std::unique_ptr<RapportsService> _rapports;
+    std::unique_ptr<ClientsService> _clients;
+    std::unique_ptr<AffiniteService> _affinite;
+    std::unique_ptr<CaisseService> _caisse;
+    std::unique_ptr<VenteService> _vente;
     std::unique_ptr<ExportService> _export;
     std::unique_ptr<ImportService> _import;
     std::unique_ptr<NettoyageService> _nettoyage;

@@ -74,6 +74,16 @@ int fournisseur(const FournisseurTest &f) {
                    {{u"nom"_s, f.nom}, {u"solde"_s, f.solde}, {u"actif"_s, f.actif ? 1 : 0}});
 }
 
+int client(const CompteTest &c) {
+    return inserer(u"INSERT INTO clients (nom, solde, consigne) VALUES (:nom, :s, :c)"_s,
+                   {{u"nom"_s, c.nom}, {u"s"_s, c.solde}, {u"c"_s, c.consigne}});
+}
+
+int affinite(const CompteTest &a) {
+    return inserer(u"INSERT INTO clients_affinite (nom, solde, consigne) VALUES (:nom, :s, :c)"_s,
+                   {{u"nom"_s, a.nom}, {u"s"_s, a.solde}, {u"c"_s, a.consigne}});
+}
+
 int vente(const QString &quand, const QList<LigneVenteTest> &lignes, const QString &statut) {
     const int folio = inserer(u"INSERT INTO folios (statut, created_at) VALUES (:s, :t)"_s,
                               {{u"s"_s, statut}, {u"t"_s, quand}});

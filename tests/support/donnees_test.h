@@ -56,6 +56,13 @@ struct FournisseurTest {
     bool actif = true;
 };
 
+// An account customer (clients) or a partner account (clients_affinite).
+struct CompteTest {
+    QString nom = QStringLiteral("Client");
+    double solde = 0;
+    double consigne = 0;
+};
+
 // One line of a stored sale: its amount is quantity × price.
 struct LigneVenteTest {
     int produitId = 0;
@@ -70,6 +77,8 @@ int emballage(const EmballageTest &emballage = {});
 int utilisateur(const UtilisateurTest &utilisateur = {});
 int caisse(const CaisseTest &caisse = {});
 int fournisseur(const FournisseurTest &fournisseur = {});
+int client(const CompteTest &client = {});
+int affinite(const CompteTest &affinite = {});
 // A sale (folios) made at `quand` ("yyyy-MM-dd HH:mm:ss") with its lines.
 int vente(const QString &quand, const QList<LigneVenteTest> &lignes,
           const QString &statut = QStringLiteral("ferme"));

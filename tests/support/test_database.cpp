@@ -88,13 +88,18 @@ void TestDatabase::preparer(const QString &nom) {
 
 void TestDatabase::vider() {
     DatabaseService &db = DatabaseService::instance();
-    const QueryResult tables = db.query(QStringLiteral("SHOW TABLES"));
-    for (const Row &row : tables.rows) {
-        QString table = row.first().toString();
-        if (table != QLatin1String("db_version"))
-            db.query(QStringLiteral("TRUNCATE TABLE `%1`")
-                         .arg(table.replace(QLatin1Char('`'), QStringLiteral("``"))));
-    }
+    // A table whose counter never moved holds no row and needs no truncation, which is
+    // the slow part (it recreates the table's file): only the tables a case wrote go.
+    const QueryResult tables =
+        db.query(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                                "table_schema = DATABASE() AND table_type = 'BASE TABLE' AND "
+                                "table_name <> 'db_version' AND (auto_increment IS NULL OR "
+                                "auto_increment > 1)"));
+    for (const Row &row : tables.rows)
+        db.query(QStringLiteral("TRUNCATE TABLE `%1`")
+                     .arg(row.value(QStringLiteral("t"))
+                              .toString()
+                              .replace(QLatin1Char('`'), QStringLiteral("``"))));
 }
 
 EmplacementsSauvegarde TestDatabase::emplacementsSauvegarde(const QString &racine,

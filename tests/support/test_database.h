@@ -14,7 +14,7 @@ public:
     // Drops and recreates korvanel_t_<nom>, applies every migration, connects
     // DatabaseService to it. Fails the test program with a message when no server is set.
     static void preparer(const QString &nom);
-    // Empties every table but db_version.
+    // Empties every table but db_version (those that never held a row are left as they are).
     static void vider();
     // The connection parameters of the test database.
     static ParametresConnexion parametres();

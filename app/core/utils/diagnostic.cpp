@@ -14,6 +14,9 @@ Q_LOGGING_CATEGORY(lcStock, "korvanel.stock")
 Q_LOGGING_CATEGORY(lcAppro, "korvanel.appro")
 Q_LOGGING_CATEGORY(lcRapports, "korvanel.rapports")
 Q_LOGGING_CATEGORY(lcImpression, "korvanel.impression")
+Q_LOGGING_CATEGORY(lcVente, "korvanel.vente")
+Q_LOGGING_CATEGORY(lcComptes, "korvanel.comptes")
+Q_LOGGING_CATEGORY(lcCaisse, "korvanel.caisse")
 Q_LOGGING_CATEGORY(lcDonnees, "korvanel.donnees")
 
 namespace Diagnostic {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/exception_message.h"
 #include "services/echec_operation.h"
 
 #include <QLoggingCategory>
@@ -19,6 +20,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcStock)
 Q_DECLARE_LOGGING_CATEGORY(lcAppro)
 Q_DECLARE_LOGGING_CATEGORY(lcRapports)
 Q_DECLARE_LOGGING_CATEGORY(lcImpression)
+Q_DECLARE_LOGGING_CATEGORY(lcVente)
+Q_DECLARE_LOGGING_CATEGORY(lcComptes)
+Q_DECLARE_LOGGING_CATEGORY(lcCaisse)
 Q_DECLARE_LOGGING_CATEGORY(lcDonnees)
 
 namespace Diagnostic {
@@ -62,6 +66,26 @@ T repondre(Categorie categorie, const char *prefixe, T echec, EchecOperation &po
         pourquoi = pourEcran(e);
         if (prefixe)
             ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return echec;
+    }
+}
+
+// As repondre, for an operation whose work may refuse with a message for the user
+// (ExceptionMessage, raised inside its transaction so that nothing stays written): the
+// refusal is answered by `refus(message)`, without a debug line. A refused number and an
+// outcome that could not be learnt are answered by `refus` too, with what pourEcran says.
+template <typename T, typename Refus, typename Work>
+T repondreRefus(Categorie categorie, const char *prefixe, T echec, Refus &&refus, Work &&work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const ExceptionMessage &e) {
+        return std::forward<Refus>(refus)(e.message());
+    } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        const EchecOperation pourquoi = pourEcran(e);
+        if (!pourquoi.message.isEmpty())
+            return std::forward<Refus>(refus)(pourquoi.message);
         return echec;
     }
 }

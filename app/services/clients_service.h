@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/client.h"
+#include "models/emballage.h"
+#include "services/comptes_tiers.h"
+#include "services/resultat.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+class DatabaseService;
+
+// The account customers' store: the list with the packaging each customer holds, the
+// edit of a customer, of its holdings, and its removal. No operation throws: each one
+// answers its neutral value, or a result with the French message to show.
+class ClientsService {
+public:
+    explicit ClientsService(DatabaseService &db);
+
+    // The packaging types that customers can hold (active, "emballage", deliverable).
+    QList<Emballage> getEmballages();
+    // Active customers only unless asked, by name then first name, each with its holdings
+    // of active packaging of type "emballage". Two statements, whatever the number of
+    // customers.
+    QList<Client> getClients(bool avecInactifs = false);
+    // Packaging id -> quantity held, every packaging type.
+    QMap<int, double> getClientEmballages(int clientId);
+
+    // Creates (no id) or edits a customer. Name, telephone and address are stored trimmed
+    // and the first name emptied (the dialog shows and saves the whole name in one field).
+    // The balance and the deposit are written only when the dialog changed them, and only
+    // if no other workstation moved them since the dialog loaded them (refused with a
+    // message otherwise, nothing written). A new customer takes the amounts' new values.
+    ResultatValeur<Client> saveClient(std::optional<int> id, const QString &nom,
+                                      const QString &telephone, const QString &adresse,
+                                      const QString &typeClient,
+                                      const std::optional<MontantModifie> &solde,
+                                      const std::optional<MontantModifie> &consigne);
+    // The holdings become exactly the non-zero entries, in one transaction.
+    bool saveClientEmballages(int clientId, const QMap<int, double> &quantites);
+    // Refused while the balance, the deposit or the holdings are not zero. Sales keep
+    // their reference to a removed customer.
+    Resultat supprimerClient(int clientId);
+
+private:
+    DatabaseService &_db;
+};

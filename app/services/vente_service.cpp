@@ -1,0 +1,198 @@
+#include "vente_service.h"
+
+#include "core/utils/au_centime.h"
+#include "core/utils/diagnostic.h"
+#include "models/caisse_verrouillee_exception.h"
+#include "models/repartition_paiement_exception.h"
+#include "services/affinite_service.h"
+#include "services/caisse_service.h"
+#include "services/comptes_tiers.h"
+#include "services/database_service.h"
+#include "services/journal_stock.h"
+#include "services/stock_emballages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant texteOuNul(const QString &texte) {
+    return texte.isEmpty() ? QVariant() : QVariant(texte);
+}
+
+QVariant idOuNul(std::optional<int> id) {
+    return id ? QVariant(*id) : QVariant();
+}
+
+} // namespace
+
+MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
+    MontantsVente m;
+    for (const LigneVente &l : v.lignes)
+        m.totalBoissons += l.quantite * l.prixUnitaire;
+    m.remise = std::clamp(v.remise, 0.0, std::max(m.totalBoissons, 0.0));
+    m.total = (m.totalBoissons - m.remise) + v.consignation;
+    m.du = std::max(m.total - v.soldeUtilise + v.detteReglee, 0.0);
+    m.repartition =
+        v.montantEspeces + v.montantMobile + v.montantCarte + v.montantVirement + v.montantCheque;
+    const bool credit = v.mode == u"credit"_s;
+    m.versCompte =
+        credit ? 0.0 : std::clamp(v.versCompte, 0.0, std::max(v.montantPaye - m.du, 0.0));
+    m.resteCredit = credit ? std::max(m.du - v.montantPaye, 0.0) : 0.0;
+    return m;
+}
+
+VenteService::VenteService(DatabaseService &db) : _db(db) {}
+
+QList<StockProduit> VenteService::getProduits() {
+    return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
+        QList<StockProduit> out;
+        for (const Row &row :
+             _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
+            out << StockProduit::fromJson(row);
+        return out;
+    });
+}
+
+std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
+    _dernierEchec = {};
+    if (vente.lignes.isEmpty())
+        return std::nullopt;
+    try {
+        return _db.transaction([&](Connexion &cx) { return enregistrer(cx, vente); });
+    } catch (const CaisseVerrouilleeException &) {
+        throw;
+    } catch (const RepartitionPaiementException &) {
+        throw;
+    } catch (const std::exception &e) {
+        _dernierEchec = Diagnostic::pourEcran(e);
+        Diagnostic::ligne(lcVente, u"saveVente error: "_s + Diagnostic::texte(e));
+        return std::nullopt;
+    }
+}
+
+int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
+    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+    const MontantsVente m = MontantsVente::calculer(v);
+    // Compared to the cent, so that a sum of doubles never refuses an exact split.
+    if (v.mode != u"credit"_s && auCentime(m.repartition - m.du) > 0.01)
+        throw RepartitionPaiementException(u"La répartition des moyens de paiement ("_s +
+                                           QString::number(std::llround(m.repartition)) +
+                                           u") dépasse le montant dû ("_s +
+                                           QString::number(std::llround(m.du)) + u")."_s);
+
+    // Accounts are locked before the products, in the same order in every sale.
+    if (v.clientId)
+        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
+    if (v.clientAffiniteId)
+        ComptesTiers::verrouiller(cx, TypeCompte::Affinite, *v.clientAffiniteId);
+
+    const qint64 folioId =
+        cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
+                 "client_tel_cache, cree_par, caisse_id, statut, montant_total, remise, "
+                 "montant_paye, mode_paiement, consignation, vers_compte, solde_utilise, "
+                 "dette_reglee, montant_especes, montant_mobile, montant_carte, "
+                 "montant_virement, montant_cheque, date_fermeture) VALUES (:cid, :caid, "
+                 ":cnom, :ctel, :uid, :caisse, 'ferme', :total, :remise, :paye, :mode, "
+                 ":consig, :vc, :su, :dr, :m_esp, :m_mob, :m_car, :m_vir, :m_chq, NOW())"_s,
+                 {{u"cid"_s, idOuNul(v.clientId)},
+                  {u"caid"_s, idOuNul(v.clientAffiniteId)},
+                  {u"cnom"_s, texteOuNul(v.clientNomCache)},
+                  {u"ctel"_s, texteOuNul(v.clientTelCache)},
+                  {u"uid"_s, v.userId},
+                  {u"caisse"_s, idOuNul(v.caisseId)},
+                  {u"total"_s, m.total},
+                  {u"remise"_s, m.remise},
+                  {u"paye"_s, v.montantPaye},
+                  {u"mode"_s, v.mode},
+                  {u"consig"_s, v.consignation},
+                  {u"vc"_s, m.versCompte},
+                  {u"su"_s, v.soldeUtilise},
+                  {u"dr"_s, v.detteReglee},
+                  {u"m_esp"_s, v.montantEspeces},
+                  {u"m_mob"_s, v.montantMobile},
+                  {u"m_car"_s, v.montantCarte},
+                  {u"m_vir"_s, v.montantVirement},
+                  {u"m_chq"_s, v.montantCheque}})
+            .lastInsertId;
+    if (folioId <= 0)
+        throw std::runtime_error("Folio non créé");
+    const int id = static_cast<int>(folioId);
+
+    sortirLignes(cx, id, v);
+    enregistrerEmballages(cx, id, v);
+
+    const QMap<int, double> restants = emballagesRestants(v);
+    if (v.clientId)
+        ComptesTiers::appliquerVente(cx, TypeCompte::Client, *v.clientId, restants, m.versCompte,
+                                     v.consignation, m.resteCredit, v.detteReglee, v.soldeUtilise);
+    if (v.clientAffiniteId)
+        AffiniteService::mettreAJourApresVente(cx, *v.clientAffiniteId, restants, m.versCompte,
+                                               v.consignation, m.resteCredit, v.detteReglee,
+                                               v.soldeUtilise);
+
+    if (v.montantPaye > 0.0)
+        cx.query(u"INSERT INTO paiements (folio_id, montant, montant_paye, mode_reglement) "
+                 "VALUES (:fid, :total, :paye, :mode)"_s,
+                 {{u"fid"_s, id},
+                  {u"total"_s, m.total},
+                  {u"paye"_s, v.montantPaye},
+                  {u"mode"_s, v.mode}});
+    return id;
+}
+
+void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v) {
+    QList<int> produits;
+    for (const LigneVente &l : v.lignes)
+        produits << l.produit.id;
+    JournalStock::verrouiller(cx, produits);
+    const QString reference = u"F#"_s + QString::number(folioId);
+    for (const LigneVente &l : v.lignes) {
+        cx.query(u"INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, "
+                 "prix_unitaire, montant) VALUES (:fid, :bid, 'boisson', :desc, :q, :pu, :mt)"_s,
+                 {{u"fid"_s, folioId},
+                  {u"bid"_s, l.produit.id},
+                  {u"desc"_s, l.produit.nom},
+                  {u"q"_s, l.quantite},
+                  {u"pu"_s, l.prixUnitaire},
+                  {u"mt"_s, l.montant()}});
+        JournalStock::Ligne j;
+        j.produitId = l.produit.id;
+        j.type = u"sortie"_s;
+        j.quantite = l.quantite;
+        j.motif = u"Vente"_s;
+        j.reference = reference;
+        j.createdBy = v.userId;
+        JournalStock::deplacer(cx, j, -l.quantite);
+    }
+}
+
+void VenteService::enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v) {
+    for (const VenteEmballage &e : v.emballages) {
+        if (e.qteLivree == 0.0 && e.qteRendue == 0.0)
+            continue;
+        cx.query(u"INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, qte_rendue) "
+                 "VALUES (:fid, :eid, :liv, :ren)"_s,
+                 {{u"fid"_s, folioId},
+                  {u"eid"_s, e.emballage.id},
+                  {u"liv"_s, e.qteLivree},
+                  {u"ren"_s, e.qteRendue}});
+        // Delivered packaging leaves the shop full, counted with the drinks' stock; only
+        // the empties brought back enter the packaging stock.
+        if (e.qteRendue > 0.0)
+            StockEmballages::ajouterMagasin(cx, e.emballage.id, e.qteRendue);
+    }
+}
+
+QMap<int, double> VenteService::emballagesRestants(const NouvelleVente &v) {
+    QMap<int, double> out;
+    for (const VenteEmballage &e : v.emballages) {
+        const double reste = e.qteLivree - e.qteRendue;
+        if (reste != 0.0)
+            out[e.emballage.id] += reste;
+    }
+    return out;
+}

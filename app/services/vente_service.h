@@ -1,0 +1,105 @@
+#pragma once
+
+#include "models/ligne_vente.h"
+#include "models/stock_produit.h"
+#include "models/vente_emballage.h"
+#include "services/echec_operation.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+class Connexion;
+class DatabaseService;
+
+// One counter sale as the sale screens hand it to the storage.
+struct NouvelleVente {
+    // The signed-in user's register; none is never locked.
+    std::optional<int> caisseId;
+    // Account customer; none for a walk-in or partner sale.
+    std::optional<int> clientId;
+    // Deposit charged for packaging not returned.
+    double consignation = 0.0;
+    // The account's earlier debt settled with this sale.
+    double detteReglee = 0.0;
+    QList<VenteEmballage> emballages;
+    QList<LigneVente> lignes;
+    // "cash" or "credit".
+    QString mode = QStringLiteral("cash");
+    double montantCarte = 0.0;
+    double montantCheque = 0.0;
+    // Cash part; a credit sale passes its advance here.
+    double montantEspeces = 0.0;
+    double montantMobile = 0.0;
+    // Amount received, or the advance of a credit sale.
+    double montantPaye = 0.0;
+    double montantVirement = 0.0;
+    // Discount asked; clamped to the drinks total.
+    double remise = 0.0;
+    // The account's credit used.
+    double soldeUtilise = 0.0;
+    int userId = 0;
+    // Change kept on the account; clamped to the change due, 0 on a credit sale.
+    double versCompte = 0.0;
+    // Partner account, updated within the sale.
+    std::optional<int> clientAffiniteId;
+    // Buyer typed on the walk-in screen; empty texts are stored as NULL.
+    QString clientNomCache;
+    QString clientTelCache;
+};
+
+// The amounts a sale stores, computed from what the screen handed over.
+struct MontantsVente {
+    // Drinks total, discount applied (0 ... drinks total), total (drinks - discount +
+    // deposit), amount due (total - credit used + debt settled, at least 0).
+    double totalBoissons = 0.0;
+    double remise = 0.0;
+    double total = 0.0;
+    double du = 0.0;
+    // Sum of the five payment modes.
+    double repartition = 0.0;
+    // Change kept on the account, within 0 ... change due (0 on a credit sale).
+    double versCompte = 0.0;
+    // Unpaid rest of a credit sale (0 on a cash sale).
+    double resteCredit = 0.0;
+
+    static MontantsVente calculer(const NouvelleVente &v);
+};
+
+// The storage side of a counter sale: the products on sale, and one sale stored whole in
+// one transaction (the sale and its lines, the stock moves with their journal rows, the
+// packaging, the account customer's or partner's balance, deposit and holdings, the
+// payment).
+class VenteService {
+public:
+    explicit VenteService(DatabaseService &db);
+
+    // Active products by name, in stock or not.
+    QList<StockProduit> getProduits();
+
+    // The new sale's number, or none (empty cart, or a failure, which is logged and kept
+    // in dernierEchec()). Throws CaisseVerrouilleeException while the register is being
+    // closed and RepartitionPaiementException when a cash sale's split exceeds the amount
+    // due by more than 0.01; nothing is written then.
+    std::optional<int> saveVente(const NouvelleVente &vente);
+
+    // Why the last saveVente answered none. `incertain` means the sale may be stored
+    // although its COMMIT got no answer: the screen must not offer to sell it again.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
+
+    // The sale inside an open transaction, on its connection: the register lock, the
+    // split, then every write. Throws; the caller's transaction rolls everything back.
+    static int enregistrer(Connexion &cx, const NouvelleVente &vente);
+
+private:
+    // The lines: sale rows, stock moved out with one journal row each ("F#<id>").
+    static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v);
+    // The packaging rows and the empties brought back into the shop.
+    static void enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v);
+    // Packaging delivered minus returned, per packaging type, where not 0.
+    static QMap<int, double> emballagesRestants(const NouvelleVente &v);
+
+    DatabaseService &_db;
+    EchecOperation _dernierEchec;
+};

@@ -1,0 +1,190 @@
+// The sale's storage on a real server: 2 000 VenteService::saveVente of three lines with
+// packaging for an account customer, against the same statements sent in the same
+// transactions through the MariaDB C client directly.
+// Run through scripts/bench, which starts a private server.
+#include "client_direct.h"
+#include "services/database_service.h"
+#include "services/vente_service.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <mysql.h>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace DonneesComptoir;
+
+namespace {
+
+struct Ids {
+    long long caisse = 0, vendeur = 0, client = 0;
+    long long produits[3] = {0, 0, 0};
+    long long emballages[2] = {0, 0};
+};
+
+// The sale the service stores: 3 lines, one packaging type partly returned and one only
+// delivered, a deposit, paid in cash with the change kept on the account.
+NouvelleVente vente(const Ids &ids) {
+    NouvelleVente v;
+    v.caisseId = static_cast<int>(ids.caisse);
+    v.userId = static_cast<int>(ids.vendeur);
+    v.clientId = static_cast<int>(ids.client);
+    v.lignes = {ligneVente(static_cast<int>(ids.produits[0]), u"Castel"_s, 4, 650),
+                ligneVente(static_cast<int>(ids.produits[1]), u"Flag"_s, 2, 700),
+                ligneVente(static_cast<int>(ids.produits[2]), u"Eau"_s, 6, 300)};
+    v.emballages = {emballageVendu(static_cast<int>(ids.emballages[0]), 6, 4),
+                    emballageVendu(static_cast<int>(ids.emballages[1]), 6, 0)};
+    v.consignation = 800;
+    v.montantPaye = 7000;
+    v.montantEspeces = 6600;
+    v.versCompte = 200;
+    return v;
+}
+
+// The same statements through the C client, prepared once, values bound, results read
+// back as text: what the service's layer does, without the layer.
+struct Direct : ClientDirect {
+    MYSQL_STMT *verrou, *compte, *folio, *produit, *stock, *ligne, *sortie, *journal, *emb, *vides,
+        *detenu, *solde, *paiement;
+
+    explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
+        verrou = prepare("SELECT verrouillee_par FROM caisses WHERE id = ? LOCK IN SHARE MODE");
+        compte = prepare("SELECT id FROM clients WHERE id = ? FOR UPDATE");
+        folio = prepare("INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
+                        "client_tel_cache, cree_par, caisse_id, statut, montant_total, remise, "
+                        "montant_paye, mode_paiement, consignation, vers_compte, solde_utilise, "
+                        "dette_reglee, montant_especes, montant_mobile, montant_carte, "
+                        "montant_virement, montant_cheque, date_fermeture) VALUES (?, ?, ?, ?, "
+                        "?, ?, 'ferme', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())");
+        produit = prepare("SELECT id FROM tarifs WHERE id IN (?, ?, ?) ORDER BY id FOR UPDATE");
+        stock = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
+        ligne = prepare("INSERT INTO folio_lignes (folio_id, boisson_id, type, description, "
+                        "quantite, prix_unitaire, montant) VALUES (?, ?, 'boisson', ?, ?, ?, ?)");
+        sortie = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
+        journal = prepare("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
+                          "prix_unitaire, montant, stock_avant, stock_apres, motif, reference, "
+                          "created_by, retrait_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        emb = prepare("INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, "
+                      "qte_rendue) VALUES (?, ?, ?, ?)");
+        vides = prepare("INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                        "VALUES (?, ?, 0) ON DUPLICATE KEY UPDATE qte_magasin = qte_magasin + "
+                        "VALUES(qte_magasin)");
+        detenu = prepare("INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                         "VALUES (?, ?, ?) ON DUPLICATE KEY UPDATE quantite = quantite + "
+                         "VALUES(quantite)");
+        solde = prepare("UPDATE clients SET solde = solde + ?, consigne = consigne + ? "
+                        "WHERE id = ?");
+        paiement = prepare("INSERT INTO paiements (folio_id, montant, montant_paye, "
+                           "mode_reglement) VALUES (?, ?, ?, ?)");
+    }
+
+    static void executer(MYSQL_STMT *s, std::vector<MYSQL_BIND> p) {
+        if (mysql_stmt_bind_param(s, p.data()) || mysql_stmt_execute(s))
+            die("execute", mysql_stmt_error(s));
+    }
+
+    // The first column of the first row, as text.
+    static std::string lire(MYSQL_STMT *s, std::vector<MYSQL_BIND> p) {
+        executer(s, std::move(p));
+        char buf[128];
+        unsigned long len = 0;
+        my_bool estNul = 0;
+        MYSQL_BIND r{};
+        r.buffer_type = MYSQL_TYPE_STRING;
+        r.buffer = buf;
+        r.buffer_length = sizeof buf;
+        r.length = &len;
+        r.is_null = &estNul;
+        mysql_stmt_store_result(s);
+        mysql_stmt_bind_result(s, &r);
+        std::string out;
+        if (mysql_stmt_fetch(s) == 0 && !estNul)
+            out.assign(buf, std::min<unsigned long>(len, sizeof buf));
+        mysql_stmt_free_result(s);
+        return out;
+    }
+
+    void vendre(const Ids &ids, const NouvelleVente &v) {
+        debutTransaction();
+        long long caisse = ids.caisse, client = ids.client, user = ids.vendeur;
+        if (!lire(verrou, {ll(&caisse)}).empty())
+            die("verrou", "register locked");
+        if (lire(compte, {ll(&client)}).empty())
+            die("compte", "no customer");
+        double total = 5800 + 800, remise = 0, paye = 7000, consig = 800, vc = 200, zero = 0,
+               esp = 6600;
+        executer(folio, {ll(&client), nul(), nul(), nul(), ll(&user), ll(&caisse), dbl(&total),
+                         dbl(&remise), dbl(&paye), str("cash"), dbl(&consig), dbl(&vc), dbl(&zero),
+                         dbl(&zero), dbl(&esp), dbl(&zero), dbl(&zero), dbl(&zero), dbl(&zero)});
+        long long fid = static_cast<long long>(mysql_stmt_insert_id(folio));
+        long long tries[3] = {ids.produits[0], ids.produits[1], ids.produits[2]};
+        std::sort(tries, tries + 3);
+        lire(produit, {ll(&tries[0]), ll(&tries[1]), ll(&tries[2])});
+        const std::string ref = "F#" + std::to_string(fid);
+        for (const LigneVente &l : v.lignes) {
+            long long pid = l.produit.id;
+            double q = l.quantite, pu = l.prixUnitaire, mt = q * pu;
+            const QByteArray nom = l.produit.nom.toUtf8();
+            executer(ligne,
+                     {ll(&fid), ll(&pid), str(nom.constData()), dbl(&q), dbl(&pu), dbl(&mt)});
+            double avant = std::atof(lire(stock, {ll(&pid)}).c_str()), apres = avant - q;
+            double delta = -q;
+            executer(sortie, {dbl(&delta), ll(&pid)});
+            executer(journal, {ll(&pid), str("sortie"), dbl(&q), nul(), nul(), dbl(&avant),
+                               dbl(&apres), str("Vente"), str(ref.c_str()), ll(&user), nul()});
+        }
+        for (const VenteEmballage &e : v.emballages) {
+            long long eid = e.emballage.id;
+            double liv = e.qteLivree, ren = e.qteRendue, reste = liv - ren;
+            executer(emb, {ll(&fid), ll(&eid), dbl(&liv), dbl(&ren)});
+            if (ren > 0)
+                executer(vides, {ll(&eid), dbl(&ren)});
+            executer(detenu, {ll(&client), ll(&eid), dbl(&reste)});
+        }
+        double ds = -vc;
+        executer(solde, {dbl(&ds), dbl(&consig), ll(&client)});
+        executer(paiement, {ll(&fid), dbl(&total), dbl(&paye), str("cash")});
+        exec("COMMIT");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int ventes = argc > 1 ? std::atoi(argv[1]) : 2000;
+    TestDatabase::preparer(u"bench_vente"_s);
+    DatabaseService &db = DatabaseService::instance();
+    VenteService service(db);
+    Ids ids;
+    ids.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
+    ids.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+    ids.client = DonneesTest::client({.nom = u"Awa"_s});
+    ids.emballages[0] = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 100});
+    ids.emballages[1] = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 50});
+    ids.produits[0] = DonneesTest::produit(
+        {.nom = u"Castel"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[0])});
+    ids.produits[1] = DonneesTest::produit(
+        {.nom = u"Flag"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[0])});
+    ids.produits[2] = DonneesTest::produit(
+        {.nom = u"Eau"_s, .stock = 1e6, .emballageId = static_cast<int>(ids.emballages[1])});
+    const NouvelleVente v = vente(ids);
+    Direct direct(TestDatabase::parametres());
+
+    const auto [svc, dir] = alterner(
+        ventes,
+        [&](int) {
+            if (!service.saveVente(v))
+                die("saveVente", "failed");
+        },
+        [&](int) { direct.vendre(ids, v); });
+    std::printf("saveVente x%d (3 lines, packaging): VenteService %.3f s, C client %.3f s, "
+                "ratio %.3f (target <= 1.2)\n",
+                ventes, svc, dir, svc / dir);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "donnees_comptoir.h"
+
+#include "services/database_service.h"
+#include "test_database.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace DonneesComptoir {
+
+LigneVente ligneVente(int produitId, const QString &nom, double quantite, double prix) {
+    LigneVente l;
+    l.produit.id = produitId;
+    l.produit.nom = nom;
+    l.quantite = quantite;
+    l.prixUnitaire = prix;
+    return l;
+}
+
+VenteEmballage emballageVendu(int emballageId, double livree, double rendue) {
+    VenteEmballage e;
+    e.emballage.id = emballageId;
+    e.qteLivree = livree;
+    e.qteRendue = rendue;
+    return e;
+}
+
+QVariant valeur(const QString &sql, const QVariantMap &valeurs) {
+    const QueryResult r = DatabaseService::instance().query(sql, valeurs);
+    return r.isEmpty() ? QVariant() : r.first().first();
+}
+
+double reel(const QString &sql, const QVariantMap &valeurs) {
+    return RowReader::real(valeur(sql, valeurs));
+}
+
+int compter(const QString &table) {
+    return static_cast<int>(RowReader::integer(valeur(u"SELECT COUNT(*) FROM "_s + table)));
+}
+
+std::unique_ptr<Connexion> autrePoste() {
+    auto cx = std::make_unique<Connexion>(TestDatabase::parametres());
+    const QString erreur = cx->ouvrir();
+    if (!erreur.isEmpty())
+        qFatal("second connection: %s", qPrintable(erreur));
+    return cx;
+}
+
+} // namespace DonneesComptoir

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the sale, account and register tests add to the shared test data: the cart lines
+// and packaging rows a sale screen hands over, one-value reads, and a second
+// workstation's connection.
+
+#include "models/ligne_vente.h"
+#include "models/vente_emballage.h"
+#include "services/connexion.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace DonneesComptoir {
+
+// A cart line and a packaging row as the sale screens hand them over.
+LigneVente ligneVente(int produitId, const QString &nom, double quantite, double prix);
+VenteEmballage emballageVendu(int emballageId, double livree, double rendue);
+
+// The value of a one-column statement's first row (null when no row).
+QVariant valeur(const QString &sql, const QVariantMap &valeurs = {});
+double reel(const QString &sql, const QVariantMap &valeurs = {});
+int compter(const QString &table);
+
+// Another workstation: its own open connection to the test database.
+std::unique_ptr<Connexion> autrePoste();
+
+} // namespace DonneesComptoir
