@@ -125,6 +125,61 @@ private slots:
                    "1;Youki;Y1;sucrerie;casier;4000;12.50;2;6500;6400;6300.25;0;Oui\n"_s.toUtf8());
     }
 
+    void clients() {
+        sql(u"INSERT INTO clients (id, nom, prenom, telephone, adresse, type_client, solde, "
+            "consigne, actif) VALUES (1, 'Zongo', 'Awa', '+229 90', 'Rue 2', 'grossiste', 1500, "
+            "0.5, 1), (2, 'Adjovi', '', NULL, NULL, NULL, 0, 0, 0)"_s);
+        sql(u"INSERT INTO folios (client_id, statut, montant_total, montant_paye, created_at) "
+            "VALUES (1, 'ferme', 3500, 3000, '2024-03-05 14:07:09'), "
+            "(1, 'ferme', 2000.5, 2000.5, '2024-03-01 10:00:00'), "
+            "(1, 'annule', 999, 999, '2024-04-01 10:00:00')"_s);
+        QCOMPARE(lire(service->exporterClients()),
+                 kBom + u"ID;Nom;Prénom;Téléphone;Adresse;Type;Solde;Consigne;Actif;Nb achats;"
+                        "Total dépensé;Dernier achat\n"
+                        "2;Adjovi;;;;;0;0;Non;0;0;\n"
+                        "1;Zongo;Awa;+229 90;Rue 2;grossiste;1500;0.50;Oui;2;5000.50;"
+                        "05/03/2024 14:07\n"_s.toUtf8());
+    }
+
+    void ventes() {
+        sql(u"INSERT INTO clients (id, nom, telephone) VALUES (1, 'Zongo', '+229 90')"_s);
+        sql(u"INSERT INTO folios (id, client_id, statut, montant_total, montant_paye, "
+            "mode_paiement, created_at) VALUES "
+            "(10, 1, 'ferme', 3500, 3000, 'cash', '2024-03-05 14:07:09'), "
+            "(11, NULL, 'annule', 1200.5, 1200.5, 'mobile', '2024-03-01 00:00:00'), "
+            "(12, 1, 'ferme', 1, 1, 'cash', '2024-02-29 23:59:59'), "
+            "(13, 1, 'ferme', 1, 1, 'cash', '2024-03-06 00:00:00')"_s);
+        const std::optional<QString> chemin = service->exporterVentes(
+            QDateTime(QDate(2024, 3, 1), QTime(10, 0)), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        QVERIFY(chemin);
+        QVERIFY(chemin->contains(u"/ventes_2024-03-01_au_2024-03-05_"_s));
+        QCOMPARE(lire(chemin),
+                 kBom + u"ID;Date;Client;Téléphone;Montant total;Montant payé;Mode paiement;"
+                        "Statut\n"
+                        "10;05/03/2024 14:07;Zongo;+229 90;3500;3000;cash;ferme\n"
+                        "11;01/03/2024 00:00;Client de passage;;1200.50;1200.50;mobile;annule\n"_s
+                            .toUtf8());
+        QVERIFY(service->exporterVentes(std::nullopt, std::nullopt)->contains(u"/ventes_tout_"_s));
+    }
+
+    void arretsCaisse() {
+        sql(u"INSERT INTO utilisateurs (id, login, nom, prenom, mot_de_passe) "
+            "VALUES (4, 'awa', 'Zongo', '', 'x')"_s);
+        sql(u"INSERT INTO caisses_arrets (id, periode_debut, periode_fin, sys_especes, "
+            "cnt_especes, ecart_especes, nb_transactions, notes, cree_par, statut, created_at) "
+            "VALUES (1, '2024-03-05 08:00:00.250000', '2024-03-05 20:00:00', 10000, 9500, -500, "
+            "12, 'Caisse; soir', 4, 'actif', '2024-03-05 20:01:00'), "
+            "(2, '2024-03-06 08:00:00', NULL, 1, 1, 0, 1, NULL, NULL, 'annule', "
+            "'2024-03-06 20:00:00')"_s);
+        QCOMPARE(lire(service->exporterArretsCaisse()),
+                 kBom + u"ID;Période début;Période fin;Espèces système;Retours espèces;"
+                        "Dépenses caisse;Mobile système;Carte système;Virement;Crédit;"
+                        "Espèces comptées;Mobile compté;Carte comptée;Écart espèces;Écart mobile;"
+                        "Écart carte;Nb transactions;Notes;Date arrêt;Agent\n"
+                        "1;05/03/2024 08:00;05/03/2024 20:00;10000;0;0;0;0;0;0;9500;0;0;-500;0;0;"
+                        "12;\"Caisse; soir\";05/03/2024 20:01;Zongo\n"_s.toUtf8());
+    }
+
     void listeVide() {
         QCOMPARE(
             lire(service->exporterFournisseurs()),

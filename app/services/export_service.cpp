@@ -87,7 +87,9 @@ QString ExportService::_vDate(const QVariant &valeur) {
         const QDate d = QDate::fromString(t, Qt::ISODate);
         return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : t;
     }
-    QDateTime dt = QDateTime::fromString(t, u"yyyy-MM-dd HH:mm:ss"_s);
+    // DATETIME(6) columns carry microseconds, which no exported value shows.
+    const QString sansFraction = t.size() > 19 && t.at(19) == u'.' ? t.left(19) : t;
+    QDateTime dt = QDateTime::fromString(sansFraction, u"yyyy-MM-dd HH:mm:ss"_s);
     if (!dt.isValid())
         dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     return dt.isValid() ? dt.toString(u"dd/MM/yyyy HH:mm"_s) : t;
