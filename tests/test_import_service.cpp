@@ -79,6 +79,19 @@ private slots:
                  QStringList{u"Déjà là"_s});
     }
 
+    void clients() {
+        const QString chemin = fichier(u"c.csv"_s, u"Nom;Prénom;Type;Solde;Actif\n"
+                                                   "Zongo;Awa;;1500;Non\n"
+                                                   "Adjovi;;grossiste;x;Oui\n"_s.toUtf8());
+        const ImportResult r = service.importerClients(chemin);
+        QCOMPARE(r.erreurs, QStringList());
+        QCOMPARE(r.inseres, 2);
+        // Balances and flags are not imported; an empty type is "normal".
+        QCOMPARE(colonne(u"SELECT CONCAT_WS('|', nom, prenom, type_client, solde, actif) "
+                         "FROM clients ORDER BY nom"_s),
+                 (QStringList{u"Adjovi||grossiste|0.00|1"_s, u"Zongo|Awa|normal|0.00|1"_s}));
+    }
+
     void nombres_data() {
         QTest::addColumn<QString>("cellule");
         QTest::addColumn<QString>("stocke"); // empty: the row is refused
