@@ -7,7 +7,10 @@ class CaisseService;
 class ClientsService;
 class CredentialsService;
 class FournisseurService;
+class ExportService;
+class ImportService;
 class LoginDonneesService;
+class NettoyageService;
 class ParametresService;
 class RapportsService;
 class ReglageServeur;
@@ -35,4 +38,7 @@ struct ServicesPartages {
     CaisseService *caisse = nullptr;
     VenteService *vente = nullptr;
     TransfertService *transferts = nullptr;
+    ExportService *exports = nullptr;
+    ImportService *imports = nullptr;
+    NettoyageService *nettoyage = nullptr;
 };

@@ -7,8 +7,11 @@
 #include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/export_service.h"
 #include "services/fournisseur_service.h"
+#include "services/import_service.h"
 #include "services/login_donnees_service.h"
+#include "services/nettoyage_service.h"
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
@@ -27,7 +30,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _clients(std::make_unique<ClientsService>(db)),
       _affinite(std::make_unique<AffiniteService>(db)),
       _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
-      _transferts(std::make_unique<TransfertService>(db, *_auth)) {
+      _transferts(std::make_unique<TransfertService>(db, *_auth)),
+      _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
+      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -43,6 +48,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.caisse = _caisse.get();
     _partages.vente = _vente.get();
     _partages.transferts = _transferts.get();
+    _partages.exports = _export.get();
+    _partages.imports = _import.get();
+    _partages.nettoyage = _nettoyage.get();
 }
 
 Services::~Services() = default;

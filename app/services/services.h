@@ -49,6 +49,9 @@ public:
     CaisseService &caisse() { return *_caisse; }
     VenteService &vente() { return *_vente; }
     TransfertService &transferts() { return *_transferts; }
+    ExportService &exports() { return *_export; }
+    ImportService &imports() { return *_import; }
+    NettoyageService &nettoyage() { return *_nettoyage; }
 
 private:
     DatabaseService &_db;
@@ -66,5 +69,8 @@ private:
     std::unique_ptr<CaisseService> _caisse;
     std::unique_ptr<VenteService> _vente;
     std::unique_ptr<TransfertService> _transferts;
+    std::unique_ptr<ExportService> _export;
+    std::unique_ptr<ImportService> _import;
+    std::unique_ptr<NettoyageService> _nettoyage;
     ServicesPartages _partages;
 };

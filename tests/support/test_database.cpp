@@ -96,8 +96,10 @@ void TestDatabase::vider() {
                                 "table_name <> 'db_version' AND (auto_increment IS NULL OR "
                                 "auto_increment > 1)"));
     for (const Row &row : tables.rows)
-        db.query(
-            QStringLiteral("TRUNCATE TABLE `%1`").arg(row.value(QStringLiteral("t")).toString()));
+        db.query(QStringLiteral("TRUNCATE TABLE `%1`")
+                     .arg(row.value(QStringLiteral("t"))
+                              .toString()
+                              .replace(QLatin1Char('`'), QStringLiteral("``"))));
 }
 
 EmplacementsSauvegarde TestDatabase::emplacementsSauvegarde(const QString &racine,

@@ -19,6 +19,7 @@ Q_LOGGING_CATEGORY(lcTransferts, "korvanel.transferts")
 Q_LOGGING_CATEGORY(lcVente, "korvanel.vente")
 Q_LOGGING_CATEGORY(lcComptes, "korvanel.comptes")
 Q_LOGGING_CATEGORY(lcCaisse, "korvanel.caisse")
+Q_LOGGING_CATEGORY(lcDonnees, "korvanel.donnees")
 
 namespace Diagnostic {
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 SnackBar::SnackBar(QWidget *parent) : QFrame(parent), _label(new QLabel(this)) {
@@ -46,10 +47,26 @@ QString SnackBar::texte() const {
     return _label->text();
 }
 
+QPushButton *SnackBar::ajouterAction(const QString &texte, std::function<void()> action) {
+    auto *b = new QPushButton(texte, this);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border: none; "
+                                    "background: transparent; padding: 2px 6px; }"));
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    static_cast<QHBoxLayout *>(layout())->addWidget(b);
+    _actions << b;
+    placer();
+    return b;
+}
+
 void SnackBar::placer() {
     const QWidget *p = parentWidget();
     const int largeur = qMin(p->width() - 32, 560);
-    _label->setFixedWidth(largeur - 32);
+    int boutons = 0;
+    for (const QPushButton *b : _actions)
+        boutons += b->sizeHint().width() + layout()->spacing();
+    _label->setFixedWidth(qMax(80, largeur - 32 - boutons));
     adjustSize();
     resize(largeur, sizeHint().height());
     // At the bottom, raised above every button it would hide (a form's or a preview's

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFrame>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 
 // A message bar at the bottom of a screen, above the buttons it would otherwise hide,
 // gone by itself after a few seconds.
@@ -17,6 +19,8 @@ public:
     static SnackBar *succes(QWidget *parent, const QString &message, int dureeMs = 4000);
 
     QString texte() const;
+    // A text button at the right of the message (e.g. "Ouvrir le dossier").
+    QPushButton *ajouterAction(const QString &texte, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -26,4 +30,5 @@ private:
     void placer();
 
     QLabel *_label;
+    QList<QPushButton *> _actions;
 };

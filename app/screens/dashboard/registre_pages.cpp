@@ -7,6 +7,7 @@
 #include "screens/aide/contact_screen.h"
 #include "screens/aide/manuel_data.h"
 #include "screens/aide/manuel_screen.h"
+#include "screens/donnees/donnees_screen.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
@@ -112,7 +113,11 @@ QList<EntreePage> construire() {
         pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu)),
         // Every other tab shows the closings page, under the key of tab 0.
         pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
-        pageAOnglets(Page::Donnees, "DonneesScreen"),
+        EntreePage{Page::Donnees, kAutres, QStringLiteral("DonneesScreen"),
+                   QStringLiteral("nav_12_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new DonneesScreen(c.services, c.onglet);
+                   }},
         pageAide(1, "ContactScreen",
                  [](const ContextePage &) -> QWidget * {
                      return new ContactScreen(InstallationSettings::load(),

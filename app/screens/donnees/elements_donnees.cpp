@@ -1,0 +1,49 @@
+#include "elements_donnees.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ElementsDonnees {
+
+QLabel *gras(const QString &texte, QWidget *parent, qreal plus) {
+    auto *l = new QLabel(texte, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() + plus);
+    l->setFont(f);
+    return l;
+}
+
+QLabel *muet(const QString &texte, QWidget *parent) {
+    auto *l = new QLabel(texte, parent);
+    l->setProperty("role", "muted");
+    l->setWordWrap(true);
+    return l;
+}
+
+void styleRouge(QPushButton *bouton) {
+    bouton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                       "border-radius: 6px; padding: 6px 14px; } "
+                       "QPushButton:disabled { background: %2; }")
+            .arg(AppTheme::current().error.name(), AppTheme::current().border.name()));
+    bouton->setCursor(Qt::PointingHandCursor);
+}
+
+QPushButton *boutonRouge(const QString &texte, bool plein, QWidget *parent) {
+    auto *b = new QPushButton(texte, parent);
+    if (plein) {
+        styleRouge(b);
+        return b;
+    }
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; "
+                                    "border-radius: 6px; padding: 6px 14px; "
+                                    "background: transparent; }")
+                         .arg(AppTheme::current().error.name()));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace ElementsDonnees

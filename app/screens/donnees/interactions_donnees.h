@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/widgets/dialog_confirmation.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+// The questions, dialogs and outside programs the data page's tabs use, replaceable so that
+// the tabs can be driven without them.
+struct InteractionsDonnees {
+    // A yes-or-no question; true for yes.
+    std::function<bool(const DialogConfirmation::Question &)> confirmer;
+    // Runs a dialog until it closes; answers its result.
+    std::function<int(QDialog &)> executer;
+    // The file picked for an import; none when the user cancelled.
+    std::function<std::optional<QString>()> choisirFichier;
+    // Opens a folder in the system's file browser.
+    std::function<void(const QString &)> ouvrirDossier;
+
+    // The real ones, over `parent`.
+    static InteractionsDonnees parDefaut(QWidget *parent);
+};

@@ -1,0 +1,222 @@
+#include "import_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "core/utils/fichier_csv.h"
+#include "core/utils/lecteur_xlsx.h"
+#include "core/utils/lecture_nombre.h"
+#include "services/database_service.h"
+#include "services/valeurs_saisies.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Genre { Texte, Nombre };
+
+// One imported column: the titles it is read under, its parameter and kind.
+struct Champ {
+    QStringList titres;
+    QString parametre;
+    Genre genre = Genre::Texte;
+    // For a text left empty.
+    QString parDefaut{};
+};
+
+QList<ImportService::Ligne> lignesDe(const QList<QStringList> &records) {
+    QList<ImportService::Ligne> lignes;
+    if (records.size() < 2)
+        return lignes;
+    QStringList entete;
+    for (const QString &t : records.first())
+        entete << t.trimmed();
+    lignes.reserve(records.size() - 1);
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const QStringList &cellules = records.at(r);
+        ImportService::Ligne ligne;
+        // The later of two equal titles wins.
+        for (qsizetype i = 0; i < entete.size(); ++i)
+            ligne.insert(entete.at(i), cellules.value(i));
+        lignes << ligne;
+    }
+    return lignes;
+}
+
+// The number of an amount or quantity cell: empty is 0; blanks group digits; "," is the
+// decimal point. Anything else refuses the row rather than storing 0.
+double nombre(const QString &texte, const QString &titre) {
+    if (texte.isEmpty())
+        return 0;
+    const std::optional<double> v = LectureNombre::lire(texte);
+    if (!v)
+        throw SaisieRefusee(titre + u" : nombre illisible « "_s + texte + u" »"_s);
+    return *v;
+}
+
+// An identifier is a whole number of at least 1 written in digits alone.
+std::optional<qlonglong> identifiant(const QString &texte) {
+    static const QRegularExpression chiffres(u"^[0-9]+$"_s);
+    if (!chiffres.match(texte).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong id = texte.toLongLong(&ok);
+    if (!ok || id < 1)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+struct ImportService::Table {
+    const char *tag;
+    QString ouverture;
+    QString colonnes;
+    QString valeurs;
+    QList<Champ> champs;
+};
+
+ImportService::ImportService(DatabaseService &db) : _db(db) {}
+
+QString ImportService::_col(const Ligne &ligne, const QStringList &noms) {
+    for (const QString &nom : noms) {
+        const QString v = ligne.value(nom).trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    return {};
+}
+
+QList<ImportService::Ligne> ImportService::_lireFichier(const QString &chemin) {
+    return chemin.toLower().endsWith(u".xlsx"_s) ? _lireExcel(chemin) : _lireCsv(chemin);
+}
+
+QList<ImportService::Ligne> ImportService::_lireCsv(const QString &chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(f.errorString().toStdString());
+    const QByteArray octets = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texte = utf8.decode(octets);
+    if (utf8.hasError())
+        throw std::runtime_error("le fichier n'est pas encodé en UTF-8");
+    if (texte.startsWith(QChar(0xFEFF)))
+        texte.remove(0, 1);
+    return lignesDe(FichierCsv::lire(texte));
+}
+
+QList<ImportService::Ligne> ImportService::_lireExcel(const QString &chemin) {
+    QList<QStringList> records = LecteurXlsx::premiereFeuille(chemin);
+    // Cells are trimmed; a row whose cells are all empty is not read.
+    QList<QStringList> gardes;
+    gardes.reserve(records.size());
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        QStringList &cellules = records[r];
+        bool vide = true;
+        for (QString &c : cellules) {
+            c = c.trimmed();
+            vide = vide && c.isEmpty();
+        }
+        if (r == 0 || !vide)
+            gardes << cellules;
+    }
+    return lignesDe(gardes);
+}
+
+ImportResult ImportService::importer(const Table &table, const QString &chemin) {
+    QList<Ligne> lignes;
+    try {
+        lignes = _lireFichier(chemin);
+    } catch (const std::exception &e) {
+        const QString texte = Diagnostic::texte(e);
+        Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + texte);
+        return {0, 0, {u"Impossible de lire le fichier : "_s + texte}};
+    }
+    ImportResult r;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const Ligne &ligne = lignes.at(i);
+        const QString nom = _col(ligne, {u"Nom"_s, u"nom"_s});
+        if (nom.isEmpty()) {
+            ++r.ignores;
+            continue;
+        }
+        try {
+            QVariantMap valeurs{{u"nom"_s, nom}};
+            for (const Champ &c : table.champs) {
+                const QString texte = _col(ligne, c.titres);
+                if (c.genre == Genre::Nombre)
+                    valeurs.insert(c.parametre, nombre(texte, c.titres.first()));
+                else
+                    valeurs.insert(c.parametre, texte.isEmpty() ? c.parDefaut : texte);
+            }
+            const std::optional<qlonglong> id = identifiant(_col(ligne, {u"ID"_s, u"id"_s}));
+            QString sql = u"INSERT "_s;
+            if (id)
+                sql += u"IGNORE "_s;
+            sql += table.ouverture;
+            if (id)
+                sql += u"id, "_s;
+            sql += table.colonnes;
+            if (id) {
+                sql += u":id, "_s;
+                valeurs.insert(u"id"_s, *id);
+            }
+            sql += table.valeurs;
+            if (_db.query(sql, valeurs).affectedRows > 0)
+                ++r.inseres;
+            else
+                ++r.ignores;
+        } catch (const std::exception &e) {
+            r.erreurs << u"Ligne %1 : "_s.arg(i + 2) + Diagnostic::texte(e);
+        }
+    }
+    return r;
+}
+
+ImportResult ImportService::importerClients(const QString &chemin) {
+    static const Table table{
+        "[Import] Clients: ",
+        u"INTO clients ("_s,
+        u"nom, prenom, telephone, adresse, type_client, actif) VALUES ("_s,
+        u":nom, :prenom, :telephone, :adresse, :type_client, 1)"_s,
+        {{{u"Prénom"_s, u"prenom"_s}, u"prenom"_s},
+         {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s},
+         {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s},
+         {{u"Type"_s, u"type_client"_s}, u"type_client"_s, Genre::Texte, u"normal"_s}}};
+    return importer(table, chemin);
+}
+
+ImportResult ImportService::importerFournisseurs(const QString &chemin) {
+    static const Table table{"[Import] Fournisseurs: ",
+                             u"INTO fournisseurs ("_s,
+                             u"nom, contact, telephone, email, adresse, notes, actif) VALUES ("_s,
+                             u":nom, :contact, :telephone, :email, :adresse, :notes, 1)"_s,
+                             {{{u"Contact"_s, u"contact"_s}, u"contact"_s},
+                              {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s},
+                              {{u"Email"_s, u"email"_s}, u"email"_s},
+                              {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s},
+                              {{u"Notes"_s, u"notes"_s}, u"notes"_s}}};
+    return importer(table, chemin);
+}
+
+ImportResult ImportService::importerProduits(const QString &chemin) {
+    static const Table table{
+        "[Import] Produits: ",
+        u"INTO tarifs ("_s,
+        u"nom, reference, categorie, unite, prix_achat, stock_actuel, stock_minimum, "
+        "pv_standard, pv_special1, pv_special2, pv_special3, actif) VALUES ("_s,
+        u":nom, :reference, :categorie, :unite, :pa, :sa, :sm, :pv, :pv1, :pv2, :pv3, 1)"_s,
+        {{{u"Référence"_s, u"reference"_s}, u"reference"_s},
+         {{u"Catégorie"_s, u"categorie"_s}, u"categorie"_s},
+         {{u"Unité"_s, u"unite"_s}, u"unite"_s},
+         {{u"Prix achat"_s, u"prix_achat"_s}, u"pa"_s, Genre::Nombre},
+         {{u"Stock actuel"_s, u"stock_actuel"_s}, u"sa"_s, Genre::Nombre},
+         {{u"Stock minimum"_s, u"stock_minimum"_s}, u"sm"_s, Genre::Nombre},
+         {{u"PV standard"_s, u"pv_standard"_s}, u"pv"_s, Genre::Nombre},
+         {{u"PV spécial 1"_s, u"pv_special1"_s}, u"pv1"_s, Genre::Nombre},
+         {{u"PV spécial 2"_s, u"pv_special2"_s}, u"pv2"_s, Genre::Nombre},
+         {{u"PV spécial 3"_s, u"pv_special3"_s}, u"pv3"_s, Genre::Nombre}}};
+    return importer(table, chemin);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/import_result.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DatabaseService;
+
+// Adds customers, suppliers and products from a CSV file or an xlsx workbook whose first
+// row holds the column titles (those of the CSV export, or the database column names).
+// Rows are only added, each by a statement of its own: a row whose identifier is taken is
+// skipped, a row without a name is skipped, a row that fails gives an error line and the
+// import goes on. Never throws.
+class ImportService {
+public:
+    // One data row: column title -> cell text (empty past the end of a short row).
+    using Ligne = QHash<QString, QString>;
+
+    explicit ImportService(DatabaseService &db);
+
+    ImportResult importerClients(const QString &chemin);
+    ImportResult importerFournisseurs(const QString &chemin);
+    ImportResult importerProduits(const QString &chemin);
+
+    // The rows of a file: a workbook when the name ends in ".xlsx" (any case), CSV
+    // otherwise. Throws with the reason when the file cannot be read.
+    static QList<Ligne> _lireFichier(const QString &chemin);
+    static QList<Ligne> _lireCsv(const QString &chemin);
+    static QList<Ligne> _lireExcel(const QString &chemin);
+    // The first of the titles whose cell is not blank, trimmed; empty when none.
+    static QString _col(const Ligne &ligne, const QStringList &noms);
+
+private:
+    struct Table;
+    ImportResult importer(const Table &table, const QString &chemin);
+
+    DatabaseService &_db;
+};

@@ -1,0 +1,252 @@
+// NettoyageService against the real server: the duplicates of imported rows with the rows
+// that belong to them, the emptying of tables, its refusals, and the rollback of a whole
+// emptying when one table refuses.
+#include "core/utils/mot_de_passe.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/nettoyage_service.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotDePasse = u"Secret#2026"_s;
+
+QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
+    return DatabaseService::instance().query(texte, valeurs);
+}
+
+int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
+    return static_cast<int>(sql(texte, valeurs).lastInsertId);
+}
+
+QStringList colonne(const QString &requete) {
+    QStringList valeurs;
+    for (const Row &r : sql(requete).rows)
+        valeurs << (r.first().isNull() ? u"NULL"_s : r.first().toString());
+    return valeurs;
+}
+
+// An order with `lignes` lines and one packaging line.
+int commande(const QVariant &fournisseur, double montant, const QVariant &livraison,
+             const QString &notes, int lignes = 2) {
+    const int id =
+        inserer(u"INSERT INTO approvisionnements (fournisseur_id, montant_total, "
+                "date_livraison, notes) VALUES (:f, :m, :d, :n)"_s,
+                {{u"f"_s, fournisseur}, {u"m"_s, montant}, {u"d"_s, livraison}, {u"n"_s, notes}});
+    for (int i = 0; i < lignes; ++i)
+        sql(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id) VALUES (:a, :b)"_s,
+            {{u"a"_s, id}, {u"b"_s, i + 1}});
+    sql(u"INSERT INTO appro_emballages (appro_id, emballage_id) VALUES (:a, 1)"_s, {{u"a"_s, id}});
+    return id;
+}
+
+} // namespace
+
+class TestNettoyageService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<NettoyageService> service;
+    QString hash;
+
+    void connecter(const QString &role) {
+        sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
+        sql(u"INSERT INTO utilisateurs (login, nom, role, mot_de_passe) "
+            "VALUES ('moi', 'Support', :r, :h)"_s,
+            {{u"r"_s, role}, {u"h"_s, hash}});
+        if (!auth->connecter(u"moi"_s, kMotDePasse).success)
+            qFatal("sign-in failed");
+    }
+
+private slots:
+    void initTestCase() {
+        TestDatabase::preparer(u"nettoyage_service"_s);
+        hash = MotDePasse::hacher(kMotDePasse);
+    }
+
+    void init() {
+        TestDatabase::vider();
+        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        service = std::make_unique<NettoyageService>(DatabaseService::instance(), *auth);
+    }
+
+    void reserveAuSupport_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("personne") << QString();
+        QTest::newRow("admin") << u"admin"_s;
+    }
+    void reserveAuSupport() {
+        QFETCH(QString, role);
+        if (!role.isEmpty())
+            connecter(role);
+        const int a = commande(1, 100, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        commande(1, 100, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const QString refus = u"Le nettoyage des données est réservé au compte de support."_s;
+        const auto refuse = [&](auto &&operation) {
+            try {
+                operation();
+            } catch (const NettoyageRefuse &e) {
+                return QString::fromUtf8(e.what()) == refus;
+            }
+            return false;
+        };
+        QVERIFY(refuse([&] { service->analyser(); }));
+        QVERIFY(refuse([&] { service->listerToutesLesTables(); }));
+        QVERIFY(refuse([&] { service->nettoyerDoublons(u"approvisionnements"_s); }));
+        QVERIFY(refuse([&] { service->viderTable(u"approvisionnements"_s); }));
+        QVERIFY(refuse([&] { service->viderTables({u"tarifs"_s}); }));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"2"_s});
+        Q_UNUSED(a);
+    }
+
+    void doublonsCommandes() {
+        connecter(u"super_admin"_s);
+        // Two runs of the same import: each pair keeps its lower id and loses the other with
+        // its lines and packaging; a marked order without twin, an unmarked twin and orders
+        // whose keys are NULL (grouped together) are handled as such.
+        const int a1 = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int b1 = commande(QVariant(), 0, QVariant(), u"Import KORVANEL"_s, 1);
+        const int seul = commande(3, 7000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int a2 = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int b2 = commande(QVariant(), 0, QVariant(), u"Import KORVANEL"_s, 1);
+        const int manuel = commande(3, 5000, u"2024-01-02"_s, u"commande du lundi"_s);
+        const int a3 = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int presque = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL (copie)"_s);
+
+        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s), 3);
+        QCOMPARE(colonne(u"SELECT id FROM approvisionnements ORDER BY id"_s),
+                 (QStringList{QString::number(a1), QString::number(b1), QString::number(seul),
+                              QString::number(manuel), QString::number(presque)}));
+        for (const int parti : {a2, b2, a3}) {
+            QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement WHERE appro_id = "_s +
+                             QString::number(parti)),
+                     QStringList{u"0"_s});
+            QCOMPARE(colonne(u"SELECT COUNT(*) FROM appro_emballages WHERE appro_id = "_s +
+                             QString::number(parti)),
+                     QStringList{u"0"_s});
+        }
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), QStringList{u"9"_s});
+        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s), 0);
+    }
+
+    void doublonsTransactions() {
+        connecter(u"super_admin"_s);
+        const auto transaction = [](const QString &motif, const QString &quand) {
+            const int id = inserer(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, "
+                                   "montant, motif, created_at) VALUES (2, 'paiement', 300, :m, "
+                                   ":q)"_s,
+                                   {{u"m"_s, motif}, {u"q"_s, quand}});
+            sql(u"INSERT INTO retour_embf (fournisseur_id, transaction_id, emballage_id, "
+                "quantite) VALUES (2, :t, 1, 4)"_s,
+                {{u"t"_s, id}});
+            return id;
+        };
+        const int premier = transaction(u"Import KORVANEL"_s, u"2024-02-01 10:00:00"_s);
+        transaction(u"Import KORVANEL"_s, u"2024-02-01 10:00:00"_s);
+        const int nonMarque = transaction(u"Paiement"_s, u"2024-02-01 10:00:00"_s);
+        QCOMPARE(service->nettoyerDoublons(u"fournisseur_transactions"_s), 1);
+        QCOMPARE(colonne(u"SELECT transaction_id FROM retour_embf ORDER BY transaction_id"_s),
+                 (QStringList{QString::number(premier), QString::number(nonMarque)}));
+    }
+
+    void doublonsMouvements() {
+        connecter(u"super_admin"_s);
+        for (const QString &motif :
+             {u"Retrait défectueux (import KORVANEL)"_s, u"Retrait défectueux (import KORVANEL)"_s,
+              u"Retrait défectueux (import KORVANEL)"_s, u"Casse"_s})
+            sql(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+                "created_at) VALUES (1, 'sortie', 2, :m, '2024-03-01 08:00:00')"_s,
+                {{u"m"_s, motif}});
+        QCOMPARE(service->nettoyerDoublons(u"mouvements_stock"_s), 2);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM mouvements_stock"_s), QStringList{u"2"_s});
+    }
+
+    void refusParNom() {
+        connecter(u"super_admin"_s);
+        QVERIFY_THROWS_EXCEPTION(NettoyageRefuse, service->nettoyerDoublons(u"tarifs"_s));
+        try {
+            service->viderTable(u"tarifs"_s);
+            QFAIL("emptied a table outside the five");
+        } catch (const NettoyageRefuse &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), u"Table non autorisée pour le vidage : tarifs"_s);
+        }
+    }
+
+    void viderCommandes() {
+        connecter(u"super_admin"_s);
+        commande(1, 10, QVariant(), u"Import KORVANEL"_s);
+        commande(1, 10, QVariant(), u"saisie"_s, 3);
+        QCOMPARE(service->viderTable(u"approvisionnements"_s), 2);
+        for (const QString &t :
+             {u"approvisionnements"_s, u"lignes_approvisionnement"_s, u"appro_emballages"_s})
+            QCOMPARE(colonne(u"SELECT COUNT(*) FROM "_s + t), QStringList{u"0"_s});
+    }
+
+    void viderPlusieurs() {
+        connecter(u"super_admin"_s);
+        sql(u"CREATE TABLE `bi``zarre` (id INT PRIMARY KEY)"_s);
+        sql(u"INSERT INTO `bi``zarre` VALUES (1), (2), (3)"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        const auto comptes = service->viderTables(
+            {u"tarifs"_s, u"pas_une_table"_s, u"bi`zarre"_s, u"tarifs`; DROP TABLE caves; --"_s});
+        sql(u"DROP TABLE `bi``zarre`"_s);
+        QCOMPARE(comptes.size(), 2);
+        QCOMPARE(comptes.at(0), (std::pair<QString, int>{u"tarifs"_s, 2}));
+        QCOMPARE(comptes.at(1), (std::pair<QString, int>{u"bi`zarre"_s, 3}));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{u"0"_s});
+        QVERIFY(service->viderTables({u"pas_une_table"_s}).isEmpty());
+    }
+
+    void tablesProtegees_data() {
+        QTest::addColumn<QString>("table");
+        for (const QString &t : NettoyageService::tablesProtegees())
+            QTest::newRow(qPrintable(t)) << t;
+    }
+    void tablesProtegees() {
+        QFETCH(QString, table);
+        connecter(u"super_admin"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A')"_s);
+        QVERIFY_THROWS_EXCEPTION(NettoyageRefuse, service->viderTables({u"tarifs"_s, table}));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{u"1"_s});
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM utilisateurs"_s), QStringList{u"1"_s});
+    }
+
+    void viderAnnuleToutSiUneTableRefuse() {
+        connecter(u"super_admin"_s);
+        sql(u"CREATE TABLE t_parent (id INT PRIMARY KEY) ENGINE=InnoDB"_s);
+        sql(u"CREATE TABLE t_enfant (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES "
+            "t_parent (id)) ENGINE=InnoDB"_s);
+        sql(u"INSERT INTO t_parent VALUES (1)"_s);
+        sql(u"INSERT INTO t_enfant VALUES (1, 1)"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        bool echec = false;
+        try {
+            service->viderTables({u"tarifs"_s, u"t_parent"_s});
+        } catch (const std::exception &) {
+            echec = true;
+        }
+        const QStringList restants = colonne(u"SELECT COUNT(*) FROM tarifs"_s);
+        sql(u"DROP TABLE t_enfant"_s);
+        sql(u"DROP TABLE t_parent"_s);
+        QVERIFY(echec);
+        QCOMPARE(restants, QStringList{u"2"_s});
+    }
+
+    void listerTables() {
+        connecter(u"super_admin"_s);
+        const QList<TableInfo> tables = service->listerToutesLesTables();
+        QStringList noms;
+        for (const TableInfo &t : tables)
+            noms << t.nom;
+        QVERIFY(noms.contains(u"tarifs"_s));
+        QVERIFY(noms.contains(u"db_version"_s));
+        QVERIFY(!noms.contains(u"TABLES"_s));
+    }
+};
+
+QTEST_MAIN(TestNettoyageService)
+#include "test_nettoyage_service.moc"
