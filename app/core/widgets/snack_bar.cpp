@@ -63,10 +63,10 @@ QPushButton *SnackBar::ajouterAction(const QString &texte, std::function<void()>
 void SnackBar::placer() {
     const QWidget *p = parentWidget();
     const int largeur = qMin(p->width() - 32, 560);
-    int boutons = 0;
+    int largeurActions = 0;
     for (const QPushButton *b : _actions)
-        boutons += b->sizeHint().width() + layout()->spacing();
-    _label->setFixedWidth(qMax(80, largeur - 32 - boutons));
+        largeurActions += b->sizeHint().width() + layout()->spacing();
+    _label->setFixedWidth(qMax(80, largeur - 32 - largeurActions));
     adjustSize();
     resize(largeur, sizeHint().height());
     // At the bottom, raised above every button it would hide (a form's or a preview's

@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_depot.h"
-#include "screens/dashboard/label_elide.h"
+#include "core/widgets/label_elide.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
 #include "services/transfert_service.h"

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "screens/dashboard/label_elide.h"
+#include "core/widgets/label_elide.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
 #include "transfert_commun.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/apercu_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "models/transfert.h"
 #include "transfert_commun.h"
