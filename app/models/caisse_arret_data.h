@@ -11,6 +11,9 @@ struct CaisseArretData {
     QDateTime createdAt{QDate(2000, 1, 1), QTime(0, 0)};
     // Sales plus customer payments plus partner payments.
     int nbTransactions = 0;
+    // Packaging sales, drink returns, till expenses and bank deposits of the period: they
+    // move money too, so a period holding only them can be closed.
+    int nbAutresOperations = 0;
     double ventes = 0.0;
     double versements = 0.0;
     double venteEmballage = 0.0;
@@ -38,4 +41,6 @@ struct CaisseArretData {
     // The cash the drawer should hold.
     double netEspeces() const;
     double netSystemeGlobal() const;
+    // Whether any money moved in the period, so that it can be closed.
+    bool aDesMouvements() const { return nbTransactions + nbAutresOperations > 0; }
 };

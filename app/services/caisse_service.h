@@ -1,7 +1,12 @@
 #pragma once
 
+#include "models/arret_historique.h"
+#include "models/caisse_arret_data.h"
+#include "models/rapport_stock_ligne.h"
 #include "services/resultat.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -40,6 +45,36 @@ public:
     // sentence when it is locked. A register id of none is never locked. A failing read
     // throws too, so that the save is refused rather than let through.
     static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId);
+
+    // The system totals of the register's open period (since its newest closing that is
+    // not cancelled); none when a read fails (logged).
+    std::optional<CaisseArretData> getCaisseArret(int caisseId);
+
+    // Stores the closing of the register's open period with its counts, gaps and the stock
+    // of every active product, and releases the lock, in one transaction. Refused unless
+    // `userId` holds the register's lock, so a retry after a success stores nothing twice.
+    Resultat fermerCaisseArret(const QString &agentNom, int caisseId, const QString &caisseNom,
+                               int userId, const CaisseArretData &data, double cntCarte,
+                               double cntCheque, double cntEspeces, double cntMobile,
+                               const QString &notes);
+
+    // The closings that are not cancelled, made between the two days inclusive, whose user
+    // or typed agent name contains `recherche`; newest first, at most 5000. Empty on failure.
+    QList<ArretHistorique> getHistorique(const QString &recherche, const QDate &du,
+                                         const QDate &au);
+
+    // Whether this user may cancel that closing: its creator, or a manager, holding the
+    // right to the closing history.
+    static bool peutAnnulerArret(const ArretHistorique &arret, int userId,
+                                 const std::optional<QString> &role, const QList<int> &permissions);
+
+    // Cancels a closing, which must be the newest one of its register that is not
+    // cancelled; the user is checked against the account as stored.
+    Resultat annulerArret(int arretId, int userId);
+
+    // For every active product: the stock at the newest closing that recorded it, what came
+    // in, was sold and was withdrawn since, and the stock now. Empty on failure.
+    QList<RapportStockLigne> getRapportStockJournalier();
 
 private:
     static QString phraseVerrou(const QVariant &nom);
