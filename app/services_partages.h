@@ -8,6 +8,7 @@ class ClientsService;
 class CredentialsService;
 class LoginDonneesService;
 class ParametresService;
+class PerformanceClientsService;
 class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
@@ -29,6 +30,7 @@ struct ServicesPartages {
     RapportsService *rapports = nullptr;
     ClientsService *clients = nullptr;
     AffiniteService *affinite = nullptr;
+    PerformanceClientsService *performanceClients = nullptr;
     CaisseService *caisse = nullptr;
     VenteService *vente = nullptr;
 };

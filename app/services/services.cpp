@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/login_donnees_service.h"
 #include "services/parametres_service.h"
+#include "services/performance_clients_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
 #include "services/vente_service.h"
@@ -23,6 +24,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _rapports(std::make_unique<RapportsService>(db)),
       _clients(std::make_unique<ClientsService>(db)),
       _affinite(std::make_unique<AffiniteService>(db)),
+      _performanceClients(std::make_unique<PerformanceClientsService>(db)),
       _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
@@ -35,6 +37,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.rapports = _rapports.get();
     _partages.clients = _clients.get();
     _partages.affinite = _affinite.get();
+    _partages.performanceClients = _performanceClients.get();
     _partages.caisse = _caisse.get();
     _partages.vente = _vente.get();
 }
