@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
         DonneesTest::emballage({.nom = u"Casier %1"_s.arg(i)});
     db.query(u"INSERT INTO clients (nom, telephone, adresse, solde, consigne) "
              "SELECT CONCAT('Client ', seq), CONCAT('07', seq), CONCAT('Quartier ', seq % 40), "
-             "(seq % 17) * 1000 - 4000, (seq % 5) * 500 FROM seq_1_to_5000"_s);
+             "(CAST(seq AS SIGNED) % 17) * 1000 - 4000, (seq % 5) * 500 FROM seq_1_to_5000"_s);
     db.query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
              "SELECT c.id, e.id, (c.id + e.id) % 7 FROM clients c CROSS JOIN emballages e"_s);
     // A year of sales: 50 000 sales of 4 lines, one in ten without a customer.

@@ -70,8 +70,8 @@ void ClientsScreen::ajouterImpressions(QHBoxLayout *barre) {
         barre->addWidget(b);
         return b;
     };
-    _emballagesBouton = bouton(u"imprimerEmballages"_s, u"Emb. & Consigné"_s, u"inventory_2"_s);
-    _credit = bouton(u"imprimerCredit"_s, u"Créance & Avoir"_s, u"account_balance_wallet"_s);
+    _emballagesBouton = bouton(u"imprimerEmballages"_s, u"Emb. && Consigné"_s, u"inventory_2"_s);
+    _credit = bouton(u"imprimerCredit"_s, u"Créance && Avoir"_s, u"account_balance_wallet"_s);
     _liste = bouton(u"imprimerListe"_s, u"Liste clients"_s, u"print"_s);
     connect(_emballagesBouton, &QPushButton::clicked, this, &ClientsScreen::_imprimerEmballages);
     connect(_credit, &QPushButton::clicked, this, &ClientsScreen::_imprimerCredit);
