@@ -12,6 +12,7 @@ class ImportService;
 class LoginDonneesService;
 class NettoyageService;
 class ParametresService;
+class PerformanceClientsService;
 class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
@@ -35,6 +36,7 @@ struct ServicesPartages {
     RapportsService *rapports = nullptr;
     ClientsService *clients = nullptr;
     AffiniteService *affinite = nullptr;
+    PerformanceClientsService *performanceClients = nullptr;
     CaisseService *caisse = nullptr;
     VenteService *vente = nullptr;
     TransfertService *transferts = nullptr;

@@ -13,6 +13,7 @@
 #include "services/login_donnees_service.h"
 #include "services/nettoyage_service.h"
 #include "services/parametres_service.h"
+#include "services/performance_clients_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
 #include "services/transfert_service.h"
@@ -29,6 +30,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _rapports(std::make_unique<RapportsService>(db)),
       _clients(std::make_unique<ClientsService>(db)),
       _affinite(std::make_unique<AffiniteService>(db)),
+      _performanceClients(std::make_unique<PerformanceClientsService>(db)),
       _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
       _transferts(std::make_unique<TransfertService>(db, *_auth)),
       _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
@@ -45,6 +47,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.rapports = _rapports.get();
     _partages.clients = _clients.get();
     _partages.affinite = _affinite.get();
+    _partages.performanceClients = _performanceClients.get();
     _partages.caisse = _caisse.get();
     _partages.vente = _vente.get();
     _partages.transferts = _transferts.get();

@@ -46,6 +46,7 @@ public:
     RapportsService &rapports() { return *_rapports; }
     ClientsService &clients() { return *_clients; }
     AffiniteService &affinite() { return *_affinite; }
+    PerformanceClientsService &performanceClients() { return *_performanceClients; }
     CaisseService &caisse() { return *_caisse; }
     VenteService &vente() { return *_vente; }
     TransfertService &transferts() { return *_transferts; }
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<RapportsService> _rapports;
     std::unique_ptr<ClientsService> _clients;
     std::unique_ptr<AffiniteService> _affinite;
+    std::unique_ptr<PerformanceClientsService> _performanceClients;
     std::unique_ptr<CaisseService> _caisse;
     std::unique_ptr<VenteService> _vente;
     std::unique_ptr<TransfertService> _transferts;

@@ -7,6 +7,9 @@
 #include "screens/aide/contact_screen.h"
 #include "screens/aide/manuel_data.h"
 #include "screens/aide/manuel_screen.h"
+#include "screens/clients/affinite_screen.h"
+#include "screens/clients/clients_screen.h"
+#include "screens/clients/performance_clients_screen.h"
 #include "screens/donnees/donnees_screen.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/parametres/parametres_screen.h"
@@ -37,11 +40,17 @@ std::function<QWidget *(const ContextePage &)> enConstructionAvecOnglet(const QS
 QList<EntreePage> construire() {
     const QString vente = Permissions::labelModule(Page::Vente);
     const auto pageVente = [&](int onglet, const char *genre, const CadrePage &cadre,
-                               bool cleFixe = false) {
+                               bool cleFixe = false,
+                               std::function<QWidget *(const ContextePage &)> fabrique = {}) {
         const QString cle = cleFixe ? QStringLiteral("nav_1_%1").arg(onglet)
                                     : QStringLiteral("nav_1_%1_{g}").arg(onglet);
-        return EntreePage{Page::Vente, onglet, QString::fromLatin1(genre), cle,
-                          false,       cadre,  enConstruction(vente)};
+        return EntreePage{Page::Vente,
+                          onglet,
+                          QString::fromLatin1(genre),
+                          cle,
+                          false,
+                          cadre,
+                          fabrique ? fabrique : enConstruction(vente)};
     };
     // Pages that take the tab and fill the whole area, one key per page.
     const auto pageAOnglets = [](int page, const char *genre) {
@@ -74,8 +83,11 @@ QList<EntreePage> construire() {
     return {
         pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
         pageVente(1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
-        pageVente(2, "ClientsScreen", CadrePage::zoneEntiere()),
-        pageVente(3, "AffiniteScreen", CadrePage::zoneEntiere()),
+        pageVente(2, "ClientsScreen", CadrePage::zoneEntiere(), false,
+                  [](const ContextePage &c) -> QWidget * { return new ClientsScreen(c.services); }),
+        pageVente(
+            3, "AffiniteScreen", CadrePage::zoneEntiere(), false,
+            [](const ContextePage &c) -> QWidget * { return new AffiniteScreen(c.services); }),
         pageVente(4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true),
         pageVente(5, "VersementClientScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
                   true),
@@ -85,7 +97,11 @@ QList<EntreePage> construire() {
         pageVente(8, "DepensesCaisseScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
         pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
-        pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
+        pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone),
+                  false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new PerformanceClientsScreen(c.services);
+                  }),
         pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800)),
         pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),

@@ -5,4 +5,4 @@ ALTER TABLE ventes_emballages ADD COLUMN IF NOT EXISTS mode_avance VARCHAR(20) N
 -- Bank deposits are counted per register over its open period.
 ALTER TABLE versements_bancaires ADD KEY IF NOT EXISTS idx_versements_bancaires_caisse (caisse_id, created_at);
 
-UPDATE db_version SET version = 9 WHERE version < 9;
+UPDATE db_version SET version = 6 WHERE version < 6;

@@ -1,0 +1,79 @@
+#include "affinite_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "screens/clients/comptes_pdf.h"
+#include "screens/clients/dialog_compte.h"
+#include "screens/clients/impression_comptes.h"
+#include "services/affinite_service.h"
+#include "services/parametres_service.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+AffiniteScreen::AffiniteScreen(const ServicesPartages &services, QWidget *parent)
+    : ComptesScreen(services.auth, false, u"Gestion des comptes affinité"_s,
+                    u"Aucun client affinité"_s, parent),
+      _services(services) {
+    construire();
+}
+
+void AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
+    const QList<ClientAffinite> liste = _services.affinite->getClients();
+    _emballages = _services.affinite->getEmballages();
+    _comptes.clear();
+    comptes.reserve(liste.size());
+    for (const ClientAffinite &c : liste) {
+        _comptes.insert(c.id, c);
+        comptes << LigneCompteEcran::depuis(c);
+    }
+    emballages = _emballages;
+}
+
+bool AffiniteScreen::editer(std::optional<int> id) {
+    std::optional<ClientAffinite> compte;
+    if (id)
+        compte = _comptes.value(*id);
+    DialogCompte d(*_services.affinite, _emballages, compte, this);
+    return executer(d);
+}
+
+Resultat AffiniteScreen::retirer(int id) {
+    return _services.affinite->supprimerClient(id);
+}
+
+void AffiniteScreen::ajouterImpressions(QHBoxLayout *barre) {
+    _liste = new QPushButton(MaterialIcons::icone(u"print"_s, AppTheme::current().primary, 18),
+                             u"Imprimer liste"_s, this);
+    _liste->setObjectName(u"imprimerListe"_s);
+    _liste->setProperty("variant", "outlined");
+    connect(_liste, &QPushButton::clicked, this, &AffiniteScreen::_imprimerListe);
+    barre->addWidget(_liste);
+}
+
+void AffiniteScreen::filtreApplique(bool vide) {
+    if (_liste)
+        _liste->setEnabled(!vide);
+}
+
+void AffiniteScreen::_imprimerListe() {
+    QList<LigneComptePdf> lignes;
+    for (int id : idsFiltres())
+        lignes << LigneComptePdf::depuis(_comptes.value(id));
+    QPointer<AffiniteScreen> garde(this);
+    const QString choix = choisirImpression(u"Liste Affinité"_s, QString());
+    if (choix.isEmpty() || !garde)
+        return;
+    const ConfigCave config = _services.parametres->getConfig();
+    const QString papier = config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+    const QList<Emballage> embs = model()->emballages();
+    const ImpressionComptes impression{u"Aperçu — Liste Affinité"_s, u"Liste_Affinite"_s,
+                                       u"Document"_s, papier, true};
+    impression.lancer(this, choix, [lignes, config, embs](const QString &f, bool paysage) {
+        return ComptesPdf::liste(ComptesPdf::Liste::Affinite, lignes, config, embs,
+                                 ComptesPdf::format(f, paysage, 20), QDate::currentDate());
+    });
+}

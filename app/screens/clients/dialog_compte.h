@@ -1,0 +1,84 @@
+#pragma once
+
+#include "models/client.h"
+#include "models/client_affinite.h"
+#include "models/emballage.h"
+
+#include <QDialog>
+#include <QMap>
+#include <optional>
+
+class AffiniteService;
+class ClientsService;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// Creates or edits one account, a customer or a partner: identity, balance, deposit, price
+// type (customers) and the packaging held. The balance and the deposit are written only
+// when the user changed their text, against the value loaded; the confirm button waits for
+// the holdings to load, so a save never blanks them. Accepted after a save, rejected when
+// cancelled.
+class DialogCompte : public QDialog {
+    Q_OBJECT
+public:
+    DialogCompte(ClientsService &service, const QList<Emballage> &emballages,
+                 const std::optional<Client> &client, QWidget *parent = nullptr);
+    DialogCompte(AffiniteService &service, const QList<Emballage> &emballages,
+                 const std::optional<ClientAffinite> &compte, QWidget *parent = nullptr);
+
+    QLineEdit *champNom() const { return _nom; }
+    QLineEdit *champTelephone() const { return _telephone; }
+    QLineEdit *champAdresse() const { return _adresse; }
+    QLineEdit *champSolde() const { return _solde; }
+    QLineEdit *champConsigne() const { return _consigne; }
+    QComboBox *choixType() const { return _type; }
+    QLineEdit *champEmballage(int emballageId) const { return _embCtrl.value(emballageId); }
+    QPushButton *boutonConfirmer() const { return _confirmer; }
+    bool chargementEmb() const { return _chargementEmb; }
+    // Loads the held quantities now rather than once the dialog is shown.
+    void chargerEmballages();
+    void sauvegarder();
+
+    // A field shows a stored amount rounded, empty for 0; a quantity whole, or with a comma.
+    static QString texteMontant(double valeur);
+    static QString texteQuantite(double valeur);
+    // The typed number, 0 when empty or unreadable.
+    static double lire(const QString &texte);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void construire(const QString &titre, bool avecType);
+    void remplir(const QString &nom, const QString &telephone, const QString &adresse, double solde,
+                 double consigne);
+    std::optional<int> enregistrerCompte(QString &erreur);
+
+    ClientsService *_clients = nullptr;
+    AffiniteService *_affinite = nullptr;
+    QList<Emballage> _emballages;
+    std::optional<int> _id;
+    double _soldeCharge = 0;
+    double _consigneCharge = 0;
+    QString _texteSoldeCharge;
+    QString _texteConsigneCharge;
+    bool _chargementEmb = false;
+    bool _embCharges = true; // an edit waits for them
+    bool _enregistrement = false;
+
+    QLineEdit *_nom;
+    QLineEdit *_telephone;
+    QLineEdit *_adresse;
+    QLineEdit *_solde;
+    QLineEdit *_consigne;
+    QComboBox *_type = nullptr;
+    QMap<int, QLineEdit *> _embCtrl;
+    QProgressBar *_progresEmb = nullptr;
+    QWidget *_zoneEmb = nullptr;
+    QPushButton *_confirmer;
+};

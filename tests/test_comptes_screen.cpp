@@ -1,0 +1,388 @@
+// The customer and partner account screens and their edit dialogs, offscreen against the real
+// server: the filters and totals, create, edit (balance, deposit, holdings), delete refused
+// and allowed, the right to manage accounts checked again at each change, and the ranking.
+#include "core/theme/app_theme.h"
+#include "core/utils/mot_de_passe.h"
+#include "core/widgets/snack_bar.h"
+#include "models/row_reader.h"
+#include "screens/clients/affinite_screen.h"
+#include "screens/clients/clients_screen.h"
+#include "screens/clients/dialog_compte.h"
+#include "screens/clients/performance_clients_screen.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
+#include "support/test_database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotDePasse = u"secret1"_s;
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+Row ligne(const QString &table, int id) {
+    return db().query(u"SELECT * FROM "_s + table + u" WHERE id = :id"_s, {{u"id"_s, id}}).first();
+}
+
+double colonne(const QString &table, int id, const QString &col) {
+    return RowReader::real(ligne(table, id), col);
+}
+
+void detenir(const QString &table, int compte, int emballageId, double quantite) {
+    db().query(u"INSERT INTO "_s + table +
+                   u" (client_id, emballage_id, quantite) VALUES (:c, :e, :q)"_s,
+               {{u"c"_s, compte}, {u"e"_s, emballageId}, {u"q"_s, quantite}});
+}
+
+QMap<int, double> detentions(const QString &table, int compte) {
+    QMap<int, double> out;
+    for (const Row &r :
+         db().query(u"SELECT emballage_id, quantite FROM "_s + table + u" WHERE client_id = :c"_s,
+                    {{u"c"_s, compte}})
+             .rows)
+        out.insert(r.value(u"emballage_id"_s).toInt(), RowReader::real(r, u"quantite"_s));
+    return out;
+}
+
+QString dernierMessage(QWidget *w) {
+    const QList<SnackBar *> s = w->findChildren<SnackBar *>();
+    return s.isEmpty() ? QString() : s.last()->texte();
+}
+
+QString cellule(ComptesScreen &s, int row, int col) {
+    return s.model()->index(row, col).data().toString();
+}
+
+// Runs a dialog as the user would: `remplir` types, then the confirm button is pressed.
+std::function<bool(QDialog &)> saisir(std::function<void(DialogCompte &)> remplir) {
+    return [remplir](QDialog &d) {
+        auto &dc = static_cast<DialogCompte &>(d);
+        dc.show();
+        if (!QTest::qWaitFor([&dc] { return dc.boutonConfirmer()->isEnabled(); }))
+            return false;
+        remplir(dc);
+        QTest::mouseClick(dc.boutonConfirmer(), Qt::LeftButton);
+        return dc.result() == QDialog::Accepted;
+    };
+}
+
+} // namespace
+
+class TestComptesScreen : public QObject {
+    Q_OBJECT
+
+    QString hash;
+    std::unique_ptr<Services> racine;
+    std::unique_ptr<AuthService> auth;
+    int casier = 0;
+    int bouteille = 0;
+
+    void connecter(const QString &permissions) {
+        DonneesTest::utilisateur({.login = u"u1"_s,
+                                  .role = u"caissier"_s,
+                                  .hashMotDePasse = hash,
+                                  .permissions = permissions});
+        QVERIFY(auth->connecter(u"u1"_s, kMotDePasse).success);
+    }
+
+    ServicesPartages services() {
+        ServicesPartages s = racine->partages();
+        s.auth = auth.get();
+        return s;
+    }
+
+    template <typename Ecran> std::unique_ptr<Ecran> ecran(int largeur = 1280) {
+        auto s = std::make_unique<Ecran>(services());
+        s->resize(largeur, 800);
+        s->confirmer = [](const DialogConfirmation::Question &) { return true; };
+        s->choisirImpression = [](const QString &, const QString &) { return QString(); };
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        AppTheme::light().apply();
+        TestDatabase::preparer(u"comptes_screen"_s);
+        hash = MotDePasse::hacher(kMotDePasse);
+        racine = std::make_unique<Services>(db());
+    }
+
+    void init() {
+        TestDatabase::vider();
+        db().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
+        auth = std::make_unique<AuthService>(db());
+        connecter(u"[1, 110]"_s);
+        casier = DonneesTest::emballage({.nom = u"Emballage Casier 33cl"_s});
+        bouteille = DonneesTest::emballage({.nom = u"Emballage"_s});
+    }
+
+    void cleanup() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auth.reset();
+    }
+
+    void listeFiltresEtTotaux() {
+        const int awa = DonneesTest::client({.nom = u"Awa Kone"_s, .solde = 1500, .consigne = 300});
+        const int bah = DonneesTest::client({.nom = u"Bah"_s, .solde = -500});
+        const int zoe = DonneesTest::client({.nom = u"Zoe"_s});
+        db().query(u"UPDATE clients SET type_client = 'ps2', adresse = 'Rue des Palmiers', "
+                   "telephone = '0700' WHERE id = :id"_s,
+                   {{u"id"_s, bah}});
+        db().query(u"UPDATE clients SET actif = 0 WHERE id = :id"_s, {{u"id"_s, zoe}});
+        detenir(u"client_emballages"_s, awa, casier, 4);
+
+        auto s = ecran<ClientsScreen>();
+        ComptesTableModel *m = s->model();
+        QCOMPARE(m->nbFiltres(), 2);
+        QCOMPARE(s->compteur(), u"2 client(s)"_s);
+        // Name order: "Emballage" keeps its name, the other drops its leading word.
+        QCOMPARE(m->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), u"Emballage"_s);
+        QCOMPARE(m->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), u"Casier 33cl"_s);
+        QCOMPARE(cellule(*s, 0, 5), u"4"_s);
+        QCOMPARE(cellule(*s, 0, 4), u"-"_s);
+        QCOMPARE(cellule(*s, 1, 1), u"Rue des Palmiers"_s);
+        QCOMPARE(cellule(*s, 0, 1), u"—"_s);
+        QCOMPARE(cellule(*s, 1, m->colonneType()), u"Prix Spécial 2"_s);
+        // Totals row: the balances net of credits, "0" for a type nobody holds.
+        QCOMPARE(cellule(*s, 2, 0), u"TOTAUX"_s);
+        QCOMPARE(cellule(*s, 2, 2), u"2 clients"_s);
+        QVERIFY(cellule(*s, 2, 3).startsWith(u"1"_s));
+        QCOMPARE(cellule(*s, 2, 4), u"0"_s);
+
+        s->setRecherche(u"  PALMIERS "_s);
+        QCOMPARE(m->nbFiltres(), 1);
+        s->setRecherche(u"070"_s);
+        QCOMPARE(m->nbFiltres(), 1);
+        s->setRecherche(u"personne"_s);
+        QCOMPARE(m->nbFiltres(), 0);
+        QCOMPARE(s->compteur(), u"0 client(s)"_s);
+        QVERIFY(!s->boutonListe()->isEnabled());
+        QVERIFY(!s->boutonCredit()->isEnabled());
+        QVERIFY(!s->boutonEmballages()->isEnabled());
+        QVERIFY(s->findChild<QLabel *>(u"aucunResultat"_s)->isVisibleTo(s.get()));
+        s->setRecherche(QString());
+        s->filtreType()->setCurrentIndex(s->filtreType()->findData(u"ps2"_s));
+        QCOMPARE(m->nbFiltres(), 1);
+        QVERIFY(s->boutonListe()->isEnabled());
+        s->filtreType()->setCurrentIndex(0);
+        s->caseInactifs()->setChecked(true);
+        QCOMPARE(m->nbFiltres(), 3);
+        QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFEBEE));
+    }
+
+    void largeurTable_data() {
+        QTest::addColumn<int>("disponible");
+        QTest::addColumn<int>("naturelle");
+        QTest::addColumn<int>("dessinee");
+        QTest::newRow("étroite: défilement") << 900 << 1266 << 1266;
+        QTest::newRow("élargie") << 1400 << 1266 << 1400;
+        QTest::newRow("plafond") << 1900 << 1266 << 1600;
+        QTest::newRow("plus de 12 types") << 1900 << 1630 << 1630;
+    }
+    void largeurTable() {
+        QFETCH(int, disponible);
+        QFETCH(int, naturelle);
+        QFETCH(int, dessinee);
+        QCOMPARE(ComptesTableModel::largeurDessinee(disponible, naturelle), dessinee);
+        QCOMPARE(ComptesTableModel::largeurNaturelle(6, true), 954 + 6 * 52);
+        QCOMPARE(ComptesTableModel::largeurNaturelle(6, false), 844 + 6 * 52);
+    }
+
+    void aucunClient() {
+        auto s = ecran<ClientsScreen>();
+        QVERIFY(s->findChild<QLabel *>(u"aucunCompte"_s)->isVisibleTo(s.get()));
+        auto a = ecran<AffiniteScreen>();
+        QCOMPARE(a->findChild<QLabel *>(u"aucunCompte"_s)->text(), u"Aucun client affinité"_s);
+    }
+
+    void creerModifierSupprimerClient() {
+        auto s = ecran<ClientsScreen>();
+        s->executer = saisir([](DialogCompte &d) {
+            QCOMPARE(d.windowTitle(), u"Nouveau client"_s);
+            QCOMPARE(d.boutonConfirmer()->text(), u"Créer"_s);
+            QCOMPARE(d.choixType()->currentData().toString(), u"standard"_s);
+            d.champNom()->setText(u"  Awa Kone "_s);
+            d.champSolde()->setText(u"1 250"_s);
+            d.choixType()->setCurrentIndex(d.choixType()->findData(u"ps1"_s));
+        });
+        s->nouveau();
+        QCOMPARE(dernierMessage(s.get()), u"Client ajouté"_s);
+        QCOMPARE(s->model()->nbFiltres(), 1);
+        const int id = s->model()->ligne(0)->id;
+        QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 1250.0);
+        QCOMPARE(RowReader::text(ligne(u"clients"_s, id), u"type_client"_s), u"ps1"_s);
+
+        // A stored balance with decimals is shown rounded and left alone when untouched.
+        db().query(u"UPDATE clients SET solde = 1250.6 WHERE id = :id"_s, {{u"id"_s, id}});
+        detenir(u"client_emballages"_s, id, casier, 2.5);
+        s->charger();
+        s->executer = saisir([this](DialogCompte &d) {
+            QCOMPARE(d.boutonConfirmer()->text(), u"Enregistrer"_s);
+            QCOMPARE(d.champSolde()->text(), u"1251"_s);
+            QCOMPARE(d.champEmballage(casier)->text(), u"2,5"_s);
+            d.champConsigne()->setText(u"3000"_s);
+            d.champEmballage(casier)->clear();
+            d.champEmballage(bouteille)->setText(u"6"_s);
+        });
+        s->modifier(id);
+        QCOMPARE(dernierMessage(s.get()), u"Client mis à jour"_s);
+        QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 1250.6);
+        QCOMPARE(colonne(u"clients"_s, id, u"consigne"_s), 3000.0);
+        QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{bouteille, 6}}));
+
+        // Refused while something is pending, allowed once all is settled.
+        s->supprimer(id);
+        QVERIFY(!dernierMessage(s.get()).isEmpty());
+        QVERIFY(dernierMessage(s.get()) != u"Client supprimé"_s);
+        QCOMPARE(s->model()->nbFiltres(), 1);
+        s->executer = saisir([this](DialogCompte &d) {
+            d.champSolde()->setText(u"0"_s);
+            d.champConsigne()->clear();
+            d.champEmballage(bouteille)->setText(u"0"_s);
+        });
+        s->modifier(id);
+        QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 0.0);
+        s->supprimer(id);
+        QCOMPARE(dernierMessage(s.get()), u"Client supprimé"_s);
+        QCOMPARE(s->model()->nbCharges(), 0);
+    }
+
+    void soldeModifieAilleurs() {
+        const int id = DonneesTest::client({.nom = u"Awa"_s, .solde = 100});
+        auto s = ecran<ClientsScreen>();
+        s->executer = saisir([id](DialogCompte &d) {
+            // Another workstation moves the balance while the dialog is open.
+            db().query(u"UPDATE clients SET solde = 700 WHERE id = :id"_s, {{u"id"_s, id}});
+            d.champSolde()->setText(u"50"_s);
+        });
+        s->modifier(id);
+        QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 700.0);
+        QVERIFY(dernierMessage(s.get()) != u"Client mis à jour"_s);
+    }
+
+    void confirmerAttendLesEmballages() {
+        const int id = DonneesTest::affinite({.nom = u"Partenaire"_s});
+        detenir(u"client_affinite_emballages"_s, id, casier, 3);
+        ClientAffinite c;
+        c.id = id;
+        c.nom = u"Partenaire"_s;
+        DialogCompte d(*racine->partages().affinite, {Emballage{casier, u"Casier"_s}}, c);
+        QVERIFY(!d.boutonConfirmer()->isEnabled());
+        d.sauvegarder(); // nothing: the holdings are not in yet
+        QCOMPARE(detentions(u"client_affinite_emballages"_s, id).value(casier), 3.0);
+        d.chargerEmballages();
+        QVERIFY(d.boutonConfirmer()->isEnabled());
+        QCOMPARE(d.champEmballage(casier)->text(), u"3"_s);
+    }
+
+    void lectureDesChamps_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<double>("valeur");
+        QTest::newRow("blanc des milliers") << u"1 250"_s << 1250.0;
+        QTest::newRow("virgule") << u"2,5"_s << 2.5;
+        QTest::newRow("illisible") << u"1.250,5"_s << 0.0;
+        QTest::newRow("vide") << u""_s << 0.0;
+        QTest::newRow("négatif") << u"-300"_s << -300.0;
+    }
+    void lectureDesChamps() {
+        QFETCH(QString, texte);
+        QFETCH(double, valeur);
+        QCOMPARE(DialogCompte::lire(texte), valeur);
+    }
+
+    void creerModifierSupprimerAffinite() {
+        auto s = ecran<AffiniteScreen>();
+        s->executer = saisir([this](DialogCompte &d) {
+            QCOMPARE(d.windowTitle(), u"Nouveau client affinité"_s);
+            QVERIFY(!d.choixType());
+            d.champNom()->setText(u"Boutique Centre"_s);
+            d.champConsigne()->setText(u"500"_s);
+            d.champEmballage(casier)->setText(u"2"_s);
+        });
+        s->nouveau();
+        QCOMPARE(dernierMessage(s.get()), u"Client ajouté"_s);
+        const int id = s->model()->ligne(0)->id;
+        QCOMPARE(colonne(u"clients_affinite"_s, id, u"consigne"_s), 500.0);
+        QCOMPARE(detentions(u"client_affinite_emballages"_s, id).value(casier), 2.0);
+        QVERIFY(s->boutonListe()->isEnabled());
+
+        s->supprimer(id);
+        QCOMPARE(s->model()->nbCharges(), 1);
+        s->executer = saisir([this](DialogCompte &d) {
+            QCOMPARE(d.champConsigne()->text(), u"500"_s);
+            d.champConsigne()->clear();
+            d.champEmballage(casier)->clear();
+        });
+        s->modifier(id);
+        QCOMPARE(dernierMessage(s.get()), u"Client mis à jour"_s);
+        s->supprimer(id);
+        QCOMPARE(dernierMessage(s.get()), u"Client supprimé"_s);
+        QCOMPARE(s->model()->nbCharges(), 0);
+    }
+
+    void droitVerifieAChaqueChangement() {
+        const int id = DonneesTest::client({.nom = u"Awa"_s});
+        auth->deconnecter();
+        auth = std::make_unique<AuthService>(db());
+        DonneesTest::utilisateur({.login = u"u2"_s,
+                                  .role = u"caissier"_s,
+                                  .hashMotDePasse = hash,
+                                  .permissions = u"[1]"_s});
+        QVERIFY(auth->connecter(u"u2"_s, kMotDePasse).success);
+        auto s = ecran<ClientsScreen>();
+        bool ouvert = false;
+        s->executer = [&ouvert](QDialog &) { return ouvert = true; };
+        s->nouveau();
+        s->modifier(id);
+        s->supprimer(id);
+        QVERIFY(!ouvert);
+        QCOMPARE(s->model()->nbCharges(), 1);
+        QVERIFY(dernierMessage(s.get()).contains(u"droit"_s));
+    }
+
+    void classement() {
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 200});
+        for (int i = 0; i < 4; ++i) {
+            const int f =
+                DonneesTest::vente(QDate::currentDate().toString(u"yyyy-MM-dd 08:00:00"_s), {});
+            db().query(u"UPDATE folios SET client_id = :c, montant_total = :t, montant_paye = :p "
+                       "WHERE id = :id"_s,
+                       {{u"c"_s, i == 0 ? QVariant(awa) : QVariant()},
+                        {u"t"_s, 1000 * (i + 1)},
+                        {u"p"_s, 500},
+                        {u"id"_s, f}});
+        }
+        PerformanceClientsScreen s(services());
+        s.resize(1280, 700);
+        QCOMPARE(s.lignes().size(), 2);
+        QCOMPARE(s._totalGeneral(), 10000.0);
+        QCOMPARE(s._totalReste(), 8000.0);
+        QCOMPARE(s._totalSolde(), 200.0);
+        QVERIFY(s.boutonImprimer()->isEnabled());
+        QVERIFY(s.textePied().contains(u"2 client(s) actif(s)"_s));
+        QVERIFY(s.table()->model()->index(0, 0).data(Qt::DecorationRole).isValid());
+
+        s.setPeriode(QDate(2021, 1, 1), QDate(2021, 1, 31));
+        s._charger();
+        QVERIFY(s.lignes().isEmpty());
+        QVERIFY(!s.boutonImprimer()->isEnabled());
+        QVERIFY(s.textePied().contains(u"0 client(s) actif(s)"_s));
+    }
+};
+
+QTEST_MAIN(TestComptesScreen)
+#include "test_comptes_screen.moc"
