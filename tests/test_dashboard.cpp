@@ -181,23 +181,23 @@ private slots:
     void anotherPageInBetweenBuildsThePageAnew() {
         connecter(QStringLiteral("admin"));
         auto d = ouvrir();
-        d->_naviguerVers(12, 0);
+        d->_naviguerVers(8, 0);
         QPointer<QWidget> stock = d->pageAffichee();
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_8_1"));
 
         // Another tab within 60 s: same page, handed the new tab.
         horloge.a(20);
-        d->_naviguerVers(12, 3);
+        d->_naviguerVers(8, 3);
         QCOMPARE(d->pageAffichee(), stock.data());
         QCOMPARE(qobject_cast<PageEnConstruction *>(stock.data())->onglet(), 3);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_8_1"));
 
         // Another page, then back within 60 s: same key, but built anew.
         horloge.a(25);
-        d->_naviguerVers(8, 0);
+        d->_naviguerVers(10, 0);
         horloge.a(30);
-        d->_naviguerVers(12, 2);
-        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_12_1"));
+        d->_naviguerVers(8, 2);
+        QCOMPARE(d->clePageCourante(), QStringLiteral("nav_8_1"));
         auto *nouvelle = qobject_cast<PageEnConstruction *>(d->pageAffichee());
         QVERIFY(nouvelle && nouvelle != stock.data());
         QCOMPARE(nouvelle->onglet(), 2);

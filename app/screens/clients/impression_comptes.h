@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/apercu_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 
 #include <QString>
 

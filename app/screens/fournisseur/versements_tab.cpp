@@ -2,9 +2,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "screens/fournisseur/carte_transaction.h"
 #include "screens/fournisseur/elements_fournisseur.h"

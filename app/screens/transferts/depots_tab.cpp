@@ -2,9 +2,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_depot.h"
-#include "core/widgets/label_elide.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
 #include "services/transfert_service.h"

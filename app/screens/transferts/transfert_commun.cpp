@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
 #include "services/parametres_service.h"
 #include "transfert_pdf.h"
