@@ -2,11 +2,11 @@
 // dialog, a form of each of the four kinds down to the stored note and the print offer, the
 // two histories with their detail, cancellation and list, and the tabs each right shows.
 #include "core/theme/app_theme.h"
-#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
-#include "core/widgets/snack_bar.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/label_elide.h"
+#include "core/widgets/snack_bar.h"
 #include "screens/transferts/depots_tab.h"
 #include "screens/transferts/detail_transfert.h"
 #include "screens/transferts/dialog_depot.h"
