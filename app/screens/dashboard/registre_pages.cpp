@@ -10,6 +10,8 @@
 #include "screens/parametres/parametres_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
+#include "screens/vente/vente_ligne_screen.h"
+#include "screens/vente/vente_screen.h"
 #include "services/codes_acces.h"
 #include "services/permissions.h"
 
@@ -29,6 +31,12 @@ std::function<QWidget *(const ContextePage &)> enConstructionAvecOnglet(const QS
     return [titre](const ContextePage &c) -> QWidget * {
         return new PageEnConstruction(titre, c.onglet);
     };
+}
+
+EntreePage avecFabrique(EntreePage entree,
+                        std::function<QWidget *(const ContextePage &)> fabrique) {
+    entree.fabrique = std::move(fabrique);
+    return entree;
 }
 
 QList<EntreePage> construire() {
@@ -69,8 +77,12 @@ QList<EntreePage> construire() {
     };
 
     return {
-        pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
-        pageVente(1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+        avecFabrique(
+            pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+            [](const ContextePage &c) -> QWidget * { return new VenteScreen(c.services); }),
+        avecFabrique(
+            pageVente(1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+            [](const ContextePage &c) -> QWidget * { return new VenteLigneScreen(c.services); }),
         pageVente(2, "ClientsScreen", CadrePage::zoneEntiere()),
         pageVente(3, "AffiniteScreen", CadrePage::zoneEntiere()),
         pageVente(4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true),
