@@ -413,8 +413,7 @@ void TestPanierVente::repartition_champCalcule() {
     Vente premier(10000);
     premier.reglement.basculerChampCalcule("especes");
     QCOMPARE(premier.reglement.champCalcule(), QStringLiteral("mobile"));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, v.reglement.montantMoyen("bitcoin") +
-                                                        v.reglement.texteMoyen("bitcoin").size());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, v.reglement.texteMoyen("bitcoin"));
 }
 
 void TestPanierVente::encaissement_messages_data() {

@@ -68,8 +68,8 @@ class TestVenteScreen : public QObject {
                                   .nom = u"Diarra"_s,
                                   .hashMotDePasse = hash,
                                   .caisseId = m.caisse});
-        if (!auth->connecter(u"caisse"_s, kMotDePasse).success)
-            qFatal("sign-in failed");
+        if (const auto r = auth->connecter(u"caisse"_s, kMotDePasse); !r.success)
+            qFatal("sign-in failed: %s", qPrintable(r.message));
         return m;
     }
 
@@ -104,6 +104,7 @@ private slots:
     }
     void init() {
         TestDatabase::vider();
+        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         auth = std::make_unique<AuthService>(DatabaseService::instance());
     }
     void cleanup() { auth.reset(); }

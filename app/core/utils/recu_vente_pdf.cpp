@@ -122,6 +122,7 @@ void tableLignes(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
     s.texte = Qt::black;
     s.zebre = QColor();
     s.espaceAvant = 0;
+    s.marge = 3;
     table.colonne(4)
         .colonne(1.5, Qt::AlignHCenter)
         .colonne(2, Qt::AlignRight)

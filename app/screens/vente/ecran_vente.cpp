@@ -677,6 +677,8 @@ void EcranVente::_charger() {
     _chargement = false;
     _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
     rafraichir();
+    // Back to the product search for the next sale (the loading page took the focus away).
+    _recherche->setFocus();
 }
 
 void EcranVente::_selectionnerProduit(const StockProduit &p) {

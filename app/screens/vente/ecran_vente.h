@@ -94,7 +94,8 @@ protected:
     // Redraws everything from the sale's state.
     void rafraichir();
 
-    const ServicesPartages &_services;
+    // A copy: the pointers outlive the screen, the struct handed over may not.
+    ServicesPartages _services;
     PanierVente _panier;
     ReglementVente _reglement;
 
