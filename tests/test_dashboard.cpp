@@ -212,9 +212,10 @@ private slots:
         QTest::addColumn<QString>("genre");
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QString>("titre");
+        // The sale page is built: no notice to read.
         QTest::newRow("sale") << 1 << 0 << "VenteScreen"
                               << "nav_1_0_2"
-                              << "Gestion de Vente";
+                              << "";
         QTest::newRow("sales history") << 1 << 9 << "HistoriqueVenteScreen"
                                        << "nav_1_9_2"
                                        << "Gestion de Vente";

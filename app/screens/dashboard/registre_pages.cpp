@@ -16,6 +16,8 @@
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transferts_screen.h"
+#include "screens/vente/vente_ligne_screen.h"
+#include "screens/vente/vente_screen.h"
 #include "services/codes_acces.h"
 #include "services/permissions.h"
 
@@ -81,8 +83,11 @@ QList<EntreePage> construire() {
     };
 
     return {
-        pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
-        pageVente(1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900)),
+        pageVente(0, "VenteScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900), false,
+                  [](const ContextePage &c) -> QWidget * { return new VenteScreen(c.services); }),
+        pageVente(
+            1, "VenteLigneScreen", CadrePage::carte(L::Reduite, 1150, H::Fixe, 900), false,
+            [](const ContextePage &c) -> QWidget * { return new VenteLigneScreen(c.services); }),
         pageVente(2, "ClientsScreen", CadrePage::zoneEntiere(), false,
                   [](const ContextePage &c) -> QWidget * { return new ClientsScreen(c.services); }),
         pageVente(

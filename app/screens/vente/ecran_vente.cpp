@@ -1,0 +1,933 @@
+#include "screens/vente/ecran_vente.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/utils/lecture_nombre.h"
+#include "core/utils/montant_formatter.h"
+#include "core/utils/recu_vente_pdf.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/snack_bar.h"
+#include "models/caisse_verrouillee_exception.h"
+#include "models/repartition_paiement_exception.h"
+#include "screens/shared/caisse_requise_view.h"
+#include "screens/vente/catalogue_vente_model.h"
+#include "screens/vente/panier_vente_model.h"
+#include "services/auth_service.h"
+#include "services/parametres_service.h"
+#include "services/vente_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFrame *filet(Qt::Orientation o) {
+    auto *f = new QFrame;
+    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    f->setFrameShadow(QFrame::Plain);
+    f->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().border.name()));
+    return f;
+}
+
+QLabel *petit(const QString &texte) {
+    auto *l = new QLabel(texte);
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().textMuted.name()));
+    return l;
+}
+
+// Keeps a field's suffix label at its right end as the field is resized.
+class SuffixeChamp : public QObject {
+public:
+    SuffixeChamp(QLineEdit *champ, const QString &texte) : QObject(champ), _champ(champ) {
+        _label = new QLabel(texte, champ);
+        _label->setStyleSheet(QStringLiteral("color: gray; font-size: 10px; background: "
+                                             "transparent;"));
+        _label->adjustSize();
+        champ->setTextMargins(0, 0, _label->width() + 6, 0);
+        champ->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            _label->move(_champ->width() - _label->width() - 6,
+                         (_champ->height() - _label->height()) / 2);
+        return false;
+    }
+
+private:
+    QLineEdit *_champ;
+    QLabel *_label;
+};
+
+// A money field: digits only, grouped while typing, right-aligned, "FCFA" after it.
+QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
+    auto *e = new QLineEdit;
+    e->setAlignment(Qt::AlignRight);
+    MontantFormatter::attach(e);
+    if (!suffixe.isEmpty())
+        new SuffixeChamp(e, suffixe);
+    return e;
+}
+
+QLabel *montantLabel(bool gras = false) {
+    auto *l = new QLabel;
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (gras)
+        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return l;
+}
+
+QString couleur(const QColor &c, const QString &extra = QString()) {
+    return QStringLiteral("color: %1; %2").arg(c.name(), extra);
+}
+
+} // namespace
+
+EcranVente::EcranVente(const ServicesPartages &services, bool prixParType, const QString &titre,
+                       QWidget *parent)
+    : QWidget(parent), _services(services), _panier(prixParType), _reglement(_panier),
+      _titre(titre), _dateOperation(QDateTime::currentDateTime()) {
+    confirmerEmballagesNonRendus = [this](const QList<VenteEmballage> &rangs) {
+        QStringList lignes{QStringLiteral("Cette vente laisse des emballages non rendus :")};
+        for (const VenteEmballage &e : rangs)
+            lignes << e.emballage.nom + " : " + Formatters::quantite(e.qteLivree - e.qteRendue) +
+                          " restant(s)";
+        lignes << QStringLiteral("Continuer l'encaissement ?");
+        return DialogConfirmation::demander(this, {QStringLiteral("⚠ Emballages non rendus"),
+                                                   lignes.join('\n'), QStringLiteral("Annuler"),
+                                                   QStringLiteral("Continuer")});
+    };
+    choisirImpression = [this](int id) {
+        DialogChoixImpression d(QStringLiteral("Voulez-vous imprimer le reçu ?"), this,
+                                QStringLiteral("✔ Vente %1 enregistrée").arg(id));
+        // After a sale, declining means going on without a receipt.
+        if (auto *b = d.findChild<QPushButton *>(QStringLiteral("annuler")))
+            b->setText(QStringLiteral("Ignorer"));
+        d.exec();
+        return d.choix();
+    };
+    apercu = [this](const RecuVenteData &d) { apercuRecuVente(this, d); };
+    imprimer = [this](const RecuVenteData &d) { imprimerRecuVente(this, d); };
+}
+
+EcranVente::~EcranVente() = default;
+
+void EcranVente::construire() {
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    _pile = new QStackedWidget;
+    racine->addWidget(_pile);
+
+    auto *chargement = new QWidget;
+    auto *lc = new QVBoxLayout(chargement);
+    auto *barre = new QProgressBar;
+    barre->setRange(0, 0);
+    barre->setMaximumWidth(200);
+    lc->addStretch();
+    lc->addWidget(barre, 0, Qt::AlignCenter);
+    lc->addStretch();
+    _pile->addWidget(chargement);
+    _pile->addWidget(new CaisseRequiseView);
+
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *titre = new QLabel(_titre);
+    titre->setObjectName(QStringLiteral("titreVente"));
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setMinimumHeight(36);
+    titre->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; font-size: 16px; "
+                       "font-weight: bold;")
+            .arg(AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name()));
+    v->addWidget(titre);
+    v->addWidget(construireEntete());
+    v->addWidget(filet(Qt::Horizontal));
+    auto *corps = new QHBoxLayout;
+    corps->setSpacing(0);
+    _colonneCatalogue = construireCatalogue();
+    corps->addWidget(_colonneCatalogue);
+    corps->addWidget(filet(Qt::Vertical));
+    auto *droite = new QVBoxLayout;
+    droite->setSpacing(0);
+    droite->addWidget(construireSaisieRapide());
+    droite->addWidget(filet(Qt::Horizontal));
+    droite->addWidget(construirePanier(), 1);
+    droite->addWidget(construireFooter());
+    corps->addLayout(droite, 1);
+    v->addLayout(corps, 1);
+    _pile->addWidget(page);
+    _charger();
+}
+
+QWidget *EcranVente::construireEntete() {
+    auto *bande = new QWidget;
+    auto *h = new QHBoxLayout(bande);
+    h->setContentsMargins(8, 6, 8, 6);
+    _zoneClient = construireZoneClient();
+    h->addWidget(_zoneClient, 0, Qt::AlignTop);
+    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(construireZoneEmballages(), 1);
+    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(construireZonePaiement(), 0, Qt::AlignTop);
+    return bande;
+}
+
+QWidget *EcranVente::construireZoneEmballages() {
+    auto *zone = new QWidget;
+    auto *v = new QVBoxLayout(zone);
+    v->setContentsMargins(4, 0, 4, 0);
+    v->addWidget(petit(QStringLiteral("Emballages livrés")));
+    _cellulesEmb = new QGridLayout;
+    _cellulesEmb->setSpacing(4);
+    v->addLayout(_cellulesEmb);
+    auto *ligne = new QHBoxLayout;
+    _consignationCase = new QCheckBox(QStringLiteral("Consignation :"));
+    _consignation = champMontant();
+    _consignation->setMaximumWidth(130);
+    _rendusCase = new QCheckBox(QStringLiteral("Emballages Rendus :"));
+    _rendusCase->setLayoutDirection(Qt::RightToLeft);
+    ligne->addWidget(_consignationCase);
+    ligne->addWidget(_consignation);
+    ligne->addSpacing(12);
+    ligne->addWidget(_rendusCase);
+    ligne->addStretch();
+    v->addLayout(ligne);
+    v->addStretch();
+    connect(_consignationCase, &QCheckBox::toggled, this, [this](bool on) {
+        _panier.setConsignationActive(on);
+        rafraichir();
+    });
+    // The field's own text, as the amount filter left it.
+    connect(_consignation, &QLineEdit::textEdited, this, [this] {
+        _panier.setConsignationTexte(_consignation->text());
+        rafraichir();
+    });
+    connect(_rendusCase, &QCheckBox::toggled, this, [this](bool on) {
+        _panier.setRendusAuto(on);
+        rafraichir();
+    });
+    return zone;
+}
+
+void EcranVente::construireCellulesEmballages() {
+    while (QLayoutItem *item = _cellulesEmb->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _netsEmb.clear();
+    _rendusEmb.clear();
+    const int parLigne = 4;
+    int i = 0;
+    for (const VenteEmballage &r : _panier.emballages()) {
+        auto *cellule = new QFrame;
+        cellule->setFrameShape(QFrame::StyledPanel);
+        auto *c = new QGridLayout(cellule);
+        c->setContentsMargins(4, 2, 4, 2);
+        QString nom = r.emballage.nom;
+        nom.replace(QStringLiteral("Emballage"), QStringLiteral("Emb"))
+            .replace(QStringLiteral("emballage"), QStringLiteral("Emb"));
+        auto *libelle = new QLabel(nom);
+        libelle->setToolTip(r.emballage.nom);
+        libelle->setMaximumWidth(120);
+        c->addWidget(libelle, 0, 0, 1, 2);
+        auto *net = new QLabel;
+        net->setAlignment(Qt::AlignCenter);
+        net->setMinimumWidth(40);
+        net->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 3px;")
+                               .arg(AppTheme::current().border.name()));
+        auto *rendu = new QLineEdit;
+        rendu->setAlignment(Qt::AlignCenter);
+        rendu->setMaximumWidth(56);
+        rendu->setToolTip(QStringLiteral("Rendus"));
+        rendu->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9., ]*")), rendu));
+        rendu->installEventFilter(this);
+        const int id = r.emballage.id;
+        connect(rendu, &QLineEdit::textEdited, this, [this, id](const QString &t) {
+            _panier.setRendu(id, t.trimmed().isEmpty() ? QStringLiteral("0") : t);
+            rafraichir();
+        });
+        connect(rendu, &QLineEdit::editingFinished, this, [this, rendu, id] {
+            if (rendu->text().trimmed().isEmpty())
+                _panier.setRendu(id, QStringLiteral("0"));
+            rafraichir();
+        });
+        c->addWidget(net, 1, 0);
+        c->addWidget(rendu, 1, 1);
+        _netsEmb.insert(id, net);
+        _rendusEmb.insert(id, rendu);
+        _cellulesEmb->addWidget(cellule, i / parLigne, i % parLigne);
+        ++i;
+    }
+}
+
+QWidget *EcranVente::construireZonePaiement() {
+    auto *zone = new QWidget;
+    auto *v = new QVBoxLayout(zone);
+    v->setContentsMargins(4, 0, 4, 0);
+    v->addWidget(petit(QStringLiteral("Mode de paiement")));
+    _modeChoix = new QComboBox;
+    _modeChoix->addItem(QStringLiteral("Cash"), QStringLiteral("cash"));
+    _modeChoix->addItem(QStringLiteral("Crédit"), QStringLiteral("credit"));
+    v->addWidget(_modeChoix);
+    v->addWidget(petit(QStringLiteral("Date opération")));
+    _date = new QDateEdit(_dateOperation.date());
+    _date->setCalendarPopup(true);
+    _date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    _date->setMinimumDate(QDate(2020, 1, 1));
+    _date->setMaximumDate(QDate::currentDate().addDays(1));
+    v->addWidget(_date);
+    v->addStretch();
+    connect(_modeChoix, &QComboBox::currentIndexChanged, this, [this] {
+        _reglement.setMode(_modeChoix->currentData().toString());
+        rafraichir();
+    });
+    connect(_date, &QDateEdit::dateChanged, this,
+            [this](const QDate &d) { _dateOperation = QDateTime(d, QTime(0, 0)); });
+    zone->setMinimumWidth(150);
+    return zone;
+}
+
+QWidget *EcranVente::construireCatalogue() {
+    auto *col = new QWidget;
+    auto *v = new QVBoxLayout(col);
+    v->setContentsMargins(6, 6, 6, 6);
+    _recherche = new QLineEdit;
+    _recherche->setPlaceholderText(QStringLiteral("Rechercher un produit…"));
+    _recherche->setClearButtonEnabled(true);
+    _recherche->addAction(
+        MaterialIcons::icone(QStringLiteral("search"), AppTheme::current().textMuted),
+        QLineEdit::LeadingPosition);
+    v->addWidget(_recherche);
+    _catalogueModel = new CatalogueVenteModel(this);
+    _catalogueModel->setPrix([this](const StockProduit &p) { return _panier.prixPourType(p); });
+    _catalogueVue = new QTableView;
+    _catalogueVue->setModel(_catalogueModel);
+    _catalogueVue->setSelectionMode(QAbstractItemView::NoSelection);
+    _catalogueVue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _catalogueVue->setAlternatingRowColors(true);
+    _catalogueVue->verticalHeader()->hide();
+    _catalogueVue->verticalHeader()->setDefaultSectionSize(34);
+    _catalogueVue->setShowGrid(false);
+    _catalogueVue->setWordWrap(false);
+    _catalogueVue->setTextElideMode(Qt::ElideRight);
+    auto *entete = _catalogueVue->horizontalHeader();
+    entete->setSectionResizeMode(CatalogueVenteModel::Nom, QHeaderView::Stretch);
+    entete->setSectionResizeMode(CatalogueVenteModel::Prix, QHeaderView::Fixed);
+    entete->setSectionResizeMode(CatalogueVenteModel::Stock, QHeaderView::Fixed);
+    entete->resizeSection(CatalogueVenteModel::Prix, 80);
+    entete->resizeSection(CatalogueVenteModel::Stock, 60);
+    v->addWidget(_catalogueVue, 1);
+    _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
+    _catalogueVide->setAlignment(Qt::AlignCenter);
+    _catalogueVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    v->addWidget(_catalogueVide, 1);
+    connect(_recherche, &QLineEdit::textChanged, this, [this](const QString &t) {
+        _catalogueModel->filtrer(t);
+        _catalogueVide->setVisible(_catalogueModel->rowCount() == 0);
+        _catalogueVue->setVisible(_catalogueModel->rowCount() > 0);
+    });
+    connect(_catalogueVue, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        _selectionnerProduit(_catalogueModel->produit(i.row()));
+    });
+    // Enter on a catalogue row picks it, as a click does.
+    connect(_catalogueVue, &QTableView::activated, this, [this](const QModelIndex &i) {
+        _selectionnerProduit(_catalogueModel->produit(i.row()));
+    });
+    return col;
+}
+
+QWidget *EcranVente::construireSaisieRapide() {
+    auto *bar = new QWidget;
+    bar->setFixedHeight(60);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(8, 8, 8, 8);
+    _produitNom = new QLabel;
+    h->addWidget(_produitNom, 4);
+    auto *validateur =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9., ]*")), bar);
+    _prix = new QLineEdit;
+    _prix->setPlaceholderText(QStringLiteral("Prix U."));
+    _prix->setAlignment(Qt::AlignRight);
+    _prix->setValidator(validateur);
+    _prix->setFixedWidth(110);
+    _qte = new QLineEdit(QStringLiteral("1"));
+    _qte->setPlaceholderText(QStringLiteral("Quantité"));
+    _qte->setAlignment(Qt::AlignCenter);
+    _qte->setValidator(validateur);
+    _qte->setFixedWidth(80);
+    _totalLigne = montantLabel(true);
+    _totalLigne->setFixedWidth(130);
+    auto *ajouter =
+        new QPushButton(MaterialIcons::icone(QStringLiteral("add"), AppTheme::current().onPrimary),
+                        QStringLiteral("Ajouter"));
+    ajouter->setObjectName(QStringLiteral("primaire"));
+    _ajouterBtn = ajouter;
+    h->addWidget(_prix);
+    h->addWidget(_qte);
+    h->addWidget(_totalLigne);
+    h->addWidget(ajouter);
+    connect(_prix, &QLineEdit::textChanged, this, [this] { rafraichir(); });
+    connect(_qte, &QLineEdit::textChanged, this, [this] { rafraichir(); });
+    connect(_qte, &QLineEdit::returnPressed, this, &EcranVente::_ajouterLigne);
+    connect(_prix, &QLineEdit::returnPressed, this, &EcranVente::_ajouterLigne);
+    connect(ajouter, &QPushButton::clicked, this, &EcranVente::_ajouterLigne);
+    return bar;
+}
+
+QWidget *EcranVente::construirePanier() {
+    auto *zone = new QWidget;
+    auto *v = new QVBoxLayout(zone);
+    v->setContentsMargins(4, 4, 4, 4);
+    _panierModel = new PanierVenteModel(_panier, this);
+    _panierModel->quantiteSaisie = [this](int ligne, double q) {
+        if (const QString refus = _panier.setQuantite(ligne, q); !refus.isEmpty())
+            _snack(refus, true);
+        panierModifie();
+    };
+    _panierVue = new QTableView;
+    _panierVue->setModel(_panierModel);
+    _panierVue->setSelectionMode(QAbstractItemView::NoSelection);
+    _panierVue->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    _panierVue->setAlternatingRowColors(true);
+    _panierVue->verticalHeader()->hide();
+    _panierVue->verticalHeader()->setDefaultSectionSize(46);
+    _panierVue->setShowGrid(false);
+    _panierVue->setWordWrap(false);
+    auto *e = _panierVue->horizontalHeader();
+    e->setSectionResizeMode(QHeaderView::Fixed);
+    e->setSectionResizeMode(PanierVenteModel::Nom, QHeaderView::Stretch);
+    e->resizeSection(PanierVenteModel::PrixU, 120);
+    e->resizeSection(PanierVenteModel::Moins, 30);
+    e->resizeSection(PanierVenteModel::Quantite, 50);
+    e->resizeSection(PanierVenteModel::Plus, 30);
+    e->resizeSection(PanierVenteModel::Montant, 130);
+    e->resizeSection(PanierVenteModel::Supprimer, 36);
+    v->addWidget(_panierVue, 1);
+    _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
+    _panierVide->setAlignment(Qt::AlignCenter);
+    _panierVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    v->addWidget(_panierVide, 1);
+    connect(_panierVue, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.row() >= _panier.lignes().size())
+            return;
+        const double q = _panier.lignes().at(i.row()).quantite;
+        QString refus;
+        if (i.column() == PanierVenteModel::Plus)
+            refus = _panier.setQuantite(i.row(), q + 1);
+        else if (i.column() == PanierVenteModel::Moins && q > 1)
+            refus = _panier.setQuantite(i.row(), q - 1);
+        else if (i.column() == PanierVenteModel::Supprimer)
+            _panier.supprimerLigne(i.row());
+        else
+            return;
+        if (!refus.isEmpty())
+            _snack(refus, true);
+        panierModifie();
+    });
+    return zone;
+}
+
+QWidget *EcranVente::construireFooter() {
+    const AppTheme &t = AppTheme::current();
+    auto *footer = new QFrame;
+    footer->setObjectName(QStringLiteral("footerVente"));
+    auto *h = new QHBoxLayout(footer);
+    h->setContentsMargins(8, 6, 8, 6);
+
+    auto *gauche = new QVBoxLayout;
+    auto rangee = [](const QString &libelle, QWidget *valeur, QWidget *icone = nullptr) {
+        auto *w = new QWidget;
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (icone)
+            l->addWidget(icone);
+        l->addWidget(new QLabel(libelle));
+        l->addStretch();
+        l->addWidget(valeur);
+        return w;
+    };
+    _totalBoisson = montantLabel();
+    gauche->addWidget(rangee(QStringLiteral("Total Boisson"), _totalBoisson));
+    _ligneRemise = new QWidget;
+    {
+        auto *l = new QHBoxLayout(_ligneRemise);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *ic = new QLabel;
+        ic->setPixmap(MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16));
+        l->addWidget(ic);
+        l->addWidget(new QLabel(QStringLiteral("Remise")));
+        l->addStretch();
+        _remisePct = new QLineEdit;
+        _remisePct->setAlignment(Qt::AlignRight);
+        _remisePct->setFixedWidth(60);
+        _remiseFcfa = new QLineEdit;
+        _remiseFcfa->setAlignment(Qt::AlignRight);
+        _remiseFcfa->setFixedWidth(100);
+        l->addWidget(_remisePct);
+        l->addWidget(new QLabel(QStringLiteral("%")));
+        l->addWidget(_remiseFcfa);
+        l->addWidget(new QLabel(QStringLiteral("FCFA")));
+        connect(_remisePct, &QLineEdit::textEdited, this, [this](const QString &s) {
+            _reglement.saisirRemisePct(s);
+            rafraichir();
+        });
+        connect(_remiseFcfa, &QLineEdit::textEdited, this, [this](const QString &s) {
+            _reglement.saisirRemiseFcfa(s);
+            rafraichir();
+        });
+    }
+    gauche->addWidget(_ligneRemise);
+    _consignationTotal = montantLabel();
+    gauche->addWidget(rangee(QStringLiteral("Consignation"), _consignationTotal));
+    _avoirUtilise = montantLabel();
+    _avoirUtilise->setStyleSheet(couleur(t.primary));
+    auto *icAvoir = new QLabel;
+    icAvoir->setPixmap(
+        MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary).pixmap(16, 16));
+    _ligneAvoir = rangee(QStringLiteral("Solde compte utilisé"), _avoirUtilise, icAvoir);
+    gauche->addWidget(_ligneAvoir);
+    _ardoiseIncluse = montantLabel();
+    _ardoiseIncluse->setStyleSheet(couleur(t.error));
+    auto *icArdoise = new QLabel;
+    icArdoise->setPixmap(MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16));
+    _ligneArdoise = rangee(QStringLiteral("Ardoise incluse"), _ardoiseIncluse, icArdoise);
+    gauche->addWidget(_ligneArdoise);
+    gauche->addWidget(filet(Qt::Horizontal));
+    _netARegler = montantLabel();
+    _netARegler->setStyleSheet(
+        QStringLiteral("color: #6B7B1F; font-size: 20px; font-weight: bold;"));
+    auto *lt = new QLabel(QStringLiteral("Total à régler"));
+    lt->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto *rt = new QWidget;
+    auto *rtl = new QHBoxLayout(rt);
+    rtl->setContentsMargins(0, 0, 0, 0);
+    rtl->addWidget(lt);
+    rtl->addStretch();
+    rtl->addWidget(_netARegler);
+    gauche->addWidget(rt);
+    gauche->addStretch();
+    h->addLayout(gauche, 1);
+    h->addWidget(filet(Qt::Vertical));
+
+    auto *droite = new QVBoxLayout;
+    auto payRow = [](QLabel *libelle, QWidget *controle) {
+        auto *w = new QWidget;
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        libelle->setFixedWidth(120);
+        l->addWidget(libelle);
+        l->addSpacing(8);
+        l->addWidget(controle, 1);
+        return w;
+    };
+    _libellePaye = new QLabel;
+    _montantPaye = champMontant();
+    _montantPaye->installEventFilter(this);
+    droite->addWidget(payRow(_libellePaye, _montantPaye));
+    connect(_montantPaye, &QLineEdit::textChanged, this, [this] {
+        _reglement.setMontantPayeTexte(_montantPaye->text());
+        rafraichir();
+    });
+    _blocCredit = new QWidget;
+    {
+        auto *l = new QVBoxLayout(_blocCredit);
+        l->setContentsMargins(0, 0, 0, 0);
+        _resteAPayer = montantLabel(true);
+        _resteAPayer->setStyleSheet(couleur(t.warning, QStringLiteral("font-weight: bold;")));
+        l->addWidget(payRow(new QLabel(QStringLiteral("Reste à payer")), _resteAPayer));
+    }
+    droite->addWidget(_blocCredit);
+    _blocCash = new QWidget;
+    {
+        auto *l = new QVBoxLayout(_blocCash);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        for (const QString &cle : ReglementVente::moyens()) {
+            QLineEdit *e = champMontant();
+            e->setProperty("moyen", cle);
+            e->installEventFilter(this);
+            _moyens.insert(cle, e);
+            QWidget *r = payRow(new QLabel(ReglementVente::libelleMoyen(cle)), e);
+            _lignesMoyens.insert(cle, r);
+            l->addWidget(r);
+            connect(e, &QLineEdit::textEdited, this, [this, cle, e] {
+                _reglement.saisirMoyen(cle, e->text());
+                rafraichir();
+            });
+        }
+        _vousLuiDevez = montantLabel(true);
+        _vousLuiDevez->setStyleSheet(couleur(t.primary, QStringLiteral("font-weight: bold;")));
+        l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
+        _versCompte = champMontant();
+        _versCompte->installEventFilter(this);
+        l->addWidget(payRow(new QLabel(libelleVersCompte()), _versCompte));
+        connect(_versCompte, &QLineEdit::textEdited, this, [this] {
+            _reglement.setVersCompteTexte(_versCompte->text());
+            rafraichir();
+        });
+        _montantRendu = montantLabel(true);
+        _montantRendu->setStyleSheet(couleur(t.success, QStringLiteral("font-weight: bold;")));
+        l->addWidget(payRow(new QLabel(QStringLiteral("Montant rendu")), _montantRendu));
+    }
+    droite->addWidget(_blocCash);
+    droite->addStretch();
+    h->addLayout(droite, 1);
+
+    _encaisserBtn =
+        new BusyButton(QStringLiteral("Encaisser"),
+                       MaterialIcons::icone(QStringLiteral("point_of_sale"), t.onPrimary));
+    _encaisserBtn->setObjectName(QStringLiteral("primaire"));
+    _encaisserBtn->setMinimumHeight(56);
+    connect(_encaisserBtn, &QPushButton::clicked, this, &EcranVente::_encaisser);
+    h->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
+
+    // Tab runs through the payment fields in their order on screen.
+    QWidget *precedent = _montantPaye;
+    for (const QString &cle : ReglementVente::moyens()) {
+        setTabOrder(precedent, _moyens.value(cle));
+        precedent = _moyens.value(cle);
+    }
+    setTabOrder(precedent, _versCompte);
+    setTabOrder(_versCompte, _encaisserBtn);
+    return footer;
+}
+
+bool EcranVente::eventFilter(QObject *watched, QEvent *event) {
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QWidget::eventFilter(watched, event);
+    const QString cle = edit->property("moyen").toString();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (!cle.isEmpty() && cle == _reglement.champCalcule()) {
+            _reglement.basculerChampCalcule(cle);
+            rafraichir();
+        } else if (!cle.isEmpty() || edit == _versCompte || _rendusEmb.values().contains(edit)) {
+            // A tap empties the field for a fresh amount.
+            edit->clear();
+            if (!cle.isEmpty())
+                _reglement.saisirMoyen(cle, QString());
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (edit == _montantPaye) {
+            _evaluerModePaiement();
+        } else if (edit->text().trimmed().isEmpty()) {
+            if (!cle.isEmpty()) {
+                _reglement.saisirMoyen(cle, QStringLiteral("0"));
+            } else if (edit == _versCompte) {
+                _reglement.setVersCompteTexte(QStringLiteral("0"));
+            } else {
+                const int id = _rendusEmb.key(edit, 0);
+                _panier.setRendu(id, QStringLiteral("0"));
+            }
+            rafraichir();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EcranVente::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const double s = std::max(1.0, width() / 1150.0);
+    if (_colonneCatalogue)
+        _colonneCatalogue->setFixedWidth(int(320 * s));
+    if (_zoneClient)
+        _zoneClient->setFixedWidth(int(320 * s - 73));
+}
+
+void EcranVente::_charger() {
+    _chargement = true;
+    _pile->setCurrentIndex(0);
+    const QList<StockProduit> produits = _services.vente->getProduits();
+    const QList<Emballage> emballages = chargerEmballages();
+    const ConfigCave config = _services.parametres->getConfig();
+    chargerComptes();
+    _panier.charger(produits, emballages);
+    _reglement.setConfig(config);
+    _catalogueModel->setProduits(produits);
+    _catalogueModel->filtrer(_recherche->text());
+    construireCellulesEmballages();
+    _chargement = false;
+    _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
+    rafraichir();
+    // Back to the product search for the next sale (the loading page took the focus away).
+    _recherche->setFocus();
+}
+
+void EcranVente::_selectionnerProduit(const StockProduit &p) {
+    _produitSelectionne = p;
+    _prix->setText(QString::number(_panier.prixPourType(p), 'f', 0));
+    _qte->setText(QStringLiteral("1"));
+    _catalogueModel->setSelectionne(p.id);
+    rafraichir();
+    _qte->setFocus();
+    _qte->selectAll();
+}
+
+void EcranVente::_ajouterLigne() {
+    if (!_produitSelectionne)
+        return;
+    if (const QString refus =
+            _panier.ajouterLigne(*_produitSelectionne, _qte->text(), _prix->text());
+        !refus.isEmpty()) {
+        _snack(refus, true);
+        return;
+    }
+    _produitSelectionne.reset();
+    _catalogueModel->setSelectionne(0);
+    _qte->setText(QStringLiteral("1"));
+    _prix->clear();
+    panierModifie();
+    _recherche->setFocus();
+}
+
+void EcranVente::panierModifie() {
+    _reglement.panierModifie();
+    _panierModel->actualiser();
+    rafraichir();
+}
+
+void EcranVente::compteChange(std::optional<double> solde, const QString &typeClient) {
+    _reglement.setSoldeCompte(solde);
+    _panier.setTypeClient(typeClient);
+    _catalogueModel->prixModifies();
+    panierModifie();
+}
+
+void EcranVente::_evaluerModePaiement() {
+    if (const auto avis = _reglement.evaluerModePaiement(basculeModeAuto()))
+        afficherAvis(*avis);
+    rafraichir();
+}
+
+void EcranVente::afficherAvis(const AvisVente &avis) {
+    _snack(avis.message, !avis.information);
+}
+
+void EcranVente::_snack(const QString &message, bool erreur) {
+    _dernierMessage = message;
+    SnackBar::afficher(this, message, erreur ? AppTheme::current().error : QColor(0x1A, 0x3A, 0x5C),
+                       3000);
+}
+
+void EcranVente::_encaisser() {
+    if (_enregistrement)
+        return;
+    if (const auto avis = _reglement.verifierEncaissement(clientRequis(), clientChoisi())) {
+        afficherAvis(*avis);
+        return;
+    }
+    const QList<VenteEmballage> nonRendus = _panier.emballagesNonRendus();
+    if (!nonRendus.isEmpty() && !confirmerEmballagesNonRendus(nonRendus))
+        return;
+    NouvelleVente vente = _reglement.nouvelleVente();
+    if (const auto refus = preparerCompte(vente)) {
+        afficherAvis(*refus);
+        return;
+    }
+    vente.caisseId = _services.auth->caisseId();
+    vente.userId = _services.auth->userId().value_or(0);
+    _enregistrement = true;
+    rafraichir();
+    QPointer<EcranVente> garde(this);
+    std::optional<int> id;
+    try {
+        id = _services.vente->saveVente(vente);
+    } catch (const CaisseVerrouilleeException &e) {
+        _enregistrement = false;
+        rafraichir();
+        _snack(e.message(), true);
+        return;
+    } catch (const RepartitionPaiementException &e) {
+        _enregistrement = false;
+        rafraichir();
+        _snack(e.message(), true);
+        return;
+    }
+    if (!garde)
+        return;
+    _enregistrement = false;
+    rafraichir();
+    if (!id) {
+        const EchecOperation &echec = _services.vente->dernierEchec();
+        _snack(echec.incertain && !echec.message.isEmpty()
+                   ? echec.message
+                   : QStringLiteral("Erreur lors de l'enregistrement"),
+               true);
+        return;
+    }
+    dialogImpression(*id, vente);
+    if (!garde)
+        return;
+    _reset();
+    _charger();
+}
+
+RecuVenteData EcranVente::recu(int folioId, const NouvelleVente &vente,
+                               const ConfigCave &cave) const {
+    RecuVenteData d;
+    d.id = folioId;
+    d.clientNom = nomRecu();
+    d.clientTel = contactRecu();
+    d.createdAt = _dateOperation;
+    d.lignes = vente.lignes;
+    d.emballages = vente.emballages;
+    d.modePaiement = vente.mode;
+    d.netAPayer = _reglement.netARegler();
+    d.montantPaye = _reglement.montantPaye();
+    d.montantRendu = _reglement.montantRendu();
+    d.versCompte = vente.versCompte;
+    d.soldeUtilise = vente.soldeUtilise;
+    d.detteReglee = vente.detteReglee;
+    d.consignation = vente.consignation;
+    d.cave = cave;
+    d.caissier = _services.auth->userNomComplet();
+    return d;
+}
+
+void EcranVente::dialogImpression(int folioId, const NouvelleVente &vente) {
+    const QString choix = choisirImpression(folioId);
+    if (choix != QLatin1String("apercu") && choix != QLatin1String("imprimer"))
+        return;
+    const RecuVenteData d = recu(folioId, vente, _services.parametres->getConfig());
+    if (choix == QLatin1String("apercu"))
+        apercu(d);
+    else
+        imprimer(d);
+}
+
+void EcranVente::_reset() {
+    _panier.vider();
+    _panier.reinitialiserEmballages();
+    _produitSelectionne.reset();
+    _catalogueModel->setSelectionne(0);
+    _qte->setText(QStringLiteral("1"));
+    _prix->clear();
+    _reglement.reinitialiser();
+    reinitialiserClient();
+    _panierModel->actualiser();
+    rafraichir();
+}
+
+void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
+    if (edit->text() != texte)
+        edit->setText(texte);
+}
+
+void EcranVente::rafraichir() {
+    if (_chargement || !_encaisserBtn)
+        return;
+    const AppTheme &t = AppTheme::current();
+    // Quick entry.
+    if (_produitSelectionne) {
+        _produitNom->setText(_produitSelectionne->nom);
+        _produitNom->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        QString prix = _prix->text();
+        const double total = LectureNombre::lire(_qte->text()).value_or(0.0) *
+                             LectureNombre::lire(prix.remove(' ')).value_or(0.0);
+        _totalLigne->setText(Formatters::montant(total));
+    } else {
+        _produitNom->setText(QStringLiteral("← Cliquer sur un produit"));
+        _produitNom->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+        _totalLigne->setText(QStringLiteral("—"));
+    }
+    _ajouterBtn->setEnabled(_produitSelectionne.has_value());
+    _catalogueVide->setVisible(_catalogueModel->rowCount() == 0);
+    _catalogueVue->setVisible(_catalogueModel->rowCount() > 0);
+    _panierVide->setVisible(_panier.estVide());
+    _panierVue->setVisible(!_panier.estVide());
+
+    // Packaging.
+    for (const VenteEmballage &r : _panier.emballages()) {
+        if (QLabel *net = _netsEmb.value(r.emballage.id))
+            net->setText(Formatters::quantite(r.qteLivree - r.qteRendue));
+        if (QLineEdit *rendu = _rendusEmb.value(r.emballage.id); rendu && !rendu->hasFocus())
+            majTexte(rendu, _panier.renduTexte(r.emballage.id));
+    }
+    {
+        const QSignalBlocker b1(_consignationCase), b2(_rendusCase);
+        _consignationCase->setChecked(_panier.consignationActive());
+        _rendusCase->setChecked(_panier.rendusAuto());
+    }
+    majTexte(_consignation, _panier.consignationTexte());
+    _consignation->setEnabled(_panier.consignationActive());
+    _consignation->setStyleSheet(couleur(_panier.consignationActive() ? t.success : t.textMuted));
+    {
+        const QSignalBlocker b(_modeChoix);
+        _modeChoix->setCurrentIndex(_reglement.mode() == QLatin1String("credit") ? 1 : 0);
+    }
+
+    // Footer.
+    rafraichirFooter();
+    rafraichirClient();
+}
+
+void EcranVente::rafraichirFooter() {
+    const AppTheme &t = AppTheme::current();
+    const bool credit = _reglement.mode() == QLatin1String("credit");
+    _totalBoisson->setText(Formatters::montant(_reglement.totalBoisson()));
+    _ligneRemise->setVisible(_reglement.remiseActivee());
+    if (!_remisePct->hasFocus())
+        majTexte(_remisePct, _reglement.remisePctTexte());
+    if (!_remiseFcfa->hasFocus())
+        majTexte(_remiseFcfa, _reglement.remiseFcfaTexte());
+    const double consignation = _reglement.consignationSaisie();
+    _consignationTotal->setText(Formatters::montant(consignation));
+    _consignationTotal->setStyleSheet(couleur(consignation > 0 ? t.success : t.textMuted));
+    _ligneAvoir->setVisible(_reglement.creditCompteDisponible() > 0);
+    _avoirUtilise->setText("- " + Formatters::montant(_reglement.creditCompteDisponible()));
+    _ligneArdoise->setVisible(_reglement.detteIncluse() > 0);
+    _ardoiseIncluse->setText("+ " + Formatters::montant(_reglement.detteIncluse()));
+    _netARegler->setText(Formatters::montant(_reglement.netARegler()));
+
+    _libellePaye->setText(credit ? QStringLiteral("Avance payée")
+                                 : QStringLiteral("Le client a payé"));
+    if (!_montantPaye->hasFocus())
+        majTexte(_montantPaye, _reglement.montantPayeTexte());
+    _blocCredit->setVisible(credit);
+    _resteAPayer->setText(Formatters::montant(_reglement.resteAPayer()));
+    _blocCash->setVisible(!credit && _reglement.montantPaye() > 0);
+    for (const QString &cle : ReglementVente::moyens()) {
+        _lignesMoyens.value(cle)->setVisible(_reglement.moyenOffert(cle));
+        QLineEdit *e = _moyens.value(cle);
+        const bool calcule = cle == _reglement.champCalcule();
+        if (calcule || !e->hasFocus())
+            majTexte(e, _reglement.texteMoyen(cle));
+        e->setStyleSheet(calcule ? QStringLiteral("font-style: italic; color: gray; "
+                                                  "background: #ECEFF1;")
+                                 : QString());
+    }
+    _vousLuiDevez->setText(Formatters::montant(_reglement.vousLuiDevez()));
+    if (!_versCompte->hasFocus())
+        majTexte(_versCompte, _reglement.versCompteTexte());
+    _montantRendu->setText(Formatters::montant(_reglement.montantRendu()));
+    _encaisserBtn->setBusy(_enregistrement);
+    _encaisserBtn->setEnabled(!_enregistrement && !_panier.estVide());
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "models/config_cave.h"
+#include "models/recu_vente_data.h"
+#include "screens/vente/panier_vente.h"
+#include "screens/vente/reglement_vente.h"
+#include "services_partages.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class BusyButton;
+class CatalogueVenteModel;
+class PanierVenteModel;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class QVBoxLayout;
+
+// What the two counter sale screens share: the header's packaging and payment zones, the
+// catalogue, the quick entry, the cart, the footer with totals and split, the cash-in with
+// its checks and dialogs, the receipt and the reset. Each screen adds its customer zone
+// and its way of giving the sale an account.
+class EcranVente : public QWidget {
+    Q_OBJECT
+public:
+    ~EcranVente() override;
+
+    PanierVente &panier() { return _panier; }
+    ReglementVente &reglement() { return _reglement; }
+
+    // Loads or reloads the catalogue, packaging types, settings and accounts.
+    void _charger();
+    // The cash-in of "Encaisser".
+    void _encaisser();
+    void _reset();
+    void _selectionnerProduit(const StockProduit &p);
+    void _ajouterLigne();
+    void _evaluerModePaiement();
+
+    // The dialogs, replaceable so that a test drives the screen without them.
+    std::function<bool(const QList<VenteEmballage> &)> confirmerEmballagesNonRendus;
+    // "", "apercu" or "imprimer".
+    std::function<QString(int folioId)> choisirImpression;
+    std::function<void(const RecuVenteData &)> apercu;
+    std::function<void(const RecuVenteData &)> imprimer;
+
+    // The last message shown, for the tests.
+    const QString &dernierMessage() const { return _dernierMessage; }
+    // Fields the tests type into.
+    QLineEdit *champRecherche() const { return _recherche; }
+    QLineEdit *champQuantite() const { return _qte; }
+    QLineEdit *champPrix() const { return _prix; }
+    QLineEdit *champMontantPaye() const { return _montantPaye; }
+    QLineEdit *champMoyen(const QString &cle) const { return _moyens.value(cle); }
+    QTableView *catalogue() const { return _catalogueVue; }
+    QTableView *vuePanier() const { return _panierVue; }
+    QComboBox *choixMode() const { return _modeChoix; }
+    BusyButton *boutonEncaisser() const { return _encaisserBtn; }
+
+protected:
+    EcranVente(const ServicesPartages &services, bool prixParType, const QString &titre,
+               QWidget *parent);
+
+    // Called once by the screen's constructor, after its own members exist.
+    void construire();
+
+    // The screen's part.
+    virtual QWidget *construireZoneClient() = 0;
+    virtual QList<Emballage> chargerEmballages() = 0;
+    virtual void chargerComptes() = 0;
+    // Step 8 of the cash-in: gives the sale its account; an answer refuses the sale.
+    virtual std::optional<AvisVente> preparerCompte(NouvelleVente &vente) = 0;
+    virtual bool clientRequis() const = 0;
+    virtual bool clientChoisi() const = 0;
+    virtual bool basculeModeAuto() const = 0;
+    virtual QString libelleVersCompte() const = 0;
+    virtual QString nomRecu() const = 0;
+    virtual QString contactRecu() const = 0;
+    virtual void reinitialiserClient() = 0;
+    virtual void rafraichirClient() = 0;
+
+    // The selected account changed: balance, price type and both choices.
+    void compteChange(std::optional<double> solde, const QString &typeClient);
+    void _snack(const QString &message, bool erreur);
+    // Redraws everything from the sale's state.
+    void rafraichir();
+
+    // A copy: the pointers outlive the screen, the struct handed over may not.
+    ServicesPartages _services;
+    PanierVente _panier;
+    ReglementVente _reglement;
+
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *construireEntete();
+    QWidget *construireZoneEmballages();
+    QWidget *construireZonePaiement();
+    QWidget *construireCatalogue();
+    QWidget *construireSaisieRapide();
+    QWidget *construirePanier();
+    QWidget *construireFooter();
+    void construireCellulesEmballages();
+    void panierModifie();
+    void afficherAvis(const AvisVente &avis);
+    RecuVenteData recu(int folioId, const NouvelleVente &vente, const ConfigCave &cave) const;
+    void dialogImpression(int folioId, const NouvelleVente &vente);
+    void rafraichirFooter();
+    void majTexte(QLineEdit *edit, const QString &texte);
+
+    QString _titre;
+    bool _chargement = true;
+    bool _enregistrement = false;
+    QDateTime _dateOperation;
+    std::optional<StockProduit> _produitSelectionne;
+    QString _dernierMessage;
+
+    QStackedWidget *_pile = nullptr;
+    QWidget *_colonneCatalogue = nullptr;
+    QWidget *_zoneClient = nullptr;
+    CatalogueVenteModel *_catalogueModel = nullptr;
+    QTableView *_catalogueVue = nullptr;
+    QLabel *_catalogueVide = nullptr;
+    QLineEdit *_recherche = nullptr;
+    QLabel *_produitNom = nullptr;
+    QLineEdit *_prix = nullptr;
+    QLineEdit *_qte = nullptr;
+    QLabel *_totalLigne = nullptr;
+    QWidget *_ajouterBtn = nullptr;
+    PanierVenteModel *_panierModel = nullptr;
+    QTableView *_panierVue = nullptr;
+    QLabel *_panierVide = nullptr;
+    QGridLayout *_cellulesEmb = nullptr;
+    QMap<int, QLabel *> _netsEmb;
+    QMap<int, QLineEdit *> _rendusEmb;
+    QCheckBox *_consignationCase = nullptr;
+    QLineEdit *_consignation = nullptr;
+    QCheckBox *_rendusCase = nullptr;
+    QComboBox *_modeChoix = nullptr;
+    QDateEdit *_date = nullptr;
+
+    QLabel *_totalBoisson = nullptr;
+    QWidget *_ligneRemise = nullptr;
+    QLineEdit *_remisePct = nullptr;
+    QLineEdit *_remiseFcfa = nullptr;
+    QLabel *_consignationTotal = nullptr;
+    QWidget *_ligneAvoir = nullptr;
+    QLabel *_avoirUtilise = nullptr;
+    QWidget *_ligneArdoise = nullptr;
+    QLabel *_ardoiseIncluse = nullptr;
+    QLabel *_netARegler = nullptr;
+    QLabel *_libellePaye = nullptr;
+    QLineEdit *_montantPaye = nullptr;
+    QWidget *_blocCredit = nullptr;
+    QLabel *_resteAPayer = nullptr;
+    QWidget *_blocCash = nullptr;
+    QMap<QString, QLineEdit *> _moyens;
+    QMap<QString, QWidget *> _lignesMoyens;
+    QLabel *_vousLuiDevez = nullptr;
+    QLineEdit *_versCompte = nullptr;
+    QLabel *_montantRendu = nullptr;
+    BusyButton *_encaisserBtn = nullptr;
+};
