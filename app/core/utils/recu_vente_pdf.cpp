@@ -1,10 +1,10 @@
 #include "core/utils/recu_vente_pdf.h"
 
-#include "core/utils/apercu_pdf.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/pdf/document_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 
 #include <QLocale>
 #include <QStringList>
