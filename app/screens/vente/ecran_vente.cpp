@@ -10,6 +10,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "models/repartition_paiement_exception.h"
@@ -304,7 +305,7 @@ QWidget *EcranVente::construireZonePaiement() {
         _dateOperation.date().toString(QStringLiteral("dd/MM/yyyy")));
     _date->setObjectName(QStringLiteral("dateOperation"));
     _date->setCursor(Qt::PointingHandCursor);
-    _date->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
+    _date->setProperty("variant", QStringLiteral("outlined"));
     v->addWidget(_date);
     v->addStretch();
     connect(_modeChoix, &QComboBox::currentIndexChanged, this, [this] {
@@ -378,7 +379,7 @@ QWidget *EcranVente::construireSaisieRapide() {
     bar->setFixedHeight(60);
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(8, 8, 8, 8);
-    _produitNom = new QLabel;
+    _produitNom = new LabelElide;
     h->addWidget(_produitNom, 4);
     auto *validateur =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9., ]*")), bar);
@@ -393,7 +394,7 @@ QWidget *EcranVente::construireSaisieRapide() {
     _qte->setValidator(validateur);
     _qte->setFixedWidth(80);
     _totalLigne = montantLabel(true);
-    _totalLigne->setFixedWidth(130);
+    _totalLigne->setMinimumWidth(90);
     auto *ajouter =
         new QPushButton(MaterialIcons::icone(QStringLiteral("add"), AppTheme::current().onPrimary),
                         QStringLiteral("Ajouter"));
@@ -551,7 +552,7 @@ QWidget *EcranVente::construireFooter() {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        libelle->setFixedWidth(120);
+        libelle->setMinimumWidth(120);
         l->addWidget(libelle);
         l->addSpacing(8);
         l->addWidget(controle, 1);
@@ -856,14 +857,14 @@ void EcranVente::rafraichir() {
     const AppTheme &t = AppTheme::current();
     // Quick entry.
     if (_produitSelectionne) {
-        _produitNom->setText(_produitSelectionne->nom);
+        _produitNom->setComplet(_produitSelectionne->nom);
         _produitNom->setStyleSheet(QStringLiteral("font-weight: bold;"));
         QString prix = _prix->text();
         const double total = LectureNombre::lire(_qte->text()).value_or(0.0) *
                              LectureNombre::lire(prix.remove(' ')).value_or(0.0);
         _totalLigne->setText(Formatters::montant(total));
     } else {
-        _produitNom->setText(QStringLiteral("← Cliquer sur un produit"));
+        _produitNom->setComplet(QStringLiteral("← Cliquer sur un produit"));
         _produitNom->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
         _totalLigne->setText(QStringLiteral("—"));
     }

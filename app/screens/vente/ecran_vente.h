@@ -14,6 +14,7 @@
 
 class BusyButton;
 class CatalogueVenteModel;
+class LabelElide;
 class PanierVenteModel;
 class QCheckBox;
 class QComboBox;
@@ -132,7 +133,7 @@ private:
     QTableView *_catalogueVue = nullptr;
     QLabel *_catalogueVide = nullptr;
     QLineEdit *_recherche = nullptr;
-    QLabel *_produitNom = nullptr;
+    LabelElide *_produitNom = nullptr;
     QLineEdit *_prix = nullptr;
     QLineEdit *_qte = nullptr;
     QLabel *_totalLigne = nullptr;
