@@ -467,7 +467,7 @@ private slots:
         const int a = produit(u"Castel"_s, 5);
         const int f = fournisseur();
         const int enAttente = *service.saveAppro(f, {commandee(a, 2, 100)}, {});
-        const int recue =
+        const int livree =
             *service.enregistrerCommandeDirecte({}, {}, f, {marchandise(a, 1, 100)}, 0);
         if (permissions.isEmpty())
             auth.deconnecter();
@@ -484,8 +484,8 @@ private slots:
         QVERIFY(!service.recevoirAppro(enAttente, {}, {}, {recue(ligneDe(enAttente, a), 2, 1)}));
         QVERIFY(!service.annulerAppro(enAttente));
         QVERIFY(!service.enregistrerCommandeDirecte({}, {}, f, {marchandise(a, 1, 1)}, 0));
-        QVERIFY(!service.modifierCommandeRecue(recue, {marchandise(a, 3, 1)}, 0));
-        QVERIFY(!service.annulerCommandeRecue(recue));
+        QVERIFY(!service.modifierCommandeRecue(livree, {marchandise(a, 3, 1)}, 0));
+        QVERIFY(!service.annulerCommandeRecue(livree));
         QVERIFY(!service.reprendreAppro(enAttente));
         QCOMPARE(empreinte(), avant);
     }

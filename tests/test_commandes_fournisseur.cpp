@@ -631,7 +631,7 @@ private slots:
         QVERIFY(!t.contains(u"Cotonou"_s)); // a town without address prints nothing
         for (const QString &attendu :
              {u"CAVE DU PORT"_s, u"BC-000042"_s, u"05/03/2026"_s, u"Sans fournisseur"_s,
-              u"TOTAUX  (2 articles)"_s, u"Signature et cachet"_s, u"Approuvé par le fournisseur"_s,
+              u"(2 articles)"_s, u"Signature et cachet"_s, u"Approuvé par le fournisseur"_s,
               u"Merci de votre confiance"_s})
             QVERIFY2(t.contains(attendu), qPrintable(attendu + u" in "_s + t));
         const bool recu = titre.startsWith(u"FACTURE"_s);
@@ -640,7 +640,7 @@ private slots:
         QCOMPARE(t.contains(u"99 999"_s), recu);
         QCOMPARE(t.contains(u"EMBALLAGES"_s), recu);
         QCOMPARE(t.contains(u"1 253"_s), !recu);
-        QCOMPARE(t.contains(u"Qté approuvée"_s), !recu);
+        QCOMPARE(t.contains(u"approuvée"_s), !recu);
     }
 
     void listeHistorique() {

@@ -276,7 +276,7 @@ bool ApproService::annulerAppro(int approId) {
                       "WHERE id = :id AND statut NOT IN ('recu', 'partiel', 'annule')"_s,
                       {{u"s"_s, u"annule"_s}, {u"id"_s, approId}})
                 .affectedRows != 1)
-            throw Refus(u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
+            throw SaisieRefusee(u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
         return true;
     });
 }
@@ -288,7 +288,7 @@ bool ApproService::reprendreAppro(int approId) {
                       "WHERE id = :id AND statut = 'annule'"_s,
                       {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}})
                 .affectedRows != 1)
-            throw Refus(u"La commande a été reprise ou supprimée entre-temps."_s);
+            throw SaisieRefusee(u"La commande a été reprise ou supprimée entre-temps."_s);
         return true;
     });
 }
