@@ -197,7 +197,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _table->horizontalHeader()->setFixedHeight(34);
     _table->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section { background: #1A3A5C; color: white; font-weight: 600; "
-        "border: none; padding: 0 8px; }"_s);
+        "border: none; padding: 0 2px; }"_s);
     _table->horizontalHeader()->setMinimumSectionSize(40);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,7 +214,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     colonneTable->addWidget(_vide);
     hz->addLayout(colonneTable, 1);
     _colonneDetail->setObjectName(u"colonneDetail"_s);
-    _colonneDetail->setFrameShape(QFrame::VLine);
+    _colonneDetail->setStyleSheet(u"#colonneDetail { border-left: 1px solid palette(mid); }"_s);
     auto *ld = new QVBoxLayout(_colonneDetail);
     ld->setContentsMargins(1, 0, 0, 0);
     ld->setSpacing(0);

@@ -157,8 +157,10 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     l->addLayout(bas);
 
     // Actions, as the state and the rights allow.
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
+    // Two buttons a row, so that the narrowest detail shows them whole.
+    auto *boutons = new QGridLayout;
+    boutons->setSpacing(8);
+    int n = 0;
     const auto ajouter = [&](const QString &label, const QString &icone, const char *variante,
                              const std::function<void(const StockAppro &)> &action) {
         auto *b = new QPushButton(label);
@@ -168,7 +170,8 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
             if (action)
                 action(_appro);
         });
-        boutons->addWidget(b);
+        boutons->addWidget(b, n / 2, n % 2);
+        ++n;
         return b;
     };
     const bool annule = a.estAnnule();
