@@ -2,11 +2,13 @@
 // direct orders, changes and cancellation of received orders) with the stock, packaging
 // and supplier account they move, amounts to the cent, and orders that fail half-way.
 #include "services/appro_service.h"
+#include "services/auth_service.h"
 #include "services/compte_fournisseur.h"
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -153,12 +155,18 @@ QString empreinte() {
 class TestApproService : public QObject {
     Q_OBJECT
 
-    ApproService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    ApproService service{DatabaseService::instance(), auth};
+    // The signed-in user, author of every write.
+    int moi = 0;
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"appro_service"_s); }
 
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        moi = SessionTest::ouvrir(auth, {.role = u"admin"_s});
+    }
 
     // ---- placing ----
 
@@ -226,11 +234,11 @@ private slots:
             ok = service.saveAppro(f, {commandee(cible, quantite, prix)}, {}).has_value();
         else if (operation == u"directe"_s)
             ok = service
-                     .enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+                     .enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
                                                  {marchandise(cible, quantite, prix)}, 0)
                      .has_value();
         else
-            ok = service.recevoirAppro(enAttente, 1, u"2026-03-10"_s, {},
+            ok = service.recevoirAppro(enAttente, u"2026-03-10"_s, {},
                                        {recue(ligneDe(enAttente, a), quantite, prix)});
         QVERIFY(!ok);
         QCOMPARE(service.dernierEchec().message, message);
@@ -249,7 +257,7 @@ private slots:
         const int id = *service.saveAppro(f, {commandee(a, 12, 1400), commandee(b, 2, 800)}, {});
 
         QVERIFY(service.recevoirAppro(
-            id, 7, u"2026-03-10"_s, {vides(e, 4)},
+            id, u"2026-03-10"_s, {vides(e, 4)},
             {recue(ligneDe(id, a), 10, 1500), recue(ligneDe(id, b), 2, 800)}));
 
         QCOMPARE(stock(a), 15.0);
@@ -268,7 +276,7 @@ private slots:
         QCOMPARE(RowReader::real(m, u"stock_apres"_s), 15.0);
         QCOMPARE(RowReader::text(m, u"motif"_s), u"Réception approvisionnement"_s);
         QCOMPARE(RowReader::text(m, u"reference"_s), u"APPRO-"_s + QString::number(id));
-        QCOMPARE(RowReader::integer(m, u"created_by"_s), 7);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), moi);
         const Row o =
             sql(u"SELECT * FROM approvisionnements WHERE id = :id"_s, {{u"id"_s, id}}).first();
         QCOMPARE(RowReader::text(o, u"statut"_s), u"recu"_s);
@@ -285,12 +293,12 @@ private slots:
         QCOMPARE(RowReader::text(tx.first(), u"type"_s), u"debit"_s);
         QCOMPARE(RowReader::real(tx.first(), u"montant"_s), 16600.0);
         QCOMPARE(RowReader::text(tx.first(), u"motif"_s), u"Réception commande stock"_s);
-        QCOMPARE(RowReader::integer(tx.first(), u"cree_par"_s), 7);
+        QCOMPARE(RowReader::integer(tx.first(), u"cree_par"_s), moi);
 
         // A second reception (a double click, another workstation) changes nothing.
         const QString avant = empreinte();
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
-        QVERIFY(!service.recevoirAppro(id, 7, u"2026-03-11"_s, {vides(e, 1)},
+        QVERIFY(!service.recevoirAppro(id, u"2026-03-11"_s, {vides(e, 1)},
                                        {recue(ligneDe(id, a), 10, 1500)}));
         QCOMPARE(empreinte(), avant);
     }
@@ -317,8 +325,7 @@ private slots:
         const int f = fournisseur();
         const int id = *service.saveAppro(f, {commandee(a, 6, 1500)}, {});
 
-        QVERIFY(
-            service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), qte, prix)}));
+        QVERIFY(service.recevoirAppro(id, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), qte, prix)}));
 
         QCOMPARE(stock(a), 5.0 + qte);
         QCOMPARE(prixAchat(a), prixAchatApres);
@@ -339,7 +346,7 @@ private slots:
         const int id = *service.saveAppro(f, {commandee(a, 2, 500)}, {});
         const int autre = *service.saveAppro(f, {commandee(b, 3, 100)}, {});
 
-        QVERIFY(service.recevoirAppro(id, 1, u"2026-03-10"_s, {},
+        QVERIFY(service.recevoirAppro(id, u"2026-03-10"_s, {},
                                       {recue(987654, 10, 1000), recue(ligneDe(autre, b), 3, 100),
                                        recue(ligneDe(id, a), 2, 500)}));
 
@@ -361,8 +368,7 @@ private slots:
         const int ligne = inserer(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, "
                                   "quantite) VALUES (:a, :p, 3)"_s,
                                   {{u"a"_s, id}, {u"p"_s, a}});
-        QVERIFY(
-            service.recevoirAppro(id, 1, u"2026-03-10"_s, {vides(e, 1)}, {recue(ligne, 3, 900)}));
+        QVERIFY(service.recevoirAppro(id, u"2026-03-10"_s, {vides(e, 1)}, {recue(ligne, 3, 900)}));
         QCOMPARE(stock(a), 3.0);
         QCOMPARE(surCommande(id, e), qMakePair(3.0, 1.0));
         QCOMPARE(valeur(u"SELECT COUNT(*) FROM fournisseur_emballages"_s), 0.0);
@@ -376,10 +382,9 @@ private slots:
         QVERIFY(service.annulerAppro(id));
         const QString avant = empreinte();
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
-        QVERIFY(
-            !service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)}));
+        QVERIFY(!service.recevoirAppro(id, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)}));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
-        QVERIFY(!service.recevoirAppro(987654, 1, u"2026-03-10"_s, {}, {}));
+        QVERIFY(!service.recevoirAppro(987654, u"2026-03-10"_s, {}, {}));
         QCOMPARE(empreinte(), avant);
     }
 
@@ -406,7 +411,7 @@ private slots:
         });
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ recevoirAppro: "_s));
         const bool recu =
-            service.recevoirAppro(id, 1, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)});
+            service.recevoirAppro(id, u"2026-03-10"_s, {}, {recue(ligneDe(id, a), 2, 500)});
         commit.join();
         QVERIFY(!recu);
         QCOMPARE(stock(a), 7.0);
@@ -418,26 +423,91 @@ private slots:
 
     void annulerEtReprendre_data() {
         QTest::addColumn<QString>("depart");
+        QTest::addColumn<bool>("annule");
         QTest::addColumn<QString>("apresAnnuler");
+        QTest::addColumn<bool>("repris");
         QTest::addColumn<QString>("apresReprendre");
-        QTest::newRow("en_attente") << u"en_attente"_s << u"annule"_s << u"en_attente"_s;
-        QTest::newRow("recu") << u"recu"_s << u"recu"_s << u"recu"_s;
-        QTest::newRow("partiel") << u"partiel"_s << u"partiel"_s << u"partiel"_s;
-        QTest::newRow("annule") << u"annule"_s << u"annule"_s << u"en_attente"_s;
+        QTest::newRow("en_attente")
+            << u"en_attente"_s << true << u"annule"_s << false << u"en_attente"_s;
+        QTest::newRow("recu") << u"recu"_s << false << u"recu"_s << false << u"recu"_s;
+        QTest::newRow("partiel") << u"partiel"_s << false << u"partiel"_s << false << u"partiel"_s;
+        QTest::newRow("annule") << u"annule"_s << false << u"annule"_s << true << u"en_attente"_s;
     }
 
+    // Nothing changed (received or changed meanwhile) answers false.
     void annulerEtReprendre() {
         QFETCH(QString, depart);
+        QFETCH(bool, annule);
         QFETCH(QString, apresAnnuler);
+        QFETCH(bool, repris);
         QFETCH(QString, apresReprendre);
         const int id =
             inserer(u"INSERT INTO approvisionnements (statut) VALUES (:s)"_s, {{u"s"_s, depart}});
-        QVERIFY(service.annulerAppro(id));
+        if (!annule)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ annulerAppro: "_s));
+        QCOMPARE(service.annulerAppro(id), annule);
         QCOMPARE(statut(id), apresAnnuler);
         sql(u"UPDATE approvisionnements SET statut = :s WHERE id = :id"_s,
             {{u"s"_s, depart}, {u"id"_s, id}});
-        QVERIFY(service.reprendreAppro(id));
+        if (!repris)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ reprendreAppro: "_s));
+        QCOMPARE(service.reprendreAppro(id), repris);
         QCOMPARE(statut(id), apresReprendre);
+    }
+
+    // Every write needs a signed-in user holding its right; a refusal writes nothing.
+    void ecrituresSansDroit_data() {
+        QTest::addColumn<QString>("permissions"); // empty: nobody signed in
+        QTest::newRow("signed out") << QString();
+        QTest::newRow("no order right") << u"[2, 201]"_s;
+    }
+
+    void ecrituresSansDroit() {
+        QFETCH(QString, permissions);
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int enAttente = *service.saveAppro(f, {commandee(a, 2, 100)}, {});
+        const int livree =
+            *service.enregistrerCommandeDirecte({}, {}, f, {marchandise(a, 1, 100)}, 0);
+        if (permissions.isEmpty())
+            auth.deconnecter();
+        else
+            SessionTest::ouvrir(auth, {.role = u"caissier"_s, .permissions = permissions});
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ "_s));
+        QVERIFY(!service.saveAppro(f, {commandee(a, 2, 100)}, {}));
+        QVERIFY(!service.recevoirAppro(enAttente, {}, {}, {recue(ligneDe(enAttente, a), 2, 1)}));
+        QVERIFY(!service.annulerAppro(enAttente));
+        QVERIFY(!service.enregistrerCommandeDirecte({}, {}, f, {marchandise(a, 1, 1)}, 0));
+        QVERIFY(!service.modifierCommandeRecue(livree, {marchandise(a, 3, 1)}, 0));
+        QVERIFY(!service.annulerCommandeRecue(livree));
+        QVERIFY(!service.reprendreAppro(enAttente));
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // The picked order day is stored; no day leaves it empty (the creation day is shown).
+    void dateCommande() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int avecJour = *service.saveAppro(f, {commandee(a, 1, 0)}, {}, u"2026-02-03"_s);
+        const int sansJour = *service.saveAppro(f, {commandee(a, 1, 0)}, {});
+        QCOMPARE(RowReader::text(sql(u"SELECT date_commande FROM approvisionnements WHERE id = "
+                                     ":id"_s,
+                                     {{u"id"_s, avecJour}})
+                                     .first(),
+                                 u"date_commande"_s),
+                 u"2026-02-03"_s);
+        QVERIFY(sql(u"SELECT date_commande FROM approvisionnements WHERE id = :id"_s,
+                    {{u"id"_s, sansJour}})
+                    .first()
+                    .value(u"date_commande"_s)
+                    .isNull());
+        QVERIFY(!service.saveAppro(f, {commandee(a, 1, 0)}, {}, u"2026-13-45"_s));
     }
 
     // ---- direct orders ----
@@ -467,7 +537,7 @@ private slots:
             {{u"e"_s, e}});
 
         const std::optional<int> id = service.enregistrerCommandeDirecte(
-            9, u"2026-03-10"_s, {vides(e, 2)}, f, {marchandise(a, 10, prix)}, paye);
+            u"2026-03-10"_s, {vides(e, 2)}, f, {marchandise(a, 10, prix)}, paye);
 
         QVERIFY(id);
         const Row o =
@@ -480,12 +550,13 @@ private slots:
         QCOMPARE(RowReader::real(l, u"quantite"_s), 10.0);
         QCOMPARE(RowReader::real(l, u"qte_recue"_s), 10.0);
         QCOMPARE(stock(a), 15.0);
-        QCOMPARE(prixAchat(a), prix);
+        // An unpriced line keeps the product's purchase price.
+        QCOMPARE(prixAchat(a), prix > 0 ? prix : 1200.0);
         const Row m = journal(a).value(0);
         QCOMPARE(RowReader::text(m, u"motif"_s), u"Réception commande directe"_s);
         QCOMPARE(RowReader::text(m, u"reference"_s), u"APPRO-"_s + QString::number(*id));
         QCOMPARE(RowReader::real(m, u"stock_avant"_s), 5.0);
-        QCOMPARE(RowReader::integer(m, u"created_by"_s), 9);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), moi);
         QCOMPARE(chezFournisseur(f, e), qMakePair(10.0, 2.0));
         QCOMPARE(surCommande(*id, e), qMakePair(10.0, 2.0));
         QCOMPARE(videsMagasin(e), 4.0);
@@ -494,7 +565,7 @@ private slots:
         for (const Row &t : compte(*id)) {
             lu << RowReader::text(t, u"type"_s) + u':' +
                       QString::number(RowReader::real(t, u"montant"_s));
-            QCOMPARE(RowReader::integer(t, u"cree_par"_s), 9);
+            QCOMPARE(RowReader::integer(t, u"cree_par"_s), moi);
         }
         QCOMPARE(lu, ecritures);
     }
@@ -509,7 +580,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              "✗ enregistrerCommandeDirecte: Le montant payé dépasse le montant "
                              "total de la commande");
-        QCOMPARE(service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {vides(e, 2)}, f,
+        QCOMPARE(service.enregistrerCommandeDirecte(u"2026-03-10"_s, {vides(e, 2)}, f,
                                                     {marchandise(a, 10, 1500)}, 20000),
                  std::nullopt);
         QCOMPARE(empreinte(), avant);
@@ -521,7 +592,7 @@ private slots:
         const int e = emballage();
         const int a = produit(u"Castel"_s, 5, e);
         const int f = fournisseur();
-        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
                                                            {marchandise(a, 10, 1500)}, 5000);
         QCOMPARE(solde(f), 10000.0);
 
@@ -567,7 +638,7 @@ private slots:
     void modifierCommandeRecueRefusals() {
         const int a = produit(u"Castel"_s, 5);
         const int f = fournisseur();
-        const int recue = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+        const int recue = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
                                                               {marchandise(a, 10, 1500)}, 5000);
         const int enAttente = *service.saveAppro(f, {commandee(a, 3, 100)}, {});
         const QString avant = empreinte();
@@ -588,7 +659,7 @@ private slots:
         const int f = fournisseur();
         sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
             {{u"e"_s, e}});
-        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {vides(e, 2)}, f,
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {vides(e, 2)}, f,
                                                            {marchandise(a, 10, 1500)}, 5000);
         // The supplier's balance was partly settled elsewhere: it never goes below 0.
         sql(u"UPDATE fournisseur_emballages SET qte_envoyees = 3"_s);
@@ -611,10 +682,15 @@ private slots:
         QCOMPARE(videsMagasin(e), 6.0);
         QCOMPARE(statut(id), u"annule"_s);
         QCOMPARE(valeur(u"SELECT qte_recue FROM lignes_approvisionnement"_s), 10.0);
-        // Owed 10 000 on the order: settled.
+        // Owed 10 000 on the order: settled by a reversal under its own reference, which
+        // never reads as money paid for the order.
         QCOMPARE(solde(f), 0.0);
-        const QList<Row> tx = compte(id);
-        QCOMPARE(tx.size(), 3);
+        QCOMPARE(compte(id).size(), 2);
+        const QList<Row> tx =
+            sql(u"SELECT * FROM fournisseur_transactions WHERE ref_source = :ref"_s,
+                {{u"ref"_s, u"ANNUL-APPRO-"_s + QString::number(id)}})
+                .rows;
+        QCOMPARE(tx.size(), 1);
         QCOMPARE(RowReader::text(tx.last(), u"type"_s), u"paiement"_s);
         QCOMPARE(RowReader::real(tx.last(), u"montant"_s), 10000.0);
         QCOMPARE(RowReader::text(tx.last(), u"motif"_s), u"Annulation commande reçue"_s);
@@ -631,9 +707,62 @@ private slots:
         // Resumed, it can be received again with its lines as they were.
         QVERIFY(service.reprendreAppro(id));
         QCOMPARE(statut(id), u"en_attente"_s);
-        QVERIFY(
-            service.recevoirAppro(id, 1, u"2026-03-12"_s, {}, {recue(ligneDe(id, a), 10, 1500)}));
+        QVERIFY(service.recevoirAppro(id, u"2026-03-12"_s, {}, {recue(ligneDe(id, a), 10, 1500)}));
         QCOMPARE(stock(a), 15.0);
+        QCOMPARE(solde(f), 15000.0);
+        // Cancelled again, only the second receipt's debt is reversed.
+        QVERIFY(service.annulerCommandeRecue(id));
+        QCOMPARE(solde(f), 0.0);
+        QCOMPARE(stock(a), 5.0);
+    }
+
+    // Another workstation cancels the same received order and commits while this one waits
+    // on the order row: the goods leave once and the debt is settled once.
+    void annulerCommandeRecueRacesAnotherWorkstation() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 10, 100)}, 0);
+        Connexion poste(TestDatabase::parametres());
+        QCOMPARE(poste.ouvrir(), QString());
+        poste.query(u"START TRANSACTION"_s);
+        QCOMPARE(poste
+                     .query(u"UPDATE approvisionnements SET statut = 'annule' WHERE id = :id "
+                            "AND statut = 'recu'"_s,
+                            {{u"id"_s, id}})
+                     .affectedRows,
+                 1);
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            poste.query(u"COMMIT"_s);
+        });
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ annulerCommandeRecue: "_s));
+        const bool annule = service.annulerCommandeRecue(id);
+        commit.join();
+        QVERIFY(!annule);
+        QCOMPARE(stock(a), 15.0);
+        QCOMPARE(solde(f), 1000.0);
+        // Only the other workstation's status change happened.
+        sql(u"UPDATE approvisionnements SET statut = 'recu' WHERE id = :id"_s, {{u"id"_s, id}});
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // A line whose product was made inactive since is rewritten like any other.
+    void modifierAvecProduitInactif() {
+        const int a = produit(u"Castel"_s, 5);
+        const int b = produit(u"Flag"_s, 2);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(
+            u"2026-03-10"_s, {}, f, {marchandise(a, 10, 100), marchandise(b, 4, 50)}, 0);
+        sql(u"UPDATE tarifs SET actif = 0 WHERE id = :b"_s, {{u"b"_s, b}});
+        QVERIFY(
+            service.modifierCommandeRecue(id, {marchandise(a, 8, 100), marchandise(b, 4, 0)}, 0));
+        QCOMPARE(stock(a), 13.0);
+        QCOMPARE(stock(b), 6.0);
+        // The unpriced line keeps the product's purchase price.
+        QCOMPARE(prixAchat(b), 50.0);
+        QCOMPARE(solde(f), 800.0);
     }
 
     void annulerCommandeRecueSoldee_data() {
@@ -650,7 +779,7 @@ private slots:
         QFETCH(QString, ligneAjoutee);
         const int a = produit(u"Castel"_s, 5);
         const int f = fournisseur();
-        const int id = *service.enregistrerCommandeDirecte(1, u"2026-03-10"_s, {}, f,
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
                                                            {marchandise(a, 10, 1500)}, 5000);
         sql(u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, ref_source) "
             "VALUES (:f, 'paiement', :m, :ref)"_s,
@@ -661,16 +790,21 @@ private slots:
         QVERIFY(service.annulerCommandeRecue(id));
 
         QCOMPARE(solde(f), avant + variationSolde);
-        const QList<Row> tx = compte(id);
-        QCOMPARE(tx.size(), lignes + (ligneAjoutee.isEmpty() ? 0 : 1));
+        QCOMPARE(compte(id).size(), lignes);
+        const QList<Row> tx =
+            sql(u"SELECT * FROM fournisseur_transactions WHERE ref_source = :ref"_s,
+                {{u"ref"_s, u"ANNUL-APPRO-"_s + QString::number(id)}})
+                .rows;
+        QCOMPARE(tx.size(), ligneAjoutee.isEmpty() ? 0 : 1);
         if (!ligneAjoutee.isEmpty())
             QCOMPARE(RowReader::text(tx.last(), u"type"_s) + u':' +
                          QString::number(RowReader::real(tx.last(), u"montant"_s)),
                      ligneAjoutee);
-        // The order's account ends at 0 either way.
+        // The order's account and its reversal end at 0 either way.
         QCOMPARE(valeur(u"SELECT SUM(CASE WHEN type = 'debit' THEN montant ELSE -montant END) "
-                        "FROM fournisseur_transactions WHERE ref_source = :ref"_s,
-                        {{u"ref"_s, u"APPRO-"_s + QString::number(id)}}),
+                        "FROM fournisseur_transactions WHERE ref_source IN (:ref, :annul)"_s,
+                        {{u"ref"_s, u"APPRO-"_s + QString::number(id)},
+                         {u"annul"_s, u"ANNUL-APPRO-"_s + QString::number(id)}}),
                  0.0);
     }
 
@@ -693,13 +827,13 @@ private slots:
         int id = 0;
         if (operation == u"directe"_s) {
             id = *service.enregistrerCommandeDirecte(
-                1, u"2026-03-10"_s, {}, f,
-                {marchandise(a, 2.5, 100.33), marchandise(b, 1.25, 40.13)}, 300.99);
+                u"2026-03-10"_s, {}, f, {marchandise(a, 2.5, 100.33), marchandise(b, 1.25, 40.13)},
+                300.99);
         } else {
             id = *service.saveAppro(f, {commandee(a, 2.5, 100.33), commandee(b, 1.25, 40.13)}, {});
             if (operation == u"reception"_s)
                 QVERIFY(service.recevoirAppro(
-                    id, 1, u"2026-03-10"_s, {},
+                    id, u"2026-03-10"_s, {},
                     {recue(ligneDe(id, a), 2.5, 100.33), recue(ligneDe(id, b), 1.25, 40.13)}));
         }
 
@@ -756,7 +890,7 @@ private slots:
         const int enAttente =
             *service.saveAppro(f, {commandee(a, 3, 500), commandee(b, 7, 400)}, {});
         const int livree = *service.enregistrerCommandeDirecte(
-            1, u"2026-03-10"_s, {}, f, {marchandise(a, 4, 500), marchandise(b, 2, 400)}, 1000);
+            u"2026-03-10"_s, {}, f, {marchandise(a, 4, 500), marchandise(b, 2, 400)}, 1000);
         const QString avant = empreinte();
         auto retirer = EtatBase::panne(table, condition);
         if (!ligne.isEmpty())
@@ -768,11 +902,11 @@ private slots:
                 service.saveAppro(f, {commandee(a, 2, 500), commandee(b, 7, 400)}, {}).has_value();
         else if (operation == u"reception"_s)
             reussi = service.recevoirAppro(
-                enAttente, 1, u"2026-03-11"_s, {vides(e, 2)},
+                enAttente, u"2026-03-11"_s, {vides(e, 2)},
                 {recue(ligneDe(enAttente, a), 3, 500), recue(ligneDe(enAttente, b), 7, 400)});
         else if (operation == u"directe"_s)
             reussi = service
-                         .enregistrerCommandeDirecte(1, u"2026-03-11"_s, {vides(e, 2)}, f,
+                         .enregistrerCommandeDirecte(u"2026-03-11"_s, {vides(e, 2)}, f,
                                                      {marchandise(a, 2, 500)}, 500)
                          .has_value();
         else if (operation == u"modification"_s)

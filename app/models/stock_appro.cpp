@@ -8,7 +8,7 @@ StockAppro StockAppro::fromJson(const Row &row) {
     a.fournisseurId = RowReader::intOrNone(row, u"fournisseur_id"_s);
     a.fournisseurNom = RowReader::text(row, u"fournisseur_nom"_s);
     a.dateCommande =
-        RowReader::datePart(RowReader::first(row, {u"created_at"_s, u"date_commande"_s}));
+        RowReader::datePart(RowReader::first(row, {u"date_commande"_s, u"created_at"_s}));
     a.notes = RowReader::text(row, u"notes"_s);
     a.statut = RowReader::text(row, u"statut"_s, u"en_attente"_s);
     a.montantTotal = RowReader::real(RowReader::first(row, {u"montant_total"_s, u"total_ht"_s}));

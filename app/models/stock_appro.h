@@ -14,7 +14,7 @@ struct StockAppro {
     int id = 0;
     std::optional<int> fournisseurId;
     QString fournisseurNom;
-    // "yyyy-MM-dd".
+    // "yyyy-MM-dd": the day picked when the order was placed, else its creation day.
     QString dateCommande;
     QString notes;
     // "en_attente", "recu", "partiel" or "annule".

@@ -2,13 +2,17 @@
 
 #include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/compte_fournisseur.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/journal_stock.h"
 #include "services/refus.h"
 #include "services/valeurs_saisies.h"
 
+#include <QDate>
 #include <QHash>
+#include <QStringList>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +43,16 @@ QString refAppro(int approId) {
     return u"APPRO-"_s + QString::number(approId);
 }
 
-// A day given by a screen; an empty text is no day.
-QVariant jour(const QString &date) {
-    return date.trimmed().isEmpty() ? QVariant() : QVariant(date.trimmed());
+// A day given by a screen ("yyyy-MM-dd"); an empty text is no day, any other text that
+// is not a day is refused.
+QVariant jourValide(const QString &date) {
+    const QString t = date.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        throw Refus(u"Date invalide : %1"_s.arg(t));
+    return d.toString(Qt::ISODate);
 }
 
 std::optional<int> fournisseurDe(Connexion &cx, int approId) {
@@ -142,27 +153,31 @@ double receptionDirecte(Connexion &cx, int approId, std::optional<int> fournisse
     l.motif = motif;
     l.reference = refAppro(approId);
     l.createdBy = userId;
-    JournalStock::deplacer(cx, l, q, p);
+    // A price left at 0 is no price: the product keeps its purchase price.
+    JournalStock::deplacer(cx, l, q, p > 0 ? std::optional<double>(p) : std::nullopt);
     emballagesEnvoyes(cx, approId, fournisseurId, ligne.produitId, q);
     return montantLigne(q, p);
 }
 
 } // namespace
 
-ApproService::ApproService(DatabaseService &db) : _db(db) {}
+ApproService::ApproService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 // ---- placing, receiving, cancelling, resuming ----
 
 std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneCommande> &lignes,
-                                           const QString &notes) {
+                                           const QString &notes, const QString &dateCommande) {
     return repondre(lcAppro, nullptr, std::optional<int>(), _dernierEchec, [&] {
+        GardeAcces::exiger(_auth, SousDroit::FournisseurBonCommande);
+        const QVariant date = jourValide(dateCommande);
         return _db.transaction([&](Connexion &cx) {
             const int id = static_cast<int>(
-                cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes) "
-                         "VALUES (:fid, :statut, :notes)"_s,
+                cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
+                         "date_commande) VALUES (:fid, :statut, :notes, :date)"_s,
                          {{u"fid"_s, fournisseurId},
                           {u"statut"_s, u"en_attente"_s},
-                          {u"notes"_s, notes}})
+                          {u"notes"_s, notes},
+                          {u"date"_s, date}})
                     .lastInsertId);
             double total = 0.0;
             for (const LigneCommande &ligne : lignes) {
@@ -185,10 +200,12 @@ std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneC
     });
 }
 
-bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLivraison,
+bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
                                  const QList<RetourVide> &retours,
                                  const QList<LigneRecue> &lignesRecues) {
     return repondre(lcAppro, "✗ recevoirAppro: ", false, _dernierEchec, [&] {
+        const int userId = GardeAcces::exiger(_auth, SousDroit::FournisseurReceptionner);
+        const QVariant date = jourValide(dateLivraison);
         return _db.transaction([&](Connexion &cx) {
             // Receiving first is the guard: two clicks or two workstations receive once.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'recu' "
@@ -241,7 +258,7 @@ bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLiv
             total = auCentime(total);
             cx.query(u"UPDATE approvisionnements SET date_livraison=:date, montant_total=:montant "
                      "WHERE id=:id"_s,
-                     {{u"date"_s, jour(dateLivraison)}, {u"montant"_s, total}, {u"id"_s, approId}});
+                     {{u"date"_s, date}, {u"montant"_s, total}, {u"id"_s, approId}});
             if (fournisseur && total > 0)
                 CompteFournisseur::ecrire(cx, {*fournisseur, u"debit"_s, total,
                                                u"Réception commande stock"_s, refAppro(approId),
@@ -253,29 +270,40 @@ bool ApproService::recevoirAppro(int approId, int userId, const QString &dateLiv
 
 bool ApproService::annulerAppro(int approId) {
     return repondre(lcAppro, "✗ annulerAppro: ", false, _dernierEchec, [&] {
-        _db.query(u"UPDATE approvisionnements SET statut = :s "
-                  "WHERE id = :id AND statut NOT IN ('recu', 'partiel')"_s,
-                  {{u"s"_s, u"annule"_s}, {u"id"_s, approId}});
+        GardeAcces::exiger(_auth, SousDroit::FournisseurAnnulerCommande);
+        // No row changed: the order was received, cancelled or removed meanwhile.
+        if (_db.query(u"UPDATE approvisionnements SET statut = :s "
+                      "WHERE id = :id AND statut NOT IN ('recu', 'partiel', 'annule')"_s,
+                      {{u"s"_s, u"annule"_s}, {u"id"_s, approId}})
+                .affectedRows != 1)
+            throw SaisieRefusee(u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
         return true;
     });
 }
 
 bool ApproService::reprendreAppro(int approId) {
     return repondre(lcAppro, "✗ reprendreAppro: ", false, _dernierEchec, [&] {
-        _db.query(
-            u"UPDATE approvisionnements SET statut = :s WHERE id = :id AND statut = 'annule'"_s,
-            {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}});
+        GardeAcces::exiger(_auth, SousDroit::FournisseurReprendreCommande);
+        if (_db.query(u"UPDATE approvisionnements SET statut = :s "
+                      "WHERE id = :id AND statut = 'annule'"_s,
+                      {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}})
+                .affectedRows != 1)
+            throw SaisieRefusee(u"La commande a été reprise ou supprimée entre-temps."_s);
         return true;
     });
 }
 
 // ---- direct orders and received orders ----
 
-std::optional<int> ApproService::enregistrerCommandeDirecte(
-    int userId, const QString &dateLivraison, const QList<RetourVide> &retours, int fournisseurId,
-    const QList<LigneMarchandise> &lignes, double montantPaye) {
+std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateLivraison,
+                                                            const QList<RetourVide> &retours,
+                                                            int fournisseurId,
+                                                            const QList<LigneMarchandise> &lignes,
+                                                            double montantPaye) {
     return repondre(
         lcAppro, "✗ enregistrerCommandeDirecte: ", std::optional<int>(), _dernierEchec, [&] {
+            const int userId = GardeAcces::exiger(_auth, SousDroit::FournisseurEnregistrerCommande);
+            const QVariant date = jourValide(dateLivraison);
             return _db.transaction([&](Connexion &cx) {
                 const int id = static_cast<int>(
                     cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
@@ -283,7 +311,7 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(
                              {{u"fid"_s, fournisseurId},
                               {u"statut"_s, u"recu"_s},
                               {u"notes"_s, QString(u""_s)},
-                              {u"date"_s, jour(dateLivraison)}})
+                              {u"date"_s, date}})
                         .lastInsertId);
                 JournalStock::verrouiller(cx, produitsDe(lignes));
                 double total = 0.0;
@@ -314,6 +342,7 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(
 bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandise> &lignes,
                                          double montantPaye) {
     return repondre(lcAppro, "✗ modifierCommandeRecue: ", false, _dernierEchec, [&] {
+        GardeAcces::exiger(_auth, SousDroit::FournisseurModifierCommande);
         return _db.transaction([&](Connexion &cx) {
             // Locked while it is rewritten, so that a cancellation or another change
             // running at the same time waits and then sees the outcome.
@@ -396,6 +425,7 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
 
 bool ApproService::annulerCommandeRecue(int approId) {
     return repondre(lcAppro, "✗ annulerCommandeRecue: ", false, _dernierEchec, [&] {
+        GardeAcces::exiger(_auth, SousDroit::FournisseurAnnulerCommande);
         return _db.transaction([&](Connexion &cx) {
             // Cancelling first is the guard: a second cancellation changes no row.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'annule' "
@@ -448,15 +478,62 @@ bool ApproService::annulerCommandeRecue(int approId) {
             if (!fournisseur)
                 return true;
             const QString ref = refAppro(approId);
-            const double net = auCentime(CompteFournisseur::net(cx, ref));
+            // Earlier reversals of this order (cancelled, resumed, received again) count.
+            const double net = auCentime(CompteFournisseur::net(cx, ref) +
+                                         CompteFournisseur::net(cx, u"ANNUL-"_s + ref));
             if (net == 0.0)
                 return true;
             // What is still owed on the order is settled; an order paid beyond its
-            // debits (no operation here allows it) is squared by a debit instead.
+            // debits (no operation here allows it) is squared by a debit instead. The
+            // reversal carries its own reference, so it never reads as money paid for
+            // the order.
             CompteFournisseur::ecrire(cx, {*fournisseur, net > 0 ? u"paiement"_s : u"debit"_s,
-                                           std::abs(net), u"Annulation commande reçue"_s, ref,
-                                           QVariant()});
+                                           std::abs(net), u"Annulation commande reçue"_s,
+                                           u"ANNUL-"_s + ref, QVariant()});
             return true;
         });
+    });
+}
+
+// ---- packaging offered for returned empties ----
+
+namespace {
+
+QList<EmballageDisponible> lireEmballages(const QueryResult &r) {
+    QList<EmballageDisponible> liste;
+    for (const Row &row : r.rows)
+        liste.append({static_cast<int>(RowReader::integer(row, u"id"_s)),
+                      RowReader::text(row, u"nom"_s), RowReader::real(row, u"qte_magasin"_s),
+                      RowReader::integer(row, u"lie"_s) == 1});
+    return liste;
+}
+
+} // namespace
+
+QList<EmballageDisponible> ApproService::emballagesReception(const QList<int> &ligneIds) {
+    return repondre(lcAppro, "✗ emballagesReception: ", QList<EmballageDisponible>(), [&] {
+        // The IN list is made of integers only, never of text from outside.
+        QStringList ids;
+        for (int id : ligneIds)
+            ids << QString::number(id);
+        const QString liste = ids.isEmpty() ? u"0"_s : ids.join(u',');
+        return lireEmballages(_db.query(
+            u"SELECT e.id, e.nom, COALESCE(se.qte_magasin, 0) AS qte_magasin, "
+            "CASE WHEN EXISTS (SELECT 1 FROM lignes_approvisionnement l "
+            "JOIN tarifs t ON t.id = l.boisson_id WHERE l.id IN ("_s +
+            liste +
+            u") AND t.emballage_id = e.id) THEN 1 ELSE 0 END AS lie "
+            "FROM emballages e LEFT JOIN stock_emballages se ON se.emballage_id = e.id "
+            "WHERE e.actif = 1 AND e.type = 'emballage' AND COALESCE(se.qte_magasin, 0) > 0 "
+            "ORDER BY lie DESC, e.nom, e.id"_s));
+    });
+}
+
+QList<EmballageDisponible> ApproService::emballagesCommandeDirecte() {
+    return repondre(lcAppro, "✗ emballagesCommandeDirecte: ", QList<EmballageDisponible>(), [&] {
+        return lireEmballages(
+            _db.query(u"SELECT e.id, e.nom, COALESCE(se.qte_magasin, 0) AS qte_magasin, 0 AS lie "
+                      "FROM emballages e LEFT JOIN stock_emballages se ON se.emballage_id = e.id "
+                      "WHERE e.actif = 1 AND e.type = 'emballage' ORDER BY e.nom, e.id"_s));
     });
 }

@@ -95,7 +95,7 @@ DonneesFournisseurs FournisseurService::getData() {
 
         const QueryResult appros = _db.query(
             u"SELECT a.id, a.fournisseur_id, COALESCE(f.nom, '') AS fournisseur_nom, a.statut, "
-            "a.notes, a.montant_total, a.date_livraison, a.created_at "
+            "a.notes, a.date_commande, a.montant_total, a.date_livraison, a.created_at "
             "FROM approvisionnements a LEFT JOIN fournisseurs f ON f.id = a.fournisseur_id "
             "ORDER BY a.created_at DESC, a.id DESC LIMIT 100"_s);
         if (appros.isEmpty())

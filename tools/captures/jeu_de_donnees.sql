@@ -68,6 +68,13 @@ INSERT INTO approvisionnements (id, fournisseur_id, statut, date_livraison, mont
 INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, qte_recue, prix_unitaire, montant) VALUES
     (1, 1, 60, 60, 6200, 372000), (1, 2, 40, 40, 6300, 252000), (1, 4, 20, 20, 12800, 256000),
     (2, 16, 30, 30, 7200, 216000), (2, 17, 30, 30, 7000, 210000), (2, 7, 200, 200, 350, 70000);
+-- A purchase order waiting for its delivery, and the packaging of a received one.
+INSERT INTO approvisionnements (id, fournisseur_id, statut, notes, montant_total, created_at) VALUES
+    (3, 1, 'en_attente', 'Livraison avant vendredi', 0, NOW() - INTERVAL 2 DAY);
+INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, prix_unitaire, montant) VALUES
+    (3, 1, 50, 6200, 310000), (3, 2, 24, 0, 0);
+INSERT INTO appro_emballages (appro_id, emballage_id, qte_envoyees, qte_retournees)
+    SELECT 2, id, 30, 10 FROM emballages ORDER BY id LIMIT 1;
 
 -- Defective goods and transfers, straight in the journal.
 INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, prix_unitaire, montant,

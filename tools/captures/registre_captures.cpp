@@ -5,6 +5,10 @@
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
+#include "screens/fournisseur/appros_tab.h"
+#include "screens/fournisseur/catalogue_commande.h"
+#include "screens/fournisseur/commande_directe_tab.h"
+#include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_tracabilite.h"
 #include "screens/stock/flux_boissons_tab.h"
@@ -56,6 +60,19 @@ void taper(QWidget *dans, const QString &nomChamp, const QString &texte) {
 
 StockScreen *stock(Scene &s) {
     return qobject_cast<StockScreen *>(s.page);
+}
+
+FournisseurScreen *fournisseurs(Scene &s) {
+    return qobject_cast<FournisseurScreen *>(s.page);
+}
+
+// The loaded order of that status, the first one.
+StockAppro commandeDe(Scene &s, const QString &statut) {
+    for (const StockAppro &a : fournisseurs(s)->appros())
+        if (a.statut == statut)
+            return a;
+    qFatal("captures: aucune commande « %s »", qPrintable(statut));
+    return {};
 }
 
 // Waits for the dialog the action opened, lets `remplir` act in it, then leaves it open
@@ -160,6 +177,31 @@ QList<Capture> RegistreCaptures::tableau() {
                  const QRect cellule = liste->visualRect(liste->model()->index(r, 0));
                  QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, cellule.center());
                  trouver<QAbstractButton>(t, u"ajouter"_s)->click();
+             }
+         }},
+        {u"fournisseur-historique-detail"_s, 2, 3,
+         [](Scene &s) {
+             fournisseurs(s)->historiqueTab()->selectionner(commandeDe(s, u"recu"_s).id);
+         }},
+        {u"fournisseur-historique-flottant"_s, 2, 3,
+         [](Scene &s) {
+             ApprosTab *t = fournisseurs(s)->historiqueTab();
+             t->setFlottant(true);
+             t->selectionner(commandeDe(s, u"en_attente"_s).id);
+         }},
+        {u"fournisseur-reception"_s, 2, 3,
+         [](Scene &s) { fournisseurs(s)->_receptionnerCommande(commandeDe(s, u"en_attente"_s)); }},
+        {u"fournisseur-modifier-commande"_s, 2, 3,
+         [](Scene &s) { fournisseurs(s)->_modifierCommande(commandeDe(s, u"recu"_s)); }},
+        {u"fournisseur-annuler-commande"_s, 2, 3,
+         [](Scene &s) { fournisseurs(s)->_annulerCommande(commandeDe(s, u"recu"_s)); }},
+        {u"fournisseur-commande-directe-panier"_s, 2, 2,
+         [](Scene &s) {
+             CommandeDirecteTab *t = fournisseurs(s)->commandeDirecteTab();
+             t->setFournisseur(fournisseurs(s)->fournisseurs().first().id);
+             for (int i : {0, 2}) {
+                 t->_selectionnerProduit(fournisseurs(s)->produits().at(i));
+                 t->_ajouterLigne();
              }
          }},
         {u"flux-date"_s, 10, 5, cliquer(u"chipDebut"_s)},

@@ -1,17 +1,34 @@
 #include "screens/fournisseur/fournisseur_screen.h"
 
+#include "core/utils/bon_commande_pdf.h"
+#include "core/utils/impression_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
+#include "core/widgets/dialog_cadre.h"
+#include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/notice_view.h"
+#include "core/widgets/snack_bar.h"
+#include "screens/fournisseur/appros_tab.h"
+#include "screens/fournisseur/commande_directe_tab.h"
+#include "screens/fournisseur/form_reception.h"
 #include "screens/fournisseur/fournisseurs_tab.h"
+#include "screens/fournisseur/saisie_commande_tab.h"
 #include "screens/fournisseur/versements_tab.h"
 #include "screens/shared/ecran_en_construction.h"
+#include "services/appro_service.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
 #include "services/fournisseur_service.h"
 #include "services/parametres_service.h"
+#include "services/stock_service.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -37,8 +54,34 @@ const DefinitionOnglet &definition(int id) {
 FournisseurScreen::FournisseurScreen(const ServicesPartages &services, int ongletInitial,
                                      QWidget *parent)
     : QWidget(parent), _auth(*services.auth), _service(*services.fournisseur),
-      _parametres(*services.parametres) {
+      _parametres(*services.parametres), _appro(*services.appro), _stock(*services.stock) {
     setObjectName(u"FournisseurScreen"_s);
+    ouvrirDialogue = [](QDialog *d) { d->exec(); };
+    confirmer = [this](const QString &titre, const QString &texte) {
+        return DialogConfirmation::demander(this, {titre, texte, u"Non"_s, u"Annuler la commande"_s,
+                                                   DialogConfirmation::Ton::Danger});
+    };
+    offrirImpression = [this](const QString &numero) {
+        DialogChoixImpression d(
+            u"La commande a été enregistrée. Voulez-vous imprimer le bon de commande ?"_s, this,
+            u"Bon de commande "_s + numero);
+        if (auto *ignorer = d.findChild<QPushButton *>(u"annuler"_s))
+            ignorer->setText(u"Ignorer"_s);
+        d.exec();
+        return d.choix();
+    };
+    imprimerPdf = [this](const QByteArray &pdf, const QString &nom) {
+        return imprimerDirect(this, pdf, nom);
+    };
+    apercuBC = [this](const StockAppro &a, const QString &format) {
+        const ConfigCave cave = _parametres.getConfig();
+        OptionsApercu options;
+        options.choixOrientation = false;
+        const QString numero = BonCommandePdf::numero(a.id);
+        ouvrirApercuPdf(
+            this, [a, cave](const QString &f, bool) { return BonCommandePdf::generer(a, cave, f); },
+            u"Bon de commande "_s + numero, format, numero, false, options);
+    };
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -92,10 +135,52 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
     case OngletVersements:
         _versements = new VersementsTab(_auth, _parametres);
         return _versements;
+    case OngletBonCommande:
+        _saisie = new SaisieCommandeTab(_fournisseurs, _produits,
+                                        [this](int f, const QString &date, const QString &notes,
+                                               const QList<LigneCommande> &lignes) {
+                                            _passerCommande(f, date, notes, lignes);
+                                        });
+        return _saisie;
+    case OngletCommandeDirecte:
+        _directe = new CommandeDirecteTab(
+            _fournisseurs, _produits, [this] { return _appro.emballagesCommandeDirecte(); },
+            [this](int f, const QString &date, const QList<LigneMarchandise> &lignes, double paye,
+                   const QList<RetourVide> &vides) {
+                return _enregistrerCommandeDirecte(f, date, lignes, paye, vides);
+            });
+        return _directe;
+    case OngletHistorique: {
+        DetailCommande::Actions a;
+        a.onReceptionner = [this](const StockAppro &x) { _receptionnerCommande(x); };
+        a.onImprimer = [this](const StockAppro &x) { _imprimerBC(x); };
+        a.onAnnuler = [this](const StockAppro &x) { _annulerCommande(x); };
+        a.onReprendre = [this](const StockAppro &x) { _reprendreCommande(x); };
+        if (_auth.hasSousAccess(SousDroit::FournisseurModifierCommande))
+            a.onModifier = [this](const StockAppro &x) { _modifierCommande(x); };
+        _historique = new ApprosTab(_auth, _parametres, _appros, _fournisseurs, a);
+        return _historique;
+    }
     default:
-        // The order tabs come with the purchase orders.
         return new EcranEnConstruction(definition(id).label);
     }
+}
+
+void FournisseurScreen::reconstruireOngletsCommandes() {
+    if (!_pile)
+        return;
+    const int courant = _tab->currentIndex();
+    for (int position = 0; position < _tabsVisibles.size(); ++position) {
+        const int id = _tabsVisibles.at(position);
+        if (id != OngletBonCommande && id != OngletCommandeDirecte && id != OngletHistorique)
+            continue;
+        QWidget *ancien = _pile->widget(position);
+        // The old tab may be the one whose button started this: it goes once it returns.
+        _pile->insertWidget(position, construireOnglet(id));
+        _pile->removeWidget(ancien);
+        ancien->deleteLater();
+    }
+    _pile->setCurrentIndex(courant);
 }
 
 void FournisseurScreen::setOnglet(int onglet) {
@@ -116,6 +201,10 @@ void FournisseurScreen::_charger() {
     _emballages = _parametres.getEmballages();
     _fournisseurs = donnees.fournisseurs;
     _appros = donnees.appros;
+    // Without an answer the products stay as they were.
+    if (const std::optional<DonneesStock> stock = _stock.getData())
+        _produits = stock->produits;
+    reconstruireOngletsCommandes();
     if (_compte)
         _compte->setDonnees(_fournisseurs, _emballages);
     if (_versements)
@@ -147,4 +236,139 @@ bool FournisseurScreen::_supprimerFournisseur(int fournisseurId) {
     if (ok)
         _charger();
     return ok;
+}
+
+// ---- order actions ----
+
+void FournisseurScreen::_passerCommande(int fournisseurId, const QString &date,
+                                        const QString &notes, const QList<LigneCommande> &lignes) {
+    const std::optional<int> id = _appro.saveAppro(fournisseurId, lignes, notes, date);
+    if (!id) {
+        const QString pourquoi = _appro.dernierEchec().message;
+        throw std::runtime_error(
+            (pourquoi.isEmpty() ? u"la commande n'a pas été enregistrée."_s : pourquoi)
+                .toStdString());
+    }
+    QPointer<FournisseurScreen> moi(this);
+    _charger();
+    std::optional<StockAppro> commande;
+    for (const StockAppro &a : _appros)
+        if (a.id == *id)
+            commande = a;
+    if (!moi || !commande)
+        return;
+    const QString numero = BonCommandePdf::numero(*id);
+    const QString choix = offrirImpression(numero);
+    if (!moi)
+        return;
+    if (choix == u"apercu"_s) {
+        _imprimerBC(*commande);
+    } else if (choix == u"imprimer"_s) {
+        // The order is stored whatever happens to its printing: a failure here is told as
+        // a print error, never as an order to place again.
+        bool imprime = false;
+        try {
+            imprime =
+                imprimerPdf(BonCommandePdf::generer(*commande, _parametres.getConfig()), numero);
+        } catch (const std::exception &) {
+            imprime = false;
+        }
+        if (moi && !imprime)
+            SnackBar::erreur(this, u"La commande %1 est enregistrée, mais son impression a "
+                                   "échoué."_s.arg(numero));
+    }
+}
+
+bool FournisseurScreen::_enregistrerCommandeDirecte(int fournisseurId, const QString &date,
+                                                    const QList<LigneMarchandise> &lignes,
+                                                    double montantPaye,
+                                                    const QList<RetourVide> &emballages) {
+    if (!_appro.enregistrerCommandeDirecte(date, emballages, fournisseurId, lignes, montantPaye))
+        return false;
+    _charger();
+    return true;
+}
+
+void FournisseurScreen::_receptionnerCommande(const StockAppro &appro) {
+    const int id = appro.id;
+    auto *form = new FormReception(
+        appro, [this](const QList<int> &lignes) { return _appro.emballagesReception(lignes); },
+        [this, id](const QString &date, const QList<LigneRecue> &lignes,
+                   const QList<RetourVide> &vides) {
+            const bool ok = _appro.recevoirAppro(id, date, vides, lignes);
+            if (ok)
+                _charger();
+            return ok;
+        },
+        this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    ouvrirDialogue(form);
+}
+
+void FournisseurScreen::_modifierCommande(const StockAppro &appro) {
+    auto *dialogue = new DialogCadre(this);
+    dialogue->setObjectName(u"dialogModifierCommande"_s);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setFermeAuClicExterieur(false);
+    const QSize fenetre = window()->size() - QSize(48, 48);
+    dialogue->resize(std::min(1100, fenetre.width()), std::min(750, fenetre.height()));
+    auto *l = new QVBoxLayout(dialogue);
+    QPointer<DialogCadre> d(dialogue);
+    auto *tab = new CommandeDirecteTab(
+        _fournisseurs, _produits, appro,
+        [this, d](int approId, const QList<LigneMarchandise> &lignes, double paye) {
+            if (!_appro.modifierCommandeRecue(approId, lignes, paye)) {
+                SnackBar::erreur(this, u"Erreur lors de la modification."_s);
+                return false;
+            }
+            _charger();
+            if (d)
+                d->accept();
+            return true;
+        },
+        [d] {
+            if (d)
+                d->reject();
+        });
+    l->addWidget(tab);
+    ouvrirDialogue(dialogue);
+}
+
+void FournisseurScreen::_annulerCommande(const StockAppro &appro) {
+    const bool recue = appro.estReceptionne();
+    QString texte = u"Confirmer l'annulation de "_s + BonCommandePdf::numero(appro.id) + u" ?"_s;
+    if (recue)
+        texte += u"\n\nCette action est irréversible. Elle va restaurer le stock, les emballages "
+                 "et la dette fournisseur."_s;
+    QPointer<FournisseurScreen> moi(this);
+    if (!confirmer(u"Annuler la commande"_s, texte) || !moi)
+        return;
+    const bool ok = recue ? _appro.annulerCommandeRecue(appro.id) : _appro.annulerAppro(appro.id);
+    if (ok) {
+        _charger();
+        return;
+    }
+    const QString pourquoi = _appro.dernierEchec().message;
+    SnackBar::erreur(this, pourquoi.isEmpty() ? u"Erreur lors de l'annulation."_s
+                                              : u"Erreur lors de l'annulation. "_s + pourquoi);
+    // Changed meanwhile on another workstation: the list shows what it is now.
+    if (!pourquoi.isEmpty())
+        _charger();
+}
+
+void FournisseurScreen::_reprendreCommande(const StockAppro &appro) {
+    if (_appro.reprendreAppro(appro.id)) {
+        _charger();
+        return;
+    }
+    const QString pourquoi = _appro.dernierEchec().message;
+    SnackBar::erreur(this, pourquoi.isEmpty() ? u"Erreur lors de la reprise."_s
+                                              : u"Erreur lors de la reprise. "_s + pourquoi);
+    if (!pourquoi.isEmpty())
+        _charger();
+}
+
+void FournisseurScreen::_imprimerBC(const StockAppro &appro) {
+    const ConfigCave cave = _parametres.getConfig();
+    apercuBC(appro, cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s);
 }

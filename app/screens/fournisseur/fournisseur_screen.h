@@ -6,15 +6,23 @@
 #include "models/lignes_appro.h"
 #include "models/saisie_fournisseur.h"
 #include "models/stock_appro.h"
+#include "models/stock_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "services_partages.h"
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class ApprosTab;
+class ApproService;
 class AuthService;
+class CommandeDirecteTab;
 class FournisseurService;
+class QDialog;
+class SaisieCommandeTab;
+class StockService;
 class FournisseursTab;
 class ParametresService;
 class QStackedWidget;
@@ -48,6 +56,18 @@ public:
                                      const QString &motif, const QList<RetourVide> &retours);
     bool _supprimerFournisseur(int fournisseurId);
 
+    // Order actions. Placing throws, with the text to show, when the order is not stored.
+    void _passerCommande(int fournisseurId, const QString &date, const QString &notes,
+                         const QList<LigneCommande> &lignes);
+    bool _enregistrerCommandeDirecte(int fournisseurId, const QString &date,
+                                     const QList<LigneMarchandise> &lignes, double montantPaye,
+                                     const QList<RetourVide> &emballages);
+    void _receptionnerCommande(const StockAppro &appro);
+    void _modifierCommande(const StockAppro &appro);
+    void _annulerCommande(const StockAppro &appro);
+    void _reprendreCommande(const StockAppro &appro);
+    void _imprimerBC(const StockAppro &appro);
+
     const QList<int> &tabsVisibles() const { return _tabsVisibles; }
     int ongletCourant() const;
     QTabBar *onglets() const { return _tab; }
@@ -55,13 +75,33 @@ public:
     VersementsTab *versementsTab() const { return _versements; }
     const QList<Fournisseur> &fournisseurs() const { return _fournisseurs; }
     const QList<FournisseurTransaction> &transactions() const { return _transactions; }
+    const QList<StockAppro> &appros() const { return _appros; }
+    const QList<StockProduit> &produits() const { return _produits; }
+    SaisieCommandeTab *saisieTab() const { return _saisie; }
+    CommandeDirecteTab *commandeDirecteTab() const { return _directe; }
+    ApprosTab *historiqueTab() const { return _historique; }
+
+    // The dialogs and the printing the order actions go through; replaceable so that the
+    // page can be driven without them. `ouvrirDialogue` shows a dialog modally.
+    std::function<void(QDialog *dialogue)> ouvrirDialogue;
+    std::function<bool(const QString &titre, const QString &texte)> confirmer;
+    // After an order is placed: "apercu", "imprimer" or empty.
+    std::function<QString(const QString &numero)> offrirImpression;
+    // True when a job reached the printer.
+    std::function<bool(const QByteArray &pdf, const QString &nomTravail)> imprimerPdf;
+    std::function<void(const StockAppro &appro, const QString &formatInitial)> apercuBC;
 
 private:
     QWidget *construireOnglet(int id);
+    // The order tabs start over after each load, as new.
+    void reconstruireOngletsCommandes();
 
     AuthService &_auth;
     FournisseurService &_service;
     ParametresService &_parametres;
+    ApproService &_appro;
+    StockService &_stock;
+    QList<StockProduit> _produits;
     QList<int> _tabsVisibles;
     QList<Fournisseur> _fournisseurs;
     QList<StockAppro> _appros;
@@ -73,4 +113,7 @@ private:
     QStackedWidget *_pile = nullptr;
     FournisseursTab *_compte = nullptr;
     VersementsTab *_versements = nullptr;
+    SaisieCommandeTab *_saisie = nullptr;
+    CommandeDirecteTab *_directe = nullptr;
+    ApprosTab *_historique = nullptr;
 };

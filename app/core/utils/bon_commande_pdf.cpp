@@ -1,0 +1,254 @@
+#include "core/utils/bon_commande_pdf.h"
+
+#include "core/utils/formatters.h"
+#include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/mise_en_page_pdf.h"
+#include "core/utils/pdf/pdf_font.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kNoir(Qt::black);
+
+struct Tailles {
+    qreal nom, entete, titre, cellule, petit, emballages;
+};
+
+StyleTexte centre(qreal taille, bool gras = false) {
+    StyleTexte s;
+    s.taille = taille;
+    s.gras = gras;
+    s.alignement = Qt::AlignHCenter;
+    s.couleur = kNoir;
+    s.espaceApres = 0;
+    return s;
+}
+
+CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
+    CellulePdf c(texte);
+    c.taille = taille;
+    c.gras = gras;
+    return c;
+}
+
+// A table without frame or padding, for the rows that only place texts.
+TablePdf rangee(qreal taille) {
+    TablePdf t;
+    StyleTablePdf &s = t.style();
+    s.bordures = StyleTablePdf::Bordures::Aucune;
+    s.zebre = QColor();
+    s.marge = 0;
+    s.espaceAvant = 0;
+    s.espaceApres = 0;
+    s.texte = kNoir;
+    s.taillePolice = taille;
+    return t;
+}
+
+void letterhead(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
+    doc.texte(c.nom.toUpper(), centre(t.nom, true));
+    if (!c.enteteFacture.isEmpty())
+        doc.espace(4).texte(c.enteteFacture, centre(t.entete));
+    // A town without an address says nothing on its own.
+    if (!c.adresse.isEmpty())
+        doc.espace(3).texte(c.ville.isEmpty() ? c.adresse : c.adresse + u" - "_s + c.ville,
+                            centre(t.entete));
+    QStringList tel;
+    for (const QString &n : {c.telephone, c.mobile1, c.mobile2, c.mobile3})
+        if (!n.isEmpty())
+            tel << n;
+    if (!tel.isEmpty())
+        doc.espace(3).texte(tel.join(u" - "_s), centre(t.entete));
+    doc.espace(6).filet(1.5, kNoir);
+}
+
+QString articles(qsizetype n) {
+    return u"TOTAUX  (%1 article%2)"_s.arg(n).arg(n >= 2 ? u"s"_s : QString());
+}
+
+TablePdf tableLignes(const StockAppro &a, bool recu, bool grand, const Tailles &t) {
+    TablePdf table;
+    StyleTablePdf &s = table.style();
+    s.taillePolice = t.cellule;
+    s.marge = 4;
+    s.texte = kNoir;
+    s.fondEntete = QColor(224, 224, 224);
+    s.texteEntete = kNoir;
+    s.zebre = QColor();
+    s.bordure = kNoir;
+    s.epaisseurBordure = 0.5;
+    s.espaceAvant = 0;
+    s.espaceApres = 0;
+    const QColor fondTotal(238, 238, 238);
+    const auto entete = [&](const QStringList &textes) {
+        QList<CellulePdf> c;
+        for (const QString &x : textes)
+            c << cellule(x, t.cellule, true).alignee(Qt::AlignHCenter);
+        c.first().alignement = Qt::AlignLeft;
+        table.entete(c);
+    };
+    const auto total = [&](QList<CellulePdf> c) {
+        for (CellulePdf &x : c) {
+            x.gras = true;
+            x.fond = fondTotal;
+        }
+        table.ligne(c);
+    };
+    if (recu) {
+        table.colonne(1, Qt::AlignLeft)
+            .colonneFixe(grand ? 80 : 60, Qt::AlignHCenter)
+            .colonneFixe(grand ? 75 : 55, Qt::AlignHCenter)
+            .colonneFixe(grand ? 95 : 65, Qt::AlignRight)
+            .colonneFixe(grand ? 95 : 65, Qt::AlignRight);
+        entete({u"Désignation"_s, u"Unité"_s, u"Qté reçue"_s, u"Prix Unit."_s, u"Montant"_s});
+        for (const StockApproLigne &l : a.lignes) {
+            const double q = l.qteRecue > 0 ? l.qteRecue : l.quantite;
+            table.ligne(QStringList{l.produitNom, l.produitUnite, Formatters::quantite(q),
+                                    Formatters::nombre(l.prixUnitaire),
+                                    Formatters::nombre(q * l.prixUnitaire)});
+        }
+        // The stored total, whatever the printed amounts add up to.
+        total({CellulePdf(articles(a.lignes.size())), CellulePdf(), CellulePdf(), CellulePdf(),
+               CellulePdf(Formatters::nombre(a.montantTotal))});
+    } else {
+        table.colonne(1, Qt::AlignLeft)
+            .colonneFixe(grand ? 115 : 90, Qt::AlignHCenter)
+            .colonneFixe(grand ? 95 : 65, Qt::AlignHCenter)
+            .colonneFixe(grand ? 78 : 54, Qt::AlignHCenter);
+        entete({u"Désignation"_s, u"Unité"_s, u"Qté commandée"_s, u"Qté approuvée"_s});
+        double somme = 0.0;
+        for (const StockApproLigne &l : a.lignes) {
+            somme += l.quantite;
+            table.ligne(QStringList{l.produitNom, l.produitUnite, Formatters::quantite(l.quantite),
+                                    QString()});
+        }
+        total({CellulePdf(articles(a.lignes.size())), CellulePdf(),
+               CellulePdf(Formatters::quantite(somme)), CellulePdf()});
+    }
+    return table;
+}
+
+void emballages(DocumentPdf &doc, const StockAppro &a, const Tailles &t) {
+    QList<ApproEmballageLigne> lignes;
+    for (const ApproEmballageLigne &e : a.emballages)
+        if (e.qteEnvoyees > 0 || e.qteRetournees > 0)
+            lignes << e;
+    if (lignes.isEmpty())
+        return;
+    doc.espace(10);
+    StyleTexte titre = centre(t.emballages, true);
+    titre.alignement = Qt::AlignLeft;
+    doc.texte(u"EMBALLAGES"_s, titre).espace(4);
+    TablePdf table = rangee(t.cellule);
+    table.colonneFixe(110)
+        .colonneFixe(60, Qt::AlignHCenter)
+        .colonneFixe(60, Qt::AlignHCenter)
+        .colonne(1);
+    table.ligne({CellulePdf(), cellule(u"Reçus"_s, t.cellule, true),
+                 cellule(u"Rendus"_s, t.cellule, true), CellulePdf()});
+    for (const ApproEmballageLigne &e : lignes)
+        table.ligne(QStringList{e.nom + u" :"_s, Formatters::quantite(e.qteEnvoyees),
+                                Formatters::quantite(e.qteRetournees), QString()});
+    doc.table(table);
+}
+
+// The two signature blocks side by side, 40 points apart.
+void signatures(DocumentPdf &doc, const QString &cave, const QString &fournisseur,
+                const Tailles &t) {
+    doc.dessin(
+        [t](const MiseEnPagePdf &mp) {
+            const QFontMetricsF lab(mp.police(false, t.cellule));
+            const QFontMetricsF nom(mp.police(true, t.cellule));
+            const QFontMetricsF pet(mp.police(false, t.petit));
+            return lab.height() + 4 + nom.height() + 32 + 0.5 + 4 + pet.height();
+        },
+        [t, cave, fournisseur](const MiseEnPagePdf &mp, const QRectF &cadre) {
+            const QFont fLab = mp.police(false, t.cellule);
+            const QFont fNom = mp.police(true, t.cellule);
+            const QFont fPet = mp.police(false, t.petit);
+            return [=](QPainter &p) {
+                const qreal largeur = (cadre.width() - 40) / 2;
+                const QStringList labels{u"Émis par"_s, u"Approuvé par le fournisseur"_s};
+                const QStringList noms{cave, fournisseur.isEmpty() ? u"—"_s : fournisseur};
+                p.setPen(kNoir);
+                for (int i = 0; i < 2; ++i) {
+                    const qreal x = cadre.left() + i * (largeur + 40);
+                    qreal y = cadre.top();
+                    p.setFont(fLab);
+                    const qreal hLab = QFontMetricsF(fLab).height();
+                    p.drawText(QRectF(x, y, largeur, hLab), Qt::AlignLeft, labels[i]);
+                    y += hLab + 4;
+                    p.setFont(fNom);
+                    const qreal hNom = QFontMetricsF(fNom).height();
+                    p.drawText(QRectF(x, y, largeur, hNom), Qt::AlignLeft, noms[i]);
+                    y += hNom + 32;
+                    p.setPen(QPen(kNoir, 0.5));
+                    p.drawLine(QPointF(x, y), QPointF(x + largeur, y));
+                    y += 0.5 + 4;
+                    p.setFont(fPet);
+                    p.drawText(QRectF(x, y, largeur, QFontMetricsF(fPet).height()), Qt::AlignLeft,
+                               u"Signature et cachet"_s);
+                }
+            };
+        });
+}
+
+} // namespace
+
+QString BonCommandePdf::numero(int approId) {
+    return u"BC-"_s + QString::number(approId).rightJustified(6, u'0');
+}
+
+QByteArray BonCommandePdf::generer(const StockAppro &a, const ConfigCave &cave,
+                                   const QString &format) {
+    FormatPdf f = FormatPdf::depuisNom(
+        format.isEmpty() ? (cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s) : format);
+    f.marges = QMarginsF(20, 20, 20, 20);
+    const bool grand = f.taillePoints().width() >= 595.2756;
+    const Tailles t = grand ? Tailles{20, 12, 13, 11, 10, 12} : Tailles{16, 10, 11, 9, 8, 10};
+    const bool recu = a.estReceptionne();
+
+    DocumentPdf doc(f);
+    doc.setPolices(loadPdfFont(false), loadPdfFont(true));
+    doc.setNumerotation(false);
+    doc.setTitre(numero(a.id));
+    letterhead(doc, cave, t);
+
+    // Title row.
+    const QDate jour = QDate::fromString(a.dateCommande.left(10), u"yyyy-MM-dd"_s);
+    const QDate date = jour.isValid() ? jour : QDate::currentDate();
+    TablePdf titre = rangee(t.entete);
+    titre.colonne(1).colonne(1, Qt::AlignRight);
+    titre.ligne({cellule(recu ? u"FACTURE DE COMMANDE"_s : u"BON DE COMMANDE"_s, t.titre, true),
+                 cellule(numero(a.id) + u"  —  "_s + date.toString(u"dd/MM/yyyy"_s), t.entete)});
+    doc.espace(6).table(titre);
+
+    // Parties.
+    TablePdf parties = rangee(t.cellule);
+    const QString nom = a.fournisseurNom.isEmpty() ? u"Sans fournisseur"_s : a.fournisseurNom;
+    if (a.notes.isEmpty()) {
+        parties.colonne(1);
+        parties.ligne({cellule(u"Fournisseur :"_s, t.cellule)});
+        parties.ligne({cellule(nom, t.cellule, true)});
+    } else {
+        parties.colonne(1).colonne(1);
+        parties.ligne({cellule(u"Fournisseur :"_s, t.cellule), cellule(u"Notes :"_s, t.cellule)});
+        parties.ligne({cellule(nom, t.cellule, true), cellule(a.notes, t.cellule)});
+    }
+    doc.espace(8).table(parties);
+
+    doc.espace(10).table(tableLignes(a, recu, grand, t));
+    if (recu)
+        emballages(doc, a, t);
+    doc.espace(28);
+    signatures(doc, cave.nom, a.fournisseurNom, t);
+    if (!cave.mentionsLegales.isEmpty())
+        doc.espace(16).filet(0.5, kNoir).espace(4).texte(cave.mentionsLegales, centre(t.petit));
+    return doc.pdf();
+}

@@ -1,0 +1,511 @@
+#include "screens/fournisseur/appros_tab.h"
+
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/utils/impression_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/dialog_choix_impression.h"
+#include "screens/fournisseur/historique_commandes_pdf.h"
+#include "screens/fournisseur/modele_appros.h"
+#include "services/parametres_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kBleuNuit(0x1A, 0x3A, 0x5C);
+
+// The dark-blue strip over the detail: a lorry and "DÉTAIL DE LA COMMANDE".
+QWidget *bandeauDetail(bool flottant, QToolButton **fermer) {
+    auto *w = new QWidget;
+    w->setObjectName(u"bandeauDetail"_s);
+    w->setFixedHeight(34);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(u"#bandeauDetail { background: rgba(26,58,92,217); } QLabel { color: white; "
+                     "font-weight: bold; }"_s);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(8, 0, 4, 0);
+    if (flottant) {
+        auto *glisse = new QLabel;
+        glisse->setPixmap(MaterialIcons::pixmap(u"drag_indicator"_s, Qt::white, 16));
+        h->addWidget(glisse);
+        w->setCursor(Qt::SizeAllCursor);
+    }
+    auto *camion = new QLabel;
+    camion->setPixmap(MaterialIcons::pixmap(u"local_shipping"_s, Qt::white, 16));
+    h->addWidget(camion);
+    h->addWidget(new QLabel(u"DÉTAIL DE LA COMMANDE"_s), 1);
+    if (flottant) {
+        *fermer = new QToolButton;
+        (*fermer)->setObjectName(u"fermerDetail"_s);
+        (*fermer)->setAutoRaise(true);
+        (*fermer)->setIcon(MaterialIcons::icone(u"close"_s, Qt::white, 16));
+        h->addWidget(*fermer);
+    }
+    return w;
+}
+
+QPushButton *puce(const QString &libelle) {
+    auto *b = new QPushButton(libelle);
+    b->setProperty("variant", "outlined");
+    b->setIcon(MaterialIcons::icone(u"event"_s, MaterialIcons::Teinte::Accent, 16));
+    return b;
+}
+
+} // namespace
+
+ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
+                     const QList<StockAppro> &appros, const QList<Fournisseur> &fournisseurs,
+                     const DetailCommande::Actions &actions, QWidget *parent)
+    : QWidget(parent), _auth(auth), _parametres(parametres), _appros(appros),
+      _fournisseurs(fournisseurs), _actions(actions),
+      _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()),
+      _debutSaisie(_debut), _finSaisie(_fin), _puceDebut(puce(QString())),
+      _puceFin(puce(QString())), _choixFournisseur(new QComboBox), _choixStatut(new QComboBox),
+      _imprimer(new QPushButton(u"Imprimer liste"_s)),
+      _caseFlottant(new QCheckBox(u"Fenêtre flottante"_s)), _zone(new QWidget),
+      _table(new QTableView), _modele(new ModeleAppros(this)),
+      _vide(new QLabel(u"Aucune commande sur cette période"_s)), _colonneDetail(new QFrame),
+      _panneau(new QFrame(_zone)), _compte(new QLabel), _periode(new QLabel), _total(new QLabel) {
+    setObjectName(u"ApprosTab"_s);
+    choisirDate = [this](const QDate &initial, const QDate &min, const QDate &max) {
+        return DialogChoixDate::demander(this, initial, min, max);
+    };
+    choisirImpression = [this](int n) {
+        return DialogChoixImpression::demander(this, u"%1 bon(s) de commande"_s.arg(n),
+                                               u"Imprimer la liste"_s);
+    };
+    imprimer = [this](const QByteArray &pdf, const QString &nom) {
+        imprimerDirect(this, pdf, nom);
+    };
+    apercu = [this](const std::function<QByteArray(const QString &)> &construire,
+                    const QString &format) {
+        OptionsApercu options;
+        options.choixOrientation = false;
+        options.taille = QSize(1040, 700);
+        ouvrirApercuPdf(
+            this, [construire](const QString &f, bool) { return construire(f); },
+            u"Historique des commandes"_s, format, u"historique_commandes"_s, false, options);
+    };
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(24, 24, 24, 24);
+    auto *carte = new QFrame;
+    carte->setObjectName(u"carte"_s);
+    carte->setFrameShape(QFrame::StyledPanel);
+    carte->setMaximumWidth(1600);
+    racine->addWidget(carte);
+    auto *lc = new QVBoxLayout(carte);
+    lc->setContentsMargins(0, 0, 0, 8);
+    lc->setSpacing(6);
+
+    auto *titre = new QLabel(u"Historique de commande"_s);
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setStyleSheet(
+        u"background: #1A3A5C; color: white; font-weight: bold; font-size: 15px; padding: 8px;"_s);
+    lc->addWidget(titre);
+
+    // Filter bar.
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(12, 0, 12, 0);
+    _puceDebut->setObjectName(u"puceDebut"_s);
+    _puceFin->setObjectName(u"puceFin"_s);
+    connect(_puceDebut, &QPushButton::clicked, this, [this] {
+        if (const auto d =
+                choisirDate(_debutSaisie.date(), QDate(2020, 1, 1), QDate::currentDate()))
+            setDebutSaisie(*d);
+    });
+    connect(_puceFin, &QPushButton::clicked, this, [this] {
+        if (const auto d = choisirDate(_finSaisie.date(), QDate(2020, 1, 1), QDate::currentDate()))
+            setFinSaisie(*d);
+    });
+    barre->addWidget(new QLabel(u"Du"_s));
+    barre->addWidget(_puceDebut);
+    barre->addWidget(new QLabel(u"Au"_s));
+    barre->addWidget(_puceFin);
+    barre->addSpacing(8);
+    barre->addWidget(new QLabel(u"Fournisseur"_s));
+    _choixFournisseur->setObjectName(u"filtreFournisseur"_s);
+    _choixFournisseur->addItem(u"Tous"_s);
+    for (const Fournisseur &f : _fournisseurs)
+        _choixFournisseur->addItem(f.nom, f.id);
+    _choixFournisseur->setMaximumWidth(200);
+    _choixFournisseur->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _choixFournisseur->setMinimumContentsLength(8);
+    connect(_choixFournisseur, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const QVariant v = _choixFournisseur->itemData(i);
+        _fournisseurId = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+        appliquer();
+    });
+    barre->addWidget(_choixFournisseur);
+    barre->addWidget(new QLabel(u"État"_s));
+    _choixStatut->setObjectName(u"filtreEtat"_s);
+    _choixStatut->addItem(u"Tous"_s, u"tous"_s);
+    _choixStatut->addItem(u"En cours"_s, u"en_cours"_s);
+    _choixStatut->addItem(u"Réceptionné"_s, u"receptionne"_s);
+    _choixStatut->addItem(u"Annulé"_s, u"annule"_s);
+    connect(_choixStatut, &QComboBox::currentIndexChanged, this, [this](int i) {
+        _statut = _choixStatut->itemData(i).toString();
+        appliquer();
+    });
+    barre->addWidget(_choixStatut);
+    auto *rechercher = new QPushButton(u"Rechercher"_s);
+    rechercher->setObjectName(u"rechercher"_s);
+    rechercher->setIcon(MaterialIcons::icone(u"search"_s, MaterialIcons::Teinte::SurPrimaire, 18));
+    connect(rechercher, &QPushButton::clicked, this, &ApprosTab::_rechercher);
+    barre->addWidget(rechercher);
+    _imprimer->setObjectName(u"imprimerListe"_s);
+    _imprimer->setProperty("variant", "outlined");
+    _imprimer->setIcon(MaterialIcons::icone(u"print"_s, MaterialIcons::Teinte::Accent, 18));
+    connect(_imprimer, &QPushButton::clicked, this, &ApprosTab::_imprimerListe);
+    barre->addWidget(_imprimer);
+    _caseFlottant->setObjectName(u"fenetreFlottante"_s);
+    connect(_caseFlottant, &QCheckBox::toggled, this, [this](bool f) {
+        _flottant = f;
+        majDetail();
+    });
+    barre->addWidget(_caseFlottant);
+    barre->addStretch();
+    lc->addLayout(barre);
+
+    // List area: the table, and the fixed detail at its right.
+    auto *hz = new QHBoxLayout(_zone);
+    hz->setContentsMargins(0, 0, 0, 0);
+    hz->setSpacing(0);
+    auto *colonneTable = new QVBoxLayout;
+    _table->setObjectName(u"tableCommandes"_s);
+    _table->setModel(_modele);
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setDefaultSectionSize(44);
+    _table->horizontalHeader()->setFixedHeight(34);
+    _table->horizontalHeader()->setStyleSheet(
+        u"QHeaderView::section { background: #1A3A5C; color: white; font-weight: 600; "
+        "border: none; padding: 0 2px; }"_s);
+    _table->horizontalHeader()->setMinimumSectionSize(40);
+    _table->setSelectionMode(QAbstractItemView::NoSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->setShowGrid(false);
+    _table->setWordWrap(false);
+    _table->setTextElideMode(Qt::ElideRight);
+    _table->setFocusPolicy(Qt::NoFocus);
+    connect(_table, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { selectionner(_modele->data(i, Qt::UserRole).toInt()); });
+    colonneTable->addWidget(_table, 1);
+    _vide->setObjectName(u"videCommandes"_s);
+    _vide->setAlignment(Qt::AlignCenter);
+    _vide->setStyleSheet(u"color: grey; padding: 24px;"_s);
+    colonneTable->addWidget(_vide);
+    hz->addLayout(colonneTable, 1);
+    _colonneDetail->setObjectName(u"colonneDetail"_s);
+    _colonneDetail->setStyleSheet(u"#colonneDetail { border-left: 1px solid palette(mid); }"_s);
+    auto *ld = new QVBoxLayout(_colonneDetail);
+    ld->setContentsMargins(1, 0, 0, 0);
+    ld->setSpacing(0);
+    QToolButton *aucun = nullptr;
+    ld->addWidget(bandeauDetail(false, &aucun));
+    _colonneDetail->hide();
+    hz->addWidget(_colonneDetail);
+
+    // The floating panel over the table.
+    _panneau->setObjectName(u"panneauFlottant"_s);
+    _panneau->setFrameShape(QFrame::StyledPanel);
+    _panneau->setAutoFillBackground(true);
+    auto *ombre = new QGraphicsDropShadowEffect(_panneau);
+    ombre->setBlurRadius(18);
+    ombre->setOffset(0, 4);
+    _panneau->setGraphicsEffect(ombre);
+    auto *lp = new QVBoxLayout(_panneau);
+    lp->setContentsMargins(0, 0, 0, 0);
+    lp->setSpacing(0);
+    QToolButton *fermer = nullptr;
+    _poignee = bandeauDetail(true, &fermer);
+    _poignee->installEventFilter(this);
+    connect(fermer, &QToolButton::clicked, this, &ApprosTab::fermerSelection);
+    lp->addWidget(_poignee);
+    _bordBas = new QWidget;
+    _bordBas->setObjectName(u"bordBas"_s);
+    _bordBas->setFixedHeight(8);
+    _bordBas->setCursor(Qt::SizeVerCursor);
+    _bordBas->installEventFilter(this);
+    lp->addStretch();
+    lp->addWidget(_bordBas);
+    _panneau->hide();
+    lc->addWidget(_zone, 1);
+
+    // Footer.
+    auto *pied = new QHBoxLayout;
+    pied->setContentsMargins(12, 0, 12, 0);
+    _compte->setObjectName(u"compteCommandes"_s);
+    pied->addWidget(_compte);
+    pied->addSpacing(20);
+    _periode->setObjectName(u"periode"_s);
+    pied->addWidget(_periode);
+    pied->addStretch();
+    auto *libTotal = new QLabel(u"Montant Total : "_s);
+    libTotal->setProperty("role", "muted");
+    libTotal->setStyleSheet(u"font-size: 14px;"_s);
+    pied->addWidget(libTotal);
+    _total->setObjectName(u"totalPeriode"_s);
+    _total->setStyleSheet(u"font-size: 16px; font-weight: bold; color: #1A3A5C;"_s);
+    pied->addWidget(_total);
+    lc->addLayout(pied);
+
+    setDebutSaisie(_debutSaisie.date());
+    setFinSaisie(_finSaisie.date());
+    _debutSaisie = _debut;
+    _finSaisie = _fin;
+    appliquer();
+}
+
+QList<StockAppro> ApprosTab::filtrer(const QList<StockAppro> &appros, const QDateTime &debut,
+                                     const QDateTime &fin, const QString &statut,
+                                     std::optional<int> fournisseurId) {
+    // Whole days: an order of the first or the last day of the period is in it.
+    const QDate premier = debut.date();
+    const QDate dernier = fin.date();
+    QList<StockAppro> liste;
+    for (const StockAppro &a : appros) {
+        if (fournisseurId && a.fournisseurId != fournisseurId)
+            continue;
+        if (statut == u"en_cours"_s && (a.estAnnule() || a.estReceptionne()))
+            continue;
+        if (statut == u"receptionne"_s && !a.estReceptionne())
+            continue;
+        if (statut == u"annule"_s && !a.estAnnule())
+            continue;
+        const QDate jour = QDate::fromString(a.dateCommande.left(10), Qt::ISODate);
+        if (!jour.isValid() || jour < premier || jour > dernier)
+            continue;
+        liste.append(a);
+    }
+    return liste;
+}
+
+QStringList ApprosTab::colonnesEmb(const QList<StockAppro> &commandes) {
+    QSet<QString> vus;
+    QStringList noms;
+    for (const StockAppro &a : commandes)
+        for (const ApproEmballageLigne &e : a.emballages)
+            if (e.qteEnvoyees > 0 && !vus.contains(e.nom)) {
+                vus.insert(e.nom);
+                noms << e.nom;
+            }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+QList<StockAppro> ApprosTab::_filtered() const {
+    return _liste;
+}
+
+double ApprosTab::_totalPeriode() const {
+    double t = 0.0;
+    for (const StockAppro &a : _liste)
+        t += a.montantTotal;
+    return t;
+}
+
+void ApprosTab::appliquer() {
+    _liste = filtrer(_appros, _debut, _fin, _statut, _fournisseurId);
+    _colonnes = colonnesEmb(_liste);
+    _modele->setCommandes(_liste, _colonnes);
+    _modele->setSelection(_selection ? std::optional<int>(_selection->id) : std::nullopt);
+    _vide->setVisible(_liste.isEmpty());
+    _imprimer->setEnabled(!_liste.isEmpty());
+    _compte->setText(u"%1 commande(s)"_s.arg(_liste.size()));
+    _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));
+    _total->setText(Formatters::montant(_totalPeriode()));
+    majLargeurs();
+}
+
+void ApprosTab::majLargeurs() {
+    QHeaderView *h = _table->horizontalHeader();
+    const int fixes[] = {90, 90, 0, 60, 100, 90};
+    for (int c = 0; c < _modele->columnCount(); ++c) {
+        if (c == ModeleAppros::ColFournisseur)
+            continue;
+        h->setSectionResizeMode(c, QHeaderView::Fixed);
+        _table->setColumnWidth(c, c < ModeleAppros::NbFixes ? fixes[c] : 44);
+    }
+    const int m = 446 + 44 * static_cast<int>(_colonnes.size());
+    // Too narrow: the supplier column keeps 150 and the table scrolls sideways.
+    if (_table->viewport()->width() >= m + 120 - 16) {
+        h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Stretch);
+    } else {
+        h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Fixed);
+        _table->setColumnWidth(ModeleAppros::ColFournisseur, 150);
+    }
+}
+
+int ApprosTab::_largeurDetailAuto(int w) const {
+    if (!_selection)
+        return 0;
+    QFont f12 = font();
+    f12.setPixelSize(12);
+    int a = 0;
+    for (const StockApproLigne &l : _selection->lignes)
+        a = std::max(a, QFontMetrics(f12).horizontalAdvance(l.produitNom));
+    QFont f14 = font();
+    f14.setPixelSize(14);
+    f14.setBold(true);
+    const int t = std::max(0, QFontMetrics(f14).horizontalAdvance(
+                                  u"Total : "_s + Formatters::nombre(_selection->montantTotal)));
+    const int haut = std::clamp(w - 32, 300, 560);
+    return std::clamp(std::max(a + 224, t + 190), 300, haut);
+}
+
+void ApprosTab::_rechercher() {
+    _debut = _debutSaisie;
+    _fin = _finSaisie;
+    appliquer();
+}
+
+void ApprosTab::setDebutSaisie(const QDate &jour) {
+    _debutSaisie = QDateTime(jour, QTime(0, 0));
+    _puceDebut->setText(jour.toString(u"dd/MM/yyyy"_s));
+}
+
+void ApprosTab::setFinSaisie(const QDate &jour) {
+    _finSaisie = QDateTime(jour, QTime(0, 0));
+    _puceFin->setText(jour.toString(u"dd/MM/yyyy"_s));
+}
+
+void ApprosTab::setStatut(const QString &statut) {
+    _choixStatut->setCurrentIndex(_choixStatut->findData(statut));
+}
+
+void ApprosTab::setFournisseur(std::optional<int> id) {
+    _choixFournisseur->setCurrentIndex(id ? _choixFournisseur->findData(*id) : 0);
+}
+
+void ApprosTab::setFlottant(bool flottant) {
+    _caseFlottant->setChecked(flottant);
+}
+
+void ApprosTab::selectionner(int approId) {
+    for (const StockAppro &a : _appros)
+        if (a.id == approId) {
+            _selection = a;
+            break;
+        }
+    _modele->setSelection(_selection ? std::optional<int>(_selection->id) : std::nullopt);
+    majDetail();
+}
+
+void ApprosTab::fermerSelection() {
+    _selection.reset();
+    _modele->setSelection(std::nullopt);
+    majDetail();
+}
+
+void ApprosTab::majDetail() {
+    if (_detail) {
+        _detail->hide();
+        _detail->deleteLater();
+        _detail = nullptr;
+    }
+    _colonneDetail->setVisible(_selection && !_flottant);
+    _panneau->setVisible(_selection && _flottant);
+    if (!_selection)
+        return;
+    _detail = new DetailCommande(*_selection, _auth, _actions);
+    if (_flottant) {
+        static_cast<QVBoxLayout *>(_panneau->layout())->insertWidget(1, _detail, 1);
+        placerPanneau();
+        _panneau->raise();
+    } else {
+        _colonneDetail->layout()->addWidget(_detail);
+        _colonneDetail->setFixedWidth(_largeurDetailAuto(_zone->width()));
+    }
+    majLargeurs();
+}
+
+void ApprosTab::placerPanneau() {
+    if (!_selection)
+        return;
+    const int w = _zone->width(), h = _zone->height();
+    const int p = _largeurDetailAuto(w);
+    const int maxX = std::max(0, w - p - 16), maxY = std::max(0, h - 236);
+    QPoint pos = _positionFlottant.value_or(QPoint(maxX, 16));
+    pos.setX(std::clamp(pos.x(), 0, maxX));
+    pos.setY(std::clamp(pos.y(), 0, maxY));
+    const int borne = std::clamp(h - pos.y() - 16, 220, std::max(220, h));
+    const int hauteur = std::clamp(_hauteurFlottant.value_or(420), 220, borne);
+    _panneau->setGeometry(pos.x(), pos.y(), p, hauteur);
+}
+
+void ApprosTab::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (_selection && !_flottant)
+        _colonneDetail->setFixedWidth(_largeurDetailAuto(_zone->width()));
+    if (_selection && _flottant)
+        placerPanneau();
+    majLargeurs();
+}
+
+bool ApprosTab::eventFilter(QObject *objet, QEvent *event) {
+    if (objet != _poignee && objet != _bordBas)
+        return QWidget::eventFilter(objet, event);
+    auto *m = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        _origineGlisse = m->globalPosition().toPoint();
+        _positionDepart = _panneau->pos();
+        _hauteurDepart = _panneau->height();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
+        const QPoint d = m->globalPosition().toPoint() - _origineGlisse;
+        const int w = _zone->width(), h = _zone->height();
+        if (objet == _poignee) {
+            const int maxX = std::max(0, w - _panneau->width() - 16);
+            const int maxY = std::max(0, h - 236);
+            _positionFlottant = QPoint(std::clamp(_positionDepart.x() + d.x(), 0, maxX),
+                                       std::clamp(_positionDepart.y() + d.y(), 0, maxY));
+        } else {
+            const int borne = std::clamp(h - _panneau->y() - 16, 220, std::max(220, h));
+            _hauteurFlottant = std::clamp(_hauteurDepart + d.y(), 220, borne);
+        }
+        placerPanneau();
+        return true;
+    }
+    return QWidget::eventFilter(objet, event);
+}
+
+void ApprosTab::_imprimerListe() {
+    HistoriqueCommandesPdfArgs args;
+    args.commandes = _liste;
+    if (args.commandes.isEmpty())
+        return;
+    QPointer<ApprosTab> moi(this);
+    const QString choix = choisirImpression(static_cast<int>(args.commandes.size()));
+    if (!moi || choix.isEmpty())
+        return;
+    args.config = _parametres.getConfig();
+    args.debut = _debut;
+    args.fin = _fin;
+    args.statut = _statut;
+    args.imprimeLe = QDateTime::currentDateTime();
+    const QString format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+    if (choix == u"imprimer"_s)
+        imprimer(construireHistoriqueCommandesPdf(args, format), u"historique_commandes"_s);
+    else if (choix == u"apercu"_s)
+        apercu([args](const QString &f) { return construireHistoriqueCommandesPdf(args, f); },
+               format);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "models/fournisseur.h"
+#include "models/stock_appro.h"
+#include "screens/fournisseur/detail_commande.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AuthService;
+class ModeleAppros;
+class ParametresService;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// "Historique Commandes": the loaded orders narrowed in memory by period, supplier and
+// state, one row each with a column per packaging type delivered, the selected order in a
+// fixed column or a floating panel with the actions its state and the rights allow, the
+// listed total, and the printing of the list.
+class ApprosTab : public QWidget {
+    Q_OBJECT
+public:
+    ApprosTab(const AuthService &auth, ParametresService &parametres,
+              const QList<StockAppro> &appros, const QList<Fournisseur> &fournisseurs,
+              const DetailCommande::Actions &actions, QWidget *parent = nullptr);
+
+    // The orders that pass the filters, in list order. The order's day, at local midnight,
+    // must lie within [debut, fin], the stored moments; when the end is a picked day its
+    // whole day counts.
+    static QList<StockAppro> filtrer(const QList<StockAppro> &appros, const QDateTime &debut,
+                                     const QDateTime &fin, const QString &statut,
+                                     std::optional<int> fournisseurId);
+    // Names of the packaging delivered with these orders, once each, sorted.
+    static QStringList colonnesEmb(const QList<StockAppro> &commandes);
+
+    QList<StockAppro> _filtered() const;
+    double _totalPeriode() const;
+    int _largeurDetailAuto(int largeurDisponible) const;
+    void _rechercher();
+    void _imprimerListe();
+
+    void setDebutSaisie(const QDate &jour);
+    void setFinSaisie(const QDate &jour);
+    void setStatut(const QString &statut);
+    void setFournisseur(std::optional<int> id);
+    void setFlottant(bool flottant);
+    void selectionner(int approId);
+    void fermerSelection();
+
+    QTableView *table() const { return _table; }
+    ModeleAppros *modele() const { return _modele; }
+    DetailCommande *detail() const { return _detail; }
+    QFrame *panneauFlottant() const { return _panneau; }
+    QPushButton *boutonImprimer() const { return _imprimer; }
+    QLabel *compte() const { return _compte; }
+    QLabel *total() const { return _total; }
+    QLabel *vide() const { return _vide; }
+    QComboBox *choixStatut() const { return _choixStatut; }
+    QComboBox *choixFournisseur() const { return _choixFournisseur; }
+    QCheckBox *caseFlottant() const { return _caseFlottant; }
+    QDateTime debut() const { return _debut; }
+    QDateTime fin() const { return _fin; }
+
+    std::function<std::optional<QDate>(const QDate &, const QDate &, const QDate &)> choisirDate;
+    std::function<QString(int nombre)> choisirImpression;
+    std::function<void(const QByteArray &pdf, const QString &nomTravail)> imprimer;
+    std::function<void(const std::function<QByteArray(const QString &format)> &construire,
+                       const QString &formatInitial)>
+        apercu;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    void appliquer();
+    void majDetail();
+    void placerPanneau();
+    void majLargeurs();
+
+    const AuthService &_auth;
+    ParametresService &_parametres;
+    QList<StockAppro> _appros;
+    QList<Fournisseur> _fournisseurs;
+    DetailCommande::Actions _actions;
+
+    std::optional<StockAppro> _selection;
+    std::optional<QPoint> _positionFlottant;
+    std::optional<int> _hauteurFlottant;
+    bool _flottant = false;
+    QDateTime _debut;
+    QDateTime _fin;
+    QString _statut = QStringLiteral("tous");
+    std::optional<int> _fournisseurId;
+    QDateTime _debutSaisie;
+    QDateTime _finSaisie;
+    QList<StockAppro> _liste;
+    QStringList _colonnes;
+    QPoint _origineGlisse;
+    QPoint _positionDepart;
+    int _hauteurDepart = 0;
+
+    QPushButton *_puceDebut;
+    QPushButton *_puceFin;
+    QComboBox *_choixFournisseur;
+    QComboBox *_choixStatut;
+    QPushButton *_imprimer;
+    QCheckBox *_caseFlottant;
+    QWidget *_zone;
+    QTableView *_table;
+    ModeleAppros *_modele;
+    QLabel *_vide;
+    QFrame *_colonneDetail;
+    QFrame *_panneau;
+    QWidget *_poignee = nullptr;
+    QWidget *_bordBas = nullptr;
+    DetailCommande *_detail = nullptr;
+    QLabel *_compte;
+    QLabel *_periode;
+    QLabel *_total;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "models/stock_produit.h"
+
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+// The product catalogue of a direct order: a search on the name, and one row per product
+// with its purchase price and its stock (red below 0, orange at 0, green above). A click
+// on a row picks the product.
+class CatalogueCommande : public QWidget {
+    Q_OBJECT
+public:
+    explicit CatalogueCommande(const QList<StockProduit> &produits, QWidget *parent = nullptr);
+
+    // The products whose name holds the search text, ignoring case, in the given order.
+    QList<StockProduit> _produitsFiltres() const;
+    void setSelection(std::optional<int> produitId);
+
+    QLineEdit *recherche() const { return _recherche; }
+    QTableWidget *table() const { return _table; }
+    QLabel *vide() const { return _vide; }
+
+signals:
+    void produitChoisi(const StockProduit &produit);
+
+private:
+    void remplir();
+
+    QList<StockProduit> _produits;
+    std::optional<int> _selection;
+    QLineEdit *_recherche;
+    QTableWidget *_table;
+    QLabel *_vide;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "models/emballage_disponible.h"
+#include "models/fournisseur.h"
+#include "models/lignes_appro.h"
+#include "models/stock_appro.h"
+#include "models/stock_produit.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class BusyButton;
+class CatalogueCommande;
+class PanierCommande;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Enregistrer une commande": goods that came from a supplier without a prior order, priced
+// line by line, with the empties handed back and the amount paid at once, handed to the
+// page's save action. In edit mode (a received order being modified) the supplier, the
+// day and the packaging are locked and the lines and amount paid go to the modify action.
+class CommandeDirecteTab : public QWidget {
+    Q_OBJECT
+public:
+    using Enregistrer = std::function<bool(
+        int fournisseurId, const QString &date, const QList<LigneMarchandise> &lignes,
+        double montantPaye, const QList<RetourVide> &emballages)>;
+    using Modifier =
+        std::function<bool(int approId, const QList<LigneMarchandise> &lignes, double montantPaye)>;
+    using ChargerEmballages = std::function<QList<EmballageDisponible>()>;
+
+    // A new direct order.
+    CommandeDirecteTab(const QList<Fournisseur> &fournisseurs, const QList<StockProduit> &produits,
+                       ChargerEmballages charger, Enregistrer onEnregistrer,
+                       QWidget *parent = nullptr);
+    // A received order being modified.
+    CommandeDirecteTab(const QList<Fournisseur> &fournisseurs, const QList<StockProduit> &produits,
+                       const StockAppro &commandeAModifier, Modifier onModifier,
+                       std::function<void()> onFermer, QWidget *parent = nullptr);
+
+    bool _modeEdition() const { return _commande.has_value(); }
+    double _totalCommande() const;
+    double _montantPaye() const;
+    double _resteAPayer() const;
+    double _recuAuto(int emballageId) const;
+    double _renduSaisi(int emballageId) const;
+    void _selectionnerProduit(const StockProduit &produit);
+    void _ajouterLigne();
+    void _valider();
+    void setDate(const QDate &date);
+    void setFournisseur(int fournisseurId);
+
+    CatalogueCommande *catalogue() const { return _catalogue; }
+    PanierCommande *panier() const { return _panier; }
+    QComboBox *choixFournisseur() const { return _choixFournisseur; }
+    QComboBox *choixModePaiement() const { return _choixMode; }
+    QLineEdit *saisieQuantite() const { return _saisieQteCtrl; }
+    QLineEdit *saisiePrix() const { return _saisiePrixCtrl; }
+    QLabel *saisieMontant() const { return _saisieMontant; }
+    QPushButton *boutonAjouter() const { return _ajouter; }
+    QLineEdit *champMontantPaye() const { return _montantPayeCtrl; }
+    QLineEdit *champRendu(int emballageId) const { return _renduCtrls.value(emballageId); }
+    QLabel *netEmballage(int emballageId) const { return _nets.value(emballageId); }
+    QLabel *total() const { return _total; }
+    QLabel *reste() const { return _reste; }
+    BusyButton *boutonEnregistrer() const { return _enregistrer; }
+    QDate date() const { return _date; }
+
+    std::function<std::optional<QDate>(const QDate &, const QDate &, const QDate &)> choisirDate;
+
+private:
+    void construire(const QList<EmballageDisponible> &emballages);
+    QWidget *construireEntete(const QList<EmballageDisponible> &emballages);
+    QWidget *construireSaisieRapide();
+    QWidget *construireFooter();
+    void majSaisie();
+    void majFooter();
+    void majEmballages();
+    QList<LigneMarchandise> lignes() const;
+
+    QList<Fournisseur> _fournisseurs;
+    QList<StockProduit> _produits;
+    std::optional<StockAppro> _commande;
+    Enregistrer _onEnregistrer;
+    Modifier _onModifier;
+    std::function<void()> _onFermer;
+
+    std::optional<int> _fournisseurId;
+    QDate _date;
+    QString _modePaiement = QStringLiteral("cash");
+    QList<EmballageDisponible> _emballages;
+    QHash<int, QLineEdit *> _renduCtrls;
+    QHash<int, QLabel *> _nets;
+    std::optional<StockProduit> _produitSelectionne;
+    bool _enregistrement = false;
+
+    CatalogueCommande *_catalogue = nullptr;
+    PanierCommande *_panier = nullptr;
+    QComboBox *_choixFournisseur = nullptr;
+    QComboBox *_choixMode = nullptr;
+    QPushButton *_boutonDate = nullptr;
+    QLabel *_produitChoisi = nullptr;
+    QLineEdit *_saisieQteCtrl = nullptr;
+    QLineEdit *_saisiePrixCtrl = nullptr;
+    QLabel *_saisieMontant = nullptr;
+    QPushButton *_ajouter = nullptr;
+    QLineEdit *_montantPayeCtrl = nullptr;
+    QLabel *_libellePaye = nullptr;
+    QLabel *_libelleReste = nullptr;
+    QLabel *_total = nullptr;
+    QLabel *_reste = nullptr;
+    BusyButton *_enregistrer = nullptr;
+};

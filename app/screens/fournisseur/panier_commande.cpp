@@ -1,0 +1,281 @@
+#include "screens/fournisseur/panier_commande.h"
+
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/utils/montant_formatter.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double lireQuantite(const QString &texte) {
+    bool ok = false;
+    const double v = QString(texte).replace(u',', u'.').toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QToolButton *petitBouton(const QString &icone, const QString &nom) {
+    auto *b = new QToolButton;
+    b->setObjectName(nom);
+    b->setAutoRaise(true);
+    b->setIcon(MaterialIcons::icone(icone, MaterialIcons::Teinte::Accent, 16));
+    b->setFixedSize(24, 24);
+    return b;
+}
+
+// Runs `action` when the field loses the focus.
+class PerteFocus : public QObject {
+public:
+    PerteFocus(QLineEdit *champ, std::function<void()> action)
+        : QObject(champ), _action(std::move(action)) {
+        champ->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::FocusOut)
+            _action();
+        else if (e->type() == QEvent::FocusIn)
+            // A tap selects the whole text, once the click has placed the caret.
+            QTimer::singleShot(0, o, [o] { static_cast<QLineEdit *>(o)->selectAll(); });
+        return false;
+    }
+
+private:
+    std::function<void()> _action;
+};
+
+} // namespace
+
+PanierCommande::PanierCommande(QWidget *parent)
+    : QWidget(parent), _entete(new QWidget), _liste(new QVBoxLayout),
+      _vide(new QLabel(u"Panier vide — cliquer sur un produit pour commencer"_s)) {
+    setObjectName(u"PanierCommande"_s);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *he = new QHBoxLayout(_entete);
+    he->setContentsMargins(8, 4, 8, 4);
+    const auto titre = [](const QString &t, int largeur, Qt::Alignment a) {
+        auto *lab = new QLabel(t);
+        lab->setStyleSheet(u"font-weight: 600;"_s);
+        lab->setAlignment(a);
+        if (largeur > 0)
+            lab->setFixedWidth(largeur);
+        return lab;
+    };
+    he->addWidget(titre(u"Désignation"_s, 0, Qt::AlignLeft), 1);
+    he->addWidget(titre(u"Prix achat"_s, 120, Qt::AlignRight));
+    he->addWidget(titre(u"Quantité"_s, 100, Qt::AlignCenter));
+    he->addWidget(titre(u"Montant"_s, 130, Qt::AlignRight));
+    he->addSpacing(28);
+    l->addWidget(_entete);
+    auto *contenu = new QWidget;
+    auto *lc = new QVBoxLayout(contenu);
+    lc->setContentsMargins(0, 0, 0, 0);
+    _liste->setSpacing(0);
+    lc->addLayout(_liste);
+    lc->addStretch();
+    auto *defile = new QScrollArea;
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    defile->setWidget(contenu);
+    l->addWidget(defile, 1);
+    _vide->setObjectName(u"panierVide"_s);
+    _vide->setAlignment(Qt::AlignCenter);
+    _vide->setStyleSheet(u"font-style: italic;"_s);
+    lc->insertWidget(0, _vide);
+    _entete->hide();
+}
+
+double PanierCommande::total() const {
+    double t = 0.0;
+    for (const Ligne &l : _panier)
+        t += l.quantite * l.prixUnitaire;
+    return t;
+}
+
+QLineEdit *PanierCommande::champQuantite(int index) const {
+    return index >= 0 && index < _rangees.size() ? _rangees[index].quantite : nullptr;
+}
+
+QLineEdit *PanierCommande::champPrix(int index) const {
+    return index >= 0 && index < _rangees.size() ? _rangees[index].prix : nullptr;
+}
+
+int PanierCommande::indexDe(QWidget *rangee) const {
+    for (int i = 0; i < _rangees.size(); ++i)
+        if (_rangees[i].widget == rangee)
+            return i;
+    return -1;
+}
+
+void PanierCommande::ajouter(const StockProduit &produit, double q, double prix) {
+    for (int i = 0; i < _panier.size(); ++i) {
+        if (_panier[i].produit.id != produit.id)
+            continue;
+        // The new price replaces the old one, also when it is 0.
+        _setPanierPrix(i, prix);
+        _setPanierQte(i, _panier[i].quantite + q);
+        return;
+    }
+    ajouterTelle(produit, q, prix);
+}
+
+void PanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix) {
+    _panier.append({produit, q, prix});
+    ajouterRangee(static_cast<int>(_panier.size()) - 1);
+    emit change();
+}
+
+void PanierCommande::ajouterRangee(int index) {
+    const Ligne &ligne = _panier.at(index);
+    Rangee r;
+    r.widget = new QWidget;
+    r.widget->setObjectName(u"ligneCommande"_s);
+    r.widget->setAutoFillBackground(true);
+    r.widget->setBackgroundRole(index % 2 ? QPalette::AlternateBase : QPalette::Base);
+    auto *h = new QHBoxLayout(r.widget);
+    h->setContentsMargins(8, 2, 8, 2);
+    auto *nom = new QLabel(ligne.produit.nom);
+    nom->setMinimumWidth(60);
+    nom->setToolTip(ligne.produit.nom);
+    h->addWidget(nom, 1);
+    r.prix = new QLineEdit(Formatters::nombre(ligne.prixUnitaire));
+    r.prix->setObjectName(u"prixLigne"_s);
+    r.prix->setFixedWidth(120);
+    r.prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MontantFormatter::attach(r.prix);
+    h->addWidget(r.prix);
+    auto *groupe = new QWidget;
+    groupe->setFixedWidth(100);
+    auto *hg = new QHBoxLayout(groupe);
+    hg->setContentsMargins(0, 0, 0, 0);
+    hg->setSpacing(2);
+    QToolButton *moins = petitBouton(u"remove"_s, u"moins"_s);
+    r.quantite = new QLineEdit(Formatters::quantite(ligne.quantite));
+    r.quantite->setObjectName(u"qteLigne"_s);
+    r.quantite->setFixedWidth(44);
+    r.quantite->setAlignment(Qt::AlignCenter);
+    r.quantite->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), r.quantite));
+    QToolButton *plus = petitBouton(u"add"_s, u"plus"_s);
+    hg->addWidget(moins);
+    hg->addWidget(r.quantite);
+    hg->addWidget(plus);
+    h->addWidget(groupe);
+    r.montant = new QLabel;
+    r.montant->setFixedWidth(130);
+    r.montant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(r.montant);
+    QToolButton *retirer = petitBouton(u"close"_s, u"retirerLigne"_s);
+    retirer->setIcon(MaterialIcons::icone(u"close"_s, MaterialIcons::Teinte::Erreur, 16));
+    h->addWidget(retirer);
+
+    QWidget *w = r.widget;
+    connect(r.prix, &QLineEdit::textChanged, this, [this, w](const QString &t) {
+        const int i = indexDe(w);
+        if (i < 0)
+            return;
+        _panier[i].prixUnitaire = MontantFormatter::parse(t);
+        majMontant(i);
+        emit change();
+    });
+    new PerteFocus(r.prix, [this, w] {
+        const int i = indexDe(w);
+        if (i >= 0)
+            _setPanierPrix(i, MontantFormatter::parse(_rangees[i].prix->text()));
+    });
+    connect(r.quantite, &QLineEdit::textChanged, this, [this, w](const QString &t) {
+        const int i = indexDe(w);
+        const double q = lireQuantite(t);
+        if (i < 0 || q <= 0)
+            return;
+        _panier[i].quantite = q;
+        majMontant(i);
+        emit change();
+    });
+    new PerteFocus(r.quantite, [this, w] {
+        const int i = indexDe(w);
+        if (i < 0)
+            return;
+        const double q = lireQuantite(_rangees[i].quantite->text());
+        // Left at 0, empty or unreadable: the line keeps its quantity.
+        _setPanierQte(i, q > 0 ? q : _panier[i].quantite);
+    });
+    connect(moins, &QToolButton::clicked, this, [this, w] {
+        const int i = indexDe(w);
+        if (i >= 0 && _panier[i].quantite > 1)
+            _setPanierQte(i, _panier[i].quantite - 1);
+    });
+    connect(plus, &QToolButton::clicked, this, [this, w] {
+        const int i = indexDe(w);
+        if (i >= 0)
+            _setPanierQte(i, _panier[i].quantite + 1);
+    });
+    connect(retirer, &QToolButton::clicked, this, [this, w] {
+        const int i = indexDe(w);
+        if (i >= 0)
+            _supprimerLigne(i);
+    });
+    _rangees.append(r);
+    _liste->addWidget(r.widget);
+    majMontant(index);
+    _entete->show();
+    _vide->hide();
+}
+
+void PanierCommande::majMontant(int index) {
+    _rangees[index].montant->setText(
+        Formatters::montant(_panier[index].quantite * _panier[index].prixUnitaire));
+}
+
+void PanierCommande::_setPanierQte(int index, double x) {
+    if (index < 0 || index >= _panier.size())
+        return;
+    _panier[index].quantite = x;
+    QSignalBlocker b(_rangees[index].quantite);
+    _rangees[index].quantite->setText(Formatters::quantite(x));
+    majMontant(index);
+    emit change();
+}
+
+void PanierCommande::_setPanierPrix(int index, double x) {
+    if (index < 0 || index >= _panier.size())
+        return;
+    _panier[index].prixUnitaire = x;
+    QSignalBlocker b(_rangees[index].prix);
+    _rangees[index].prix->setText(Formatters::nombre(x));
+    majMontant(index);
+    emit change();
+}
+
+void PanierCommande::_supprimerLigne(int index) {
+    if (index < 0 || index >= _panier.size())
+        return;
+    _panier.removeAt(index);
+    _rangees.takeAt(index).widget->deleteLater();
+    _entete->setVisible(!_panier.isEmpty());
+    _vide->setVisible(_panier.isEmpty());
+    emit change();
+}
+
+void PanierCommande::vider() {
+    for (const Rangee &r : _rangees)
+        r.widget->deleteLater();
+    _rangees.clear();
+    _panier.clear();
+    _entete->hide();
+    _vide->show();
+    emit change();
+}
