@@ -126,7 +126,7 @@ private slots:
         QTest::keyClicks(t.champMontantPaye(), u"1000"_s);
         QVERIFY(t._estCredit());
         QVERIFY(t.badgeTotal()->text().startsWith(u"TOTAL (crédit)"_s));
-        QTest::mouseClick(t.choixMode(u"mobile"_s), Qt::LeftButton);
+        t.choixMode(u"mobile"_s)->click();
         QTest::keyClicks(t.champNom(), u"Passant"_s);
         QTest::mouseClick(t.boutonValider(), Qt::LeftButton);
         QCOMPARE(questions.size(), 1);

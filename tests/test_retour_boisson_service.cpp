@@ -191,9 +191,10 @@ private slots:
         if (cas == 3)
             r.lignes.clear();
         QVERIFY(!service.saveRetour(r));
-        QCOMPARE(
-            service.dernierEchec().message.replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' '),
-            message);
+        QCOMPARE(QString(service.dernierEchec().message)
+                     .replace(QChar(0x202F), u' ')
+                     .replace(QChar(0xA0), u' '),
+                 message);
         QCOMPARE(compter(u"retour_boisson"_s), 0);
         QCOMPARE(stock(m.castel.id), 10.0);
         QCOMPARE(reel(u"SELECT solde FROM clients"_s), 1000.0);

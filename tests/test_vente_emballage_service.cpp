@@ -81,7 +81,7 @@ private slots:
     void init() { TestDatabase::vider(); }
 
     void typesForSaleWithShopStock() {
-        const Monde m = monde();
+        monde();
         DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s, .valeur = 5000});
         DonneesTest::emballage({.nom = u"Ancien"_s, .valeur = 10, .actif = false});
         const int sansStock = DonneesTest::emballage({.nom = u"Caisse bois"_s, .valeur = 50});
@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(e.size(), 3);
         QCOMPARE(e.at(0).nom, u"Bouteille"_s);
         QCOMPARE(e.at(0).stockMagasin, 5.0);
-        QCOMPARE(e.at(2).id, sansStock);
-        QCOMPARE(e.at(2).stockMagasin, 0.0);
+        QCOMPARE(e.at(1).id, sansStock);
+        QCOMPARE(e.at(1).stockMagasin, 0.0);
     }
 
     void cashSaleToAPasserBy() {

@@ -247,6 +247,9 @@ void VenteEmballageTab::construireLignes() {
         _grille->addWidget(t, 0, c);
     }
     _grille->setColumnStretch(0, 3);
+    // A type no longer offered keeps its field, out of sight.
+    for (QLineEdit *q : std::as_const(_qteCtrls))
+        q->hide();
     int ligne = 1;
     for (const Emballage &e : std::as_const(_emballages)) {
         auto *nom = new QLabel(e.nom);
@@ -272,6 +275,7 @@ void VenteEmballageTab::construireLignes() {
         _grille->addWidget(stock, ligne, 1);
         _grille->addWidget(prix, ligne, 2);
         _grille->addWidget(qte, ligne, 3, Qt::AlignRight);
+        qte->show();
         _grille->addWidget(montant, ligne, 4);
         ++ligne;
     }
