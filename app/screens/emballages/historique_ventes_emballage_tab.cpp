@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
-#include "core/widgets/dialog_apercu_pdf.h"
+#include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "models/row_reader.h"
@@ -55,17 +55,9 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
                    u"Non"_s, u"Annuler la vente"_s, DialogConfirmation::Ton::Danger});
     };
     apercu = [this](const FactureEmballageData &f, const QString &format) {
-        ouvrirApercuPdf(
-            this,
-            [this, f](const QString &fmt, bool) {
-                try {
-                    return genererFactureEmballagePdf(f, fmt);
-                } catch (const std::exception &e) {
-                    _snack(u"Erreur impression : "_s + Diagnostic::texte(e), true);
-                    return QByteArray();
-                }
-            },
-            u"Bon de vente %1"_s.arg(f.id), format, nomFactureEmballage(f.id));
+        apercuFactureEmballage(
+            this, f, format, u"Bon de vente %1"_s.arg(f.id),
+            [this](const QString &e) { _snack(u"Erreur impression : "_s + e, true); });
     };
 
     const AppTheme &t = AppTheme::current();
@@ -200,25 +192,30 @@ void HistoriqueVentesEmballageTab::afficher() {
                              u"\n"_s + QString::number(v.lignes.size()) + u" article(s)"_s));
         _table->setItem(i, ColMode, item(libelleMode(v.modePaiement)));
         QTableWidgetItem *montant = item(Formatters::montant(v.montantTotal), Qt::AlignRight);
-        montant->setForeground(annulee ? QColor(Qt::gray) : kTeal);
+        // The teal lightened on a dark surface, where the page's own teal would not read.
+        const QColor teal = t.surface.lightness() < 128 ? QColor(0x4D, 0xB6, 0xAC) : kTeal;
+        montant->setForeground(annulee ? QColor(Qt::gray) : teal);
         _table->setItem(i, ColMontant, montant);
         auto *badge = new QLabel(annulee ? u"Annulée"_s : u"Active"_s);
         badge->setAlignment(Qt::AlignCenter);
+        badge->setFixedHeight(22);
         badge->setStyleSheet(u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
                              "font-size: 11px;"_s.arg(annulee ? t.error.name() : t.success.name()));
         auto *cadreBadge = new QWidget;
         auto *lb = new QHBoxLayout(cadreBadge);
         lb->setContentsMargins(4, 0, 4, 0);
-        lb->addWidget(badge);
+        lb->addWidget(badge, 0, Qt::AlignCenter);
         _table->setCellWidget(i, ColStatut, cadreBadge);
         _table->setItem(i, ColStatut, item(QString()));
         auto *actions = new QWidget;
         auto *la = new QHBoxLayout(actions);
         la->setContentsMargins(2, 0, 2, 0);
-        auto *reimprimer = new QPushButton(MaterialIcons::icone(u"print"_s, t.accent), QString());
+        auto *reimprimer =
+            new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary), QString());
         reimprimer->setObjectName(u"reimprimer"_s);
         reimprimer->setToolTip(u"Réimprimer"_s);
         reimprimer->setFlat(true);
+        reimprimer->setFixedSize(36, 30);
         la->addWidget(reimprimer);
         connect(reimprimer, &QPushButton::clicked, this, [this, v] { _reimprimer(v); });
         if (!annulee) {
@@ -226,9 +223,11 @@ void HistoriqueVentesEmballageTab::afficher() {
             annuler->setObjectName(u"annuler"_s);
             annuler->setToolTip(u"Annuler"_s);
             annuler->setFlat(true);
+            annuler->setFixedSize(36, 30);
             la->addWidget(annuler);
             connect(annuler, &QPushButton::clicked, this, [this, v] { _annuler(v); });
         }
+        la->addStretch();
         _table->setCellWidget(i, ColActions, actions);
         _table->setItem(i, ColActions, item(QString()));
     }

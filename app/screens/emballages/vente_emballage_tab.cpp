@@ -5,8 +5,8 @@
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
-#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "screens/shared/caisse_requise_view.h"
@@ -106,17 +106,9 @@ VenteEmballageTab::VenteEmballageTab(const ServicesPartages &services,
         return d.choix();
     };
     apercu = [this](const FactureEmballageData &f, const QString &format) {
-        ouvrirApercuPdf(
-            this,
-            [this, f](const QString &fmt, bool) {
-                try {
-                    return genererFactureEmballagePdf(f, fmt);
-                } catch (const std::exception &e) {
-                    _snack(u"Erreur génération PDF : "_s + Diagnostic::texte(e), true);
-                    return QByteArray();
-                }
-            },
-            u"Bon de vente #%1"_s.arg(f.id), format, nomFactureEmballage(f.id));
+        apercuFactureEmballage(
+            this, f, format, u"Bon de vente #%1"_s.arg(f.id),
+            [this](const QString &e) { _snack(u"Erreur génération PDF : "_s + e, true); });
     };
     imprimer = [this](const FactureEmballageData &f) {
         try {
@@ -316,11 +308,11 @@ QWidget *VenteEmballageTab::construireBas() {
     _badge->setObjectName(u"badgeTotalEmballage"_s);
     actions->addWidget(_badge);
     actions->addStretch();
-    auto *reinit = new QPushButton(MaterialIcons::icone(u"refresh"_s, AppTheme::current().text),
-                                   u"Réinitialiser"_s);
+    auto *reinit = new QPushButton(
+        MaterialIcons::icone(u"refresh"_s, AppTheme::current().onPrimary), u"Réinitialiser"_s);
     actions->addWidget(reinit);
     _boutonValider = new BusyButton(
-        u"Valider & Imprimer"_s, MaterialIcons::icone(u"print"_s, AppTheme::current().onPrimary));
+        u"Valider && Imprimer"_s, MaterialIcons::icone(u"print"_s, AppTheme::current().onPrimary));
     _boutonValider->setObjectName(u"primaire"_s);
     _boutonValider->setMinimumHeight(40);
     actions->addWidget(_boutonValider);

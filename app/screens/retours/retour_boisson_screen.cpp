@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -287,7 +288,7 @@ QWidget *RetourBoissonScreen::construireDroite() {
     e->setSectionResizeMode(ColNom, QHeaderView::Stretch);
     e->resizeSection(ColPrix, 110);
     e->resizeSection(ColMoins, 34);
-    e->resizeSection(ColQte, 64);
+    e->resizeSection(ColQte, 72);
     e->resizeSection(ColPlus, 34);
     e->resizeSection(ColMontant, 120);
     e->resizeSection(ColRetirer, 40);
@@ -493,8 +494,9 @@ void RetourBoissonScreen::construirePanier() {
         auto *prix = new QTableWidgetItem(Formatters::montant(l.prixUnitaire));
         prix->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _panierVue->setItem(i, ColPrix, prix);
-        auto *moins = new QPushButton(u"−"_s);
-        moins->setFlat(true);
+        auto *moins = new QToolButton;
+        moins->setText(u"−"_s);
+        moins->setAutoRaise(true);
         _panierVue->setCellWidget(i, ColMoins, moins);
         auto *qte = new QLineEdit(Formatters::quantite(l.quantite));
         qte->setAlignment(Qt::AlignCenter);
@@ -503,14 +505,16 @@ void RetourBoissonScreen::construirePanier() {
         qte->installEventFilter(this);
         _qteLignes.insert(id, qte);
         _panierVue->setCellWidget(i, ColQte, qte);
-        auto *plus = new QPushButton(u"+"_s);
-        plus->setFlat(true);
+        auto *plus = new QToolButton;
+        plus->setText(u"+"_s);
+        plus->setAutoRaise(true);
         _panierVue->setCellWidget(i, ColPlus, plus);
         auto *montant = new QTableWidgetItem(Formatters::montant(l.montant()));
         montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _panierVue->setItem(i, ColMontant, montant);
-        auto *retirer = new QPushButton(MaterialIcons::icone(u"delete"_s, t.error), QString());
-        retirer->setFlat(true);
+        auto *retirer = new QToolButton;
+        retirer->setIcon(MaterialIcons::icone(u"delete"_s, t.error));
+        retirer->setAutoRaise(true);
         retirer->setToolTip(u"Retirer"_s);
         _panierVue->setCellWidget(i, ColRetirer, retirer);
         // The line is found again by its product: indexes move when a line goes.
@@ -520,16 +524,16 @@ void RetourBoissonScreen::construirePanier() {
                     return k;
             return -1;
         };
-        connect(plus, &QPushButton::clicked, this, [this, index] {
+        connect(plus, &QToolButton::clicked, this, [this, index] {
             if (const int k = index(); k >= 0)
                 _setPanierQte(k, _panier.at(k).quantite + 1);
         });
-        connect(moins, &QPushButton::clicked, this, [this, index] {
+        connect(moins, &QToolButton::clicked, this, [this, index] {
             if (const int k = index(); k >= 0 && _panier.at(k).quantite > 1)
                 _setPanierQte(k, _panier.at(k).quantite - 1);
         });
         // Rebuilding the cart deletes the button that asked: it is done once the click is over.
-        connect(retirer, &QPushButton::clicked, this, [this, index] {
+        connect(retirer, &QToolButton::clicked, this, [this, index] {
             QTimer::singleShot(0, this, [this, index] {
                 if (const int k = index(); k >= 0)
                     _retirerDuPanier(k);
