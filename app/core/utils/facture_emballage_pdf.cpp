@@ -2,6 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/mise_en_page_pdf.h"
 #include "models/row_reader.h"
 
@@ -59,20 +60,9 @@ CellulePdf cellule(const QString &texte, qreal taille, bool gras = false,
     return c;
 }
 
+// The shop's letterhead, in the invoice's sizes, closed by its thick rule.
 void entete(DocumentPdf &doc, const ConfigCave &cave, const Tailles &t) {
-    doc.texte(cave.nom.toUpper(), style(t.nom, true));
-    if (!cave.enteteFacture.isEmpty())
-        doc.texte(cave.enteteFacture, style(t.entete));
-    if (!cave.adresse.isEmpty())
-        doc.texte(cave.adresse + (cave.ville.isEmpty() ? QString() : " - " + cave.ville),
-                  style(t.entete));
-    QStringList tels;
-    for (const QString &tel : {cave.telephone, cave.mobile1, cave.mobile2, cave.mobile3})
-        if (!tel.isEmpty())
-            tels << tel;
-    if (!tels.isEmpty())
-        doc.texte(tels.join(QStringLiteral(" - ")), style(t.entete));
-    doc.espace(6).filet(1.5);
+    EnteteCavePdf{t.nom, t.entete, 1, 1, 6}.ajouter(doc, cave);
 }
 
 void blocTitre(DocumentPdf &doc, const FactureEmballageData &d, const Tailles &t) {
