@@ -18,6 +18,8 @@ class ReglageServeur;
 class SauvegardeService;
 class StockService;
 class VenteService;
+class VenteEmballageService;
+class RetourBoissonService;
 class TransfertService;
 
 // The services handed down to the screens, all created and owned by the composition root
@@ -39,6 +41,8 @@ struct ServicesPartages {
     PerformanceClientsService *performanceClients = nullptr;
     CaisseService *caisse = nullptr;
     VenteService *vente = nullptr;
+    VenteEmballageService *venteEmballage = nullptr;
+    RetourBoissonService *retourBoisson = nullptr;
     TransfertService *transferts = nullptr;
     ExportService *exports = nullptr;
     ImportService *imports = nullptr;

@@ -219,9 +219,13 @@ private slots:
         QTest::newRow("sales history") << 1 << 9 << "HistoriqueVenteScreen"
                                        << "nav_1_9_2"
                                        << "Gestion de Vente";
+        // The drink return and packaging sale pages are built: no notice to read.
         QTest::newRow("drink return, fixed") << 1 << 4 << "RetourBoissonScreen"
                                              << "nav_1_4"
-                                             << "Gestion de Vente";
+                                             << "";
+        QTest::newRow("packaging sale") << 1 << 13 << "VenteEmballageScreen"
+                                        << "nav_1_13_2"
+                                        << "";
         QTest::newRow("customer payment, fixed") << 1 << 5 << "VersementClientScreen"
                                                  << "nav_1_5"
                                                  << "Gestion de Vente";

@@ -67,6 +67,14 @@ void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int 
              {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, delta}});
 }
 
+void ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                         double quantite) {
+    cx.query(u"UPDATE "_s + tableEmballages(type) +
+                 u" SET quantite = GREATEST(quantite - :q, 0) WHERE client_id = :id AND "
+                 "emballage_id = :eid"_s,
+             {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, quantite}});
+}
+
 void ComptesTiers::remplacerEmballages(Connexion &cx, TypeCompte type, int id,
                                        const QMap<int, double> &quantites) {
     cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE client_id = :id"_s,

@@ -57,6 +57,11 @@ public:
     static void ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                  double delta);
 
+    // Lowers the held quantity of one packaging type by `quantite`, never below 0 (goods
+    // that come back need not have left with this account); no row, nothing changes.
+    static void retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                      double quantite);
+
     // The holdings become exactly the non-zero entries of the map.
     static void remplacerEmballages(Connexion &cx, TypeCompte type, int id,
                                     const QMap<int, double> &quantites);

@@ -15,8 +15,10 @@
 #include "services/parametres_service.h"
 #include "services/performance_clients_service.h"
 #include "services/rapports_service.h"
+#include "services/retour_boisson_service.h"
 #include "services/stock_service.h"
 #include "services/transfert_service.h"
+#include "services/vente_emballage_service.h"
 #include "services/vente_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
@@ -33,6 +35,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _affinite(std::make_unique<AffiniteService>(db)),
       _performanceClients(std::make_unique<PerformanceClientsService>(db)),
       _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
+      _venteEmballage(std::make_unique<VenteEmballageService>(db)),
+      _retourBoisson(std::make_unique<RetourBoissonService>(db)),
       _transferts(std::make_unique<TransfertService>(db, *_auth)),
       _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
       _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
@@ -51,6 +55,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.performanceClients = _performanceClients.get();
     _partages.caisse = _caisse.get();
     _partages.vente = _vente.get();
+    _partages.venteEmballage = _venteEmballage.get();
+    _partages.retourBoisson = _retourBoisson.get();
     _partages.transferts = _transferts.get();
     _partages.exports = _export.get();
     _partages.imports = _import.get();

@@ -49,6 +49,8 @@ public:
     PerformanceClientsService &performanceClients() { return *_performanceClients; }
     CaisseService &caisse() { return *_caisse; }
     VenteService &vente() { return *_vente; }
+    VenteEmballageService &venteEmballage() { return *_venteEmballage; }
+    RetourBoissonService &retourBoisson() { return *_retourBoisson; }
     TransfertService &transferts() { return *_transferts; }
     ExportService &exports() { return *_export; }
     ImportService &imports() { return *_import; }
@@ -70,6 +72,8 @@ private:
     std::unique_ptr<PerformanceClientsService> _performanceClients;
     std::unique_ptr<CaisseService> _caisse;
     std::unique_ptr<VenteService> _vente;
+    std::unique_ptr<VenteEmballageService> _venteEmballage;
+    std::unique_ptr<RetourBoissonService> _retourBoisson;
     std::unique_ptr<TransfertService> _transferts;
     std::unique_ptr<ExportService> _export;
     std::unique_ptr<ImportService> _import;

@@ -89,3 +89,23 @@ INSERT INTO inventaires (id, statut, cree_par, created_at) VALUES (1, 'en_cours'
 INSERT INTO lignes_inventaire (inventaire_id, boisson_id, stock_theorique, stock_reel, ecart) VALUES
     (1, 1, 148, 146, -2), (1, 2, 96, NULL, NULL), (1, 7, 420, 420, 0), (1, 16, 80, NULL, NULL),
     (1, 20, 14, NULL, NULL);
+
+-- Empty packaging in the shop, two account customers, and a few packaging sales (one on
+-- credit, one cancelled) for the packaging-sale pages.
+INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES
+    (1, 42, 0), (2, 18, 0), (3, 0, 0)
+    ON DUPLICATE KEY UPDATE qte_magasin = VALUES(qte_magasin);
+INSERT INTO clients (id, nom, prenom, telephone, type_client, solde) VALUES
+    (1, 'Bar La Détente', '', '97 45 12 30', 'standard', 12500),
+    (2, 'Maquis Chez Tanti', '', '96 11 22 33', 'ps1', 0)
+    ON DUPLICATE KEY UPDATE nom = VALUES(nom);
+INSERT INTO ventes_emballages (id, client_id, client_nom, client_tel, mode_paiement, mode_avance,
+                               montant_total, montant_paye, vers_compte, caissier_nom, cree_par,
+                               caisse_id, statut, created_at) VALUES
+    (1, 1, 'Bar La Détente', '97 45 12 30', 'especes', NULL, 7200, 7200, 0, 'Awa Koffi', 2, 1, 'actif', NOW() - INTERVAL 3 DAY),
+    (2, NULL, 'Restaurant Le Baobab', '', 'credit', 'mobile', 4500, 2000, 0, 'Awa Koffi', 2, 1, 'actif', NOW() - INTERVAL 2 DAY),
+    (3, NULL, 'Client passage', '', 'carte', NULL, 3000, 3000, 0, 'Awa Koffi', 2, 1, 'annule', NOW() - INTERVAL 1 DAY);
+INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, prix_unitaire, montant) VALUES
+    (1, 1, 'Casier 24', 3, 2400, 7200),
+    (2, 2, 'Casier 12', 3, 1500, 4500),
+    (3, 2, 'Casier 12', 2, 1500, 3000);

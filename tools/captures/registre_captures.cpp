@@ -5,20 +5,25 @@
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
+#include "screens/emballages/vente_emballage_screen.h"
+#include "screens/emballages/vente_emballage_tab.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/commande_directe_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
+#include "screens/retours/retour_boisson_screen.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_tracabilite.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
+#include "screens/vente/catalogue_vente_model.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +88,30 @@ void dansDialogue(const std::function<void(QDialog *)> &remplir) {
             if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
                 remplir(d);
     });
+}
+
+// A packaging sale being typed: two types, a name, an amount handed over.
+void remplirVenteEmballage(Scene &s) {
+    auto *page = qobject_cast<VenteEmballageScreen *>(s.page);
+    VenteEmballageTab *t = page->ongletVente();
+    QTest::keyClicks(t->champNom(), u"Restaurant Le Baobab"_s);
+    QTest::keyClicks(t->champQuantite(1), u"2"_s);
+    QTest::keyClicks(t->champQuantite(2), u"4"_s);
+    QTest::keyClicks(t->champMontantPaye(), u"15000"_s);
+    QTest::keyClicks(t->champVersCompte(), u"2000"_s);
+}
+
+// A drink return with a customer, two lines and a part on the account.
+void remplirRetour(Scene &s) {
+    auto *page = qobject_cast<RetourBoissonScreen *>(s.page);
+    page->_selectionnerClient(page->_clientsFiltres().first());
+    auto *catalogue = qobject_cast<CatalogueVenteModel *>(page->catalogue()->model());
+    for (int ligne : {0, 2}) {
+        page->_selectionnerProduit(catalogue->produit(ligne));
+        page->champQuantite()->setText(u"2"_s);
+        page->_ajouterLigne();
+    }
+    page->champPart(u"compte"_s)->setText(u"5 000"_s);
 }
 
 } // namespace
@@ -221,5 +250,17 @@ QList<Capture> RegistreCaptures::tableau() {
              trouver<QAbstractButton>(t, u"imprimer"_s)->click();
          },
          1500},
+        {u"vente-emballage-saisie"_s, 1, 13, remplirVenteEmballage},
+        {u"vente-emballage-historique"_s, 1, 13,
+         [](Scene &s) {
+             qobject_cast<VenteEmballageScreen *>(s.page)->onglets()->setCurrentIndex(1);
+         }},
+        {u"facture-emballage"_s, 1, 13,
+         [](Scene &s) {
+             qobject_cast<VenteEmballageScreen *>(s.page)->onglets()->setCurrentIndex(1);
+             trouver<QAbstractButton>(s.page, u"reimprimer"_s)->click();
+         },
+         1500},
+        {u"retour-boisson-panier"_s, 1, 4, remplirRetour},
     };
 }

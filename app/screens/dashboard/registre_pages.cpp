@@ -11,8 +11,10 @@
 #include "screens/clients/clients_screen.h"
 #include "screens/clients/performance_clients_screen.h"
 #include "screens/donnees/donnees_screen.h"
+#include "screens/emballages/vente_emballage_screen.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/parametres/parametres_screen.h"
+#include "screens/retours/retour_boisson_screen.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transferts_screen.h"
@@ -93,7 +95,9 @@ QList<EntreePage> construire() {
         pageVente(
             3, "AffiniteScreen", CadrePage::zoneEntiere(), false,
             [](const ContextePage &c) -> QWidget * { return new AffiniteScreen(c.services); }),
-        pageVente(4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true),
+        pageVente(
+            4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true,
+            [](const ContextePage &c) -> QWidget * { return new RetourBoissonScreen(c.services); }),
         pageVente(5, "VersementClientScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
                   true),
         pageVente(6, "VersementAffiniteScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
@@ -108,7 +112,11 @@ QList<EntreePage> construire() {
                       return new PerformanceClientsScreen(c.services);
                   }),
         pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
-        pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800)),
+        pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800),
+                  false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new VenteEmballageScreen(c.services);
+                  }),
         pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
         EntreePage{Page::Vente, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
                    CadrePage::zoneEntiere(), enConstruction(vente)},

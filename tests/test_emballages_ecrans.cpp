@@ -1,0 +1,386 @@
+// The packaging sale page (sale and history tabs), its invoice read back, and the drink
+// return page, driven offscreen as a cashier would against the real server.
+#include "core/theme/app_theme.h"
+#include "core/utils/facture_emballage_pdf.h"
+#include "core/utils/mot_de_passe.h"
+#include "core/widgets/busy_button.h"
+#include "screens/emballages/historique_ventes_emballage_tab.h"
+#include "screens/emballages/vente_emballage_screen.h"
+#include "screens/emballages/vente_emballage_tab.h"
+#include "screens/retours/retour_boisson_screen.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/pdf_lu.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace DonneesComptoir;
+
+namespace {
+
+const QString kMotDePasse = u"secret1"_s;
+
+QString sansEspacesFines(QString t) {
+    return t.replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' ');
+}
+
+FactureEmballageData facture() {
+    FactureEmballageData d;
+    d.id = 42;
+    d.client = u"Bar Awa"_s;
+    d.caissier = u"Awa Koffi"_s;
+    d.config.nom = u"Cave du Port"_s;
+    d.date = QDateTime(QDate(2025, 5, 6), QTime(14, 30));
+    d.montantTotal = 5000;
+    d.montantPaye = 2000;
+    d.mode = u"credit"_s;
+    d.lignes = {{2500, u"Casier"_s, 1000, 2.5}, {2500, u"Bouteille"_s, 500, 5}};
+    return d;
+}
+
+} // namespace
+
+class TestEmballagesEcrans : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Services> composition;
+    std::unique_ptr<AuthService> auth;
+    QString hash;
+    int caisse = 0;
+    int casier = 0;
+    int bouteille = 0;
+    int castel = 0;
+    int client = 0;
+
+    ServicesPartages services() {
+        ServicesPartages s = composition->partages();
+        s.auth = auth.get();
+        return s;
+    }
+
+    template <typename W> void montrer(W &w) {
+        w.resize(1280, 860);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+private slots:
+    void initTestCase() {
+        AppTheme::light().apply();
+        TestDatabase::preparer(u"emballages_ecrans"_s);
+        hash = MotDePasse::hacher(kMotDePasse);
+        composition = std::make_unique<Services>(DatabaseService::instance());
+    }
+    void init() {
+        TestDatabase::vider();
+        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        caisse = DonneesTest::caisse();
+        casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+        DatabaseService::instance().query(
+            u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
+            "(:a, 10, 0), (:b, 3, 0)"_s,
+            {{u"a"_s, casier}, {u"b"_s, bouteille}});
+        castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 20, .pvStandard = 1000, .emballageId = casier});
+        client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 500});
+        DonneesTest::utilisateur(
+            {.login = u"caisse"_s, .nom = u"Diarra"_s, .hashMotDePasse = hash, .caisseId = caisse});
+        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        QVERIFY(auth->connecter(u"caisse"_s, kMotDePasse).success);
+    }
+    void cleanup() { auth.reset(); }
+
+    // A partial payment by a name typed freely: "TOTAL (crédit)", the sale stored as credit
+    // with its advance in the chosen mode, the invoice question, then the history first.
+    void packagingSaleOnCredit() {
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        QList<int> questions;
+        t.choisirImpression = [&](int id) {
+            questions << id;
+            return QString();
+        };
+        QVERIFY(!t.boutonValider()->isEnabled());
+        QTest::keyClicks(t.champQuantite(casier), u"2,5"_s);
+        QCOMPARE(t._total(), 2500.0);
+        QTest::keyClicks(t.champMontantPaye(), u"1000"_s);
+        QVERIFY(t._estCredit());
+        QVERIFY(t.badgeTotal()->text().startsWith(u"TOTAL (crédit)"_s));
+        t.choixMode(u"mobile"_s)->click();
+        QTest::keyClicks(t.champNom(), u"Passant"_s);
+        QTest::mouseClick(t.boutonValider(), Qt::LeftButton);
+        QCOMPARE(questions.size(), 1);
+        const Row r =
+            DatabaseService::instance().query(u"SELECT * FROM ventes_emballages"_s).first();
+        QCOMPARE(r.value(u"mode_paiement"_s).toString(), u"credit"_s);
+        QCOMPARE(r.value(u"mode_avance"_s).toString(), u"mobile"_s);
+        QCOMPARE(RowReader::real(r, u"montant_paye"_s), 1000.0);
+        QCOMPARE(page.onglets()->currentIndex(), 1);
+        QCOMPARE(page.ongletHistorique()->ventes().size(), 1);
+        QCOMPARE(page.ongletHistorique()->ventes().first().id, questions.first());
+        // The form is cleared and the stock reloaded.
+        QVERIFY(t.champNom()->text().isEmpty());
+        QVERIFY(t.champQuantite(casier)->text().isEmpty());
+        QCOMPARE(t.mode(), u"especes"_s);
+    }
+
+    void saleFormRefusals_data() {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("bouteilles");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name") << QString() << u"1"_s << u"Saisir un nom client"_s;
+        QTest::newRow("above stock")
+            << u"Awa"_s << u"4"_s << u"Stock insuffisant pour Bouteille (dispo: 3)"_s;
+    }
+    void saleFormRefusals() {
+        QFETCH(QString, nom);
+        QFETCH(QString, bouteilles);
+        QFETCH(QString, message);
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        QTest::keyClicks(t.champNom(), nom);
+        QTest::keyClicks(t.champQuantite(casier), u"1"_s);
+        QTest::keyClicks(t.champQuantite(bouteille), bouteilles);
+        t._valider();
+        QCOMPARE(page.dernierMessage(), message);
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(t.champNom()->text(), nom);
+    }
+
+    // A customer picked from the suggestions, paid above the total with change kept.
+    void customerPickedAndChangeKept() {
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        t.choisirImpression = [](int) { return QString(); };
+        QTest::keyClicks(t.champNom(), u"B"_s);
+        QCOMPARE(t.suggestions()->count(), 0);
+        QTest::keyClicks(t.champNom(), u"ar"_s);
+        QCOMPARE(t.suggestions()->count(), 1);
+        QTest::mouseClick(t.suggestions()->viewport(), Qt::LeftButton, {},
+                          t.suggestions()->visualItemRect(t.suggestions()->item(0)).center());
+        QVERIFY(t.champNom()->isReadOnly());
+        QTest::keyClicks(t.champQuantite(casier), u"1"_s);
+        QTest::keyClicks(t.champMontantPaye(), u"2000"_s);
+        QVERIFY(t.champVersCompte()->isVisible());
+        QTest::keyClicks(t.champVersCompte(), u"300"_s);
+        t._valider();
+        QCOMPARE(reel(u"SELECT vers_compte FROM ventes_emballages"_s), 300.0);
+        QCOMPARE(reel(u"SELECT solde FROM clients"_s), 200.0);
+        QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                      {{u"e"_s, casier}}),
+                 9.0);
+    }
+
+    // Reprint through the preview, cancellation, and the cancelled invoice read back.
+    void historyReprintAndCancel() {
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        t.choisirImpression = [](int) { return QString(); };
+        QTest::keyClicks(t.champNom(), u"Passant"_s);
+        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        t._valider();
+        HistoriqueVentesEmballageTab &h = *page.ongletHistorique();
+        QCOMPARE(h.table()->rowCount(), 1);
+        QCOMPARE(h.table()->item(0, 3)->text(), u"Espèces"_s);
+        QList<QByteArray> pdfs;
+        h.apercu = [&](const FactureEmballageData &f, const QString &format) {
+            pdfs << genererFactureEmballagePdf(f, format);
+        };
+        h.confirmerAnnulation = [](const VenteEmballageRecord &) { return true; };
+        QWidget *actions = h.table()->cellWidget(0, 6);
+        QTest::mouseClick(actions->findChild<QPushButton *>(u"annuler"_s), Qt::LeftButton);
+        QCOMPARE(page.dernierMessage(), u"Vente annulée"_s);
+        QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                      {{u"e"_s, casier}}),
+                 10.0);
+        QVERIFY(h.ventes().first().estAnnule());
+        QVERIFY(!h.table()->cellWidget(0, 6)->findChild<QPushButton *>(u"annuler"_s));
+        QTest::mouseClick(h.table()->cellWidget(0, 6)->findChild<QPushButton *>(u"reimprimer"_s),
+                          Qt::LeftButton);
+        QCOMPARE(pdfs.size(), 1);
+        PdfLu lu(pdfs.first());
+        QVERIFY(lu.pret());
+        QVERIFY(lu.texte(0).contains(u"*** ANNULÉE ***"_s));
+        QVERIFY(lu.texte(0).contains(u"Passant"_s));
+
+        // Filters: cancelled only, then a name that matches nothing.
+        h.choixStatut()->setCurrentIndex(1);
+        QCOMPARE(h.ventes().size(), 0);
+        h.choixStatut()->setCurrentIndex(2);
+        QCOMPARE(h.ventes().size(), 1);
+        QTest::keyClicks(h.champRecherche(), u"personne"_s);
+        QTest::keyClick(h.champRecherche(), Qt::Key_Return);
+        QCOMPARE(h.ventes().size(), 0);
+    }
+
+    void invoiceTotals_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<double>("versCompte");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("credit") << 5000.0 << 2000.0 << 0.0 << u"credit"_s
+                                << QStringList{u"Avance payée :"_s, u"2 000 FCFA"_s,
+                                               u"Reste à payer :"_s, u"3 000 FCFA"_s,
+                                               u"Mode : Crédit"_s}
+                                << QStringList{u"Mt Payé"_s};
+        QTest::newRow("change kept")
+            << 8000.0 << 10000.0 << 2000.0 << u"especes"_s
+            << QStringList{u"Mt Payé :"_s, u"Vers compte :"_s, u"Mode : Espèces"_s}
+            << QStringList{u"Avance"_s};
+        QTest::newRow("card") << 5000.0 << 5000.0 << 0.0 << u"carte"_s
+                              << QStringList{u"Mode : carte"_s, u"Mt Rendu :"_s}
+                              << QStringList{u"Vers compte"_s};
+    }
+    void invoiceTotals() {
+        QFETCH(double, total);
+        QFETCH(double, paye);
+        QFETCH(double, versCompte);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        FactureEmballageData d = facture();
+        d.montantTotal = total;
+        d.montantPaye = paye;
+        d.versCompte = versCompte;
+        d.mode = mode;
+        PdfLu lu(genererFactureEmballagePdf(d));
+        QVERIFY(lu.pret());
+        QCOMPARE(lu.pages(), 1);
+        const QString texte = sansEspacesFines(lu.texte(0));
+        QVERIFY(texte.contains(u"FACTURE DE VENTE EMBALLAGES"_s));
+        QVERIFY(texte.contains(u"CAVE DU PORT"_s));
+        QVERIFY(texte.contains(u"2,5"_s));
+        QVERIFY(!texte.contains(u"ANNULÉE"_s));
+        for (const QString &p : present)
+            QVERIFY2(texte.contains(p), qPrintable(p + u" in "_s + texte));
+        for (const QString &a : absent)
+            QVERIFY2(!texte.contains(a), qPrintable(a));
+    }
+
+    void invoicePassingBuyerAndFormat() {
+        FactureEmballageData d = facture();
+        d.client.clear();
+        d.config.formatFacture = u"A5"_s;
+        PdfLu a4(genererFactureEmballagePdf(d, u"A4"_s));
+        QVERIFY(a4.texte(0).contains(u"Client de passage"_s));
+        QVERIFY(!a4.texte(0).contains(u"Contact"_s));
+        QCOMPARE(qRound(a4.taille(0).width()), 595);
+        PdfLu a5(genererFactureEmballagePdf(d, u"A5"_s));
+        QCOMPARE(qRound(a5.taille(0).width()), 420);
+        // The totals sit at the foot of the page.
+        QVERIFY(a4.cadre(0, u"La Caisse"_s).top() > a4.taille(0).height() * 0.7);
+    }
+
+    // Customer picked in the pop-up, a product added twice, parts typed, saved.
+    void drinkReturnPage() {
+        RetourBoissonScreen page(services());
+        montrer(page);
+        page.boutonValider()->click();
+        QCOMPARE(page.dernierMessage(), u"Sélectionnez un client"_s);
+        QTest::keyClicks(page.champClient(), u"awa"_s);
+        QVERIFY(page.popupClients()->isVisible());
+        QTest::mouseClick(
+            page.popupClients()->viewport(), Qt::LeftButton, {},
+            page.popupClients()->visualItemRect(page.popupClients()->item(0)).center());
+        QVERIFY(page.client());
+        page.boutonValider()->click();
+        QCOMPARE(page.dernierMessage(), u"Ajoutez au moins un produit"_s);
+        const QRect r = page.catalogue()->visualRect(page.catalogue()->model()->index(0, 0));
+        QTest::mouseClick(page.catalogue()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(page.champPrix()->text(), u"1000"_s);
+        page.champQuantite()->selectAll();
+        QTest::keyClicks(page.champQuantite(), u"0"_s);
+        QTest::keyClick(page.champQuantite(), Qt::Key_Return);
+        QCOMPARE(page.dernierMessage(), u"Quantité invalide"_s);
+        page.champQuantite()->selectAll();
+        QTest::keyClicks(page.champQuantite(), u"1,5"_s);
+        QTest::keyClick(page.champQuantite(), Qt::Key_Return);
+        page._selectionnerProduit(page.panier().isEmpty() ? StockProduit()
+                                                          : page.panier().first().produit);
+        page.champPrix()->setText(u"2000"_s);
+        page.champQuantite()->setText(u"1"_s);
+        page._ajouterLigne();
+        QCOMPARE(page.panier().size(), 1);
+        QCOMPARE(page.panier().first().quantite, 2.5);
+        QCOMPARE(page._totalMontant(), 5000.0);
+        page.champPart(u"compte"_s)->setText(u"6000"_s);
+        page.boutonValider()->click();
+        QVERIFY(
+            page.dernierMessage().startsWith(u"La répartition dépasse le total à rembourser ("_s));
+        page.champPart(u"compte"_s)->setText(u"2000"_s);
+        QCOMPARE(page._especesVal(), 3000.0);
+        page.setDateRetour(QDate::currentDate().addDays(-1));
+        page.boutonValider()->click();
+        QCOMPARE(page.dernierMessage(), u"Retour enregistré"_s);
+        QCOMPARE(reel(u"SELECT SUM(montant_especes) FROM retour_boisson"_s), 3000.0);
+        QCOMPARE(reel(u"SELECT solde FROM clients"_s), -1500.0);
+        QCOMPARE(reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, castel}}),
+                 22.5);
+        QCOMPARE(valeur(u"SELECT DATE(created_at) FROM retour_boisson"_s).toString(),
+                 QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s));
+        QVERIFY(page.panier().isEmpty());
+        QVERIFY(!page.client());
+        QCOMPARE(page.champPart(u"compte"_s)->text(), u"0"_s);
+    }
+
+    void cartQuantities() {
+        RetourBoissonScreen page(services());
+        montrer(page);
+        StockProduit p;
+        p.id = castel;
+        p.nom = u"Castel"_s;
+        page._selectionnerProduit(p);
+        page._ajouterLigne();
+        QCOMPARE(page.panier().first().quantite, 1.0);
+        page._setPanierQte(0, 3);
+        QCOMPARE(page.champLigne(castel)->text(), u"3"_s);
+        // Enter on an emptied line field removes the line.
+        page.champLigne(castel)->clear();
+        QTest::keyClick(page.champLigne(castel), Qt::Key_Return);
+        QTRY_VERIFY(page.panier().isEmpty());
+    }
+
+    void withoutRegisterShowsNotice() {
+        DonneesTest::utilisateur({.login = u"sans"_s, .hashMotDePasse = hash});
+        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        QVERIFY(auth->connecter(u"sans"_s, kMotDePasse).success);
+        RetourBoissonScreen retour(services());
+        VenteEmballageScreen vente(services());
+        const auto pileVisible = [](QWidget *w) {
+            for (auto *s : w->findChildren<QStackedWidget *>())
+                if (s->currentIndex() == 1)
+                    return true;
+            return false;
+        };
+        QVERIFY(pileVisible(&retour));
+        QVERIFY(pileVisible(vente.ongletVente()));
+    }
+};
+
+QTEST_MAIN(TestEmballagesEcrans)
+#include "test_emballages_ecrans.moc"

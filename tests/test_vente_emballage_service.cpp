@@ -1,0 +1,348 @@
+// Packaging sales against the real server: cash, credit with its advance mode, a partner
+// account for a free name, change kept on account, the stock refused under lock, the
+// history's filters, and a cancellation that reverses everything exactly once.
+#include "models/caisse_verrouillee_exception.h"
+#include "services/database_service.h"
+#include "services/vente_emballage_service.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace DonneesComptoir;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+struct Monde {
+    int caisse = 0;
+    int caissier = 0;
+    int gerant = 0;
+    int casier = 0;    // deposit 1 000, 10 in the shop
+    int bouteille = 0; // deposit 100, 5 in the shop
+    int client = 0;
+};
+
+Monde monde() {
+    Monde m;
+    m.caisse = DonneesTest::caisse();
+    m.caissier = DonneesTest::utilisateur({.nom = u"Koffi"_s, .caisseId = m.caisse});
+    m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+    m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+    m.bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+    db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
+               "(:a, 10, 0), (:b, 5, 0)"_s,
+               {{u"a"_s, m.casier}, {u"b"_s, m.bouteille}});
+    m.client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 1000});
+    return m;
+}
+
+NouvelleVenteEmballage vente(const Monde &m, double casiers, double paye) {
+    NouvelleVenteEmballage v;
+    v.caisseId = m.caisse;
+    v.caissierNom = u"  Awa Koffi "_s;
+    v.clientNom = u" Passant "_s;
+    v.clientTel = u" 0700 "_s;
+    v.creePar = m.caissier;
+    v.lignes = {{m.casier, u"Casier"_s, 1000, casiers}};
+    v.montantPaye = paye;
+    return v;
+}
+
+double magasin(int emballageId) {
+    return reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                {{u"e"_s, emballageId}});
+}
+
+Row ligneVente(int id) {
+    return db().query(u"SELECT * FROM ventes_emballages WHERE id = :id"_s, {{u"id"_s, id}}).first();
+}
+
+double solde(const QString &table, int id) {
+    return reel(u"SELECT solde FROM "_s + table + u" WHERE id = :id"_s, {{u"id"_s, id}});
+}
+
+} // namespace
+
+class TestVenteEmballageService : public QObject {
+    Q_OBJECT
+
+    VenteEmballageService service{DatabaseService::instance()};
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"vente_emballage"_s); }
+    void init() { TestDatabase::vider(); }
+
+    void typesForSaleWithShopStock() {
+        monde();
+        DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s, .valeur = 5000});
+        DonneesTest::emballage({.nom = u"Ancien"_s, .valeur = 10, .actif = false});
+        const int sansStock = DonneesTest::emballage({.nom = u"Caisse bois"_s, .valeur = 50});
+        const QList<Emballage> e = service.getEmballages();
+        QCOMPARE(e.size(), 3);
+        QCOMPARE(e.at(0).nom, u"Bouteille"_s);
+        QCOMPARE(e.at(0).stockMagasin, 5.0);
+        QCOMPARE(e.at(1).id, sansStock);
+        QCOMPARE(e.at(1).stockMagasin, 0.0);
+    }
+
+    void cashSaleToAPasserBy() {
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 2, 2000);
+        v.mode = u"mobile"_s;
+        v.modeAvance = u"mobile"_s;
+        const auto id = service.saveVente(v);
+        QVERIFY(id);
+        const Row r = ligneVente(*id);
+        QCOMPARE(r.value(u"mode_paiement"_s).toString(), u"mobile"_s);
+        QVERIFY(r.value(u"mode_avance"_s).isNull());
+        QVERIFY(r.value(u"client_affinite_id"_s).isNull());
+        QCOMPARE(r.value(u"client_nom"_s).toString(), u"Passant"_s);
+        QCOMPARE(r.value(u"client_tel"_s).toString(), u"0700"_s);
+        QCOMPARE(r.value(u"caissier_nom"_s).toString(), u"Awa Koffi"_s);
+        QCOMPARE(r.value(u"statut"_s).toString(), u"actif"_s);
+        QCOMPARE(RowReader::real(r, u"montant_total"_s), 2000.0);
+        QVERIFY(valeur(u"SELECT TIMESTAMPDIFF(SECOND, created_at, NOW(6)) < 60 FROM "
+                       "ventes_emballages"_s)
+                    .toBool());
+        QCOMPARE(magasin(m.casier), 8.0);
+        QCOMPARE(compter(u"ventes_emballages_lignes"_s), 1);
+        QCOMPARE(compter(u"clients_affinite"_s), 0);
+    }
+
+    // A partial payment is stored as credit; the advance keeps the mode it was paid in, and
+    // a free name gets a partner account of its own each time.
+    void creditWithAdvanceCreatesAPartnerAccount() {
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 3, 1000);
+        v.mode = u"credit"_s;
+        v.modeAvance = u"mobile"_s;
+        const auto id = service.saveVente(v);
+        QVERIFY(id);
+        const Row r = ligneVente(*id);
+        QCOMPARE(r.value(u"mode_paiement"_s).toString(), u"credit"_s);
+        QCOMPARE(r.value(u"mode_avance"_s).toString(), u"mobile"_s);
+        const int aid = r.value(u"client_affinite_id"_s).toInt();
+        QVERIFY(aid > 0);
+        QCOMPARE(solde(u"clients_affinite"_s, aid), 2000.0);
+        QCOMPARE(valeur(u"SELECT nom FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, aid}})
+                     .toString(),
+                 u"Passant"_s);
+        QVERIFY(service.saveVente(v));
+        QCOMPARE(compter(u"clients_affinite"_s), 2);
+
+        // Nothing paid: no advance mode.
+        NouvelleVenteEmballage rien = vente(m, 1, 0);
+        rien.mode = u"credit"_s;
+        rien.modeAvance = u"mobile"_s;
+        const auto id2 = service.saveVente(rien);
+        QVERIFY(id2);
+        QVERIFY(ligneVente(*id2).value(u"mode_avance"_s).isNull());
+    }
+
+    void creditAndChangeOnACustomersAccount_data() {
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<double>("versCompte");
+        QTest::addColumn<double>("garde");
+        QTest::addColumn<double>("soldeApres");
+        QTest::newRow("rest due") << 500.0 << 0.0 << 0.0 << 2500.0;
+        QTest::newRow("change kept, clamped") << 3000.0 << 5000.0 << 1000.0 << 0.0;
+        QTest::newRow("change handed back") << 3000.0 << 0.0 << 0.0 << 1000.0;
+    }
+    void creditAndChangeOnACustomersAccount() {
+        QFETCH(double, paye);
+        QFETCH(double, versCompte);
+        QFETCH(double, garde);
+        QFETCH(double, soldeApres);
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 2, paye);
+        v.clientId = m.client;
+        v.clientNom = u"Bar Awa"_s;
+        v.mode = paye < 2000 ? u"credit"_s : u"especes"_s;
+        v.versCompte = versCompte;
+        const auto id = service.saveVente(v);
+        QVERIFY(id);
+        QCOMPARE(RowReader::real(ligneVente(*id), u"vers_compte"_s), garde);
+        QCOMPARE(solde(u"clients"_s, m.client), soldeApres);
+        QCOMPARE(compter(u"clients_affinite"_s), 0);
+    }
+
+    // The stock is read under lock at the save; a short type refuses the whole sale.
+    void shortStockRefusesTheSale() {
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 2, 2600);
+        v.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 6};
+        QVERIFY(!service.saveVente(v));
+        QCOMPARE(service.dernierEchec().message, u"Stock insuffisant pour Bouteille (dispo: 5)"_s);
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(magasin(m.casier), 10.0);
+        // A type without a stock row has none to sell.
+        const int neuf = DonneesTest::emballage({.nom = u"Neuf"_s, .valeur = 10});
+        NouvelleVenteEmballage n = vente(m, 1, 0);
+        n.lignes = {{neuf, u"Neuf"_s, 10, 1}};
+        QVERIFY(!service.saveVente(n));
+        QVERIFY(service.dernierEchec().message.startsWith(u"Stock insuffisant pour Neuf"_s));
+    }
+
+    void refusedBeforeWriting_data() {
+        QTest::addColumn<int>("cas");
+        QTest::newRow("total 0") << 0;
+        QTest::newRow("negative paid") << 1;
+        QTest::newRow("unknown mode") << 2;
+        QTest::newRow("negative quantity") << 3;
+    }
+    void refusedBeforeWriting() {
+        QFETCH(int, cas);
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 1, 1000);
+        if (cas == 0)
+            v.lignes.first().prixUnitaire = 0;
+        if (cas == 1)
+            v.montantPaye = -5;
+        if (cas == 2)
+            v.mode = u"troc"_s;
+        if (cas == 3)
+            v.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, -1};
+        QVERIFY(!service.saveVente(v));
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(magasin(m.casier), 10.0);
+    }
+
+    void lockedRegisterThrows() {
+        const Monde m = monde();
+        db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
+                   {{u"u"_s, m.gerant}, {u"c"_s, m.caisse}});
+        QVERIFY_THROWS_EXCEPTION(CaisseVerrouilleeException, service.saveVente(vente(m, 1, 1000)));
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+    }
+
+    // Cancelling gives back exactly what was taken and reverses both balance moves, once.
+    void cancellationIsExactAndOnce() {
+        const Monde m = monde();
+        NouvelleVenteEmballage v = vente(m, 10, 3000);
+        v.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 5};
+        v.mode = u"credit"_s;
+        const auto credit = service.saveVente(v);
+        QVERIFY(credit);
+        const int aid = ligneVente(*credit).value(u"client_affinite_id"_s).toInt();
+        QCOMPARE(solde(u"clients_affinite"_s, aid), 7500.0);
+        QCOMPARE(magasin(m.casier), 0.0);
+        // Stock added meanwhile stays.
+        db().query(u"UPDATE stock_emballages SET qte_magasin = qte_magasin + 4 WHERE "
+                   "emballage_id = :e"_s,
+                   {{u"e"_s, m.casier}});
+        QVERIFY(service.annulerVente(*credit, m.caissier));
+        QCOMPARE(magasin(m.casier), 14.0);
+        QCOMPARE(magasin(m.bouteille), 5.0);
+        QCOMPARE(solde(u"clients_affinite"_s, aid), 0.0);
+        QCOMPARE(ligneVente(*credit).value(u"statut"_s).toString(), u"annule"_s);
+        QVERIFY(!service.annulerVente(*credit, m.caissier));
+        QCOMPARE(service.dernierEchec().message, u"Cette vente est déjà annulée."_s);
+        QCOMPARE(magasin(m.casier), 14.0);
+        QVERIFY(!service.annulerVente(999999, m.caissier));
+
+        // Change kept on a customer's account comes back off it.
+        NouvelleVenteEmballage g = vente(m, 1, 1500);
+        g.clientId = m.client;
+        g.versCompte = 500;
+        const auto garde = service.saveVente(g);
+        QVERIFY(garde);
+        QCOMPARE(solde(u"clients"_s, m.client), 500.0);
+        QVERIFY(service.annulerVente(*garde, m.gerant));
+        QCOMPARE(solde(u"clients"_s, m.client), 1000.0);
+    }
+
+    void cancellationRights() {
+        const Monde m = monde();
+        const auto id = service.saveVente(vente(m, 1, 1000));
+        QVERIFY(id);
+        const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
+        QVERIFY(!service.annulerVente(*id, autre));
+        QCOMPARE(service.dernierEchec().message,
+                 u"Vous n'avez pas le droit d'annuler cette vente."_s);
+        db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
+                   {{u"u"_s, m.gerant}, {u"c"_s, m.caisse}});
+        QVERIFY(!service.annulerVente(*id, m.gerant));
+        QVERIFY(
+            service.dernierEchec().message.startsWith(u"Cette caisse est en cours de clôture"_s));
+        QCOMPARE(magasin(m.casier), 9.0);
+        db().query(u"UPDATE caisses SET verrouillee_par = NULL"_s);
+        QVERIFY(service.annulerVente(*id, m.gerant));
+    }
+
+    // Two workstations cancel the same sale at once: it is reversed once.
+    void concurrentCancellationAppliesOnce() {
+        const Monde m = monde();
+        const auto id = service.saveVente(vente(m, 2, 2000));
+        QVERIFY(id);
+        std::atomic<int> reussies = 0;
+        std::atomic<int> refusees = 0;
+        const auto poste = [&] {
+            auto cx = autrePoste();
+            cx->query(u"START TRANSACTION"_s);
+            try {
+                VenteEmballageService::annuler(*cx, *id, m.caissier);
+                cx->query(u"COMMIT"_s);
+                ++reussies;
+            } catch (const ExceptionMessage &) {
+                cx->query(u"ROLLBACK"_s);
+                ++refusees;
+            }
+        };
+        std::thread a(poste), b(poste);
+        a.join();
+        b.join();
+        QCOMPARE(reussies.load(), 1);
+        QCOMPARE(refusees.load(), 1);
+        QCOMPARE(magasin(m.casier), 10.0);
+    }
+
+    void historyFilters() {
+        const Monde m = monde();
+        NouvelleVenteEmballage a = vente(m, 1, 1000);
+        a.clientNom = u"Chez 100% O'Neil_\\"_s;
+        const auto idA = service.saveVente(a);
+        NouvelleVenteEmballage b = vente(m, 2, 2000);
+        b.clientNom = u"Chez 1000 Oneil"_s;
+        b.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 2};
+        const auto idB = service.saveVente(b);
+        QVERIFY(idA && idB);
+        db().query(
+            u"UPDATE ventes_emballages SET created_at = '2024-03-01 10:00:00' WHERE id = :id"_s,
+            {{u"id"_s, *idA}});
+        QVERIFY(service.annulerVente(*idB, m.caissier));
+
+        QList<VenteEmballageRecord> tous =
+            service.getVentes(std::nullopt, std::nullopt, std::nullopt, u"tous"_s);
+        QCOMPARE(tous.size(), 2);
+        QCOMPARE(tous.first().id, *idB);
+        QCOMPARE(tous.first().lignes.size(), 2);
+        QCOMPARE(tous.first().lignes.at(1).emballageNom, u"Bouteille"_s);
+        QCOMPARE(tous.last().lignes.size(), 1);
+        for (const QString &motif : {u"100%"_s, u"O'Neil_"_s, u"_\\"_s}) {
+            const auto r = service.getVentes(motif, std::nullopt, std::nullopt, std::nullopt);
+            QCOMPARE(r.size(), 1);
+            QCOMPARE(r.first().id, *idA);
+        }
+        QCOMPARE(service.getVentes(u"chez"_s, std::nullopt, std::nullopt, u"annule"_s).size(), 1);
+        QCOMPARE(service.getVentes(std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 1), std::nullopt)
+                     .size(),
+                 1);
+        QCOMPARE(service.getVentes(std::nullopt, QDate(2024, 3, 2), std::nullopt, std::nullopt)
+                     .first()
+                     .id,
+                 *idB);
+        QVERIFY(
+            service.getVentes(u"personne"_s, std::nullopt, std::nullopt, std::nullopt).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVenteEmballageService)
+#include "test_vente_emballage_service.moc"
