@@ -7,6 +7,7 @@ class CaisseService;
 class ClientsService;
 class CredentialsService;
 class FournisseurService;
+class HistoriqueVersementsService;
 class ExportService;
 class ImportService;
 class LoginDonneesService;
@@ -19,6 +20,8 @@ class SauvegardeService;
 class StockService;
 class VenteService;
 class TransfertService;
+class VersementAffiniteService;
+class VersementClientService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -43,4 +46,7 @@ struct ServicesPartages {
     ExportService *exports = nullptr;
     ImportService *imports = nullptr;
     NettoyageService *nettoyage = nullptr;
+    VersementClientService *versementsClient = nullptr;
+    VersementAffiniteService *versementsAffinite = nullptr;
+    HistoriqueVersementsService *historiqueVersements = nullptr;
 };
