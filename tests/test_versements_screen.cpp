@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/services.h"
+#include "services/versement_affinite_service.h"
 #include "services/versement_client_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"

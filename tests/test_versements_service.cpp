@@ -289,6 +289,7 @@ private slots:
         if (cas == u"negative amount"_s) {
             v.montant = -100;
             v.especes = 0;
+            v.consigneRendue = 100;
         } else if (cas == u"negative mode"_s) {
             v.mobile = -500;
         } else if (cas == u"negative quantity"_s) {
@@ -373,7 +374,8 @@ private slots:
         v.lignes = {ligne(m, 10, 0, 0)};
         QVERIFY(partenaires.saveVersement(v).success);
         QList<int> restants;
-        for (const ClientAffinite &c : partenaires.getClients().valeur.value())
+        const QList<ClientAffinite> comptes = partenaires.getClients().valeur.value();
+        for (const ClientAffinite &c : comptes)
             restants << c.id;
         std::sort(restants.begin(), restants.end());
         QCOMPARE(restants, (QList<int>{m.compte, avoir, detient}));
@@ -526,8 +528,8 @@ private slots:
         QVERIFY(clients.saveVersement(ancien).success);
 
         const QDateTime fin = QDateTime::currentDateTime();
-        const QList<VersementHistorique> l =
-            historique.getVersements(fin.addSecs(-2592000), fin).valeur.value();
+        const QList<VersementHistorique> l = historique.getVersements(fin.addSecs(-2592000), fin)
+                                                 .valeur.value_or(QList<VersementHistorique>());
         QCOMPARE(l.size(), 2);
         QCOMPARE(l[0].id, l[1].id);
         QVERIFY(!l[0].estAffinite);

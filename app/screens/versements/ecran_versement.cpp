@@ -93,6 +93,19 @@ double lireMontant(const QString &texte) {
     return LectureNombre::lire(texte).value_or(0.0);
 }
 
+// Removes every item of the layout, with the widgets of its nested layouts.
+void viderLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *sous = item->layout()) {
+            viderLayout(sous);
+            delete sous;
+            continue;
+        }
+        delete item->widget();
+        delete item;
+    }
+}
+
 QString cle(int eid, QChar suffixe) {
     return QString::number(eid) + u'_' + suffixe;
 }
@@ -496,10 +509,7 @@ void EcranVersement::chargerEmballages(int compteId) {
 }
 
 void EcranVersement::construireLignes() {
-    while (QLayoutItem *item = _grille->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderLayout(_grille);
     _quantites.clear();
     _restants.clear();
     _blocEmballages->setVisible(!_lignes.isEmpty());
@@ -697,9 +707,7 @@ void EcranVersement::majSuggestions() {
     for (const CompteVersement &c : std::as_const(_proposes)) {
         auto *item = new QStandardItem(c.nom + u"\n"_s + c.telephone + u"  •  Ardoise : "_s +
                                        Formatters::montant(c.solde));
-        QFont f = item->font();
         item->setToolTip(c.nom);
-        item->setFont(f);
         _listeModel->appendRow(item);
     }
     const QPoint bas = _champCompte->mapTo(this, QPoint(0, _champCompte->height() + 4));
@@ -742,11 +750,7 @@ QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur,
 }
 
 void EcranVersement::rafraichirPanneau() {
-    while (QLayoutItem *item = _panneau->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    viderLayout(_panneau);
     _corps->setCurrentIndex(_compte ? 1 : 0);
     if (!_compte)
         return;
