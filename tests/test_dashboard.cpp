@@ -222,12 +222,13 @@ private slots:
         QTest::newRow("drink return, fixed") << 1 << 4 << "RetourBoissonScreen"
                                              << "nav_1_4"
                                              << "Gestion de Vente";
+        // The payment pages are built: no notice to read.
         QTest::newRow("customer payment, fixed") << 1 << 5 << "VersementClientScreen"
                                                  << "nav_1_5"
-                                                 << "Gestion de Vente";
+                                                 << "";
         QTest::newRow("partner payment, fixed") << 1 << 6 << "VersementAffiniteScreen"
                                                 << "nav_1_6"
-                                                << "Gestion de Vente";
+                                                << "";
         QTest::newRow("sales tab out of range") << 1 << 15 << "EcranEnConstruction"
                                                 << ""
                                                 << "Gestion de Vente";

@@ -185,7 +185,7 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { taper(s.page, u"champCompte"_s, u"a"_s); }},
         {u"versement-client-emballages"_s, 1, 5,
          [](Scene &s) {
-             choisirCompte(s, u"Romain Agossou"_s);
+             choisirCompte(s, u"Agossou"_s);
              auto *e = qobject_cast<EcranVersement *>(s.page);
              e->_setQteComp(0, 6);
              e->_setQtePlas(0, 2);

@@ -190,7 +190,7 @@ QWidget *EcranVersement::construireEntete() {
     blocDate->addWidget(petit(u"Date"_s));
     _date = new QPushButton;
     _date->setObjectName(u"datePaiement"_s);
-    _date->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.accent));
+    _date->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.onPrimary));
     _date->setCursor(Qt::PointingHandCursor);
     _date->setMinimumWidth(140);
     blocDate->addWidget(_date);

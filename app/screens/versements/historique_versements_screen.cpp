@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/historique_versements_service.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,7 +35,7 @@ constexpr int kMaxEtire = 1460;
 
 QPushButton *boutonDate() {
     auto *b = new QPushButton;
-    b->setIcon(MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().accent, 16));
+    b->setIcon(MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -86,21 +87,19 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _recherche->setMaximumWidth(260);
     filtres->addWidget(_recherche);
     auto *actualiser =
-        new QPushButton(MaterialIcons::icone(u"refresh"_s, t.accent, 16), u"Actualiser"_s);
+        new QPushButton(MaterialIcons::icone(u"refresh"_s, t.onPrimary, 16), u"Actualiser"_s);
     actualiser->setObjectName(u"actualiser"_s);
     filtres->addWidget(actualiser);
     filtres->addStretch();
+    v->addLayout(filtres);
     _annuler =
         new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler le versement"_s);
     _annuler->setObjectName(u"annulerVersement"_s);
     _annuler->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
                             "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name()));
-    filtres->addWidget(_annuler);
     _interdit = new QLabel(u"Vous ne pouvez pas annuler ce versement"_s);
     _interdit->setObjectName(u"annulationInterdite"_s);
     _interdit->setStyleSheet(u"color: gray; font-style: italic;"_s);
-    filtres->addWidget(_interdit);
-    v->addLayout(filtres);
 
     _pile = new QStackedWidget;
     auto *chargement = new QWidget;
@@ -134,11 +133,19 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _pile->addWidget(_vide);
     v->addWidget(_pile, 1);
 
+    // The footer carries the totals and, for a selected payment, its cancel control.
+    auto *pied = new QFrame;
+    pied->setObjectName(u"cadrePied"_s);
+    pied->setStyleSheet(u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    auto *hp = new QHBoxLayout(pied);
+    hp->setContentsMargins(12, 6, 12, 6);
     _pied = new QLabel;
     _pied->setObjectName(u"piedHistorique"_s);
-    _pied->setContentsMargins(12, 6, 12, 6);
-    _pied->setStyleSheet(u"font-weight: bold; border-top: 1px solid %1;"_s.arg(t.border.name()));
-    v->addWidget(_pied);
+    _pied->setStyleSheet(u"font-weight: bold;"_s);
+    hp->addWidget(_pied, 1);
+    hp->addWidget(_interdit);
+    hp->addWidget(_annuler);
+    v->addWidget(pied);
 
     connect(_du, &QPushButton::clicked, this, [this] { choisirDate(true); });
     connect(_au, &QPushButton::clicked, this, [this] { choisirDate(false); });
