@@ -7,6 +7,7 @@ class CaisseService;
 class ClientsService;
 class CredentialsService;
 class FournisseurService;
+class HistoriqueVersementsService;
 class ExportService;
 class ImportService;
 class LoginDonneesService;
@@ -21,6 +22,8 @@ class VenteService;
 class VenteEmballageService;
 class RetourBoissonService;
 class TransfertService;
+class VersementAffiniteService;
+class VersementClientService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -47,4 +50,7 @@ struct ServicesPartages {
     ExportService *exports = nullptr;
     ImportService *imports = nullptr;
     NettoyageService *nettoyage = nullptr;
+    VersementClientService *versementsClient = nullptr;
+    VersementAffiniteService *versementsAffinite = nullptr;
+    HistoriqueVersementsService *historiqueVersements = nullptr;
 };

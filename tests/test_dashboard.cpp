@@ -226,12 +226,13 @@ private slots:
         QTest::newRow("packaging sale") << 1 << 13 << "VenteEmballageScreen"
                                         << "nav_1_13_2"
                                         << "";
+        // The payment pages are built: no notice to read.
         QTest::newRow("customer payment, fixed") << 1 << 5 << "VersementClientScreen"
                                                  << "nav_1_5"
-                                                 << "Gestion de Vente";
+                                                 << "";
         QTest::newRow("partner payment, fixed") << 1 << 6 << "VersementAffiniteScreen"
                                                 << "nav_1_6"
-                                                << "Gestion de Vente";
+                                                << "";
         QTest::newRow("sales tab out of range") << 1 << 15 << "EcranEnConstruction"
                                                 << ""
                                                 << "Gestion de Vente";

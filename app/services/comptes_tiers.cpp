@@ -35,6 +35,27 @@ void ComptesTiers::verrouiller(Connexion &cx, TypeCompte type, int id) {
         throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 }
 
+SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
+    const QueryResult r = cx.query(u"SELECT solde, consigne FROM "_s + tableComptes(type) +
+                                       u" WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, id}});
+    if (r.isEmpty())
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
+    return {RowReader::real(r.first(), u"solde"_s), RowReader::real(r.first(), u"consigne"_s)};
+}
+
+QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id) {
+    QMap<int, double> out;
+    for (const Row &row :
+         cx.query(u"SELECT emballage_id, quantite FROM "_s + tableEmballages(type) +
+                      u" WHERE client_id = :id FOR UPDATE"_s,
+                  {{u"id"_s, id}})
+             .rows)
+        out[static_cast<int>(RowReader::integer(row, u"emballage_id"_s))] +=
+            RowReader::real(row, u"quantite"_s);
+    return out;
+}
+
 void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
                              double deltaConsigne) {
     if (deltaSolde == 0.0 && deltaConsigne == 0.0)

@@ -39,6 +39,13 @@ public:
     // under a sale. Throws ExceptionMessage when the account does not exist.
     static void verrouiller(Connexion &cx, TypeCompte type, int id);
 
+    // The account's balance and deposit, read under lock until the transaction ends.
+    // Throws ExceptionMessage when the account does not exist.
+    static SoldesCompte lireSoldes(Connexion &cx, TypeCompte type, int id);
+
+    // Packaging id -> quantity held by one account, read under lock.
+    static QMap<int, double> detentionsVerrouillees(Connexion &cx, TypeCompte type, int id);
+
     // Moves the balance and the deposit by the given amounts (nothing runs for two zeros).
     static void mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
                           double deltaConsigne);

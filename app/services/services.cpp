@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/export_service.h"
 #include "services/fournisseur_service.h"
+#include "services/historique_versements_service.h"
 #include "services/import_service.h"
 #include "services/login_donnees_service.h"
 #include "services/nettoyage_service.h"
@@ -20,6 +21,8 @@
 #include "services/transfert_service.h"
 #include "services/vente_emballage_service.h"
 #include "services/vente_service.h"
+#include "services/versement_affinite_service.h"
+#include "services/versement_client_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
@@ -39,7 +42,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _retourBoisson(std::make_unique<RetourBoissonService>(db)),
       _transferts(std::make_unique<TransfertService>(db, *_auth)),
       _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
-      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
+      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)),
+      _versementsClient(std::make_unique<VersementClientService>(db)),
+      _versementsAffinite(std::make_unique<VersementAffiniteService>(db, *_affinite)),
+      _historiqueVersements(std::make_unique<HistoriqueVersementsService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -61,6 +67,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.exports = _export.get();
     _partages.imports = _import.get();
     _partages.nettoyage = _nettoyage.get();
+    _partages.versementsClient = _versementsClient.get();
+    _partages.versementsAffinite = _versementsAffinite.get();
+    _partages.historiqueVersements = _historiqueVersements.get();
 }
 
 Services::~Services() = default;

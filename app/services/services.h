@@ -55,6 +55,9 @@ public:
     ExportService &exports() { return *_export; }
     ImportService &imports() { return *_import; }
     NettoyageService &nettoyage() { return *_nettoyage; }
+    VersementClientService &versementsClient() { return *_versementsClient; }
+    VersementAffiniteService &versementsAffinite() { return *_versementsAffinite; }
+    HistoriqueVersementsService &historiqueVersements() { return *_historiqueVersements; }
 
 private:
     DatabaseService &_db;
@@ -78,5 +81,8 @@ private:
     std::unique_ptr<ExportService> _export;
     std::unique_ptr<ImportService> _import;
     std::unique_ptr<NettoyageService> _nettoyage;
+    std::unique_ptr<VersementClientService> _versementsClient;
+    std::unique_ptr<VersementAffiniteService> _versementsAffinite;
+    std::unique_ptr<HistoriqueVersementsService> _historiqueVersements;
     ServicesPartages _partages;
 };

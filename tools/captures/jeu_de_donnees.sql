@@ -90,19 +90,46 @@ INSERT INTO lignes_inventaire (inventaire_id, boisson_id, stock_theorique, stock
     (1, 1, 148, 146, -2), (1, 2, 96, NULL, NULL), (1, 7, 420, 420, 0), (1, 16, 80, NULL, NULL),
     (1, 20, 14, NULL, NULL);
 
--- Empty packaging in the shop, two account customers, and a few packaging sales (one on
+-- Account customers and partners with packaging held, the bare crate, and a few payments
+-- on account (one with packaging returned in the three ways, one partner credit paid back).
+INSERT INTO emballages (id, nom, type, valeur, actif, livrable) VALUES
+    (5, 'Plastique', 'emballage', 400, 1, 1);
+INSERT INTO clients (id, nom, prenom, telephone, type_client, solde, consigne) VALUES
+    (1, 'Agossou', 'Romain', '97 45 12 30', 'ps1', 185000, 24000),
+    (2, 'Hounkpè', 'Nadia', '96 11 22 33', 'standard', 0, 4800),
+    (3, 'Bar Le Palmier', '', '95 70 80 90', 'ps2', -15000, 0);
+INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES
+    (1, 1, 12), (1, 2, 6), (1, 3, 30), (2, 2, 2);
+INSERT INTO clients_affinite (id, nom, telephone, solde, consigne) VALUES
+    (1, 'Maquis Chez Tanti', '97 00 11 22', 42000, 9600),
+    (2, 'Buvette du Stade', '96 55 44 33', -12500, 0);
+INSERT INTO client_affinite_emballages (client_id, emballage_id, quantite) VALUES
+    (1, 1, 4), (1, 5, 2);
+INSERT INTO versements_client (id, client_id, montant, consigne_rendue, montant_emballages,
+                               net_encaisse, mode_paiement, montant_especes, cree_par,
+                               caisse_id, created_at) VALUES
+    (1, 1, 50000, 0, 4400, 54400, 'especes', 54400, 1, 1, NOW() - INTERVAL 3 DAY),
+    (2, 2, 0, 2400, 0, -2400, 'especes', 0, 2, 1, NOW() - INTERVAL 1 DAY);
+INSERT INTO versement_emballages (versement_id, emballage_id, quantite, valeur_unitaire, montant,
+                                  type_retour) VALUES
+    (1, 1, 3, 2400, 0, 'complet'), (1, 1, 1, 2400, 2000, 'plastique'),
+    (1, 2, 1, 1500, 1500, 'paye'), (1, 3, 9, 100, 900, 'paye');
+INSERT INTO versements_affinite (id, client_id, montant, montant_avoir, consigne_rendue,
+                                 montant_emballages, net_encaisse, mode_paiement,
+                                 montant_mobile, cree_par, caisse_id, created_at) VALUES
+    (1, 1, 20000, 2500, 0, 0, 17500, 'mobile', 20000, 1, 1, NOW() - INTERVAL 2 DAY);
+INSERT INTO versement_affinite_emballages (versement_id, emballage_id, quantite,
+                                           valeur_unitaire, montant, type_retour) VALUES
+    (1, 1, 2, 2400, 0, 'complet');
+-- Empty packaging in the shop, and a few packaging sales (one on
 -- credit, one cancelled) for the packaging-sale pages.
 INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES
     (1, 42, 0), (2, 18, 0), (3, 0, 0)
     ON DUPLICATE KEY UPDATE qte_magasin = VALUES(qte_magasin);
-INSERT INTO clients (id, nom, prenom, telephone, type_client, solde) VALUES
-    (1, 'Bar La Détente', '', '97 45 12 30', 'standard', 12500),
-    (2, 'Maquis Chez Tanti', '', '96 11 22 33', 'ps1', 0)
-    ON DUPLICATE KEY UPDATE nom = VALUES(nom);
 INSERT INTO ventes_emballages (id, client_id, client_nom, client_tel, mode_paiement, mode_avance,
                                montant_total, montant_paye, vers_compte, caissier_nom, cree_par,
                                caisse_id, statut, created_at) VALUES
-    (1, 1, 'Bar La Détente', '97 45 12 30', 'especes', NULL, 7200, 7200, 0, 'Awa Koffi', 2, 1, 'actif', NOW() - INTERVAL 3 DAY),
+    (1, 1, 'Agossou Romain', '97 45 12 30', 'especes', NULL, 7200, 7200, 0, 'Awa Koffi', 2, 1, 'actif', NOW() - INTERVAL 3 DAY),
     (2, NULL, 'Restaurant Le Baobab', '', 'credit', 'mobile', 4500, 2000, 0, 'Awa Koffi', 2, 1, 'actif', NOW() - INTERVAL 2 DAY),
     (3, NULL, 'Client passage', '', 'carte', NULL, 3000, 3000, 0, 'Awa Koffi', 2, 1, 'annule', NOW() - INTERVAL 1 DAY);
 INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, prix_unitaire, montant) VALUES

@@ -18,6 +18,9 @@
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/vente/catalogue_vente_model.h"
+#include "screens/versements/historique_versements_screen.h"
+#include "screens/versements/versement_affinite_screen.h"
+#include "screens/versements/versement_client_screen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -61,6 +64,14 @@ void taper(QWidget *dans, const QString &nomChamp, const QString &texte) {
     e->setFocus();
     e->selectAll();
     QTest::keyClicks(e, texte);
+}
+
+// Picks the payment page's account of that name and fills part of the form.
+void choisirCompte(Scene &s, const QString &nom) {
+    auto *e = qobject_cast<EcranVersement *>(s.page);
+    for (const CompteVersement &c : e->comptes())
+        if (c.nom == nom)
+            e->_selectionnerCompte(c);
 }
 
 StockScreen *stock(Scene &s) {
@@ -241,6 +252,37 @@ QList<Capture> RegistreCaptures::tableau() {
              t->setOptions({true, true, true, true});
          },
          400},
+        {u"versement-client-suggestions"_s, 1, 5,
+         [](Scene &s) { taper(s.page, u"champCompte"_s, u"a"_s); }},
+        {u"versement-client-emballages"_s, 1, 5,
+         [](Scene &s) {
+             choisirCompte(s, u"Agossou"_s);
+             auto *e = qobject_cast<EcranVersement *>(s.page);
+             e->_setQteComp(0, 6);
+             e->_setQtePlas(0, 2);
+             e->_setQtePaye(2, 10);
+             taper(s.page, u"montantVerse"_s, u"75000"_s);
+             taper(s.page, u"moyen_mobile"_s, u"25000"_s);
+         }},
+        {u"versement-affinite-emballages"_s, 1, 6,
+         [](Scene &s) {
+             choisirCompte(s, u"Maquis Chez Tanti"_s);
+             auto *e = qobject_cast<EcranVersement *>(s.page);
+             e->_setQteComp(0, 3);
+             e->_setQtePlas(0, 1);
+             e->_setQtePaye(1, 2);
+             taper(s.page, u"montantVerse"_s, u"20000"_s);
+         }},
+        {u"versement-affinite-avoir"_s, 1, 6,
+         [](Scene &s) {
+             choisirCompte(s, u"Buvette du Stade"_s);
+             taper(s.page, u"avoirRembourse"_s, u"5000"_s);
+         }},
+        {u"historique-versements-selection"_s, 1, 7,
+         [](Scene &s) {
+             auto *h = qobject_cast<HistoriqueVersementsScreen *>(s.page);
+             h->_toucherLigne(0);
+         }},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
         {u"flux-apercu"_s, 10, 5,
          [](Scene &s) {

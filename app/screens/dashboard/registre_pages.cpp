@@ -20,6 +20,9 @@
 #include "screens/transferts/transferts_screen.h"
 #include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
+#include "screens/versements/historique_versements_screen.h"
+#include "screens/versements/versement_affinite_screen.h"
+#include "screens/versements/versement_client_screen.h"
 #include "services/codes_acces.h"
 #include "services/permissions.h"
 
@@ -99,10 +102,19 @@ QList<EntreePage> construire() {
             4, "RetourBoissonScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860), true,
             [](const ContextePage &c) -> QWidget * { return new RetourBoissonScreen(c.services); }),
         pageVente(5, "VersementClientScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
-                  true),
+                  true,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new VersementClientScreen(c.services);
+                  }),
         pageVente(6, "VersementAffiniteScreen", CadrePage::carte(L::Reduite, 1100, H::Fixe, 860),
-                  true),
-        pageVente(7, "HistoriqueVersementsScreen", CadrePage::bordure()),
+                  true,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new VersementAffiniteScreen(c.services);
+                  }),
+        pageVente(7, "HistoriqueVersementsScreen", CadrePage::bordure(), false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new HistoriqueVersementsScreen(c.services);
+                  }),
         pageVente(8, "DepensesCaisseScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
         pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
         pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),

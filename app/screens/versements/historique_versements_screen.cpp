@@ -1,0 +1,315 @@
+#include "screens/versements/historique_versements_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/entete_groupes.h"
+#include "core/widgets/snack_bar.h"
+#include "screens/versements/historique_versements_model.h"
+#include "services/auth_service.h"
+#include "services/historique_versements_service.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Natural widths: date, client, amount, deposit, then three per packaging type.
+constexpr int kLargeurs[] = {88, 150, 110, 90};
+constexpr int kSousColonne = 46;
+constexpr int kMaxEtire = 1460;
+
+QPushButton *boutonDate() {
+    auto *b = new QPushButton;
+    b->setIcon(MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &services,
+                                                       QWidget *parent)
+    : QWidget(parent), _services(services), _fin(QDateTime::currentDateTime()) {
+    _debut = _fin.addSecs(-2592000);
+    const AppTheme &t = AppTheme::current();
+    confirmer = [this](const VersementHistorique &v) {
+        return DialogConfirmation::demander(
+            this, {u"Annuler ce versement ?"_s,
+                   v.clientNom + u" — "_s + Formatters::montant(v.montant) +
+                       u"\n\nCette action est irréversible. Le solde, la consigne et les "
+                       "emballages du client seront restaurés."_s,
+                   u"Non"_s, u"Oui, annuler"_s, DialogConfirmation::Ton::Danger});
+    };
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *titre = new QLabel(u"Historique des versements"_s);
+    titre->setObjectName(u"titreHistoriqueVersements"_s);
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setMinimumHeight(36);
+    titre->setStyleSheet(u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
+        t.titleBar.name(), t.titleBarText.name()));
+    v->addWidget(titre);
+
+    auto *filtres = new QHBoxLayout;
+    filtres->setContentsMargins(12, 8, 12, 8);
+    filtres->addWidget(new QLabel(u"Du"_s));
+    _du = boutonDate();
+    _du->setObjectName(u"du"_s);
+    filtres->addWidget(_du);
+    filtres->addWidget(new QLabel(u"Au"_s));
+    _au = boutonDate();
+    _au->setObjectName(u"au"_s);
+    filtres->addWidget(_au);
+    filtres->addSpacing(12);
+    filtres->addWidget(new QLabel(u"Client"_s));
+    _recherche = new QLineEdit;
+    _recherche->setObjectName(u"recherche"_s);
+    _recherche->setPlaceholderText(u"Filtrer par client…"_s);
+    _recherche->setClearButtonEnabled(true);
+    _recherche->setMinimumWidth(160);
+    _recherche->setMaximumWidth(260);
+    filtres->addWidget(_recherche);
+    auto *actualiser =
+        new QPushButton(MaterialIcons::icone(u"refresh"_s, t.onPrimary, 16), u"Actualiser"_s);
+    actualiser->setObjectName(u"actualiser"_s);
+    filtres->addWidget(actualiser);
+    filtres->addStretch();
+    v->addLayout(filtres);
+    _annuler =
+        new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler le versement"_s);
+    _annuler->setObjectName(u"annulerVersement"_s);
+    _annuler->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
+                            "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name()));
+    _interdit = new QLabel(u"Vous ne pouvez pas annuler ce versement"_s);
+    _interdit->setObjectName(u"annulationInterdite"_s);
+    _interdit->setStyleSheet(u"color: gray; font-style: italic;"_s);
+
+    _pile = new QStackedWidget;
+    auto *chargement = new QWidget;
+    auto *lc = new QVBoxLayout(chargement);
+    auto *barre = new QProgressBar;
+    barre->setRange(0, 0);
+    barre->setMaximumWidth(200);
+    lc->addStretch();
+    lc->addWidget(barre, 0, Qt::AlignCenter);
+    lc->addStretch();
+    _pile->addWidget(chargement);
+    _model = new HistoriqueVersementsModel(this);
+    _table = new QTableView;
+    _table->setObjectName(u"tableVersements"_s);
+    _entete = new EnteteGroupes(_table);
+    _table->setHorizontalHeader(_entete);
+    _table->setModel(_model);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setSelectionMode(QAbstractItemView::SingleSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->setAlternatingRowColors(true);
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setDefaultSectionSize(30);
+    _table->setWordWrap(false);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _pile->addWidget(_table);
+    _vide = new QLabel;
+    _vide->setObjectName(u"aucunVersement"_s);
+    _vide->setAlignment(Qt::AlignCenter);
+    _vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    _pile->addWidget(_vide);
+    v->addWidget(_pile, 1);
+
+    // The footer carries the totals and, for a selected payment, its cancel control.
+    auto *pied = new QFrame;
+    pied->setObjectName(u"cadrePied"_s);
+    pied->setStyleSheet(u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    auto *hp = new QHBoxLayout(pied);
+    hp->setContentsMargins(12, 6, 12, 6);
+    _pied = new QLabel;
+    _pied->setObjectName(u"piedHistorique"_s);
+    _pied->setStyleSheet(u"font-weight: bold;"_s);
+    hp->addWidget(_pied, 1);
+    hp->addWidget(_interdit);
+    hp->addWidget(_annuler);
+    v->addWidget(pied);
+
+    connect(_du, &QPushButton::clicked, this, [this] { choisirDate(true); });
+    connect(_au, &QPushButton::clicked, this, [this] { choisirDate(false); });
+    connect(_recherche, &QLineEdit::textChanged, this, [this] { afficher(); });
+    connect(actualiser, &QPushButton::clicked, this, &HistoriqueVersementsScreen::_charger);
+    connect(_table, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { _toucherLigne(i.row()); });
+    connect(_annuler, &QPushButton::clicked, this, &HistoriqueVersementsScreen::_annulerSelection);
+    _charger();
+}
+
+void HistoriqueVersementsScreen::setPeriode(const QDate &du, const QDate &au) {
+    _debut = QDateTime(du, QTime(0, 0));
+    _fin = QDateTime(au, QTime(23, 59, 59));
+    _charger();
+}
+
+void HistoriqueVersementsScreen::choisirDate(bool debut) {
+    QDateTime &borne = debut ? _debut : _fin;
+    if (const std::optional<QDate> d = DialogChoixDate::demander(
+            this, borne.date(), QDate(2020, 1, 1), QDate::currentDate())) {
+        borne = QDateTime(*d, borne.time());
+        _charger();
+    }
+}
+
+void HistoriqueVersementsScreen::_charger() {
+    _pile->setCurrentIndex(0);
+    _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
+    _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
+    const QList<Emballage> types = _services.historiqueVersements->getTypesEmballages();
+    const Reponse<QList<VersementHistorique>> r =
+        _services.historiqueVersements->getVersements(_debut, _fin);
+    _versements = r.valeur.value_or(QList<VersementHistorique>());
+    if (!r.ok())
+        snack(r.message, true);
+    QList<EnteteGroupes::Groupe> groupes;
+    for (int i = 0; i < types.size(); ++i)
+        groupes << EnteteGroupes::Groupe{HistoriqueVersementsModel::kFixes + 3 * i, 3,
+                                         HistoriqueVersementsModel::abregeEmb(types[i].nom)};
+    _model->setDonnees(types, {});
+    _entete->setGroupes(groupes);
+    // The selection follows its payment into the new list, or goes.
+    if (_selection) {
+        const auto it = std::find_if(_versements.cbegin(), _versements.cend(), [&](const auto &v) {
+            return v.id == _selection->id && v.estAffinite == _selection->estAffinite;
+        });
+        _selection = it == _versements.cend() ? std::nullopt : std::optional(*it);
+    }
+    afficher();
+}
+
+QList<VersementHistorique> HistoriqueVersementsScreen::_versementsFiltres() const {
+    const QString q = _recherche->text().trimmed().toLower();
+    if (q.isEmpty())
+        return _versements;
+    QList<VersementHistorique> out;
+    for (const VersementHistorique &v : _versements)
+        if (v.clientNom.toLower().contains(q))
+            out << v;
+    return out;
+}
+
+double HistoriqueVersementsScreen::_totalVerse() const {
+    double total = 0.0;
+    for (const VersementHistorique &v : _versementsFiltres())
+        total += v.montant;
+    return total;
+}
+
+double HistoriqueVersementsScreen::_totalConsig() const {
+    double total = 0.0;
+    for (const VersementHistorique &v : _versementsFiltres())
+        total += v.consigneRendue;
+    return total;
+}
+
+void HistoriqueVersementsScreen::afficher() {
+    const QList<VersementHistorique> filtres = _versementsFiltres();
+    _model->setDonnees(_model->types(), filtres);
+    if (filtres.isEmpty()) {
+        _vide->setText(_versements.isEmpty() ? u"Aucun versement sur cette période"_s
+                                             : u"Aucun versement pour ce client"_s);
+        _pile->setCurrentIndex(2);
+    } else {
+        _pile->setCurrentIndex(1);
+    }
+    _pied->setText(QString::number(filtres.size()) + u" versement(s)     Total versé : "_s +
+                   Formatters::montant(_totalVerse()) + u"     Total Déconsig. : "_s +
+                   Formatters::montant(_totalConsig()));
+    majLargeurs();
+    majSelection();
+}
+
+void HistoriqueVersementsScreen::_toucherLigne(int row) {
+    if (row < 0 || row >= _model->rowCount())
+        return;
+    const VersementHistorique &v = _model->versement(row);
+    if (_selection && _selection->id == v.id && _selection->estAffinite == v.estAffinite)
+        _selection.reset();
+    else
+        _selection = v;
+    majSelection();
+}
+
+void HistoriqueVersementsScreen::majSelection() {
+    const int row = _selection ? _model->ligneDe(_selection->id, _selection->estAffinite) : -1;
+    if (row < 0)
+        _table->clearSelection();
+    else
+        _table->selectRow(row);
+    const bool peut =
+        _selection && HistoriqueVersementsService::peutAnnuler(
+                          *_selection, _services.auth->userId(), _services.auth->role());
+    _annuler->setVisible(_selection && peut);
+    _interdit->setVisible(_selection && !peut);
+}
+
+void HistoriqueVersementsScreen::_annulerSelection() {
+    if (!_selection || !_services.auth->userId())
+        return;
+    const VersementHistorique v = *_selection;
+    const QPointer<HistoriqueVersementsScreen> garde(this);
+    if (!confirmer(v) || !garde)
+        return;
+    const Resultat r =
+        _services.historiqueVersements->annulerVersement(v, *_services.auth->userId());
+    if (!garde)
+        return;
+    if (r.success) {
+        snack(u"Versement annulé"_s, false);
+        _charger();
+    } else {
+        snack(r.message, true);
+    }
+}
+
+void HistoriqueVersementsScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    majLargeurs();
+}
+
+void HistoriqueVersementsScreen::majLargeurs() {
+    const int colonnes = _model->columnCount();
+    QList<int> largeurs;
+    for (int i = 0; i < colonnes; ++i)
+        largeurs << (i < HistoriqueVersementsModel::kFixes ? kLargeurs[i]
+                                                           : kSousColonne + ((i - 1) % 3 == 0));
+    int naturelle = 0;
+    for (int l : largeurs)
+        naturelle += l;
+    const int dispo = _table->viewport()->width();
+    const bool defile = naturelle > dispo || naturelle > kMaxEtire;
+    const double facteur =
+        defile || naturelle <= 0 ? 1.0 : double(std::min(dispo, kMaxEtire)) / naturelle;
+    for (int i = 0; i < colonnes; ++i)
+        _table->setColumnWidth(i, int(largeurs[i] * facteur));
+    _table->setHorizontalScrollBarPolicy(defile ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void HistoriqueVersementsScreen::snack(const QString &message, bool erreur) {
+    _dernierMessage = message;
+    if (erreur)
+        SnackBar::erreur(this, message, 4000);
+    else
+        SnackBar::succes(this, message, 4000);
+}

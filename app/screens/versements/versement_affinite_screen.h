@@ -1,0 +1,21 @@
+#pragma once
+
+#include "screens/versements/ecran_versement.h"
+
+// "Versement Affinité": the same for a partner account, which may also be paid back its
+// credit; settled accounts are removed by the save, and the bare crate is read with the
+// accounts.
+class VersementAffiniteScreen : public EcranVersement {
+    Q_OBJECT
+public:
+    explicit VersementAffiniteScreen(const ServicesPartages &services, QWidget *parent = nullptr);
+
+protected:
+    std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) override;
+    QList<LigneVersementEmballage> chargerLignes(int compteId) override;
+    PlastiqueInfo chargerPlastique() override;
+    bool plastiqueAuChoix() const override { return false; }
+    Resultat enregistrer(const NouveauVersement &versement) override;
+    void remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) override;
+    QWidget *noticePanneau() override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/emballage.h"
+#include "models/versement_historique.h"
+#include "services/reponse.h"
+#include "services/resultat.h"
+
+#include <QDateTime>
+#include <QList>
+
+class DatabaseService;
+
+// The merged history of customer and partner payments, and their cancellation.
+class HistoriqueVersementsService {
+public:
+    explicit HistoriqueVersementsService(DatabaseService &db);
+
+    // The payments not cancelled whose day lies between the two days (both included),
+    // newest first, with the packaging returned in each.
+    Reponse<QList<VersementHistorique>> getVersements(const QDateTime &debut, const QDateTime &fin);
+    // Active deliverable packaging of type "emballage", by name: the table's columns. Empty
+    // on failure (logged).
+    QList<Emballage> getTypesEmballages();
+
+    // Whether this user may cancel the payment: its creator, or a super_admin, admin or
+    // gerant. The cancellation checks it again against the account as stored.
+    static bool peutAnnuler(const VersementHistorique &versement, std::optional<int> userId,
+                            const std::optional<QString> &role);
+
+    // Cancels the payment in the name of `userId`, giving back the balance, the deposit,
+    // the holdings and the shop's packaging stock; refused with a French message.
+    Resultat annulerVersement(const VersementHistorique &versement, int userId);
+
+private:
+    void ajouterLignes(QList<VersementHistorique> &liste, bool affinite, const QString &du,
+                       const QString &au);
+
+    DatabaseService &_db;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/client_affinite.h"
+#include "models/ligne_versement_emballage.h"
+#include "services/reponse.h"
+#include "services/resultat.h"
+#include "services/versements_compte.h"
+
+#include <QList>
+
+class AffiniteService;
+class DatabaseService;
+
+// Payments of partner accounts: what the payment screen loads, and the recording, after
+// which settled partner accounts are removed by the partner store's clean-up.
+class VersementAffiniteService {
+public:
+    VersementAffiniteService(DatabaseService &db, AffiniteService &affinite);
+
+    // Every partner account by name, without its packaging.
+    Reponse<QList<ClientAffinite>> getClients();
+    // The packaging types the partner holds (quantity above 0, active and deliverable), by
+    // name; empty on failure (logged).
+    QList<LigneVersementAffinite> getEmballagesClient(int clientId);
+    PlastiqueInfo getPlastiqueInfo();
+
+    // As VersementClientService::saveVersement, with the credit paid back; after the
+    // commit, the partner clean-up runs (its failure is only logged).
+    Resultat saveVersement(const NouveauVersement &versement);
+
+private:
+    DatabaseService &_db;
+    AffiniteService &_affiniteService;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/client.h"
+#include "models/ligne_versement_emballage.h"
+#include "services/reponse.h"
+#include "services/resultat.h"
+#include "services/versements_compte.h"
+
+#include <QList>
+
+class DatabaseService;
+
+// Payments of account customers: what the payment screen loads, and the recording.
+class VersementClientService {
+public:
+    explicit VersementClientService(DatabaseService &db);
+
+    // Active customers by name, without their packaging.
+    Reponse<QList<Client>> getClients();
+    // The packaging types the customer holds (quantity above 0, active, the bare crate
+    // excepted), by name; empty on failure (logged).
+    QList<LigneVersementEmballage> getEmballagesClient(int clientId);
+    // (0, 0) when there is none or on failure (logged).
+    PlastiqueInfo getPlastiqueInfo();
+
+    // Records the payment whole, or refuses it with a French message: nothing to record,
+    // a refused amount or quantity, the register being closed, or a database failure
+    // (logged). Nothing is written when it fails.
+    Resultat saveVersement(const NouveauVersement &versement);
+
+private:
+    DatabaseService &_db;
+};

@@ -1,0 +1,284 @@
+#include "versements_compte.h"
+
+#include "core/utils/au_centime.h"
+#include "core/utils/formatters.h"
+#include "models/exception_message.h"
+#include "services/caisse_service.h"
+#include "services/connexion.h"
+#include "services/stock_emballages.h"
+
+#include <QMap>
+#include <QStringList>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fixed table names, never user input.
+QString tableVersements(TypeCompte type) {
+    return type == TypeCompte::Client ? u"versements_client"_s : u"versements_affinite"_s;
+}
+
+QString tableLignes(TypeCompte type) {
+    return type == TypeCompte::Client ? u"versement_emballages"_s
+                                      : u"versement_affinite_emballages"_s;
+}
+
+// Quantities may carry decimals; a residue of a sum of doubles is not an excess.
+constexpr double kTolerance = 1e-6;
+
+double sommeModes(const NouveauVersement &v) {
+    return v.especes + v.mobile + v.carte + v.virement + v.cheque;
+}
+
+QVariant idOuNul(std::optional<int> id) {
+    return id ? QVariant(*id) : QVariant();
+}
+
+// What was handed over, checked before anything is read or written.
+void verifierSaisie(TypeCompte type, const NouveauVersement &v) {
+    bool negatif = v.montant < 0 || v.consigneRendue < 0 || v.avoirRembourse < 0 || v.especes < 0 ||
+                   v.mobile < 0 || v.carte < 0 || v.virement < 0 || v.cheque < 0 ||
+                   v.plastique.valeur < 0;
+    for (const LigneVersementEmballage &l : v.lignes)
+        negatif = negatif || l.qteComplet < 0 || l.qtePlastique < 0 || l.qtePaye < 0;
+    if (negatif)
+        throw ExceptionMessage(u"Les montants et les quantités ne peuvent pas être négatifs."_s);
+    if (type == TypeCompte::Client && v.avoirRembourse != 0.0)
+        throw ExceptionMessage(u"Un client à compte n'a pas d'avoir à rembourser ici."_s);
+    const double total = VersementsCompte::totalARepartir(v);
+    if (auCentime(total) <= 0.0) {
+        if (auCentime(sommeModes(v)) != 0.0)
+            throw ExceptionMessage(u"Aucun montant à répartir : les moyens de paiement doivent "
+                                   "rester à 0."_s);
+    } else if (auCentime(sommeModes(v)) > auCentime(total) + 0.01) {
+        throw ExceptionMessage(
+            u"La répartition des moyens de paiement ("_s + Formatters::montant(sommeModes(v)) +
+            u") dépasse le montant à répartir ("_s + Formatters::montant(total) + u")."_s);
+    }
+}
+
+// Under the account's lock: the deposit and the packaging returned against what it holds.
+void verifierCompte(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
+    const SoldesCompte soldes = ComptesTiers::lireSoldes(cx, type, v.compteId);
+    if (auCentime(v.consigneRendue) > auCentime(soldes.consigne))
+        throw ExceptionMessage(
+            u"Le remboursement de consigne ("_s + Formatters::montant(v.consigneRendue) +
+            u") dépasse la consigne détenue ("_s + Formatters::montant(soldes.consigne) + u")."_s);
+    const QMap<int, double> detenus = ComptesTiers::detentionsVerrouillees(cx, type, v.compteId);
+    QMap<int, double> rendus;
+    QMap<int, QString> noms;
+    for (const LigneVersementEmballage &l : v.lignes) {
+        rendus[l.eid] += l.rendus();
+        noms[l.eid] = l.nom;
+    }
+    for (auto it = rendus.cbegin(); it != rendus.cend(); ++it)
+        if (it.value() > detenus.value(it.key()) + kTolerance)
+            throw ExceptionMessage(u"Quantité rendue supérieure à ce que le compte détient ("_s +
+                                   noms.value(it.key()) + u" : "_s +
+                                   Formatters::quantite(detenus.value(it.key())) + u")."_s);
+}
+
+// One way of returning one line: its row, the holdings lowered, the returned packaging
+// into the shop's stock.
+void rendre(Connexion &cx, TypeCompte type, int compteId, int versementId,
+            const LigneVersementEmballage &l, double quantite, const QString &typeRetour,
+            double montant, std::optional<int> versLeStock) {
+    if (quantite <= 0.0)
+        return;
+    cx.query(u"INSERT INTO "_s + tableLignes(type) +
+                 u" (versement_id, emballage_id, quantite, valeur_unitaire, montant, type_retour) "
+                 "VALUES (:vid, :eid, :q, :vu, :mt, :tr)"_s,
+             {{u"vid"_s, versementId},
+              {u"eid"_s, l.eid},
+              {u"q"_s, quantite},
+              {u"vu"_s, l.valeur},
+              {u"mt"_s, montant},
+              {u"tr"_s, typeRetour}});
+    // Checked against the holdings under lock: the quantity never falls below 0.
+    ComptesTiers::ajouterEmballage(cx, type, compteId, l.eid, -quantite);
+    if (versLeStock)
+        StockEmballages::ajouterMagasin(cx, *versLeStock, quantite);
+}
+
+} // namespace
+
+double VersementsCompte::montantEmballages(const QList<LigneVersementEmballage> &lignes,
+                                           double valeurPlastique) {
+    double total = 0.0;
+    for (const LigneVersementEmballage &l : lignes)
+        total += l.qtePlastique * (l.valeur - valeurPlastique) + l.qtePaye * l.valeur;
+    return total;
+}
+
+double VersementsCompte::totalARepartir(const NouveauVersement &v) {
+    return v.montant + montantEmballages(v.lignes, v.plastique.valeur);
+}
+
+QString VersementsCompte::modePaiement(const NouveauVersement &v) {
+    const QList<std::pair<QString, double>> modes{{u"especes"_s, v.especes},
+                                                  {u"mobile"_s, v.mobile},
+                                                  {u"carte"_s, v.carte},
+                                                  {u"virement"_s, v.virement},
+                                                  {u"cheque"_s, v.cheque}};
+    QStringList utilises;
+    for (const auto &[cle, montant] : modes)
+        if (montant > 0.0)
+            utilises << cle;
+    if (utilises.isEmpty())
+        return u"especes"_s;
+    return utilises.size() == 1 ? utilises.first() : u"mixte"_s;
+}
+
+bool VersementsCompte::estVide(const NouveauVersement &v) {
+    for (const LigneVersementEmballage &l : v.lignes)
+        if (l.rendus() > 0.0)
+            return false;
+    return v.montant <= 0.0 && v.consigneRendue <= 0.0 && v.avoirRembourse <= 0.0;
+}
+
+int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
+    verifierSaisie(type, v);
+    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+    verifierCompte(cx, type, v);
+
+    QList<LigneVersementEmballage> lignes;
+    QList<int> stocks;
+    for (const LigneVersementEmballage &l : v.lignes) {
+        if (l.rendus() <= 0.0)
+            continue;
+        lignes << l;
+        if (l.qteComplet > 0.0)
+            stocks << l.eid;
+        if (l.qtePlastique > 0.0 && v.plastique.id > 0)
+            stocks << v.plastique.id;
+    }
+    // The same lock order as every other writer of the packaging stock.
+    StockEmballages::verrouiller(cx, stocks);
+
+    const double emballages = montantEmballages(lignes, v.plastique.valeur);
+    const bool affinite = type == TypeCompte::Affinite;
+    const double net = emballages + v.montant - v.consigneRendue - v.avoirRembourse;
+    // A day picked in the past is stored as that day; today is the server's present moment.
+    const QString quand =
+        v.jour ? u"IF(:jour >= CURDATE(), NOW(6), CAST(:jour AS DATETIME(6)))"_s : u"NOW(6)"_s;
+    QVariantMap p{{u"cid"_s, v.compteId},
+                  {u"mt"_s, v.montant},
+                  {u"cr"_s, v.consigneRendue},
+                  {u"me"_s, emballages},
+                  {u"net"_s, net},
+                  {u"mode"_s, modePaiement(v)},
+                  {u"esp"_s, v.especes},
+                  {u"mob"_s, v.mobile},
+                  {u"car"_s, v.carte},
+                  {u"vir"_s, v.virement},
+                  {u"chq"_s, v.cheque},
+                  {u"uid"_s, idOuNul(v.userId)},
+                  {u"caisse"_s, idOuNul(v.caisseId)}};
+    if (v.jour)
+        p.insert(u"jour"_s, v.jour->toString(u"yyyy-MM-dd"_s));
+    if (affinite)
+        p.insert(u"avoir"_s, v.avoirRembourse);
+    const qint64 id =
+        cx.query(
+              u"INSERT INTO "_s + tableVersements(type) + u" (client_id, montant, "_s +
+                  (affinite ? u"montant_avoir, "_s : QString()) +
+                  u"consigne_rendue, montant_emballages, net_encaisse, mode_paiement, "
+                  "montant_especes, montant_mobile, montant_carte, montant_virement, "
+                  "montant_cheque, notes, cree_par, caisse_id, created_at) VALUES (:cid, :mt, "_s +
+                  (affinite ? u":avoir, "_s : QString()) +
+                  u":cr, :me, :net, :mode, :esp, :mob, :car, :vir, :chq, '', :uid, :caisse, "_s +
+                  quand + u")"_s,
+              p)
+            .lastInsertId;
+    if (id <= 0)
+        throw std::runtime_error("versement non créé");
+    const int versementId = static_cast<int>(id);
+
+    const std::optional<int> plastique =
+        v.plastique.id > 0 ? std::optional<int>(v.plastique.id) : std::nullopt;
+    for (const LigneVersementEmballage &l : lignes) {
+        rendre(cx, type, v.compteId, versementId, l, l.qteComplet, u"complet"_s, 0.0, l.eid);
+        rendre(cx, type, v.compteId, versementId, l, l.qtePlastique, u"plastique"_s,
+               (l.valeur - v.plastique.valeur) * l.qtePlastique, plastique);
+        rendre(cx, type, v.compteId, versementId, l, l.qtePaye, u"paye"_s, l.qtePaye * l.valeur,
+               std::nullopt);
+    }
+    // Checked against the deposit under lock: it never falls below 0.
+    ComptesTiers::mouvement(cx, type, v.compteId, -v.montant + v.avoirRembourse, -v.consigneRendue);
+    return versementId;
+}
+
+std::optional<int> VersementsCompte::plastiqueId(Connexion &cx) {
+    const QueryResult r = cx.query(
+        u"SELECT id FROM emballages WHERE nom = 'Plastique' AND actif = 1 ORDER BY id LIMIT 1"_s);
+    if (r.isEmpty())
+        return std::nullopt;
+    return static_cast<int>(RowReader::integer(r.first(), u"id"_s));
+}
+
+void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, int userId) {
+    const bool affinite = type == TypeCompte::Affinite;
+    const QueryResult r =
+        cx.query(u"SELECT client_id, montant, consigne_rendue, cree_par, caisse_id, "_s +
+                     (affinite ? u"montant_avoir, "_s : QString()) +
+                     u"COALESCE(statut, 'actif') AS statut FROM "_s + tableVersements(type) +
+                     u" WHERE id = :id FOR UPDATE"_s,
+                 {{u"id"_s, versementId}});
+    if (r.isEmpty())
+        throw ExceptionMessage(u"Ce versement n'existe plus."_s);
+    const Row &row = r.first();
+    if (RowReader::text(row, u"statut"_s) == u"annule"_s)
+        throw ExceptionMessage(u"Ce versement est déjà annulé."_s);
+    // The right is read from the account as stored, not taken from the caller.
+    const QueryResult u =
+        cx.query(u"SELECT LOWER(role) AS role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
+                 {{u"uid"_s, userId}});
+    const QString role = u.isEmpty() ? QString() : RowReader::text(u.first(), u"role"_s);
+    const bool createur = userId > 0 && RowReader::intOrNone(row, u"cree_par"_s) == userId;
+    if (u.isEmpty() ||
+        !(createur || role == u"super_admin"_s || role == u"admin"_s || role == u"gerant"_s))
+        throw ExceptionMessage(u"Vous n'avez pas le droit d'annuler ce versement."_s);
+    CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(row, u"caisse_id"_s));
+    const int compteId = static_cast<int>(RowReader::integer(row, u"client_id"_s));
+    ComptesTiers::lireSoldes(cx, type, compteId);
+
+    // Conditional: of two workstations cancelling together, only one changes the row.
+    if (cx.query(u"UPDATE "_s + tableVersements(type) +
+                     u" SET statut = 'annule' WHERE id = :id AND statut <> 'annule'"_s,
+                 {{u"id"_s, versementId}})
+            .affectedRows != 1)
+        throw ExceptionMessage(u"Ce versement est déjà annulé."_s);
+
+    const std::optional<int> plastique = plastiqueId(cx);
+    const QueryResult lignes =
+        cx.query(u"SELECT emballage_id, quantite, type_retour FROM "_s + tableLignes(type) +
+                     u" WHERE versement_id = :id ORDER BY id"_s,
+                 {{u"id"_s, versementId}});
+    QList<int> stocks;
+    for (const Row &l : lignes.rows) {
+        const QString tr = RowReader::text(l, u"type_retour"_s, u"complet"_s);
+        if (tr == u"complet"_s)
+            stocks << static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
+        else if (tr == u"plastique"_s && plastique)
+            stocks << *plastique;
+    }
+    StockEmballages::verrouiller(cx, stocks);
+    for (const Row &l : lignes.rows) {
+        const int eid = static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
+        const double q = RowReader::real(l, u"quantite"_s);
+        if (eid <= 0 || q <= 0.0)
+            continue;
+        // The holding comes back, its row recreated when it has gone.
+        ComptesTiers::ajouterEmballage(cx, type, compteId, eid, q);
+        const QString tr = RowReader::text(l, u"type_retour"_s, u"complet"_s);
+        if (tr == u"complet"_s)
+            StockEmballages::ajouterMagasin(cx, eid, -q);
+        else if (tr == u"plastique"_s && plastique)
+            StockEmballages::ajouterMagasin(cx, *plastique, -q);
+    }
+    const double avoir = affinite ? RowReader::real(row, u"montant_avoir"_s) : 0.0;
+    ComptesTiers::mouvement(cx, type, compteId, RowReader::real(row, u"montant"_s) - avoir,
+                            RowReader::real(row, u"consigne_rendue"_s));
+}
