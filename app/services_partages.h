@@ -6,6 +6,7 @@ class AuthService;
 class CaisseService;
 class ClientsService;
 class CredentialsService;
+class DepensesService;
 class FournisseurService;
 class ExportService;
 class ImportService;
@@ -13,12 +14,14 @@ class LoginDonneesService;
 class NettoyageService;
 class ParametresService;
 class PerformanceClientsService;
+class RapportJournalierService;
 class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
 class StockService;
 class VenteService;
 class TransfertService;
+class VersementBancaireService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -43,4 +46,7 @@ struct ServicesPartages {
     ExportService *exports = nullptr;
     ImportService *imports = nullptr;
     NettoyageService *nettoyage = nullptr;
+    VersementBancaireService *versementsBancaires = nullptr;
+    DepensesService *depenses = nullptr;
+    RapportJournalierService *rapportJournalier = nullptr;
 };

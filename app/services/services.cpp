@@ -7,6 +7,7 @@
 #include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/depenses_service.h"
 #include "services/export_service.h"
 #include "services/fournisseur_service.h"
 #include "services/import_service.h"
@@ -14,10 +15,12 @@
 #include "services/nettoyage_service.h"
 #include "services/parametres_service.h"
 #include "services/performance_clients_service.h"
+#include "services/rapport_journalier_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
 #include "services/transfert_service.h"
 #include "services/vente_service.h"
+#include "services/versement_bancaire_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
@@ -34,7 +37,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _caisse(std::make_unique<CaisseService>(db)), _vente(std::make_unique<VenteService>(db)),
       _transferts(std::make_unique<TransfertService>(db, *_auth)),
       _export(std::make_unique<ExportService>(db)), _import(std::make_unique<ImportService>(db)),
-      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)) {
+      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)),
+      _versementsBancaires(std::make_unique<VersementBancaireService>(db, *_auth)),
+      _depenses(std::make_unique<DepensesService>(db, *_auth)),
+      _rapportJournalier(std::make_unique<RapportJournalierService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -54,6 +60,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.exports = _export.get();
     _partages.imports = _import.get();
     _partages.nettoyage = _nettoyage.get();
+    _partages.versementsBancaires = _versementsBancaires.get();
+    _partages.depenses = _depenses.get();
+    _partages.rapportJournalier = _rapportJournalier.get();
 }
 
 Services::~Services() = default;

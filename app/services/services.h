@@ -53,6 +53,9 @@ public:
     ExportService &exports() { return *_export; }
     ImportService &imports() { return *_import; }
     NettoyageService &nettoyage() { return *_nettoyage; }
+    VersementBancaireService &versementsBancaires() { return *_versementsBancaires; }
+    DepensesService &depenses() { return *_depenses; }
+    RapportJournalierService &rapportJournalier() { return *_rapportJournalier; }
 
 private:
     DatabaseService &_db;
@@ -74,5 +77,8 @@ private:
     std::unique_ptr<ExportService> _export;
     std::unique_ptr<ImportService> _import;
     std::unique_ptr<NettoyageService> _nettoyage;
+    std::unique_ptr<VersementBancaireService> _versementsBancaires;
+    std::unique_ptr<DepensesService> _depenses;
+    std::unique_ptr<RapportJournalierService> _rapportJournalier;
     ServicesPartages _partages;
 };
