@@ -2,6 +2,7 @@
 // and the bank deposits and expenses with their refusals (rights, author, register lock,
 // an expense already counted by a closing, a row gone meanwhile).
 #include "services/auth_service.h"
+#include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "services/depenses_service.h"
 #include "services/rapport_journalier_service.h"

@@ -33,6 +33,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,6 +89,16 @@ void capturer(ActionDocument *action, Capture &c, const QString &choix = u"aperc
         c.pdf = pdf;
         c.nom = nom;
     };
+}
+
+// Without any blank: the reader cuts some right-aligned texts into single glyphs.
+QString compact(QString texte) {
+    texte.removeIf([](QChar c) { return c.isSpace(); });
+    return texte;
+}
+
+bool contient(const QString &texte, const QString &attendu) {
+    return compact(texte).contains(compact(attendu));
 }
 
 QString toutLeTexte(const QByteArray &pdf) {
@@ -202,7 +214,7 @@ private slots:
         for (const QString &attendu :
              {u"CAVE DE TEST"_s, u"VERSEMENTS BANCAIRES"_s, u"SGBCI"_s, u"CI-001"_s, u"Chèque"_s,
               u"TOTAL"_s, u"2 versement(s)"_s, Formatters::nombre(205000)})
-            QVERIFY2(texte.contains(attendu), qPrintable(attendu));
+            QVERIFY2(contient(texte, attendu), qPrintable(attendu));
 
         // Deleting asks first; "Annuler" keeps it, "Supprimer" removes it and says so.
         QString question;
@@ -315,7 +327,7 @@ private slots:
              {u"RAPPORT JOURNALIER"_s, u"Agent : Ama Kouassi"_s, u"BOISSONS VENDUES"_s,
               u"CLIENTS DU JOUR"_s, u"Awa"_s, u"VENTES D'EMBALLAGES"_s, u"VÉRIFICATION STOCK"_s,
               u"Imprimé le "_s})
-            QVERIFY2(texte.contains(attendu), qPrintable(attendu));
+            QVERIFY2(contient(texte, attendu), qPrintable(attendu));
         // The credits stay on the page only.
         QVERIFY(!texte.contains(u"CRÉDITS"_s));
 
@@ -425,7 +437,7 @@ private slots:
               u"2 dépense(s)"_s, u"Dép. caisse : "_s + Formatters::nombre(2500) + u" FCFA"_s,
               u"Dép. comptables : "_s + Formatters::nombre(50000) + u" FCFA"_s,
               u"Total : "_s + Formatters::nombre(52500) + u" FCFA"_s})
-            QVERIFY2(texte.contains(attendu), qPrintable(attendu));
+            QVERIFY2(contient(texte, attendu), qPrintable(attendu));
 
         // Deleting asks with the description quoted, then says it is done.
         QString question;
@@ -473,9 +485,9 @@ private slots:
         // The heading row once, the totals after the last row.
         QCOMPARE(lu.texte(1).count(u"Bénéficiaire"_s), 0);
         const QString fin = lu.texte(lu.pages() - 1);
-        QVERIFY(fin.contains(u"Dép. comptables : 3"_s));
+        QVERIFY(contient(fin, u"Dép. comptables : 3 000 FCFA"_s));
         QVERIFY(lu.texte(0).contains(u"Rue 12"_s));
-        QVERIFY(!lu.texte(0).contains(u"Rue 12 - "_s));
+        QVERIFY(!contient(lu.texte(0), u"Rue 12 -"_s));
     }
 };
 

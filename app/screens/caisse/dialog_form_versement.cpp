@@ -219,6 +219,8 @@ bool DialogFormVersement::_valid() const {
 }
 
 void DialogFormVersement::majBouton() {
+    if (!_enregistrer) // still being built
+        return;
     _enregistrer->setEnabled(!_saving && _valid());
     _annuler->setEnabled(!_saving);
 }

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class BusyButton;
@@ -70,6 +71,6 @@ private:
     QLineEdit *_montant;
     QLineEdit *_reference;
     QPlainTextEdit *_notes;
-    QPushButton *_annuler;
-    BusyButton *_enregistrer;
+    QPushButton *_annuler = nullptr;
+    BusyButton *_enregistrer = nullptr;
 };

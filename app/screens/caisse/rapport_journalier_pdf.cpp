@@ -4,6 +4,8 @@
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -18,6 +18,7 @@
 #include "services/parametres_service.h"
 #include "services/rapport_journalier_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,9 +86,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    auto *barre = new QWidget;
-    barre->setObjectName(u"barreRapport"_s);
-    auto *d = new DispositionBarre(barre, 8);
+    _barre = new QWidget;
+    _barre->setObjectName(u"barreRapport"_s);
+    auto *d = new DispositionBarre(_barre, 8);
     d->setContentsMargins(12, 10, 12, 10);
     d->setHauteurControles(34);
     auto *calendrier = new QLabel;
@@ -125,7 +126,7 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     d->ajouterGauche(actualiser);
     d->ajouterDroite(_imprimer);
     d->ajouterDroite(_pdf);
-    racine->addWidget(barre);
+    racine->addWidget(_barre);
 
     _pile = new QStackedWidget;
     _pile->insertWidget(PageChargement, new IndicateurChargement);
@@ -153,18 +154,21 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     defile->setObjectName(u"defileRapport"_s);
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
-    auto *fond = new QWidget;
-    auto *hf = new QHBoxLayout(fond);
+    _contenuRapport = new QWidget;
+    auto *hf = new QHBoxLayout(_contenuRapport);
     auto *colonne = new QWidget;
     colonne->setMaximumWidth(1000);
     _sections = new QVBoxLayout(colonne);
     _sections->setContentsMargins(8, 12, 8, 16);
     _sections->setSpacing(14);
     hf->addWidget(colonne);
-    defile->setWidget(fond);
+    defile->setWidget(_contenuRapport);
     _pile->insertWidget(PageRapport, defile);
     racine->addWidget(_pile, 1);
 
+    // The first display is the spinner, until the first load ends.
+    _loading = true;
+    _loadingStock = true;
     rafraichir();
     // Both loads start together once the page is shown; each applies its own result.
     QTimer::singleShot(0, this, [this] {
@@ -209,6 +213,15 @@ void RapportJournalierTab::rafraichir() {
     _pile->setCurrentIndex(_loading ? PageChargement : !_data ? PageErreur : PageRapport);
     if (!_loading && _data)
         remplirSections();
+    // The frame that holds the page sizes its card again.
+    updateGeometry();
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+QSize RapportJournalierTab::sizeHint() const {
+    const int corps =
+        _pile->currentIndex() == PageRapport ? _contenuRapport->sizeHint().height() + 4 : 360;
+    return {QWidget::sizeHint().width(), _barre->sizeHint().height() + corps};
 }
 
 CarteSection *RapportJournalierTab::carte(const QString &titre, const QString &icone,

@@ -51,6 +51,9 @@ public:
     QList<CarteSection *> cartes() const { return _cartes; }
     ActionDocument *document() const { return _document; }
 
+    // As tall as the report it shows, so that its card grows with it up to the area.
+    QSize sizeHint() const override;
+
     // The date picker and the reports folder; replaceable for the tests.
     std::function<std::optional<QDate>(const QDate &initial)> choisirDate;
     std::function<QString()> dossierRapports;
@@ -80,7 +83,9 @@ private:
     QPushButton *_boutonDate;
     QPushButton *_imprimer;
     QPushButton *_pdf;
+    QWidget *_barre;
     QStackedWidget *_pile;
+    QWidget *_contenuRapport;
     QVBoxLayout *_sections;
     QList<CarteSection *> _cartes;
     ActionDocument *_document;
