@@ -312,6 +312,13 @@ private slots:
                               u"Aucune vente d'emballages ce jour"_s,
                               u"Aucun crédit accordé ce jour"_s}));
 
+        // "Imprimer" goes straight to the printer.
+        Capture imprime;
+        capturer(tab.document(), imprime);
+        tab._imprimerPdf();
+        QVERIFY(imprime.nom.startsWith(u"Rapport_04-01-2021"_s));
+        QVERIFY(contient(toutLeTexte(imprime.pdf), u"Aucune vente de boissons"_s));
+
         // Back to today, then the PDF saved in the reports folder and opened.
         tab.setDate(QDateTime::currentDateTime());
         QTemporaryDir dossier;

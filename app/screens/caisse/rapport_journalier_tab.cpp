@@ -412,7 +412,10 @@ DocumentImprimable RapportJournalierTab::documentPdf() const {
     doc.nomFichier = u"Rapport_"_s + _date.toString(u"dd-MM-yyyy"_s);
     doc.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     doc.construire = [args](const QString &, bool) { return construireRapportJournalierPdf(args); };
-    _document->imprimer(doc);
+    // Its layout belongs to the shop's page format.
+    doc.apercu.choixFormat = false;
+    doc.apercu.choixOrientation = false;
+    return doc;
 }
 
 QString RapportJournalierTab::_exporterPdf() {
