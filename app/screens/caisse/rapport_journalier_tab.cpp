@@ -18,7 +18,6 @@
 #include "services/parametres_service.h"
 #include "services/rapport_journalier_service.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -213,15 +212,6 @@ void RapportJournalierTab::rafraichir() {
     _pile->setCurrentIndex(_loading ? PageChargement : !_data ? PageErreur : PageRapport);
     if (!_loading && _data)
         remplirSections();
-    // The frame that holds the page sizes its card again.
-    updateGeometry();
-    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-}
-
-QSize RapportJournalierTab::sizeHint() const {
-    const int corps =
-        _pile->currentIndex() == PageRapport ? _contenuRapport->sizeHint().height() + 4 : 360;
-    return {QWidget::sizeHint().width(), _barre->sizeHint().height() + corps};
 }
 
 CarteSection *RapportJournalierTab::carte(const QString &titre, const QString &icone,

@@ -51,9 +51,6 @@ public:
     QList<CarteSection *> cartes() const { return _cartes; }
     ActionDocument *document() const { return _document; }
 
-    // As tall as the report it shows, so that its card grows with it up to the area.
-    QSize sizeHint() const override;
-
     // The date picker and the reports folder; replaceable for the tests.
     std::function<std::optional<QDate>(const QDate &initial)> choisirDate;
     std::function<QString()> dossierRapports;

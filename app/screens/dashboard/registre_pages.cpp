@@ -141,7 +141,7 @@ QList<EntreePage> construire() {
                        return new VersementBancaireScreen(*c.services.versementsBancaires,
                                                           *c.services.parametres);
                    }),
-        pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu),
+        pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Zone),
                    [](const ContextePage &c) -> QWidget * {
                        return new RapportJournalierTab(*c.services.rapportJournalier,
                                                        *c.services.caisse, *c.services.parametres,
