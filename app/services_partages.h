@@ -6,6 +6,7 @@ class AuthService;
 class CaisseService;
 class ClientsService;
 class CredentialsService;
+class DepensesService;
 class FournisseurService;
 class HistoriqueVersementsService;
 class ExportService;
@@ -14,6 +15,7 @@ class LoginDonneesService;
 class NettoyageService;
 class ParametresService;
 class PerformanceClientsService;
+class RapportJournalierService;
 class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
@@ -24,6 +26,7 @@ class RetourBoissonService;
 class TransfertService;
 class VersementAffiniteService;
 class VersementClientService;
+class VersementBancaireService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -53,4 +56,7 @@ struct ServicesPartages {
     VersementClientService *versementsClient = nullptr;
     VersementAffiniteService *versementsAffinite = nullptr;
     HistoriqueVersementsService *historiqueVersements = nullptr;
+    VersementBancaireService *versementsBancaires = nullptr;
+    DepensesService *depenses = nullptr;
+    RapportJournalierService *rapportJournalier = nullptr;
 };

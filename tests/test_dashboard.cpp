@@ -244,9 +244,10 @@ private slots:
         QTest::newRow("stock") << 10 << 0 << "StockScreen"
                                << "nav_10_1"
                                << "";
+        // The bank deposits page is built: no notice to read.
         QTest::newRow("bank deposit") << 11 << 1 << "VersementBancaireScreen"
                                       << "nav_11_1_1"
-                                      << "Caisse";
+                                      << "";
         QTest::newRow("cash other tab") << 11 << 7 << "CaisseArretsScreen"
                                         << "nav_11_0_1"
                                         << "Caisse";

@@ -7,6 +7,7 @@
 #include "services/clients_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
+#include "services/depenses_service.h"
 #include "services/export_service.h"
 #include "services/fournisseur_service.h"
 #include "services/historique_versements_service.h"
@@ -15,6 +16,7 @@
 #include "services/nettoyage_service.h"
 #include "services/parametres_service.h"
 #include "services/performance_clients_service.h"
+#include "services/rapport_journalier_service.h"
 #include "services/rapports_service.h"
 #include "services/retour_boisson_service.h"
 #include "services/stock_service.h"
@@ -22,6 +24,7 @@
 #include "services/vente_emballage_service.h"
 #include "services/vente_service.h"
 #include "services/versement_affinite_service.h"
+#include "services/versement_bancaire_service.h"
 #include "services/versement_client_service.h"
 
 Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegardes)
@@ -45,7 +48,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _nettoyage(std::make_unique<NettoyageService>(db, *_auth)),
       _versementsClient(std::make_unique<VersementClientService>(db)),
       _versementsAffinite(std::make_unique<VersementAffiniteService>(db, *_affinite)),
-      _historiqueVersements(std::make_unique<HistoriqueVersementsService>(db)) {
+      _historiqueVersements(std::make_unique<HistoriqueVersementsService>(db)),
+      _versementsBancaires(std::make_unique<VersementBancaireService>(db, *_auth)),
+      _depenses(std::make_unique<DepensesService>(db, *_auth)),
+      _rapportJournalier(std::make_unique<RapportJournalierService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -70,6 +76,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.versementsClient = _versementsClient.get();
     _partages.versementsAffinite = _versementsAffinite.get();
     _partages.historiqueVersements = _historiqueVersements.get();
+    _partages.versementsBancaires = _versementsBancaires.get();
+    _partages.depenses = _depenses.get();
+    _partages.rapportJournalier = _rapportJournalier.get();
 }
 
 Services::~Services() = default;

@@ -136,3 +136,41 @@ INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, qua
     (1, 1, 'Casier 24', 3, 2400, 7200),
     (2, 2, 'Casier 12', 3, 1500, 4500),
     (3, 2, 'Casier 12', 2, 1500, 3000);
+
+-- Today's closed sales for the daily report: an account customer on credit, a named walk-in,
+-- an anonymous one; the crates they took and brought back.
+INSERT INTO clients (id, nom, telephone) VALUES (4, 'Hôtel du Lac', '97 55 44 33');
+INSERT INTO folios (id, statut, client_id, client_nom_cache, montant_total, montant_paye,
+                    caisse_id, cree_par, date_fermeture, created_at) VALUES
+    (6, 'ferme', 4, NULL, 144000, 100000, 1, 2, NOW(), NOW()),
+    (7, 'ferme', NULL, 'Maquis Chez Tanti', 43800, 43800, 1, 2, NOW(), NOW()),
+    (8, 'ferme', NULL, NULL, 9000, 9000, 1, 2, NOW(), NOW());
+INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, prix_unitaire, montant) VALUES
+    (6, 1, 'boisson', 'Flag 65 cl', 20, 7200, 144000),
+    (7, 2, 'boisson', 'Castel Beer 65 cl', 6, 7300, 43800),
+    (8, 14, 'boisson', 'Eau minérale 1,5 L', 20, 450, 9000);
+INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, qte_rendue) VALUES
+    (6, 2, 20, 15), (7, 2, 6, 6), (6, 4, 1, 0);
+INSERT INTO ventes_emballages (client_nom, mode_paiement, montant_total, montant_paye, caisse_id) VALUES
+    ('Hôtel du Lac', 'especes', 7500, 7500, 1), ('Maquis Chez Tanti', 'credit', 3000, 1000, 1);
+INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, montant)
+    SELECT id, 2, 'Casier 12', 5, 7500 FROM ventes_emballages WHERE client_nom = 'Hôtel du Lac';
+INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, montant)
+    SELECT id, 2, 'Casier 12', 2, 3000 FROM ventes_emballages WHERE client_nom = 'Maquis Chez Tanti';
+
+-- Banks, their accounts and a month of deposits.
+INSERT INTO banques (id, nom) VALUES (1, 'Ecobank Bénin'), (2, 'BOA Bénin');
+INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte) VALUES
+    (1, 'Compte courant', 'BJ066 01001 000123456789'), (1, 'Compte épargne', 'BJ066 01001 000987654321');
+INSERT INTO versements_bancaires (date, banque_id, compte_bancaire_id, montant, mode, reference, cree_par, caisse_id) VALUES
+    (CURDATE() - INTERVAL 20 DAY, 1, 1, 1250000, 'especes', 'BV-0412', 1, 1),
+    (CURDATE() - INTERVAL 12 DAY, 2, NULL, 480000, 'cheque', 'CHQ 556721', 2, 1),
+    (CURDATE() - INTERVAL 5 DAY, 1, 2, 2300000, 'virement', '', 1, 1),
+    (CURDATE() - INTERVAL 1 DAY, 1, 1, 865000, 'especes', 'BV-0431', 2, 1);
+
+-- Till and accounting expenses of the month.
+INSERT INTO depenses (date, description, categorie, beneficiaire, type, montant, mode_reglement, piece_ref, cree_par, caisse_id) VALUES
+    (CURDATE() - INTERVAL 18 DAY, 'Loyer du magasin', 'Loyer', 'SCI Marina', 'comptable', 350000, 'virement', 'FAC-03', 1, NULL),
+    (CURDATE() - INTERVAL 9 DAY, 'Carburant livraison', 'Transport', 'Station Total', 'caisse', 25000, 'especes', '', 2, 1),
+    (CURDATE() - INTERVAL 3 DAY, 'Réparation du congélateur', 'Entretien', 'Froid Service', 'comptable', 85000, 'especes', 'DEV-77', 1, NULL),
+    (CURDATE(), 'Sachets et ficelle', 'Fournitures', '', 'caisse', 4500, 'especes', '', 2, 1);

@@ -1,7 +1,11 @@
 #include "registre_captures.h"
 
+#include "core/widgets/action_document.h"
 #include "screens/auth/dialog_config_serveur.h"
 #include "screens/auth/login_screen.h"
+#include "screens/caisse/depenses_caisse_screen.h"
+#include "screens/caisse/rapport_journalier_tab.h"
+#include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
@@ -244,6 +248,54 @@ QList<Capture> RegistreCaptures::tableau() {
                  t->_ajouterLigne();
              }
          }},
+        {u"versement-nouveau"_s, 11, 1, cliquer(u"nouveauVersement"_s)},
+        {u"versement-modifier"_s, 11, 1,
+         [](Scene &s) {
+             auto *e = qobject_cast<VersementBancaireScreen *>(s.page);
+             e->_ouvrirModifier(e->versements().first());
+         }},
+        {u"versement-suppression"_s, 11, 1,
+         [](Scene &s) {
+             auto *e = qobject_cast<VersementBancaireScreen *>(s.page);
+             e->_confirmerSupprimer(e->versements().first());
+         }},
+        {u"versement-impression"_s, 11, 1, cliquer(u"imprimerListe"_s)},
+        {u"versement-apercu"_s, 11, 1,
+         [](Scene &s) {
+             auto *e = qobject_cast<VersementBancaireScreen *>(s.page);
+             e->document()->choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+             e->_imprimerListe();
+         },
+         1500},
+        {u"rapport-date"_s, 11, 2, cliquer(u"choixDate"_s)},
+        {u"rapport-apercu"_s, 11, 2,
+         [](Scene &s) {
+             auto *t = qobject_cast<RapportJournalierTab *>(s.page);
+             t->document()->apercu(t->documentPdf());
+         },
+         1500},
+        {u"depense-nouvelle"_s, 1, 8, cliquer(u"nouvelleDepense"_s)},
+        {u"depense-champs-requis"_s, 1, 8,
+         [](Scene &s) {
+             dansDialogue([](QDialog *d) {
+                 taper(d, u"montant"_s, u"0"_s);
+                 trouver<QAbstractButton>(d, u"enregistrer"_s)->click();
+             });
+             cliquer(u"nouvelleDepense"_s)(s);
+         },
+         500},
+        {u"depense-suppression"_s, 1, 8,
+         [](Scene &s) {
+             auto *e = qobject_cast<DepensesCaisseScreen *>(s.page);
+             e->_supprimer(e->depenses().first());
+         }},
+        {u"depense-apercu"_s, 1, 8,
+         [](Scene &s) {
+             auto *e = qobject_cast<DepensesCaisseScreen *>(s.page);
+             e->document()->choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+             e->_imprimerListe();
+         },
+         1500},
         {u"flux-date"_s, 10, 5, cliquer(u"chipDebut"_s)},
         {u"flux-tout-coche"_s, 10, 5,
          [](Scene &s) {

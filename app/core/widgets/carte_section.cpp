@@ -8,7 +8,7 @@
 
 CarteSection::CarteSection(const QString &titre, const QString &icone, const QColor &accent,
                            QWidget *parent)
-    : QFrame(parent), _contenu(new QVBoxLayout) {
+    : QFrame(parent), _contenu(new QVBoxLayout), _resume(new QLabel) {
     setProperty("card", true);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -32,9 +32,22 @@ CarteSection::CarteSection(const QString &titre, const QString &icone, const QCo
         QStringLiteral("font-weight: 700; font-size: 10.5pt; color: %1;").arg(accent.name()));
     ligne->addWidget(image);
     ligne->addWidget(libelle, 1);
+    _resume->setObjectName(QStringLiteral("resumeCarte"));
+    _resume->setProperty("role", "muted");
+    _resume->setVisible(false);
+    ligne->addWidget(_resume);
     racine->addWidget(entete);
 
     _contenu->setContentsMargins(16, 14, 16, 16);
     _contenu->setSpacing(12);
     racine->addLayout(_contenu);
+}
+
+void CarteSection::setResume(const QString &texte) {
+    _resume->setText(texte);
+    _resume->setVisible(!texte.isEmpty());
+}
+
+QString CarteSection::resume() const {
+    return _resume->text();
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFrame>
 
+class QLabel;
 class QVBoxLayout;
 
 // A titled card: a header strip with an icon and the bold title in the card's accent
@@ -15,7 +16,11 @@ public:
 
     // Where the content goes, padded.
     QVBoxLayout *contenu() const { return _contenu; }
+    // A short summary at the right end of the header strip (empty: none).
+    void setResume(const QString &texte);
+    QString resume() const;
 
 private:
     QVBoxLayout *_contenu;
+    QLabel *_resume;
 };

@@ -7,6 +7,9 @@
 #include "screens/aide/contact_screen.h"
 #include "screens/aide/manuel_data.h"
 #include "screens/aide/manuel_screen.h"
+#include "screens/caisse/depenses_caisse_screen.h"
+#include "screens/caisse/rapport_journalier_tab.h"
+#include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/clients/affinite_screen.h"
 #include "screens/clients/clients_screen.h"
 #include "screens/clients/performance_clients_screen.h"
@@ -69,15 +72,16 @@ QList<EntreePage> construire() {
                           CadrePage::zoneEntiere(),
                           enConstructionAvecOnglet(Permissions::labelModule(page))};
     };
-    const auto pageCaisse = [](int onglet, int ongletCle, const char *genre,
-                               const CadrePage &cadre) {
+    const auto pageCaisse = [](int onglet, int ongletCle, const char *genre, const CadrePage &cadre,
+                               std::function<QWidget *(const ContextePage &)> fabrique = {}) {
         return EntreePage{Page::Caisse,
                           onglet,
                           QString::fromLatin1(genre),
                           QStringLiteral("nav_11_%1_{g}").arg(ongletCle),
                           false,
                           cadre,
-                          enConstruction(Permissions::labelModule(Page::Caisse))};
+                          fabrique ? fabrique
+                                   : enConstruction(Permissions::labelModule(Page::Caisse))};
     };
     // The help pages are shared fixed instances: no key.
     const auto pageAide = [](int onglet, const char *genre,
@@ -115,7 +119,10 @@ QList<EntreePage> construire() {
                   [](const ContextePage &c) -> QWidget * {
                       return new HistoriqueVersementsScreen(c.services);
                   }),
-        pageVente(8, "DepensesCaisseScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
+        pageVente(8, "DepensesCaisseScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700), false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new DepensesCaisseScreen(*c.services.depenses, *c.services.parametres);
+                  }),
         pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
         pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
         pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone),
@@ -149,9 +156,17 @@ QList<EntreePage> construire() {
                    [](const ContextePage &c) -> QWidget * {
                        return new StockScreen(c.services, c.onglet);
                    }},
-        pageCaisse(1, 1, "VersementBancaireScreen",
-                   CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
-        pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Contenu)),
+        pageCaisse(1, 1, "VersementBancaireScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new VersementBancaireScreen(*c.services.versementsBancaires,
+                                                          *c.services.parametres);
+                   }),
+        pageCaisse(2, 2, "RapportJournalierTab", CadrePage::carte(L::Pleine, 1200, H::Zone),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new RapportJournalierTab(*c.services.rapportJournalier,
+                                                       *c.services.caisse, *c.services.parametres,
+                                                       *c.services.auth);
+                   }),
         // Every other tab shows the closings page, under the key of tab 0.
         pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
         EntreePage{Page::Donnees, kAutres, QStringLiteral("DonneesScreen"),

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTableWidget>
+
+class QToolButton;
+
+// A read-only list of records in rows (the register's deposits and expenses): fixed heading,
+// alternate shading, no selection, and a last column of small row actions.
+class TableListe : public QTableWidget {
+    Q_OBJECT
+public:
+    // `alignements` gives each column's alignment, heading included.
+    TableListe(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
+               QWidget *parent = nullptr);
+
+    // Replaces the rows; each row is its cell texts, without the action column.
+    void remplir(const QList<QStringList> &lignes);
+    // The cell's text in bold and, when valid, in that colour.
+    void accentuer(int ligne, int colonne, const QColor &couleur = QColor());
+    // Small icon buttons in the row's last column.
+    void setActions(int ligne, const QList<QToolButton *> &boutons);
+    // Base widths of the columns (the action column's included): they grow in proportion to
+    // fill a wide table and never shrink below the base, the table then scrolling sideways.
+    void setLargeurs(const QList<int> &largeurs);
+    // An icon button for setActions.
+    static QToolButton *boutonAction(const QString &icone, const QString &infobulle,
+                                     const QColor &couleur, const QString &nom);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void appliquerLargeurs();
+
+    QList<Qt::Alignment> _alignements;
+    QList<int> _largeurs;
+};

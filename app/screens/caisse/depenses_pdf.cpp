@@ -1,0 +1,90 @@
+#include "depenses_pdf.h"
+
+#include "core/utils/formatters.h"
+#include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
+    CellulePdf c(texte);
+    c.taille = taille;
+    c.gras = gras;
+    return c;
+}
+
+} // namespace
+
+QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format) {
+    FormatPdf f = FormatPdf::depuisNom(format);
+    f.marges = QMarginsF(22, 22, 22, 22);
+    const bool a4 = f.taillePoints().width() >= 595.0;
+    DocumentPdf doc(f);
+    doc.setNumerotation(false);
+    doc.setTitre(u"Dépenses de caisse"_s);
+
+    EnteteCavePdf entete;
+    entete.tailleNom = a4 ? 18 : 14;
+    entete.tailleLigne = a4 ? 11 : 9;
+    entete.ajouter(doc, a.config);
+
+    doc.espace(5);
+    const QString periode =
+        u"Du "_s + a.du.toString(u"dd/MM/yyyy"_s) + u" au "_s + a.au.toString(u"dd/MM/yyyy"_s);
+    doc.table(EnteteCavePdf::ligneGaucheDroite(cellule(u"DÉPENSES DE CAISSE"_s, a4 ? 11 : 9, true),
+                                               cellule(periode, a4 ? 10 : 8), a4 ? 11 : 9));
+    doc.espace(8);
+
+    TablePdf t;
+    t.colonneFixe(a4 ? 62 : 52, Qt::AlignHCenter)
+        .colonne(3)
+        .colonne(2, Qt::AlignHCenter)
+        .colonneFixe(a4 ? 58 : 48, Qt::AlignHCenter)
+        .colonneFixe(a4 ? 55 : 46, Qt::AlignRight);
+    StyleTablePdf &s = t.style();
+    s.taillePolice = a4 ? 9.5 : 8;
+    s.marge = 4;
+    s.texte = Qt::black;
+    s.bordure = Qt::black;
+    s.zebre = QColor();
+    s.espaceAvant = 0;
+    s.espaceApres = 0;
+    // The heading row is printed once, at the top of the table only.
+    QList<CellulePdf> titres;
+    for (const QString &h :
+         {u"Date"_s, u"Description"_s, u"Bénéficiaire"_s, u"Type"_s, u"Montant"_s})
+        titres.append(CellulePdf(h).enGras().surFond(QColor(0xE0, 0xE0, 0xE0)));
+    t.ligne(titres);
+    double totalCaisse = 0;
+    double totalComptable = 0;
+    for (const Depense &d : a.depenses) {
+        (d.estCaisse() ? totalCaisse : totalComptable) += d.montant;
+        t.ligne(QList<CellulePdf>{CellulePdf(d.date.toString(u"dd/MM/yyyy"_s)),
+                                  CellulePdf(d.description), CellulePdf(d.beneficiaire),
+                                  CellulePdf(d.estCaisse() ? u"Caisse"_s : u"Comptable"_s),
+                                  CellulePdf(Formatters::nombre(d.montant)).enGras()});
+    }
+    doc.table(t);
+
+    const qreal tailleTotal = a4 ? 10 : 8.5;
+    doc.espace(8);
+    doc.table(EnteteCavePdf::ligneGaucheDroite(
+        cellule(u"%1 dépense(s)"_s.arg(a.depenses.size()), a4 ? 9 : 7.5),
+        cellule(u"Dép. caisse : "_s + Formatters::nombre(totalCaisse) + u" FCFA"_s, tailleTotal,
+                true),
+        tailleTotal));
+    const auto aDroite = [&](const QString &texte) {
+        StyleTexte st;
+        st.taille = tailleTotal;
+        st.gras = true;
+        st.alignement = Qt::AlignRight;
+        st.couleur = Qt::black;
+        st.espaceApres = 0;
+        doc.espace(3).texte(texte, st);
+    };
+    aDroite(u"Dép. comptables : "_s + Formatters::nombre(totalComptable) + u" FCFA"_s);
+    aDroite(u"Total : "_s + Formatters::nombre(totalCaisse + totalComptable) + u" FCFA"_s);
+    return doc.pdf();
+}

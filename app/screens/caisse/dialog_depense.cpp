@@ -1,0 +1,238 @@
+#include "dialog_depense.h"
+
+#include "core/theme/material_icons.h"
+#include "core/utils/montant_formatter.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/snack_bar.h"
+#include "services/depenses_service.h"
+#include "services/parametres_service.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPhraseVerrou = u"Cette caisse est en cours de clôture"_s;
+
+// A field with its label above it and, when given, its check message under it.
+QWidget *champ(const QString &libelle, QWidget *contenu, QLabel *erreur = nullptr) {
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    auto *l = new QLabel(libelle);
+    l->setProperty("role", "fieldLabel");
+    v->addWidget(l);
+    v->addWidget(contenu);
+    if (erreur)
+        v->addWidget(erreur);
+    return w;
+}
+
+QLabel *ligneErreur(const QString &nom) {
+    auto *l = new QLabel;
+    l->setObjectName(nom);
+    l->setProperty("role", "fieldError");
+    return l;
+}
+
+QLineEdit *saisie(const QString &nom) {
+    auto *e = new QLineEdit;
+    e->setObjectName(nom);
+    return e;
+}
+
+} // namespace
+
+DialogDepense::DialogDepense(DepensesService &service, ParametresService &parametres,
+                             QWidget *parent)
+    : DialogCadre(parent), _service(service), _parametres(parametres),
+      _droitCaisse(service.peutDepenseCaisse()), _droitComptable(service.peutDepenseComptable()),
+      _type(_droitCaisse ? u"caisse"_s : u"comptable"_s), _date(QDate::currentDate()) {
+    setObjectName(u"DialogDepense"_s);
+    setFermeAuClicExterieur(false);
+    setMinimumWidth(480);
+    choisirDate = [this](const QDate &initial) {
+        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
+    };
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(24, 20, 24, 20);
+    racine->setSpacing(12);
+    racine->addLayout(enTete(u"Nouvelle depense"_s, u"receipt_long"_s));
+
+    _description = saisie(u"description"_s);
+    _erreurDescription = ligneErreur(u"erreurDescription"_s);
+    _choixType = new QComboBox;
+    _choixType->setObjectName(u"type"_s);
+    if (_droitCaisse)
+        _choixType->addItem(u"Caisse (deduit a l'arret)"_s, u"caisse"_s);
+    if (_droitComptable)
+        _choixType->addItem(u"Comptable (hors caisse)"_s, u"comptable"_s);
+    _choixType->setCurrentIndex(_choixType->findData(_type));
+    connect(_choixType, &QComboBox::activated, this, [this](int i) {
+        _type = _choixType->itemData(i).toString();
+        majBouton();
+    });
+    _montant = saisie(u"montant"_s);
+    _montant->setAlignment(Qt::AlignRight);
+    MontantFormatter::attach(_montant);
+    _erreurMontant = ligneErreur(u"erreurMontant"_s);
+    _boutonDate = new QPushButton(
+        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::Accent, 18), QString());
+    _boutonDate->setObjectName(u"date"_s);
+    _boutonDate->setProperty("variant", "outlined");
+    connect(_boutonDate, &QPushButton::clicked, this, [this] {
+        if (const auto j = choisirDate(_date))
+            setDate(*j);
+    });
+    _choixMode = new QComboBox;
+    _choixMode->setObjectName(u"mode"_s);
+    connect(_choixMode, &QComboBox::activated, this, [this](int i) {
+        const QString m = _choixMode->itemData(i).toString();
+        _mode = m.isEmpty() ? u"especes"_s : m;
+    });
+    _motif = saisie(u"motif"_s);
+    _beneficiaire = saisie(u"beneficiaire"_s);
+    _piece = saisie(u"piece"_s);
+
+    auto *grille = new QGridLayout;
+    grille->setHorizontalSpacing(12);
+    grille->setVerticalSpacing(8);
+    grille->addWidget(champ(u"Description *"_s, _description, _erreurDescription), 0, 0, 1, 2);
+    grille->addWidget(champ(u"Type *"_s, _choixType), 1, 0);
+    grille->addWidget(champ(u"Montant *"_s, _montant, _erreurMontant), 1, 1);
+    grille->addWidget(champ(u"Date *"_s, _boutonDate), 2, 0);
+    grille->addWidget(champ(u"Mode reglement"_s, _choixMode), 2, 1);
+    grille->addWidget(champ(u"Motif"_s, _motif), 3, 0);
+    grille->addWidget(champ(u"Beneficiaire"_s, _beneficiaire), 3, 1);
+    grille->addWidget(champ(u"N° piece / reference"_s, _piece), 4, 0, 1, 2);
+    racine->addLayout(grille);
+
+    _annuler = new QPushButton(u"Annuler"_s);
+    _annuler->setObjectName(u"annuler"_s);
+    _annuler->setProperty("variant", "text");
+    connect(_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    _enregistrer = new BusyButton(
+        u"Enregistrer"_s, MaterialIcons::icone(u"save"_s, MaterialIcons::Teinte::SurPrimaire));
+    _enregistrer->setObjectName(u"enregistrer"_s);
+    connect(_enregistrer, &QPushButton::clicked, this, &DialogDepense::_sauvegarder);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(_annuler);
+    boutons->addWidget(_enregistrer);
+    racine->addLayout(boutons);
+
+    setDate(_date);
+    majModes();
+    majBouton();
+    _chargerConfig();
+}
+
+QPushButton *DialogDepense::enregistrer() const {
+    return _enregistrer;
+}
+
+void DialogDepense::setDate(const QDate &d) {
+    _date = d;
+    _boutonDate->setText(d.toString(u"dd/MM/yyyy"_s));
+}
+
+void DialogDepense::_chargerConfig() {
+    _config = _parametres.getConfig();
+    if ((_mode == u"mobile"_s && !_config->mobileMoneyActif) ||
+        (_mode == u"carte"_s && !_config->carteActif) ||
+        (_mode == u"virement"_s && !_config->virementActif) ||
+        (_mode == u"cheque"_s && !_config->chequeActif))
+        _mode = u"especes"_s;
+    majModes();
+}
+
+void DialogDepense::majModes() {
+    _choixMode->clear();
+    const auto offert = [this](bool ConfigCave::*actif) { return !_config || (*_config).*actif; };
+    _choixMode->addItem(u"Especes"_s, u"especes"_s);
+    if (offert(&ConfigCave::mobileMoneyActif))
+        _choixMode->addItem(u"Mobile"_s, u"mobile"_s);
+    if (offert(&ConfigCave::carteActif))
+        _choixMode->addItem(u"Carte"_s, u"carte"_s);
+    if (offert(&ConfigCave::virementActif))
+        _choixMode->addItem(u"Virement"_s, u"virement"_s);
+    if (offert(&ConfigCave::chequeActif))
+        _choixMode->addItem(u"Chèque"_s, u"cheque"_s);
+    _choixMode->setCurrentIndex(qMax(0, _choixMode->findData(_mode)));
+}
+
+void DialogDepense::majBouton() {
+    const bool permis =
+        (_type == u"caisse"_s && _droitCaisse) || (_type == u"comptable"_s && _droitComptable);
+    _enregistrer->setEnabled(!_saving && permis);
+    _annuler->setEnabled(!_saving);
+}
+
+bool DialogDepense::verifier() {
+    bool ok = true;
+    if (_description->text().trimmed().isEmpty()) {
+        _erreurDescription->setText(u"Champ requis"_s);
+        ok = false;
+    } else {
+        _erreurDescription->clear();
+    }
+    const QString brut = _montant->text().trimmed();
+    if (brut.isEmpty()) {
+        _erreurMontant->setText(u"Requis"_s);
+        ok = false;
+    } else {
+        bool lu = false;
+        const double v = QString(brut).remove(QRegularExpression(u"[^0-9.]"_s)).toDouble(&lu);
+        if (!lu || v <= 0) {
+            _erreurMontant->setText(u"Invalide"_s);
+            ok = false;
+        } else {
+            _erreurMontant->clear();
+        }
+    }
+    return ok;
+}
+
+void DialogDepense::_sauvegarder() {
+    if (_saving || !verifier())
+        return;
+    _saving = true;
+    _enregistrer->setBusy(true);
+    majBouton();
+    SaisieDepense s;
+    s.date = _date;
+    s.description = _description->text().trimmed();
+    s.categorie = _motif->text().trimmed();
+    s.beneficiaire = _beneficiaire->text().trimmed();
+    s.pieceRef = _piece->text().trimmed();
+    s.type = _type;
+    s.montant = MontantFormatter::parse(_montant->text());
+    s.modeReglement = _mode;
+    QPointer<DialogDepense> moi(this);
+    const Resultat r = _service.saveDepense(s);
+    if (!moi)
+        return;
+    if (r.success) {
+        accept();
+        return;
+    }
+    _saving = false;
+    _enregistrer->setBusy(false);
+    majBouton();
+    // The register being closed names who closes it, for longer.
+    if (r.message.startsWith(kPhraseVerrou))
+        SnackBar::erreur(this, r.message, 5000);
+    else
+        SnackBar::erreur(this, u"Erreur : "_s + r.message);
+}

@@ -1,0 +1,50 @@
+#include "tableau_bordure.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/label_elide.h"
+
+#include <QGridLayout>
+
+using namespace Qt::StringLiterals;
+
+TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QStringList &entetes,
+                               const QList<QStringList> &lignes, const QStringList &total,
+                               const QList<int> &flexes, QWidget *parent)
+    : QFrame(parent) {
+    const AppTheme &t = AppTheme::current();
+    setObjectName(u"tableauBordure"_s);
+    setStyleSheet(u"QFrame#tableauBordure { border: 1px solid %1; border-radius: 4px; }"_s.arg(
+        t.border.name()));
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(1, 1, 1, 1);
+    g->setSpacing(0);
+    _cellules.append(entetes);
+    _cellules.append(lignes);
+    if (!total.isEmpty())
+        _cellules.append(total);
+    const int dernier = int(_cellules.size()) - 1;
+    for (int l = 0; l < _cellules.size(); ++l) {
+        const bool ombre = l == 0 || (!total.isEmpty() && l == dernier);
+        for (int c = 0; c < entetes.size(); ++c) {
+            auto *cell = new LabelElide;
+            cell->setComplet(_cellules[l].value(c));
+            cell->setAlignment(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
+            cell->setContentsMargins(8, 6, 8, 6);
+            QString style = u"border: none; border-bottom: 1px solid %1;"_s.arg(t.border.name());
+            if (c < entetes.size() - 1)
+                style += u" border-right: 1px solid %1;"_s.arg(t.border.name());
+            if (ombre)
+                style += u" background: %1; font-weight: 600;"_s.arg(t.headerBg.name());
+            if (l == 0)
+                style += u" font-size: 9pt;"_s;
+            cell->setStyleSheet(style);
+            g->addWidget(cell, l, c);
+        }
+    }
+    for (int c = 0; c < entetes.size(); ++c)
+        g->setColumnStretch(c, flexes.value(c, 1));
+}
+
+QString TableauBordure::texte(int ligne, int colonne) const {
+    return _cellules.value(ligne).value(colonne);
+}

@@ -1,0 +1,337 @@
+#include "versement_bancaire_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/widgets/action_document.h"
+#include "core/widgets/bande_titre.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/disposition_barre.h"
+#include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/table_liste.h"
+#include "screens/caisse/dialog_form_versement.h"
+#include "screens/caisse/modes_versement.h"
+#include "screens/caisse/versements_bancaires_pdf.h"
+#include "services/parametres_service.h"
+#include "services/versement_bancaire_service.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Page { PageChargement, PageVide, PageTable };
+enum Colonne { ColDate, ColBanque, ColCompte, ColMode, ColMontant, ColReference, ColAgent };
+
+QPushButton *bouton(const QString &texte, const QString &icone, const QString &nom,
+                    MaterialIcons::Teinte teinte, bool contour) {
+    auto *b = new QPushButton(MaterialIcons::icone(icone, teinte, 18), texte);
+    b->setObjectName(nom);
+    b->setCursor(Qt::PointingHandCursor);
+    if (contour)
+        b->setProperty("variant", "outlined");
+    return b;
+}
+
+QLabel *libelle(const QString &texte) {
+    auto *l = new QLabel(texte);
+    l->setProperty("role", "muted");
+    return l;
+}
+
+} // namespace
+
+VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &service,
+                                                 ParametresService &parametres, QWidget *parent)
+    : QWidget(parent), _service(service), _parametres(parametres),
+      _du(QDateTime::currentDateTime().addSecs(-2592000).date()), _au(QDate::currentDate()) {
+    setObjectName(u"VersementBancaireScreen"_s);
+    _document = new ActionDocument(this);
+    choisirDate = [this](const QDate &initial) {
+        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
+    };
+    confirmer = [this](const QString &texte) {
+        return DialogConfirmation::demander(this, {.titre = u"Confirmer la suppression"_s,
+                                                   .texte = texte,
+                                                   .oui = u"Supprimer"_s,
+                                                   .ton = DialogConfirmation::Ton::Danger});
+    };
+    executerFormulaire = [](DialogFormVersement &f) { return f.exec() == QDialog::Accepted; };
+
+    const AppTheme &theme = AppTheme::current();
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    auto *bande = new BandeTitre(u"Versement bancaire"_s);
+    connect(bande->rafraichir(), &QPushButton::clicked, this, &VersementBancaireScreen::_charger);
+    racine->addWidget(bande);
+    racine->addWidget(construireFiltres());
+
+    _pile = new QStackedWidget;
+    _pile->insertWidget(PageChargement, new IndicateurChargement);
+    auto *vide = new QLabel(u"Aucun versement sur cette periode"_s);
+    vide->setObjectName(u"vide"_s);
+    vide->setAlignment(Qt::AlignCenter);
+    vide->setProperty("role", "emptyState");
+    _pile->insertWidget(PageVide, vide);
+    _table = new TableListe(
+        {u"Date"_s, u"Banque"_s, u"Compte"_s, u"Mode"_s, u"Montant"_s, u"Reference"_s, u"Agent"_s},
+        {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+         Qt::AlignLeft, Qt::AlignLeft});
+    _table->setObjectName(u"tableVersements"_s);
+    _pile->insertWidget(PageTable, _table);
+    racine->addWidget(_pile, 1);
+
+    auto *pied = new QWidget;
+    pied->setObjectName(u"piedVersements"_s);
+    auto *hp = new QHBoxLayout(pied);
+    hp->setContentsMargins(16, 8, 16, 10);
+    hp->addStretch();
+    hp->addWidget(libelle(u"Total"_s));
+    _total = new QLabel;
+    _total->setObjectName(u"total"_s);
+    _total->setStyleSheet(
+        u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name()));
+    hp->addWidget(_total);
+    racine->addWidget(pied);
+
+    majFiltres();
+    majListe();
+    // After the first paint, so that the page shows its busy state while it loads.
+    QTimer::singleShot(0, this, &VersementBancaireScreen::_init);
+}
+
+QWidget *VersementBancaireScreen::construireFiltres() {
+    auto *barre = new QWidget;
+    barre->setObjectName(u"filtresVersements"_s);
+    auto *d = new DispositionBarre(barre, 8);
+    d->setContentsMargins(12, 10, 12, 10);
+    d->setHauteurControles(34);
+    const auto puceDate = [&](const QString &nom, bool debut) {
+        QPushButton *b =
+            bouton(QString(), u"calendar_today"_s, nom, MaterialIcons::Teinte::Accent, false);
+        b->setProperty("chip", true);
+        connect(b, &QPushButton::clicked, this, [this, debut] {
+            if (const auto j = choisirDate(debut ? _du : _au))
+                setPeriode(debut ? *j : _du, debut ? _au : *j);
+        });
+        return b;
+    };
+    _puceDu = puceDate(u"puceDu"_s, true);
+    _puceAu = puceDate(u"puceAu"_s, false);
+    d->ajouterGauche(libelle(u"Du"_s));
+    d->ajouterGauche(_puceDu);
+    d->ajouterGauche(libelle(u"Au"_s));
+    d->ajouterGauche(_puceAu);
+
+    _libBanque = libelle(u"Banque"_s);
+    _choixBanque = new QComboBox;
+    _choixBanque->setObjectName(u"choixBanque"_s);
+    _choixBanque->setMinimumContentsLength(12);
+    _choixBanque->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(_choixBanque, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = _choixBanque->itemData(i);
+        setBanque(v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt);
+    });
+    _libCompte = libelle(u"Compte"_s);
+    _choixCompte = new QComboBox;
+    _choixCompte->setObjectName(u"choixCompte"_s);
+    _choixCompte->setMinimumContentsLength(10);
+    _choixCompte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(_choixCompte, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = _choixCompte->itemData(i);
+        setCompte(v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt);
+    });
+    d->ajouterGauche(_libBanque);
+    d->ajouterGauche(_choixBanque);
+    d->ajouterGauche(_libCompte);
+    d->ajouterGauche(_choixCompte);
+
+    QPushButton *actualiser =
+        bouton(u"Actualiser"_s, u"search"_s, u"actualiser"_s, MaterialIcons::Teinte::Accent, true);
+    connect(actualiser, &QPushButton::clicked, this, &VersementBancaireScreen::_charger);
+    _imprimer = bouton(u"Imprimer liste"_s, u"print"_s, u"imprimerListe"_s,
+                       MaterialIcons::Teinte::Accent, true);
+    connect(_imprimer, &QPushButton::clicked, this, &VersementBancaireScreen::_imprimerListe);
+    QPushButton *nouveau = bouton(u"Nouveau versement"_s, u"add"_s, u"nouveauVersement"_s,
+                                  MaterialIcons::Teinte::SurPrimaire, false);
+    connect(nouveau, &QPushButton::clicked, this, &VersementBancaireScreen::_ouvrirFormulaire);
+    d->ajouterGauche(actualiser);
+    d->ajouterGauche(_imprimer);
+    d->ajouterDroite(nouveau);
+    return barre;
+}
+
+void VersementBancaireScreen::_init() {
+    _loading = true;
+    majListe();
+    _banques = _service.getBanques();
+    majFiltres();
+    _charger();
+}
+
+void VersementBancaireScreen::_charger() {
+    _versements = _service.getVersements(_banqueId, _compteId, _du, _au);
+    _loading = false;
+    majListe();
+}
+
+void VersementBancaireScreen::setPeriode(const QDate &du, const QDate &au) {
+    _du = du;
+    _au = au;
+    majFiltres();
+}
+
+void VersementBancaireScreen::setBanque(std::optional<int> banqueId) {
+    _banqueId = banqueId;
+    _compteId.reset();
+    majFiltres();
+}
+
+void VersementBancaireScreen::setCompte(std::optional<int> compteId) {
+    _compteId = compteId;
+    majFiltres();
+}
+
+void VersementBancaireScreen::majFiltres() {
+    _puceDu->setText(_du.toString(u"dd/MM/yyyy"_s));
+    _puceAu->setText(_au.toString(u"dd/MM/yyyy"_s));
+    const bool avecBanques = !_banques.isEmpty();
+    for (QWidget *w : {static_cast<QWidget *>(_libBanque), static_cast<QWidget *>(_choixBanque),
+                       static_cast<QWidget *>(_libCompte), static_cast<QWidget *>(_choixCompte)})
+        w->setVisible(avecBanques);
+
+    const QSignalBlocker b1(_choixBanque);
+    _choixBanque->clear();
+    _choixBanque->addItem(u"Toutes"_s);
+    const BanqueVersement *choisie = nullptr;
+    for (const BanqueVersement &b : _banques) {
+        _choixBanque->addItem(b.nom, b.id);
+        if (_banqueId && b.id == *_banqueId)
+            choisie = &b;
+    }
+    const int ib = _banqueId ? _choixBanque->findData(*_banqueId) : 0;
+    _choixBanque->setCurrentIndex(qMax(0, ib));
+
+    const QSignalBlocker b2(_choixCompte);
+    _choixCompte->clear();
+    _choixCompte->addItem(u"Tous"_s);
+    if (choisie)
+        for (const CompteVersement &c : choisie->comptes)
+            _choixCompte->addItem(c.numeroCompte, c.id);
+    _choixCompte->setEnabled(choisie && !choisie->comptes.isEmpty());
+    const int ic = _compteId ? _choixCompte->findData(*_compteId) : 0;
+    _choixCompte->setCurrentIndex(qMax(0, ic));
+}
+
+double VersementBancaireScreen::_totalMontant() const {
+    double t = 0;
+    for (const VersementBancaire &v : _versements)
+        t += v.montant;
+    return t;
+}
+
+void VersementBancaireScreen::majListe() {
+    _pile->setCurrentIndex(_loading                ? PageChargement
+                           : _versements.isEmpty() ? PageVide
+                                                   : PageTable);
+    _imprimer->setEnabled(!_versements.isEmpty());
+    _total->setText(Formatters::montant(_totalMontant()));
+    QList<QStringList> lignes;
+    for (const VersementBancaire &v : _versements)
+        lignes.append({v.date.toString(u"dd/MM/yyyy"_s), v.banqueNom,
+                       v.compteNumero.isEmpty() ? u"-"_s : v.compteNumero,
+                       ModesVersement::libelle(v.mode), Formatters::montant(v.montant),
+                       v.reference.isEmpty() ? u"-"_s : v.reference, v.agentNom.value_or(u"-"_s)});
+    _table->remplir(lignes);
+    const AppTheme &theme = AppTheme::current();
+    for (int i = 0; i < _versements.size(); ++i) {
+        const VersementBancaire v = _versements[i];
+        _table->accentuer(i, ColBanque);
+        _table->accentuer(i, ColMontant, theme.accent);
+        _table->accentuer(i, ColMode, theme.textMuted);
+        if (!_service.peutModifier(v)) {
+            _table->setActions(i, {});
+            continue;
+        }
+        QToolButton *modifier =
+            TableListe::boutonAction(u"edit"_s, u"Modifier"_s, theme.accent, u"modifier"_s);
+        connect(modifier, &QToolButton::clicked, this, [this, v] { _ouvrirModifier(v); });
+        QToolButton *supprimer =
+            TableListe::boutonAction(u"delete"_s, u"Supprimer"_s, theme.error, u"supprimer"_s);
+        connect(supprimer, &QToolButton::clicked, this, [this, v] { _confirmerSupprimer(v); });
+        _table->setActions(i, {modifier, supprimer});
+    }
+}
+
+void VersementBancaireScreen::ouvrir(const std::optional<VersementBancaire> &v) {
+    DialogFormVersement form(_banques, _service, _parametres, v, this);
+    QPointer<VersementBancaireScreen> moi(this);
+    if (!executerFormulaire(form) || !moi)
+        return;
+    _charger();
+    SnackBar::succes(this, v ? u"Versement modifié"_s : u"Versement enregistre"_s, 4000);
+}
+
+void VersementBancaireScreen::_ouvrirFormulaire() {
+    if (_banques.isEmpty()) {
+        SnackBar::erreur(this, u"Aucune banque disponible. Veuillez en creer une."_s, 4000);
+        return;
+    }
+    ouvrir(std::nullopt);
+}
+
+void VersementBancaireScreen::_ouvrirModifier(const VersementBancaire &v) {
+    ouvrir(v);
+}
+
+void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {
+    QPointer<VersementBancaireScreen> moi(this);
+    const bool oui =
+        confirmer(u"Supprimer le versement de "_s + Formatters::montant(v.montant) + u" vers "_s +
+                  v.banqueNom + u" du "_s + v.date.toString(u"dd/MM/yyyy"_s) + u" ?"_s);
+    if (!oui || !moi)
+        return;
+    const Resultat r = _service.supprimerVersement(v.id);
+    _charger();
+    if (r.success)
+        SnackBar::succes(this, u"Versement supprimé"_s);
+    else
+        SnackBar::erreur(this, r.message.isEmpty() ? u"Erreur"_s : r.message);
+}
+
+void VersementBancaireScreen::_imprimerListe() {
+    if (_versements.isEmpty())
+        return;
+    VersementsBancairesPdfArgs args;
+    args.config = _parametres.getConfig();
+    args.versements = _versements;
+    args.du = _du;
+    args.au = _au;
+    args.imprimeLe = QDateTime::currentDateTime();
+    DocumentImprimable doc;
+    doc.titre = u"Aperçu — Versements Bancaires"_s;
+    doc.nomFichier = u"VersementsBancaires_"_s + _du.toString(u"dd-MM-yyyy"_s) + u"_"_s +
+                     _au.toString(u"dd-MM-yyyy"_s);
+    doc.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+    doc.paysage = true;
+    doc.construire = [args](const QString &format, bool) {
+        return construireVersementsBancairesPdf(args, format);
+    };
+    doc.apercu.choixOrientation = false;
+    doc.apercu.copie = OptionsApercu::Copie::Enregistrer;
+    doc.apercu.taille = QSize(960, 720);
+    _document->imprimerOuApercu(
+        doc, u"%1 versement(s) — %2 → %3"_s.arg(_versements.size())
+                 .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
+}

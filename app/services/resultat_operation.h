@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/utils/diagnostic.h"
+#include "models/exception_message.h"
+#include "services/refus.h"
+#include "services/resultat.h"
+#include "services/valeurs_saisies.h"
+
+#include <utility>
+
+// Runs a public write of the register's back office (deposits, expenses) and answers it: a
+// refusal raised inside (a right, a lock, a row gone) gives its own French text; any other
+// failure gives `messageErreur`, its details going once to the area's log after `prefixe`.
+template <typename Work>
+Resultat resultatOperation(Diagnostic::Categorie categorie, const char *prefixe,
+                           const QString &messageErreur, Work &&work) {
+    try {
+        std::forward<Work>(work)();
+        return Resultat::ok();
+    } catch (const ExceptionMessage &e) {
+        return Resultat::echec(e.message());
+    } catch (const Refus &e) {
+        return Resultat::echec(QString::fromUtf8(e.what()));
+    } catch (const SaisieRefusee &e) {
+        return Resultat::echec(e.message());
+    } catch (const std::exception &e) {
+        Diagnostic::ligne(categorie, QString::fromUtf8(prefixe) + Diagnostic::texte(e));
+        const EchecOperation pourquoi = Diagnostic::pourEcran(e);
+        return Resultat::echec(pourquoi.incertain ? pourquoi.message : messageErreur);
+    }
+}
