@@ -2,4 +2,4 @@
 -- existed keep their creation day.
 ALTER TABLE approvisionnements ADD COLUMN IF NOT EXISTS date_commande DATE NULL AFTER notes;
 
-UPDATE db_version SET version = 11 WHERE version < 11;
+UPDATE db_version SET version = 7 WHERE version < 7;
