@@ -28,7 +28,7 @@ struct VersementBancaire {
 };
 
 // An account of a bank that deposits can go to.
-struct CompteVersement {
+struct CompteBancaireVersement {
     int id = 0;
     QString numeroCompte;
 };
@@ -37,7 +37,7 @@ struct CompteVersement {
 struct BanqueVersement {
     int id = 0;
     QString nom;
-    QList<CompteVersement> comptes;
+    QList<CompteBancaireVersement> comptes;
 };
 
 // What the deposit form hands to the service.

@@ -60,7 +60,7 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
             if (_banques[i].id == _versement->banqueId)
                 _banque = i;
         if (_banque >= 0 && _versement->compteBancaireId)
-            for (const CompteVersement &c : _banques[_banque].comptes)
+            for (const CompteBancaireVersement &c : _banques[_banque].comptes)
                 if (c.id == *_versement->compteBancaireId)
                     _compteId = c.id;
     } else if (!_banques.isEmpty()) {
@@ -91,7 +91,7 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
     _choixBanque->setCurrentIndex(_banque);
     connect(_choixBanque, &QComboBox::activated, this, [this](int i) {
         _banque = i;
-        const QList<CompteVersement> &comptes = _banques[i].comptes;
+        const QList<CompteBancaireVersement> &comptes = _banques[i].comptes;
         _compteId = comptes.isEmpty() ? std::nullopt : std::optional<int>(comptes.first().id);
         majComptes();
         majBouton();
@@ -195,7 +195,7 @@ void DialogFormVersement::majComptes() {
     if (!avecComptes)
         return;
     _choixCompte->addItem(u"-- Aucun --"_s);
-    for (const CompteVersement &c : _banques[_banque].comptes)
+    for (const CompteBancaireVersement &c : _banques[_banque].comptes)
         _choixCompte->addItem(c.numeroCompte, c.id);
     const int i = _compteId ? _choixCompte->findData(*_compteId) : 0;
     _choixCompte->setCurrentIndex(qMax(0, i));

@@ -227,7 +227,7 @@ void VersementBancaireScreen::majFiltres() {
     _choixCompte->clear();
     _choixCompte->addItem(u"Tous"_s);
     if (choisie)
-        for (const CompteVersement &c : choisie->comptes)
+        for (const CompteBancaireVersement &c : choisie->comptes)
             _choixCompte->addItem(c.numeroCompte, c.id);
     _choixCompte->setEnabled(choisie && !choisie->comptes.isEmpty());
     const int ic = _compteId ? _choixCompte->findData(*_compteId) : 0;
