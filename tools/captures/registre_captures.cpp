@@ -2,6 +2,9 @@
 
 #include "screens/auth/dialog_config_serveur.h"
 #include "screens/auth/login_screen.h"
+#include "screens/caisse/caisse_arrets_screen.h"
+#include "screens/caisse/en_cours_tab.h"
+#include "screens/caisse/historique_arrets_tab.h"
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +70,16 @@ void dansDialogue(const std::function<void(QDialog *)> &remplir) {
             if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
                 remplir(d);
     });
+}
+
+// The closings page's tab shown after picking it (0 "En cours", 1 "Historique").
+template <typename T> T *ongletArrets(Scene &s, int index) {
+    trouver<QTabBar>(s.page, u"ongletsArrets"_s)->setCurrentIndex(index);
+    return trouver<T>(s.page);
+}
+
+void apercu(ActionDocument &doc) {
+    doc.choisir = [](const QString &, const QString &) { return u"apercu"_s; };
 }
 
 } // namespace
@@ -171,6 +185,47 @@ QList<Capture> RegistreCaptures::tableau() {
          },
          400},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
+        {u"caisse-bloquee"_s, 11, 0,
+         [](Scene &s) { ongletArrets<EnCoursTab>(s, 0)->_bloquerCaisse(); }},
+        {u"caisse-comptage"_s, 11, 0,
+         [](Scene &s) {
+             EnCoursTab *t = ongletArrets<EnCoursTab>(s, 0);
+             t->_bloquerCaisse();
+             dansDialogue([](QDialog *d) {
+                 taper(d, u"especes"_s, u"150000"_s);
+                 taper(d, u"mobile"_s, u"0"_s);
+             });
+             t->_faireLArret();
+         },
+         500},
+        {u"caisse-historique-colonnes"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             for (const QString &cle : {u"carte"_s, u"cheque"_s, u"caisse"_s})
+                 t->_setColonneVisible(cle, false);
+             t->_showGestionColonnes();
+         }},
+        {u"caisse-historique-detail"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             for (const QString &cle : {u"carte"_s, u"cheque"_s, u"caisse"_s})
+                 t->_setColonneVisible(cle, true);
+             t->_ouvrirDetail(t->arrets().at(1));
+         }},
+        {u"caisse-apercu-arret"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             apercu(t->document());
+             t->_imprimerArretHistorique(t->arrets().at(1));
+         },
+         1200},
+        {u"caisse-apercu-liste"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             apercu(t->document());
+             t->_imprimerListe();
+         },
+         1200},
         {u"flux-apercu"_s, 10, 5,
          [](Scene &s) {
              auto *t =
