@@ -50,11 +50,13 @@ QString snack(const QWidget *ecran) {
     return bars.isEmpty() ? QString() : bars.last()->texte();
 }
 
-// The text of a PDF's first page, with the grouping spaces made plain.
+// The text of a PDF's first page as read back, amounts without their grouping spaces (the
+// reader gives the narrow ones as a blank or as nothing, depending on the font).
 QString texte(const QByteArray &pdf) {
     PdfLu lu(pdf);
     QString t = lu.texte(0);
-    t.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+    static const QRegularExpression groupe(u"(\\d)[ \\x{202F}\\x{00A0}](?=\\d{3}\\b)"_s);
+    t.replace(groupe, u"\\1"_s);
     return t;
 }
 
@@ -177,9 +179,10 @@ private slots:
         const QString doc = texte(apercus.first());
         for (const QString &attendu :
              {u"ARRÊT DE CAISSE"_s, u"Agent : Awa Diallo"_s, u"RÉSUMÉ SYSTÈME"_s, u"NET SYSTEME"_s,
-              u"12 000 FCFA"_s, u"COMPTAGE PHYSIQUE"_s, u"-500 FCFA"_s, u"+0 FCFA"_s, u"NOTES"_s,
+              u"12000 FCFA"_s, u"COMPTAGE PHYSIQUE"_s, u"-500 FCFA"_s, u"+0 FCFA"_s, u"NOTES"_s,
               u"billet abîmé"_s, u"Imprimé le "_s})
             QVERIFY2(doc.contains(attendu), qPrintable(attendu + u" dans "_s + doc));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(tab.findChild<QLabel *>(u"depuis"_s)->text().startsWith(u"Depuis le "_s));
 
         HistoriqueArretsTab historique(*service, *parametres, *auth);
@@ -285,6 +288,8 @@ private slots:
         QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
         connecter(u"admin"_s, c);
         partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
         CaisseArretsScreen ecran(partages);
         QCOMPARE(ecran.onglets()->count(), 2);
         auto *tab = qobject_cast<EnCoursTab *>(ecran.contenu());
@@ -390,7 +395,7 @@ private slots:
         QVERIFY(t.contains(u"Date : 02/03/2026 18:05"_s));
         QVERIFY(t.contains(u"+0 FCFA"_s));
         QVERIFY(!t.contains(u"NOTES"_s));
-        QVERIFY(t.contains(u"15 000 FCFA"_s)); // net system total, transfers included
+        QVERIFY(t.contains(u"15000 FCFA"_s)); // the net total, transfers included
     }
 
     void listeUneLigne() {
@@ -404,8 +409,8 @@ private slots:
                                                            QDate(2026, 3, 31), ConfigCave(), true));
         QVERIFY(t.contains(u"Du 01/03/2026 au 31/03/2026"_s));
         QVERIFY(t.contains(u"02/03/2026 18:05"_s));
-        QCOMPARE(t.count(u"3 500"_s), 2); // the row and the totals
-        QCOMPARE(t.count(u"4 000"_s), 4); // system and counted totals, transfers on both sides
+        QCOMPARE(t.count(u"3500"_s), 2); // the row and the totals
+        QCOMPARE(t.count(u"4000"_s), 4); // system and counted totals, transfers on both sides
         QVERIFY(t.contains(u"+0"_s));
         QCOMPARE(t.count(u"-"_s) >= 2, true);
     }

@@ -1,5 +1,6 @@
 #include "registre_captures.h"
 
+#include "core/widgets/dialog_cadre.h"
 #include "screens/auth/dialog_config_serveur.h"
 #include "screens/auth/login_screen.h"
 #include "screens/caisse/caisse_arrets_screen.h"
@@ -13,6 +14,10 @@
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
+#include "services/auth_service.h"
+#include "services/caisse_service.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +82,29 @@ void dansDialogue(const std::function<void(QDialog *)> &remplir) {
 template <typename T> T *ongletArrets(Scene &s, int index) {
     trouver<QTabBar>(s.page, u"ongletsArrets"_s)->setCurrentIndex(index);
     return trouver<T>(s.page);
+}
+
+// The current-closing tab as a manager without a register sees it, in a dialog of its own
+// over the page: the overview of every register, one of them locked by another workstation.
+void vueGlobaleCaisses(Scene &s) {
+    DatabaseService &db = DatabaseService::instance();
+    db.query(u"UPDATE caisses SET verrouillee_par = 2, verrouillee_depuis = NOW() WHERE id = 2"_s);
+    auto *d = new DialogCadre(s.fenetre);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *auth = new AuthService(db, d);
+    if (!auth->connecter(u"gerante"_s, u"capture1"_s).success)
+        qFatal("captures: connexion de gerante refusée");
+    // They outlive every capture: the tab holds them by reference.
+    static CaisseService caisse(db);
+    static ParametresService parametres(db);
+    auto *l = new QVBoxLayout(d);
+    l->addWidget(new EnCoursTab(caisse, parametres, *auth));
+    QObject::connect(d, &QObject::destroyed, [] {
+        DatabaseService::instance().query(u"UPDATE caisses SET verrouillee_par = NULL, "
+                                          "verrouillee_depuis = NULL WHERE id = 2"_s);
+    });
+    d->resize(qMin(1000, s.fenetre->width() - 40), 460);
+    d->show();
 }
 
 void apercu(ActionDocument &doc) {
@@ -185,6 +214,7 @@ QList<Capture> RegistreCaptures::tableau() {
          },
          400},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
+        {u"caisse-vue-globale"_s, 11, 0, vueGlobaleCaisses},
         {u"caisse-bloquee"_s, 11, 0,
          [](Scene &s) { ongletArrets<EnCoursTab>(s, 0)->_bloquerCaisse(); }},
         {u"caisse-comptage"_s, 11, 0,
