@@ -100,7 +100,10 @@ DialogArret::DialogArret(const CaisseArretData &data, CaisseService &service, Au
     racine->addLayout(boutons);
     connect(_annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(_enregistrer, &QPushButton::clicked, this, &DialogArret::_confirmer);
-    setMinimumHeight(qMin(760, corps->sizeHint().height() + 140));
+    // The figures scroll; the buttons stay in sight on a small window.
+    const int haut = parent ? parent->window()->height() - 40 : 760;
+    setMaximumHeight(qMax(360, haut));
+    resize(580, qMin(qMax(360, haut), corps->sizeHint().height() + 140));
 }
 
 QWidget *DialogArret::_champComptage(const QString &cle, const QString &libelle, double attendu) {

@@ -273,8 +273,12 @@ void EnCoursTab::resizeEvent(QResizeEvent *event) {
 }
 
 void EnCoursTab::afficher() {
-    if (_contenu)
+    // Out of sight at once: a dialog opened right after still shows the page behind it.
+    if (_contenu) {
+        _zone->removeWidget(_contenu);
+        _contenu->hide();
         _contenu->deleteLater();
+    }
     _contenu = nullptr;
     if (!caisse()) {
         _contenu = vueGlobale();
