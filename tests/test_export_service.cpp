@@ -74,6 +74,14 @@ private slots:
         QTest::newRow("date") << u"d"_s << QVariant(u"2024-03-05"_s) << u"05/03/2024"_s;
         QTest::newRow("date-heure")
             << u"d"_s << QVariant(u"2024-03-05 14:07:09"_s) << u"05/03/2024 14:07"_s;
+        QTest::newRow("date-heure à microsecondes")
+            << u"d"_s << QVariant(u"2024-12-31 23:59:59.250000"_s) << u"31/12/2024 23:59"_s;
+        QTest::newRow("date-heure ISO")
+            << u"d"_s << QVariant(u"2024-03-05T14:07:09"_s) << u"05/03/2024 14:07"_s;
+        QTest::newRow("date-heure nulle")
+            << u"d"_s << QVariant(u"0000-00-00 00:00:00"_s) << u"0000-00-00 00:00:00"_s;
+        QTest::newRow("30 février")
+            << u"d"_s << QVariant(u"2024-02-30 10:00:00"_s) << u"2024-02-30 10:00:00"_s;
         QTest::newRow("pas une date") << u"d"_s << QVariant(u"bientôt"_s) << u"bientôt"_s;
         QTest::newRow("date nulle") << u"d"_s << QVariant(u"0000-00-00"_s) << u"0000-00-00"_s;
         QTest::newRow("date NULL") << u"d"_s << QVariant() << QString();

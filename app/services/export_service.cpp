@@ -36,6 +36,44 @@ QString valeur(const Row &row, const Colonne &c) {
     return ExportService::_vTexte(v);
 }
 
+// "dd/MM/yyyy HH:mm" out of a valid "yyyy-MM-dd HH:mm:ss[.ffffff]"; none for any other text.
+std::optional<QString> dateHeureServeur(const QString &t) {
+    if (t.size() < 19 || (t.size() > 19 && t.at(19) != u'.'))
+        return std::nullopt;
+    const auto nombre = [&t](int debut, int longueur) {
+        int v = 0;
+        for (int i = debut; i < debut + longueur; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u' ' || t.at(13) != u':' ||
+        t.at(16) != u':')
+        return std::nullopt;
+    const int an = nombre(0, 4), mois = nombre(5, 2), jour = nombre(8, 2);
+    const int heure = nombre(11, 2), minute = nombre(14, 2), seconde = nombre(17, 2);
+    if (!QDate::isValid(an, mois, jour) || !QTime::isValid(heure, minute, seconde))
+        return std::nullopt;
+    QString r(16, Qt::Uninitialized);
+    QChar *d = r.data();
+    const QChar *s = t.constData();
+    const auto copier = [&](int depuis, int n) {
+        for (int i = 0; i < n; ++i)
+            *d++ = s[depuis + i];
+    };
+    copier(8, 2);
+    *d++ = u'/';
+    copier(5, 2);
+    *d++ = u'/';
+    copier(0, 4);
+    *d++ = u' ';
+    copier(11, 5);
+    return r;
+}
+
 // The header line, then one line per row in the query's order.
 QList<QStringList> table(const QueryResult &r, const QList<Colonne> &colonnes) {
     QList<QStringList> lignes;
@@ -87,6 +125,10 @@ QString ExportService::_vDate(const QVariant &valeur) {
         const QDate d = QDate::fromString(t, Qt::ISODate);
         return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : t;
     }
+    // The server's own "yyyy-MM-dd HH:mm:ss" is rearranged in place: parsing a date-time per
+    // cell made the export of a year of sales several times slower.
+    if (const std::optional<QString> rapide = dateHeureServeur(t))
+        return *rapide;
     // DATETIME(6) columns carry microseconds, which no exported value shows.
     const QString sansFraction = t.size() > 19 && t.at(19) == u'.' ? t.left(19) : t;
     QDateTime dt = QDateTime::fromString(sansFraction, u"yyyy-MM-dd HH:mm:ss"_s);

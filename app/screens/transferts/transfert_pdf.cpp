@@ -2,7 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
-#include "core/utils/pdf/entete_cave.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/mise_en_page_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
 
@@ -254,7 +254,7 @@ QByteArray TransfertPdf::genererBon(const Transfert &tr, const ConfigCave &cave,
     doc.setNumerotation(false);
     doc.setTitre(tr.numeroBon());
 
-    ajouterEnteteCave(doc, cave, t.nom, t.ligne);
+    EnteteCavePdf{t.nom, t.ligne}.ajouter(doc, cave);
     doc.espace(6).texte(tr.titreBon(), style(t.titre, true));
     const QString quand =
         dateHeure(tr.createdAt ? tr.createdAt : std::optional(QDateTime::currentDateTime()));
@@ -272,7 +272,7 @@ QByteArray TransfertPdf::genererBon(const Transfert &tr, const ConfigCave &cave,
     doc.espace(8);
     if (envoi)
         colonnes(doc,
-                 {bloc(u"Expéditeur :"_s, cave.nom, t, false, telephonesCave(cave)),
+                 {bloc(u"Expéditeur :"_s, cave.nom, t, false, EnteteCavePdf::telephones(cave)),
                   bloc(u"Destinataire :"_s, tr.depotNomCache, t, true, tr.depotTelephone)},
                  16);
     else
@@ -337,7 +337,7 @@ QByteArray TransfertPdf::genererListe(const ConfigCave &cave, const FormatPdf &f
     doc.setPolices(loadPdfFont(false), loadPdfFont(true));
     doc.setNumerotation(false);
     doc.setTitre(titre);
-    ajouterEnteteCave(doc, cave, 16, 10);
+    EnteteCavePdf{16, 10}.ajouter(doc, cave);
 
     // Title on the left, period on the right.
     TablePdf ligneTitre = tableCadree(10, 0);

@@ -7,6 +7,7 @@
 #include "core/utils/montant_formatter.h"
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/snack_bar.h"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -298,19 +298,28 @@ QWidget *EcranVente::construireZonePaiement() {
     _modeChoix->addItem(QStringLiteral("Crédit"), QStringLiteral("credit"));
     v->addWidget(_modeChoix);
     v->addWidget(petit(QStringLiteral("Date opération")));
-    _date = new QDateEdit(_dateOperation.date());
-    _date->setCalendarPopup(true);
-    _date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    _date->setMinimumDate(QDate(2020, 1, 1));
-    _date->setMaximumDate(QDate::currentDate().addDays(1));
+    // A box showing the day; a click opens the calendar (from 2020 to tomorrow).
+    _date = new QPushButton(
+        MaterialIcons::icone(QStringLiteral("calendar_today"), AppTheme::current().textMuted, 18),
+        _dateOperation.date().toString(QStringLiteral("dd/MM/yyyy")));
+    _date->setObjectName(QStringLiteral("dateOperation"));
+    _date->setCursor(Qt::PointingHandCursor);
+    _date->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
     v->addWidget(_date);
     v->addStretch();
     connect(_modeChoix, &QComboBox::currentIndexChanged, this, [this] {
         _reglement.setMode(_modeChoix->currentData().toString());
         rafraichir();
     });
-    connect(_date, &QDateEdit::dateChanged, this,
-            [this](const QDate &d) { _dateOperation = QDateTime(d, QTime(0, 0)); });
+    connect(_date, &QPushButton::clicked, this, [this] {
+        const std::optional<QDate> jour =
+            DialogChoixDate::demander(this, _dateOperation.date(), QDate(2020, 1, 1),
+                                      QDateTime::currentDateTime().addSecs(86400).date());
+        if (!jour)
+            return;
+        _dateOperation = QDateTime(*jour, QTime(0, 0));
+        _date->setText(jour->toString(QStringLiteral("dd/MM/yyyy")));
+    });
     zone->setMinimumWidth(150);
     return zone;
 }

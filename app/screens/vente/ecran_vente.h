@@ -17,7 +17,7 @@ class CatalogueVenteModel;
 class PanierVenteModel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QPushButton;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -147,7 +147,7 @@ private:
     QLineEdit *_consignation = nullptr;
     QCheckBox *_rendusCase = nullptr;
     QComboBox *_modeChoix = nullptr;
-    QDateEdit *_date = nullptr;
+    QPushButton *_date = nullptr;
 
     QLabel *_totalBoisson = nullptr;
     QWidget *_ligneRemise = nullptr;
