@@ -222,12 +222,13 @@ void TestRecordsComptes::clientAffinite_lecture() {
 
 void TestRecordsComptes::emballagesParClient() {
     const QList<Row> rows{
-        {{"client_id", "1"}, {"emballage_id", "10"}, {"quantite", "4"}},
-        {{"client_id", "2"}, {"emballage_id", "10"}, {"quantite", "1.5"}},
-        {{"client_id", "1"}, {"emballage_id", "11"}, {"quantite", null}},
+        {{"client_id", "1"}, {"detentions", "10:4.00;11:"}},
+        {{"client_id", "2"}, {"detentions", "10:1.50"}},
+        {{"client_id", "4"}, {"detentions", null}},
     };
     const auto clients = ClientEmballage::parClient(rows);
-    QCOMPARE(clients.size(), 2);
+    QCOMPARE(clients.size(), 3);
+    QVERIFY(clients.value(4).isEmpty());
     QCOMPARE(clients.value(1).size(), 2);
     QCOMPARE(clients.value(1).at(0).emballageId, 10);
     QCOMPARE(clients.value(1).at(0).quantite, 4.0);
@@ -243,15 +244,15 @@ void TestRecordsComptes::emballagesParClient() {
 
 void TestRecordsComptes::emballagesParClient_ligneIllisible_data() {
     QTest::addColumn<Row>("row");
-    QTest::newRow("client_id null") << Row{{"client_id", null}, {"emballage_id", "1"}};
-    QTest::newRow("client_id absent") << Row{{"emballage_id", "1"}};
-    QTest::newRow("emballage_id non numérique") << Row{{"client_id", "1"}, {"emballage_id", "a"}};
-    QTest::newRow("emballage_id absent") << Row{{"client_id", "1"}, {"quantite", "2"}};
+    QTest::newRow("client_id null") << Row{{"client_id", null}, {"detentions", "1:2"}};
+    QTest::newRow("client_id absent") << Row{{"detentions", "1:2"}};
+    QTest::newRow("emballage_id non numérique") << Row{{"client_id", "1"}, {"detentions", "a:2"}};
+    QTest::newRow("emballage_id absent") << Row{{"client_id", "1"}, {"detentions", "1:2;:2"}};
 }
 
 void TestRecordsComptes::emballagesParClient_ligneIllisible() {
     QFETCH(Row, row);
-    const QList<Row> rows{{{"client_id", "1"}, {"emballage_id", "2"}}, row};
+    const QList<Row> rows{{{"client_id", "1"}, {"detentions", "2:1"}}, row};
     QVERIFY_THROWS_EXCEPTION(RecordReadError, ClientEmballage::parClient(rows));
     QVERIFY_THROWS_EXCEPTION(RecordReadError, ClientAffiniteEmballage::parClient(rows));
 }

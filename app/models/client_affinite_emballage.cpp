@@ -1,5 +1,7 @@
 #include "client_affinite_emballage.h"
 
+#include "models/detentions_compte.h"
+
 ClientAffiniteEmballage ClientAffiniteEmballage::fromJson(const Row &row) {
     ClientAffiniteEmballage e;
     e.emballageId = static_cast<int>(RowReader::requiredInt(row, QStringLiteral("emballage_id")));
@@ -9,11 +11,5 @@ ClientAffiniteEmballage ClientAffiniteEmballage::fromJson(const Row &row) {
 
 QHash<int, QList<ClientAffiniteEmballage>>
 ClientAffiniteEmballage::parClient(const QList<Row> &rows) {
-    QHash<int, QList<ClientAffiniteEmballage>> out;
-    for (const Row &row : rows) {
-        const int clientId =
-            static_cast<int>(RowReader::requiredInt(row, QStringLiteral("client_id")));
-        out[clientId].append(fromJson(row));
-    }
-    return out;
+    return DetentionsCompte::parCompte<ClientAffiniteEmballage>(rows);
 }

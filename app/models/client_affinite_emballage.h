@@ -13,7 +13,6 @@ struct ClientAffiniteEmballage {
     // Throws RecordReadError when emballage_id is unreadable.
     static ClientAffiniteEmballage fromJson(const Row &row);
 
-    // The holding rows grouped onto their account by client_id, in row order. Throws
-    // RecordReadError when a row's client_id or emballage_id is unreadable.
+    // The holdings of every account, from one row per account (see DetentionsCompte).
     static QHash<int, QList<ClientAffiniteEmballage>> parClient(const QList<Row> &rows);
 };

@@ -1,5 +1,7 @@
 #include "client_emballage.h"
 
+#include "models/detentions_compte.h"
+
 ClientEmballage ClientEmballage::fromJson(const Row &row) {
     ClientEmballage e;
     e.emballageId = static_cast<int>(RowReader::requiredInt(row, QStringLiteral("emballage_id")));
@@ -8,11 +10,5 @@ ClientEmballage ClientEmballage::fromJson(const Row &row) {
 }
 
 QHash<int, QList<ClientEmballage>> ClientEmballage::parClient(const QList<Row> &rows) {
-    QHash<int, QList<ClientEmballage>> out;
-    for (const Row &row : rows) {
-        const int clientId =
-            static_cast<int>(RowReader::requiredInt(row, QStringLiteral("client_id")));
-        out[clientId].append(fromJson(row));
-    }
-    return out;
+    return DetentionsCompte::parCompte<ClientEmballage>(rows);
 }

@@ -13,8 +13,6 @@ struct ClientEmballage {
     // Throws RecordReadError when emballage_id is unreadable.
     static ClientEmballage fromJson(const Row &row);
 
-    // The holding rows grouped onto their customer by client_id, in row order. Throws
-    // RecordReadError when a row's client_id or emballage_id is unreadable, so that the
-    // listing fails as a whole rather than showing a customer with missing packaging.
+    // The holdings of every account, from one row per account (see DetentionsCompte).
     static QHash<int, QList<ClientEmballage>> parClient(const QList<Row> &rows);
 };

@@ -186,9 +186,12 @@ QMap<int, double> ComptesTiers::emballagesDetenus(DatabaseService &db, TypeCompt
 }
 
 QList<Row> ComptesTiers::toutesLesDetentions(DatabaseService &db, TypeCompte type) {
+    // The quantity may be NULL: GROUP_CONCAT would drop the whole pair, hence the IFNULL.
     return db
-        .query(u"SELECT d.client_id, d.emballage_id, d.quantite FROM "_s + tableEmballages(type) +
+        .query(u"SELECT d.client_id, GROUP_CONCAT(d.emballage_id, ':', IFNULL(d.quantite, '') "
+               "ORDER BY d.id SEPARATOR ';') AS detentions FROM "_s +
+               tableEmballages(type) +
                u" d JOIN emballages e ON e.id = d.emballage_id "
-               "WHERE e.actif = 1 AND e.type = 'emballage' ORDER BY d.client_id, d.id"_s)
+               "WHERE e.actif = 1 AND e.type = 'emballage' GROUP BY d.client_id"_s)
         .rows;
 }

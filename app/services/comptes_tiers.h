@@ -88,7 +88,7 @@ public:
     static QList<Emballage> emballagesDetenables(DatabaseService &db);
     // Packaging id -> quantity held by one account, every packaging type.
     static QMap<int, double> emballagesDetenus(DatabaseService &db, TypeCompte type, int id);
-    // Every account's holdings of active packaging of type "emballage" (client_id,
-    // emballage_id, quantite).
+    // Every account's holdings of active packaging of type "emballage": one row per account,
+    // client_id and detentions (read by DetentionsCompte).
     static QList<Row> toutesLesDetentions(DatabaseService &db, TypeCompte type);
 };

@@ -3,6 +3,7 @@
 #include "database_exception.h"
 #include "named_sql.h"
 
+#include <algorithm>
 #include <mysql.h>
 #include <poll.h>
 #include <vector>
@@ -27,6 +28,19 @@ QStringList nomsColonnes(MYSQL_RES *res) {
     for (unsigned int i = 0; i < n; ++i)
         noms.append(QString::fromUtf8(champs[i].name, champs[i].name_length));
     return noms;
+}
+
+// The columns in the order of their names, each name once (the last column of a name wins,
+// as a plain insert would have it): rows are then filled at their end, without a search per
+// value, which counts on results of tens of thousands of rows.
+QList<int> ordreInsertion(const QStringList &noms) {
+    QList<int> ordre;
+    for (int i = 0; i < noms.size(); ++i)
+        if (noms.lastIndexOf(noms.at(i)) == i)
+            ordre.append(i);
+    std::sort(ordre.begin(), ordre.end(),
+              [&noms](int a, int b) { return noms.at(a) < noms.at(b); });
+    return ordre;
 }
 
 } // namespace
@@ -174,13 +188,14 @@ QueryResult Connexion::executerTexte(const QString &sql) {
         return r;
     }
     const QStringList noms = nomsColonnes(res);
-    const unsigned int n = static_cast<unsigned int>(noms.size());
+    const QList<int> ordre = ordreInsertion(noms);
     r.rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
     while (MYSQL_ROW ligne = mysql_fetch_row(res)) {
         const unsigned long *longueurs = mysql_fetch_lengths(res);
         Row row;
-        for (unsigned int i = 0; i < n; ++i)
-            row.insert(noms.at(i), ligne[i] ? texte(ligne[i], longueurs[i]) : QVariant());
+        for (const int i : ordre)
+            row.insert(row.cend(), noms.at(i),
+                       ligne[i] ? texte(ligne[i], longueurs[i]) : QVariant());
         r.rows.append(std::move(row));
     }
     mysql_free_result(res);
@@ -300,7 +315,7 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
         echecPreparee(stmt, true);
     if (mysql_stmt_bind_result(stmt, p.resultat.data()))
         echecPreparee(stmt, true);
-    const unsigned int nc = static_cast<unsigned int>(p.colonnes.size());
+    const QList<int> ordre = ordreInsertion(p.colonnes);
     r.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int rc = mysql_stmt_fetch(stmt);
@@ -311,20 +326,20 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
             echecPreparee(stmt, true);
         }
         Row row;
-        for (unsigned int i = 0; i < nc; ++i) {
+        for (const int i : ordre) {
             const unsigned long longueur = p.longueurs[i];
             if (p.nuls[i]) {
-                row.insert(p.colonnes.at(i), QVariant());
+                row.insert(row.cend(), p.colonnes.at(i), QVariant());
             } else if (longueur > kTampon) {
                 QByteArray complet(static_cast<qsizetype>(longueur), '\0');
                 MYSQL_BIND b = MYSQL_BIND();
                 b.buffer_type = MYSQL_TYPE_STRING;
                 b.buffer = complet.data();
                 b.buffer_length = longueur;
-                mysql_stmt_fetch_column(stmt, &b, i, 0);
-                row.insert(p.colonnes.at(i), texte(complet.constData(), longueur));
+                mysql_stmt_fetch_column(stmt, &b, static_cast<unsigned int>(i), 0);
+                row.insert(row.cend(), p.colonnes.at(i), texte(complet.constData(), longueur));
             } else {
-                row.insert(p.colonnes.at(i), texte(&p.tampon[i * kTampon], longueur));
+                row.insert(row.cend(), p.colonnes.at(i), texte(&p.tampon[i * kTampon], longueur));
             }
         }
         r.rows.append(std::move(row));
