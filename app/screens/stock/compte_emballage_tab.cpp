@@ -108,7 +108,13 @@ void CompteEmballageTab::setCompte(const CompteEmballage &compte) {
 
 void CompteEmballageTab::redessiner() {
     while (QLayoutItem *item = _contenu->takeAt(0)) {
-        delete item->widget();
+        // Detached, then deleted later: the button that asked for this redraw may still
+        // be sending its signal.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const int largeur = 163 + kColonne * static_cast<int>(_croise.colonnes.size());

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -254,7 +255,13 @@ void InventaireEmballagesScreen::majEcart() {
 
 void InventaireEmballagesScreen::majHistorique() {
     while (QLayoutItem *item = _histo->takeAt(0)) {
-        delete item->widget();
+        // Detached, then deleted later: the button that asked for this redraw may still
+        // be sending its signal.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     if (_historique.isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using InventairePdf::fmtDate;
@@ -95,7 +96,13 @@ void InventairesTab::redessiner() {
     _nouveau->setVisible(!enCours);
     _nouveau->setText(_etroit ? u"＋"_s : u"＋ Nouvel inventaire"_s);
     while (QLayoutItem *item = _cartes->takeAt(0)) {
-        delete item->widget();
+        // Detached, then deleted later: the button that asked for this redraw may still
+        // be sending its signal.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     if (_inventaires.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "screens/stock/format_quantite.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

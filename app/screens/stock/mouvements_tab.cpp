@@ -87,14 +87,14 @@ void MouvementsTab::construire() {
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 12, 16, 12);
     auto *ligne1 = new QHBoxLayout;
-    _du_ = new QPushButton;
-    _du_->setObjectName(u"du"_s);
-    _au_ = new QPushButton;
-    _au_->setObjectName(u"au"_s);
-    connect(_du_, &QPushButton::clicked, this, [this] { _pickDate(true); });
-    connect(_au_, &QPushButton::clicked, this, [this] { _pickDate(false); });
-    ligne1->addWidget(_du_);
-    ligne1->addWidget(_au_);
+    _chipDu = new QPushButton;
+    _chipDu->setObjectName(u"du"_s);
+    _chipAu = new QPushButton;
+    _chipAu->setObjectName(u"au"_s);
+    connect(_chipDu, &QPushButton::clicked, this, [this] { _pickDate(true); });
+    connect(_chipAu, &QPushButton::clicked, this, [this] { _pickDate(false); });
+    ligne1->addWidget(_chipDu);
+    ligne1->addWidget(_chipAu);
     _produit = new QComboBox;
     _produit->setObjectName(u"produit"_s);
     connect(_produit, &QComboBox::activated, this, [this](int i) {
@@ -198,10 +198,10 @@ void MouvementsTab::_charger() {
 }
 
 void MouvementsTab::majFiltres() {
-    _du_->setText(u"📅 "_s + (_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
-    _au_->setText(u"📅 "_s + (_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));
-    _du_->setProperty("actif", _du.has_value());
-    _au_->setProperty("actif", _au.has_value());
+    _chipDu->setText(u"📅 "_s + (_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
+    _chipAu->setText(u"📅 "_s + (_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));
+    _chipDu->setProperty("actif", _du.has_value());
+    _chipAu->setProperty("actif", _au.has_value());
     _produit->clear();
     _produit->addItem(u"Tous les produits"_s);
     for (const StockProduit &p : std::as_const(_produits))

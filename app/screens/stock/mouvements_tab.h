@@ -75,8 +75,8 @@ private:
     std::optional<QString> _type;
 
     ActionDocument *_document;
-    QPushButton *_du_ = nullptr;
-    QPushButton *_au_ = nullptr;
+    QPushButton *_chipDu = nullptr;
+    QPushButton *_chipAu = nullptr;
     QComboBox *_produit = nullptr;
     QPushButton *_reset = nullptr;
     QPushButton *_exporter = nullptr;
