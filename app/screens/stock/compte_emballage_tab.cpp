@@ -137,8 +137,11 @@ void CompteEmballageTab::redessiner() {
         g->addWidget(case_(QString(), kLibelle, 52, kEntete), 0, 0);
         const QStringList libelles{u"En Stock"_s, u"En Boisson"_s, u"En Sutur Client"_s,
                                    u"En Sutur Affinité"_s};
-        for (int r = 0; r < 4; ++r)
-            g->addWidget(case_(libelles[r], kLibelle, 38, kLibelleStyle), r + 1, 0);
+        for (int r = 0; r < 4; ++r) {
+            QLabel *l = case_(libelles[r], kLibelle, 38, kLibelleStyle);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            g->addWidget(l, r + 1, 0);
+        }
         g->addWidget(case_(u"STOCK TOTAL EN"_s, kLibelle, 44, kEntete), 5, 0);
         for (int c = 0; c < _croise.colonnes.size(); ++c) {
             const auto &col = _croise.colonnes[c];
@@ -161,7 +164,7 @@ void CompteEmballageTab::redessiner() {
         auto *bloc = new QFrame;
         bloc->setObjectName(u"blocPalettes"_s);
         bloc->setFrameShape(QFrame::StyledPanel);
-        bloc->setMinimumWidth(std::min(largeur, 600));
+        bloc->setFixedWidth(std::max(largeur, 400));
         auto *v = new QVBoxLayout(bloc);
         auto *t = new QLabel(u"STOCK PALETTES & PLASTIQUE"_s);
         t->setStyleSheet(u"font-weight:bold;"_s);
@@ -199,8 +202,9 @@ void CompteEmballageTab::redessiner() {
     stat(u"STOCK GLOBAL EMBALLAGE"_s, quantite(_croise.nbUnites), u"stockGlobal"_s);
     stat(u"VALEUR TOTALE EMBALLAGE"_s, Formatters::montant(_croise.valeurTotale),
          u"valeurTotale"_s);
-    bande->setMinimumWidth(std::min(largeur, 600));
+    bande->setFixedWidth(std::max(largeur, 400));
     _contenu->addWidget(bande);
+    _contenu->addStretch();
 }
 
 void CompteEmballageTab::_imprimerListe() {

@@ -57,7 +57,13 @@ void InventaireEmballagesScreen::construire() {
     auto *page = new QFrame(this);
     page->setObjectName(u"pageInventaireEmballages"_s);
     page->setMaximumSize(1100, 680);
-    racine->addWidget(page, 0, Qt::AlignHCenter | Qt::AlignTop);
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Centred, and as wide as the window allows up to its maximum.
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(page, 100);
+    centre->addStretch(1);
+    racine->addLayout(centre, 1);
     auto *v = new QVBoxLayout(page);
 
     auto *barre = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "journal_retraits_tab.h"
 
+#include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
@@ -85,6 +86,8 @@ void JournalRetraitsTab::construire() {
     _du->setObjectName(u"du"_s);
     _au = new QPushButton;
     _au->setObjectName(u"au"_s);
+    for (QPushButton *b : {_du, _au})
+        b->setIcon(MaterialIcons::icone(u"calendar_today"_s, QColor(Qt::white), 16));
     connect(_du, &QPushButton::clicked, this, [this] { choisirJour(true); });
     connect(_au, &QPushButton::clicked, this, [this] { choisirJour(false); });
     filtres->addWidget(new QLabel(u"Du"_s));
@@ -94,7 +97,9 @@ void JournalRetraitsTab::construire() {
     _recherche = new QLineEdit;
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Rechercher un produit…"_s);
-    _recherche->setFixedWidth(200);
+    // 200 px when there is room; narrower windows shrink it rather than overlap.
+    _recherche->setMinimumWidth(110);
+    _recherche->setMaximumWidth(200);
     _minuterie = new QTimer(this);
     _minuterie->setSingleShot(true);
     _minuterie->setInterval(400);
@@ -172,6 +177,7 @@ void JournalRetraitsTab::construire() {
     _lignes = new QTableWidget(0, 4);
     _lignes->setHorizontalHeaderLabels({u"Produit"_s, u"Qté"_s, u"P.U."_s, u"Montant"_s});
     _lignes->verticalHeader()->hide();
+    _lignes->setWordWrap(false);
     _lignes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _lignes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _lignes->setColumnWidth(1, 40);
@@ -239,8 +245,8 @@ void JournalRetraitsTab::_charger() {
 }
 
 void JournalRetraitsTab::majListe() {
-    _du->setText(u"📅 "_s + _debut.toString(u"dd/MM/yyyy"_s));
-    _au->setText(u"📅 "_s + _fin.toString(u"dd/MM/yyyy"_s));
+    _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
+    _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
     _liste->setRowCount(static_cast<int>(_retraits.size()));
     for (int i = 0; i < _retraits.size(); ++i) {
         const RetraitDefectueux &r = _retraits[i];
@@ -318,7 +324,7 @@ void JournalRetraitsTab::majDetail() {
     _entete->setText(u"<b>Retrait %1</b>  <span style='color:%2'>%3</span>  %4"_s.arg(r->id).arg(
         r->estAnnule() ? u"#C0392B"_s : u"#27AE60"_s, r->estAnnule() ? u"Annulé"_s : u"Actif"_s,
         d.isValid() ? d.toString(u"dd/MM/yyyy HH:mm"_s) : QString()));
-    _agent->setText(u"👤 "_s + (r->userNom.isEmpty() ? u"Agent inconnu"_s : r->userNom));
+    _agent->setText((r->userNom.isEmpty() ? u"Agent inconnu"_s : r->userNom));
     _lignes->setRowCount(0);
     for (const StockMouvement &m : r->lignes) {
         const int i = _lignes->rowCount();
@@ -331,7 +337,8 @@ void JournalRetraitsTab::majDetail() {
         _lignes->setItem(i, 2, cellule(Formatters::montant(m.prixUnitaire), Qt::AlignRight));
         _lignes->setItem(i, 3, cellule(Formatters::montant(m.montant), Qt::AlignRight));
     }
-    _lignes->resizeRowsToContents();
+    for (int i = 0; i < _lignes->rowCount(); ++i)
+        _lignes->setRowHeight(i, r->lignes[i].motif.isEmpty() ? 36 : 52);
     _perte->setText(u"Perte totale  "_s + Formatters::montant(r->montantTotal()));
     _etat->setVisible(r->estAnnule());
     _annuler->setVisible(peutAnnuler(*r));

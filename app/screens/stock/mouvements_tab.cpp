@@ -1,6 +1,7 @@
 #include "mouvements_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/filtre_chip.h"
@@ -88,8 +89,10 @@ void MouvementsTab::construire() {
     racine->setContentsMargins(16, 12, 16, 12);
     auto *ligne1 = new QHBoxLayout;
     _chipDu = new QPushButton;
+    _chipDu->setIcon(MaterialIcons::icone(u"calendar_today"_s, QColor(Qt::white), 16));
     _chipDu->setObjectName(u"du"_s);
     _chipAu = new QPushButton;
+    _chipAu->setIcon(MaterialIcons::icone(u"calendar_today"_s, QColor(Qt::white), 16));
     _chipAu->setObjectName(u"au"_s);
     connect(_chipDu, &QPushButton::clicked, this, [this] { _pickDate(true); });
     connect(_chipAu, &QPushButton::clicked, this, [this] { _pickDate(false); });
@@ -155,6 +158,7 @@ void MouvementsTab::construire() {
     _liste->setSelectionMode(QAbstractItemView::NoSelection);
     _liste->setAlternatingRowColors(true);
     _liste->setColumnWidth(0, 44);
+    _liste->setIconSize(QSize(26, 26));
     _liste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     _liste->setColumnWidth(2, 220);
     _corps->addWidget(_liste);
@@ -198,8 +202,8 @@ void MouvementsTab::_charger() {
 }
 
 void MouvementsTab::majFiltres() {
-    _chipDu->setText(u"📅 "_s + (_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
-    _chipAu->setText(u"📅 "_s + (_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));
+    _chipDu->setText((_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
+    _chipAu->setText((_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));
     _chipDu->setProperty("actif", _du.has_value());
     _chipAu->setProperty("actif", _au.has_value());
     _produit->clear();
@@ -220,12 +224,8 @@ void MouvementsTab::majListe() {
     for (int i = 0; i < _mouvements.size(); ++i) {
         const StockMouvement &m = _mouvements[i];
         const Apparence a = apparence(m.type);
-        auto *icone = new QTableWidgetItem(a.icone);
-        icone->setForeground(a.couleur);
-        icone->setTextAlignment(Qt::AlignCenter);
-        QFont grand = icone->font();
-        grand.setPointSize(grand.pointSize() + 6);
-        icone->setFont(grand);
+        auto *icone = new QTableWidgetItem;
+        icone->setIcon(MaterialIcons::icone(a.icone, a.couleur, 26));
         QStringList milieu{m.produitNom};
         QStringList details;
         for (const QString &d : {m.motif, m.reference})
