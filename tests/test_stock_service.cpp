@@ -534,13 +534,13 @@ private slots:
         const int rid = static_cast<int>(RowReader::integer(
             db().query(u"SELECT MIN(id) AS id FROM mouvements_stock"_s).first(), u"id"_s));
 
-        QVERIFY(service.annulerRetrait(rid));
+        QVERIFY(service.annulerRetrait(rid, 1));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 10.0);
         QCOMPARE(compter(u"mouvements_stock WHERE statut = 'annule'"_s), 2);
         QCOMPARE(compter(u"mouvements_stock"_s), 2); // no row of its own
 
-        QVERIFY(!service.annulerRetrait(rid));
+        QVERIFY(!service.annulerRetrait(rid, 1));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 10.0);
     }
@@ -551,7 +551,7 @@ private slots:
         // A one-product withdrawal is cancelled by its row's id.
         service.saveMouvement(1, u"Casse"_s, a, u"defectueux"_s, 4);
         const int seul = static_cast<int>(journal(a).first().value(u"id"_s).toInt());
-        QVERIFY(service.annulerRetrait(seul));
+        QVERIFY(service.annulerRetrait(seul, 1));
         QCOMPARE(stock(a), 10.0);
 
         // Neither a receipt row nor the second row of a basket names a withdrawal.
@@ -559,18 +559,43 @@ private slots:
         const int entree = journal(a).last().value(u"id"_s).toInt();
         service.saveRetraitDefectueux(1, {{a, 1, 0, u"c"_s}, {b, 2, 0, u"c"_s}});
         const int second = journal(b).first().value(u"id"_s).toInt();
-        QVERIFY(!service.annulerRetrait(entree));
-        QVERIFY(!service.annulerRetrait(second));
-        QVERIFY(!service.annulerRetrait(987654));
+        QVERIFY(!service.annulerRetrait(entree, 1));
+        QVERIFY(!service.annulerRetrait(second, 1));
+        QVERIFY(!service.annulerRetrait(987654, 1));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 8.0);
 
         // Only the rows still active are put back.
         db().query(u"UPDATE mouvements_stock SET statut = 'annule' WHERE id = :id"_s,
                    {{u"id"_s, second}});
-        QVERIFY(service.annulerRetrait(journal(a).last().value(u"id"_s).toInt()));
+        QVERIFY(service.annulerRetrait(journal(a).last().value(u"id"_s).toInt(), 1));
         QCOMPARE(stock(a), 11.0);
         QCOMPARE(stock(b), 8.0);
+    }
+
+    // Only the author may cancel, whatever the other user's role; a refusal changes nothing.
+    void annulerRetraitAuteurSeulement() {
+        const int a = produit(u"Castel"_s, 10);
+        const int auteur = utilisateur(u"Awa"_s, u"Kone"_s);
+        const int autre = utilisateur(u"Yao"_s, u"Kouame"_s);
+        service.saveRetraitDefectueux(auteur, {{a, 2, 500, u"Casse"_s}, {a, 1, 500, u"Casse"_s}});
+        const int rid = journal(a).first().value(u"id"_s).toInt();
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
+        QVERIFY(!service.annulerRetrait(rid, autre));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
+        QVERIFY(!service.annulerRetrait(rid, std::nullopt));
+        QCOMPARE(stock(a), 7.0);
+        QCOMPARE(compter(u"mouvements_stock WHERE statut = 'annule'"_s), 0);
+
+        QVERIFY(service.annulerRetrait(rid, auteur));
+        QCOMPARE(stock(a), 10.0);
+        const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(
+            service.getMouvements({.type = u"defectueux"_s, .statut = u"annule"_s}));
+        QCOMPARE(retraits.size(), 1);
+        QCOMPARE(retraits.first().lignes.size(), 2);
+        QVERIFY(retraits.first().estAnnule());
+        QCOMPARE(retraits.first().createdBy, std::optional<int>(auteur));
     }
 
     // Another workstation cancels the same withdrawal and commits while this one waits:
@@ -589,7 +614,7 @@ private slots:
                      {{u"id"_s, a}});
         std::thread commit = validerPlusTard(*poste);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
-        const bool annule = service.annulerRetrait(rid);
+        const bool annule = service.annulerRetrait(rid, 1);
         commit.join();
 
         QVERIFY(!annule);

@@ -70,8 +70,9 @@ public:
     // False for an empty list. Rows after the first point at the first in retrait_id.
     bool saveRetraitDefectueux(int userId, const QList<LigneRetraitDefectueux> &lignes);
     // Puts the withdrawal's quantities back and marks its rows "annule" (no journal row
-    // of its own). False when it does not exist or is already cancelled.
-    bool annulerRetrait(int retraitId);
+    // of its own). False when it does not exist, is already cancelled, or `userId` is not
+    // the user who recorded it.
+    bool annulerRetrait(int retraitId, std::optional<int> userId);
 
     // Freezes every active product's stock as the theoretical stock.
     std::optional<int> creerInventaire(int userId);

@@ -45,12 +45,12 @@ bool StockService::saveRetraitDefectueux(int userId, const QList<LigneRetraitDef
     });
 }
 
-bool StockService::annulerRetrait(int retraitId) {
+bool StockService::annulerRetrait(int retraitId, std::optional<int> userId) {
     return repondre(lcStock, "annulerRetrait error: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             // COALESCE(retrait_id, id) = :rid, written so that the keys serve.
             const QueryResult r = cx.query(
-                u"SELECT id, boisson_id, quantite, statut FROM mouvements_stock "
+                u"SELECT id, boisson_id, quantite, statut, created_by FROM mouvements_stock "
                 "WHERE type_mouvement = 'defectueux' "
                 "AND (retrait_id = :rid OR (retrait_id IS NULL AND id = :rid)) ORDER BY id"_s,
                 {{u"rid"_s, retraitId}});
@@ -62,6 +62,12 @@ bool StockService::annulerRetrait(int retraitId) {
             }
             if (!actif)
                 return false;
+            // Only the user who recorded the withdrawal may undo it; its first row (the one
+            // whose id names it) carries the author.
+            const std::optional<qint64> auteur =
+                RowReader::integerOrNone(r.rows.first().value(u"created_by"_s));
+            if (!userId || !auteur || *auteur != *userId)
+                throw Refus(u"Seul l'auteur du retrait peut l'annuler"_s);
             JournalStock::verrouiller(cx, produits);
             for (const Row &row : r.rows) {
                 const qint64 id = RowReader::integer(row, u"id"_s);

@@ -20,9 +20,12 @@
 #include "screens/fournisseur/commande_directe_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
+#include "screens/stock/compte_emballage_tab.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_tracabilite.h"
 #include "screens/stock/flux_boissons_tab.h"
+#include "screens/stock/inventaire_emballages_screen.h"
+#include "screens/stock/journal_retraits_tab.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/vente/catalogue_vente_model.h"
@@ -255,6 +258,29 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { stock(s)->_showFormDefectueux(stock(s)->produits().first()); }},
         {u"inventaire-saisie"_s, 10, 2,
          [](Scene &s) { stock(s)->_showSaisieInventaire(stock(s)->inventaires().first()); }},
+        {u"stock-inventaires"_s, 10, 2, [](Scene &) {}},
+        {u"stock-mouvements"_s, 10, 3, [](Scene &) {}},
+        {u"stock-compte-emballage"_s, 10, 4, [](Scene &) {}},
+        {u"stock-journal-retraits"_s, 10, 6,
+         [](Scene &s) {
+             JournalRetraitsTab *t = stock(s)->journalRetraitsTab();
+             if (!t->retraits().isEmpty())
+                 t->selectionner(t->retraits().first().id);
+         }},
+        {u"stock-journal-retraits-flottant"_s, 10, 6,
+         [](Scene &s) {
+             JournalRetraitsTab *t = stock(s)->journalRetraitsTab();
+             t->setFlottant(true);
+             if (!t->retraits().isEmpty())
+                 t->selectionner(t->retraits().first().id);
+         }},
+        {u"stock-inventaire-emballages"_s, 10, 4,
+         [](Scene &s) {
+             stock(s)->ouvrirInventaireEmballages();
+             InventaireEmballagesScreen *p = stock(s)->inventaireEmballages();
+             if (!p->items().isEmpty())
+                 p->_selectionner(p->items().first().id);
+         }},
         {u"defectueux-panier"_s, 10, 1,
          [](Scene &s) {
              DefectueuxTab *t = stock(s)->defectueuxTab();

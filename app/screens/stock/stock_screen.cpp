@@ -3,13 +3,18 @@
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/barre_onglets.h"
 #include "core/widgets/snack_bar.h"
-#include "screens/shared/ecran_en_construction.h"
+#include "screens/stock/compte_emballage_tab.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_form_mouvement.h"
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/flux_boissons_tab.h"
+#include "screens/stock/inventaire_emballages_screen.h"
+#include "screens/stock/inventaires_tab.h"
+#include "screens/stock/journal_retraits_tab.h"
+#include "screens/stock/mouvements_tab.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
+#include "services/database_service.h"
 #include "services/parametres_service.h"
 #include "stock_actuel_tab.h"
 
@@ -110,9 +115,27 @@ QWidget *StockScreen::construireOnglet(int id) {
         return _defectueux;
     case OngletFlux:
         return new FluxBoissonsTab(_rapports, _parametresService);
-    default:
-        // The journals, inventories and packaging counts come with their own area.
-        return new EcranEnConstruction(definition(id).label);
+    case OngletInventaire: {
+        InventairesTab::Actions a;
+        a.onCreer = [this] { _creerInventaire(); };
+        a.onSaisir = [this](const StockInventaire &i) { _showSaisieInventaire(i); };
+        a.onCloturer = [this](const StockInventaire &i) { _cloturerInventaire(i); };
+        a.onAnnuler = [this](const StockInventaire &i) { _annulerInventaire(i); };
+        _inventairesTab = new InventairesTab(std::move(a));
+        return _inventairesTab;
+    }
+    case OngletMouvements:
+        _mouvementsTab = new MouvementsTab(_service, _parametresService, _produits);
+        return _mouvementsTab;
+    case OngletCompteEmballage:
+        _compteEmballageTab = new CompteEmballageTab(
+            _parametresService, [this] { _charger(true); },
+            [this] { ouvrirInventaireEmballages(); });
+        return _compteEmballageTab;
+    default: // OngletJournalRetraits
+        _journalRetraitsTab = new JournalRetraitsTab(
+            _service, _auth.userId(), [this](int id) { return _annulerRetrait(id); });
+        return _journalRetraitsTab;
     }
 }
 
@@ -166,7 +189,32 @@ void StockScreen::_charger(bool silent) {
         _stockActuel->setDonnees(_produits, _emballages);
     if (_defectueux)
         _defectueux->setProduits(_produits);
+    if (_inventairesTab)
+        _inventairesTab->setInventaires(_inventaires);
+    if (_mouvementsTab)
+        _mouvementsTab->setProduits(_produits);
+    if (_compteEmballageTab)
+        _compteEmballageTab->setCompte(_compte);
     majBadges();
+}
+
+void StockScreen::ouvrirInventaireEmballages() {
+    if (_inventaireEmballages)
+        return;
+    // A full page over the tabs; closing it, by any means, reloads the counts.
+    _inventaireEmballages =
+        new InventaireEmballagesScreen(DatabaseService::instance(), _auth.userId(), this);
+    _barreOnglets->hide();
+    _pile->hide();
+    layout()->addWidget(_inventaireEmballages);
+    connect(_inventaireEmballages, &InventaireEmballagesScreen::fermee, this, [this] {
+        layout()->removeWidget(_inventaireEmballages);
+        _inventaireEmballages->deleteLater();
+        _inventaireEmballages = nullptr;
+        _barreOnglets->show();
+        _pile->show();
+        _charger(true);
+    });
 }
 
 void StockScreen::_snack(const QString &texte, bool erreur) {
@@ -359,7 +407,7 @@ void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
 }
 
 bool StockScreen::_annulerRetrait(int retraitId) {
-    const bool ok = _service.annulerRetrait(retraitId);
+    const bool ok = _service.annulerRetrait(retraitId, _auth.userId());
     if (ok)
         _charger(true);
     else

@@ -17,7 +17,12 @@
 class AuthService;
 class BadgeCompteur;
 class BarreOnglets;
+class CompteEmballageTab;
 class DefectueuxTab;
+class InventaireEmballagesScreen;
+class InventairesTab;
+class JournalRetraitsTab;
+class MouvementsTab;
 class ParametresService;
 class RapportsService;
 class QDialog;
@@ -78,6 +83,13 @@ public:
     QTabBar *onglets() const { return _tab; }
     StockActuelTab *stockActuelTab() const { return _stockActuel; }
     DefectueuxTab *defectueuxTab() const { return _defectueux; }
+    InventairesTab *inventairesTab() const { return _inventairesTab; }
+    MouvementsTab *mouvementsTab() const { return _mouvementsTab; }
+    CompteEmballageTab *compteEmballageTab() const { return _compteEmballageTab; }
+    JournalRetraitsTab *journalRetraitsTab() const { return _journalRetraitsTab; }
+    InventaireEmballagesScreen *inventaireEmballages() const { return _inventaireEmballages; }
+    // The packaging count's "Inventaire": the packaging inventory page over the tabs.
+    void ouvrirInventaireEmballages();
     StockService &service() { return _service; }
 
     // The questions and dialogs the screen opens; replaceable so it can be driven without
@@ -113,4 +125,9 @@ private:
     BadgeCompteur *_badgeEnCours = nullptr;
     StockActuelTab *_stockActuel = nullptr;
     DefectueuxTab *_defectueux = nullptr;
+    InventairesTab *_inventairesTab = nullptr;
+    MouvementsTab *_mouvementsTab = nullptr;
+    CompteEmballageTab *_compteEmballageTab = nullptr;
+    JournalRetraitsTab *_journalRetraitsTab = nullptr;
+    InventaireEmballagesScreen *_inventaireEmballages = nullptr;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "models/emballage_stock_item.h"
+#include "models/inventaire_entry.h"
+#include "services/inventaire_emballages_service.h"
+
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class BusyButton;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The "Inventaire des Emballages" page: the shop's stock of each packaging type, and the
+// correction of one of them to a counted quantity with its reason and journal.
+class InventaireEmballagesScreen : public QWidget {
+    Q_OBJECT
+public:
+    // `userId` is the signed-in user, kept as the author of each correction.
+    InventaireEmballagesScreen(DatabaseService &db, std::optional<int> userId,
+                               QWidget *parent = nullptr);
+
+    void _charger();
+    void _selectionner(int emballageId);
+    void _valider();
+    // The typed quantity: group spaces removed, comma as point; -1 when unreadable.
+    static double _parseQte(const QString &texte);
+
+    const QList<EmballageStockItem> &items() const { return _items; }
+    const QList<InventaireEntry> &historique() const { return _historique; }
+    std::optional<EmballageStockItem> selection() const { return _selection; }
+    QLineEdit *champQuantite() const { return _qteCtrl; }
+    QLineEdit *champMotif() const { return _motifCtrl; }
+
+signals:
+    // The back button: the page is done with.
+    void fermee();
+
+private:
+    void construire();
+    void majListe();
+    void majPanneau();
+    void majEcart();
+    void majHistorique();
+    void _snack(const QString &texte, bool erreur);
+
+    InventaireEmballagesService _service;
+    std::optional<int> _userId;
+    QList<EmballageStockItem> _items;
+    QList<InventaireEntry> _historique;
+    std::optional<EmballageStockItem> _selection;
+    bool _enregistrement = false;
+
+    QListWidget *_liste = nullptr;
+    QLabel *_total = nullptr;
+    QStackedWidget *_panneau = nullptr;
+    QLabel *_titreCorrection = nullptr;
+    QLabel *_valeur = nullptr;
+    QLabel *_stockActuel = nullptr;
+    QLineEdit *_qteCtrl = nullptr;
+    QLabel *_ecart = nullptr;
+    QLineEdit *_motifCtrl = nullptr;
+    BusyButton *_enregistrer = nullptr;
+    QLabel *_titreHisto = nullptr;
+    QVBoxLayout *_histo = nullptr;
+};

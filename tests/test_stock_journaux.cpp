@@ -1,0 +1,396 @@
+// The stock journals' tabs and the packaging inventory page, driven offscreen against the
+// real server: the movement journal with its filters and printout, the inventories' cards
+// and report, the withdrawals journal with its author-only cancel, the packaging count and
+// its printout, and the packaging correction page.
+
+#include "core/theme/app_theme.h"
+#include "core/utils/mot_de_passe.h"
+#include "core/widgets/action_document.h"
+#include "core/widgets/snack_bar.h"
+#include "models/row_reader.h"
+#include "screens/stock/compte_emballage_pdf.h"
+#include "screens/stock/compte_emballage_tab.h"
+#include "screens/stock/inventaire_emballages_screen.h"
+#include "screens/stock/inventaire_pdf.h"
+#include "screens/stock/inventaires_tab.h"
+#include "screens/stock/journal_retraits_tab.h"
+#include "screens/stock/mouvements_pdf.h"
+#include "screens/stock/mouvements_tab.h"
+#include "screens/stock/stock_screen.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
+#include "support/pdf_lu.h"
+#include "support/test_database.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotDePasse = u"secret1"_s;
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+QString snack(const QWidget *ecran) {
+    const auto bars = ecran->findChildren<SnackBar *>();
+    return bars.isEmpty() ? QString() : bars.last()->texte();
+}
+
+double stock(int id) {
+    return RowReader::real(
+        db().query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}}).first(),
+        u"stock_actuel"_s);
+}
+
+// Keeps every page's text of a PDF on one line, so phrases can be searched across breaks.
+QString texte(const QByteArray &pdf) {
+    PdfLu lu(pdf);
+    QString t;
+    for (int i = 0; i < lu.pages(); ++i)
+        t += lu.texte(i) + u'\n';
+    return t.simplified();
+}
+
+} // namespace
+
+class TestStockJournaux : public QObject {
+    Q_OBJECT
+
+    QString hash;
+    std::unique_ptr<Services> racine;
+    std::unique_ptr<AuthService> auth;
+    int userId = 0;
+
+    void connecter(const QString &login) {
+        userId = DonneesTest::utilisateur({.login = login,
+                                           .nom = u"Kone"_s,
+                                           .prenom = u"Awa"_s,
+                                           .role = u"admin"_s,
+                                           .hashMotDePasse = hash});
+        const Resultat r = auth->connecter(login, kMotDePasse);
+        if (!r.success)
+            qFatal("sign-in failed: %s", qPrintable(r.message));
+    }
+
+    std::unique_ptr<StockScreen> ecran(int onglet) {
+        ServicesPartages services = racine->partages();
+        services.auth = auth.get();
+        auto s = std::make_unique<StockScreen>(services, onglet);
+        s->resize(1300, 800);
+        s->confirmer = [](const DialogConfirmation::Question &) { return true; };
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        AppTheme::light().apply();
+        TestDatabase::preparer(u"stock_journaux"_s);
+        hash = MotDePasse::hacher(kMotDePasse);
+        racine = std::make_unique<Services>(db());
+    }
+
+    void init() {
+        TestDatabase::vider();
+        db().query(u"INSERT INTO caves (id, nom, format_facture) VALUES (1, 'Cave du Port', "
+                   "'A5')"_s);
+        auth = std::make_unique<AuthService>(db());
+        connecter(u"awa"_s);
+    }
+
+    void cleanup() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auth.reset();
+    }
+
+    // ---- movements ----
+
+    void mouvements() {
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+        const int flag = DonneesTest::produit({.nom = u"Flag"_s, .stock = 10});
+        StockService &service = *racine->partages().stock;
+        service.saveMouvement(userId, u"Livraison"_s, castel, u"entree"_s, 5);
+        service.saveMouvement(userId, u"Casse"_s, castel, u"defectueux"_s, 1);
+        service.saveMouvement(userId, u"Vente"_s, flag, u"sortie"_s, 2);
+        auto s = ecran(StockScreen::OngletMouvements);
+        s->show();
+        MouvementsTab *tab = s->mouvementsTab();
+        QVERIFY(tab);
+        QCOMPARE(tab->mouvements().size(), 3);
+        QCOMPARE(tab->_nbEntrees(), 1);
+        QVERIFY(tab->textePied().startsWith(u"3 mouvements"_s));
+        QVERIFY(tab->textePied().contains(u"1 défectueux"_s));
+
+        tab->toucherType(u"defectueux"_s);
+        QCOMPARE(tab->mouvements().size(), 1);
+        tab->toucherType(u"defectueux"_s); // the selected chip again: every type
+        QCOMPARE(tab->mouvements().size(), 3);
+        tab->setProduit(flag);
+        QCOMPARE(tab->mouvements().size(), 1);
+        tab->setPeriode(QDate::currentDate().addDays(1), QDate::currentDate());
+        QVERIFY(tab->mouvements().isEmpty());
+        QVERIFY(!tab->findChild<QPushButton *>(u"imprimer"_s)->isEnabled());
+        tab->_resetFiltres();
+        QCOMPARE(tab->mouvements().size(), 3);
+
+        // The printout follows the shop's page (A5), in landscape, and lists the rows.
+        tab->toucherType(u"entree"_s);
+        tab->setProduit(castel);
+        ConfigCave cave;
+        cave.nom = u"Cave du Port"_s;
+        cave.formatFacture = u"A5"_s;
+        PdfLu lu(tab->_genererPdf(cave));
+        QVERIFY(lu.pret());
+        QVERIFY(lu.taille(0).width() > lu.taille(0).height());
+        QCOMPARE(qRound(lu.taille(0).width()), 595);
+        const QString t = texte(tab->_genererPdf(cave));
+        QVERIFY(t.contains(u"MOUVEMENTS DE STOCK"_s));
+        QVERIFY(t.contains(u"Produit : Castel | Type : Entrées"_s));
+        QVERIFY(t.contains(u"+5"_s));
+        QVERIFY(!t.contains(u"Défectueux"_s));
+        QCOMPARE(qRound(PdfLu(tab->_genererPdf(cave, u"A4"_s)).taille(0).width()), 842);
+
+        // "Imprimer" sends the landscape document.
+        QByteArray envoye;
+        tab->document()->choisir = [](const QString &, const QString &) { return u"imprimer"_s; };
+        tab->document()->imprimerDirectement = [&](const QByteArray &pdf, const QString &) {
+            envoye = pdf;
+        };
+        tab->_imprimerListe();
+        QTRY_VERIFY(!envoye.isEmpty());
+        PdfLu imprime(envoye);
+        QVERIFY(imprime.taille(0).width() > imprime.taille(0).height());
+    }
+
+    void ligneFiltres_data() {
+        QTest::addColumn<QVariant>("du");
+        QTest::addColumn<QVariant>("au");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("none") << QVariant() << QVariant() << u"Tous les mouvements"_s;
+        QTest::newRow("start") << QVariant(QDate(2024, 5, 1)) << QVariant()
+                               << u"Depuis le 01/05/2024"_s;
+        QTest::newRow("end") << QVariant() << QVariant(QDate(2024, 5, 3))
+                             << u"Jusqu'au 03/05/2024"_s;
+        QTest::newRow("both") << QVariant(QDate(2024, 5, 1)) << QVariant(QDate(2024, 5, 3))
+                              << u"Du 01/05/2024 au 03/05/2024"_s;
+    }
+    void ligneFiltres() {
+        QFETCH(QVariant, du);
+        QFETCH(QVariant, au);
+        QFETCH(QString, attendu);
+        MouvementsPdfArgs a;
+        if (du.isValid())
+            a.du = du.toDate();
+        if (au.isValid())
+            a.au = au.toDate();
+        QCOMPARE(MouvementsPdf::ligneFiltres(a), attendu);
+    }
+
+    // ---- inventories ----
+
+    void inventaires() {
+        const int castel =
+            DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .prixAchat = 500});
+        auto s = ecran(StockScreen::OngletInventaire);
+        InventairesTab *tab = s->inventairesTab();
+        QVERIFY(tab);
+        QVERIFY(tab->findChild<QWidget *>(u"aucunInventaire"_s));
+        QCOMPARE(tab->findChild<QLabel *>(u"nombre"_s)->text(), u"0 inventaire"_s);
+        tab->findChild<QPushButton *>(u"creerInventaire"_s)->click();
+        QCOMPARE(s->nbEnCours(), 1);
+        QVERIFY(tab->findChild<QPushButton *>(u"nouvelInventaire"_s)->isHidden());
+        QPushButton *cloturer = tab->findChild<QPushButton *>(u"cloturer"_s);
+        QVERIFY(!cloturer->isEnabled());
+
+        const StockInventaire inv = s->inventaires().first();
+        racine->partages().stock->majLigneInventaire(inv.lignes.first().id, 12.5);
+        s->_charger(true);
+        cloturer = tab->findChild<QPushButton *>(u"cloturer"_s);
+        QVERIFY(cloturer->isEnabled());
+        cloturer->click();
+        QCOMPARE(stock(castel), 12.5);
+        QVERIFY(tab->findChild<QPushButton *>(u"detail"_s));
+
+        const StockInventaire clos = s->inventaires().first();
+        bool montre = false;
+        tab->montrer = [&](QDialog &d) {
+            auto *t = d.findChild<QTableWidget *>(u"lignesDetail"_s);
+            QCOMPARE(t->item(0, 2)->text(), u"12.50"_s);
+            QCOMPARE(t->item(0, 3)->text(), u"+2.50"_s);
+            montre = true;
+        };
+        tab->_voirDetail(clos);
+        QVERIFY(montre);
+
+        const QString t = texte(InventairePdf::construire(clos));
+        QVERIFY(t.contains(u"Rapport d'inventaire %1"_s.arg(clos.id)));
+        QVERIFY(t.contains(u"12.50"_s));
+        QVERIFY(t.contains(QRegularExpression(u"\\+1\\W?250"_s)));
+        QVERIFY(t.contains(u"Impact écarts : +"_s));
+        PdfLu lu(InventairePdf::construire(clos));
+        QCOMPARE(qRound(lu.taille(0).width()), 595); // A4 portrait whatever the settings
+        QCOMPARE(InventairePdf::nomFichier(clos),
+                 u"inventaire_%1_%2.pdf"_s.arg(clos.id).arg(clos.dateDebut.left(10)));
+
+        StockInventaire sansDate = clos;
+        sansDate.dateDebut.clear();
+        tab->_exporterPdf(sansDate);
+        QCOMPARE(snack(tab), u"Erreur lors de la génération du PDF"_s);
+    }
+
+    void fmtQ_data() {
+        QTest::addColumn<double>("q");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("whole") << 12.0 << u"12"_s;
+        QTest::newRow("negative") << -3.0 << u"-3"_s;
+        QTest::newRow("half") << 12.5 << u"12.50"_s;
+        QTest::newRow("big whole, no grouping") << 1234.0 << u"1234"_s;
+    }
+    void fmtQ() {
+        QFETCH(double, q);
+        QFETCH(QString, attendu);
+        QCOMPARE(InventairePdf::fmtQ(q), attendu);
+        QCOMPARE(InventairePdf::fmtDate(u"2024-05-01"_s), u"01/05/2024 00:00"_s);
+    }
+
+    // ---- withdrawals ----
+
+    void journalRetraits() {
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+        const int flag = DonneesTest::produit({.nom = u"Flag"_s, .stock = 10});
+        const int autre = DonneesTest::utilisateur({.login = u"yao"_s, .nom = u"Kouame"_s});
+        StockService &service = *racine->partages().stock;
+        service.saveRetraitDefectueux(userId, {{castel, 2, 500, u"Casse"_s}, {flag, 1, 400, {}}});
+        service.saveRetraitDefectueux(autre, {{flag, 3, 400, u"Périmé"_s}});
+        auto s = ecran(StockScreen::OngletJournalRetraits);
+        JournalRetraitsTab *tab = s->journalRetraitsTab();
+        QVERIFY(tab);
+        tab->confirmer = [](const DialogConfirmation::Question &) { return true; };
+        QCOMPARE(tab->retraits().size(), 2);
+        QCOMPARE(tab->totalPertes(), 1400.0 + 1200.0);
+
+        // A search keeps whole withdrawals.
+        tab->recherche()->setText(u"castel"_s);
+        tab->_charger();
+        QCOMPARE(tab->retraits().size(), 1);
+        QCOMPARE(tab->retraits().first().lignes.size(), 2);
+        tab->recherche()->clear();
+        tab->_charger();
+
+        // Someone else's withdrawal offers no cancel.
+        const RetraitDefectueux *sien = nullptr;
+        for (const RetraitDefectueux &r : tab->retraits())
+            if (r.createdBy == autre)
+                sien = &r;
+        QVERIFY(sien);
+        tab->selectionner(sien->id);
+        QVERIFY(tab->boutonAnnuler()->isHidden());
+
+        const int mien = tab->retraits().last().createdBy == userId ? tab->retraits().last().id
+                                                                    : tab->retraits().first().id;
+        tab->selectionner(mien);
+        QVERIFY(!tab->boutonAnnuler()->isHidden());
+        tab->boutonAnnuler()->click();
+        QCOMPARE(stock(castel), 10.0);
+        QCOMPARE(snack(tab), u"Retrait annulé"_s);
+        QVERIFY(tab->selection()->estAnnule());
+        QVERIFY(tab->boutonAnnuler()->isHidden());
+
+        tab->setStatut(u"annule"_s);
+        QCOMPARE(tab->retraits().size(), 1);
+        tab->setFlottant(true);
+        QVERIFY(tab->estFlottant());
+        QVERIFY(tab->detail()->isVisibleTo(tab));
+        tab->setPeriode(QDate::currentDate().addDays(1), QDate::currentDate());
+        QVERIFY(tab->retraits().isEmpty());
+    }
+
+    // ---- packaging ----
+
+    void compteEmballage() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        DonneesTest::emballage({.nom = u"Plastique"_s});
+        const int palette =
+            DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s, .valeur = 10000});
+        db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 4), "
+                   "(:p, 2)"_s,
+                   {{u"c"_s, casier}, {u"p"_s, palette}});
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 6, .emballageId = casier});
+        auto s = ecran(StockScreen::OngletCompteEmballage);
+        CompteEmballageTab *tab = s->compteEmballageTab();
+        QVERIFY(tab);
+        QCOMPARE(tab->croise().colonnes.size(), 1);
+        QCOMPARE(tab->croise().nbUnites, 12.0);
+        QVERIFY(tab->findChild<QWidget *>(u"blocPalettes"_s));
+
+        ConfigCave cave;
+        cave.nom = u"Cave du Port"_s;
+        const QByteArray pdf = construireCompteEmballagePdf(cave, tab->croise(), u"A4"_s);
+        PdfLu lu(pdf);
+        QCOMPARE(qRound(lu.taille(0).width()), 842); // A4 landscape
+        const QString t = texte(pdf);
+        QVERIFY(t.contains(u"COMPTE EMBALLAGE"_s));
+        QVERIFY(t.contains(u"En Sutur Affinité"_s));
+        QVERIFY(t.contains(u"STOCK PALETTES & PLASTIQUE"_s));
+        QVERIFY(t.contains(u"PLASTIQUE"_s));
+        QVERIFY(t.contains(u"Stock global emballage : 12"_s));
+        QCOMPARE(qRound(PdfLu(construireCompteEmballagePdf(cave, tab->croise(), u"A5"_s))
+                            .taille(0)
+                            .width()),
+                 595);
+
+        // "Inventaire" opens the page over the tabs; its back button reloads the counts.
+        tab->findChild<QPushButton *>(u"inventaire"_s)->click();
+        InventaireEmballagesScreen *page = s->inventaireEmballages();
+        QVERIFY(page);
+        page->_selectionner(casier);
+        page->champQuantite()->setText(u"9"_s);
+        page->champMotif()->setText(u"Comptage"_s);
+        page->findChild<QPushButton *>(u"enregistrer"_s)->click();
+        QCOMPARE(snack(page), u"Correction enregistrée"_s);
+        page->findChild<QPushButton *>(u"retour"_s)->click();
+        QVERIFY(!s->inventaireEmballages());
+        QCOMPARE(s->compteEmballageTab()->croise().nbUnites, 17.0);
+    }
+
+    void inventaireEmballagesPage() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 1234)"_s,
+                   {{u"c"_s, casier}});
+        InventaireEmballagesScreen page(db(), userId);
+        QCOMPARE(page.items().size(), 1);
+        page._selectionner(casier);
+        QCOMPARE(InventaireEmballagesScreen::_parseQte(page.champQuantite()->text()), 1234.0);
+
+        page._valider();
+        QCOMPARE(snack(&page), u"Aucune modification (quantité identique)"_s);
+        page.champQuantite()->setText(u","_s);
+        page._valider();
+        QCOMPARE(snack(&page), u"Quantité invalide"_s);
+        page.champQuantite()->setText(u"12,5"_s);
+        page.champMotif()->setText(u"   "_s);
+        page._valider();
+        QCOMPARE(snack(&page), u"Le motif est obligatoire"_s);
+        page.champMotif()->setText(u" Casse "_s);
+        page._valider();
+        QCOMPARE(snack(&page), u"Correction enregistrée"_s);
+        QCOMPARE(page.selection()->qteMagasin, 12.5);
+        QCOMPARE(page.historique().size(), 1);
+        QCOMPARE(page.historique().first().motif, u"Casse"_s);
+        QCOMPARE(page.historique().first().creePar, std::optional<int>(userId));
+        QVERIFY(page.champMotif()->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStockJournaux)
+#include "test_stock_journaux.moc"
