@@ -13,4 +13,4 @@ CREATE TABLE IF NOT EXISTS inventaire_emballages (
     KEY idx_inventaire_emballages_date (created_at)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
-UPDATE db_version SET version = 9 WHERE version < 9;
+UPDATE db_version SET version = 8 WHERE version < 8;
