@@ -63,14 +63,14 @@ INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, montant
 
 -- Orders received from the suppliers.
 INSERT INTO approvisionnements (id, fournisseur_id, statut, date_livraison, montant_total, created_at) VALUES
-    (1, 1, 'recu', CURDATE() - INTERVAL 20 DAY, 0, NOW() - INTERVAL 22 DAY),
-    (2, 2, 'recu', CURDATE() - INTERVAL 8 DAY, 0, NOW() - INTERVAL 9 DAY);
+    (1, 1, 'recu', CURDATE() - INTERVAL 20 DAY, 880000, NOW() - INTERVAL 22 DAY),
+    (2, 2, 'recu', CURDATE() - INTERVAL 8 DAY, 496000, NOW() - INTERVAL 9 DAY);
 INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, qte_recue, prix_unitaire, montant) VALUES
     (1, 1, 60, 60, 6200, 372000), (1, 2, 40, 40, 6300, 252000), (1, 4, 20, 20, 12800, 256000),
     (2, 16, 30, 30, 7200, 216000), (2, 17, 30, 30, 7000, 210000), (2, 7, 200, 200, 350, 70000);
 -- A purchase order waiting for its delivery, and the packaging of a received one.
 INSERT INTO approvisionnements (id, fournisseur_id, statut, notes, montant_total, created_at) VALUES
-    (3, 1, 'en_attente', 'Livraison avant vendredi', 0, NOW() - INTERVAL 2 DAY);
+    (3, 1, 'en_attente', 'Livraison avant vendredi', 310000, NOW() - INTERVAL 2 DAY);
 INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, prix_unitaire, montant) VALUES
     (3, 1, 50, 6200, 310000), (3, 2, 24, 0, 0);
 INSERT INTO appro_emballages (appro_id, emballage_id, qte_envoyees, qte_retournees)
