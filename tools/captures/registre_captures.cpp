@@ -15,6 +15,7 @@
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/commande_directe_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
+#include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_tracabilite.h"
@@ -334,6 +335,19 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) {
              auto *h = qobject_cast<HistoriqueVersementsScreen *>(s.page);
              h->_toucherLigne(0);
+         }},
+        {u"historique-vente-detail"_s, 1, 9,
+         [](Scene &s) {
+             auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
+             if (!h->ventes().isEmpty())
+                 h->_chargerDetail(h->ventes().first());
+         }},
+        {u"historique-vente-flottant"_s, 1, 9,
+         [](Scene &s) {
+             auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
+             h->setFenetreFlottante(true);
+             if (!h->ventes().isEmpty())
+                 h->_chargerDetail(h->ventes().first());
          }},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
         {u"flux-apercu"_s, 10, 5,
