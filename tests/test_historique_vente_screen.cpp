@@ -68,7 +68,7 @@ class TestHistoriqueVenteScreen : public QObject {
         v.mode = mode;
         v.lignes = {ligneVente(castel, u"Castel"_s, 10, 1000)};
         v.montantPaye = paye;
-        v.montantEspeces = paye;
+        v.montantEspeces = std::min(paye, 10000.0);
         if (avecEmballage)
             v.emballages = {emballageVendu(emb, 10, 4)};
         const std::optional<int> id = VenteService(db()).saveVente(v);
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(lu.pret());
         const QString texte = compact(lu.texte(0));
         for (const QString &attendu :
-             {u"CAVE TEST"_s, u"HISTORIQUEDESVENTES"_s, u"Du"_s + du + u"au"_s + au + u"|\"awa\""_s,
+             {u"CAVETEST"_s, u"HISTORIQUEDESVENTES"_s, u"Du"_s + du + u"au"_s + au + u"|\"awa\""_s,
               u"Annulé"_s, u"Crédit"_s, u"Espèces"_s, u"2vente(s)"_s, u"Totalpériode:20000FCFA"_s})
             QVERIFY2(texte.contains(attendu), qPrintable(attendu + u" / "_s + texte));
     }

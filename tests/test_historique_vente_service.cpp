@@ -50,12 +50,14 @@ Monde monde() {
     return m;
 }
 
-// 10 Castel at 1 000, paid exactly in cash, to nobody.
+// 10 Castel at 1 000, their 10 crates swapped for 10 empties, paid exactly in cash, to
+// nobody. As on the sale screens, drinks sold in crates always store their packaging row.
 NouvelleVente base(const Monde &m) {
     NouvelleVente v;
     v.caisseId = m.caisse;
     v.userId = m.vendeur;
     v.lignes = {ligneVente(m.castel, u"Castel"_s, 10, 1000)};
+    v.emballages = {emballageVendu(m.casier, 10, 10)};
     v.montantPaye = 10000;
     v.montantEspeces = 10000;
     return v;
@@ -241,7 +243,7 @@ private slots:
         v.clientId = m.client;
         v.lignes << ligneVente(m.castel, u"Castel"_s, 2, 500);
         v.montantPaye = 15000;
-        v.montantEspeces = 13000;
+        v.montantEspeces = 11000;
         v.versCompte = 1000;
         const int id = vendre(v);
         db().query(u"UPDATE tarifs SET nom = 'Castel 65cl'"_s);
