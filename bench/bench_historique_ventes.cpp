@@ -42,6 +42,23 @@ int main(int argc, char **argv) {
              "SELECT seq, 1 + seq % 4, 1 + seq % 9, seq % 3 FROM seq_1_to_50000 UNION ALL "
              "SELECT seq, 1 + (seq + 1) % 4, 2, 0 FROM seq_1_to_50000"_s);
 
+    // What the two statements cost alone, rows read but not turned into records.
+    QElapsedTimer brut;
+    brut.start();
+    const qsizetype lignesVentes =
+        db.query(u"SELECT f.id, f.created_at, f.montant_total, f.montant_paye, f.mode_paiement, "
+                 "f.statut, f.consignation, f.solde_utilise, f.dette_reglee FROM folios f "
+                 "WHERE f.created_at >= NOW() - INTERVAL 1 YEAR ORDER BY f.created_at DESC"_s)
+            .rows.size();
+    const qint64 brutVentes = brut.restart();
+    const qsizetype lignesEmb =
+        db.query(u"SELECT fe.folio_id, e.nom, SUM(fe.qte_livree) AS qte FROM folios f JOIN "
+                 "folio_emballages fe ON fe.folio_id = f.id JOIN emballages e ON e.id = "
+                 "fe.emballage_id WHERE f.created_at >= NOW() - INTERVAL 1 YEAR GROUP BY "
+                 "fe.folio_id, e.nom"_s)
+            .rows.size();
+    const qint64 brutEmb = brut.elapsed();
+
     HistoriqueVenteService service(db);
     FiltreHistoriqueVente f;
     f.fin = QDateTime::currentDateTime();
@@ -77,6 +94,10 @@ int main(int argc, char **argv) {
 
     std::printf("historique des ventes: %lld ventes sur un an\n",
                 static_cast<long long>(ventes.size()));
+    std::printf("  requête des ventes seule      : %lld ms (%lld lignes)\n",
+                static_cast<long long>(brutVentes), static_cast<long long>(lignesVentes));
+    std::printf("  requête des emballages seule  : %lld ms (%lld lignes)\n",
+                static_cast<long long>(brutEmb), static_cast<long long>(lignesEmb));
     std::printf("  liste et emballages (service) : %lld ms (cible < 500)\n",
                 static_cast<long long>(requete));
     std::printf("  écran chargé et affiché       : %lld ms, %lld lignes\n",

@@ -57,10 +57,18 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     entete->addStretch();
     entete->addWidget(_date);
     v->addLayout(entete);
+    _ligneClient = new QWidget;
+    auto *hc = new QHBoxLayout(_ligneClient);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->setSpacing(4);
+    auto *personne = new QLabel;
+    personne->setPixmap(MaterialIcons::icone(u"person"_s, t.textMuted, 16).pixmap(16));
+    hc->addWidget(personne);
     _client = new QLabel;
     _client->setObjectName(u"clientVente"_s);
     _client->setTextFormat(Qt::RichText);
-    v->addWidget(_client);
+    hc->addWidget(_client, 1);
+    v->addWidget(_ligneClient);
 
     _lignes = new QTableWidget(0, 4);
     _lignes->setObjectName(u"lignesVente"_s);
@@ -167,8 +175,8 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
     _numero->setText(u"Vente "_s + QString::number(v.id));
     _date->setText(v.createdAt.toString(u"dd/MM/yyyy"_s) + u" "_s + v.heure);
     const bool passage = v.clientNom == u"Client de passage"_s;
-    _client->setVisible(!passage);
-    _client->setText(u"👤 "_s + v.clientNom.toHtmlEscaped() +
+    _ligneClient->setVisible(!passage);
+    _client->setText(v.clientNom.toHtmlEscaped() +
                      (v.clientTel.isEmpty()
                           ? QString()
                           : u" <span style=\"color:%1; font-size:11px\">%2</span>"_s.arg(

@@ -43,6 +43,7 @@ private:
 
     QLabel *_numero = nullptr;
     QLabel *_date = nullptr;
+    QWidget *_ligneClient = nullptr;
     QLabel *_client = nullptr;
     QTableWidget *_lignes = nullptr;
     QLabel *_aucune = nullptr;

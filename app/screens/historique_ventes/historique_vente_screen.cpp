@@ -8,6 +8,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/historique_ventes/cadre_detail_vente.h"
 #include "screens/historique_ventes/detail_vente.h"
@@ -120,47 +121,52 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hb->addWidget(rafraichir);
     v->addWidget(bandeau);
 
+    // Each label stays with its control; the bar wraps on a narrow window.
+    const auto avecLibelle = [](const QString &libelle, QWidget *controle) {
+        auto *w = new QWidget;
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        h->addWidget(new QLabel(libelle));
+        h->addWidget(controle);
+        return w;
+    };
     auto *filtres = new QWidget;
-    auto *hf = new QHBoxLayout(filtres);
-    hf->setContentsMargins(10, 6, 10, 6);
-    hf->setSpacing(6);
-    hf->addWidget(new QLabel(u"Du"_s));
+    auto *barreFiltres = new DispositionBarre(filtres, 6);
+    barreFiltres->setContentsMargins(10, 6, 10, 6);
+    barreFiltres->setHauteurControles(32);
     _du = boutonDate(u"du"_s);
-    hf->addWidget(_du);
-    hf->addWidget(new QLabel(u"Au"_s));
+    barreFiltres->ajouterGauche(avecLibelle(u"Du"_s, _du));
     _au = boutonDate(u"au"_s);
-    hf->addWidget(_au);
+    barreFiltres->ajouterGauche(avecLibelle(u"Au"_s, _au));
     _recherche = new QLineEdit;
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Rechercher un client…"_s);
     _recherche->addAction(MaterialIcons::icone(u"search"_s, t.textMuted, 16),
                           QLineEdit::LeadingPosition);
     _recherche->setFixedWidth(200);
-    hf->addWidget(_recherche);
-    hf->addWidget(new QLabel(u"Statut"_s));
+    barreFiltres->ajouterGauche(_recherche);
     _statut = choix(u"statut"_s,
                     {{u"Tous"_s, u"tous"_s}, {u"Réglé"_s, u"ferme"_s}, {u"Annulé"_s, u"annule"_s}});
-    hf->addWidget(_statut);
-    hf->addWidget(new QLabel(u"Mode"_s));
+    barreFiltres->ajouterGauche(avecLibelle(u"Statut"_s, _statut));
     _mode = choix(u"mode"_s, {{u"Tous"_s, u"tous"_s},
                               {u"Espèces"_s, u"cash"_s},
                               {u"Mobile"_s, u"mobile"_s},
                               {u"Carte"_s, u"carte"_s},
                               {u"Virement"_s, u"virement"_s},
                               {u"Crédit"_s, u"credit"_s}});
-    hf->addWidget(_mode);
+    barreFiltres->ajouterGauche(avecLibelle(u"Mode"_s, _mode));
     auto *rechercher =
         new QPushButton(MaterialIcons::icone(u"search"_s, t.onPrimary, 16), u"Rechercher"_s);
     rechercher->setObjectName(u"rechercher"_s);
-    hf->addWidget(rechercher);
+    barreFiltres->ajouterDroite(rechercher);
     _imprimer =
         new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary, 16), u"Imprimer liste"_s);
     _imprimer->setObjectName(u"imprimerListe"_s);
-    hf->addWidget(_imprimer);
+    barreFiltres->ajouterDroite(_imprimer);
     _flottante = new QCheckBox(u"Fenêtre flottante"_s);
     _flottante->setObjectName(u"fenetreFlottante"_s);
-    hf->addWidget(_flottante);
-    hf->addStretch();
+    barreFiltres->ajouterDroite(_flottante);
     v->addWidget(filtres);
 
     _zone = new QWidget;

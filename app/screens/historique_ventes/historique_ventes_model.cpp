@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -166,5 +167,11 @@ QVariant HistoriqueVentesModel::headerData(int section, Qt::Orientation orientat
         return {};
     static const QStringList fixes{u"N°"_s,      u"Date"_s, u"Heure"_s, u"Client"_s,
                                    u"Montant"_s, u"Mode"_s, u"Statut"_s};
-    return section < kFixes ? fixes[section] : enteteEmb(_colonnesEmb.value(section - kFixes));
+    if (section < kFixes)
+        return fixes[section];
+    // Cut at the end, so that a narrow column still shows the start of the name.
+    QFont gras;
+    gras.setBold(true);
+    return QFontMetrics(gras).elidedText(enteteEmb(_colonnesEmb.value(section - kFixes)),
+                                         Qt::ElideRight, 34);
 }
