@@ -9,6 +9,7 @@ class CredentialsService;
 class DepensesService;
 class FournisseurService;
 class HistoriqueVersementsService;
+class HistoriqueVenteService;
 class ExportService;
 class ImportService;
 class LoginDonneesService;
@@ -56,6 +57,7 @@ struct ServicesPartages {
     VersementClientService *versementsClient = nullptr;
     VersementAffiniteService *versementsAffinite = nullptr;
     HistoriqueVersementsService *historiqueVersements = nullptr;
+    HistoriqueVenteService *historiqueVente = nullptr;
     VersementBancaireService *versementsBancaires = nullptr;
     DepensesService *depenses = nullptr;
     RapportJournalierService *rapportJournalier = nullptr;

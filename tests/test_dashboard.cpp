@@ -216,9 +216,10 @@ private slots:
         QTest::newRow("sale") << 1 << 0 << "VenteScreen"
                               << "nav_1_0_2"
                               << "";
+        // The sales history is built: no notice to read.
         QTest::newRow("sales history") << 1 << 9 << "HistoriqueVenteScreen"
                                        << "nav_1_9_2"
-                                       << "Gestion de Vente";
+                                       << "";
         // The drink return and packaging sale pages are built: no notice to read.
         QTest::newRow("drink return, fixed") << 1 << 4 << "RetourBoissonScreen"
                                              << "nav_1_4"

@@ -10,6 +10,7 @@
 #include "services/depenses_service.h"
 #include "services/export_service.h"
 #include "services/fournisseur_service.h"
+#include "services/historique_vente_service.h"
 #include "services/historique_versements_service.h"
 #include "services/import_service.h"
 #include "services/login_donnees_service.h"
@@ -49,6 +50,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _versementsClient(std::make_unique<VersementClientService>(db)),
       _versementsAffinite(std::make_unique<VersementAffiniteService>(db, *_affinite)),
       _historiqueVersements(std::make_unique<HistoriqueVersementsService>(db)),
+      _historiqueVente(std::make_unique<HistoriqueVenteService>(db)),
       _versementsBancaires(std::make_unique<VersementBancaireService>(db, *_auth)),
       _depenses(std::make_unique<DepensesService>(db, *_auth)),
       _rapportJournalier(std::make_unique<RapportJournalierService>(db)) {
@@ -76,6 +78,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.versementsClient = _versementsClient.get();
     _partages.versementsAffinite = _versementsAffinite.get();
     _partages.historiqueVersements = _historiqueVersements.get();
+    _partages.historiqueVente = _historiqueVente.get();
     _partages.versementsBancaires = _versementsBancaires.get();
     _partages.depenses = _depenses.get();
     _partages.rapportJournalier = _rapportJournalier.get();

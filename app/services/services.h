@@ -58,6 +58,7 @@ public:
     VersementClientService &versementsClient() { return *_versementsClient; }
     VersementAffiniteService &versementsAffinite() { return *_versementsAffinite; }
     HistoriqueVersementsService &historiqueVersements() { return *_historiqueVersements; }
+    HistoriqueVenteService &historiqueVente() { return *_historiqueVente; }
     VersementBancaireService &versementsBancaires() { return *_versementsBancaires; }
     DepensesService &depenses() { return *_depenses; }
     RapportJournalierService &rapportJournalier() { return *_rapportJournalier; }
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<VersementClientService> _versementsClient;
     std::unique_ptr<VersementAffiniteService> _versementsAffinite;
     std::unique_ptr<HistoriqueVersementsService> _historiqueVersements;
+    std::unique_ptr<HistoriqueVenteService> _historiqueVente;
     std::unique_ptr<VersementBancaireService> _versementsBancaires;
     std::unique_ptr<DepensesService> _depenses;
     std::unique_ptr<RapportJournalierService> _rapportJournalier;

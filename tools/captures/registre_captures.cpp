@@ -19,6 +19,7 @@
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/commande_directe_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
+#include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
 #include "screens/stock/compte_emballage_tab.h"
 #include "screens/stock/defectueux_tab.h"
@@ -402,6 +403,19 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) {
              auto *h = qobject_cast<HistoriqueVersementsScreen *>(s.page);
              h->_toucherLigne(0);
+         }},
+        {u"historique-vente-detail"_s, 1, 9,
+         [](Scene &s) {
+             auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
+             if (!h->ventes().isEmpty())
+                 h->_chargerDetail(h->ventes().first());
+         }},
+        {u"historique-vente-flottant"_s, 1, 9,
+         [](Scene &s) {
+             auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
+             h->setFenetreFlottante(true);
+             if (!h->ventes().isEmpty())
+                 h->_chargerDetail(h->ventes().first());
          }},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
         {u"caisse-vue-globale"_s, 11, 0, vueGlobaleCaisses},

@@ -17,6 +17,7 @@
 #include "screens/donnees/donnees_screen.h"
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/fournisseur/fournisseur_screen.h"
+#include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
 #include "screens/shared/ecran_en_construction.h"
@@ -124,7 +125,10 @@ QList<EntreePage> construire() {
                   [](const ContextePage &c) -> QWidget * {
                       return new DepensesCaisseScreen(*c.services.depenses, *c.services.parametres);
                   }),
-        pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
+        pageVente(9, "HistoriqueVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Zone), false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new HistoriqueVenteScreen(c.services);
+                  }),
         pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
         pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone),
                   false,

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "models/ligne_historique.h"
+#include "models/recu_vente_data.h"
+#include "services_partages.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ActionDocument;
+class CadreDetailVente;
+class DetailVente;
+class HistoriqueVentesModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+
+// "Historique de vente": the sales of a period with their customer, amount, mode, status
+// and packaging delivered, filtered and totalled; the detail of one sale beside the list
+// or floating above it, from which it is reprinted or cancelled; and the list's printout.
+class HistoriqueVenteScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoriqueVenteScreen(const ServicesPartages &services, QWidget *parent = nullptr);
+    ~HistoriqueVenteScreen() override;
+
+    void _charger();
+    void _chargerDetail(const LigneHistorique &vente);
+    void _onClientChanged(const QString &texte);
+    void _imprimerListe();
+    void _reimprimer(const LigneHistorique &vente);
+    void _annulerVente(const LigneHistorique &vente);
+    void setPeriode(const QDate &du, const QDate &au);
+    void setFenetreFlottante(bool flottante);
+    double _totalPeriode() const;
+
+    const QList<LigneHistorique> &ventes() const;
+    const std::optional<LigneHistorique> &selection() const { return _selection; }
+    int chargements() const { return _chargements; }
+
+    // The dialogs, replaceable so that a test answers them.
+    std::function<bool(const LigneHistorique &)> confirmer;
+    // "apercu", "imprimer", or empty.
+    std::function<QString(const LigneHistorique &)> choisirReimpression;
+    std::function<void(const RecuVenteData &)> apercuRecu;
+    std::function<void(const RecuVenteData &)> imprimerRecu;
+    std::function<void(int venteId, const QStringList &avertissements)> montrerAvertissements;
+
+    ActionDocument *document() const { return _document; }
+    QTableView *table() const { return _table; }
+    QLineEdit *champRecherche() const { return _recherche; }
+    QComboBox *choixStatut() const { return _statut; }
+    QComboBox *choixMode() const { return _mode; }
+    QPushButton *boutonImprimer() const { return _imprimer; }
+    QCheckBox *caseFlottante() const { return _flottante; }
+    CadreDetailVente *cadreDetail() const { return _cadre; }
+    DetailVente *detail() const { return _detail; }
+    QLabel *messageVide() const { return _vide; }
+    QLabel *piedCompte() const { return _compte; }
+    QLabel *piedTotal() const { return _total; }
+    const QString &dernierMessage() const { return _dernierMessage; }
+    // The floating panel's place and height as the user left them.
+    std::optional<QPointF> positionFlottante() const { return _positionFlottante; }
+    std::optional<double> hauteurFlottante() const { return _hauteurFlottante; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    void afficherListe();
+    void afficherDetail();
+    void disposer();
+    void majLargeurs();
+    void majPied();
+    void choisirDate(bool debut);
+    void snack(const QString &message, bool erreur);
+
+    ServicesPartages _services;
+    HistoriqueVentesModel *_model = nullptr;
+    QList<LigneDetail> _lignesDetail;
+    QList<EmballageDetailVente> _emballagesDetail;
+    std::optional<LigneHistorique> _selection;
+    std::optional<int> _createur;
+    bool _chargementDetail = false;
+    std::optional<QPointF> _positionFlottante;
+    std::optional<double> _hauteurFlottante;
+    bool _fenetreFlottante = false;
+    QDateTime _debut;
+    QDateTime _fin;
+    QString _modeFiltre = QStringLiteral("tous");
+    QString _statutFiltre = QStringLiteral("tous");
+    int _chargements = 0;
+    QString _dernierMessage;
+
+    QTimer *_debounce = nullptr;
+    ActionDocument *_document = nullptr;
+    QPushButton *_du = nullptr;
+    QPushButton *_au = nullptr;
+    QLineEdit *_recherche = nullptr;
+    QComboBox *_statut = nullptr;
+    QComboBox *_mode = nullptr;
+    QPushButton *_imprimer = nullptr;
+    QCheckBox *_flottante = nullptr;
+    QWidget *_zone = nullptr;
+    QStackedWidget *_pile = nullptr;
+    QTableView *_table = nullptr;
+    QLabel *_vide = nullptr;
+    DetailVente *_detail = nullptr;
+    CadreDetailVente *_cadre = nullptr;
+    QLabel *_compte = nullptr;
+    QLabel *_periode = nullptr;
+    QLabel *_libelleTotal = nullptr;
+    QLabel *_total = nullptr;
+    QWidget *_blanc = nullptr;
+};

@@ -1,0 +1,422 @@
+// The sales history against the real server: the list with its filters, amounts and
+// packaging, the detail and the reprinted receipt, and the cancellation that gives back
+// exactly what a sale did, once, to those allowed.
+#include "models/exception_message.h"
+#include "services/database_service.h"
+#include "services/historique_vente_service.h"
+#include "services/vente_service.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace DonneesComptoir;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+struct Monde {
+    int caisse = 0;
+    int vendeur = 0;
+    int autre = 0;
+    int gerant = 0;
+    int casier = 0; // deposit 1 000
+    int castel = 0; // stock 100, in crates
+    int client = 0; // owes 5 000, deposit 2 000, holds 3 crates
+    int partenaire = 0;
+};
+
+Monde monde() {
+    Monde m;
+    m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
+    m.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s, .prenom = u"Jean"_s});
+    m.autre = DonneesTest::utilisateur({.nom = u"Ama"_s});
+    m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+    m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+    m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = m.casier});
+    m.client = DonneesTest::client({.nom = u"Awa l'épicière"_s, .solde = 5000, .consigne = 2000});
+    db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+               "VALUES (:c, :e, 3)"_s,
+               {{u"c"_s, m.client}, {u"e"_s, m.casier}});
+    m.partenaire = DonneesTest::affinite({.nom = u"Boutique Bio"_s});
+    return m;
+}
+
+// 10 Castel at 1 000, their 10 crates swapped for 10 empties, paid exactly in cash, to
+// nobody. As on the sale screens, drinks sold in crates always store their packaging row.
+NouvelleVente base(const Monde &m) {
+    NouvelleVente v;
+    v.caisseId = m.caisse;
+    v.userId = m.vendeur;
+    v.lignes = {ligneVente(m.castel, u"Castel"_s, 10, 1000)};
+    v.emballages = {emballageVendu(m.casier, 10, 10)};
+    v.montantPaye = 10000;
+    v.montantEspeces = 10000;
+    return v;
+}
+
+int vendre(const NouvelleVente &v) {
+    const std::optional<int> id = VenteService(db()).saveVente(v);
+    if (!id)
+        qFatal("vente non enregistrée");
+    return *id;
+}
+
+using Recette = std::function<void(const Monde &, NouvelleVente &)>;
+
+// Everything a cancellation must give back, read as one text.
+QString etat(const Monde &m) {
+    QStringList n;
+    n << valeur(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, m.castel}})
+             .toString();
+    n << QString::number(reel(u"SELECT COALESCE(SUM(qte_magasin), 0) FROM stock_emballages"_s));
+    n << valeur(u"SELECT CONCAT(solde, '/', consigne) FROM clients"_s).toString();
+    n << valeur(u"SELECT CONCAT(solde, '/', consigne) FROM clients_affinite"_s).toString();
+    n << QString::number(reel(u"SELECT COALESCE(SUM(quantite), 0) FROM client_emballages"_s));
+    n << QString::number(
+        reel(u"SELECT COALESCE(SUM(quantite), 0) FROM client_affinite_emballages"_s));
+    return n.join(u" | "_s);
+}
+
+LigneHistorique ligneDe(const QList<LigneHistorique> &liste, int id) {
+    for (const LigneHistorique &l : liste)
+        if (l.id == id)
+            return l;
+    return {};
+}
+
+FiltreHistoriqueVente aujourdhui() {
+    return {QString(), QDateTime::currentDateTime(), QDateTime::currentDateTime()};
+}
+
+void dater(int id, const QString &quand) {
+    db().query(u"UPDATE folios SET created_at = :q WHERE id = :id"_s,
+               {{u"q"_s, quand}, {u"id"_s, id}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Recette)
+
+class TestHistoriqueVenteService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"historique_vente_service"_s); }
+    void init() { TestDatabase::vider(); }
+
+    void montants_data() {
+        QTest::addColumn<Recette>("recette");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<double>("reste");
+        QTest::newRow("comptant de passage")
+            << Recette() << u"Client de passage"_s << 10000.0 << 0.0;
+        QTest::newRow("credit avec avance") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.mode = u"credit"_s;
+            v.montantPaye = 4000;
+            v.montantEspeces = 4000;
+        }) << u"Awa l'épicière"_s << 10000.0 << 6000.0;
+        QTest::newRow("avoir utilise") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.soldeUtilise = 2000;
+            v.montantPaye = 5000;
+            v.montantEspeces = 5000;
+        }) << u"Awa l'épicière"_s << 8000.0
+                                       << 3000.0;
+        QTest::newRow("dette reglee") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.detteReglee = 3000;
+            v.montantPaye = 13000;
+            v.montantEspeces = 13000;
+        }) << u"Awa l'épicière"_s << 13000.0
+                                      << 0.0;
+        QTest::newRow("monnaie gardee") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.montantPaye = 12000;
+            v.montantEspeces = 10000;
+            v.versCompte = 1500;
+        }) << u"Awa l'épicière"_s << 10000.0
+                                        << 0.0;
+        QTest::newRow("partenaire")
+            << Recette([](const Monde &m, NouvelleVente &v) { v.clientAffiniteId = m.partenaire; })
+            << u"Boutique Bio"_s << 10000.0 << 0.0;
+        QTest::newRow("nom de passage")
+            << Recette([](const Monde &, NouvelleVente &v) { v.clientNomCache = u"Moussa"_s; })
+            << u"Moussa"_s << 10000.0 << 0.0;
+    }
+
+    void montants() {
+        QFETCH(Recette, recette);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        if (recette)
+            recette(m, v);
+        const int id = vendre(v);
+        const QList<LigneHistorique> liste = HistoriqueVenteService(db()).getVentes(aujourdhui());
+        QCOMPARE(liste.size(), 1);
+        const LigneHistorique &l = liste.first();
+        QCOMPARE(l.id, id);
+        QTEST(l.clientNom, "client");
+        QTEST(l.netARegler(), "net");
+        QTEST(l.resteAPayer(), "reste");
+        QCOMPARE(l.statut, u"ferme"_s);
+    }
+
+    // Whole days at both ends, the filters, a search taken literally, newest first, and the
+    // packaging of two types of one name summed.
+    void listeEtFiltres() {
+        const Monde m = monde();
+        const int autreCasier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 500});
+        NouvelleVente a = base(m);
+        a.clientId = m.client;
+        a.emballages = {emballageVendu(m.casier, 10, 4), emballageVendu(autreCasier, 2, 0)};
+        a.consignation = 6000;
+        a.montantPaye = 16000;
+        a.montantEspeces = 16000;
+        const int va = vendre(a);
+        const int vb = vendre(base(m));
+        NouvelleVente c = base(m);
+        c.mode = u"credit"_s;
+        c.clientId = m.client;
+        const int vc = vendre(c);
+        const int vd = vendre(base(m));
+        dater(va, u"2025-05-31 23:59:30"_s);
+        dater(vb, u"2025-06-01 00:00:00"_s);
+        dater(vc, u"2025-05-01 00:00:00"_s);
+        dater(vd, u"2025-04-30 23:59:59"_s);
+        db().query(u"UPDATE folios SET statut = 'annule' WHERE id = :id"_s, {{u"id"_s, vc}});
+
+        HistoriqueVenteService s(db());
+        const auto ids = [&](FiltreHistoriqueVente f) {
+            f.debut = QDateTime(QDate(2025, 5, 1), QTime(17, 45));
+            f.fin = QDateTime(QDate(2025, 5, 31), QTime(8, 0));
+            QList<int> out;
+            for (const LigneHistorique &l : s.getVentes(f))
+                out << l.id;
+            return out;
+        };
+        QCOMPARE(ids({}), (QList<int>{va, vc}));
+        QCOMPARE(ids({.mode = u"credit"_s}), QList<int>{vc});
+        QCOMPARE(ids({.mode = u"mobile"_s}), QList<int>());
+        QCOMPARE(ids({.statut = u"ferme"_s}), QList<int>{va});
+        QCOMPARE(ids({.recherche = u"  l'épi "_s}), (QList<int>{va, vc}));
+        QCOMPARE(ids({.recherche = u"%"_s}), QList<int>());
+        QCOMPARE(ids({.recherche = u"   "_s}), (QList<int>{va, vc}));
+
+        FiltreHistoriqueVente f{QString(), QDateTime(QDate(2025, 5, 31), QTime()),
+                                QDateTime(QDate(2025, 5, 31), QTime())};
+        const LigneHistorique l = ligneDe(s.getVentes(f), va);
+        QCOMPARE(l.heure, u"23:59"_s);
+        QCOMPARE(l.emballages, (QMap<QString, double>{{u"Casier"_s, 12.0}}));
+        const QList<EmballageDetailVente> emb = s.getEmballagesDetail(va);
+        QCOMPARE(emb.size(), 1);
+        QCOMPARE(emb.first().qteLivree, 12.0);
+        QCOMPARE(emb.first().qteRendue, 4.0);
+    }
+
+    void rechercheDePassage() {
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientNomCache = u"Moussa"_s;
+        vendre(v);
+        HistoriqueVenteService s(db());
+        FiltreHistoriqueVente f = aujourdhui();
+        f.recherche = u"Moussa"_s;
+        QVERIFY(s.getVentes(f).isEmpty());
+        f.recherche = u"de passage"_s;
+        QCOMPARE(s.getVentes(f).size(), 1);
+    }
+
+    void detailEtRecu() {
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.lignes << ligneVente(m.castel, u"Castel"_s, 2, 500);
+        v.montantPaye = 15000;
+        v.montantEspeces = 11000;
+        v.versCompte = 1000;
+        const int id = vendre(v);
+        db().query(u"UPDATE tarifs SET nom = 'Castel 65cl'"_s);
+        HistoriqueVenteService s(db());
+        const QList<LigneDetail> d = s.getDetail(id);
+        QCOMPARE(d.size(), 2);
+        QCOMPARE(d.first().description, u"Castel 65cl"_s);
+        QCOMPARE(d.last().montant, 1000.0);
+
+        std::optional<RecuVenteData> r = s.getRecuPourReimpression(id, ConfigCave::vide(), u"X"_s);
+        QVERIFY(r);
+        QCOMPARE(r->netAPayer, 11000.0);
+        QCOMPARE(r->montantRendu, 3000.0);
+        QCOMPARE(r->caissier, u"Jean Koffi"_s);
+        QCOMPARE(r->lignes.size(), 2);
+
+        db().query(u"DELETE FROM tarifs"_s);
+        db().query(u"DELETE FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, m.vendeur}});
+        db().query(u"UPDATE folios SET mode_paiement = 'credit'"_s);
+        r = s.getRecuPourReimpression(id, ConfigCave::vide(), u"Secours"_s);
+        QVERIFY(r);
+        QCOMPARE(r->caissier, u"Secours"_s);
+        QCOMPARE(r->montantRendu, 0.0);
+        QCOMPARE(s.getDetail(id).first().description, u"Castel"_s);
+        QVERIFY(!s.getRecuPourReimpression(id + 1, ConfigCave::vide(), u"X"_s));
+    }
+
+    void annulation_data() {
+        QTest::addColumn<Recette>("recette");
+        QTest::newRow("comptant sans compte") << Recette();
+        QTest::newRow("emballages et consigne") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.emballages = {emballageVendu(m.casier, 10, 4)};
+            v.consignation = 6000;
+            v.montantPaye = 16000;
+            v.montantEspeces = 16000;
+        });
+        QTest::newRow("plus rendu que livre") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.emballages = {emballageVendu(m.casier, 0, 2)};
+        });
+        QTest::newRow("credit et dette") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.mode = u"credit"_s;
+            v.lignes = {ligneVente(m.castel, u"Castel"_s, 20, 1000)};
+            v.detteReglee = 3000;
+            v.montantPaye = 5000;
+            v.montantEspeces = 5000;
+        });
+        QTest::newRow("monnaie gardee et avoir") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientId = m.client;
+            v.soldeUtilise = 2000;
+            v.montantPaye = 10000;
+            v.montantEspeces = 8000;
+            v.versCompte = 1500;
+        });
+        QTest::newRow("partenaire") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientAffiniteId = m.partenaire;
+            v.mode = u"credit"_s;
+            v.emballages = {emballageVendu(m.casier, 10, 0)};
+            v.consignation = 10000;
+            v.montantPaye = 0;
+            v.montantEspeces = 0;
+        });
+    }
+
+    void annulation() {
+        QFETCH(Recette, recette);
+        const Monde m = monde();
+        const QString avant = etat(m);
+        NouvelleVente v = base(m);
+        if (recette)
+            recette(m, v);
+        const int id = vendre(v);
+        QVERIFY(etat(m) != avant);
+
+        const ResultatAnnulation r = HistoriqueVenteService(db()).annulerVente(id, m.vendeur);
+        QVERIFY2(r.succes, qPrintable(r.message));
+        QVERIFY(r.avertissements.isEmpty());
+        QCOMPARE(etat(m), avant);
+        QCOMPARE(compter(u"paiements"_s), 0);
+        QCOMPARE(valeur(u"SELECT CONCAT(statut, '/', annule_par, '/', annule_at IS NOT NULL) "
+                        "FROM folios"_s)
+                     .toString(),
+                 u"annule/"_s + QString::number(m.vendeur) + u"/1"_s);
+        QCOMPARE(
+            valeur(u"SELECT CONCAT(type_mouvement, '/', CAST(quantite AS DOUBLE), '/', motif) FROM "
+                   "mouvements_stock WHERE reference = :r"_s,
+                   {{u"r"_s, u"ANNUL-F#"_s + QString::number(id)}})
+                .toString(),
+            u"entree/"_s + QString::number(v.lignes.first().quantite) + u"/Annulation vente"_s);
+        // The lines and packaging rows stay, the partner account named by the sale too.
+        QVERIFY(compter(u"folio_lignes"_s) > 0);
+        QCOMPARE(compter(u"clients_affinite"_s), 1);
+
+        const ResultatAnnulation encore = HistoriqueVenteService(db()).annulerVente(id, m.vendeur);
+        QVERIFY(!encore.succes);
+        QCOMPARE(etat(m), avant);
+    }
+
+    // A sale stored before packaging rows existed: the holdings come back from its products'
+    // packaging, the shop's stock is left, and both points are named.
+    void venteAncienne() {
+        const Monde m = monde();
+        const int id = DonneesTest::vente(u"2024-01-10 10:00:00"_s, {{m.castel, 3, 1000}});
+        db().query(u"UPDATE folios SET client_id = :c, cree_par = :u"_s,
+                   {{u"c"_s, m.client}, {u"u"_s, m.vendeur}});
+        const ResultatAnnulation r = HistoriqueVenteService(db()).annulerVente(id, m.gerant);
+        QVERIFY(r.succes);
+        QCOMPARE(r.avertissements.size(), 2);
+        QVERIFY(r.avertissements.first().startsWith(u"Emballages rendus non ajustés"_s));
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 0.0);
+        QCOMPARE(reel(u"SELECT stock_actuel FROM tarifs"_s), 103.0);
+    }
+
+    void droitsEtCaisse() {
+        const Monde m = monde();
+        const int id = vendre(base(m));
+        const QString avant = etat(m);
+        HistoriqueVenteService s(db());
+        ResultatAnnulation r = s.annulerVente(id, m.autre);
+        QVERIFY(!r.succes);
+        QCOMPARE(r.message, u"Vous n'avez pas le droit d'annuler cette vente."_s);
+        db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
+                   {{u"u"_s, m.autre}, {u"c"_s, m.caisse}});
+        r = s.annulerVente(id, m.gerant);
+        QVERIFY(!r.succes);
+        QVERIFY(!r.message.isEmpty());
+        QCOMPARE(etat(m), avant);
+        QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"ferme"_s);
+        db().query(u"UPDATE caisses SET verrouillee_par = NULL"_s);
+        QVERIFY(s.annulerVente(id, m.gerant).succes);
+        QVERIFY(HistoriqueVenteService::peutAnnuler(m.vendeur, m.vendeur, u"caissier"_s));
+        QVERIFY(!HistoriqueVenteService::peutAnnuler(m.vendeur, m.autre, u"caissier"_s));
+        QVERIFY(HistoriqueVenteService::peutAnnuler(m.vendeur, m.autre, u"super_admin"_s));
+    }
+
+    void deuxPostes() {
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.emballages = {emballageVendu(m.casier, 10, 4)};
+        const QString avant = etat(m);
+        const int id = vendre(v);
+        std::atomic<int> reussies = 0, refusees = 0;
+        QString erreur;
+        auto poste = [&] {
+            try {
+                auto cx = autrePoste();
+                cx->query(u"START TRANSACTION"_s);
+                try {
+                    bool affinite = false;
+                    HistoriqueVenteService::annulerDans(*cx, id, m.vendeur, affinite);
+                    cx->query(u"COMMIT"_s);
+                    ++reussies;
+                } catch (const ExceptionMessage &) {
+                    cx->query(u"ROLLBACK"_s);
+                    ++refusees;
+                }
+            } catch (const std::exception &e) {
+                erreur = QString::fromUtf8(e.what());
+            }
+        };
+        std::thread a(poste), b(poste);
+        a.join();
+        b.join();
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QCOMPARE(reussies.load(), 1);
+        QCOMPARE(refusees.load(), 1);
+        QCOMPARE(etat(m), avant);
+        QCOMPARE(compter(u"mouvements_stock"_s), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoriqueVenteService)
+#include "test_historique_vente_service.moc"
