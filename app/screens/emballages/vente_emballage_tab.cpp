@@ -450,8 +450,7 @@ void VenteEmballageTab::rafraichir() {
         }
     }
     _info->setText(info.join(u"<br>"_s));
-    _badge->setText((credit ? u"TOTAL (crédit) "_s : u"TOTAL "_s) +
-                    Formatters::montant(_total()));
+    _badge->setText((credit ? u"TOTAL (crédit) "_s : u"TOTAL "_s) + Formatters::montant(_total()));
     _badge->setStyleSheet(
         u"background: %1; color: white; font-weight: bold; font-size: 14px; "
         "padding: 8px 10px; border-radius: 6px;"_s.arg((credit ? kOrange : kTeal).name()));
