@@ -9,6 +9,9 @@ class CredentialsService;
 class DepensesService;
 class FournisseurService;
 class HistoriqueVersementsService;
+class EtatsVenteService;
+class HistoriqueMouvementsService;
+class HistoriqueRetourService;
 class ExportService;
 class ImportService;
 class LoginDonneesService;
@@ -59,4 +62,7 @@ struct ServicesPartages {
     VersementBancaireService *versementsBancaires = nullptr;
     DepensesService *depenses = nullptr;
     RapportJournalierService *rapportJournalier = nullptr;
+    HistoriqueMouvementsService *historiqueMouvements = nullptr;
+    EtatsVenteService *etatsVente = nullptr;
+    HistoriqueRetourService *historiqueRetour = nullptr;
 };
