@@ -74,7 +74,10 @@ class TestCaisseArret : public QObject {
         arret(c, T0);
         arret(c, u"2026-01-10 09:00:00"_s, u"annule"_s); // skipped: the period starts at T0
         const QVariantMap ici{{u"caisse_id"_s, c}, {u"created_at"_s, APRES}};
+        // Stored in the second of the closing at T0, so after it: it opens the new period.
         ligne(u"folios"_s, avec(modes(999), {{u"caisse_id"_s, c}, {u"created_at"_s, T0}}));
+        ligne(u"folios"_s,
+              avec(modes(888), {{u"caisse_id"_s, c}, {u"created_at"_s, u"2026-01-10 07:59:59"_s}}));
         ligne(u"folios"_s, avec(modes(10000, 2000, 1000, 500, 300),
                                 avec(ici, {{u"consignation"_s, 400}, {u"vers_compte"_s, 150}})));
         ligne(u"folios"_s, avec(modes(7777, 77), avec(ici, {{u"statut"_s, u"annule"_s},
@@ -126,14 +129,14 @@ private slots:
         const std::optional<CaisseArretData> d = service.getCaisseArret(caisseRemplie());
         QVERIFY(d);
         QCOMPARE(d->createdAt, QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
-        QCOMPARE(d->nbTransactions, 3);
+        QCOMPARE(d->nbTransactions, 4);
         QCOMPARE(d->nbAutresOperations, 7); // 4 packaging sales, 1 return, 1 expense, 1 deposit
-        QCOMPARE(d->ventes, 13800.0);
+        QCOMPARE(d->ventes, 14799.0);
         QCOMPARE(d->versements, 5450.0);
         QCOMPARE(d->venteEmballage, 2800.0);
         QCOMPARE(d->versCompte, 170.0);
         QCOMPARE(d->consignation, 400.0);
-        QCOMPARE(d->folioEspeces, 10000.0);
+        QCOMPARE(d->folioEspeces, 10999.0);
         QCOMPARE(d->versementsEspeces, 4500.0);
         QCOMPARE(d->venteEmbEspeces, 1100.0);
         QCOMPARE(d->paiementEmballage, 650.0);
@@ -146,8 +149,8 @@ private slots:
         QCOMPARE(d->carte, 1250.0);
         QCOMPARE(d->virement, 500.0);
         QCOMPARE(d->cheque, 300.0);
-        QCOMPARE(d->netEspeces(), 14790.0);
-        QCOMPARE(d->netSystemeGlobal(), 14790.0 + 3600 + 1250 + 500 + 300);
+        QCOMPARE(d->netEspeces(), 15789.0);
+        QCOMPARE(d->netSystemeGlobal(), 15789.0 + 3600 + 1250 + 500 + 300);
     }
 
     void caisseJamaisFermee() {
@@ -185,9 +188,9 @@ private slots:
         QVERIFY(
             valeur(u"SELECT verrouillee_par FROM caisses WHERE id = :c"_s, {{u"c"_s, c}}).isNull());
         const QString dernier = u"SELECT %1 FROM caisses_arrets ORDER BY id DESC LIMIT 1"_s;
-        QCOMPARE(reel(dernier.arg(u"net_systeme"_s)), 14790.0);
-        QCOMPARE(reel(dernier.arg(u"sys_especes"_s)), 10000.0 + 4500 + 1100 + 170);
-        QCOMPARE(reel(dernier.arg(u"ecart_especes"_s)), 210.0);
+        QCOMPARE(reel(dernier.arg(u"net_systeme"_s)), 15789.0);
+        QCOMPARE(reel(dernier.arg(u"sys_especes"_s)), 10999.0 + 4500 + 1100 + 170);
+        QCOMPARE(reel(dernier.arg(u"ecart_especes"_s)), -789.0);
         QCOMPARE(reel(dernier.arg(u"ecart_carte"_s)), -250.0);
         QCOMPARE(reel(dernier.arg(u"ecart_cheque"_s)), -300.0);
         QCOMPARE(reel(dernier.arg(u"ecart_mobile"_s)), 0.0);
@@ -255,6 +258,29 @@ private slots:
         valider.join();
         QVERIFY(!r.success);
         QCOMPARE(nbArrets(), 1);
+    }
+
+    // A sale stored in the second of a closing belongs to exactly one period: one stored
+    // before the closing is counted by it (the closing waits for the next second), one stored
+    // right after it opens the next period.
+    void venteDansLaSecondeDeLArret() {
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        ligne(u"folios"_s, avec(modes(100), {{u"caisse_id"_s, c}}));
+        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        const CaisseArretData d = *service.getCaisseArret(c);
+        QCOMPARE(d.ventes, 100.0);
+        QVERIFY(service.fermerCaisseArret(u"K"_s, c, u"C"_s, koffi, d, 0, 0, 100, 0, {}).success);
+        QVERIFY(valeur(u"SELECT a.created_at > f.created_at FROM caisses_arrets a, folios f"_s)
+                    .toInt() == 1);
+        QCOMPARE(service.getCaisseArret(c)->ventes, 0.0);
+        // Right after the closing, in its very second.
+        ligne(u"folios"_s, avec(modes(40), {{u"caisse_id"_s, c},
+                                            {u"created_at"_s,
+                                             valeur(u"SELECT created_at FROM caisses_arrets"_s)}}));
+        const CaisseArretData ensuite = *service.getCaisseArret(c);
+        QCOMPARE(ensuite.ventes, 40.0);
+        QCOMPARE(ensuite.nbTransactions, 1);
     }
 
     void annuler_data() {

@@ -248,9 +248,10 @@ private slots:
         QTest::newRow("bank deposit") << 11 << 1 << "VersementBancaireScreen"
                                       << "nav_11_1_1"
                                       << "";
+        // The closings page is built: no notice to read.
         QTest::newRow("cash other tab") << 11 << 7 << "CaisseArretsScreen"
                                         << "nav_11_0_1"
-                                        << "Caisse";
+                                        << "";
         // The help pages are built: no notice to read.
         QTest::newRow("help other tab") << 13 << 9 << "ManuelScreen"
                                         << ""

@@ -23,8 +23,15 @@ const QString kSommesModes =
     "COALESCE(SUM(montant_carte), 0) AS car, COALESCE(SUM(montant_virement), 0) AS vir, "
     "COALESCE(SUM(montant_cheque), 0) AS chq"_s;
 
-// The rows of one register after the start of its open period.
-const QString kPeriode = u" WHERE caisse_id = :cid AND created_at > :debut"_s;
+// The rows of one register from the start of its open period on. A row stored in the second
+// of the closing that starts the period came after it: a closing is never stored in the
+// same second as a row it counts (see attendreSecondeSuivante).
+const QString kPeriode = u" WHERE caisse_id = :cid AND created_at >= :debut"_s;
+
+// Every table whose rows of a register make up its period.
+const QStringList kSources{
+    u"folios"_s,         u"versements_client"_s, u"versements_affinite"_s, u"ventes_emballages"_s,
+    u"retour_boisson"_s, u"depenses"_s,          u"versements_bancaires"_s};
 
 struct Modes {
     double especes = 0, mobile = 0, carte = 0, virement = 0, cheque = 0;
@@ -80,6 +87,22 @@ void ventilerEmballages(const QList<Row> &groupes, QHash<QString, double> &parMo
             parMode[mode] += total;
         }
     }
+}
+
+// Times are kept to the second. When a row the closing counts was stored in the current
+// second, the closing waits for the next one, so that its time separates what it counts
+// from what comes after it. Called under the register's row lock, which holds new rows back.
+void attendreSecondeSuivante(Connexion &cx, int caisseId) {
+    QStringList existe;
+    for (const QString &t : kSources)
+        existe << u"EXISTS (SELECT 1 FROM "_s + t +
+                      u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
+    cx.query(u"SET @korvanel_maintenant = NOW()"_s);
+    const Row r =
+        cx.query(u"SELECT ("_s + existe.join(u" OR "_s) + u") AS meme"_s, {{u"cid"_s, caisseId}})
+            .first();
+    if (RowReader::integer(r, u"meme"_s) != 0)
+        cx.query(u"DO SLEEP(1.02 - MICROSECOND(NOW(6)) / 1000000)"_s);
 }
 
 } // namespace
@@ -208,6 +231,7 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
                     throw ExceptionMessage(u"La période de cette caisse a changé : rechargez "
                                            "les chiffres avant de faire l'arrêt."_s);
 
+                attendreSecondeSuivante(cx, caisseId);
                 const double netSysteme = data.netEspeces();
                 const QString debut = data.createdAt.date().year() >= 2010
                                           ? data.createdAt.toString(u"yyyy-MM-dd HH:mm:ss"_s)

@@ -174,3 +174,21 @@ INSERT INTO depenses (date, description, categorie, beneficiaire, type, montant,
     (CURDATE() - INTERVAL 9 DAY, 'Carburant livraison', 'Transport', 'Station Total', 'caisse', 25000, 'especes', '', 2, 1),
     (CURDATE() - INTERVAL 3 DAY, 'Réparation du congélateur', 'Entretien', 'Froid Service', 'comptable', 85000, 'especes', 'DEV-77', 1, NULL),
     (CURDATE(), 'Sachets et ficelle', 'Fournitures', '', 'caisse', 4500, 'especes', '', 2, 1);
+
+-- Two closings of the main register and one of the terrace, the newest with a gap and notes.
+INSERT INTO caisses_arrets (periode_debut, periode_fin, created_at, nb_transactions, sys_especes,
+    net_systeme, retours_especes, depenses_caisse, cnt_especes, ecart_especes, sys_mobile,
+    cnt_mobile, ecart_mobile, sys_virement, sys_carte, cnt_carte, ecart_carte, sys_cheque,
+    cnt_cheque, ecart_cheque, sys_ventes, sys_versements, paiement_emballage, vente_emballage,
+    consignation, vers_compte, consigne_rendue, avoir_affinite, notes, cree_par, caisse_id,
+    agent_texte, caisse_texte) VALUES
+    (NOW() - INTERVAL 20 DAY, NOW() - INTERVAL 10 DAY, NOW() - INTERVAL 10 DAY, 14, 412000,
+     395500, 6500, 10000, 395500, 0, 84000, 84000, 0, 25000, 30000, 30000, 0, 0, 0, 0, 520000,
+     31000, 4000, 12000, 18000, 0, 0, 0, '', 2, 1, 'Koffi Mensah', 'Caisse principale'),
+    (NOW() - INTERVAL 10 DAY, NOW() - INTERVAL 3 DAY, NOW() - INTERVAL 3 DAY, 9, 298500, 281000,
+     4500, 13000, 279500, -1500, 56000, 56000, 0, 0, 12000, 12000, 0, 15000, 15000, 0, 352000,
+     28500, 2500, 9000, 12000, 1500, 2000, 0, 'Un billet de 2 000 déchiré mis de côté.', 2, 1,
+     'Koffi Mensah', 'Caisse principale'),
+    (NOW() - INTERVAL 15 DAY, NOW() - INTERVAL 2 DAY, NOW() - INTERVAL 2 DAY, 4, 76000, 76000, 0,
+     0, 76000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 76000, 0, 0, 0, 0, 0, 0, 0, '', 1, 2,
+     'Awa Dossou', 'Caisse terrasse');

@@ -60,6 +60,10 @@ void chargerDonnees() {
         db.query(u"INSERT INTO utilisateurs (prenom, nom, login, role, mot_de_passe, caisse_id) "
                  "VALUES (:p, :n, :l, :r, :h, 1)"_s,
                  {{u"p"_s, c[0]}, {u"n"_s, c[1]}, {u"l"_s, c[2]}, {u"r"_s, c[3]}, {u"h"_s, c[4]}});
+    // A manager without a register of their own: the cash-closing page opens on every register.
+    db.query(u"INSERT INTO utilisateurs (prenom, nom, login, role, mot_de_passe) "
+             "VALUES ('Mariam', 'Koné', 'gerante', 'gerant', :h)"_s,
+             {{u"h"_s, hash}});
 }
 
 QString slug(const QString &texte) {

@@ -1,9 +1,13 @@
 #include "registre_captures.h"
 
 #include "core/widgets/action_document.h"
+#include "core/widgets/dialog_cadre.h"
 #include "screens/auth/dialog_config_serveur.h"
 #include "screens/auth/login_screen.h"
+#include "screens/caisse/caisse_arrets_screen.h"
 #include "screens/caisse/depenses_caisse_screen.h"
+#include "screens/caisse/en_cours_tab.h"
+#include "screens/caisse/historique_arrets_tab.h"
 #include "screens/caisse/rapport_journalier_tab.h"
 #include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/dashboard/app_menu_bar.h"
@@ -28,6 +32,10 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
+#include "services/auth_service.h"
+#include "services/caisse_service.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,6 +45,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +139,39 @@ void remplirRetour(Scene &s) {
         page->_ajouterLigne();
     }
     page->champPart(u"compte"_s)->setText(u"5 000"_s);
+}
+
+// The closings page's tab shown after picking it (0 "En cours", 1 "Historique").
+template <typename T> T *ongletArrets(Scene &s, int index) {
+    trouver<QTabBar>(s.page, u"ongletsArrets"_s)->setCurrentIndex(index);
+    return trouver<T>(s.page);
+}
+
+// The current-closing tab as a manager without a register sees it, in a dialog of its own
+// over the page: the overview of every register, one of them locked by another workstation.
+void vueGlobaleCaisses(Scene &s) {
+    DatabaseService &db = DatabaseService::instance();
+    db.query(u"UPDATE caisses SET verrouillee_par = 2, verrouillee_depuis = NOW() WHERE id = 2"_s);
+    auto *d = new DialogCadre(s.fenetre);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *auth = new AuthService(db, d);
+    if (!auth->connecter(u"gerante"_s, u"capture1"_s).success)
+        qFatal("captures: connexion de gerante refusée");
+    // They outlive every capture: the tab holds them by reference.
+    static CaisseService caisse(db);
+    static ParametresService parametres(db);
+    auto *l = new QVBoxLayout(d);
+    l->addWidget(new EnCoursTab(caisse, parametres, *auth));
+    QObject::connect(d, &QObject::destroyed, [] {
+        DatabaseService::instance().query(u"UPDATE caisses SET verrouillee_par = NULL, "
+                                          "verrouillee_depuis = NULL WHERE id = 2"_s);
+    });
+    d->resize(qMin(1000, s.fenetre->width() - 40), 460);
+    d->show();
+}
+
+void apercu(ActionDocument &doc) {
+    doc.choisir = [](const QString &, const QString &) { return u"apercu"_s; };
 }
 
 } // namespace
@@ -339,6 +381,48 @@ QList<Capture> RegistreCaptures::tableau() {
              h->_toucherLigne(0);
          }},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
+        {u"caisse-vue-globale"_s, 11, 0, vueGlobaleCaisses},
+        {u"caisse-bloquee"_s, 11, 0,
+         [](Scene &s) { ongletArrets<EnCoursTab>(s, 0)->_bloquerCaisse(); }},
+        {u"caisse-comptage"_s, 11, 0,
+         [](Scene &s) {
+             EnCoursTab *t = ongletArrets<EnCoursTab>(s, 0);
+             t->_bloquerCaisse();
+             dansDialogue([](QDialog *d) {
+                 taper(d, u"especes"_s, u"150000"_s);
+                 taper(d, u"mobile"_s, u"0"_s);
+             });
+             t->_faireLArret();
+         },
+         500},
+        {u"caisse-historique-colonnes"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             for (const QString &cle : {u"carte"_s, u"cheque"_s, u"caisse"_s})
+                 t->_setColonneVisible(cle, false);
+             t->_showGestionColonnes();
+         }},
+        {u"caisse-historique-detail"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             for (const QString &cle : {u"carte"_s, u"cheque"_s, u"caisse"_s})
+                 t->_setColonneVisible(cle, true);
+             t->_ouvrirDetail(t->arrets().at(1));
+         }},
+        {u"caisse-apercu-arret"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             apercu(t->document());
+             t->_imprimerArretHistorique(t->arrets().at(1));
+         },
+         1200},
+        {u"caisse-apercu-liste"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             apercu(t->document());
+             t->_imprimerListe();
+         },
+         1200},
         {u"flux-apercu"_s, 10, 5,
          [](Scene &s) {
              auto *t =

@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 
 DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *parent,
-                                             const QString &titre)
+                                             const QString &titre, const QString &annuler)
     : DialogCadre(parent) {
     setWindowTitle(titre);
     auto *l = new QVBoxLayout(this);
@@ -33,15 +33,15 @@ DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *pare
         });
         boutons->addWidget(b);
     };
-    bouton(u"Annuler"_s, QString(), false);
+    bouton(annuler, QString(), false);
     bouton(u"Aperçu"_s, u"apercu"_s, false);
     bouton(u"Imprimer"_s, u"imprimer"_s, true);
     l->addLayout(boutons);
 }
 
-QString DialogChoixImpression::demander(QWidget *parent, const QString &texte,
-                                        const QString &titre) {
-    DialogChoixImpression d(texte, parent, titre);
+QString DialogChoixImpression::demander(QWidget *parent, const QString &texte, const QString &titre,
+                                        const QString &annuler) {
+    DialogChoixImpression d(texte, parent, titre, annuler);
     d.exec();
     return d.choix();
 }

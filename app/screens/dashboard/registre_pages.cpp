@@ -8,6 +8,7 @@
 #include "screens/aide/contact_screen.h"
 #include "screens/aide/manuel_data.h"
 #include "screens/aide/manuel_screen.h"
+#include "screens/caisse/caisse_arrets_screen.h"
 #include "screens/caisse/depenses_caisse_screen.h"
 #include "screens/caisse/rapport_journalier_tab.h"
 #include "screens/caisse/versement_bancaire_screen.h"
@@ -189,7 +190,10 @@ QList<EntreePage> construire() {
                                                        *c.services.auth);
                    }),
         // Every other tab shows the closings page, under the key of tab 0.
-        pageCaisse(kAutres, 0, "CaisseArretsScreen", CadrePage::carte(L::Pleine, 1100, H::Contenu)),
+        EntreePage{
+            Page::Caisse, kAutres, QStringLiteral("CaisseArretsScreen"),
+            QStringLiteral("nav_11_0_{g}"), false, CadrePage::carte(L::Pleine, 1100, H::Contenu),
+            [](const ContextePage &c) -> QWidget * { return new CaisseArretsScreen(c.services); }},
         EntreePage{Page::Donnees, kAutres, QStringLiteral("DonneesScreen"),
                    QStringLiteral("nav_12_{g}"), true, CadrePage::zoneEntiere(),
                    [](const ContextePage &c) -> QWidget * {

@@ -7,6 +7,7 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "models/row_reader.h"
 #include "services/auth_service.h"
 #include "services/parametres_service.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -90,13 +90,7 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     racine->addLayout(filtres);
 
     _pile = new QStackedWidget;
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     auto *vide = new QLabel(u"Aucune vente trouvée"_s);
     vide->setAlignment(Qt::AlignCenter);
     vide->setStyleSheet(u"color: gray; font-style: italic;"_s);

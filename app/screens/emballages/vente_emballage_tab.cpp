@@ -8,6 +8,7 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "screens/shared/caisse_requise_view.h"
 #include "services/auth_service.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -122,13 +122,7 @@ VenteEmballageTab::VenteEmballageTab(const ServicesPartages &services,
     racine->setContentsMargins(0, 0, 0, 0);
     _pile = new QStackedWidget;
     racine->addWidget(_pile);
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     _pile->addWidget(new CaisseRequiseView);
     _pile->addWidget(construireFormulaire());
     _charger();

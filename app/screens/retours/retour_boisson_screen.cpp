@@ -6,6 +6,7 @@
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "screens/shared/caisse_requise_view.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
@@ -93,13 +93,7 @@ RetourBoissonScreen::RetourBoissonScreen(const ServicesPartages &services, QWidg
     racine->setContentsMargins(0, 0, 0, 0);
     _pile = new QStackedWidget;
     racine->addWidget(_pile);
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     _pile->addWidget(new CaisseRequiseView);
 
     auto *page = new QWidget;
@@ -203,22 +197,7 @@ QWidget *RetourBoissonScreen::construireCatalogue() {
     v->addWidget(_rechercheCtrl);
     _catalogueModel = new CatalogueVenteModel(this);
     _catalogueModel->setPrix([](const StockProduit &p) { return p.pvStandard; });
-    _catalogueVue = new QTableView;
-    _catalogueVue->setModel(_catalogueModel);
-    _catalogueVue->setSelectionMode(QAbstractItemView::NoSelection);
-    _catalogueVue->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _catalogueVue->setAlternatingRowColors(true);
-    _catalogueVue->verticalHeader()->hide();
-    _catalogueVue->verticalHeader()->setDefaultSectionSize(34);
-    _catalogueVue->setShowGrid(false);
-    _catalogueVue->setWordWrap(false);
-    _catalogueVue->setTextElideMode(Qt::ElideRight);
-    auto *entete = _catalogueVue->horizontalHeader();
-    entete->setSectionResizeMode(CatalogueVenteModel::Nom, QHeaderView::Stretch);
-    entete->setSectionResizeMode(CatalogueVenteModel::Prix, QHeaderView::Fixed);
-    entete->setSectionResizeMode(CatalogueVenteModel::Stock, QHeaderView::Fixed);
-    entete->resizeSection(CatalogueVenteModel::Prix, 80);
-    entete->resizeSection(CatalogueVenteModel::Stock, 60);
+    _catalogueVue = _catalogueModel->creerVue();
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(u"Aucun produit"_s);
     _catalogueVide->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,8 @@
 #include "core/utils/formatters.h"
 
 #include <QFont>
+#include <QHeaderView>
+#include <QTableView>
 
 CatalogueVenteModel::CatalogueVenteModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -108,4 +110,24 @@ QVariant CatalogueVenteModel::headerData(int section, Qt::Orientation orientatio
                    : section == Stock ? Qt::AlignCenter
                                       : Qt::AlignLeft | Qt::AlignVCenter);
     return {};
+}
+
+QTableView *CatalogueVenteModel::creerVue() {
+    auto *vue = new QTableView;
+    vue->setModel(this);
+    vue->setSelectionMode(QAbstractItemView::NoSelection);
+    vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vue->setAlternatingRowColors(true);
+    vue->verticalHeader()->hide();
+    vue->verticalHeader()->setDefaultSectionSize(34);
+    vue->setShowGrid(false);
+    vue->setWordWrap(false);
+    vue->setTextElideMode(Qt::ElideRight);
+    auto *entete = vue->horizontalHeader();
+    entete->setSectionResizeMode(Nom, QHeaderView::Stretch);
+    entete->setSectionResizeMode(Prix, QHeaderView::Fixed);
+    entete->setSectionResizeMode(Stock, QHeaderView::Fixed);
+    entete->resizeSection(Prix, 80);
+    entete->resizeSection(Stock, 60);
+    return vue;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QTableView;
+
 // The sale screens' catalogue: the products matching the search, with the price proposed to
 // the selected customer and the stock. Names are lower-cased once per load, so a keystroke
 // only scans strings.
@@ -25,6 +27,9 @@ public:
     void setSelectionne(int produitId);
     // Prices follow the customer.
     void prixModifies();
+
+    // The table the catalogue is shown in, as every counter screen lays it out.
+    QTableView *creerVue();
 
     const StockProduit &produit(int row) const { return _produits.at(_visibles.at(row)); }
 

@@ -7,9 +7,11 @@
 #include "core/utils/montant_formatter.h"
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/champ_montant.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "models/caisse_verrouillee_exception.h"
@@ -32,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -60,38 +61,10 @@ QLabel *petit(const QString &texte) {
     return l;
 }
 
-// Keeps a field's suffix label at its right end as the field is resized.
-class SuffixeChamp : public QObject {
-public:
-    SuffixeChamp(QLineEdit *champ, const QString &texte) : QObject(champ), _champ(champ) {
-        _label = new QLabel(texte, champ);
-        _label->setStyleSheet(QStringLiteral("color: gray; font-size: 10px; background: "
-                                             "transparent;"));
-        _label->adjustSize();
-        champ->setTextMargins(0, 0, _label->width() + 6, 0);
-        champ->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            _label->move(_champ->width() - _label->width() - 6,
-                         (_champ->height() - _label->height()) / 2);
-        return false;
-    }
-
-private:
-    QLineEdit *_champ;
-    QLabel *_label;
-};
-
-// A money field: digits only, grouped while typing, right-aligned, "FCFA" after it.
+// A money field of the sale screens: no placeholder, the footer shows what it expects.
 QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
-    auto *e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
-    MontantFormatter::attach(e);
-    if (!suffixe.isEmpty())
-        new SuffixeChamp(e, suffixe);
+    QLineEdit *e = ChampMontant::creer(suffixe);
+    e->setPlaceholderText(QString());
     return e;
 }
 
@@ -144,15 +117,7 @@ void EcranVente::construire() {
     _pile = new QStackedWidget;
     racine->addWidget(_pile);
 
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addStretch();
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    lc->addStretch();
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     _pile->addWidget(new CaisseRequiseView);
 
     auto *page = new QWidget;
@@ -338,22 +303,7 @@ QWidget *EcranVente::construireCatalogue() {
     v->addWidget(_recherche);
     _catalogueModel = new CatalogueVenteModel(this);
     _catalogueModel->setPrix([this](const StockProduit &p) { return _panier.prixPourType(p); });
-    _catalogueVue = new QTableView;
-    _catalogueVue->setModel(_catalogueModel);
-    _catalogueVue->setSelectionMode(QAbstractItemView::NoSelection);
-    _catalogueVue->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _catalogueVue->setAlternatingRowColors(true);
-    _catalogueVue->verticalHeader()->hide();
-    _catalogueVue->verticalHeader()->setDefaultSectionSize(34);
-    _catalogueVue->setShowGrid(false);
-    _catalogueVue->setWordWrap(false);
-    _catalogueVue->setTextElideMode(Qt::ElideRight);
-    auto *entete = _catalogueVue->horizontalHeader();
-    entete->setSectionResizeMode(CatalogueVenteModel::Nom, QHeaderView::Stretch);
-    entete->setSectionResizeMode(CatalogueVenteModel::Prix, QHeaderView::Fixed);
-    entete->setSectionResizeMode(CatalogueVenteModel::Stock, QHeaderView::Fixed);
-    entete->resizeSection(CatalogueVenteModel::Prix, 80);
-    entete->resizeSection(CatalogueVenteModel::Stock, 60);
+    _catalogueVue = _catalogueModel->creerVue();
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
     _catalogueVide->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_montant.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/shared/caisse_requise_view.h"
 #include "services/auth_service.h"
@@ -122,15 +123,7 @@ void EcranVersement::construire() {
     _pile = new QStackedWidget;
     racine->addWidget(_pile);
 
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addStretch();
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    lc->addStretch();
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     _pile->addWidget(new CaisseRequiseView);
 
     auto *page = new QWidget;

@@ -6,6 +6,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/entete_groupes.h"
+#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/versements/historique_versements_model.h"
 #include "services/auth_service.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -102,15 +102,7 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _interdit->setStyleSheet(u"color: gray; font-style: italic;"_s);
 
     _pile = new QStackedWidget;
-    auto *chargement = new QWidget;
-    auto *lc = new QVBoxLayout(chargement);
-    auto *barre = new QProgressBar;
-    barre->setRange(0, 0);
-    barre->setMaximumWidth(200);
-    lc->addStretch();
-    lc->addWidget(barre, 0, Qt::AlignCenter);
-    lc->addStretch();
-    _pile->addWidget(chargement);
+    _pile->addWidget(new IndicateurChargement);
     _model = new HistoriqueVersementsModel(this);
     _table = new QTableView;
     _table->setObjectName(u"tableVersements"_s);

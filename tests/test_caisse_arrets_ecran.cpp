@@ -1,0 +1,420 @@
+// The cash-closing page against the real server, driven offscreen: lock, count, close and the
+// print offer of the current tab; the managers' release of a lock left on another register;
+// the history with its hidden columns, detail, reprint and cancellation; the closing and list
+// documents read back.
+#include "core/theme/app_theme.h"
+#include "core/widgets/snack_bar.h"
+#include "models/config_cave.h"
+#include "screens/caisse/arret_pdf.h"
+#include "screens/caisse/caisse_arrets_screen.h"
+#include "screens/caisse/dialog_arret.h"
+#include "screens/caisse/dialog_detail_arret.h"
+#include "screens/caisse/en_cours_tab.h"
+#include "screens/caisse/historique_arrets_pdf.h"
+#include "screens/caisse/historique_arrets_tab.h"
+#include "services/auth_service.h"
+#include "services/caisse_service.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/pdf_lu.h"
+#include "support/session_test.h"
+#include "support/test_database.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using DonneesComptoir::valeur;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
+    return db().query(texte, valeurs);
+}
+
+QString snack(const QWidget *ecran) {
+    const auto bars = ecran->findChildren<SnackBar *>();
+    return bars.isEmpty() ? QString() : bars.last()->texte();
+}
+
+// The text of a PDF's first page as read back, amounts without their grouping spaces (the
+// reader gives the narrow ones as a blank or as nothing, depending on the font).
+QString texte(const QByteArray &pdf) {
+    PdfLu lu(pdf);
+    QString t = lu.texte(0);
+    static const QRegularExpression groupe(u"(\\d)[ \\x{202F}\\x{00A0}](?=\\d{3}\\b)"_s);
+    t.replace(groupe, u"\\1"_s);
+    return t;
+}
+
+int arret(int caisse, const QString &quand, const QVariantMap &autres = {}) {
+    QVariantMap v{{u"c"_s, caisse}, {u"q"_s, quand}};
+    v.insert(autres);
+    return int(
+        sql(u"INSERT INTO caisses_arrets (caisse_id, created_at, periode_debut, periode_fin, "
+            "net_systeme, cnt_especes, sys_mobile, cnt_mobile, sys_virement, agent_texte, "
+            "notes) VALUES (:c, :q, :q, :q, :net, :cnt, :mob, :cmob, :vir, :agent, :notes)"_s,
+            [&] {
+                QVariantMap p = v;
+                for (const QString &k : {u"net"_s, u"cnt"_s, u"mob"_s, u"cmob"_s, u"vir"_s})
+                    if (!p.contains(k))
+                        p.insert(k, 0);
+                if (!p.contains(u"agent"_s))
+                    p.insert(u"agent"_s, QVariant());
+                if (!p.contains(u"notes"_s))
+                    p.insert(u"notes"_s, QVariant());
+                return p;
+            }())
+            .lastInsertId);
+}
+
+} // namespace
+
+class TestCaisseArretsEcran : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<CaisseService> service;
+    std::unique_ptr<ParametresService> parametres;
+    // The print offers answered: their titles and texts, and the documents previewed.
+    QStringList offres;
+    QList<QByteArray> apercus;
+    QString reponse = u"apercu"_s;
+
+    void brancher(ActionDocument &doc) {
+        doc.choisir = [this](const QString &t, const QString &titre) {
+            offres << titre + u": "_s + t;
+            return reponse;
+        };
+        doc.montrerApercu = [this](const DocumentImprimable &d, const QByteArray &) {
+            apercus << d.construire(d.format, d.paysage);
+        };
+        doc.imprimerDirectement = [this](const QByteArray &pdf, const QString &nom) {
+            offres << u"imprime: "_s + nom;
+            apercus << pdf;
+        };
+    }
+
+    int connecter(const QString &role, std::optional<int> caisse) {
+        auth = std::make_unique<AuthService>(db());
+        service = std::make_unique<CaisseService>(db());
+        parametres = std::make_unique<ParametresService>(db());
+        return SessionTest::ouvrir(
+            *auth, {.nom = u"Diallo"_s, .prenom = u"Awa"_s, .role = role, .caisseId = caisse});
+    }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(u"korvanel-tests"_s);
+        QCoreApplication::setApplicationName(u"caisse_arrets_ecran"_s);
+        TestDatabase::preparer(u"caisse_arrets_ecran"_s);
+        AppTheme::light().apply();
+    }
+
+    void init() {
+        TestDatabase::vider();
+        QSettings().clear();
+        offres.clear();
+        apercus.clear();
+        reponse = u"apercu"_s;
+    }
+
+    // Lock → count → close → print offer → history → detail → reprint → cancel.
+    void parcoursComplet() {
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int moi = connecter(u"admin"_s, c);
+        sql(u"INSERT INTO folios (caisse_id, montant_especes, montant_mobile) "
+            "VALUES (:c, 10000, 2000)"_s,
+            {{u"c"_s, c}});
+        EnCoursTab tab(*service, *parametres, *auth);
+        brancher(tab.document());
+        tab.resize(1280, 800);
+        QCOMPARE(tab.findChild<QLabel *>(u"depuis"_s)->text(),
+                 u"Aucun arrêt précédent — depuis le debut"_s);
+        QCOMPARE(tab.findChild<QPushButton *>(u"bloquer"_s)->text(), u"Bloquer Comptoir"_s);
+        QVERIFY(!tab.findChild<QPushButton *>(u"faireArret"_s));
+
+        tab._bloquerCaisse();
+        QVERIFY(tab.bloqueeParMoi());
+        QCOMPARE(valeur(u"SELECT verrouillee_par FROM caisses"_s).toInt(), moi);
+        QCoreApplication::processEvents();
+        QPushButton *faire = nullptr;
+        for (QPushButton *b : tab.findChildren<QPushButton *>(u"faireArret"_s))
+            faire = b;
+        QVERIFY(faire && faire->isEnabled());
+
+        bool ouvert = false;
+        tab.ouvrirDialogArret = [&](DialogArret &d) {
+            ouvert = true;
+            d.findChild<QLineEdit *>(u"especes"_s)->setText(u"9 500"_s);
+            d.findChild<QLineEdit *>(u"mobile"_s)->setText(u"2000"_s);
+            QCOMPARE(d.findChild<QLabel *>(u"ecart_especes"_s)->text(), u"-500\u00a0FCFA"_s);
+            QCOMPARE(d.findChild<QLabel *>(u"ecart_mobile"_s)->text().left(2), u"+0"_s);
+            QVERIFY(d.findChild<QLabel *>(u"ecart_carte"_s)->text().isEmpty());
+            d.findChild<QPlainTextEdit *>(u"notes"_s)->setPlainText(u"  billet abîmé  "_s);
+            d._confirmer();
+        };
+        tab._faireLArret();
+        QVERIFY(ouvert);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM caisses_arrets"_s).toInt(), 1);
+        QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
+        QVERIFY(!tab.bloqueeParMoi());
+        QCOMPARE(snack(&tab), u"Arret de caisse enregistre"_s);
+        QCOMPARE(offres.size(), 1);
+        QVERIFY(offres.first().startsWith(u"Impression arrêt: Arrêt du "_s));
+        QCOMPARE(apercus.size(), 1);
+        const QString doc = texte(apercus.first());
+        for (const QString &attendu :
+             {u"ARRÊT DE CAISSE"_s, u"Agent : Awa Diallo"_s, u"RÉSUMÉ SYSTÈME"_s, u"NET SYSTEME"_s,
+              u"12000 FCFA"_s, u"COMPTAGE PHYSIQUE"_s, u"-500 FCFA"_s, u"+0 FCFA"_s, u"NOTES"_s,
+              u"billet abîmé"_s, u"Imprimé le "_s})
+            QVERIFY2(doc.contains(attendu), qPrintable(attendu + u" dans "_s + doc));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tab.findChild<QLabel *>(u"depuis"_s)->text().startsWith(u"Depuis le "_s));
+
+        HistoriqueArretsTab historique(*service, *parametres, *auth);
+        brancher(historique.document());
+        QCOMPARE(historique.arrets().size(), 1);
+        const ArretHistorique a = historique.arrets().first();
+        QCOMPARE(a.notes, u"billet abîmé"_s);
+        QStringList boutons;
+        DialogDetailArret::Choix choix = DialogDetailArret::Choix::Reimprimer;
+        historique.ouvrirDialogDetail = [&](DialogDetailArret &d) {
+            boutons.clear();
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                boutons << b->objectName();
+            d.findChild<QPushButton *>(choix == DialogDetailArret::Choix::Reimprimer
+                                           ? u"reimprimer"_s
+                                           : u"annulerArret"_s)
+                ->click();
+        };
+        historique._ouvrirDetail(a);
+        QCOMPARE(boutons, (QStringList{u"fermer"_s, u"annulerArret"_s, u"reimprimer"_s}));
+        QCOMPARE(apercus.size(), 2);
+        const QString reimpression = texte(apercus.last());
+        QVERIFY(reimpression.contains(u"Retours espèces"_s));
+        QVERIFY(reimpression.contains(u"Agent : Diallo — Caisse : Comptoir"_s));
+        QVERIFY(reimpression.contains(u"Période : "_s));
+
+        historique._imprimerListe();
+        QCOMPARE(apercus.size(), 3);
+        QVERIFY(offres.last().startsWith(u"Impression: 1 arrêt(s) — "_s));
+        const QString liste = texte(apercus.last());
+        QVERIFY(liste.contains(u"HISTORIQUE ARRÊTS DE CAISSE"_s));
+        QVERIFY(liste.contains(u"TOTAUX"_s));
+        QCOMPARE(PdfLu(apercus.last()).taille(0).width() > 800, true);
+
+        choix = DialogDetailArret::Choix::Annuler;
+        QString question;
+        historique.confirmer = [&](const DialogConfirmation::Question &q) {
+            question = q.titre + u" | "_s + q.oui;
+            return true;
+        };
+        historique._ouvrirDetail(a);
+        QCOMPARE(question, u"Annuler cet arrêt ? | Oui, annuler"_s);
+        QCOMPARE(valeur(u"SELECT statut FROM caisses_arrets"_s).toString(), u"annule"_s);
+        QCOMPARE(snack(&historique), u"Arrêt annulé."_s);
+        QVERIFY(historique.arrets().isEmpty());
+        // The cancelled period is open again.
+        tab._charger();
+        QCOMPARE(tab.totaux()->ventes, 12000.0);
+    }
+
+    // A cashier without a register of their own: a lock left by someone else on one register
+    // is shown, and released by a manager after a confirmation.
+    void vueGlobaleEtLiberation() {
+        const int a = DonneesTest::caisse({.nom = u"Caisse A"_s});
+        const int b = DonneesTest::caisse({.nom = u"Caisse B"_s});
+        DonneesTest::caisse({.nom = u"Fermée"_s, .actif = false});
+        const int autre = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        sql(u"UPDATE caisses SET verrouillee_par = :u, verrouillee_depuis = NOW() WHERE id = :c"_s,
+            {{u"u"_s, autre}, {u"c"_s, b}});
+        connecter(u"gerant"_s, std::nullopt);
+        EnCoursTab tab(*service, *parametres, *auth);
+        tab.resize(1280, 800);
+        QCOMPARE(tab.caissesActives().size(), 2);
+        QVERIFY(tab.findChild<QWidget *>(u"vueGlobale"_s));
+        QVERIFY(tab.findChild<QPushButton *>(u"carteCaisse_%1"_s.arg(a)));
+        QVERIFY(!tab.findChild<QPushButton *>(u"liberer_%1"_s.arg(a)));
+        QString question;
+        tab.confirmer = [&](const DialogConfirmation::Question &q) {
+            question = q.texte;
+            return true;
+        };
+        tab.findChild<QPushButton *>(u"liberer_%1"_s.arg(b))->click();
+        QVERIFY(question.contains(u"Koffi"_s));
+        QVERIFY(
+            valeur(u"SELECT verrouillee_par FROM caisses WHERE id = :c"_s, {{u"c"_s, b}}).isNull());
+
+        // Locking one register then going back to the overview releases it.
+        tab._selectionnerCaisse(a);
+        QVERIFY(tab.findChild<QPushButton *>(u"vueGlobaleBouton"_s));
+        tab._bloquerCaisse();
+        QVERIFY(tab.bloqueeParMoi());
+        tab._selectionnerCaisse(std::nullopt);
+        QVERIFY(
+            valeur(u"SELECT verrouillee_par FROM caisses WHERE id = :c"_s, {{u"c"_s, a}}).isNull());
+    }
+
+    // Leaving the page while locked releases the lock; "Historique" only with its right.
+    void pageEtOnglets() {
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        connecter(u"caissier"_s, c);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
+        {
+            CaisseArretsScreen ecran(partages);
+            QCOMPARE(ecran.onglets()->count(), 1);
+            auto *tab = qobject_cast<EnCoursTab *>(ecran.contenu());
+            QVERIFY(tab);
+            tab->_bloquerCaisse();
+            QVERIFY(!valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
+        }
+        QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
+        connecter(u"admin"_s, c);
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
+        CaisseArretsScreen ecran(partages);
+        QCOMPARE(ecran.onglets()->count(), 2);
+        auto *tab = qobject_cast<EnCoursTab *>(ecran.contenu());
+        tab->_bloquerCaisse();
+        ecran.onglets()->setCurrentIndex(1);
+        QVERIFY(qobject_cast<HistoriqueArretsTab *>(ecran.contenu()));
+        QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
+    }
+
+    void colonnesMasquees() {
+        connecter(u"admin"_s, std::nullopt);
+        QSettings().setValue(QLatin1String(HistoriqueArretsTab::kCleColonnes),
+                             QStringList{u"mobile"_s, u"mobile"_s, u"inconnue"_s});
+        HistoriqueArretsTab tab(*service, *parametres, *auth);
+        QCOMPARE(tab.colonnesMasquees(), QStringList{u"mobile"_s});
+        QVERIFY(tab.table()->isColumnHidden(HistoriqueArretsTab::ColMobile));
+        tab._setColonneVisible(u"agent"_s, false);
+        tab._setColonneVisible(u"mobile"_s, true);
+        QCOMPARE(QSettings().value(QLatin1String(HistoriqueArretsTab::kCleColonnes)).toStringList(),
+                 QStringList{u"agent"_s});
+        QVERIFY(tab.pied()->isColumnHidden(HistoriqueArretsTab::ColAgent));
+        QVERIFY(!tab.table()->isColumnHidden(HistoriqueArretsTab::ColMobile));
+        for (const QString &cle :
+             {u"especes"_s, u"mobile"_s, u"carte"_s, u"virement"_s, u"cheque"_s, u"caisse"_s})
+            tab._setColonneVisible(cle, false);
+        QCOMPARE(tab._tableWidth(), 548);
+    }
+
+    // The newest active closing of each register among those listed, and who may cancel.
+    void dernierActifEtDroits() {
+        const int a = DonneesTest::caisse({.nom = u"A"_s});
+        const int b = DonneesTest::caisse({.nom = u"B"_s});
+        const int a1 = arret(a, u"2026-01-10 08:00:00"_s);
+        const int a2 = arret(a, u"2026-01-10 09:00:00"_s);
+        const int b1 = arret(b, u"2026-01-10 10:00:00"_s);
+        connecter(u"caissier"_s, std::nullopt);
+        HistoriqueArretsTab tab(*service, *parametres, *auth);
+        tab.setPeriode(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        tab._charger();
+        QCOMPARE(tab.arrets().size(), 3);
+        QHash<int, bool> dernier;
+        for (const ArretHistorique &x : tab.arrets())
+            dernier.insert(x.id, tab._estDernierActif(x));
+        QCOMPARE(dernier.value(a1), false);
+        QCOMPARE(dernier.value(a2), true);
+        QCOMPARE(dernier.value(b1), true);
+        // A cashier who did not make it sees no cancellation.
+        QStringList boutons;
+        tab.ouvrirDialogDetail = [&](DialogDetailArret &d) {
+            for (QPushButton *x : d.findChildren<QPushButton *>())
+                boutons << x->objectName();
+        };
+        tab._ouvrirDetail(tab.arrets().first());
+        QCOMPARE(boutons, (QStringList{u"fermer"_s, u"reimprimer"_s}));
+    }
+
+    // The detail's gaps come from the stored figures: cash against the expected net cash.
+    void detailEcarts() {
+        ArretHistorique a;
+        a.id = 7;
+        a.netSysteme = 10000;
+        a.sysEspeces = 12000;
+        a.cntEspeces = 10000;
+        a.sysMobile = 500;
+        a.cntMobile = 400;
+        a.agentNom = u"Koffi"_s;
+        DialogDetailArret d(a, true, false);
+        QStringList ecarts;
+        for (QLabel *l : d.findChildren<QLabel *>(u"ecart"_s))
+            ecarts << l->text().replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+        QCOMPARE(ecarts, (QStringList{u"+0 FCFA"_s, u"-100 FCFA"_s, u"+0 FCFA"_s, u"+0 FCFA"_s}));
+        QVERIFY(d.findChild<QWidget *>(u"puceAgent"_s));
+        QVERIFY(!d.findChild<QWidget *>(u"puceCaisse"_s));
+        QVERIFY(!d.findChild<QPushButton *>(u"annulerArret"_s));
+        QVERIFY(!d.findChild<QLabel *>(u"notes"_s));
+    }
+
+    void documentArret_data() {
+        QTest::addColumn<bool>("grand");
+        QTest::addColumn<double>("largeur");
+        QTest::newRow("A4") << true << 595.0;
+        QTest::newRow("A5") << false << 419.0;
+    }
+    void documentArret() {
+        QFETCH(bool, grand);
+        QFETCH(double, largeur);
+        ArretSnapshot s;
+        s.data.folioEspeces = 5000;
+        s.data.virement = 10000;
+        s.especes = 5000;
+        s.date = QDateTime(QDate(2026, 3, 2), QTime(18, 5));
+        ConfigCave cave;
+        cave.nom = u"Cave Test"_s;
+        cave.ville = u"Lomé"_s;
+        const QByteArray pdf = ArretPdf::arret(s, cave, grand);
+        PdfLu lu(pdf);
+        QCOMPARE(lu.pages(), 1);
+        QCOMPARE(qRound(lu.taille(0).width()), qRound(largeur + (grand ? 0.28 : 0.53)));
+        const QString t = texte(pdf);
+        QVERIFY(t.contains(u"CAVE TEST"_s));
+        QVERIFY(!t.contains(u"Lomé"_s)); // no address: no address line
+        QVERIFY(t.contains(u"Agent : -"_s));
+        QVERIFY(t.contains(u"Date : 02/03/2026 18:05"_s));
+        QVERIFY(t.contains(u"+0 FCFA"_s));
+        QVERIFY(!t.contains(u"NOTES"_s));
+        QVERIFY(t.contains(u"15000 FCFA"_s)); // the net total, transfers included
+    }
+
+    void listeUneLigne() {
+        ArretHistorique a;
+        a.createdAt = QDateTime(QDate(2026, 3, 2), QTime(18, 5));
+        a.netSysteme = 3000;
+        a.cntEspeces = 3000;
+        a.sysVirement = 1000;
+        a.sysEspeces = 3500;
+        const QString t = texte(HistoriqueArretsPdf::liste({a}, QDate(2026, 3, 1),
+                                                           QDate(2026, 3, 31), ConfigCave(), true));
+        QVERIFY(t.contains(u"Du 01/03/2026 au 31/03/2026"_s));
+        QVERIFY(t.contains(u"02/03/2026 18:05"_s));
+        QCOMPARE(t.count(u"3500"_s), 2); // the row and the totals
+        QCOMPARE(t.count(u"4000"_s), 4); // system and counted totals, transfers on both sides
+        QVERIFY(t.contains(u"+0"_s));
+        QCOMPARE(t.count(u"-"_s) >= 2, true);
+    }
+};
+
+QTEST_MAIN(TestCaisseArretsEcran)
+#include "test_caisse_arrets_ecran.moc"
