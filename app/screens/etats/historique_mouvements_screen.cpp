@@ -346,7 +346,9 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
         _nomClient->setText(c.nom);
         _ardoise->setText(u"Ardoise : "_s + Formatters::montant(c.solde));
         _ardoise->setStyleSheet(
-            u"color: %1; font-weight: bold;"_s.arg(couleurSolde(c.solde).name()));
+            u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+            "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
+                couleurSolde(c.solde).name()));
         _consigne->setText(u"Consigne : "_s + Formatters::montant(c.consigne));
     }
     QList<QStringList> lignes;
