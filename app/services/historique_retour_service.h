@@ -62,8 +62,7 @@ public:
 
     // The returns of the period (days only, both included), newest first; `statut` is
     // "tous", "actif" or "annule". Empty on failure (logged).
-    QList<RetourHistorique> getRetours(const QDate &debut, const QDate &fin,
-                                       const QString &statut);
+    QList<RetourHistorique> getRetours(const QDate &debut, const QDate &fin, const QString &statut);
 
     // Cancels the return in the name of `userId` (its author, or a super_admin, admin or
     // gerant): the stock goes back down, the customer gets back the packaging and the
