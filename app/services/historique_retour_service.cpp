@@ -111,7 +111,11 @@ QList<RetourHistorique> HistoriqueRetourService::getRetours(const QDate &debut, 
                 valeurs.insert(u"statut"_s, statut);
             }
             const QList<Row> rows =
-                _db.query(u"SELECT rb.*, COALESCE(t.nom, '') AS produit_nom, "
+                _db.query(u"SELECT rb.id, rb.quantite, rb.prix_unitaire, rb.montant, "
+                          u"rb.montant_compte, "
+                          "rb.montant_especes, rb.montant_mobile, rb.montant_carte, "
+                          "rb.montant_virement, rb.montant_cheque, rb.cree_par, rb.statut, "
+                          "rb.retour_id, rb.created_at, COALESCE(t.nom, '') AS produit_nom, "
                           "COALESCE(t.unite, 'unité') AS produit_unite, COALESCE(c.nom, "
                           "'Client de passage') AS client_nom, COALESCE(CONCAT(u.prenom, ' ', "
                           "u.nom), '') AS user_nom FROM retour_boisson rb LEFT JOIN tarifs t ON "
