@@ -2,6 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/mise_en_page_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
 
@@ -35,37 +36,6 @@ CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
     c.taille = taille;
     c.gras = gras;
     return c;
-}
-
-// A table without frame or padding, for the rows that only place texts.
-TablePdf rangee(qreal taille) {
-    TablePdf t;
-    StyleTablePdf &s = t.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    s.texte = kNoir;
-    s.taillePolice = taille;
-    return t;
-}
-
-void letterhead(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
-    doc.texte(c.nom.toUpper(), centre(t.nom, true));
-    if (!c.enteteFacture.isEmpty())
-        doc.espace(4).texte(c.enteteFacture, centre(t.entete));
-    // A town without an address says nothing on its own.
-    if (!c.adresse.isEmpty())
-        doc.espace(3).texte(c.ville.isEmpty() ? c.adresse : c.adresse + u" - "_s + c.ville,
-                            centre(t.entete));
-    QStringList tel;
-    for (const QString &n : {c.telephone, c.mobile1, c.mobile2, c.mobile3})
-        if (!n.isEmpty())
-            tel << n;
-    if (!tel.isEmpty())
-        doc.espace(3).texte(tel.join(u" - "_s), centre(t.entete));
-    doc.espace(6).filet(1.5, kNoir);
 }
 
 QString articles(qsizetype n) {
@@ -145,7 +115,7 @@ void emballages(DocumentPdf &doc, const StockAppro &a, const Tailles &t) {
     StyleTexte titre = centre(t.emballages, true);
     titre.alignement = Qt::AlignLeft;
     doc.texte(u"EMBALLAGES"_s, titre).espace(4);
-    TablePdf table = rangee(t.cellule);
+    TablePdf table = TablePdf::libre(t.cellule);
     table.colonneFixe(110)
         .colonneFixe(60, Qt::AlignHCenter)
         .colonneFixe(60, Qt::AlignHCenter)
@@ -218,19 +188,19 @@ QByteArray BonCommandePdf::generer(const StockAppro &a, const ConfigCave &cave,
     doc.setPolices(loadPdfFont(false), loadPdfFont(true));
     doc.setNumerotation(false);
     doc.setTitre(numero(a.id));
-    letterhead(doc, cave, t);
+    EnteteCavePdf{t.nom, t.entete}.ajouter(doc, cave);
 
     // Title row.
     const QDate jour = QDate::fromString(a.dateCommande.left(10), u"yyyy-MM-dd"_s);
     const QDate date = jour.isValid() ? jour : QDate::currentDate();
-    TablePdf titre = rangee(t.entete);
+    TablePdf titre = TablePdf::libre(t.entete);
     titre.colonne(1).colonne(1, Qt::AlignRight);
     titre.ligne({cellule(recu ? u"FACTURE DE COMMANDE"_s : u"BON DE COMMANDE"_s, t.titre, true),
                  cellule(numero(a.id) + u"  —  "_s + date.toString(u"dd/MM/yyyy"_s), t.entete)});
     doc.espace(6).table(titre);
 
     // Parties.
-    TablePdf parties = rangee(t.cellule);
+    TablePdf parties = TablePdf::libre(t.cellule);
     const QString nom = a.fournisseurNom.isEmpty() ? u"Sans fournisseur"_s : a.fournisseurNom;
     if (a.notes.isEmpty()) {
         parties.colonne(1);

@@ -38,19 +38,6 @@ StyleTexte style(qreal taille, bool gras = false, const QColor &couleur = Qt::bl
     return s;
 }
 
-TablePdf tableLibre(qreal taille) {
-    TablePdf t;
-    StyleTablePdf &s = t.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.texte = Qt::black;
-    s.taillePolice = taille;
-    s.marge = 1;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    return t;
-}
-
 CellulePdf cellule(const QString &texte, qreal taille, bool gras = false,
                    Qt::Alignment a = Qt::AlignLeft) {
     CellulePdf c(texte);
@@ -69,7 +56,7 @@ void blocTitre(DocumentPdf &doc, const FactureEmballageData &d, const Tailles &t
     doc.espace(6).texte(QStringLiteral("FACTURE DE VENTE EMBALLAGES"), style(11, true));
     if (d.annule)
         doc.texte(QStringLiteral("*** ANNULÉE ***"), style(13, true, QColor(0xF4, 0x43, 0x36)));
-    TablePdf bloc = tableLibre(t.normal);
+    TablePdf bloc = TablePdf::libre(t.normal, 1);
     bloc.colonne(1).colonne(1, Qt::AlignRight);
     bloc.ligne({cellule(QStringLiteral("Facture N° :  %1").arg(d.id), t.gras, true),
                 cellule("Date :  " + d.date.toString(QStringLiteral("dd/MM/yyyy HH:mm")), t.normal,
@@ -136,7 +123,7 @@ QList<std::tuple<QString, QString, bool>> lignesTotaux(const FactureEmballageDat
 // height the page has left beyond what they need.
 void pied(DocumentPdf &doc, const FactureEmballageData &d, const Tailles &t) {
     const auto lignes = lignesTotaux(d);
-    TablePdf totaux = tableLibre(t.normal);
+    TablePdf totaux = TablePdf::libre(t.normal, 1);
     totaux.style().marge = 2.5;
     totaux.colonne(1).colonne(0.6, Qt::AlignRight).colonne(0.6, Qt::AlignRight);
     for (const auto &[libelle, valeur, gras] : lignes)
@@ -148,7 +135,7 @@ void pied(DocumentPdf &doc, const FactureEmballageData &d, const Tailles &t) {
          CellulePdf()});
 
     const QString nom = d.caissier.trimmed().isEmpty() ? d.config.signataire : d.caissier;
-    TablePdf signature = tableLibre(t.normal);
+    TablePdf signature = TablePdf::libre(t.normal, 1);
     signature.colonne(2).colonne(1, Qt::AlignHCenter);
     signature.ligne(
         {CellulePdf(), cellule(QStringLiteral("La Caisse"), t.gras, true, Qt::AlignHCenter)});

@@ -59,20 +59,6 @@ StyleTexte style(qreal taille, bool gras = false, Qt::Alignment a = Qt::AlignHCe
     return s;
 }
 
-// A table without borders or fill, for blocks laid out side by side.
-TablePdf tableLibre(qreal taille) {
-    TablePdf t;
-    StyleTablePdf &s = t.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.texte = Qt::black;
-    s.taillePolice = taille;
-    s.marge = 1;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    return t;
-}
-
 CellulePdf cellule(const QString &texte, qreal taille, bool gras = false,
                    Qt::Alignment a = Qt::AlignLeft, int colonnes = 1) {
     CellulePdf c(texte, colonnes);
@@ -99,7 +85,7 @@ void entete(DocumentPdf &doc, const ConfigCave &cave, const Tailles &t) {
 }
 
 void blocVente(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
-    TablePdf bloc = tableLibre(t.normal);
+    TablePdf bloc = TablePdf::libre(t.normal, 1);
     bloc.colonne(1).colonne(1, Qt::AlignRight);
     bloc.ligne({cellule(QStringLiteral("Facture N° :  %1").arg(d.id), t.normal, true),
                 cellule("Date :  " + d.createdAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
@@ -191,7 +177,7 @@ void totaux(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
     }
     rang("Mode : " + libelleMode(d.modePaiement), t.petit, false, QString(), t.petit, false);
 
-    TablePdf table = tableLibre(t.normal);
+    TablePdf table = TablePdf::libre(t.normal, 1);
     table.style().marge = t.apresTotal / 2;
     table.colonneFixe(t.colNom)
         .colonneFixe(t.colQte, Qt::AlignHCenter)
@@ -213,7 +199,7 @@ void totaux(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
 
 void signature(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
     const QString nom = d.caissier.trimmed().isEmpty() ? d.cave.signataire : d.caissier;
-    TablePdf bloc = tableLibre(t.normal);
+    TablePdf bloc = TablePdf::libre(t.normal, 1);
     bloc.colonne(2).colonne(1, Qt::AlignHCenter);
     bloc.ligne(
         {CellulePdf(), cellule(QStringLiteral("La Caisse"), t.normal, true, Qt::AlignHCenter)});

@@ -71,19 +71,6 @@ struct Contenu {
     QString notes;
 };
 
-TablePdf rangee(qreal taille) {
-    TablePdf t;
-    StyleTablePdf &s = t.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 2;
-    s.espaceApres = 2;
-    s.texte = kNoir;
-    s.taillePolice = taille;
-    return t;
-}
-
 void titreSect(DocumentPdf &doc, const QString &texte, const Tailles &t) {
     StyleTexte s;
     s.taille = t.section;
@@ -95,7 +82,7 @@ void titreSect(DocumentPdf &doc, const QString &texte, const Tailles &t) {
 
 void ligne(DocumentPdf &doc, const QString &libelle, double montant, const Tailles &t,
            bool gras = false) {
-    TablePdf r = rangee(t.montant);
+    TablePdf r = TablePdf::libre(t.montant, 0, 2);
     r.colonne(1).colonne(1, Qt::AlignRight);
     CellulePdf a(libelle), b(fcfa(montant));
     a.gras = b.gras = gras;
@@ -103,7 +90,7 @@ void ligne(DocumentPdf &doc, const QString &libelle, double montant, const Taill
 }
 
 void ligneComptage(DocumentPdf &doc, const Comptage &c, const Tailles &t, bool grand) {
-    TablePdf r = rangee(t.montant);
+    TablePdf r = TablePdf::libre(t.montant, 0, 2);
     r.colonne(1)
         .colonneFixe(grand ? 110 : 85, Qt::AlignRight)
         .colonneFixe(10)

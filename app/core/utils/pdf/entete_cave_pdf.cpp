@@ -47,16 +47,8 @@ void EnteteCavePdf::ajouter(DocumentPdf &doc, const ConfigCave &c) const {
 
 TablePdf EnteteCavePdf::ligneGaucheDroite(const CellulePdf &gauche, const CellulePdf &droite,
                                           qreal taille, qreal poidsGauche, qreal poidsDroite) {
-    TablePdf l;
+    TablePdf l = TablePdf::libre(taille);
     l.colonne(poidsGauche).colonne(poidsDroite, Qt::AlignRight);
-    StyleTablePdf &s = l.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    s.texte = Qt::black;
-    s.taillePolice = taille;
     l.ligne({gauche, droite});
     return l;
 }

@@ -363,3 +363,16 @@ void TablePdf::placer(MiseEnPagePdf &mp) const {
     }
     mp.avancer(_style.espaceApres);
 }
+
+TablePdf TablePdf::libre(qreal taillePolice, qreal marge, qreal espace) {
+    TablePdf t;
+    StyleTablePdf &s = t._style;
+    s.bordures = StyleTablePdf::Bordures::Aucune;
+    s.zebre = QColor();
+    s.texte = Qt::black;
+    s.taillePolice = taillePolice;
+    s.marge = marge;
+    s.espaceAvant = espace;
+    s.espaceApres = espace;
+    return t;
+}

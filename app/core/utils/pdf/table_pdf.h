@@ -66,6 +66,10 @@ struct StyleTablePdf {
 // whenever they fit on one.
 class TablePdf {
 public:
+    // A table without borders, fill or space around it, in black: it only places texts side
+    // by side (header blocks, totals, signature lines).
+    static TablePdf libre(qreal taillePolice, qreal marge = 0, qreal espace = 0);
+
     // A column taking a share of the width left by the fixed ones, in proportion to `poids`.
     TablePdf &colonne(qreal poids = 1, Qt::Alignment alignement = Qt::AlignLeft);
     // A column of a fixed width in points.
