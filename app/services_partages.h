@@ -10,6 +10,9 @@ class DepensesService;
 class FournisseurService;
 class HistoriqueVersementsService;
 class HistoriqueVenteService;
+class EtatsVenteService;
+class HistoriqueMouvementsService;
+class HistoriqueRetourService;
 class ExportService;
 class ImportService;
 class LoginDonneesService;
@@ -61,4 +64,7 @@ struct ServicesPartages {
     VersementBancaireService *versementsBancaires = nullptr;
     DepensesService *depenses = nullptr;
     RapportJournalierService *rapportJournalier = nullptr;
+    HistoriqueMouvementsService *historiqueMouvements = nullptr;
+    EtatsVenteService *etatsVente = nullptr;
+    HistoriqueRetourService *historiqueRetour = nullptr;
 };

@@ -88,12 +88,23 @@ void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int 
              {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, delta}});
 }
 
-void ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
-                                         double quantite) {
+double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                           double quantite) {
+    const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
+    const QueryResult r =
+        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
+                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
+                 cles);
+    if (r.isEmpty())
+        return 0.0;
+    const double avant = RowReader::real(r.first(), u"quantite"_s);
+    QVariantMap valeurs = cles;
+    valeurs.insert(u"q"_s, quantite);
     cx.query(u"UPDATE "_s + tableEmballages(type) +
                  u" SET quantite = GREATEST(quantite - :q, 0) WHERE client_id = :id AND "
                  "emballage_id = :eid"_s,
-             {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, quantite}});
+             valeurs);
+    return avant - std::max(avant - quantite, 0.0);
 }
 
 void ComptesTiers::remplacerEmballages(Connexion &cx, TypeCompte type, int id,

@@ -66,8 +66,9 @@ public:
 
     // Lowers the held quantity of one packaging type by `quantite`, never below 0 (goods
     // that come back need not have left with this account); no row, nothing changes.
-    static void retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
-                                      double quantite);
+    // Answers the quantity the holding actually went down by.
+    static double retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                        double quantite);
 
     // The holdings become exactly the non-zero entries of the map.
     static void remplacerEmballages(Connexion &cx, TypeCompte type, int id,

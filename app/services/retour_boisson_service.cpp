@@ -156,9 +156,15 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &r) {
         j.reference = u"RET-"_s + QString::number(id);
         JournalStock::deplacer(cx, j, l.quantite);
 
-        if (r.clientId && l.produit.emballageId)
-            ComptesTiers::retirerEmballageBorne(cx, TypeCompte::Client, *r.clientId,
-                                                *l.produit.emballageId, l.quantite);
+        // What was taken from the holding is kept on the line, so that a cancellation gives
+        // back exactly that, whatever the product's packaging becomes.
+        if (r.clientId && l.produit.emballageId) {
+            const double repris = ComptesTiers::retirerEmballageBorne(
+                cx, TypeCompte::Client, *r.clientId, *l.produit.emballageId, l.quantite);
+            cx.query(u"UPDATE retour_boisson SET emballage_id = :eid, emballage_repris = :q "
+                     "WHERE id = :id"_s,
+                     {{u"eid"_s, *l.produit.emballageId}, {u"q"_s, repris}, {u"id"_s, id}});
+        }
     }
     if (r.montantCompte > 0.0 && r.clientId)
         ComptesTiers::mouvement(cx, TypeCompte::Client, *r.clientId, -r.montantCompte, 0.0);

@@ -8,9 +8,12 @@
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/depenses_service.h"
+#include "services/etats_vente_service.h"
 #include "services/export_service.h"
 #include "services/fournisseur_service.h"
 #include "services/historique_vente_service.h"
+#include "services/historique_mouvements_service.h"
+#include "services/historique_retour_service.h"
 #include "services/historique_versements_service.h"
 #include "services/import_service.h"
 #include "services/login_donnees_service.h"
@@ -53,7 +56,10 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _historiqueVente(std::make_unique<HistoriqueVenteService>(db)),
       _versementsBancaires(std::make_unique<VersementBancaireService>(db, *_auth)),
       _depenses(std::make_unique<DepensesService>(db, *_auth)),
-      _rapportJournalier(std::make_unique<RapportJournalierService>(db)) {
+      _rapportJournalier(std::make_unique<RapportJournalierService>(db)),
+      _historiqueMouvements(std::make_unique<HistoriqueMouvementsService>(db)),
+      _etatsVente(std::make_unique<EtatsVenteService>(db)),
+      _historiqueRetour(std::make_unique<HistoriqueRetourService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -82,6 +88,9 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.versementsBancaires = _versementsBancaires.get();
     _partages.depenses = _depenses.get();
     _partages.rapportJournalier = _rapportJournalier.get();
+    _partages.historiqueMouvements = _historiqueMouvements.get();
+    _partages.etatsVente = _etatsVente.get();
+    _partages.historiqueRetour = _historiqueRetour.get();
 }
 
 Services::~Services() = default;

@@ -62,6 +62,9 @@ public:
     VersementBancaireService &versementsBancaires() { return *_versementsBancaires; }
     DepensesService &depenses() { return *_depenses; }
     RapportJournalierService &rapportJournalier() { return *_rapportJournalier; }
+    HistoriqueMouvementsService &historiqueMouvements() { return *_historiqueMouvements; }
+    EtatsVenteService &etatsVente() { return *_etatsVente; }
+    HistoriqueRetourService &historiqueRetour() { return *_historiqueRetour; }
 
 private:
     DatabaseService &_db;
@@ -92,5 +95,8 @@ private:
     std::unique_ptr<VersementBancaireService> _versementsBancaires;
     std::unique_ptr<DepensesService> _depenses;
     std::unique_ptr<RapportJournalierService> _rapportJournalier;
+    std::unique_ptr<HistoriqueMouvementsService> _historiqueMouvements;
+    std::unique_ptr<EtatsVenteService> _etatsVente;
+    std::unique_ptr<HistoriqueRetourService> _historiqueRetour;
     ServicesPartages _partages;
 };

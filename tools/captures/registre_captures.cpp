@@ -15,6 +15,9 @@
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/emballages/vente_emballage_tab.h"
+#include "screens/etats/etats_vente_screen.h"
+#include "screens/etats/historique_mouvements_screen.h"
+#include "screens/etats/historique_retour_screen.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/commande_directe_tab.h"
@@ -480,5 +483,17 @@ QList<Capture> RegistreCaptures::tableau() {
          },
          1500},
         {u"retour-boisson-panier"_s, 1, 4, remplirRetour},
+        {u"mouvements-client-selection"_s, 1, 10,
+         [](Scene &s) {
+             auto *e = qobject_cast<HistoriqueMouvementsScreen *>(s.page);
+             if (!e->clients().isEmpty())
+                 e->_selectionnerClient(e->clients().first());
+         }},
+        {u"etats-vente-creances"_s, 1, 12,
+         [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(1); }},
+        {u"etats-vente-emballages"_s, 1, 12,
+         [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(3); }},
+        {u"journal-retours-selection"_s, 1, 14,
+         [](Scene &s) { qobject_cast<HistoriqueRetourScreen *>(s.page)->_selectionner(0); }},
     };
 }

@@ -1,6 +1,7 @@
 #include "registre_pages.h"
 
 #include "core/utils/installation_settings.h"
+#include "core/widgets/notice_view.h"
 #include "page_en_construction.h"
 #include "platform/platform_registry.h"
 #include "screens/aide/a_propos_screen.h"
@@ -16,6 +17,9 @@
 #include "screens/clients/performance_clients_screen.h"
 #include "screens/donnees/donnees_screen.h"
 #include "screens/emballages/vente_emballage_screen.h"
+#include "screens/etats/etats_vente_screen.h"
+#include "screens/etats/historique_mouvements_screen.h"
+#include "screens/etats/historique_retour_screen.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/parametres/parametres_screen.h"
@@ -28,6 +32,7 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
+#include "services/auth_service.h"
 #include "services/codes_acces.h"
 #include "services/permissions.h"
 
@@ -129,19 +134,35 @@ QList<EntreePage> construire() {
                   [](const ContextePage &c) -> QWidget * {
                       return new HistoriqueVenteScreen(c.services);
                   }),
-        pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone)),
+        pageVente(10, "HistoriqueMouvementsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone),
+                  false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new HistoriqueMouvementsScreen(c.services);
+                  }),
         pageVente(11, "PerformanceClientsScreen", CadrePage::carte(L::Reduite, 1200, H::Zone),
                   false,
                   [](const ContextePage &c) -> QWidget * {
                       return new PerformanceClientsScreen(c.services);
                   }),
-        pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700)),
+        pageVente(12, "EtatsVenteScreen", CadrePage::carte(L::Pleine, 1200, H::Fixe, 700), false,
+                  [](const ContextePage &c) -> QWidget * {
+                      // The reports are guarded here too, not only by the menu.
+                      if (!c.services.auth->hasSousAccess(SousDroit::VenteEtats))
+                          return new NoticeView(
+                              QStringLiteral("lock"), QStringLiteral("Accès refusé"),
+                              QStringLiteral("Droit refusé : ") +
+                                  Permissions::labelSousPermission(SousDroit::VenteEtats));
+                      return new EtatsVenteScreen(c.services);
+                  }),
         pageVente(13, "VenteEmballageScreen", CadrePage::carte(L::Reduite, 1200, H::Fixe, 800),
                   false,
                   [](const ContextePage &c) -> QWidget * {
                       return new VenteEmballageScreen(c.services);
                   }),
-        pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone)),
+        pageVente(14, "HistoriqueRetourScreen", CadrePage::carte(L::Pleine, 1200, H::Zone), false,
+                  [](const ContextePage &c) -> QWidget * {
+                      return new HistoriqueRetourScreen(c.services);
+                  }),
         EntreePage{Page::Vente, kAutres, QStringLiteral("EcranEnConstruction"), QString(), false,
                    CadrePage::zoneEntiere(), enConstruction(vente)},
         EntreePage{Page::Fournisseurs, kAutres, QStringLiteral("FournisseurScreen"),

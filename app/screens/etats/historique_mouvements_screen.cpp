@@ -1,0 +1,435 @@
+#include "screens/etats/historique_mouvements_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icons.h"
+#include "core/utils/formatters.h"
+#include "core/widgets/action_document.h"
+#include "core/widgets/dialog_cadre.h"
+#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/table_liste.h"
+#include "screens/etats/mouvements_client_pdf.h"
+#include "services/parametres_service.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString typeBadge(const QString &type) {
+    if (type == u"vente"_s)
+        return u"Vente"_s;
+    if (type == u"versement"_s)
+        return u"Versement"_s;
+    return u"Retour"_s;
+}
+
+QColor couleurBadge(const QString &type) {
+    const AppTheme &t = AppTheme::current();
+    if (type == u"vente"_s)
+        return t.accent;
+    if (type == u"versement"_s)
+        return t.success;
+    return t.warning;
+}
+
+QColor couleurSolde(double solde) {
+    return solde > 0.0 ? AppTheme::current().error : AppTheme::current().success;
+}
+
+QString quantite(double q) {
+    return QLocale(QLocale::French, QLocale::France).toString(q, 'f', q == qRound(q) ? 0 : 2);
+}
+
+// A footer figure: a small caption (returned) over its amount (`valeur`).
+QLabel *figure(const QString &libelle, QLabel *&valeur, const QColor &couleur) {
+    valeur = new QLabel;
+    valeur->setStyleSheet(u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(couleur.name()));
+    valeur->setAlignment(Qt::AlignRight);
+    auto *titre = new QLabel(libelle);
+    titre->setStyleSheet(
+        u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name()));
+    titre->setAlignment(Qt::AlignRight);
+    return titre;
+}
+
+} // namespace
+
+HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &services,
+                                                       QWidget *parent)
+    : QWidget(parent), _services(services), _service(services.historiqueMouvements),
+      _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
+    const AppTheme &t = AppTheme::current();
+    montrerEmballages = [this](const QString &titre, const QList<EmballageDuClient> &liste) {
+        dialogEmballages(titre, liste);
+    };
+    _document = new ActionDocument(this);
+    _debounce = new QTimer(this);
+    _debounce->setSingleShot(true);
+    _debounce->setInterval(400);
+    connect(_debounce, &QTimer::timeout, this, &HistoriqueMouvementsScreen::_chargerClients);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *titre = new QLabel(u"Historique des mouvements client"_s);
+    titre->setObjectName(u"titreMouvementsClient"_s);
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setMinimumHeight(36);
+    titre->setStyleSheet(u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
+        t.titleBar.name(), t.titleBarText.name()));
+    v->addWidget(titre);
+    auto *corps = new QHBoxLayout;
+    corps->setContentsMargins(0, 0, 0, 0);
+    corps->setSpacing(0);
+    _panneauClients = construirePanneauClients();
+    corps->addWidget(_panneauClients);
+    corps->addWidget(construirePanneauMouvements(), 1);
+    v->addLayout(corps, 1);
+    afficherMouvements();
+    _chargerClients();
+}
+
+QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
+    const AppTheme &t = AppTheme::current();
+    auto *panneau = new QFrame;
+    panneau->setObjectName(u"panneauClients"_s);
+    panneau->setStyleSheet(
+        u"QFrame#panneauClients { border-right: 1px solid %1; }"_s.arg(t.border.name()));
+    auto *v = new QVBoxLayout(panneau);
+    v->setContentsMargins(8, 8, 8, 8);
+    _recherche = new QLineEdit;
+    _recherche->setObjectName(u"rechercheClient"_s);
+    _recherche->setPlaceholderText(u"Rechercher un client..."_s);
+    _recherche->setClearButtonEnabled(true);
+    connect(_recherche, &QLineEdit::textChanged, this, [this] { _debounce->start(); });
+    v->addWidget(_recherche);
+    _tableClients = new QTableWidget(0, 2);
+    _tableClients->setObjectName(u"tableClients"_s);
+    _tableClients->setHorizontalHeaderLabels({u"Client"_s, u"Ardoise"_s});
+    _tableClients->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    _tableClients->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    _tableClients->verticalHeader()->hide();
+    _tableClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tableClients->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _tableClients->setSelectionMode(QAbstractItemView::SingleSelection);
+    _tableClients->setWordWrap(false);
+    _tableClients->setTextElideMode(Qt::ElideRight);
+    connect(_tableClients, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row >= 0 && row < _clients.size())
+            _selectionnerClient(_clients[row]);
+    });
+    v->addWidget(_tableClients, 1);
+    _aucunClient = new QLabel(u"Aucun client"_s);
+    _aucunClient->setObjectName(u"aucunClient"_s);
+    _aucunClient->setAlignment(Qt::AlignCenter);
+    _aucunClient->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    v->addWidget(_aucunClient);
+    return panneau;
+}
+
+QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
+    const AppTheme &t = AppTheme::current();
+    auto *panneau = new QWidget;
+    auto *v = new QVBoxLayout(panneau);
+    v->setContentsMargins(10, 8, 10, 8);
+    auto *filtres = new QHBoxLayout;
+    const auto boutonDate = [&](const QString &nom) {
+        auto *b = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.onPrimary, 16), {});
+        b->setObjectName(nom);
+        return b;
+    };
+    filtres->addWidget(new QLabel(u"Du"_s));
+    _du = boutonDate(u"du"_s);
+    filtres->addWidget(_du);
+    filtres->addWidget(new QLabel(u"Au"_s));
+    _au = boutonDate(u"au"_s);
+    filtres->addWidget(_au);
+    filtres->addWidget(new QLabel(u"Type"_s));
+    _type = new QComboBox;
+    _type->setObjectName(u"typeFiltre"_s);
+    _type->addItem(u"Tous"_s, u"tous"_s);
+    _type->addItem(u"Ventes"_s, u"vente"_s);
+    _type->addItem(u"Versements"_s, u"versement"_s);
+    _type->addItem(u"Retours"_s, u"retour"_s);
+    filtres->addWidget(_type);
+    auto *actualiser =
+        new QPushButton(MaterialIcons::icone(u"refresh"_s, t.onPrimary, 16), u"Actualiser"_s);
+    actualiser->setObjectName(u"actualiser"_s);
+    filtres->addWidget(actualiser);
+    _imprimer = new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary, 16), u"Imprimer"_s);
+    _imprimer->setObjectName(u"imprimer"_s);
+    filtres->addWidget(_imprimer);
+    filtres->addStretch();
+    v->addLayout(filtres);
+
+    _infoClient = new QWidget;
+    auto *info = new QHBoxLayout(_infoClient);
+    info->setContentsMargins(0, 0, 0, 0);
+    info->addStretch();
+    auto *icone = new QLabel;
+    icone->setPixmap(MaterialIcons::icone(u"person"_s, t.accent, 18).pixmap(18, 18));
+    info->addWidget(icone);
+    _nomClient = new QLabel;
+    _nomClient->setObjectName(u"nomClient"_s);
+    _nomClient->setStyleSheet(u"font-weight: bold;"_s);
+    info->addWidget(_nomClient);
+    _ardoise = new QPushButton;
+    _ardoise->setObjectName(u"chipArdoise"_s);
+    _ardoise->setFlat(true);
+    info->addWidget(_ardoise);
+    _consigne = new QPushButton(MaterialIcons::icone(u"info"_s, t.accent, 14), {});
+    _consigne->setObjectName(u"chipConsigne"_s);
+    _consigne->setLayoutDirection(Qt::RightToLeft);
+    _consigne->setCursor(Qt::PointingHandCursor);
+    _consigne->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+                             "padding: 2px 8px; background: transparent; }"_s.arg(t.accent.name()));
+    info->addWidget(_consigne);
+    v->addWidget(_infoClient);
+
+    _pile = new QStackedWidget;
+    _messageMouvements = new QLabel;
+    _messageMouvements->setObjectName(u"messageMouvements"_s);
+    _messageMouvements->setAlignment(Qt::AlignCenter);
+    _messageMouvements->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    _pile->addWidget(_messageMouvements);
+    _tableMouvements = new TableListe(
+        {u"Date et heure"_s, u"Type"_s, u"Description"_s, u"Commande"_s, u"Versement"_s},
+        {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
+         Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter});
+    _tableMouvements->setObjectName(u"tableMouvements"_s);
+    _tableMouvements->setLargeurs({140, 85, 260, 130, 130, 0});
+    _tableMouvements->setColumnHidden(5, true);
+    _pile->addWidget(_tableMouvements);
+    v->addWidget(_pile, 1);
+
+    auto *pied = new QHBoxLayout;
+    _nbMouvements = new QLabel;
+    _nbMouvements->setObjectName(u"nbMouvements"_s);
+    pied->addWidget(_nbMouvements);
+    pied->addStretch();
+    auto *blocCommande = new QVBoxLayout;
+    blocCommande->addWidget(figure(u"Total Commande"_s, _totalCommandeLabel, t.error));
+    blocCommande->addWidget(_totalCommandeLabel);
+    pied->addLayout(blocCommande);
+    pied->addSpacing(24);
+    auto *blocVerse = new QVBoxLayout;
+    blocVerse->addWidget(figure(u"Total Versement"_s, _totalVerseLabel, t.success));
+    blocVerse->addWidget(_totalVerseLabel);
+    pied->addLayout(blocVerse);
+    _totalCommandeLabel->setObjectName(u"totalCommande"_s);
+    _totalVerseLabel->setObjectName(u"totalVersement"_s);
+    v->addLayout(pied);
+
+    connect(_du, &QPushButton::clicked, this, [this] { choisirDate(true); });
+    connect(_au, &QPushButton::clicked, this, [this] { choisirDate(false); });
+    connect(_type, &QComboBox::activated, this, [this] {
+        _typeFiltre = _type->currentData().toString();
+        if (_typeFiltre.isEmpty())
+            _typeFiltre = u"tous"_s;
+        _chargerMouvements();
+    });
+    connect(actualiser, &QPushButton::clicked, this,
+            &HistoriqueMouvementsScreen::_chargerMouvements);
+    connect(_imprimer, &QPushButton::clicked, this,
+            &HistoriqueMouvementsScreen::_imprimerMouvements);
+    connect(_consigne, &QPushButton::clicked, this,
+            &HistoriqueMouvementsScreen::_afficherEmballagesDus);
+    return panneau;
+}
+
+void HistoriqueMouvementsScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // 300 pixels up to 1200 available, then in proportion.
+    _panneauClients->setFixedWidth(width() <= 1200 ? 300 : 300 * width() / 1200);
+}
+
+void HistoriqueMouvementsScreen::_chargerClients() {
+    _debounce->stop();
+    _clients = _service->getClients(_recherche->text());
+    afficherClients();
+}
+
+void HistoriqueMouvementsScreen::afficherClients() {
+    _tableClients->setRowCount(int(_clients.size()));
+    for (int i = 0; i < _clients.size(); ++i) {
+        const ClientSolde &c = _clients[i];
+        const bool choisi = _clientSelectionne && _clientSelectionne->id == c.id;
+        auto *nom =
+            new QTableWidgetItem(c.telephone.isEmpty() ? c.nom : c.nom + u"\n"_s + c.telephone);
+        QFont police = nom->font();
+        police.setBold(choisi);
+        nom->setFont(police);
+        nom->setToolTip(c.nom);
+        auto *solde = new QTableWidgetItem(Formatters::montant(c.solde));
+        solde->setForeground(couleurSolde(c.solde));
+        solde->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _tableClients->setItem(i, 0, nom);
+        _tableClients->setItem(i, 1, solde);
+        if (choisi)
+            _tableClients->selectRow(i);
+    }
+    _tableClients->resizeRowsToContents();
+    _tableClients->setVisible(!_clients.isEmpty());
+    _aucunClient->setVisible(_clients.isEmpty());
+}
+
+void HistoriqueMouvementsScreen::_selectionnerClient(const ClientSolde &client) {
+    _clientSelectionne = client;
+    afficherClients();
+    _chargerMouvements();
+}
+
+void HistoriqueMouvementsScreen::setPeriode(const QDate &debut, const QDate &fin) {
+    _debut = QDateTime(debut, _debut.time());
+    _fin = QDateTime(fin, _fin.time());
+    _chargerMouvements();
+}
+
+void HistoriqueMouvementsScreen::setTypeFiltre(const QString &type) {
+    _type->setCurrentIndex(qMax(0, _type->findData(type)));
+    _typeFiltre = type;
+    _chargerMouvements();
+}
+
+void HistoriqueMouvementsScreen::choisirDate(bool debut) {
+    QDateTime &borne = debut ? _debut : _fin;
+    if (const std::optional<QDate> d = DialogChoixDate::demander(
+            this, borne.date(), QDate(2020, 1, 1), QDate::currentDate())) {
+        borne = QDateTime(*d, borne.time());
+        _chargerMouvements();
+    }
+}
+
+void HistoriqueMouvementsScreen::_chargerMouvements() {
+    if (!_clientSelectionne) {
+        afficherMouvements();
+        return;
+    }
+    _mouvements =
+        _service->getMouvements(_clientSelectionne->id, _debut.date(), _fin.date(), _typeFiltre);
+    afficherMouvements();
+}
+
+double HistoriqueMouvementsScreen::_totalCommande() const {
+    double total = 0.0;
+    for (const MouvementClient &m : _mouvements)
+        total += m.commande;
+    return total;
+}
+
+double HistoriqueMouvementsScreen::_totalVerse() const {
+    double total = 0.0;
+    for (const MouvementClient &m : _mouvements)
+        total += m.verse;
+    return total;
+}
+
+void HistoriqueMouvementsScreen::afficherMouvements() {
+    _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
+    _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
+    _infoClient->setVisible(_clientSelectionne.has_value());
+    if (_clientSelectionne) {
+        const ClientSolde &c = *_clientSelectionne;
+        _nomClient->setText(c.nom);
+        _ardoise->setText(u"Ardoise : "_s + Formatters::montant(c.solde));
+        _ardoise->setStyleSheet(
+            u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+            "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
+                couleurSolde(c.solde).name()));
+        _consigne->setText(u"Consigne : "_s + Formatters::montant(c.consigne));
+    }
+    QList<QStringList> lignes;
+    for (const MouvementClient &m : _mouvements)
+        lignes << QStringList{m.createdAt.toString(u"dd/MM/yyyy HH:mm"_s), typeBadge(m.type),
+                              m.description,
+                              m.commande > 0.0 ? Formatters::montant(m.commande) : QString(),
+                              m.verse > 0.0 ? Formatters::montant(m.verse) : QString()};
+    _tableMouvements->remplir(lignes);
+    const AppTheme &t = AppTheme::current();
+    for (int i = 0; i < _mouvements.size(); ++i) {
+        _tableMouvements->accentuer(i, 1, couleurBadge(_mouvements[i].type));
+        _tableMouvements->accentuer(i, 3, t.error);
+        _tableMouvements->accentuer(i, 4, t.success);
+    }
+    if (!_clientSelectionne)
+        _messageMouvements->setText(u"Selectionnez un client"_s);
+    else if (_mouvements.isEmpty())
+        _messageMouvements->setText(u"Aucun mouvement sur cette periode"_s);
+    _pile->setCurrentIndex(_clientSelectionne && !_mouvements.isEmpty() ? 1 : 0);
+    _nbMouvements->setText(u"%1 mouvement(s)"_s.arg(_mouvements.size()));
+    _totalCommandeLabel->setText(Formatters::montant(_totalCommande()));
+    _totalVerseLabel->setText(Formatters::montant(_totalVerse()));
+    _imprimer->setEnabled(_clientSelectionne && !_mouvements.isEmpty());
+}
+
+void HistoriqueMouvementsScreen::_afficherEmballagesDus() {
+    if (!_clientSelectionne)
+        return;
+    montrerEmballages(u"Emballages dus — "_s + _clientSelectionne->nom,
+                      _service->getEmballagesDus(_clientSelectionne->id));
+}
+
+void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
+                                                  const QList<EmballageDuClient> &liste) {
+    DialogCadre dialog(this);
+    dialog.setFermeAuClicExterieur(true);
+    auto *v = new QVBoxLayout(&dialog);
+    v->addWidget(DialogCadre::titre(titre));
+    auto *contenu = new QWidget;
+    contenu->setFixedWidth(280);
+    auto *lignes = new QVBoxLayout(contenu);
+    lignes->setContentsMargins(0, 0, 0, 0);
+    if (liste.isEmpty())
+        lignes->addWidget(new QLabel(u"Aucun emballage dû."_s));
+    for (const EmballageDuClient &e : liste) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(new QLabel(e.nom), 1);
+        auto *q = new QLabel(quantite(e.quantite));
+        q->setStyleSheet(u"font-weight: bold;"_s);
+        h->addWidget(q);
+        lignes->addLayout(h);
+    }
+    v->addWidget(contenu);
+    auto *boutons = new QDialogButtonBox;
+    boutons->addButton(u"Fermer"_s, QDialogButtonBox::AcceptRole);
+    connect(boutons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    v->addWidget(boutons);
+    dialog.exec();
+}
+
+void HistoriqueMouvementsScreen::_imprimerMouvements() {
+    if (!_clientSelectionne || _mouvements.isEmpty())
+        return;
+    MouvementsPdfArgs args;
+    args.config = _services.parametres->getConfig();
+    args.client = *_clientSelectionne;
+    args.debut = _debut.date();
+    args.fin = _fin.date();
+    args.mouvements = _mouvements;
+    DocumentImprimable doc;
+    doc.titre = u"Aperçu — Mouvements de "_s + args.client.nom;
+    doc.nomFichier = nomFichierMouvements(args.client.nom, args.debut, args.fin);
+    doc.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+    doc.construire = [args](const QString &format, bool) {
+        return construireMouvementsPdf(args, format);
+    };
+    doc.apercu.choixOrientation = false;
+    doc.apercu.copie = OptionsApercu::Copie::Enregistrer;
+    doc.apercu.taille = QSize(1000, 700);
+    _document->imprimerOuApercu(doc, u"%1 mouvement(s) — %2\n%3 → %4"_s.arg(_mouvements.size())
+                                         .arg(args.client.nom, args.debut.toString(u"dd/MM/yyyy"_s),
+                                              args.fin.toString(u"dd/MM/yyyy"_s)));
+}

@@ -1,0 +1,355 @@
+// The customer movement history, the sales-state reports and the drink-returns journal
+// driven offscreen against the real server; the movement printout read back.
+#include "core/theme/app_theme.h"
+#include "core/utils/formatters.h"
+#include "core/widgets/action_document.h"
+#include "core/widgets/notice_view.h"
+#include "core/widgets/table_liste.h"
+#include "screens/dashboard/registre_pages.h"
+#include "screens/etats/etats_vente_screen.h"
+#include "screens/etats/historique_mouvements_screen.h"
+#include "screens/etats/historique_retour_screen.h"
+#include "screens/etats/mouvements_client_pdf.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/database_service.h"
+#include "services/services.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/pdf_lu.h"
+#include "support/session_test.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace DonneesComptoir;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+int inserer(const QString &sql, const QVariantMap &valeurs) {
+    return static_cast<int>(db().query(sql, valeurs).lastInsertId);
+}
+
+QString hier(const QString &heure) {
+    return QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd "_s) + heure;
+}
+
+void cliquer(QTableWidget *t, int ligne, int colonne = 0) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                      t->visualRect(t->model()->index(ligne, colonne)).center());
+}
+
+QString texte(const QTableWidget *t, int ligne, int colonne) {
+    const QTableWidgetItem *i = t->item(ligne, colonne);
+    return i ? i->text() : QString();
+}
+
+} // namespace
+
+class TestEtatsEcrans : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Services> composition;
+    std::unique_ptr<AuthService> auth;
+
+    ServicesPartages services() {
+        ServicesPartages s = composition->partages();
+        s.auth = auth.get();
+        return s;
+    }
+
+    template <typename Ecran> std::unique_ptr<Ecran> ouvrir() {
+        auto e = std::make_unique<Ecran>(services());
+        e->resize(1280, 800);
+        e->show();
+        QApplication::setActiveWindow(e.get());
+        if (!QTest::qWaitForWindowExposed(e.get()))
+            qFatal("screen not shown");
+        return e;
+    }
+
+private slots:
+    void initTestCase() {
+        AppTheme::light().apply();
+        TestDatabase::preparer(u"etats_ecrans"_s);
+        composition = std::make_unique<Services>(DatabaseService::instance());
+    }
+    void init() {
+        TestDatabase::vider();
+        db().query(u"INSERT INTO caves (id, nom, adresse, ville) VALUES (1, 'Cave Etoile', "
+                   "'Rue 12', 'Abidjan')"_s);
+        auth = std::make_unique<AuthService>(DatabaseService::instance());
+    }
+    void cleanup() { auth.reset(); }
+
+    void movementHistory() {
+        SessionTest::connecter(*auth);
+        const int awa = DonneesTest::client({.nom = u"Awa Diallo"_s, .solde = 2500});
+        DonneesTest::client({.nom = u"Bile"_s});
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        inserer(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
+                "(:c, :e, 2.5)"_s,
+                {{u"c"_s, awa}, {u"e"_s, casier}});
+        inserer(u"INSERT INTO folios (client_id, statut, montant_total, montant_paye, "
+                "mode_paiement, vers_compte, created_at) VALUES (:c, 'ferme', 12000, 13000, "
+                "'especes', 1000, :q)"_s,
+                {{u"c"_s, awa}, {u"q"_s, hier(u"09:00:00"_s)}});
+        const int produit = DonneesTest::produit();
+        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, montant, created_at) VALUES "
+                "(:c, :b, 700, :q)"_s,
+                {{u"c"_s, awa}, {u"b"_s, produit}, {u"q"_s, hier(u"10:00:00"_s)}});
+
+        auto e = ouvrir<HistoriqueMouvementsScreen>();
+        QCOMPARE(e->clients().size(), 2);
+        QCOMPARE(e->messageMouvements()->text(), u"Selectionnez un client"_s);
+        QCOMPARE(e->pied()->text(), u"0 mouvement(s)"_s);
+        QVERIFY(!e->boutonImprimer()->isEnabled());
+
+        cliquer(e->tableClients(), 0);
+        QCOMPARE(e->clientSelectionne()->id, awa);
+        QCOMPARE(e->mouvements().size(), 3);
+        QCOMPARE(e->pied()->text(), u"3 mouvement(s)"_s);
+        QCOMPARE(e->_totalCommande(), 12000.0);
+        QCOMPARE(e->_totalVerse(), 1700.0);
+        QVERIFY(e->boutonImprimer()->isEnabled());
+        // An amount column is blank when it carries nothing.
+        QCOMPARE(texte(e->tableMouvements(), 0, 4), QString());
+
+        // Searching keeps the selection and its movements.
+        QTest::keyClicks(e->champRecherche(), u"bil"_s);
+        QTRY_COMPARE(e->clients().size(), 1);
+        QCOMPARE(e->clientSelectionne()->id, awa);
+        QCOMPARE(e->mouvements().size(), 3);
+
+        e->setTypeFiltre(u"retour"_s);
+        QCOMPARE(e->mouvements().size(), 1);
+        QCOMPARE(e->_totalCommande(), 0.0);
+
+        QString titreDus;
+        QList<EmballageDuClient> dus;
+        e->montrerEmballages = [&](const QString &t, const QList<EmballageDuClient> &l) {
+            titreDus = t;
+            dus = l;
+        };
+        e->findChild<QPushButton *>(u"chipConsigne"_s)->click();
+        QCOMPARE(titreDus, u"Emballages dus — Awa Diallo"_s);
+        QCOMPARE(dus.size(), 1);
+
+        // A period without anything.
+        e->setPeriode(QDate::currentDate(), QDate::currentDate().addDays(-3));
+        QCOMPARE(e->messageMouvements()->text(), u"Aucun mouvement sur cette periode"_s);
+        QVERIFY(!e->boutonImprimer()->isEnabled());
+    }
+
+    void movementPrintout() {
+        SessionTest::connecter(*auth);
+        const int awa = DonneesTest::client({.nom = u"Awa Diallo"_s, .solde = -1500});
+        for (int i = 0; i < 60; ++i)
+            inserer(u"INSERT INTO folios (client_id, statut, montant_total, mode_paiement, "
+                    "created_at) VALUES (:c, 'ferme', 1000, 'mobile', :q)"_s,
+                    {{u"c"_s, awa}, {u"q"_s, hier(u"08:%1:00"_s.arg(i, 2, 10, QChar(u'0')))}});
+        auto e = ouvrir<HistoriqueMouvementsScreen>();
+        cliquer(e->tableClients(), 0);
+        QString question, nom, format;
+        QByteArray pdf;
+        e->document()->choisir = [&](const QString &t, const QString &) {
+            question = t;
+            return u"apercu"_s;
+        };
+        e->document()->montrerApercu = [&](const DocumentImprimable &d, const QByteArray &) {
+            pdf = d.construire(d.format, d.paysage);
+            nom = d.nomFichier;
+            format = d.format;
+        };
+        e->boutonImprimer()->click();
+        QVERIFY(question.startsWith(u"60 mouvement(s) — Awa Diallo\n"_s));
+        QCOMPARE(format, u"A4"_s);
+        const QString jour = QDate::currentDate().toString(u"dd-MM-yyyy"_s);
+        QCOMPARE(nom, u"Mouvements_Awa_Diallo_"_s +
+                          QDate::currentDate().addDays(-30).toString(u"dd-MM-yyyy"_s) + u"_"_s +
+                          jour);
+        PdfLu lu(pdf);
+        QVERIFY(lu.pret());
+        QVERIFY(lu.pages() >= 2);
+        QCOMPARE(lu.taille(0).width(), 595.0);
+        const QString page1 = lu.texte(0);
+        QVERIFY(page1.contains(u"CAVE ETOILE"_s));
+        QVERIFY(page1.contains(u"Rue 12 - Abidjan"_s));
+        QVERIFY(page1.contains(u"HISTORIQUE DES MOUVEMENTS"_s));
+        QVERIFY(page1.contains(u"Client : Awa Diallo"_s));
+        QVERIFY(!page1.contains(u"Tél."_s));
+        QVERIFY(page1.contains(u"Date et heure"_s));
+        // The heading is not repeated on the next page.
+        QVERIFY(!lu.texte(1).contains(u"Date et heure"_s));
+        QString tout;
+        for (int p = 0; p < lu.pages(); ++p)
+            tout += lu.texte(p);
+        tout.removeIf([](QChar c) { return c.isSpace(); });
+        QVERIFY(tout.contains(u"60mouvement(s)"_s));
+        QVERIFY(tout.contains(u"TotalCommande:60000FCFA"_s));
+        QVERIFY(tout.contains(u"TotalVersement:0FCFA"_s));
+        QVERIFY(tout.contains(u"Ardoise:-1500FCFA"_s));
+
+        // A5 takes the smaller sizes.
+        MouvementsPdfArgs args{
+            {}, *e->clientSelectionne(), QDate(2026, 3, 1), QDate(2026, 3, 2), e->mouvements()};
+        PdfLu a5(construireMouvementsPdf(args, u"A5"_s));
+        QVERIFY(a5.pret());
+        QCOMPARE(qRound(a5.taille(0).width()), 420);
+    }
+
+    void fileNameKeepsOnlySafeCharacters_data() {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("blanks") << u"Awa  Diallo"_s
+                                << u"Mouvements_Awa__Diallo_01-03-2026_10-03-2026"_s;
+        QTest::newRow("path") << u"../../etc/passwd"_s
+                              << u"Mouvements_etcpasswd_01-03-2026_10-03-2026"_s;
+        QTest::newRow("windows path")
+            << u"C:\\Users\\x"_s << u"Mouvements_CUsersx_01-03-2026_10-03-2026"_s;
+        QTest::newRow("accents and dash")
+            << u"Kouassi-Éloi_2"_s << u"Mouvements_Kouassi-Éloi_2_01-03-2026_10-03-2026"_s;
+    }
+    void fileNameKeepsOnlySafeCharacters() {
+        QFETCH(QString, nom);
+        QFETCH(QString, attendu);
+        QCOMPARE(nomFichierMouvements(nom, QDate(2026, 3, 1), QDate(2026, 3, 10)), attendu);
+    }
+
+    void salesStateReports() {
+        SessionTest::connecter(*auth);
+        DonneesTest::client({.nom = u"Awa"_s, .solde = 4000});
+        inserer(u"INSERT INTO folios (statut, montant_total, montant_paye, mode_paiement, "
+                "montant_especes, montant_mobile, created_at) VALUES ('ferme', 8000, 8000, "
+                "'mixte', 4000, 4000, :q)"_s,
+                {{u"q"_s, hier(u"12:00:00"_s)}});
+        inserer(u"INSERT INTO depenses (date, categorie, type, montant, created_at) VALUES "
+                "(CURDATE(), '', 'caisse', 300, :q)"_s,
+                {{u"q"_s, hier(u"12:00:00"_s)}});
+        auto e = ouvrir<EtatsVenteScreen>();
+        QCOMPARE(e->chargements(0), 1);
+        QCOMPARE(e->chargements(1), 0);
+        QCOMPARE(e->tableVentes()->rowCount(), 3);
+        QCOMPARE(texte(e->tableVentes(), 2, 0), u"2 mode(s) · 2 vente(s)"_s);
+        QCOMPARE(texte(e->tableVentes(), 0, 0), u"Especes"_s);
+
+        e->onglets()->setCurrentIndex(1);
+        QCOMPARE(e->chargements(1), 1);
+        QCOMPARE(texte(e->tableCreances(), 0, 0), u"Awa"_s);
+        QCOMPARE(texte(e->tableCreances(), 0, 2), u"-"_s);
+        e->onglets()->setCurrentIndex(2);
+        QCOMPARE(texte(e->tableDepenses(), 0, 0), u"Non defini"_s);
+        e->onglets()->setCurrentIndex(3);
+        QCOMPARE(e->chargements(3), 1);
+        QVERIFY(!e->tableCompte()->isVisible());
+
+        // A new first day keeps the old lines until "Actualiser".
+        e->onglets()->setCurrentIndex(0);
+        QCOMPARE(e->chargements(0), 2);
+        e->setPeriode(0, QDate::currentDate(), QDate::currentDate().addDays(-1));
+        QCOMPARE(e->tableVentes()->rowCount(), 3);
+        e->findChild<QPushButton *>(u"actualiser1"_s)->click();
+        QVERIFY(!e->tableVentes()->isVisible());
+        QVERIFY(e->videVentes()->isVisible());
+        QCOMPARE(e->videVentes()->text(), u"Aucune vente sur cette periode"_s);
+        QCOMPARE(EtatsVenteScreen::quantite(2.5), u"2.5"_s);
+        QCOMPARE(EtatsVenteScreen::quantite(3), u"3"_s);
+    }
+
+    void salesStatePageNeedsItsRight_data() {
+        QTest::addColumn<QString>("permissions");
+        QTest::addColumn<bool>("ouvert");
+        QTest::newRow("with 103") << u"[1, 103]"_s << true;
+        QTest::newRow("without 103") << u"[1, 102]"_s << false;
+    }
+    void salesStatePageNeedsItsRight() {
+        QFETCH(QString, permissions);
+        QFETCH(bool, ouvert);
+        SessionTest::connecter(*auth, {.role = u"caissier"_s, .permissions = permissions});
+        const EntreePage *entree = RegistrePages::trouver(Page::Vente, 12);
+        QVERIFY(entree);
+        const ServicesPartages s = services();
+        std::unique_ptr<QWidget> page(entree->fabrique(ContextePage{s, 12}));
+        QCOMPARE(qobject_cast<EtatsVenteScreen *>(page.get()) != nullptr, ouvert);
+        QCOMPARE(qobject_cast<NoticeView *>(page.get()) != nullptr, !ouvert);
+    }
+
+    void returnsJournal_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("auteur");
+        QTest::addColumn<bool>("annulable");
+        QTest::newRow("author") << u"caissier"_s << true << true;
+        QTest::newRow("another cashier") << u"caissier"_s << false << false;
+        QTest::newRow("gerant") << u"gerant"_s << false << true;
+    }
+    void returnsJournal() {
+        QFETCH(QString, role);
+        QFETCH(bool, auteur);
+        QFETCH(bool, annulable);
+        const int agent = SessionTest::connecter(*auth, {.role = role});
+        const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 0});
+        const int tete = inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
+                                 "prix_unitaire, montant, montant_compte, cree_par, created_at) "
+                                 "VALUES (:c, :b, 2, 500, 1000, 1000, :u, :q)"_s,
+                                 {{u"c"_s, awa},
+                                  {u"b"_s, castel},
+                                  {u"u"_s, auteur ? agent : autre},
+                                  {u"q"_s, hier(u"10:00:00"_s)}});
+        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, montant, "
+                "cree_par, retour_id, created_at) VALUES (:c, :b, 1, 400, :u, :t, :q)"_s,
+                {{u"c"_s, awa},
+                 {u"b"_s, castel},
+                 {u"u"_s, auteur ? agent : autre},
+                 {u"t"_s, tete},
+                 {u"q"_s, hier(u"10:00:00"_s)}});
+        inserer(u"INSERT INTO retour_boisson (boisson_id, montant, statut, created_at) VALUES "
+                "(:b, 300, 'annule', :q)"_s,
+                {{u"b"_s, castel}, {u"q"_s, hier(u"11:00:00"_s)}});
+
+        auto e = ouvrir<HistoriqueRetourScreen>();
+        QCOMPARE(e->table()->rowCount(), 2);
+        QCOMPARE(e->total()->text(), u"Total période : "_s + Formatters::montant(1700));
+        QTest::keyClicks(e->champRecherche(), u"AW"_s);
+        QCOMPARE(e->table()->rowCount(), 2); // not before the pause
+        QTRY_COMPARE(e->table()->rowCount(), 1);
+        QVERIFY(e->pied()->text().startsWith(u"1 retour(s)"_s));
+
+        cliquer(e->table(), 0);
+        QCOMPARE(e->selection()->id, tete);
+        QVERIFY(e->detail()->isVisible());
+        QCOMPARE(e->findChild<QTableWidget *>(u"lignesDetail"_s)->rowCount(), 2);
+        QVERIFY(e->findChild<QLabel *>(u"repartitionDetail"_s)->text().startsWith(u"Compte : "_s));
+        QCOMPARE(e->boutonAnnuler()->isVisible(), annulable);
+
+        e->setFlottant(true);
+        QVERIFY(e->fenetreFlottante()->isVisible());
+        QVERIFY(e->detail()->isVisible());
+        if (!annulable)
+            return;
+        e->confirmer = [](const RetourHistorique &) { return true; };
+        e->boutonAnnuler()->click();
+        QCOMPARE(e->dernierMessage(), u"Retour annulé"_s);
+        QVERIFY(e->selection()->estAnnule());
+        QVERIFY(!e->boutonAnnuler()->isVisible());
+        QCOMPARE(reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, castel}}),
+                 7.0);
+        QCOMPARE(reel(u"SELECT solde FROM clients WHERE id = :id"_s, {{u"id"_s, awa}}), 1000.0);
+    }
+};
+
+QTEST_MAIN(TestEtatsEcrans)
+#include "test_etats_ecrans.moc"
