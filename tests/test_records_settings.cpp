@@ -149,6 +149,10 @@ void TestRecordsSettings::utilisateurDerniereConnexion_data() {
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 30, 0));
     QTest::newRow("sql text") << QVariant("2024-03-05 14:30:00") << at;
     QTest::newRow("iso") << QVariant("2024-03-05T14:30:00") << at;
+    QTest::newRow("microseconds") << QVariant("2024-03-05 14:30:00.250000")
+                                  << QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0, 250));
+    QTest::newRow("no such day") << QVariant("2024-02-30 14:30:00") << QDateTime();
+    QTest::newRow("zero date") << QVariant("0000-00-00 00:00:00") << QDateTime();
     QTest::newRow("empty") << QVariant("") << QDateTime();
     QTest::newRow("garbage") << QVariant("hier") << QDateTime();
     QTest::newRow("null") << QVariant() << QDateTime();

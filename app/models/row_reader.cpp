@@ -96,12 +96,54 @@ bool flagNullOn(const Row &row, const QString &column) {
     return isNull(row, column) || flag(row, column);
 }
 
+std::optional<DateHeure> dateHeureServeur(QStringView t) {
+    if (t.size() < 19 || (t.size() > 19 && (t.size() < 21 || t.at(19) != u'.')))
+        return std::nullopt;
+    if (t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u' ' || t.at(13) != u':' ||
+        t.at(16) != u':')
+        return std::nullopt;
+    const auto nombre = [&t](qsizetype debut, qsizetype longueur) {
+        int v = 0;
+        for (qsizetype i = debut; i < debut + longueur; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    DateHeure d{
+        nombre(0, 4), nombre(5, 2), nombre(8, 2), nombre(11, 2), nombre(14, 2), nombre(17, 2), 0};
+    if (t.size() > 19) {
+        // Microseconds and the like: milliseconds are what a QTime keeps.
+        const qsizetype chiffres = t.size() - 20;
+        if (chiffres > 9)
+            return std::nullopt;
+        const int fraction = nombre(20, chiffres);
+        if (fraction < 0)
+            return std::nullopt;
+        d.milli = nombre(20, qMin<qsizetype>(chiffres, 3));
+        for (qsizetype i = chiffres; i < 3; ++i)
+            d.milli *= 10;
+    }
+    if (!QDate::isValid(d.annee, d.mois, d.jour) ||
+        !QTime::isValid(d.heure, d.minute, d.seconde, d.milli))
+        return std::nullopt;
+    return d;
+}
+
 std::optional<QDateTime> dateTimeOrNone(const QVariant &value) {
     if (value.isNull())
         return std::nullopt;
     const QString s = value.toString().trimmed();
     if (s.isEmpty())
         return std::nullopt;
+    if (const std::optional<DateHeure> d = dateHeureServeur(s)) {
+        const QDateTime dt(QDate(d->annee, d->mois, d->jour),
+                           QTime(d->heure, d->minute, d->seconde, d->milli));
+        if (dt.isValid())
+            return dt;
+    }
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODateWithMs);

@@ -57,6 +57,14 @@ bool flagNullOn(const Row &row, const QString &column);
 // Local date-time from "yyyy-MM-dd HH:mm:ss" or ISO 8601 (with "T", optional zone);
 // none when missing, null or unreadable.
 std::optional<QDateTime> dateTimeOrNone(const Row &row, const QString &column);
+
+// The fields of the server's own "yyyy-MM-dd HH:mm:ss[.ffffff]", checked (a real day and
+// time); none for any other text. Read by hand: parsing with a format string per value made
+// lists of tens of thousands of rows slow.
+struct DateHeure {
+    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+};
+std::optional<DateHeure> dateHeureServeur(QStringView texte);
 std::optional<QDateTime> dateTimeOrNone(const QVariant &value);
 
 // The text up to its first blank ("yyyy-MM-dd" out of "yyyy-MM-dd HH:mm:ss").

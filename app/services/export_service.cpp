@@ -36,42 +36,13 @@ QString valeur(const Row &row, const Colonne &c) {
     return ExportService::_vTexte(v);
 }
 
-// "dd/MM/yyyy HH:mm" out of a valid "yyyy-MM-dd HH:mm:ss[.ffffff]"; none for any other text.
+// "dd/MM/yyyy HH:mm" out of the server's own date-time text; none for any other text.
 std::optional<QString> dateHeureServeur(const QString &t) {
-    if (t.size() < 19 || (t.size() > 19 && t.at(19) != u'.'))
+    const std::optional<RowReader::DateHeure> d = RowReader::dateHeureServeur(t);
+    if (!d)
         return std::nullopt;
-    const auto nombre = [&t](int debut, int longueur) {
-        int v = 0;
-        for (int i = debut; i < debut + longueur; ++i) {
-            const char16_t c = t.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    if (t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u' ' || t.at(13) != u':' ||
-        t.at(16) != u':')
-        return std::nullopt;
-    const int an = nombre(0, 4), mois = nombre(5, 2), jour = nombre(8, 2);
-    const int heure = nombre(11, 2), minute = nombre(14, 2), seconde = nombre(17, 2);
-    if (!QDate::isValid(an, mois, jour) || !QTime::isValid(heure, minute, seconde))
-        return std::nullopt;
-    QString r(16, Qt::Uninitialized);
-    QChar *d = r.data();
-    const QChar *s = t.constData();
-    const auto copier = [&](int depuis, int n) {
-        for (int i = 0; i < n; ++i)
-            *d++ = s[depuis + i];
-    };
-    copier(8, 2);
-    *d++ = u'/';
-    copier(5, 2);
-    *d++ = u'/';
-    copier(0, 4);
-    *d++ = u' ';
-    copier(11, 5);
-    return r;
+    return QString::asprintf("%02d/%02d/%04d %02d:%02d", d->jour, d->mois, d->annee, d->heure,
+                             d->minute);
 }
 
 // The header line, then one line per row in the query's order.
