@@ -31,13 +31,6 @@ StyleTexte centre(qreal taille, bool gras = false) {
     return s;
 }
 
-CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
-    CellulePdf c(texte);
-    c.taille = taille;
-    c.gras = gras;
-    return c;
-}
-
 QString articles(qsizetype n) {
     return u"TOTAUX  (%1 article%2)"_s.arg(n).arg(n >= 2 ? u"s"_s : QString());
 }
@@ -59,7 +52,7 @@ TablePdf tableLignes(const StockAppro &a, bool recu, bool grand, const Tailles &
     const auto entete = [&](const QStringList &textes) {
         QList<CellulePdf> c;
         for (const QString &x : textes)
-            c << cellule(x, t.cellule, true).alignee(Qt::AlignHCenter);
+            c << CellulePdf::enTaille(x, t.cellule, true).alignee(Qt::AlignHCenter);
         c.first().alignement = Qt::AlignLeft;
         table.entete(c);
     };
@@ -120,8 +113,8 @@ void emballages(DocumentPdf &doc, const StockAppro &a, const Tailles &t) {
         .colonneFixe(60, Qt::AlignHCenter)
         .colonneFixe(60, Qt::AlignHCenter)
         .colonne(1);
-    table.ligne({CellulePdf(), cellule(u"Reçus"_s, t.cellule, true),
-                 cellule(u"Rendus"_s, t.cellule, true), CellulePdf()});
+    table.ligne({CellulePdf(), CellulePdf::enTaille(u"Reçus"_s, t.cellule, true),
+                 CellulePdf::enTaille(u"Rendus"_s, t.cellule, true), CellulePdf()});
     for (const ApproEmballageLigne &e : lignes)
         table.ligne(QStringList{e.nom + u" :"_s, Formatters::quantite(e.qteEnvoyees),
                                 Formatters::quantite(e.qteRetournees), QString()});
@@ -195,8 +188,10 @@ QByteArray BonCommandePdf::generer(const StockAppro &a, const ConfigCave &cave,
     const QDate date = jour.isValid() ? jour : QDate::currentDate();
     TablePdf titre = TablePdf::libre(t.entete);
     titre.colonne(1).colonne(1, Qt::AlignRight);
-    titre.ligne({cellule(recu ? u"FACTURE DE COMMANDE"_s : u"BON DE COMMANDE"_s, t.titre, true),
-                 cellule(numero(a.id) + u"  —  "_s + date.toString(u"dd/MM/yyyy"_s), t.entete)});
+    titre.ligne({CellulePdf::enTaille(recu ? u"FACTURE DE COMMANDE"_s : u"BON DE COMMANDE"_s,
+                                      t.titre, true),
+                 CellulePdf::enTaille(numero(a.id) + u"  —  "_s + date.toString(u"dd/MM/yyyy"_s),
+                                      t.entete)});
     doc.espace(6).table(titre);
 
     // Parties.
@@ -204,12 +199,14 @@ QByteArray BonCommandePdf::generer(const StockAppro &a, const ConfigCave &cave,
     const QString nom = a.fournisseurNom.isEmpty() ? u"Sans fournisseur"_s : a.fournisseurNom;
     if (a.notes.isEmpty()) {
         parties.colonne(1);
-        parties.ligne({cellule(u"Fournisseur :"_s, t.cellule)});
-        parties.ligne({cellule(nom, t.cellule, true)});
+        parties.ligne({CellulePdf::enTaille(u"Fournisseur :"_s, t.cellule)});
+        parties.ligne({CellulePdf::enTaille(nom, t.cellule, true)});
     } else {
         parties.colonne(1).colonne(1);
-        parties.ligne({cellule(u"Fournisseur :"_s, t.cellule), cellule(u"Notes :"_s, t.cellule)});
-        parties.ligne({cellule(nom, t.cellule, true), cellule(a.notes, t.cellule)});
+        parties.ligne({CellulePdf::enTaille(u"Fournisseur :"_s, t.cellule),
+                       CellulePdf::enTaille(u"Notes :"_s, t.cellule)});
+        parties.ligne(
+            {CellulePdf::enTaille(nom, t.cellule, true), CellulePdf::enTaille(a.notes, t.cellule)});
     }
     doc.espace(8).table(parties);
 

@@ -6,17 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
-    CellulePdf c(texte);
-    c.taille = taille;
-    c.gras = gras;
-    return c;
-}
-
-} // namespace
-
 QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(22, 22, 22, 22);
@@ -33,8 +22,9 @@ QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format
     doc.espace(5);
     const QString periode =
         u"Du "_s + a.du.toString(u"dd/MM/yyyy"_s) + u" au "_s + a.au.toString(u"dd/MM/yyyy"_s);
-    doc.table(EnteteCavePdf::ligneGaucheDroite(cellule(u"DÉPENSES DE CAISSE"_s, a4 ? 11 : 9, true),
-                                               cellule(periode, a4 ? 10 : 8), a4 ? 11 : 9));
+    doc.table(EnteteCavePdf::ligneGaucheDroite(
+        CellulePdf::enTaille(u"DÉPENSES DE CAISSE"_s, a4 ? 11 : 9, true),
+        CellulePdf::enTaille(periode, a4 ? 10 : 8), a4 ? 11 : 9));
     doc.espace(8);
 
     TablePdf t;
@@ -71,9 +61,9 @@ QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format
     const qreal tailleTotal = a4 ? 10 : 8.5;
     doc.espace(8);
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(u"%1 dépense(s)"_s.arg(a.depenses.size()), a4 ? 9 : 7.5),
-        cellule(u"Dép. caisse : "_s + Formatters::nombre(totalCaisse) + u" FCFA"_s, tailleTotal,
-                true),
+        CellulePdf::enTaille(u"%1 dépense(s)"_s.arg(a.depenses.size()), a4 ? 9 : 7.5),
+        CellulePdf::enTaille(u"Dép. caisse : "_s + Formatters::nombre(totalCaisse) + u" FCFA"_s,
+                             tailleTotal, true),
         tailleTotal));
     const auto aDroite = [&](const QString &texte) {
         StyleTexte st;

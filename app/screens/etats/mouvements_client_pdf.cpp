@@ -8,13 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
-    CellulePdf c(texte);
-    c.taille = taille;
-    c.gras = gras;
-    return c;
-}
-
 QString typeLisible(const QString &type) {
     if (type == u"vente"_s)
         return u"Vente"_s;
@@ -60,19 +53,19 @@ QByteArray construireMouvementsPdf(const MouvementsPdfArgs &a, const QString &fo
     const qreal tailleInfo = grand ? 10 : 8;
     doc.espace(5);
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(u"HISTORIQUE DES MOUVEMENTS"_s, grand ? 11 : 9, true),
-        cellule(u"Du "_s + a.debut.toString(u"dd/MM/yyyy"_s) + u" au "_s +
-                    a.fin.toString(u"dd/MM/yyyy"_s),
-                tailleInfo),
+        CellulePdf::enTaille(u"HISTORIQUE DES MOUVEMENTS"_s, grand ? 11 : 9, true),
+        CellulePdf::enTaille(u"Du "_s + a.debut.toString(u"dd/MM/yyyy"_s) + u" au "_s +
+                                 a.fin.toString(u"dd/MM/yyyy"_s),
+                             tailleInfo),
         grand ? 11 : 9));
     doc.espace(4);
     QString client = u"Client : "_s + a.client.nom;
     if (!a.client.telephone.isEmpty())
         client += u"   Tél. : "_s + a.client.telephone;
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(client, tailleInfo),
-        cellule(u"Ardoise : "_s + Formatters::nombre(a.client.solde) + u" FCFA"_s, tailleInfo,
-                true),
+        CellulePdf::enTaille(client, tailleInfo),
+        CellulePdf::enTaille(u"Ardoise : "_s + Formatters::nombre(a.client.solde) + u" FCFA"_s,
+                             tailleInfo, true),
         tailleInfo, 2, 1));
     doc.espace(8);
 
@@ -116,9 +109,9 @@ QByteArray construireMouvementsPdf(const MouvementsPdfArgs &a, const QString &fo
     const qreal tailleTotal = grand ? 10 : 8.5;
     doc.espace(8);
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(u"%1 mouvement(s)"_s.arg(a.mouvements.size()), grand ? 9 : 7.5),
-        cellule(u"Total Commande : "_s + Formatters::nombre(commande) + u" FCFA"_s, tailleTotal,
-                true),
+        CellulePdf::enTaille(u"%1 mouvement(s)"_s.arg(a.mouvements.size()), grand ? 9 : 7.5),
+        CellulePdf::enTaille(u"Total Commande : "_s + Formatters::nombre(commande) + u" FCFA"_s,
+                             tailleTotal, true),
         tailleTotal));
     StyleTexte st;
     st.taille = tailleTotal;

@@ -80,13 +80,6 @@ TablePdf rangee(const QList<CellulePdf> &cellules, const QList<Qt::Alignment> &a
     return l;
 }
 
-CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
-    CellulePdf c(texte);
-    c.taille = taille;
-    c.gras = gras;
-    return c;
-}
-
 QString ligneFiltres(const VersementsPdfArgs &a) {
     const auto jour = [](const std::optional<QDate> &d) {
         return d ? d->toString(u"dd/MM/yyyy"_s) : u"…"_s;
@@ -163,8 +156,8 @@ QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString 
 
     const QDateTime quand =
         args.imprimeLe.isValid() ? args.imprimeLe : QDateTime::currentDateTime();
-    doc.espace(4).table(rangee({cellule(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
-                                cellule(quand.toString(u"dd/MM/yyyy"_s), t.date)},
+    doc.espace(4).table(rangee({CellulePdf::enTaille(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
+                                CellulePdf::enTaille(quand.toString(u"dd/MM/yyyy"_s), t.date)},
                                {Qt::AlignLeft, Qt::AlignRight}, t.date));
     const QString filtres = ligneFiltres(args);
     if (!filtres.isEmpty())
@@ -180,7 +173,7 @@ QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString 
     CellulePdf solde(montant(totaux.solde()));
     solde.taille = t.solde;
     solde.gras = true;
-    doc.table(rangee({totauxCellule, cellule(u"Solde restant dû"_s, t.soldeLibelle)},
+    doc.table(rangee({totauxCellule, CellulePdf::enTaille(u"Solde restant dû"_s, t.soldeLibelle)},
                      {Qt::AlignLeft, Qt::AlignRight}, t.totalLibelle, 3));
     doc.table(rangee({CellulePdf(), solde}, {Qt::AlignLeft, Qt::AlignRight}, t.solde, 3));
     return doc.pdf();

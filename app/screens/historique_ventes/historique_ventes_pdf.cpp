@@ -46,17 +46,6 @@ QString titre(const QString &statut, const QString &mode) {
 
 } // namespace LibellesVente
 
-namespace {
-
-CellulePdf cellule(const QString &texte, qreal taille, bool gras = false) {
-    CellulePdf c(texte);
-    c.taille = taille;
-    c.gras = gras;
-    return c;
-}
-
-} // namespace
-
 QByteArray construireHistoriqueVentesPdf(const HistoriqueVentesPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(24, 24, 24, 24);
@@ -73,8 +62,8 @@ QByteArray construireHistoriqueVentesPdf(const HistoriqueVentesPdfArgs &a, const
     if (!recherche.isEmpty())
         periode += u"  |  \""_s + recherche + u"\""_s;
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(LibellesVente::titre(a.statut, a.mode), large ? 11 : 9, true),
-        cellule(periode, large ? 12 : 9).alignee(Qt::AlignRight), large ? 12 : 9));
+        CellulePdf::enTaille(LibellesVente::titre(a.statut, a.mode), large ? 11 : 9, true),
+        CellulePdf::enTaille(periode, large ? 12 : 9).alignee(Qt::AlignRight), large ? 12 : 9));
     doc.espace(8);
 
     TablePdf t;
@@ -109,9 +98,9 @@ QByteArray construireHistoriqueVentesPdf(const HistoriqueVentesPdfArgs &a, const
 
     doc.espace(8);
     doc.table(EnteteCavePdf::ligneGaucheDroite(
-        cellule(u"%1 vente(s)"_s.arg(a.ventes.size()), large ? 10 : 8),
-        cellule(u"Total période : "_s + Formatters::nombre(total) + u" FCFA"_s, large ? 11 : 9,
-                true)
+        CellulePdf::enTaille(u"%1 vente(s)"_s.arg(a.ventes.size()), large ? 10 : 8),
+        CellulePdf::enTaille(u"Total période : "_s + Formatters::nombre(total) + u" FCFA"_s,
+                             large ? 11 : 9, true)
             .alignee(Qt::AlignRight),
         large ? 11 : 9));
     return doc.pdf();

@@ -27,6 +27,13 @@ struct CellulePdf {
     // A second, smaller line in the note colour under the text, e.g. "(suite)".
     QString note;
 
+    // A cell of its own font size, bold or not.
+    static CellulePdf enTaille(const QString &texte, qreal taille, bool gras = false) {
+        CellulePdf c(texte);
+        c.taille = taille;
+        c.gras = gras;
+        return c;
+    }
     CellulePdf alignee(Qt::Alignment a) const {
         CellulePdf c = *this;
         c.alignement = a;
