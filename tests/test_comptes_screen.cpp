@@ -3,6 +3,7 @@
 // and allowed, the right to manage accounts checked again at each change, and the ranking.
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/snack_bar.h"
 #include "models/row_reader.h"
 #include "screens/clients/affinite_screen.h"
@@ -17,10 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -182,6 +185,90 @@ private slots:
         s->caseInactifs()->setChecked(true);
         QCOMPARE(m->nbFiltres(), 3);
         QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFEBEE));
+    }
+
+    // At the narrowest window the shop uses, each page fits: nothing asks for more width,
+    // and the toolbar's controls stay whole inside the page without overlapping.
+    void tientA900px_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("clients") << 0;
+        QTest::newRow("affinité") << 1;
+        QTest::newRow("performance") << 2;
+    }
+    void tientA900px() {
+        QFETCH(int, page);
+        DonneesTest::client({.nom = u"Awa Kone"_s, .solde = 1500});
+        std::unique_ptr<QWidget> w;
+        if (page == 0)
+            w = ecran<ClientsScreen>(900);
+        else if (page == 1)
+            w = ecran<AffiniteScreen>(900);
+        else
+            w = std::make_unique<PerformanceClientsScreen>(services());
+        w->resize(900, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY2(w->minimumSizeHint().width() <= 900,
+                 qPrintable(QString::number(w->minimumSizeHint().width())));
+        QCOMPARE(w->width(), 900);
+        QList<QRect> places;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(w.get()) || b->text().isEmpty() ||
+                qobject_cast<QTableView *>(b->parentWidget()))
+                continue;
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(w->rect().contains(r), qPrintable(b->text()));
+            QVERIFY2(b->width() >= b->sizeHint().width() - 1, qPrintable(b->text()));
+            for (const QRect &autre : places)
+                QVERIFY2(!autre.intersects(r), qPrintable(b->text()));
+            places << r;
+        }
+    }
+
+    // A long packaging name wraps in its heading and its column is never narrower than its
+    // longest word, so the heading is not cut.
+    void enteteEmballageLisible() {
+        DonneesTest::emballage({.nom = u"Emballage Bouteilles consignées"_s});
+        DonneesTest::client({.nom = u"Awa Kone"_s});
+        auto s = ecran<ClientsScreen>(1600);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        ComptesTableModel *m = s->model();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole) == u"Bouteilles consignées"_s)
+                col = c;
+        QVERIFY(col >= 0);
+        QVERIFY(m->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                Qt::TextWordWrap);
+        QHeaderView *h = s->table()->horizontalHeader();
+        QCOMPARE(h->textElideMode(), Qt::ElideNone);
+        QFont f = h->font();
+        f.setPointSizeF(9);
+        f.setWeight(QFont::DemiBold);
+        QVERIFY(h->sectionSize(col) >= QFontMetrics(f).horizontalAdvance(u"consignées"_s) + 12);
+    }
+
+    // The list documents open on the shop's paper with the A4/A5 choice, without an
+    // orientation switch: each document decides its orientation for its columns.
+    void apercuSansChoixOrientation() {
+        DonneesTest::client({.nom = u"Awa Kone"_s, .solde = 1500});
+        auto s = ecran<ClientsScreen>();
+        s->choisirImpression = [](const QString &, const QString &) { return u"apercu"_s; };
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<DialogApercuPdf *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            vu = true;
+            QVERIFY(d->paysage());
+            QVERIFY(d->findChild<QWidget *>(u"formatA5"_s)->isVisibleTo(d));
+            QVERIFY(!d->findChild<QWidget *>(u"paysage"_s)->isVisibleTo(d));
+            QCOMPARE(d->findChild<QPushButton *>(u"partager"_s)->text(), u"Enregistrer"_s);
+            d->close();
+        });
+        s->_imprimerListe();
+        QVERIFY(vu);
     }
 
     void largeurTable_data() {

@@ -1,6 +1,11 @@
 // The sale receipt, read back from the PDF as a customer would read it.
 #include "core/utils/recu_vente_pdf.h"
+#include "core/widgets/dialog_apercu_pdf.h"
 #include "support/pdf_lu.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QtTest>
 
@@ -55,6 +60,9 @@ private slots:
     void contenu_cash();
     void contenu_credit();
     void soixanteLignes_surDeuxPages();
+    void totaux_enPiedDePage_data();
+    void totaux_enPiedDePage();
+    void apercu_formatDeLaBoutique();
 };
 
 void TestRecuVente::format_data() {
@@ -164,6 +172,55 @@ void TestRecuVente::soixanteLignes_surDeuxPages() {
     QCOMPARE(lues, 60);
     QVERIFY(!p1.contains("Net à payer"));
     QVERIFY(p2.contains("Net à payer") && p2.contains("La Caisse"));
+}
+
+void TestRecuVente::totaux_enPiedDePage_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("lignes");
+    QTest::newRow("A4, 3 lignes") << "A4" << 3;
+    QTest::newRow("A5, 3 lignes") << "A5" << 3;
+    QTest::newRow("A4, 60 lignes") << "A4" << 60;
+    QTest::newRow("A5, 25 lignes") << "A5" << 25;
+}
+
+// The totals and the signature close the foot of the last page, however short the cart.
+void TestRecuVente::totaux_enPiedDePage() {
+    QFETCH(QString, format);
+    QFETCH(int, lignes);
+    PdfLu pdf(genererRecuPdf(recu(lignes, format)));
+    QVERIFY(pdf.pret());
+    const int derniere = pdf.pages() - 1;
+    const qreal bas = pdf.taille(derniere).height() - 20; // bottom margin
+    const QRectF signature = pdf.cadre(derniere, "Moussa Diarra");
+    QVERIFY2(signature.isValid() && signature.bottom() <= bas + 1 && signature.bottom() > bas - 30,
+             qPrintable(QString::number(signature.bottom()) + " / " + QString::number(bas)));
+    const QString dernierNom = QStringLiteral("Boisson %1").arg(lignes, 2, 10, QLatin1Char('0'));
+    QVERIFY(pdf.cadre(derniere, "Net à payer").top() > pdf.cadre(derniere, dernierNom).bottom());
+}
+
+// The preview keeps the shop's format: no paper or orientation choice, a saved copy named
+// after the sale.
+void TestRecuVente::apercu_formatDeLaBoutique() {
+    QWidget ecran;
+    ecran.resize(1000, 760);
+    ecran.show();
+    bool vu = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<DialogApercuPdf *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        vu = true;
+        QCOMPARE(d->format(), QStringLiteral("A5"));
+        QVERIFY(!d->findChild<QWidget *>(QStringLiteral("formatA4"))->isVisibleTo(d));
+        QVERIFY(!d->findChild<QWidget *>(QStringLiteral("portrait"))->isVisibleTo(d));
+        auto *copie = d->findChild<QPushButton *>(QStringLiteral("partager"));
+        QVERIFY(copie->isVisibleTo(d));
+        QCOMPARE(copie->text(), QStringLiteral("Enregistrer"));
+        QCOMPARE(d->nomFichierPdf(), QStringLiteral("Recu_Vente_42.pdf"));
+        d->close();
+    });
+    apercuRecuVente(&ecran, recu(3, "A5"));
+    QVERIFY(vu);
 }
 
 QTEST_MAIN(TestRecuVente)

@@ -3,6 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
+#include "screens/vente/dialog_recherche_client_affinite.h"
+#include "screens/vente/reglement_vente.h"
 #include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
 #include "services/auth_service.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -230,6 +233,50 @@ private slots:
         QCOMPARE(ventes.size(), 1);
         QCOMPARE(compter(u"clients_affinite"_s), 0);
         QCOMPARE(valeur(u"SELECT client_nom_cache FROM folios"_s).toString(), u"Ordinaire"_s);
+    }
+
+    // Tab walks the payment fields in their order on screen and ends on "Encaisser";
+    // Escape answers "no" to the dialogs a cashier meets at the counter.
+    void clavier_tabulationEtEchap() {
+        monde();
+        ClientAffinite partenaire;
+        partenaire.id = 1;
+        partenaire.nom = u"Fatou"_s;
+        QList<int> ventes;
+        auto e = ouvrir<VenteLigneScreen>(&ventes);
+        ajouter(*e, u"castel"_s, u"2"_s);
+        QCOMPARE(e->panier().lignes().size(), 1); // Enter added the line
+
+        QList<QWidget *> attendus;
+        for (const QString &cle : ReglementVente::moyens())
+            if (QWidget *w = e->champMoyen(cle); w && w->isVisibleTo(e.get()) && w->isEnabled())
+                attendus << w;
+        QLineEdit *versCompte = e->findChild<QLineEdit *>(u"versCompte"_s);
+        if (versCompte && versCompte->isVisibleTo(e.get()) && versCompte->isEnabled())
+            attendus << versCompte;
+        attendus << e->boutonEncaisser();
+        QVERIFY(attendus.size() > 1);
+        e->champMontantPaye()->setFocus();
+        QList<QWidget *> parcourus;
+        for (int i = 0; i < attendus.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            parcourus << QApplication::focusWidget();
+        }
+        QCOMPARE(parcourus, attendus);
+
+        const auto echapDansLeDialogue = [] {
+            QTimer::singleShot(0, [] {
+                if (QWidget *d = QApplication::activeModalWidget())
+                    QTest::keyClick(d, Qt::Key_Escape);
+            });
+        };
+        auto apres = std::make_unique<VenteLigneScreen>(services());
+        echapDansLeDialogue();
+        QCOMPARE(apres->choisirImpression(12), QString());
+        DialogRechercheClientAffinite recherche({partenaire}, e.get());
+        echapDansLeDialogue();
+        QCOMPARE(recherche.exec(), int(QDialog::Rejected));
+        QVERIFY(!recherche.choisi());
     }
 
     // Both screens with a realistic cart at the three widths in both themes, written as

@@ -218,19 +218,26 @@ private slots:
 
     // Too narrow for one line, the toolbar wraps: the actions keep together at the right,
     // and no control overlaps another or leaves the bar.
+    // Centred, each line sits in the middle of the bar and the actions follow the rest.
     void barreOutilsRevientALaLigne_data() {
         QTest::addColumn<int>("largeur");
         QTest::addColumn<int>("lignes");
-        QTest::newRow("wide") << 1200 << 1;
-        QTest::newRow("narrow") << 700 << 2;
-        QTest::newRow("very narrow") << 380 << 3;
+        QTest::addColumn<bool>("centree");
+        for (const bool centree : {false, true}) {
+            const char *mode = centree ? "centred" : "split";
+            QTest::addRow("wide, %s", mode) << 1200 << 1 << centree;
+            QTest::addRow("narrow, %s", mode) << 700 << 2 << centree;
+            QTest::addRow("very narrow, %s", mode) << 380 << 3 << centree;
+        }
     }
     void barreOutilsRevientALaLigne() {
         QFETCH(int, largeur);
         QFETCH(int, lignes);
+        QFETCH(bool, centree);
         QWidget barre;
         auto *l = new DispositionBarre(&barre);
         l->setHauteurControles(34);
+        l->setCentree(centree);
         QList<QWidget *> tous;
         for (const QString &t : {u"Rechercher une boisson…"_s, u"Toutes catégories"_s,
                                  u"7 alertes"_s, u"1 rupture"_s, u"15 en stock"_s}) {
@@ -261,9 +268,22 @@ private slots:
             QCOMPARE(ys.size(), 1);
         else
             QVERIFY(ys.size() >= lignes);
-        // The actions share one line and end at the right edge.
+        // The actions share one line and end at the right edge, or the line is centred.
         QCOMPARE(droite[0]->y(), droite[2]->y());
-        QCOMPARE(droite[2]->geometry().right(), barre.width() - 1);
+        if (!centree) {
+            QCOMPARE(droite[2]->geometry().right(), barre.width() - 1);
+            return;
+        }
+        for (const int y : ys) {
+            int gauche = barre.width(), fin = 0;
+            for (QWidget *w : tous)
+                if (w->y() == y) {
+                    gauche = qMin(gauche, w->x());
+                    fin = qMax(fin, w->geometry().right() + 1);
+                }
+            QVERIFY2(qAbs(gauche - (barre.width() - fin)) <= 1,
+                     qPrintable(u"%1 | %2"_s.arg(gauche).arg(barre.width() - fin)));
+        }
     }
 
     // An empty table shows its hint under its headings; rows take it away.

@@ -1,5 +1,6 @@
 #include "registre_captures.h"
 
+#include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_cadre.h"
 #include "screens/auth/dialog_config_serveur.h"
@@ -10,6 +11,9 @@
 #include "screens/caisse/historique_arrets_tab.h"
 #include "screens/caisse/rapport_journalier_tab.h"
 #include "screens/caisse/versement_bancaire_screen.h"
+#include "screens/clients/affinite_screen.h"
+#include "screens/clients/clients_screen.h"
+#include "screens/clients/performance_clients_screen.h"
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
@@ -33,6 +37,7 @@
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/vente/catalogue_vente_model.h"
+#include "screens/vente/vente_screen.h"
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
@@ -172,6 +177,54 @@ void vueGlobaleCaisses(Scene &s) {
     });
     d->resize(qMin(1000, s.fenetre->width() - 40), 460);
     d->show();
+}
+
+// The customer or partner list's first account.
+int premierCompte(Scene &s) {
+    const LigneCompteEcran *l = qobject_cast<ComptesScreen *>(s.page)->model()->ligne(0);
+    if (!l)
+        qFatal("captures: aucun compte");
+    return l->id;
+}
+
+// An account list's document, answered "Aperçu" at the print question.
+std::function<void(Scene &)> apercuCompte(void (ClientsScreen::*imprimer)()) {
+    return [imprimer](Scene &s) {
+        auto *e = qobject_cast<ClientsScreen *>(s.page);
+        e->choisirImpression = [](const QString &, const QString &) { return u"apercu"_s; };
+        (e->*imprimer)();
+    };
+}
+
+// A receipt of a realistic counter sale, in the shop's own format.
+RecuVenteData recuExemple() {
+    RecuVenteData d;
+    d.id = 1024;
+    d.clientNom = u"Hôtel du Lac"_s;
+    d.clientTel = u"97 55 44 33"_s;
+    d.createdAt = QDateTime::currentDateTime();
+    d.cave = ParametresService(DatabaseService::instance()).getConfig();
+    d.caissier = u"Awa Diarra"_s;
+    const QList<std::pair<QString, double>> boissons{
+        {u"Castel 65cl"_s, 24}, {u"Flag 65cl"_s, 12}, {u"Coca-Cola 33cl"_s, 6}};
+    for (const auto &[nom, qte] : boissons) {
+        LigneVente l;
+        l.produit.nom = nom;
+        l.quantite = qte;
+        l.prixUnitaire = 650;
+        d.lignes << l;
+    }
+    VenteEmballage e;
+    e.emballage.nom = u"Emballage Casier 24"_s;
+    e.qteLivree = 2;
+    e.qteRendue = 1;
+    d.emballages << e;
+    d.consignation = 3000;
+    d.netAPayer = 30300;
+    d.montantPaye = 35000;
+    d.montantRendu = 4700;
+    d.modePaiement = u"cash"_s;
+    return d;
 }
 
 void apercu(ActionDocument &doc) {
@@ -493,6 +546,46 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(1); }},
         {u"etats-vente-emballages"_s, 1, 12,
          [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(3); }},
+        {u"comptes-client-nouveau"_s, 1, 2, cliquer(u"nouveau"_s), 500},
+        {u"comptes-client-modifier"_s, 1, 2,
+         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->modifier(premierCompte(s)); }, 500},
+        {u"comptes-client-suppression"_s, 1, 2,
+         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->supprimer(premierCompte(s)); }},
+        {u"comptes-client-apercu-liste"_s, 1, 2, apercuCompte(&ClientsScreen::_imprimerListe),
+         1500},
+        {u"comptes-client-apercu-credit"_s, 1, 2, apercuCompte(&ClientsScreen::_imprimerCredit),
+         1500},
+        {u"comptes-client-apercu-emballages"_s, 1, 2,
+         apercuCompte(&ClientsScreen::_imprimerEmballages), 1500},
+        {u"comptes-affinite-nouveau"_s, 1, 3, cliquer(u"nouveau"_s), 500},
+        {u"comptes-affinite-modifier"_s, 1, 3,
+         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->modifier(premierCompte(s)); }, 500},
+        {u"comptes-affinite-apercu"_s, 1, 3,
+         [](Scene &s) {
+             auto *e = qobject_cast<AffiniteScreen *>(s.page);
+             e->choisirImpression = [](const QString &, const QString &) { return u"apercu"_s; };
+             e->_imprimerListe();
+         },
+         1500},
+        {u"performance-apercu"_s, 1, 11,
+         [](Scene &s) {
+             auto *e = qobject_cast<PerformanceClientsScreen *>(s.page);
+             e->setPeriode(QDate(2020, 1, 1), QDate::currentDate());
+             e->_charger();
+             e->choisirImpression = [](const QString &) { return u"apercu"_s; };
+             e->_imprimerListe();
+         },
+         1500},
+        {u"vente-compte-suggestions"_s, 1, 0,
+         [](Scene &s) {
+             QLineEdit *champ = qobject_cast<VenteScreen *>(s.page)->champClient();
+             champ->setFocus();
+             QTest::keyClicks(champ, u"a"_s);
+         }},
+        {u"vente-apres-vente"_s, 1, 0,
+         [](Scene &s) { qobject_cast<EcranVente *>(s.page)->choisirImpression(1024); }},
+        {u"vente-recu-apercu"_s, 1, 0, [](Scene &s) { apercuRecuVente(s.page, recuExemple()); },
+         1500},
         {u"journal-retours-selection"_s, 1, 14,
          [](Scene &s) { qobject_cast<HistoriqueRetourScreen *>(s.page)->_selectionner(0); }},
     };

@@ -194,7 +194,8 @@ void totaux(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
                                      : QList<CellulePdf>{CellulePdf(), CellulePdf()});
         table.ligne(rangee);
     }
-    doc.espace(8).filet(1.5).espace(2).table(table);
+    // The totals and the signature sit at the foot of the (last) page.
+    doc.espace(8).ressort().filet(1.5).espace(2).table(table);
 }
 
 void signature(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
@@ -237,10 +238,16 @@ QString nomRecuVente(const RecuVenteData &data) {
 }
 
 void apercuRecuVente(QWidget *parent, const RecuVenteData &data) {
+    // The shop's format only: the receipt is always portrait on its configured paper.
+    OptionsApercu options;
+    options.choixFormat = false;
+    options.choixOrientation = false;
+    options.copie = OptionsApercu::Copie::Enregistrer;
+    options.taille = QSize(900, 700);
     ouvrirApercuPdf(
         parent, [data](const QString &, bool) { return genererRecuPdf(data); },
         QStringLiteral("Aperçu — Vente %1").arg(data.id), formatRecu(data).nom(),
-        nomRecuVente(data));
+        nomRecuVente(data), false, options);
 }
 
 void imprimerRecuVente(QWidget *parent, const RecuVenteData &data) {

@@ -33,6 +33,11 @@ void DispositionBarre::setHauteurControles(int hauteur) {
     invalidate();
 }
 
+void DispositionBarre::setCentree(bool centree) {
+    _centree = centree;
+    invalidate();
+}
+
 void DispositionBarre::addItem(QLayoutItem *item) {
     _items.append({item, false});
 }
@@ -147,10 +152,11 @@ int DispositionBarre::disposer(const QRect &rect, bool appliquer) const {
         if (appliquer) {
             // A control that asks to grow (a search field) takes the line's free room, up
             // to its maximum width.
-            int libre =
-                zone.width() - l.largeur -
-                (i == lignes.size() - 1 && !droite.isEmpty() ? largeurDroite + 2 * _espacement : 0);
-            int x = zone.x();
+            const bool avecDroite = i == lignes.size() - 1 && !droite.isEmpty();
+            const int ecart = l.items.isEmpty() ? 0 : 2 * _espacement;
+            int libre = zone.width() - l.largeur - (avecDroite ? largeurDroite + ecart : 0);
+            // Growth first: a centred line shares out only the room that is left.
+            QList<QSize> tailles;
             for (const Element *e : l.items) {
                 QSize s = taille(e->item);
                 if (libre > 0 && e->item->expandingDirections() & Qt::Horizontal) {
@@ -160,11 +166,18 @@ int DispositionBarre::disposer(const QRect &rect, bool appliquer) const {
                         libre -= gain;
                     }
                 }
-                placer(e->item, QRect(QPoint(x, y + (l.hauteur - s.height()) / 2), s));
+                tailles.append(s);
+            }
+            int x = zone.x() + (_centree ? qMax(libre, 0) / 2 : 0);
+            for (qsizetype k = 0; k < l.items.size(); ++k) {
+                const QSize s = tailles[k];
+                placer(l.items[k]->item, QRect(QPoint(x, y + (l.hauteur - s.height()) / 2), s));
                 x += s.width() + _espacement;
             }
-            if (i == lignes.size() - 1) {
-                int xd = zone.x() + zone.width() - largeurDroite;
+            if (avecDroite) {
+                int xd = !_centree           ? zone.x() + zone.width() - largeurDroite
+                         : l.items.isEmpty() ? x
+                                             : x - _espacement + ecart;
                 for (const Element *e : droite) {
                     const QSize s = taille(e->item);
                     placer(e->item, QRect(QPoint(xd, y + (l.hauteur - s.height()) / 2), s));

@@ -17,6 +17,9 @@ public:
     void ajouterDroite(QWidget *w);
     // 0: each control keeps its own height.
     void setHauteurControles(int hauteur);
+    // Centred: each line is centred as a whole and the right group follows the left one
+    // instead of keeping to the right edge (a bar that the screen wants in its middle).
+    void setCentree(bool centree);
 
     void addItem(QLayoutItem *item) override; // to the left group
     int count() const override { return int(_items.size()); }
@@ -41,4 +44,5 @@ private:
     QList<Element> _items;
     int _espacement;
     int _hauteurControles = 0;
+    bool _centree = false;
 };

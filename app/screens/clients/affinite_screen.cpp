@@ -2,13 +2,13 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/impression_comptes.h"
 #include "services/affinite_service.h"
 #include "services/parametres_service.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -45,13 +45,13 @@ Resultat AffiniteScreen::retirer(int id) {
     return _services.affinite->supprimerClient(id);
 }
 
-void AffiniteScreen::ajouterImpressions(QHBoxLayout *barre) {
+void AffiniteScreen::ajouterImpressions(DispositionBarre *barre) {
     _liste = new QPushButton(MaterialIcons::icone(u"print"_s, AppTheme::current().primary, 18),
                              u"Imprimer liste"_s, this);
     _liste->setObjectName(u"imprimerListe"_s);
     _liste->setProperty("variant", "outlined");
     connect(_liste, &QPushButton::clicked, this, &AffiniteScreen::_imprimerListe);
-    barre->addWidget(_liste);
+    barre->ajouterDroite(_liste);
 }
 
 void AffiniteScreen::filtreApplique(bool vide) {

@@ -22,7 +22,7 @@ protected:
     void lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
     bool editer(std::optional<int> id) override;
     Resultat retirer(int id) override;
-    void ajouterImpressions(QHBoxLayout *barre) override;
+    void ajouterImpressions(DispositionBarre *barre) override;
     void filtreApplique(bool vide) override;
 
 private:

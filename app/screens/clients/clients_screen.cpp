@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/impression_comptes.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -47,7 +47,7 @@ Resultat ClientsScreen::retirer(int id) {
     return _services.clients->supprimerClient(id);
 }
 
-void ClientsScreen::ajouterFiltres(QHBoxLayout *barre) {
+void ClientsScreen::ajouterFiltres(DispositionBarre *barre) {
     _filtreType = new QComboBox(this);
     _filtreType->setObjectName(u"filtreType"_s);
     _filtreType->addItem(u"Tous les types"_s, u"tous"_s);
@@ -57,17 +57,17 @@ void ClientsScreen::ajouterFiltres(QHBoxLayout *barre) {
     _inactifs = new QCheckBox(u"Inactifs"_s, this);
     _inactifs->setObjectName(u"inactifs"_s);
     connect(_inactifs, &QCheckBox::toggled, this, [this] { charger(); });
-    barre->addWidget(_filtreType);
-    barre->addWidget(_inactifs);
+    barre->ajouterGauche(_filtreType);
+    barre->ajouterGauche(_inactifs);
 }
 
-void ClientsScreen::ajouterImpressions(QHBoxLayout *barre) {
+void ClientsScreen::ajouterImpressions(DispositionBarre *barre) {
     const QColor c = AppTheme::current().primary;
     const auto bouton = [&](const QString &nom, const QString &texte, const QString &icone) {
         auto *b = new QPushButton(MaterialIcons::icone(icone, c, 18), texte, this);
         b->setObjectName(nom);
         b->setProperty("variant", "outlined");
-        barre->addWidget(b);
+        barre->ajouterDroite(b);
         return b;
     };
     _emballagesBouton = bouton(u"imprimerEmballages"_s, u"Emb. && Consigné"_s, u"inventory_2"_s);

@@ -31,8 +31,8 @@ protected:
     void lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
     bool editer(std::optional<int> id) override;
     Resultat retirer(int id) override;
-    void ajouterFiltres(QHBoxLayout *barre) override;
-    void ajouterImpressions(QHBoxLayout *barre) override;
+    void ajouterFiltres(DispositionBarre *barre) override;
+    void ajouterImpressions(DispositionBarre *barre) override;
     QString typeFiltre() const override;
     void filtreApplique(bool vide) override;
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_delegate.h"
@@ -10,6 +11,7 @@
 #include "services/codes_acces.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,36 +59,40 @@ void ComptesScreen::construire() {
                          "padding: 12px;"_s.arg(theme.titleBar.name(), theme.titleBarText.name()));
     racine->addWidget(bande);
 
-    auto *barre = new QHBoxLayout;
+    // One centred row while it fits; on a narrow window the print group, kept whole,
+    // goes under the search and the filters.
+    auto *zoneBarre = new QWidget(this);
+    zoneBarre->setObjectName(u"barreComptes"_s);
+    auto *barre = new DispositionBarre(zoneBarre, 10);
     barre->setContentsMargins(16, 10, 16, 10);
-    barre->setSpacing(10);
-    barre->addStretch();
+    barre->setHauteurControles(34);
+    barre->setCentree(true);
     _recherche = new QLineEdit(this);
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Rechercher (nom, adresse…)"_s);
     _recherche->addAction(MaterialIcons::icone(u"search"_s, theme.textMuted, 20),
                           QLineEdit::LeadingPosition);
-    _recherche->setMinimumWidth(140);
+    _recherche->setMinimumWidth(180);
     _recherche->setMaximumWidth(260);
+    _recherche->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_recherche, &QLineEdit::textChanged, this, [this] { appliquerFiltre(); });
-    barre->addWidget(_recherche, 1);
+    barre->ajouterGauche(_recherche);
     ajouterFiltres(barre);
     _compteur = new QLabel(this);
     _compteur->setObjectName(u"compteur"_s);
     _compteur->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
-    barre->addWidget(_compteur);
+    barre->ajouterGauche(_compteur);
     _nouveau = new QPushButton(MaterialIcons::icone(u"person_add"_s, theme.onPrimary, 18),
                                u"Nouveau client"_s, this);
     _nouveau->setObjectName(u"nouveau"_s);
     connect(_nouveau, &QPushButton::clicked, this, &ComptesScreen::nouveau);
-    barre->addWidget(_nouveau);
+    barre->ajouterGauche(_nouveau);
     auto *separateur = new QFrame(this);
     separateur->setFrameShape(QFrame::VLine);
     separateur->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
-    barre->addWidget(separateur);
+    barre->ajouterDroite(separateur);
     ajouterImpressions(barre);
-    barre->addStretch();
-    racine->addLayout(barre);
+    racine->addWidget(zoneBarre);
 
     _pile = new QStackedWidget(this);
     _pile->addWidget(new IndicateurChargement(_pile));
@@ -131,6 +137,8 @@ void ComptesScreen::construire() {
     _table->horizontalHeader()->setFixedHeight(46);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->horizontalHeader()->setHighlightSections(false);
+    // Packaging headings wrap rather than end in "…".
+    _table->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     connect(_table, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
         menu(_table->viewport()->mapToGlobal(pos), _table->indexAt(pos).row());
     });
@@ -204,7 +212,13 @@ void ComptesScreen::resizeEvent(QResizeEvent *event) {
 void ComptesScreen::ajusterColonnes() {
     if (!_table)
         return;
-    const QList<int> naturelles = _model->largeursNaturelles();
+    // The header's own font (the theme's 9 pt semi-bold) and its 6 px padding each side.
+    QFont police = _table->horizontalHeader()->font();
+    police.setPointSizeF(9);
+    police.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(police);
+    const QList<int> naturelles = _model->largeursNaturelles(
+        [&fm](const QString &mot) { return fm.horizontalAdvance(mot) + 2 * 6 + 4; });
     int naturelle = 0;
     for (int w : naturelles)
         naturelle += w;

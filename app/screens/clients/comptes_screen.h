@@ -11,7 +11,7 @@
 class AuthService;
 class ComptesDelegate;
 class QDialog;
-class QHBoxLayout;
+class DispositionBarre;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,8 +55,9 @@ protected:
     // Opens the edit dialog (no id: a new account); true when it saved.
     virtual bool editer(std::optional<int> id) = 0;
     virtual Resultat retirer(int id) = 0;
-    virtual void ajouterFiltres(QHBoxLayout *) {}
-    virtual void ajouterImpressions(QHBoxLayout *) {}
+    // The kind's own controls: filters join the search, print buttons the right group.
+    virtual void ajouterFiltres(DispositionBarre *) {}
+    virtual void ajouterImpressions(DispositionBarre *) {}
     virtual QString typeFiltre() const { return QStringLiteral("tous"); }
     // The filtered list changed: the print buttons follow it.
     virtual void filtreApplique(bool vide) { Q_UNUSED(vide); }

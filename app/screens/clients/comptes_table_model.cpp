@@ -115,10 +115,18 @@ int ComptesTableModel::largeurNaturelle(int nbEmballages, bool avecType) {
     return 52 * nbEmballages + 710 + 120 + (avecType ? 110 : 0) + 12 + 2;
 }
 
-QList<int> ComptesTableModel::largeursNaturelles() const {
+QList<int>
+ComptesTableModel::largeursNaturelles(const std::function<int(const QString &)> &mot) const {
     QList<int> w{300, 170, 130, 110};
-    for (int i = 0; i < _emballages.size(); ++i)
-        w << 52;
+    for (const Emballage &e : _emballages) {
+        // 52, or what the longest word of the heading needs: the heading wraps between
+        // words but a word is never cut.
+        int largeur = 52;
+        if (mot)
+            for (const QString &m : enteteEmballage(e.nom).split(u' ', Qt::SkipEmptyParts))
+                largeur = std::max(largeur, mot(m));
+        w << largeur;
+    }
     w << 120;
     if (_avecType)
         w << 110;
@@ -167,9 +175,12 @@ int ComptesTableModel::columnCount(const QModelIndex &parent) const {
 QVariant ComptesTableModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal)
         return {};
-    if (role == Qt::TextAlignmentRole)
+    if (role == Qt::TextAlignmentRole) {
+        // A packaging name of several words goes onto two lines in its narrow column.
+        const bool emballage = section >= colonneEmballage(0) && section < colonneConsigne();
         return int((section < colonneCreance() ? Qt::AlignLeft : Qt::AlignHCenter) |
-                   Qt::AlignVCenter);
+                   Qt::AlignVCenter | (emballage ? Qt::TextWordWrap : 0));
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (section == 0)

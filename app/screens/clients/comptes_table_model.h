@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 struct Client;
 struct ClientAffinite;
 
@@ -52,8 +54,9 @@ public:
     int colonneEmballage(int i) const { return 4 + i; }
     int colonneConsigne() const { return 4 + int(_emballages.size()); }
     int colonneType() const { return _avecType ? colonneConsigne() + 1 : -1; }
-    // The natural widths of the columns; the last one takes the closing blank.
-    QList<int> largeursNaturelles() const;
+    // The natural widths of the columns; the last one takes the closing blank. `mot`
+    // measures a word of a packaging heading with its padding (none: 52 each).
+    QList<int> largeursNaturelles(const std::function<int(const QString &)> &mot = {}) const;
     static int largeurNaturelle(int nbEmballages, bool avecType);
     // The width the table is drawn at: the available width, kept between the natural
     // width and 1600 (the natural width when that is wider).

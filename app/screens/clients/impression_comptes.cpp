@@ -14,5 +14,10 @@ void ImpressionComptes::lancer(QWidget *parent, const QString &choix,
         imprimerDirect(parent, pdf, nomTravail);
         return;
     }
-    ouvrirApercuPdf(parent, construire, titreApercu, format, nomFichier, paysage);
+    // The paper may change, not the orientation: each document decides it for its columns.
+    OptionsApercu options;
+    options.choixOrientation = false;
+    options.copie = OptionsApercu::Copie::Enregistrer;
+    options.taille = QSize(1040, 700);
+    ouvrirApercuPdf(parent, construire, titreApercu, format, nomFichier, paysage, options);
 }

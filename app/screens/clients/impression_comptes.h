@@ -7,7 +7,7 @@
 class QWidget;
 
 // The last step of every account document: straight to the default printer, or into the
-// preview with its A4/A5 choice and its save action.
+// preview with its A4/A5 choice (no orientation switch) and its save action.
 struct ImpressionComptes {
     QString titreApercu;
     QString nomFichier; // without ".pdf"

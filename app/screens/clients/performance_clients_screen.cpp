@@ -13,11 +13,14 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -89,7 +92,21 @@ PerformanceClientsScreen::PerformanceClientsScreen(const ServicesPartages &servi
     auto *corps = new QVBoxLayout;
     corps->setContentsMargins(12, 0, 12, 12);
     corps->addWidget(_pile, 1);
-    corps->addWidget(construirePied());
+    // The footer's cells line up with the columns: on a window narrower than the table it
+    // follows the table's sideways scrolling instead of widening the page.
+    auto *defilePied = new QScrollArea(this);
+    defilePied->setObjectName(u"defilementPied"_s);
+    defilePied->setFrameShape(QFrame::NoFrame);
+    defilePied->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilePied->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilePied->setWidgetResizable(true);
+    defilePied->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QWidget *pied = construirePied();
+    defilePied->setWidget(pied);
+    defilePied->setFixedHeight(pied->sizeHint().height());
+    connect(_table->horizontalScrollBar(), &QScrollBar::valueChanged,
+            defilePied->horizontalScrollBar(), &QScrollBar::setValue);
+    corps->addWidget(defilePied);
     racine->addLayout(corps, 1);
     _charger();
 }

@@ -547,6 +547,7 @@ QWidget *EcranVente::construireFooter() {
         _vousLuiDevez->setStyleSheet(couleur(t.primary, QStringLiteral("font-weight: bold;")));
         l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
         _versCompte = champMontant();
+        _versCompte->setObjectName(QStringLiteral("versCompte"));
         _versCompte->installEventFilter(this);
         l->addWidget(payRow(new QLabel(libelleVersCompte()), _versCompte));
         connect(_versCompte, &QLineEdit::textEdited, this, [this] {

@@ -158,6 +158,15 @@ DocumentPdf &DocumentPdf::sautDePage() {
     return *this;
 }
 
+DocumentPdf &DocumentPdf::ressort() {
+    Bloc b;
+    b.hauteurDebut = [](const MiseEnPagePdf &) { return 0.0; };
+    b.placer = [](MiseEnPagePdf &) {};
+    b.ressort = true;
+    _blocs.append(b);
+    return *this;
+}
+
 DocumentPdf &DocumentPdf::table(const TablePdf &table) {
     Bloc b;
     b.hauteurDebut = [table](const MiseEnPagePdf &mp) { return table.hauteurDebut(mp); };
@@ -183,6 +192,38 @@ DocumentPdf::dessin(std::function<qreal(const MiseEnPagePdf &)> hauteur,
     return *this;
 }
 
+void DocumentPdf::placer(MiseEnPagePdf &mp, qsizetype debut) const {
+    for (qsizetype i = debut; i < _blocs.size(); ++i) {
+        const Bloc &b = _blocs[i];
+        if (b.ressort) {
+            const qreal fin = hauteurDeLaFin(mp.device(), i + 1);
+            if (fin > mp.zone().height())
+                continue; // longer than a page: it simply flows on
+            if (fin > mp.restant())
+                mp.nouvellePage();
+            // At least a hair down, so that the blocks below keep their leading spaces.
+            mp.avancer(qMax<qreal>(mp.restant() - fin, 0.01));
+            continue;
+        }
+        if (b.garderAvecSuivant && i + 1 < _blocs.size() && !mp.enHautDePage() &&
+            b.hauteurDebut(mp) + _blocs[i + 1].hauteurDebut(mp) > mp.restant())
+            mp.nouvellePage();
+        b.placer(mp);
+    }
+}
+
+// The height the blocks from `debut` on take when laid out below other content; more
+// than a page when they do not fit on one.
+qreal DocumentPdf::hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut) const {
+    MiseEnPagePdf essai(_format, appareil, _normale, _grasse);
+    essai.avancer(0.01);
+    const qreal haut = essai.y();
+    placer(essai, debut);
+    if (essai.pages().size() > 1)
+        return essai.zone().height() + 1;
+    return essai.y() - haut;
+}
+
 QByteArray DocumentPdf::pdf() const {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
@@ -195,13 +236,7 @@ QByteArray DocumentPdf::pdf() const {
         ecrivain.setCreator(QStringLiteral("KORVANEL"));
 
         MiseEnPagePdf mp(_format, &ecrivain, _normale, _grasse);
-        for (qsizetype i = 0; i < _blocs.size(); ++i) {
-            const Bloc &b = _blocs[i];
-            if (b.garderAvecSuivant && i + 1 < _blocs.size() && !mp.enHautDePage() &&
-                b.hauteurDebut(mp) + _blocs[i + 1].hauteurDebut(mp) > mp.restant())
-                mp.nouvellePage();
-            b.placer(mp);
-        }
+        placer(mp, 0);
 
         const auto &pages = mp.pages();
         const QFont policePied = mp.police(false, _taillePied);

@@ -14,6 +14,7 @@
 #include <functional>
 
 class MiseEnPagePdf;
+class QPaintDevice;
 class QPainter;
 
 struct StyleTexte {
@@ -56,6 +57,9 @@ public:
     // A rule across the writing area, taking its own thickness in height.
     DocumentPdf &filet(qreal epaisseur = 1, const QColor &couleur = Qt::black);
     DocumentPdf &sautDePage();
+    // A flexible space: the blocks that follow are pushed down to the foot of the page
+    // when they fit on one page together (a receipt's totals at the bottom of its sheet).
+    DocumentPdf &ressort();
     DocumentPdf &table(const TablePdf &table);
     // A block drawn by the caller across the writing area: `hauteur` measures it (it never
     // breaks over a page), `dessiner` draws it in the box it is given.
@@ -71,7 +75,11 @@ private:
         std::function<qreal(const MiseEnPagePdf &)> hauteurDebut;
         std::function<void(MiseEnPagePdf &)> placer;
         bool garderAvecSuivant = false;
+        bool ressort = false;
     };
+
+    void placer(MiseEnPagePdf &mp, qsizetype debut) const;
+    qreal hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut) const;
 
     FormatPdf _format;
     QFont _normale;

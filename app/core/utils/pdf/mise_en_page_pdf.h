@@ -39,6 +39,7 @@ public:
     void nouvellePage();
     void tracer(Trace trace) { _pages.last().append(std::move(trace)); }
     const QList<QList<Trace>> &pages() const { return _pages; }
+    const QPaintDevice *device() const { return _appareil; }
 
     QFont police(bool gras, qreal taille) const;
     // Breaks `texte` into lines no wider than `largeur`; "\n" forces a break and a word
