@@ -246,6 +246,9 @@ private slots:
         auto e = ouvrir<VenteLigneScreen>(&ventes);
         ajouter(*e, u"castel"_s, u"2"_s);
         QCOMPARE(e->panier().lignes().size(), 1); // Enter added the line
+        // An amount handed over opens the split over the payment modes.
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"5000"_s);
 
         QList<QWidget *> attendus;
         for (const QString &cle : ReglementVente::moyens())
@@ -255,8 +258,7 @@ private slots:
         if (versCompte && versCompte->isVisibleTo(e.get()) && versCompte->isEnabled())
             attendus << versCompte;
         attendus << e->boutonEncaisser();
-        QVERIFY(attendus.size() > 1);
-        e->champMontantPaye()->setFocus();
+        QVERIFY(attendus.size() > 2);
         QList<QWidget *> parcourus;
         for (int i = 0; i < attendus.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -147,6 +147,8 @@ void ComptesScreen::construire() {
         menu(mapToGlobal(centre), index.row());
     });
     lz->addWidget(_table);
+    // The columns follow the table's own width, which settles after the screen's.
+    _table->viewport()->installEventFilter(this);
     _aucunResultat = new QLabel(u"Aucun résultat"_s, _table->viewport());
     _aucunResultat->setObjectName(u"aucunResultat"_s);
     _aucunResultat->setAlignment(Qt::AlignCenter);
@@ -207,6 +209,12 @@ void ComptesScreen::majVue() {
 void ComptesScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     ajusterColonnes();
+}
+
+bool ComptesScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (_table && watched == _table->viewport() && event->type() == QEvent::Resize)
+        ajusterColonnes();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ComptesScreen::ajusterColonnes() {

@@ -67,6 +67,7 @@ protected:
     QList<int> idsFiltres() const;
 
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool autorise();
