@@ -11,6 +11,7 @@
 #include "services/codes_acces.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
