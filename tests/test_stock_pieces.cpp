@@ -499,13 +499,18 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSizeF>("page");
         QTest::addColumn<qreal>("tailleNom");
-        QTest::newRow("A4") << u"A4"_s << QSizeF(595.28, 841.89) << 18.0;
-        QTest::newRow("A5") << u"A5"_s << QSizeF(419.53, 595.28) << 14.0;
-        QTest::newRow("a5 minuscule") << u"a5"_s << QSizeF(595.28, 841.89) << 18.0;
+        QTest::addColumn<bool>("paysage");
+        QTest::newRow("A4") << u"A4"_s << QSizeF(595.28, 841.89) << 18.0 << false;
+        QTest::newRow("A5") << u"A5"_s << QSizeF(419.53, 595.28) << 14.0 << false;
+        QTest::newRow("a5 minuscule") << u"a5"_s << QSizeF(595.28, 841.89) << 18.0 << false;
+        // As wide as A4 portrait: the large sizes.
+        QTest::newRow("A5 paysage") << u"A5"_s << QSizeF(595.28, 419.53) << 18.0 << true;
+        QTest::newRow("A4 paysage") << u"A4"_s << QSizeF(841.89, 595.28) << 18.0 << true;
     }
     void listeStockPdf() {
         QFETCH(QString, format);
         QFETCH(QSizeF, page);
+        QFETCH(bool, paysage);
         ListeStockPdfArgs a;
         a.config.nom = u"Cave Ouaga"_s;
         a.config.enteteFacture = u"Dépôt de boissons"_s;
@@ -533,7 +538,7 @@ private slots:
             a.produits << p;
         }
 
-        Lu lu(construireListeStockPdf(a, format, false));
+        Lu lu(construireListeStockPdf(a, format, paysage));
         QCOMPARE(lu.document.status(), QPdfDocument::Status::Ready);
         QVERIFY(lu.document.pageCount() >= 2);
         QCOMPARE(lu.document.pagePointSize(0).toSize(), page.toSize());

@@ -125,6 +125,8 @@ QByteArray MouvementsPdf::construire(const MouvementsPdfArgs &a, const QString &
     s.bordure = QColor(0xDD, 0xDD, 0xDD);
     s.epaisseurBordure = 0.5;
     s.espaceAvant = 0;
+    // The column titles head the first page only; later pages carry the page header.
+    s.repeterEntete = false;
     QStringList titres{u"Date"_s,  u"Produit"_s, u"Type"_s,  u"Quantité"_s,
                        u"Avant"_s, u"Après"_s,   u"Motif"_s, u"Par"_s};
     if (sansType)
