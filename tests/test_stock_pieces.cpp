@@ -499,18 +499,13 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSizeF>("page");
         QTest::addColumn<qreal>("tailleNom");
-        QTest::addColumn<bool>("paysage");
-        QTest::newRow("A4") << u"A4"_s << QSizeF(595.28, 841.89) << 18.0 << false;
-        QTest::newRow("A5") << u"A5"_s << QSizeF(419.53, 595.28) << 14.0 << false;
-        QTest::newRow("a5 minuscule") << u"a5"_s << QSizeF(595.28, 841.89) << 18.0 << false;
-        // As wide as A4 portrait: the large sizes.
-        QTest::newRow("A5 paysage") << u"A5"_s << QSizeF(595.28, 419.53) << 18.0 << true;
-        QTest::newRow("A4 paysage") << u"A4"_s << QSizeF(841.89, 595.28) << 18.0 << true;
+        QTest::newRow("A4") << u"A4"_s << QSizeF(595.28, 841.89) << 18.0;
+        QTest::newRow("A5") << u"A5"_s << QSizeF(419.53, 595.28) << 14.0;
+        QTest::newRow("a5 minuscule") << u"a5"_s << QSizeF(595.28, 841.89) << 18.0;
     }
     void listeStockPdf() {
         QFETCH(QString, format);
         QFETCH(QSizeF, page);
-        QFETCH(bool, paysage);
         ListeStockPdfArgs a;
         a.config.nom = u"Cave Ouaga"_s;
         a.config.enteteFacture = u"Dépôt de boissons"_s;
@@ -538,7 +533,7 @@ private slots:
             a.produits << p;
         }
 
-        Lu lu(construireListeStockPdf(a, format, paysage));
+        Lu lu(construireListeStockPdf(a, format, false));
         QCOMPARE(lu.document.status(), QPdfDocument::Status::Ready);
         QVERIFY(lu.document.pageCount() >= 2);
         QCOMPARE(lu.document.pagePointSize(0).toSize(), page.toSize());
@@ -573,6 +568,30 @@ private slots:
             QVERIFY(tout.contains(u"Boisson %1"_s.arg(i, 2, 10, QLatin1Char('0'))));
         // The shop's name shrinks with the page: capitals stand about 0.72 of the size.
         QFETCH(qreal, tailleNom);
+        const qreal h = lu.hauteur(0, u"CAVE OUAGA"_s);
+        QVERIFY2(qAbs(h - 0.717 * tailleNom) < 1, qPrintable(QString::number(h)));
+    }
+
+    // The large sizes go with pages as wide as A4 portrait, whatever their id: A5 turned
+    // landscape is one of them.
+    void listeStockPdfPaysage_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<qreal>("tailleNom");
+        QTest::newRow("A5 paysage") << u"A5"_s << QSizeF(595.28, 419.53) << 18.0;
+        QTest::newRow("A4 paysage") << u"A4"_s << QSizeF(841.89, 595.28) << 18.0;
+    }
+    void listeStockPdfPaysage() {
+        QFETCH(QString, format);
+        QFETCH(QSizeF, page);
+        QFETCH(qreal, tailleNom);
+        ListeStockPdfArgs a;
+        a.config.nom = u"Cave Ouaga"_s;
+        StockProduit p;
+        p.nom = u"Castel"_s;
+        a.produits << p;
+        Lu lu(construireListeStockPdf(a, format, true));
+        QCOMPARE(lu.document.pagePointSize(0).toSize(), page.toSize());
         const qreal h = lu.hauteur(0, u"CAVE OUAGA"_s);
         QVERIFY2(qAbs(h - 0.717 * tailleNom) < 1, qPrintable(QString::number(h)));
     }

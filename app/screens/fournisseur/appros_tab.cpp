@@ -250,6 +250,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     lp->addStretch();
     lp->addWidget(_bordBas);
     _panneau->hide();
+    _zone->installEventFilter(this);
     lc->addWidget(_zone, 1);
 
     // Footer.
@@ -495,6 +496,9 @@ void ApprosTab::resizeEvent(QResizeEvent *event) {
 }
 
 bool ApprosTab::eventFilter(QObject *objet, QEvent *event) {
+    // The footer's blank follows the list area's width, known once it is laid out.
+    if (objet == _zone && event->type() == QEvent::Resize)
+        majPied();
     if (objet != _poignee && objet != _bordBas)
         return QWidget::eventFilter(objet, event);
     auto *m = static_cast<QMouseEvent *>(event);

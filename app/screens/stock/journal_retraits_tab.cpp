@@ -128,6 +128,7 @@ void JournalRetraitsTab::construire() {
     racine->addLayout(filtres);
 
     _corps = new QWidget;
+    _corps->installEventFilter(this);
     auto *corps = new QHBoxLayout(_corps);
     corps->setContentsMargins(0, 0, 0, 0);
     _liste = new QTableWidget(0, 8);
@@ -393,6 +394,9 @@ void JournalRetraitsTab::placerDetail() {
 }
 
 bool JournalRetraitsTab::eventFilter(QObject *objet, QEvent *event) {
+    // The floating window keeps within the body whenever the body changes size.
+    if (objet == _corps && event->type() == QEvent::Resize && _flottant && !_detail->isHidden())
+        placerDetail();
     if ((objet != _poignee && objet != _bordBas) || !_flottant)
         return QWidget::eventFilter(objet, event);
     auto *m = static_cast<QMouseEvent *>(event);
@@ -422,7 +426,7 @@ bool JournalRetraitsTab::eventFilter(QObject *objet, QEvent *event) {
 void JournalRetraitsTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     _vide->setGeometry(_liste->viewport()->geometry());
-    if (_detail->isVisible())
+    if (!_detail->isHidden())
         placerDetail();
 }
 

@@ -94,7 +94,8 @@ QByteArray MouvementsPdf::construire(const MouvementsPdfArgs &a, const QString &
                  base - 1),
          cellule(u"Édité le : "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s), base - 1)});
     doc.table(entete);
-    doc.espace(5).filet(1.5).espace(3);
+    // The shop and the filters head every page.
+    doc.espace(5).filet(1.5).espace(3).repeterEnTete();
 
     TablePdf t;
     const bool sansType = a.filtreType;

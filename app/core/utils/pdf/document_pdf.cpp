@@ -195,6 +195,11 @@ QByteArray DocumentPdf::pdf() const {
         ecrivain.setCreator(QStringLiteral("KORVANEL"));
 
         MiseEnPagePdf mp(_format, &ecrivain, _normale, _grasse);
+        if (_blocsEnTete > 0)
+            mp.setEnTetePages([this](MiseEnPagePdf &page) {
+                for (qsizetype i = 0; i < _blocsEnTete; ++i)
+                    _blocs[i].placer(page);
+            });
         for (qsizetype i = 0; i < _blocs.size(); ++i) {
             const Bloc &b = _blocs[i];
             if (b.garderAvecSuivant && i + 1 < _blocs.size() && !mp.enHautDePage() &&
