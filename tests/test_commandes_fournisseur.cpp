@@ -14,6 +14,7 @@
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/fournisseur/historique_commandes_pdf.h"
 #include "screens/fournisseur/modele_appros.h"
+#include "screens/fournisseur/modele_panier_commande.h"
 #include "screens/fournisseur/panier_commande.h"
 #include "screens/fournisseur/saisie_commande_tab.h"
 #include "services/appro_service.h"
@@ -190,6 +191,13 @@ private slots:
         // Stored either way; a failed print says so and the entry starts over.
         QCOMPARE(messageSnack(e.get()).contains(u"impression a échoué"_s), !impressionReussie);
         QTest::qWait(0);
+        // The success is told on the rebuilt tab, which is the one on screen.
+        const QList<SnackBar *> succes = e->saisieTab()->findChildren<SnackBar *>();
+        QCOMPARE(succes.size(), impressionReussie ? 1 : 0);
+        if (impressionReussie) {
+            QCOMPARE(succes.first()->texte(), u"Commande enregistrée avec succès"_s);
+            QVERIFY(succes.first()->isVisible());
+        }
         QCOMPARE(e->saisieTab()->choixFournisseur()->currentIndex(), 0);
     }
 
@@ -521,6 +529,60 @@ private slots:
         QVERIFY(!t.boutonEnregistrer()->isEnabled());
     }
 
+    // A prefilled order with two lines of one product: both lines show the later line's
+    // fields, and each keeps its own values until it is changed.
+    void panierChampsPartages() {
+        ModelePanierCommande m;
+        const StockProduit castel = produitDe(1, u"Castel"_s);
+        m.ajouterTelle(castel, 2, 100);
+        m.ajouterTelle(produitDe(2, u"Flag"_s), 1, 10);
+        m.ajouterTelle(castel, 3, 200);
+        QCOMPARE(m.texteQuantite(0), u"3"_s);
+        QCOMPARE(m.texteQuantite(2), u"3"_s);
+        QCOMPARE(blancs(m.textePrix(0)), u"200"_s);
+        QCOMPARE(m.texteQuantite(1), u"1"_s);
+        QCOMPARE(m.lignes().at(0).quantite, 2.0);
+        QCOMPARE(m.total(), 2 * 100.0 + 10 + 3 * 200.0);
+
+        // Typing in the first line's field changes that line, and both show the text.
+        m.saisirQuantite(0, u"5"_s);
+        QCOMPARE(m.lignes().at(0).quantite, 5.0);
+        QCOMPARE(m.lignes().at(2).quantite, 3.0);
+        QCOMPARE(m.texteQuantite(2), u"5"_s);
+        // Leaving the later line's field reads the shared text for that line.
+        m.quitterQuantite(2);
+        QCOMPARE(m.lignes().at(2).quantite, 5.0);
+
+        // Adding the product merges into its first line and rewrites the shared fields.
+        m.ajouter(castel, 1, 150);
+        QCOMPARE(m.lignes().size(), 3);
+        QCOMPARE(m.lignes().at(0).quantite, 6.0);
+        QCOMPARE(m.lignes().at(0).prixUnitaire, 150.0);
+        QCOMPARE(m.texteQuantite(2), u"6"_s);
+        QCOMPARE(blancs(m.textePrix(2)), u"150"_s);
+
+        // Removing one of the two keeps the fields of the other: leaving its price field
+        // keeps a price, never 0.
+        m.supprimer(0);
+        QCOMPARE(blancs(m.textePrix(1)), u"150"_s);
+        m.quitterPrix(1);
+        QCOMPARE(m.lignes().at(1).prixUnitaire, 150.0);
+        // The last line of a product takes its fields with it.
+        m.supprimer(1);
+        m.ajouterTelle(castel, 4, 90);
+        QCOMPARE(m.texteQuantite(1), u"4"_s);
+
+        // The cart's rows show the shared fields.
+        PanierCommande p;
+        p.ajouterTelle(castel, 2, 100);
+        p.ajouterTelle(castel, 3, 200);
+        QCOMPARE(p.champQuantite(0)->text(), u"3"_s);
+        p.champQuantite(1)->setText(u"7"_s);
+        QCOMPARE(p.champQuantite(0)->text(), u"7"_s);
+        QCOMPARE(p.lignes().at(0).quantite, 2.0);
+        QCOMPARE(p.lignes().at(1).quantite, 7.0);
+    }
+
     void historiqueFiltres_data() {
         QTest::addColumn<QString>("statut");
         QTest::addColumn<QList<int>>("attendus");
@@ -551,6 +613,35 @@ private slots:
         QCOMPARE(ids, attendus);
     }
 
+    void ecartPied_data() {
+        QTest::addColumn<int>("pied");
+        QTest::addColumn<int>("textes");
+        QTest::addColumn<int>("colonnes");
+        QTest::addColumn<int>("detail");
+        QTest::addColumn<int>("attendu");
+        // Wide: the amount column's right edge, 190 plus 44 a packaging column.
+        QTest::newRow("large") << 1200 << 400 << 0 << 0 << 190;
+        QTest::newRow("deux emballages") << 1200 << 400 << 2 << 0 << 278;
+        // The fixed detail widens the blank by its own width.
+        QTest::newRow("detail fixe") << 1400 << 300 << 1 << 400 << 634;
+        // Only what the texts leave over.
+        QTest::newRow("textes longs") << 700 << 600 << 0 << 0 << 52;
+        QTest::newRow("textes trop longs") << 1200 << 1180 << 0 << 0 << 0;
+        // Just wide enough (446 + 120), and one pixel short.
+        QTest::newRow("limite") << 566 << 100 << 0 << 0 << 190;
+        QTest::newRow("sous la limite") << 565 << 100 << 0 << 0 << 0;
+        QTest::newRow("etroit emballages") << 600 << 100 << 2 << 0 << 0;
+        QTest::newRow("detail qui retrecit") << 900 << 100 << 1 << 400 << 0;
+    }
+    void ecartPied() {
+        QFETCH(int, pied);
+        QFETCH(int, textes);
+        QFETCH(int, colonnes);
+        QFETCH(int, detail);
+        QFETCH(int, attendu);
+        QCOMPARE(ApprosTab::ecartPied(pied, textes, colonnes, detail), attendu);
+    }
+
     void historiqueOnglet() {
         StockAppro a = commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 5000);
         a.emballages = {{u"Emballage 65cl"_s, 12, 3}, {u"Emballages 33cl"_s, 0, 1}};
@@ -572,6 +663,9 @@ private slots:
         QCOMPARE(t.modele()->index(0, ModeleAppros::ColNumero).data().toString(), u"BC-000042"_s);
         QCOMPARE(blancs(t.total()->text()), u"6 000 FCFA"_s);
         QCOMPARE(t.compte()->text(), u"3 commande(s)"_s);
+        // Wide and nothing selected: the total stands 190 + 44 from the right edge.
+        t.show();
+        QTRY_COMPARE(t.ecartPiedActuel(), 190 + 44);
         // A supplier narrows the list at once; the dates only with "Rechercher".
         t.setFournisseur(1);
         QCOMPARE(t.modele()->rowCount(), 1);

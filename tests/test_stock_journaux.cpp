@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
 #include "models/row_reader.h"
 #include "screens/stock/compte_emballage_pdf.h"
@@ -24,9 +25,12 @@
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -196,6 +200,31 @@ private slots:
         QCOMPARE(MouvementsPdf::ligneFiltres(a), attendu);
     }
 
+    // A long journal: every page has the document's header, the column titles head the
+    // first page only.
+    void mouvementsPdfTitresUneFois() {
+        MouvementsPdfArgs a;
+        a.config.nom = u"Cave du Port"_s;
+        for (int i = 0; i < 120; ++i) {
+            StockMouvement m;
+            m.createdAt = u"2024-05-01 10:00:00"_s;
+            m.produitNom = u"Castel %1"_s.arg(i);
+            m.type = u"entree"_s;
+            m.quantite = 1;
+            m.motif = u"Livraison"_s;
+            m.userNom = u"Awa"_s;
+            a.mouvements << m;
+        }
+        PdfLu lu(MouvementsPdf::construire(a, u"A5"_s));
+        QVERIFY(lu.pages() >= 2);
+        for (int i = 0; i < lu.pages(); ++i) {
+            const QString t = lu.texte(i);
+            QVERIFY2(t.contains(u"MOUVEMENTS DE STOCK"_s), qPrintable(QString::number(i)));
+            QCOMPARE(t.contains(u"Après"_s), i == 0);
+            QCOMPARE(t.contains(u"Quantité"_s), i == 0);
+        }
+    }
+
     // ---- inventories ----
 
     void inventaires() {
@@ -223,14 +252,40 @@ private slots:
 
         const StockInventaire clos = s->inventaires().first();
         bool montre = false;
+        int hauteurs[3] = {};
         tab->montrer = [&](QDialog &d) {
             auto *t = d.findChild<QTableWidget *>(u"lignesDetail"_s);
             QCOMPARE(t->item(0, 2)->text(), u"12.50"_s);
             QCOMPARE(t->item(0, 3)->text(), u"+2.50"_s);
+            // A sheet from the bottom of the window: three quarters high, dragged by its
+            // grip between 40 % and 95 %.
+            auto *f = qobject_cast<FeuilleBas *>(&d);
+            QVERIFY(f);
+            f->placer();
+            hauteurs[0] = f->height();
+            QWidget *g = f->poignee();
+            const auto tirer = [&](int dy) {
+                QMouseEvent presse(QEvent::MouseButtonPress, QPointF(5, 5),
+                                   QPointF(g->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                                   Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(g, &presse);
+                QMouseEvent bouge(QEvent::MouseMove, QPointF(5, 5 + dy),
+                                  QPointF(g->mapToGlobal(QPoint(5, 5 + dy))), Qt::NoButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(g, &bouge);
+            };
+            tirer(-10000);
+            hauteurs[1] = f->height();
+            tirer(10000);
+            hauteurs[2] = f->height();
             montre = true;
         };
         tab->_voirDetail(clos);
         QVERIFY(montre);
+        const int h = tab->window()->height();
+        QCOMPARE(hauteurs[0], qRound(h * 0.75));
+        QCOMPARE(hauteurs[1], qRound(h * 0.95));
+        QCOMPARE(hauteurs[2], qRound(h * 0.40));
 
         const QString t = texte(InventairePdf::construire(clos));
         QVERIFY(t.contains(u"Rapport d'inventaire %1"_s.arg(clos.id)));
@@ -311,6 +366,43 @@ private slots:
         tab->setFlottant(true);
         QVERIFY(tab->estFlottant());
         QVERIFY(tab->detail()->isVisibleTo(tab));
+
+        // The floating window starts at the top right, moves by its heading within the body
+        // and resizes by its bottom grip, never below 260.
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QFrame *fenetre = tab->detail();
+        QWidget *corps = fenetre->parentWidget();
+        QTRY_COMPARE(fenetre->y(), 16);
+        QCOMPARE(fenetre->x(), std::max(0, corps->width() - fenetre->width() - 16));
+        QCOMPARE(fenetre->height(), std::min(420, std::max(260, corps->height() - 32)));
+        const auto glisser = [](QWidget *w, QPoint de) {
+            QTest::mousePress(w, Qt::LeftButton, {}, de);
+            QMouseEvent bouge(QEvent::MouseMove, QPointF(de - QPoint(5000, -30)),
+                              QPointF(w->mapToGlobal(de - QPoint(5000, -30))), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &bouge);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, de - QPoint(5000, -30));
+        };
+        glisser(tab->poigneeDetail(), QPoint(20, 5));
+        QCOMPARE(fenetre->x(), 0); // held at the left edge
+        QCOMPARE(fenetre->y(), std::min(46, std::max(0, corps->height() - 276)));
+        const QPoint place = fenetre->pos();
+        QMouseEvent presse(QEvent::MouseButtonPress, QPointF(4, 4),
+                           QPointF(tab->bordDetail()->mapToGlobal(QPoint(4, 4))), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab->bordDetail(), &presse);
+        QMouseEvent monte(QEvent::MouseMove, QPointF(4, -1000),
+                          QPointF(tab->bordDetail()->mapToGlobal(QPoint(4, -1000))), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab->bordDetail(), &monte);
+        QCOMPARE(fenetre->height(), 260);
+        QCOMPARE(fenetre->pos(), place);
+        // Back beside the list and floating again: the place is kept.
+        tab->setFlottant(false);
+        tab->setFlottant(true);
+        QCOMPARE(fenetre->pos(), place);
+        QCOMPARE(fenetre->height(), 260);
         tab->setPeriode(QDate::currentDate().addDays(1), QDate::currentDate());
         QVERIFY(tab->retraits().isEmpty());
     }

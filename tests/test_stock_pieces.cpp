@@ -572,6 +572,30 @@ private slots:
         QVERIFY2(qAbs(h - 0.717 * tailleNom) < 1, qPrintable(QString::number(h)));
     }
 
+    // The large sizes go with pages as wide as A4 portrait, whatever their id: A5 turned
+    // landscape is one of them.
+    void listeStockPdfPaysage_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<qreal>("tailleNom");
+        QTest::newRow("A5 paysage") << u"A5"_s << QSizeF(595.28, 419.53) << 18.0;
+        QTest::newRow("A4 paysage") << u"A4"_s << QSizeF(841.89, 595.28) << 18.0;
+    }
+    void listeStockPdfPaysage() {
+        QFETCH(QString, format);
+        QFETCH(QSizeF, page);
+        QFETCH(qreal, tailleNom);
+        ListeStockPdfArgs a;
+        a.config.nom = u"Cave Ouaga"_s;
+        StockProduit p;
+        p.nom = u"Castel"_s;
+        a.produits << p;
+        Lu lu(construireListeStockPdf(a, format, true));
+        QCOMPARE(lu.document.pagePointSize(0).toSize(), page.toSize());
+        const qreal h = lu.hauteur(0, u"CAVE OUAGA"_s);
+        QVERIFY2(qAbs(h - 0.717 * tailleNom) < 1, qPrintable(QString::number(h)));
+    }
+
     void listeStockPdfSansFiltre() {
         ListeStockPdfArgs a;
         StockProduit p;

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/bornes_nombre.h"
+#include "core/widgets/badge_delegate.h"
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/disposition_barre.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -303,6 +305,48 @@ private slots:
         QVERIFY(!indice->isVisible());
         modele.removeRows(0, 1);
         QVERIFY(indice->isVisible());
+    }
+
+    // A state badge: a tinted pill around the text, the row's own background beside it, and
+    // in the dark theme a lighter text on a denser tint so that it stays readable.
+    void badgeDessineUnePilule_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+    void badgeDessineUnePilule() {
+        QFETCH(bool, sombre);
+        AppTheme::of(sombre).apply();
+        const QColor vert(0x38, 0x8E, 0x3C);
+        QStandardItemModel modele(1, 1);
+        auto *item = new QStandardItem(u"Reçu"_s);
+        item->setForeground(vert);
+        modele.setItem(0, 0, item);
+        QTableView vue;
+        vue.setModel(&modele);
+        BadgeDelegate badge;
+        QImage image(90, 44, QImage::Format_ARGB32);
+        const QColor fondLigne = sombre ? QColor(0x20, 0x20, 0x20) : Qt::white;
+        image.fill(fondLigne);
+        {
+            QPainter p(&image);
+            QStyleOptionViewItem o;
+            o.initFrom(&vue);
+            o.rect = image.rect();
+            o.widget = &vue;
+            badge.paint(&p, o, modele.index(0, 0));
+        }
+        // Beside the pill: the row's background; at the pill's edge, the tint.
+        QCOMPARE(image.pixelColor(1, 22), fondLigne);
+        const int bord = 45 - QFontMetrics(vue.font()).horizontalAdvance(u"Reçu"_s) / 2 - 2;
+        const QColor teinte = image.pixelColor(bord, 22);
+        QVERIFY2(teinte != fondLigne, qPrintable(teinte.name()));
+        QVERIFY(teinte.green() > teinte.red());
+        // The text keeps a clear contrast with its pill on both themes.
+        const QColor texte = BadgeDelegate::texte(vert, sombre);
+        const qreal ecart = std::abs(texte.lightnessF() - fondLigne.lightnessF());
+        QVERIFY2(ecart > 0.3, qPrintable(QString::number(ecart)));
+        AppTheme::light().apply();
     }
 };
 

@@ -33,6 +33,7 @@
 #include "screens/stock/dialog_tracabilite.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/inventaire_emballages_screen.h"
+#include "screens/stock/inventaires_tab.h"
 #include "screens/stock/journal_retraits_tab.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
@@ -316,6 +317,11 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"inventaire-saisie"_s, 10, 2,
          [](Scene &s) { stock(s)->_showSaisieInventaire(stock(s)->inventaires().first()); }},
         {u"stock-inventaires"_s, 10, 2, [](Scene &) {}},
+        {u"stock-inventaire-detail"_s, 10, 2,
+         [](Scene &s) {
+             if (!stock(s)->inventaires().isEmpty())
+                 stock(s)->inventairesTab()->_voirDetail(stock(s)->inventaires().first());
+         }},
         {u"stock-mouvements"_s, 10, 3, [](Scene &) {}},
         {u"stock-compte-emballage"_s, 10, 4, [](Scene &) {}},
         {u"stock-journal-retraits"_s, 10, 6,

@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/badge_delegate.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
@@ -83,7 +84,8 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
       _caseFlottant(new QCheckBox(u"Fenêtre flottante"_s)), _zone(new QWidget),
       _table(new QTableView), _modele(new ModeleAppros(this)),
       _vide(new QLabel(u"Aucune commande sur cette période"_s)), _colonneDetail(new QFrame),
-      _panneau(new QFrame(_zone)), _compte(new QLabel), _periode(new QLabel), _total(new QLabel) {
+      _panneau(new QFrame(_zone)), _compte(new QLabel), _periode(new QLabel), _total(new QLabel),
+      _libelleTotal(new QLabel(u"Montant Total : "_s)), _ecartPied(new QWidget) {
     setObjectName(u"ApprosTab"_s);
     choisirDate = [this](const QDate &initial, const QDate &min, const QDate &max) {
         return DialogChoixDate::demander(this, initial, min, max);
@@ -205,6 +207,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _table->setWordWrap(false);
     _table->setTextElideMode(Qt::ElideRight);
     _table->setFocusPolicy(Qt::NoFocus);
+    _table->setItemDelegateForColumn(ModeleAppros::ColEtat, new BadgeDelegate(_table));
     connect(_table, &QTableView::clicked, this,
             [this](const QModelIndex &i) { selectionner(_modele->data(i, Qt::UserRole).toInt()); });
     colonneTable->addWidget(_table, 1);
@@ -247,6 +250,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     lp->addStretch();
     lp->addWidget(_bordBas);
     _panneau->hide();
+    _zone->installEventFilter(this);
     lc->addWidget(_zone, 1);
 
     // Footer.
@@ -258,13 +262,15 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _periode->setObjectName(u"periode"_s);
     pied->addWidget(_periode);
     pied->addStretch();
-    auto *libTotal = new QLabel(u"Montant Total : "_s);
-    libTotal->setProperty("role", "muted");
-    libTotal->setStyleSheet(u"font-size: 14px;"_s);
-    pied->addWidget(libTotal);
+    _libelleTotal->setProperty("role", "muted");
+    _libelleTotal->setStyleSheet(u"font-size: 14px;"_s);
+    pied->addWidget(_libelleTotal);
     _total->setObjectName(u"totalPeriode"_s);
     _total->setStyleSheet(u"font-size: 16px; font-weight: bold; color: #1A3A5C;"_s);
     pied->addWidget(_total);
+    _ecartPied->setObjectName(u"ecartPied"_s);
+    _ecartPied->setFixedSize(0, 0);
+    pied->addWidget(_ecartPied);
     lc->addLayout(pied);
 
     setDebutSaisie(_debutSaisie.date());
@@ -333,6 +339,31 @@ void ApprosTab::appliquer() {
     _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));
     _total->setText(Formatters::montant(_totalPeriode()));
     majLargeurs();
+    majPied();
+}
+
+int ApprosTab::ecartPied(int largeurPied, int largeurTextes, int nbColonnesEmb, int largeurDetail) {
+    const int libre = std::max(0, largeurPied - (largeurTextes + 20 + 28));
+    const int colonnes = 44 * nbColonnesEmb;
+    const int g =
+        largeurPied - largeurDetail >= 446 + colonnes + 120 ? colonnes + 190 + largeurDetail : 0;
+    return std::min(libre, g);
+}
+
+int ApprosTab::ecartPiedActuel() const {
+    return _ecartPied->width();
+}
+
+void ApprosTab::majPied() {
+    const auto largeur = [](const QLabel *l) {
+        l->ensurePolished();
+        return l->fontMetrics().horizontalAdvance(l->text());
+    };
+    const int textes =
+        largeur(_compte) + largeur(_periode) + largeur(_libelleTotal) + largeur(_total);
+    const int detail = _selection && !_flottant ? _largeurDetailAuto(_zone->width()) : 0;
+    _ecartPied->setFixedWidth(
+        ecartPied(_zone->width(), textes, static_cast<int>(_colonnes.size()), detail));
 }
 
 void ApprosTab::majLargeurs() {
@@ -423,8 +454,10 @@ void ApprosTab::majDetail() {
     }
     _colonneDetail->setVisible(_selection && !_flottant);
     _panneau->setVisible(_selection && _flottant);
-    if (!_selection)
+    if (!_selection) {
+        majPied();
         return;
+    }
     _detail = new DetailCommande(*_selection, _auth, _actions);
     if (_flottant) {
         static_cast<QVBoxLayout *>(_panneau->layout())->insertWidget(1, _detail, 1);
@@ -435,6 +468,7 @@ void ApprosTab::majDetail() {
         _colonneDetail->setFixedWidth(_largeurDetailAuto(_zone->width()));
     }
     majLargeurs();
+    majPied();
 }
 
 void ApprosTab::placerPanneau() {
@@ -458,9 +492,13 @@ void ApprosTab::resizeEvent(QResizeEvent *event) {
     if (_selection && _flottant)
         placerPanneau();
     majLargeurs();
+    majPied();
 }
 
 bool ApprosTab::eventFilter(QObject *objet, QEvent *event) {
+    // The footer's blank follows the list area's width, known once it is laid out.
+    if (objet == _zone && event->type() == QEvent::Resize)
+        majPied();
     if (objet != _poignee && objet != _bordBas)
         return QWidget::eventFilter(objet, event);
     auto *m = static_cast<QMouseEvent *>(event);

@@ -42,6 +42,10 @@ public:
                                      std::optional<int> fournisseurId);
     // Names of the packaging delivered with these orders, once each, sorted.
     static QStringList colonnesEmb(const QList<StockAppro> &commandes);
+    // The blank after the footer's total, which lines the total up under the amount column
+    // when the list is wide: the footer's width, the summed widths of its four texts, the
+    // packaging columns shown and the width of the fixed detail (0 when none).
+    static int ecartPied(int largeurPied, int largeurTextes, int nbColonnesEmb, int largeurDetail);
 
     QList<StockAppro> _filtered() const;
     double _totalPeriode() const;
@@ -65,6 +69,7 @@ public:
     QLabel *compte() const { return _compte; }
     QLabel *total() const { return _total; }
     QLabel *vide() const { return _vide; }
+    int ecartPiedActuel() const;
     QComboBox *choixStatut() const { return _choixStatut; }
     QComboBox *choixFournisseur() const { return _choixFournisseur; }
     QCheckBox *caseFlottant() const { return _caseFlottant; }
@@ -87,6 +92,7 @@ private:
     void majDetail();
     void placerPanneau();
     void majLargeurs();
+    void majPied();
 
     const AuthService &_auth;
     ParametresService &_parametres;
@@ -128,4 +134,6 @@ private:
     QLabel *_compte;
     QLabel *_periode;
     QLabel *_total;
+    QLabel *_libelleTotal;
+    QWidget *_ecartPied;
 };

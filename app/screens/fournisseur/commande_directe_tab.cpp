@@ -5,6 +5,7 @@
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/panier_commande.h"
@@ -26,6 +27,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int kLargeurProduitChoisi = 260;
 
 // An amount as typed or shown: blanks and grouping spaces dropped, a decimal comma read as
 // a point; 0 when it is not a number.
@@ -292,22 +295,28 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
 QWidget *CommandeDirecteTab::construireSaisieRapide() {
     auto *w = new QFrame;
     w->setObjectName(u"saisieRapide"_s);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    // On a narrow window the bar wraps, "Ajouter" kept at the right, rather than cutting.
+    auto *barre = new DispositionBarre(w, 6);
     _produitChoisi = new QLabel;
     _produitChoisi->setObjectName(u"produitChoisi"_s);
-    _produitChoisi->setMinimumWidth(80);
-    h->addWidget(_produitChoisi, 1);
+    _produitChoisi->setMinimumWidth(160);
+    _produitChoisi->setMaximumWidth(kLargeurProduitChoisi);
+    barre->ajouterGauche(_produitChoisi);
     const auto validateur =
         new QRegularExpressionValidator(QRegularExpression(u"[0-9., ]*"_s), this);
+    auto *prix = new QWidget;
+    auto *hp = new QHBoxLayout(prix);
+    hp->setContentsMargins(0, 0, 0, 0);
+    hp->setSpacing(4);
     _saisiePrixCtrl = new QLineEdit;
     _saisiePrixCtrl->setObjectName(u"saisiePrix"_s);
     _saisiePrixCtrl->setPlaceholderText(u"Prix achat"_s);
     _saisiePrixCtrl->setFixedWidth(110);
     _saisiePrixCtrl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _saisiePrixCtrl->setValidator(validateur);
-    h->addWidget(_saisiePrixCtrl);
-    h->addWidget(new QLabel(u"FCFA"_s));
+    hp->addWidget(_saisiePrixCtrl);
+    hp->addWidget(new QLabel(u"FCFA"_s));
+    barre->ajouterGauche(prix);
     _saisieQteCtrl = new QLineEdit(u"1"_s);
     _saisieQteCtrl->setObjectName(u"saisieQuantite"_s);
     _saisieQteCtrl->setPlaceholderText(u"Quantité"_s);
@@ -315,34 +324,38 @@ QWidget *CommandeDirecteTab::construireSaisieRapide() {
     _saisieQteCtrl->setAlignment(Qt::AlignCenter);
     _saisieQteCtrl->setValidator(validateur);
     connect(_saisieQteCtrl, &QLineEdit::returnPressed, this, &CommandeDirecteTab::_ajouterLigne);
-    h->addWidget(_saisieQteCtrl);
+    barre->ajouterGauche(_saisieQteCtrl);
     _saisieMontant = new QLabel;
     _saisieMontant->setObjectName(u"saisieMontant"_s);
     _saisieMontant->setFixedWidth(130);
     _saisieMontant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    h->addWidget(_saisieMontant);
+    barre->ajouterGauche(_saisieMontant);
     _ajouter = new QPushButton(u"Ajouter"_s);
     _ajouter->setObjectName(u"ajouter"_s);
     _ajouter->setIcon(MaterialIcons::icone(u"add"_s, MaterialIcons::Teinte::SurPrimaire));
     connect(_ajouter, &QPushButton::clicked, this, &CommandeDirecteTab::_ajouterLigne);
-    h->addWidget(_ajouter);
+    barre->ajouterDroite(_ajouter);
     return w;
 }
 
 QWidget *CommandeDirecteTab::construireFooter() {
     auto *w = new QFrame;
     w->setObjectName(u"piedCommande"_s);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 6, 0, 0);
-    auto *blocTotal = new QVBoxLayout;
-    blocTotal->addWidget(libelle(u"Montant total"_s));
+    // The total, the payment block and the button wrap onto two lines when narrow.
+    auto *barre = new DispositionBarre(w, 12);
+    auto *blocTotal = new QWidget;
+    auto *vt = new QVBoxLayout(blocTotal);
+    vt->setContentsMargins(0, 6, 0, 0);
+    vt->addWidget(libelle(u"Montant total"_s));
     _total = new QLabel;
     _total->setObjectName(u"totalCommande"_s);
     _total->setStyleSheet(u"font-size: 20px; font-weight: bold;"_s);
-    blocTotal->addWidget(_total);
-    h->addLayout(blocTotal, 1);
+    vt->addWidget(_total);
+    barre->ajouterGauche(blocTotal);
 
-    auto *paiement = new QGridLayout;
+    auto *blocPaiement = new QWidget;
+    auto *paiement = new QGridLayout(blocPaiement);
+    paiement->setContentsMargins(0, 6, 0, 0);
     _libellePaye = libelle(QString(), 120);
     _montantPayeCtrl = new QLineEdit;
     _montantPayeCtrl->setObjectName(u"montantPaye"_s);
@@ -359,7 +372,7 @@ QWidget *CommandeDirecteTab::construireFooter() {
     _reste->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     paiement->addWidget(_libelleReste, 1, 0);
     paiement->addWidget(_reste, 1, 1);
-    h->addLayout(paiement);
+    barre->ajouterGauche(blocPaiement);
 
     _enregistrer =
         new BusyButton(_modeEdition() ? u"Enregistrer\nles modifications"_s : u"Enregistrer"_s,
@@ -368,7 +381,7 @@ QWidget *CommandeDirecteTab::construireFooter() {
     _enregistrer->setObjectName(u"enregistrer"_s);
     _enregistrer->setMinimumSize(170, 48);
     connect(_enregistrer, &QPushButton::clicked, this, &CommandeDirecteTab::_valider);
-    h->addWidget(_enregistrer);
+    barre->ajouterDroite(_enregistrer);
     return w;
 }
 
@@ -410,12 +423,16 @@ void CommandeDirecteTab::setFournisseur(int fournisseurId) {
 
 void CommandeDirecteTab::majSaisie() {
     if (_produitSelectionne) {
-        _produitChoisi->setText(_produitSelectionne->nom);
         _produitChoisi->setStyleSheet(u"font-weight: bold;"_s);
+        _produitChoisi->ensurePolished();
+        _produitChoisi->setText(_produitChoisi->fontMetrics().elidedText(
+            _produitSelectionne->nom, Qt::ElideRight, kLargeurProduitChoisi - 4));
+        _produitChoisi->setToolTip(_produitSelectionne->nom);
         _saisieMontant->setText(Formatters::montant(lireQuantite(_saisieQteCtrl->text()) *
                                                     parseMontant(_saisiePrixCtrl->text())));
     } else {
         _produitChoisi->setText(u"← Cliquer sur un produit"_s);
+        _produitChoisi->setToolTip(QString());
         _produitChoisi->setStyleSheet(u"color: grey; font-style: italic;"_s);
         _saisieMontant->setText(u"—"_s);
     }

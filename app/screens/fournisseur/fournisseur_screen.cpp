@@ -273,10 +273,19 @@ void FournisseurScreen::_passerCommande(int fournisseurId, const QString &date,
         } catch (const std::exception &) {
             imprime = false;
         }
-        if (moi && !imprime)
+        if (!moi)
+            return;
+        if (!imprime) {
             SnackBar::erreur(this, u"La commande %1 est enregistrée, mais son impression a "
                                    "échoué."_s.arg(numero));
+            return;
+        }
     }
+    if (!moi)
+        return;
+    // The entry tab that asked has been rebuilt, so the fresh one tells the user.
+    SnackBar::succes(_saisie ? static_cast<QWidget *>(_saisie) : this,
+                     u"Commande enregistrée avec succès"_s);
 }
 
 bool FournisseurScreen::_enregistrerCommandeDirecte(int fournisseurId, const QString &date,

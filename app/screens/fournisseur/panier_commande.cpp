@@ -19,12 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double lireQuantite(const QString &texte) {
-    bool ok = false;
-    const double v = QString(texte).replace(u',', u'.').toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 QToolButton *petitBouton(const QString &icone, const QString &nom) {
     auto *b = new QToolButton;
     b->setObjectName(nom);
@@ -98,13 +92,6 @@ PanierCommande::PanierCommande(QWidget *parent)
     _entete->hide();
 }
 
-double PanierCommande::total() const {
-    double t = 0.0;
-    for (const Ligne &l : _panier)
-        t += l.quantite * l.prixUnitaire;
-    return t;
-}
-
 QLineEdit *PanierCommande::champQuantite(int index) const {
     return index >= 0 && index < _rangees.size() ? _rangees[index].quantite : nullptr;
 }
@@ -121,25 +108,21 @@ int PanierCommande::indexDe(QWidget *rangee) const {
 }
 
 void PanierCommande::ajouter(const StockProduit &produit, double q, double prix) {
-    for (int i = 0; i < _panier.size(); ++i) {
-        if (_panier[i].produit.id != produit.id)
-            continue;
-        // The new price replaces the old one, also when it is 0.
-        _setPanierPrix(i, prix);
-        _setPanierQte(i, _panier[i].quantite + q);
-        return;
-    }
-    ajouterTelle(produit, q, prix);
+    const qsizetype avant = _modele.lignes().size();
+    _modele.ajouter(produit, q, prix);
+    if (_modele.lignes().size() > avant)
+        ajouterRangee(static_cast<int>(avant));
+    rafraichir();
 }
 
 void PanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix) {
-    _panier.append({produit, q, prix});
-    ajouterRangee(static_cast<int>(_panier.size()) - 1);
-    emit change();
+    _modele.ajouterTelle(produit, q, prix);
+    ajouterRangee(static_cast<int>(_modele.lignes().size()) - 1);
+    rafraichir();
 }
 
 void PanierCommande::ajouterRangee(int index) {
-    const Ligne &ligne = _panier.at(index);
+    const Ligne &ligne = _modele.lignes().at(index);
     Rangee r;
     r.widget = new QWidget;
     r.widget->setObjectName(u"ligneCommande"_s);
@@ -151,7 +134,7 @@ void PanierCommande::ajouterRangee(int index) {
     nom->setMinimumWidth(60);
     nom->setToolTip(ligne.produit.nom);
     h->addWidget(nom, 1);
-    r.prix = new QLineEdit(Formatters::nombre(ligne.prixUnitaire));
+    r.prix = new QLineEdit;
     r.prix->setObjectName(u"prixLigne"_s);
     r.prix->setFixedWidth(120);
     r.prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -163,7 +146,7 @@ void PanierCommande::ajouterRangee(int index) {
     hg->setContentsMargins(0, 0, 0, 0);
     hg->setSpacing(2);
     QToolButton *moins = petitBouton(u"remove"_s, u"moins"_s);
-    r.quantite = new QLineEdit(Formatters::quantite(ligne.quantite));
+    r.quantite = new QLineEdit;
     r.quantite->setObjectName(u"qteLigne"_s);
     r.quantite->setFixedWidth(44);
     r.quantite->setAlignment(Qt::AlignCenter);
@@ -187,41 +170,39 @@ void PanierCommande::ajouterRangee(int index) {
         const int i = indexDe(w);
         if (i < 0)
             return;
-        _panier[i].prixUnitaire = MontantFormatter::parse(t);
-        majMontant(i);
-        emit change();
+        _modele.saisirPrix(i, t);
+        rafraichir();
     });
     new PerteFocus(r.prix, [this, w] {
         const int i = indexDe(w);
-        if (i >= 0)
-            _setPanierPrix(i, MontantFormatter::parse(_rangees[i].prix->text()));
+        if (i < 0)
+            return;
+        _modele.quitterPrix(i);
+        rafraichir();
     });
     connect(r.quantite, &QLineEdit::textChanged, this, [this, w](const QString &t) {
         const int i = indexDe(w);
-        const double q = lireQuantite(t);
-        if (i < 0 || q <= 0)
+        if (i < 0)
             return;
-        _panier[i].quantite = q;
-        majMontant(i);
-        emit change();
+        _modele.saisirQuantite(i, t);
+        rafraichir();
     });
     new PerteFocus(r.quantite, [this, w] {
         const int i = indexDe(w);
         if (i < 0)
             return;
-        const double q = lireQuantite(_rangees[i].quantite->text());
-        // Left at 0, empty or unreadable: the line keeps its quantity.
-        _setPanierQte(i, q > 0 ? q : _panier[i].quantite);
+        _modele.quitterQuantite(i);
+        rafraichir();
     });
     connect(moins, &QToolButton::clicked, this, [this, w] {
         const int i = indexDe(w);
-        if (i >= 0 && _panier[i].quantite > 1)
-            _setPanierQte(i, _panier[i].quantite - 1);
+        if (i >= 0 && _modele.lignes().at(i).quantite > 1)
+            _setPanierQte(i, _modele.lignes().at(i).quantite - 1);
     });
     connect(plus, &QToolButton::clicked, this, [this, w] {
         const int i = indexDe(w);
         if (i >= 0)
-            _setPanierQte(i, _panier[i].quantite + 1);
+            _setPanierQte(i, _modele.lignes().at(i).quantite + 1);
     });
     connect(retirer, &QToolButton::clicked, this, [this, w] {
         const int i = indexDe(w);
@@ -230,52 +211,52 @@ void PanierCommande::ajouterRangee(int index) {
     });
     _rangees.append(r);
     _liste->addWidget(r.widget);
-    majMontant(index);
     _entete->show();
     _vide->hide();
 }
 
-void PanierCommande::majMontant(int index) {
-    _rangees[index].montant->setText(
-        Formatters::montant(_panier[index].quantite * _panier[index].prixUnitaire));
+void PanierCommande::rafraichir() {
+    for (int i = 0; i < _rangees.size(); ++i) {
+        const Rangee &r = _rangees.at(i);
+        const Ligne &l = _modele.lignes().at(i);
+        // Only a text that differs is put back, so the field being typed in keeps its caret.
+        if (r.prix->text() != _modele.textePrix(i)) {
+            QSignalBlocker b(r.prix);
+            r.prix->setText(_modele.textePrix(i));
+        }
+        if (r.quantite->text() != _modele.texteQuantite(i)) {
+            QSignalBlocker b(r.quantite);
+            r.quantite->setText(_modele.texteQuantite(i));
+        }
+        r.montant->setText(Formatters::montant(l.quantite * l.prixUnitaire));
+    }
+    _entete->setVisible(!_modele.estVide());
+    _vide->setVisible(_modele.estVide());
+    emit change();
 }
 
 void PanierCommande::_setPanierQte(int index, double x) {
-    if (index < 0 || index >= _panier.size())
-        return;
-    _panier[index].quantite = x;
-    QSignalBlocker b(_rangees[index].quantite);
-    _rangees[index].quantite->setText(Formatters::quantite(x));
-    majMontant(index);
-    emit change();
+    _modele.setQuantite(index, x);
+    rafraichir();
 }
 
 void PanierCommande::_setPanierPrix(int index, double x) {
-    if (index < 0 || index >= _panier.size())
-        return;
-    _panier[index].prixUnitaire = x;
-    QSignalBlocker b(_rangees[index].prix);
-    _rangees[index].prix->setText(Formatters::nombre(x));
-    majMontant(index);
-    emit change();
+    _modele.setPrix(index, x);
+    rafraichir();
 }
 
 void PanierCommande::_supprimerLigne(int index) {
-    if (index < 0 || index >= _panier.size())
+    if (index < 0 || index >= _rangees.size())
         return;
-    _panier.removeAt(index);
+    _modele.supprimer(index);
     _rangees.takeAt(index).widget->deleteLater();
-    _entete->setVisible(!_panier.isEmpty());
-    _vide->setVisible(_panier.isEmpty());
-    emit change();
+    rafraichir();
 }
 
 void PanierCommande::vider() {
     for (const Rangee &r : _rangees)
         r.widget->deleteLater();
     _rangees.clear();
-    _panier.clear();
-    _entete->hide();
-    _vide->show();
-    emit change();
+    _modele.vider();
+    rafraichir();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/stock_produit.h"
+#include "screens/fournisseur/modele_panier_commande.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,21 +12,19 @@ class QVBoxLayout;
 
 // The cart of a direct order: one row per line with its purchase price (whole amounts),
 // its quantity with "−" and "+", its amount and a remove button. Lines added by product are
-// merged; a prefilled order may bring several lines of one product.
+// merged; a prefilled order may bring several lines of one product, which then show the
+// same fields.
 class PanierCommande : public QWidget {
     Q_OBJECT
 public:
-    struct Ligne {
-        StockProduit produit;
-        double quantite = 0.0;
-        double prixUnitaire = 0.0;
-    };
+    using Ligne = ModelePanierCommande::Ligne;
 
     explicit PanierCommande(QWidget *parent = nullptr);
 
-    const QList<Ligne> &lignes() const { return _panier; }
-    bool estVide() const { return _panier.isEmpty(); }
-    double total() const;
+    const QList<Ligne> &lignes() const { return _modele.lignes(); }
+    const ModelePanierCommande &modele() const { return _modele; }
+    bool estVide() const { return _modele.estVide(); }
+    double total() const { return _modele.total(); }
 
     // Adds `q` to the product's first line and sets its price, or appends a line.
     void ajouter(const StockProduit &produit, double q, double prix);
@@ -53,9 +52,10 @@ private:
 
     void ajouterRangee(int index);
     int indexDe(QWidget *rangee) const;
-    void majMontant(int index);
+    // Every row shows its fields' texts and amount again, then the cart says it changed.
+    void rafraichir();
 
-    QList<Ligne> _panier;
+    ModelePanierCommande _modele;
     QList<Rangee> _rangees;
     QWidget *_entete;
     QVBoxLayout *_liste;

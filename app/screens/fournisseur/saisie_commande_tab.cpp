@@ -267,7 +267,9 @@ void SaisieCommandeTab::_valider() {
     _valider_->setBusy(false);
     if (ok) {
         reinitialiser();
-        SnackBar::succes(this, u"Commande enregistrée avec succès"_s);
+        // On the supplier page this tab has been replaced meanwhile, and the page tells.
+        if (isVisible())
+            SnackBar::succes(this, u"Commande enregistrée avec succès"_s);
     } else {
         SnackBar::erreur(this, u"Erreur : "_s + erreur);
     }

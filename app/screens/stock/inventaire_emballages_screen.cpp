@@ -1,20 +1,24 @@
 #include "inventaire_emballages_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -40,6 +44,44 @@ QLabel *libelle(const QString &texte, int taille = 0, bool gras = false) {
     l->setFont(f);
     return l;
 }
+
+// The stock text a row shows at its right edge, in the row's colour.
+constexpr int kRoleStock = Qt::UserRole + 1;
+
+// A packaging row: icon and name at the left, the shop stock right-aligned under its heading.
+class LigneEmballageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const QString stock = index.data(kRoleStock).toString();
+        if (stock.isEmpty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString nom = o.text;
+        o.text.clear();
+        // Background, selection and focus as any row; the two texts drawn apart.
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const bool choisi = option.state & QStyle::State_Selected;
+        const int largeurStock = option.fontMetrics.horizontalAdvance(stock) + 16;
+        const QRect zone = option.rect.adjusted(6, 0, -8, 0);
+        p->save();
+        p->setFont(o.font);
+        p->setPen(option.palette.color(choisi ? QPalette::HighlightedText : QPalette::Text));
+        const QRect zoneNom = zone.adjusted(0, 0, -largeurStock, 0);
+        p->drawText(zoneNom, Qt::AlignLeft | Qt::AlignVCenter,
+                    o.fontMetrics.elidedText(nom, Qt::ElideRight, zoneNom.width()));
+        p->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
+        p->drawText(zone, Qt::AlignRight | Qt::AlignVCenter, stock);
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -87,6 +129,7 @@ void InventaireEmballagesScreen::construire() {
     _liste->setObjectName(u"listeEmballages"_s);
     _liste->setFixedWidth(380);
     _liste->setAlternatingRowColors(true);
+    _liste->setItemDelegate(new LigneEmballageDelegate(_liste));
     connect(_liste, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant id = item->data(Qt::UserRole);
         if (id.isValid())
@@ -183,6 +226,8 @@ void InventaireEmballagesScreen::_charger() {
 
 void InventaireEmballagesScreen::majListe() {
     _liste->clear();
+    // Dark blue would vanish on the dark theme's background.
+    const QColor bleu = AppTheme::current().isDark ? QColor(0x90, 0xCA, 0xF9) : kBleu;
     double total = 0;
     for (const QString &type : {u"emballage"_s, u"palette"_s}) {
         bool section = false;
@@ -199,11 +244,10 @@ void InventaireEmballagesScreen::majListe() {
                 _liste->addItem(titre);
                 section = true;
             }
-            auto *ligne =
-                new QListWidgetItem((type == u"palette"_s ? u"▦  "_s : u"▣  "_s) + e.nom + u"\t"_s +
-                                    FormatQuantite::groupe(e.qteMagasin) + u" u."_s);
+            auto *ligne = new QListWidgetItem((type == u"palette"_s ? u"▦  "_s : u"▣  "_s) + e.nom);
             ligne->setData(Qt::UserRole, e.id);
-            ligne->setForeground(e.qteMagasin > 0 ? kBleu : kOrange);
+            ligne->setData(kRoleStock, FormatQuantite::groupe(e.qteMagasin) + u" u."_s);
+            ligne->setForeground(e.qteMagasin > 0 ? bleu : kOrange);
             _liste->addItem(ligne);
             if (_selection && _selection->id == e.id)
                 _liste->setCurrentItem(ligne);

@@ -1,6 +1,7 @@
 #include "inventaires_tab.h"
 
 #include "core/widgets/action_document.h"
+#include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/inventaire_pdf.h"
 
@@ -39,7 +40,12 @@ QLabel *badge(const QString &texte, const QString &couleur) {
 InventairesTab::InventairesTab(Actions actions, QWidget *parent)
     : QWidget(parent), _actions(std::move(actions)), _document(new ActionDocument(this)) {
     setObjectName(u"inventairesTab"_s);
-    montrer = [](QDialog &d) { d.exec(); };
+    montrer = [](QDialog &d) {
+        if (auto *feuille = qobject_cast<FeuilleBas *>(&d))
+            feuille->executer();
+        else
+            d.exec();
+    };
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 12, 16, 12);
     auto *barre = new QHBoxLayout;
@@ -205,12 +211,11 @@ QWidget *InventairesTab::carte(const StockInventaire &inv) {
 }
 
 void InventairesTab::_voirDetail(const StockInventaire &inv) {
-    QDialog d(this);
+    // A sheet risen from the bottom of the window, at three quarters of its height.
+    FeuilleBas d(this);
     d.setObjectName(u"detailInventaire"_s);
     d.setWindowTitle(u"Inventaire %1"_s.arg(inv.id));
-    if (QWidget *fenetre = window())
-        d.resize(std::min(900, fenetre->width()), fenetre->height() * 3 / 4);
-    auto *v = new QVBoxLayout(&d);
+    auto *v = new QVBoxLayout(d.contenu());
     auto *tete = new QHBoxLayout;
     tete->addWidget(new QLabel(u"<b>Inventaire %1</b><br>Clôturé le %2"_s.arg(inv.id).arg(
                         inv.clotureAt ? fmtDate(*inv.clotureAt) : QString())),

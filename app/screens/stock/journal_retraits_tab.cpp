@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -127,6 +128,7 @@ void JournalRetraitsTab::construire() {
     racine->addLayout(filtres);
 
     _corps = new QWidget;
+    _corps->installEventFilter(this);
     auto *corps = new QHBoxLayout(_corps);
     corps->setContentsMargins(0, 0, 0, 0);
     _liste = new QTableWidget(0, 8);
@@ -158,17 +160,26 @@ void JournalRetraitsTab::construire() {
     _detail->setFrameShape(QFrame::StyledPanel);
     _detail->setAutoFillBackground(true);
     auto *d = new QVBoxLayout(_detail);
-    auto *tete = new QHBoxLayout;
+    // The heading: the handle that moves the floating window.
+    _poignee = new QWidget;
+    _poignee->setObjectName(u"poigneeDetail"_s);
+    _poignee->installEventFilter(this);
+    auto *tete = new QHBoxLayout(_poignee);
+    tete->setContentsMargins(0, 0, 0, 0);
+    _glisse = new QLabel;
+    _glisse->setPixmap(MaterialIcons::pixmap(
+        u"drag_indicator"_s, MaterialIcons::couleur(MaterialIcons::Teinte::Discret), 16));
+    tete->addWidget(_glisse);
     _titreDetail = new QLabel(u"DÉTAIL DU RETRAIT"_s);
     tete->addWidget(_titreDetail, 1);
-    auto *fermer = new QPushButton(u"✕"_s);
-    fermer->setObjectName(u"fermerDetail"_s);
-    connect(fermer, &QPushButton::clicked, this, [this] {
+    _fermer = new QPushButton(u"✕"_s);
+    _fermer->setObjectName(u"fermerDetail"_s);
+    connect(_fermer, &QPushButton::clicked, this, [this] {
         _selection.reset();
         majDetail();
     });
-    tete->addWidget(fermer);
-    d->addLayout(tete);
+    tete->addWidget(_fermer);
+    d->addWidget(_poignee);
     _entete = new QLabel;
     _entete->setObjectName(u"enteteDetail"_s);
     d->addWidget(_entete);
@@ -198,6 +209,13 @@ void JournalRetraitsTab::construire() {
     connect(_annuler, &QPushButton::clicked, this, &JournalRetraitsTab::_confirmerAnnulation);
     bas->addWidget(_annuler);
     d->addLayout(bas);
+    // The grip along the bottom edge that resizes the floating window.
+    _bordBas = new QWidget;
+    _bordBas->setObjectName(u"bordDetail"_s);
+    _bordBas->setFixedHeight(8);
+    _bordBas->setCursor(Qt::SizeVerCursor);
+    _bordBas->installEventFilter(this);
+    d->addWidget(_bordBas);
     corps->addWidget(_detail);
     racine->addWidget(_corps, 1);
 
@@ -349,23 +367,66 @@ void JournalRetraitsTab::placerDetail() {
     auto *corps = static_cast<QHBoxLayout *>(_corps->layout());
     const int largeur = std::clamp(_corps->width() - 32, 320, 420);
     _detail->setFixedWidth(largeur);
+    // Only the floating window moves, resizes and closes.
+    _glisse->setVisible(_flottant);
+    _fermer->setVisible(_flottant);
+    _bordBas->setVisible(_flottant);
+    _poignee->setCursor(_flottant ? Qt::SizeAllCursor : Qt::ArrowCursor);
     if (_flottant) {
         corps->removeWidget(_detail);
         _detail->setParent(_corps);
-        const int h = std::clamp(420, 260, std::max(260, _corps->height() - 32));
-        _detail->setGeometry(std::max(0, _corps->width() - largeur - 16), 16, largeur, h);
+        const int maxX = std::max(0, _corps->width() - largeur - 16);
+        const int maxY = std::max(0, _corps->height() - 260 - 16);
+        QPoint pos = _positionFlottante.value_or(QPoint(maxX, 16));
+        pos = {std::clamp(pos.x(), 0, maxX), std::clamp(pos.y(), 0, maxY)};
+        const int plusHaute =
+            std::clamp(_corps->height() - pos.y() - 16, 260, std::max(260, _corps->height()));
+        const int h = std::clamp(_hauteurFlottante.value_or(420), 260, plusHaute);
+        _detail->setGeometry(pos.x(), pos.y(), largeur, h);
         _detail->raise();
         _detail->show();
     } else if (corps->indexOf(_detail) < 0) {
+        _detail->setMinimumHeight(0);
+        _detail->setMaximumHeight(QWIDGETSIZE_MAX);
         corps->addWidget(_detail);
         _detail->show();
     }
 }
 
+bool JournalRetraitsTab::eventFilter(QObject *objet, QEvent *event) {
+    // The floating window keeps within the body whenever the body changes size.
+    if (objet == _corps && event->type() == QEvent::Resize && _flottant && !_detail->isHidden())
+        placerDetail();
+    if ((objet != _poignee && objet != _bordBas) || !_flottant)
+        return QWidget::eventFilter(objet, event);
+    auto *m = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+        _origineGlisse = m->globalPosition().toPoint();
+        _positionDepart = _detail->pos();
+        _hauteurDepart = _detail->height();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
+        const QPoint d = m->globalPosition().toPoint() - _origineGlisse;
+        // The bounds are applied where the window is placed; what is stored stays within them.
+        if (objet == _poignee) {
+            _positionFlottante = _positionDepart + d;
+            placerDetail();
+            _positionFlottante = _detail->pos();
+        } else {
+            _hauteurFlottante = _hauteurDepart + d.y();
+            placerDetail();
+            _hauteurFlottante = _detail->height();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(objet, event);
+}
+
 void JournalRetraitsTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     _vide->setGeometry(_liste->viewport()->geometry());
-    if (_detail->isVisible())
+    if (!_detail->isHidden())
         placerDetail();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -47,6 +48,9 @@ public:
     QPushButton *boutonAnnuler() const { return _annuler; }
     QFrame *detail() const { return _detail; }
     bool estFlottant() const { return _flottant; }
+    // The floating window's heading (drag to move) and bottom grip (drag to resize).
+    QWidget *poigneeDetail() const { return _poignee; }
+    QWidget *bordDetail() const { return _bordBas; }
 
     // Replaceable so the tab can be driven without dialogs.
     std::function<bool(const DialogConfirmation::Question &)> confirmer;
@@ -54,6 +58,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void construire();
@@ -71,6 +76,12 @@ private:
     QString _statut = QStringLiteral("tous");
     std::optional<int> _selection;
     bool _flottant = false;
+    // Kept for the life of the tab, across selections and mode changes.
+    std::optional<QPoint> _positionFlottante;
+    std::optional<int> _hauteurFlottante;
+    QPoint _origineGlisse;
+    QPoint _positionDepart;
+    int _hauteurDepart = 0;
 
     QPushButton *_du = nullptr;
     QPushButton *_au = nullptr;
@@ -82,6 +93,10 @@ private:
     QWidget *_corps = nullptr;
     QFrame *_detail = nullptr;
     QLabel *_titreDetail = nullptr;
+    QWidget *_poignee = nullptr;
+    QLabel *_glisse = nullptr;
+    QPushButton *_fermer = nullptr;
+    QWidget *_bordBas = nullptr;
     QLabel *_entete = nullptr;
     QLabel *_agent = nullptr;
     QTableWidget *_lignes = nullptr;

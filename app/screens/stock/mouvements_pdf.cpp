@@ -94,7 +94,8 @@ QByteArray MouvementsPdf::construire(const MouvementsPdfArgs &a, const QString &
                  base - 1),
          cellule(u"Édité le : "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s), base - 1)});
     doc.table(entete);
-    doc.espace(5).filet(1.5).espace(3);
+    // The shop and the filters head every page.
+    doc.espace(5).filet(1.5).espace(3).repeterEnTete();
 
     TablePdf t;
     const bool sansType = a.filtreType;
@@ -125,6 +126,8 @@ QByteArray MouvementsPdf::construire(const MouvementsPdfArgs &a, const QString &
     s.bordure = QColor(0xDD, 0xDD, 0xDD);
     s.epaisseurBordure = 0.5;
     s.espaceAvant = 0;
+    // The column titles head the first page only; later pages carry the page header.
+    s.repeterEntete = false;
     QStringList titres{u"Date"_s,  u"Produit"_s, u"Type"_s,  u"Quantité"_s,
                        u"Avant"_s, u"Après"_s,   u"Motif"_s, u"Par"_s};
     if (sansType)

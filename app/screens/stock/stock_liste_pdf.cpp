@@ -107,7 +107,8 @@ QByteArray construireListeStockPdf(const ListeStockPdfArgs &args, const QString 
     f.taille = format == QStringLiteral("A5") ? QPageSize::A5 : QPageSize::A4;
     f.paysage = paysage;
     f.marges = QMarginsF(20, 20, 20, 20);
-    const bool grand = f.taillePoints().width() >= 595.0;
+    // Large sizes from the width of A4 portrait on: A4 either way, or A5 turned landscape.
+    const bool grand = f.taille == QPageSize::A4 || f.paysage;
     const Tailles t = grand ? Tailles{18, 11, 12, 10, 8} : Tailles{14, 9, 10, 8, 7};
 
     DocumentPdf doc(f);

@@ -236,6 +236,11 @@ QByteArray DocumentPdf::pdf() const {
         ecrivain.setCreator(QStringLiteral("KORVANEL"));
 
         MiseEnPagePdf mp(_format, &ecrivain, _normale, _grasse);
+        if (_blocsEnTete > 0)
+            mp.setEnTetePages([this](MiseEnPagePdf &page) {
+                for (qsizetype i = 0; i < _blocsEnTete; ++i)
+                    _blocs[i].placer(page);
+            });
         placer(mp, 0);
 
         const auto &pages = mp.pages();

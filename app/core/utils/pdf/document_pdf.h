@@ -67,6 +67,13 @@ public:
     DocumentPdf &dessin(std::function<qreal(const MiseEnPagePdf &)> hauteur,
                         std::function<Dessin(const MiseEnPagePdf &, const QRectF &)> preparer);
 
+    // The blocks added so far head every page: laid out first, and again at the top of
+    // each page that follows.
+    DocumentPdf &repeterEnTete() {
+        _blocsEnTete = _blocs.size();
+        return *this;
+    }
+
     // Lays the document out and answers the PDF file's bytes.
     QByteArray pdf() const;
 
@@ -86,6 +93,7 @@ private:
     QFont _grasse;
     QString _titre;
     bool _numerotation = true;
+    qsizetype _blocsEnTete = 0;
     qreal _taillePied;
     QColor _couleurPied;
     QList<Bloc> _blocs;

@@ -2,17 +2,27 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <utility>
 
 MiseEnPagePdf::MiseEnPagePdf(const FormatPdf &format, const QPaintDevice *appareil,
                              const QFont &normale, const QFont &grasse)
     : _zone(QRectF(QPointF(0, 0), format.taillePoints()).marginsRemoved(format.marges)),
-      _y(_zone.top()), _appareil(appareil), _normale(normale), _grasse(grasse) {
+      _y(_zone.top()), _hautContenu(_zone.top()), _appareil(appareil), _normale(normale),
+      _grasse(grasse) {
     _pages.append(QList<Trace>());
 }
 
 void MiseEnPagePdf::nouvellePage() {
     _pages.append(QList<Trace>());
     _y = _zone.top();
+    _hautContenu = _zone.top();
+    if (_enTetePages) {
+        // The header never opens a page of its own while it is laid out.
+        const auto entete = std::exchange(_enTetePages, nullptr);
+        entete(*this);
+        _enTetePages = entete;
+        _hautContenu = _y;
+    }
 }
 
 QFont MiseEnPagePdf::police(bool gras, qreal taille) const {

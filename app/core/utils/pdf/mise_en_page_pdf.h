@@ -34,9 +34,14 @@ public:
     QRectF zone() const { return _zone; } // writing area of every page
     qreal y() const { return _y; }
     qreal restant() const { return _zone.bottom() - _y; }
-    bool enHautDePage() const { return _y <= _zone.top(); }
+    // At the top of the page's content, under its running header when it has one.
+    bool enHautDePage() const { return _y <= _hautContenu; }
     void avancer(qreal hauteur) { _y += hauteur; }
     void nouvellePage();
+    // Laid out at the top of every page that nouvellePage() opens, before its content.
+    void setEnTetePages(std::function<void(MiseEnPagePdf &)> entete) {
+        _enTetePages = std::move(entete);
+    }
     void tracer(Trace trace) { _pages.last().append(std::move(trace)); }
     const QList<QList<Trace>> &pages() const { return _pages; }
     const QPaintDevice *device() const { return _appareil; }
@@ -53,6 +58,8 @@ public:
 private:
     QRectF _zone;
     qreal _y;
+    qreal _hautContenu;
+    std::function<void(MiseEnPagePdf &)> _enTetePages;
     const QPaintDevice *_appareil;
     QFont _normale;
     QFont _grasse;

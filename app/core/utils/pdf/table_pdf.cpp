@@ -340,7 +340,8 @@ void TablePdf::placer(MiseEnPagePdf &mp) const {
     bool lignesSurLaPage = false;
     auto pageSuivante = [&] {
         mp.nouvellePage();
-        entete();
+        if (_style.repeterEntete)
+            entete();
         lignesSurLaPage = false;
     };
 

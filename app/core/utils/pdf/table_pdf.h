@@ -66,9 +66,12 @@ struct StyleTablePdf {
     Bordures bordures = Bordures::Grille;
     qreal espaceAvant = 6; // not at the top of a page
     qreal espaceApres = 10;
+    // Off for a document whose heading row stands once, above the first rows only.
+    bool repeterEntete = true;
 };
 
-// A table laid out across pages: the header rows are repeated at the top of each page,
+// A table laid out across pages: the header rows are repeated at the top of each page
+// (unless the style says otherwise),
 // pages break between rows, and rows tied together by a merged cell stay on one page
 // whenever they fit on one.
 class TablePdf {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/stock_produit.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The direct order's cart without its widgets: the lines and the texts of their quantity and
+// price fields. Fields belong to a product, not to a line: lines added by product are merged,
+// and when a prefilled order brings several lines of one product they show the same fields,
+// those of the later line.
+class ModelePanierCommande {
+public:
+    struct Ligne {
+        StockProduit produit;
+        double quantite = 0.0;
+        double prixUnitaire = 0.0;
+    };
+
+    const QList<Ligne> &lignes() const { return _lignes; }
+    bool estVide() const { return _lignes.isEmpty(); }
+    double total() const;
+    // What the line's fields show; empty when its product has no field left.
+    QString texteQuantite(int index) const;
+    QString textePrix(int index) const;
+
+    // Adds `q` to the product's first line and sets its price, or appends a line.
+    void ajouter(const StockProduit &produit, double q, double prix);
+    // Appends a line as it stands, never merged; its fields replace the product's.
+    void ajouterTelle(const StockProduit &produit, double q, double prix);
+    // The line's value, written back into its product's fields.
+    void setQuantite(int index, double x);
+    void setPrix(int index, double x);
+    // Typing: the field takes the text; the line takes a quantity above 0, any price.
+    void saisirQuantite(int index, const QString &texte);
+    void saisirPrix(int index, const QString &texte);
+    // Leaving the field: the text is read again; a quantity not above 0 keeps the line's.
+    void quitterQuantite(int index);
+    void quitterPrix(int index);
+    void supprimer(int index);
+    void vider();
+
+    // A quantity as typed: a decimal comma or point; 0 when it is not a number.
+    static double lireQuantite(const QString &texte);
+
+private:
+    bool valide(int index) const { return index >= 0 && index < _lignes.size(); }
+    int produitDe(int index) const { return _lignes.at(index).produit.id; }
+
+    QList<Ligne> _lignes;
+    QHash<int, QString> _qteCtrls;
+    QHash<int, QString> _prixCtrls;
+};
