@@ -193,7 +193,7 @@ QWidget *HistoriqueRetourScreen::construireDetail() {
     const AppTheme &t = AppTheme::current();
     auto *d = new QWidget;
     auto *v = new QVBoxLayout(d);
-    v->setContentsMargins(0, 0, 0, 0);
+    v->setContentsMargins(10, 8, 10, 8);
     auto *h = new QHBoxLayout;
     _detailTitre = new QLabel;
     _detailTitre->setObjectName(u"titreDetail"_s);
