@@ -52,10 +52,9 @@ int main(int argc, char **argv) {
             .rows.size();
     const qint64 brutVentes = brut.restart();
     const qsizetype lignesEmb =
-        db.query(u"SELECT fe.folio_id, e.nom, SUM(fe.qte_livree) AS qte FROM folios f JOIN "
-                 "folio_emballages fe ON fe.folio_id = f.id JOIN emballages e ON e.id = "
-                 "fe.emballage_id WHERE f.created_at >= NOW() - INTERVAL 1 YEAR GROUP BY "
-                 "fe.folio_id, e.nom"_s)
+        db.query(u"SELECT f.id, GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree SEPARATOR "
+                 "';') AS emballages FROM folios f JOIN folio_emballages fe ON fe.folio_id = "
+                 "f.id WHERE f.created_at >= NOW() - INTERVAL 1 YEAR GROUP BY f.id"_s)
             .rows.size();
     const qint64 brutEmb = brut.elapsed();
 

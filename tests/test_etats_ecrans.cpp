@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/notice_view.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/table_liste.h"
 #include "screens/dashboard/registre_pages.h"
 #include "screens/etats/etats_vente_screen.h"
@@ -286,6 +287,32 @@ private slots:
         QCOMPARE(qobject_cast<NoticeView *>(page.get()) != nullptr, !ouvert);
     }
 
+    // The journal's filters at each window width: every control whole, none over another.
+    void returnsFiltersFit_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("900") << 900;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+    }
+    void returnsFiltersFit() {
+        QFETCH(int, largeur);
+        auto e = ouvrir<HistoriqueRetourScreen>();
+        e->resize(largeur, 700);
+        QApplication::processEvents();
+        QList<QRect> zones;
+        for (const QString &nom : {u"du"_s, u"au"_s, u"rechercheClient"_s, u"statut"_s,
+                                   u"rechercher"_s, u"fenetreFlottante"_s}) {
+            auto *w = e->findChild<QWidget *>(nom);
+            QVERIFY2(w && w->isVisible(), qPrintable(nom));
+            const QRect r(w->mapTo(e.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(e->rect().contains(r), qPrintable(nom));
+            for (const QRect &autre : zones)
+                QVERIFY2(!r.intersects(autre), qPrintable(nom));
+            zones << r;
+        }
+        QVERIFY(e->table()->mapTo(e.get(), QPoint(0, 0)).y() >= zones.last().bottom());
+    }
+
     void returnsJournal_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("auteur");
@@ -338,6 +365,16 @@ private slots:
         e->setFlottant(true);
         QVERIFY(e->fenetreFlottante()->isVisible());
         QVERIFY(e->detail()->isVisible());
+        // The floating window moves and changes height, held inside the body.
+        PanneauFlottant *f = e->fenetreFlottante();
+        emit f->deplace(QPoint(5000, 0));
+        QCOMPARE(f->geometry().right() + 1, f->parentWidget()->width() - 16);
+        emit f->redimensionne(-5000);
+        QCOMPARE(f->height(), 280);
+        e->setFlottant(false);
+        QVERIFY(!f->flottant() && f->isVisible());
+        e->setFlottant(true);
+        QCOMPARE(f->height(), 280);
         if (!annulable)
             return;
         e->confirmer = [](const RetourHistorique &) { return true; };

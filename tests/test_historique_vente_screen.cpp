@@ -3,7 +3,7 @@
 // printout read back.
 #include "core/theme/app_theme.h"
 #include "core/widgets/action_document.h"
-#include "screens/historique_ventes/cadre_detail_vente.h"
+#include "core/widgets/panneau_flottant.h"
 #include "screens/historique_ventes/detail_vente.h"
 #include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/historique_ventes/historique_ventes_model.h"

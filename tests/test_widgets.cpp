@@ -1,20 +1,23 @@
 // The shared pieces every screen is built from: number fields against their column, the
 // keyboard's Enter on buttons, the dialog frame, snack bars clear of the actions, the
-// toolbar that wraps instead of overlapping, and the empty table's hint.
+// toolbar that wraps instead of overlapping, the empty table's hint, and the floating
+// detail panel that stays inside its area.
 
 #include "core/theme/app_theme.h"
 #include "core/utils/bornes_nombre.h"
-#include "core/widgets/badge_delegate.h"
 #include "core/widgets/champ_nombre.h"
+#include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/etat_vide.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -288,6 +291,89 @@ private slots:
         }
     }
 
+    // The floating panel in an area of 1000 x 600, 400 wide, 220 high at least and 420 at
+    // first: each step (a move or a height change) and the geometry it leaves.
+    void panneauFlottantResteDansSaZone_data() {
+        QTest::addColumn<QList<QPoint>>("deplacements");
+        QTest::addColumn<QList<int>>("hauteurs");
+        QTest::addColumn<QRect>("attendu");
+        using P = QList<QPoint>;
+        using H = QList<int>;
+        QTest::newRow("top right at first") << P{} << H{} << QRect(584, 16, 400, 420);
+        QTest::newRow("stops 16 from the right") << P{{5000, 0}} << H{} << QRect(584, 16, 400, 420);
+        QTest::newRow("stops at the top left") << P{{-5000, -5000}} << H{} << QRect(0, 0, 400, 420);
+        QTest::newRow("down: shorter, then stops")
+            << P{{0, 5000}} << H{} << QRect(584, 364, 400, 220);
+        QTest::newRow("back up: its height again")
+            << P{{0, 5000}, {0, -300}} << H{} << QRect(584, 64, 400, 420);
+        QTest::newRow("never below the smallest height")
+            << P{} << H{-5000} << QRect(584, 16, 400, 220);
+        QTest::newRow("never past the lower edge less 16")
+            << P{} << H{5000} << QRect(584, 16, 400, 568);
+    }
+    void panneauFlottantResteDansSaZone() {
+        QFETCH(QList<QPoint>, deplacements);
+        QFETCH(QList<int>, hauteurs);
+        QFETCH(QRect, attendu);
+        QWidget zone;
+        zone.resize(1000, 600);
+        auto *p = new PanneauFlottant(u"DÉTAIL"_s, QString(), 220, 420, &zone);
+        p->setFlottant(true);
+        p->placer(zone.size(), 400);
+        for (const QPoint &pas : deplacements)
+            emit p->deplace(pas);
+        for (int pas : hauteurs)
+            emit p->redimensionne(pas);
+        QCOMPARE(p->geometry(), attendu);
+        // A new layout of the same area keeps it where it is.
+        p->placer(zone.size(), 400);
+        QCOMPARE(p->geometry(), attendu);
+    }
+
+    // The mouse drags the floating panel by its strip and changes its height by the grip at
+    // its bottom; beside a list it does neither.
+    void panneauFlottantSuitLaSouris() {
+        QWidget zone;
+        zone.resize(1000, 600);
+        auto *p = new PanneauFlottant(u"DÉTAIL"_s, u"receipt_long"_s, 220, 420, &zone);
+        auto *contenu = new QLabel(u"Contenu"_s);
+        p->setContenu(contenu);
+        p->setChargement(false);
+        p->setFlottant(true);
+        p->placer(zone.size(), 400);
+        zone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&zone));
+        QVERIFY(contenu->isVisible());
+        const auto glisser = [](QWidget *w, QPoint pas) {
+            const QPoint depart(w->width() / 2, w->height() / 2);
+            const QPoint global = w->mapToGlobal(depart);
+            QMouseEvent appui(QEvent::MouseButtonPress, depart, global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &appui);
+            QMouseEvent mouvement(QEvent::MouseMove, depart + pas, global + pas, Qt::NoButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &mouvement);
+            QMouseEvent relache(QEvent::MouseButtonRelease, depart + pas, global + pas,
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &relache);
+        };
+        auto *bandeau = p->findChild<QWidget *>(u"bandeauDetail"_s);
+        auto *poignee = p->findChild<QWidget *>(u"poigneeDetail"_s);
+        QVERIFY(bandeau && poignee && poignee->isVisible());
+        glisser(bandeau, QPoint(-100, 40));
+        QCOMPARE(p->geometry(), QRect(484, 56, 400, 420));
+        QCOMPARE(p->position().value_or(QPoint()), QPoint(484, 56));
+        glisser(poignee, QPoint(0, -50));
+        QCOMPARE(p->height(), 370);
+        QCOMPARE(p->hauteur().value_or(0), 370);
+
+        p->setFlottant(false);
+        QVERIFY(!poignee->isVisible());
+        const QRect avant = p->geometry();
+        glisser(bandeau, QPoint(-100, 40));
+        QCOMPARE(p->geometry(), avant);
+    }
+
     // An empty table shows its hint under its headings; rows take it away.
     void tableVideMontreSonIndice() {
         QStandardItemModel modele(0, 2);
@@ -324,7 +410,7 @@ private slots:
         modele.setItem(0, 0, item);
         QTableView vue;
         vue.setModel(&modele);
-        BadgeDelegate badge;
+        DelegueBadge badge;
         QImage image(90, 44, QImage::Format_ARGB32);
         const QColor fondLigne = sombre ? QColor(0x20, 0x20, 0x20) : Qt::white;
         image.fill(fondLigne);
@@ -343,7 +429,7 @@ private slots:
         QVERIFY2(teinte != fondLigne, qPrintable(teinte.name()));
         QVERIFY(teinte.green() > teinte.red());
         // The text keeps a clear contrast with its pill on both themes.
-        const QColor texte = BadgeDelegate::texte(vert, sombre);
+        const QColor texte = DelegueBadge::texte(vert);
         const qreal ecart = std::abs(texte.lightnessF() - fondLigne.lightnessF());
         QVERIFY2(ecart > 0.3, qPrintable(QString::number(ecart)));
         AppTheme::light().apply();

@@ -8,19 +8,23 @@
 // The packaging held by accounts, read from one row per account: `client_id` and
 // `detentions`, the holdings as "emballage_id:quantite" joined by ";" in holding order. One
 // row per account rather than per holding keeps the list of thousands of accounts quick.
+// Other owners of packaging lists (the sales of the history) are read the same way under
+// their own key and list columns.
 namespace DetentionsCompte {
 
 // Throws RecordReadError when a client_id or an emballage_id is unreadable, so that the
 // listing fails as a whole rather than showing an account with missing packaging; an
 // unreadable quantity counts 0.
-template <class Detention> QHash<int, QList<Detention>> parCompte(const QList<Row> &rows) {
+template <class Detention>
+QHash<int, QList<Detention>> parCompte(const QList<Row> &rows,
+                                       const QString &colonneCle = QStringLiteral("client_id"),
+                                       const QString &colonneListe = QStringLiteral("detentions")) {
     QHash<int, QList<Detention>> out;
     out.reserve(rows.size());
     for (const Row &row : rows) {
-        const int compteId =
-            static_cast<int>(RowReader::requiredInt(row, QStringLiteral("client_id")));
+        const int compteId = static_cast<int>(RowReader::requiredInt(row, colonneCle));
         QList<Detention> &liste = out[compteId];
-        const QString texte = RowReader::text(row, QStringLiteral("detentions"));
+        const QString texte = RowReader::text(row, colonneListe);
         for (const QStringView paire : QStringView(texte).split(u';', Qt::SkipEmptyParts)) {
             const qsizetype deuxPoints = paire.indexOf(u':');
             bool ok = false;

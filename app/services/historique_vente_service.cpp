@@ -1,6 +1,7 @@
 #include "historique_vente_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "models/detentions_compte.h"
 #include "models/exception_message.h"
 #include "models/row_reader.h"
 #include "services/affinite_service.h"
@@ -66,6 +67,12 @@ LigneHistorique ligneHistorique(const Row &row, const QDateTime &maintenant) {
     return l;
 }
 
+// One "emballage_id:quantite" pair of a sale's packaging list.
+struct QuantiteEmballage {
+    int emballageId = 0;
+    double quantite = 0.0;
+};
+
 struct CompteVente {
     TypeCompte type;
     int id;
@@ -121,22 +128,32 @@ QList<LigneHistorique> HistoriqueVenteService::getVentes(const FiltreHistoriqueV
                 out << ligneHistorique(row, maintenant);
                 index.insert(out.last().id, out.size() - 1);
             }
-            // Every listed sale's packaging in one statement, under the list's own filters.
+            // Every listed sale's packaging in one statement under the list's own filters, one
+            // row per sale ("emballage_id:qte_livree" pairs): half the rows of one per
+            // packaging, and no join with the names, which are few and read apart.
+            QHash<int, QString> noms;
+            for (const Row &row : _db.query(u"SELECT id, nom FROM emballages"_s).rows)
+                noms.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
+                            RowReader::text(row, u"nom"_s));
             const QueryResult e =
-                _db.query(u"SELECT fe.folio_id, e.nom AS emballage_nom, SUM(fe.qte_livree) AS qte "
-                          "FROM folios f "_s +
+                _db.query(u"SELECT f.id, GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree "
+                          "SEPARATOR ';') AS emballages FROM folios f "_s +
                               kJointuresComptes +
-                              u" JOIN folio_emballages fe ON fe.folio_id = f.id "
-                              "JOIN emballages e ON e.id = fe.emballage_id WHERE "_s +
-                              where + u" GROUP BY fe.folio_id, e.nom"_s,
+                              u" JOIN folio_emballages fe ON fe.folio_id = f.id WHERE "_s + where +
+                              u" GROUP BY f.id"_s,
                           valeurs);
-            for (const Row &row : e.rows) {
-                const int id = static_cast<int>(RowReader::integer(row, u"folio_id"_s));
-                const QString nom = RowReader::text(row, u"emballage_nom"_s);
-                const auto it = index.constFind(id);
-                if (id == 0 || nom.isEmpty() || it == index.cend())
+            const QHash<int, QList<QuantiteEmballage>> parVente =
+                DetentionsCompte::parCompte<QuantiteEmballage>(e.rows, u"id"_s, u"emballages"_s);
+            for (auto v = parVente.cbegin(); v != parVente.cend(); ++v) {
+                const auto it = index.constFind(v.key());
+                if (it == index.cend())
                     continue;
-                out[*it].emballages[nom] += RowReader::real(row, u"qte"_s);
+                QMap<QString, double> &emballages = out[*it].emballages;
+                for (const QuantiteEmballage &q : v.value()) {
+                    const QString nom = noms.value(q.emballageId);
+                    if (!nom.isEmpty())
+                        emballages[nom] += q.quantite;
+                }
             }
             return out;
         });

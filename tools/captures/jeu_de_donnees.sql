@@ -192,3 +192,14 @@ INSERT INTO caisses_arrets (periode_debut, periode_fin, created_at, nb_transacti
     (NOW() - INTERVAL 15 DAY, NOW() - INTERVAL 2 DAY, NOW() - INTERVAL 2 DAY, 4, 76000, 76000, 0,
      0, 76000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 76000, 0, 0, 0, 0, 0, 0, 0, '', 1, 2,
      'Awa Dossou', 'Caisse terrasse');
+
+-- Drink returns of the month for the returns journal: one of two lines credited to the
+-- account and paid in cash, one by mobile money, a walk-in's return cancelled since.
+INSERT INTO retour_boisson (id, client_id, boisson_id, quantite, prix_unitaire, montant,
+                            mode_remboursement, montant_compte, montant_especes, montant_mobile,
+                            cree_par, caisse_id, retour_id, statut, created_at) VALUES
+    (41, 1, 1, 2, 7200, 14400, 'compte', 14400, 0, 0, 2, 1, NULL, 'actif', NOW() - INTERVAL 4 DAY),
+    (42, 1, 16, 1, 8400, 8400, 'especes', 0, 8400, 0, 2, 1, 41, 'actif', NOW() - INTERVAL 4 DAY),
+    (43, 2, 13, 6, 1300, 7800, 'mobile', 0, 0, 7800, 2, 1, NULL, 'actif', NOW() - INTERVAL 2 DAY),
+    (44, NULL, 8, 12, 250, 3000, 'especes', 0, 3000, 0, 2, 2, NULL, 'annule', NOW() - INTERVAL 1 DAY),
+    (45, 3, 2, 3, 7300, 21900, 'compte', 21900, 0, 0, 1, 1, NULL, 'actif', NOW() - INTERVAL 10 DAY);

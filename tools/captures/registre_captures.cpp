@@ -594,5 +594,11 @@ QList<Capture> RegistreCaptures::tableau() {
          1500},
         {u"journal-retours-selection"_s, 1, 14,
          [](Scene &s) { qobject_cast<HistoriqueRetourScreen *>(s.page)->_selectionner(0); }},
+        {u"journal-retours-flottant"_s, 1, 14,
+         [](Scene &s) {
+             auto *e = qobject_cast<HistoriqueRetourScreen *>(s.page);
+             e->setFlottant(true);
+             e->_selectionner(0);
+         }},
     };
 }

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/barre_filtres.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
@@ -145,35 +146,19 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     auto *panneau = new QWidget;
     auto *v = new QVBoxLayout(panneau);
     v->setContentsMargins(10, 8, 10, 8);
-    auto *filtres = new QHBoxLayout;
-    const auto boutonDate = [&](const QString &nom) {
-        auto *b = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.onPrimary, 16), {});
-        b->setObjectName(nom);
-        return b;
-    };
-    filtres->addWidget(new QLabel(u"Du"_s));
-    _du = boutonDate(u"du"_s);
-    filtres->addWidget(_du);
-    filtres->addWidget(new QLabel(u"Au"_s));
-    _au = boutonDate(u"au"_s);
-    filtres->addWidget(_au);
-    filtres->addWidget(new QLabel(u"Type"_s));
-    _type = new QComboBox;
-    _type->setObjectName(u"typeFiltre"_s);
-    _type->addItem(u"Tous"_s, u"tous"_s);
-    _type->addItem(u"Ventes"_s, u"vente"_s);
-    _type->addItem(u"Versements"_s, u"versement"_s);
-    _type->addItem(u"Retours"_s, u"retour"_s);
-    filtres->addWidget(_type);
-    auto *actualiser =
-        new QPushButton(MaterialIcons::icone(u"refresh"_s, t.onPrimary, 16), u"Actualiser"_s);
-    actualiser->setObjectName(u"actualiser"_s);
-    filtres->addWidget(actualiser);
-    _imprimer = new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary, 16), u"Imprimer"_s);
-    _imprimer->setObjectName(u"imprimer"_s);
-    filtres->addWidget(_imprimer);
-    filtres->addStretch();
-    v->addLayout(filtres);
+    auto *filtres = new BarreFiltres;
+    // The panel's own margins already frame the bar.
+    filtres->layout()->setContentsMargins(0, 0, 0, 6);
+    _du = filtres->ajouterDate(u"Du"_s, u"du"_s);
+    _au = filtres->ajouterDate(u"Au"_s, u"au"_s);
+    _type = filtres->ajouterChoix(u"Type"_s, u"typeFiltre"_s,
+                                  {{u"Tous"_s, u"tous"_s},
+                                   {u"Ventes"_s, u"vente"_s},
+                                   {u"Versements"_s, u"versement"_s},
+                                   {u"Retours"_s, u"retour"_s}});
+    auto *actualiser = filtres->ajouterBouton(u"refresh"_s, u"Actualiser"_s, u"actualiser"_s);
+    _imprimer = filtres->ajouterBouton(u"print"_s, u"Imprimer"_s, u"imprimer"_s);
+    v->addWidget(filtres);
 
     _infoClient = new QWidget;
     auto *info = new QHBoxLayout(_infoClient);

@@ -3,8 +3,11 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/barre_filtres.h"
+#include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "services/auth_service.h"
 
@@ -103,41 +106,23 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     hb->addWidget(rafraichir);
     v->addWidget(bandeau);
 
-    auto *filtres = new QHBoxLayout;
-    filtres->setContentsMargins(12, 8, 12, 8);
-    const auto boutonDate = [&](const QString &nom) {
-        auto *b = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.onPrimary, 16), {});
-        b->setObjectName(nom);
-        return b;
-    };
-    filtres->addWidget(new QLabel(u"Du"_s));
-    _du = boutonDate(u"du"_s);
-    filtres->addWidget(_du);
-    filtres->addWidget(new QLabel(u"Au"_s));
-    _au = boutonDate(u"au"_s);
-    filtres->addWidget(_au);
+    auto *filtres = new BarreFiltres;
+    _du = filtres->ajouterDate(u"Du"_s, u"du"_s);
+    _au = filtres->ajouterDate(u"Au"_s, u"au"_s);
     _recherche = new QLineEdit;
     _recherche->setObjectName(u"rechercheClient"_s);
     _recherche->setPlaceholderText(u"Rechercher un client…"_s);
     _recherche->setClearButtonEnabled(true);
     _recherche->setFixedWidth(200);
-    filtres->addWidget(_recherche);
-    filtres->addWidget(new QLabel(u"Statut"_s));
-    _statutChoix = new QComboBox;
-    _statutChoix->setObjectName(u"statut"_s);
-    _statutChoix->addItem(u"Tous"_s, u"tous"_s);
-    _statutChoix->addItem(u"Actif"_s, u"actif"_s);
-    _statutChoix->addItem(u"Annulé"_s, u"annule"_s);
-    filtres->addWidget(_statutChoix);
-    auto *rechercher =
-        new QPushButton(MaterialIcons::icone(u"search"_s, t.onPrimary, 16), u"Rechercher"_s);
-    rechercher->setObjectName(u"rechercher"_s);
-    filtres->addWidget(rechercher);
+    filtres->ajouterFiltre(_recherche);
+    _statutChoix = filtres->ajouterChoix(
+        u"Statut"_s, u"statut"_s,
+        {{u"Tous"_s, u"tous"_s}, {u"Actif"_s, u"actif"_s}, {u"Annulé"_s, u"annule"_s}});
+    auto *rechercher = filtres->ajouterBouton(u"search"_s, u"Rechercher"_s, u"rechercher"_s);
     _flottantChoix = new QCheckBox(u"Fenêtre flottante"_s);
     _flottantChoix->setObjectName(u"fenetreFlottante"_s);
-    filtres->addWidget(_flottantChoix);
-    filtres->addStretch();
-    v->addLayout(filtres);
+    filtres->ajouterAction(_flottantChoix);
+    v->addWidget(filtres);
 
     _corps = new QWidget;
     auto *hc = new QHBoxLayout(_corps);
@@ -154,6 +139,7 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
         if (largeurs[c])
             h->resizeSection(c, largeurs[c]);
     }
+    _table->setItemDelegateForColumn(7, new DelegueBadge(_table));
     _vide = new QLabel(u"Aucun retour sur cette période"_s);
     _vide->setObjectName(u"aucunRetour"_s);
     _vide->setAlignment(Qt::AlignCenter);
@@ -161,41 +147,13 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     _pile->addWidget(_table);
     _pile->addWidget(_vide);
     hc->addWidget(_pile, 1);
-    _panneau = new QFrame;
-    _panneau->setObjectName(u"panneauDetail"_s);
-    _panneau->setStyleSheet(
-        u"QFrame#panneauDetail { border: 1px solid %1; border-radius: 6px; }"_s.arg(
-            t.border.name()));
-    _panneauLayout = new QVBoxLayout(_panneau);
-    auto *entete = new QLabel(u"DÉTAIL DU RETOUR"_s);
-    entete->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(t.textMuted.name()));
-    _panneauLayout->addWidget(entete);
     _detail = construireDetail();
-    _panneauLayout->addWidget(_detail, 1);
-    hc->addWidget(_panneau);
+    _cadre = new PanneauFlottant(u"DÉTAIL DU RETOUR"_s, u"assignment_return"_s, 280, 460);
+    _cadre->setContenu(_detail);
+    _cadre->setChargement(false);
+    _cadre->hide();
+    hc->addWidget(_cadre);
     v->addWidget(_corps, 1);
-
-    // The floating window lies over the body, in its top right corner.
-    _flottante = new QFrame(_corps);
-    _flottante->setObjectName(u"detailFlottant"_s);
-    _flottante->setStyleSheet(
-        u"QFrame#detailFlottant { background: %1; border: 1px solid %2; "
-        "border-radius: 8px; }"_s.arg(t.surface.name(), t.frameBorder.name()));
-    _flottanteLayout = new QVBoxLayout(_flottante);
-    auto *hf = new QHBoxLayout;
-    auto *poignee = new QLabel;
-    poignee->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, t.textMuted, 18).pixmap(18, 18));
-    hf->addWidget(poignee);
-    auto *titreFlottant = new QLabel(u"DÉTAIL DU RETOUR"_s);
-    titreFlottant->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(t.textMuted.name()));
-    hf->addWidget(titreFlottant, 1);
-    auto *fermer = new QToolButton;
-    fermer->setObjectName(u"fermerDetail"_s);
-    fermer->setIcon(MaterialIcons::icone(u"close"_s, t.text, 18));
-    fermer->setAutoRaise(true);
-    hf->addWidget(fermer);
-    _flottanteLayout->addLayout(hf);
-    _flottante->hide();
 
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
@@ -221,7 +179,7 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
         setStatut(s.isEmpty() ? u"tous"_s : s);
     });
     connect(_flottantChoix, &QCheckBox::toggled, this, &HistoriqueRetourScreen::setFlottant);
-    connect(fermer, &QToolButton::clicked, this, [this] {
+    connect(_cadre, &PanneauFlottant::fermer, this, [this] {
         _selection.reset();
         afficher();
     });
@@ -235,7 +193,7 @@ QWidget *HistoriqueRetourScreen::construireDetail() {
     const AppTheme &t = AppTheme::current();
     auto *d = new QWidget;
     auto *v = new QVBoxLayout(d);
-    v->setContentsMargins(0, 0, 0, 0);
+    v->setContentsMargins(10, 8, 10, 8);
     auto *h = new QHBoxLayout;
     _detailTitre = new QLabel;
     _detailTitre->setObjectName(u"titreDetail"_s);
@@ -432,25 +390,35 @@ static int largeurDetail(int disponible) {
 }
 
 void HistoriqueRetourScreen::placerDetail() {
-    const bool visible = _selection.has_value();
-    QVBoxLayout *cible = _flottant ? _flottanteLayout : _panneauLayout;
-    if (_detail->parentWidget() != (_flottant ? static_cast<QWidget *>(_flottante) : _panneau))
-        cible->addWidget(_detail, 1);
+    if (!_selection) {
+        _cadre->hide();
+        return;
+    }
     const int w = largeurDetail(_corps->width());
-    _panneau->setVisible(visible && !_flottant);
-    _panneau->setFixedWidth(w);
-    _flottante->setVisible(visible && _flottant);
     if (_flottant) {
-        const int h = qBound(280, 460, qMax(280, _corps->height() - 32));
-        _flottante->setGeometry(qMax(0, _corps->width() - w - 16), 16, w, h);
-        _flottante->raise();
+        _cadre->placer(_corps->size(), w);
+        _cadre->show();
+        _cadre->raise();
+    } else {
+        _cadre->setFixedWidth(w);
+        _cadre->show();
     }
 }
 
 void HistoriqueRetourScreen::setFlottant(bool flottant) {
-    _flottant = flottant;
     if (_flottantChoix->isChecked() != flottant)
         _flottantChoix->setChecked(flottant);
+    if (_flottant == flottant)
+        return;
+    _flottant = flottant;
+    auto *hc = static_cast<QHBoxLayout *>(_corps->layout());
+    if (flottant) {
+        hc->removeWidget(_cadre);
+        _cadre->setParent(_corps);
+    } else {
+        hc->addWidget(_cadre);
+    }
+    _cadre->setFlottant(flottant);
     placerDetail();
 }
 

@@ -8,16 +8,15 @@
 #include <functional>
 #include <optional>
 
+class PanneauFlottant;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
-class QVBoxLayout;
 
 // "Journal des retours de boisson": the drink returns of a period, narrowed by status and
 // customer name, one return in detail beside the list (or in a floating window above it),
@@ -47,7 +46,8 @@ public:
     QLabel *messageVide() const { return _vide; }
     QPushButton *boutonAnnuler() const { return _annuler; }
     QWidget *detail() const { return _detail; }
-    QFrame *fenetreFlottante() const { return _flottante; }
+    // The detail's frame: beside the list, or the floating window above it.
+    PanneauFlottant *fenetreFlottante() const { return _cadre; }
     const QString &dernierMessage() const { return _dernierMessage; }
 
 protected:
@@ -81,10 +81,7 @@ private:
     QStackedWidget *_pile = nullptr;
     QTableWidget *_table = nullptr;
     QLabel *_vide = nullptr;
-    QFrame *_panneau = nullptr;
-    QVBoxLayout *_panneauLayout = nullptr;
-    QFrame *_flottante = nullptr;
-    QVBoxLayout *_flottanteLayout = nullptr;
+    PanneauFlottant *_cadre = nullptr;
     QWidget *_detail = nullptr;
     QLabel *_detailTitre = nullptr;
     QLabel *_detailDate = nullptr;

@@ -3,7 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
-#include "core/widgets/badge_delegate.h"
+#include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
@@ -207,7 +207,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _table->setWordWrap(false);
     _table->setTextElideMode(Qt::ElideRight);
     _table->setFocusPolicy(Qt::NoFocus);
-    _table->setItemDelegateForColumn(ModeleAppros::ColEtat, new BadgeDelegate(_table));
+    _table->setItemDelegateForColumn(ModeleAppros::ColEtat, new DelegueBadge(_table));
     connect(_table, &QTableView::clicked, this,
             [this](const QModelIndex &i) { selectionner(_modele->data(i, Qt::UserRole).toInt()); });
     colonneTable->addWidget(_table, 1);

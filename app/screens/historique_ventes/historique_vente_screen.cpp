@@ -5,12 +5,13 @@
 #include "core/utils/formatters.h"
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/barre_filtres.h"
+#include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "core/widgets/disposition_barre.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
-#include "screens/historique_ventes/cadre_detail_vente.h"
 #include "screens/historique_ventes/detail_vente.h"
 #include "screens/historique_ventes/historique_ventes_model.h"
 #include "screens/historique_ventes/historique_ventes_pdf.h"
@@ -46,22 +47,6 @@ constexpr int kLargeurs[] = {60, 105, 70, 130, 90, 85, 65};
 constexpr int kLargeurEmb = 44;
 constexpr int kMinimum = 491;
 constexpr int kHauteurMin = 220;
-
-QPushButton *boutonDate(const QString &nom) {
-    auto *b = new QPushButton;
-    b->setObjectName(nom);
-    b->setIcon(MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-QComboBox *choix(const QString &nom, const QList<std::pair<QString, QString>> &valeurs) {
-    auto *c = new QComboBox;
-    c->setObjectName(nom);
-    for (const auto &[libelle, cle] : valeurs)
-        c->addItem(libelle, cle);
-    return c;
-}
 
 int largeurTexte(const QLabel *l) {
     return l->fontMetrics().horizontalAdvance(l->text());
@@ -121,52 +106,31 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hb->addWidget(rafraichir);
     v->addWidget(bandeau);
 
-    // Each label stays with its control; the bar wraps on a narrow window.
-    const auto avecLibelle = [](const QString &libelle, QWidget *controle) {
-        auto *w = new QWidget;
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(4);
-        h->addWidget(new QLabel(libelle));
-        h->addWidget(controle);
-        return w;
-    };
-    auto *filtres = new QWidget;
-    auto *barreFiltres = new DispositionBarre(filtres, 6);
-    barreFiltres->setContentsMargins(10, 6, 10, 6);
-    barreFiltres->setHauteurControles(32);
-    _du = boutonDate(u"du"_s);
-    barreFiltres->ajouterGauche(avecLibelle(u"Du"_s, _du));
-    _au = boutonDate(u"au"_s);
-    barreFiltres->ajouterGauche(avecLibelle(u"Au"_s, _au));
+    auto *filtres = new BarreFiltres;
+    _du = filtres->ajouterDate(u"Du"_s, u"du"_s);
+    _au = filtres->ajouterDate(u"Au"_s, u"au"_s);
     _recherche = new QLineEdit;
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Rechercher un client…"_s);
     _recherche->addAction(MaterialIcons::icone(u"search"_s, t.textMuted, 16),
                           QLineEdit::LeadingPosition);
     _recherche->setFixedWidth(200);
-    barreFiltres->ajouterGauche(_recherche);
-    _statut = choix(u"statut"_s,
-                    {{u"Tous"_s, u"tous"_s}, {u"Réglé"_s, u"ferme"_s}, {u"Annulé"_s, u"annule"_s}});
-    barreFiltres->ajouterGauche(avecLibelle(u"Statut"_s, _statut));
-    _mode = choix(u"mode"_s, {{u"Tous"_s, u"tous"_s},
-                              {u"Espèces"_s, u"cash"_s},
-                              {u"Mobile"_s, u"mobile"_s},
-                              {u"Carte"_s, u"carte"_s},
-                              {u"Virement"_s, u"virement"_s},
-                              {u"Crédit"_s, u"credit"_s}});
-    barreFiltres->ajouterGauche(avecLibelle(u"Mode"_s, _mode));
-    auto *rechercher =
-        new QPushButton(MaterialIcons::icone(u"search"_s, t.onPrimary, 16), u"Rechercher"_s);
-    rechercher->setObjectName(u"rechercher"_s);
-    barreFiltres->ajouterDroite(rechercher);
-    _imprimer =
-        new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary, 16), u"Imprimer liste"_s);
-    _imprimer->setObjectName(u"imprimerListe"_s);
-    barreFiltres->ajouterDroite(_imprimer);
+    filtres->ajouterFiltre(_recherche);
+    _statut = filtres->ajouterChoix(
+        u"Statut"_s, u"statut"_s,
+        {{u"Tous"_s, u"tous"_s}, {u"Réglé"_s, u"ferme"_s}, {u"Annulé"_s, u"annule"_s}});
+    _mode = filtres->ajouterChoix(u"Mode"_s, u"mode"_s,
+                                  {{u"Tous"_s, u"tous"_s},
+                                   {u"Espèces"_s, u"cash"_s},
+                                   {u"Mobile"_s, u"mobile"_s},
+                                   {u"Carte"_s, u"carte"_s},
+                                   {u"Virement"_s, u"virement"_s},
+                                   {u"Crédit"_s, u"credit"_s}});
+    auto *rechercher = filtres->ajouterBouton(u"search"_s, u"Rechercher"_s, u"rechercher"_s);
+    _imprimer = filtres->ajouterBouton(u"print"_s, u"Imprimer liste"_s, u"imprimerListe"_s);
     _flottante = new QCheckBox(u"Fenêtre flottante"_s);
     _flottante->setObjectName(u"fenetreFlottante"_s);
-    barreFiltres->ajouterDroite(_flottante);
+    filtres->ajouterAction(_flottante);
     v->addWidget(filtres);
 
     _zone = new QWidget;
@@ -188,6 +152,9 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     _table = new QTableView;
     _table->setObjectName(u"tableVentes"_s);
     _table->setModel(_model);
+    auto *badge = new DelegueBadge(_table);
+    _table->setItemDelegateForColumn(HistoriqueVentesModel::Mode, badge);
+    _table->setItemDelegateForColumn(HistoriqueVentesModel::Statut, badge);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setAlternatingRowColors(true);
@@ -208,7 +175,8 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     _pile->addWidget(_vide);
     hz->addWidget(_pile, 1);
     _detail = new DetailVente;
-    _cadre = new CadreDetailVente(_detail, false);
+    _cadre = new PanneauFlottant(u"DÉTAIL DE LA VENTE"_s, u"receipt_long"_s, kHauteurMin, 420);
+    _cadre->setContenu(_detail);
     _cadre->hide();
     hz->addWidget(_cadre);
     v->addWidget(_zone, 1);
@@ -274,23 +242,9 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
         if (_selection)
             _reimprimer(*_selection);
     });
-    connect(_cadre, &CadreDetailVente::fermer, this, [this] {
+    connect(_cadre, &PanneauFlottant::fermer, this, [this] {
         _selection.reset();
         _model->setSelection(0);
-        disposer();
-    });
-    connect(_cadre, &CadreDetailVente::deplace, this, [this](QPoint pas) {
-        const QRect g = _cadre->geometry();
-        const int xr = std::max(0, _zone->width() - g.width() - 16);
-        const int yb = std::max(0, _zone->height() - kHauteurMin - 16);
-        _positionFlottante =
-            QPointF(std::clamp(g.x() + pas.x(), 0, xr), std::clamp(g.y() + pas.y(), 0, yb));
-        disposer();
-    });
-    connect(_cadre, &CadreDetailVente::redimensionne, this, [this](int pas) {
-        const int hm = std::clamp(_zone->height() - _cadre->y() - 16, kHauteurMin,
-                                  std::max(kHauteurMin, _zone->height()));
-        _hauteurFlottante = std::clamp(_cadre->height() + pas, kHauteurMin, hm);
         disposer();
     });
     _charger();
@@ -428,16 +382,7 @@ void HistoriqueVenteScreen::disposer() {
         _cadre->setFixedWidth(w);
         _cadre->show();
     } else {
-        const int xr = std::max(0, a - w - 16);
-        const int yb = std::max(0, h - kHauteurMin - 16);
-        const QPointF p = _positionFlottante.value_or(QPointF(xr, 16));
-        const int x = std::clamp(int(p.x()), 0, xr);
-        const int y = std::clamp(int(p.y()), 0, yb);
-        const int hm = std::clamp(h - y - 16, kHauteurMin, std::max(kHauteurMin, h));
-        const int hauteur = std::clamp(int(_hauteurFlottante.value_or(420)), kHauteurMin, hm);
-        _cadre->setMinimumSize(0, 0);
-        _cadre->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        _cadre->setGeometry(x, y, w, hauteur);
+        _cadre->placer(_zone->size(), w);
         _cadre->show();
         _cadre->raise();
     }

@@ -5,15 +5,14 @@
 #include "services_partages.h"
 
 #include <QDateTime>
-#include <QPointF>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class ActionDocument;
-class CadreDetailVente;
 class DetailVente;
 class HistoriqueVentesModel;
+class PanneauFlottant;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -61,15 +60,12 @@ public:
     QComboBox *choixMode() const { return _mode; }
     QPushButton *boutonImprimer() const { return _imprimer; }
     QCheckBox *caseFlottante() const { return _flottante; }
-    CadreDetailVente *cadreDetail() const { return _cadre; }
+    PanneauFlottant *cadreDetail() const { return _cadre; }
     DetailVente *detail() const { return _detail; }
     QLabel *messageVide() const { return _vide; }
     QLabel *piedCompte() const { return _compte; }
     QLabel *piedTotal() const { return _total; }
     const QString &dernierMessage() const { return _dernierMessage; }
-    // The floating panel's place and height as the user left them.
-    std::optional<QPointF> positionFlottante() const { return _positionFlottante; }
-    std::optional<double> hauteurFlottante() const { return _hauteurFlottante; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -91,8 +87,6 @@ private:
     std::optional<LigneHistorique> _selection;
     std::optional<int> _createur;
     bool _chargementDetail = false;
-    std::optional<QPointF> _positionFlottante;
-    std::optional<double> _hauteurFlottante;
     bool _fenetreFlottante = false;
     QDateTime _debut;
     QDateTime _fin;
@@ -115,7 +109,7 @@ private:
     QTableView *_table = nullptr;
     QLabel *_vide = nullptr;
     DetailVente *_detail = nullptr;
-    CadreDetailVente *_cadre = nullptr;
+    PanneauFlottant *_cadre = nullptr;
     QLabel *_compte = nullptr;
     QLabel *_periode = nullptr;
     QLabel *_libelleTotal = nullptr;

@@ -1,8 +1,7 @@
-#include "cadre_detail_vente.h"
+#include "panneau_flottant.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "screens/historique_ventes/detail_vente.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -12,13 +11,19 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-CadreDetailVente::CadreDetailVente(DetailVente *detail, bool flottant, QWidget *parent)
-    : QFrame(parent) {
+namespace {
+constexpr int kMarge = 16;
+}
+
+PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin,
+                                 int hauteurDefaut, QWidget *parent)
+    : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut) {
     const AppTheme &t = AppTheme::current();
-    setObjectName(u"cadreDetailVente"_s);
+    setObjectName(u"panneauFlottant"_s);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
     v->setSpacing(0);
@@ -32,12 +37,15 @@ CadreDetailVente::CadreDetailVente(DetailVente *detail, bool flottant, QWidget *
     _deplacer = new QLabel;
     _deplacer->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, Qt::white, 16).pixmap(16));
     h->addWidget(_deplacer);
-    auto *recu = new QLabel;
-    recu->setPixmap(MaterialIcons::icone(u"receipt_long"_s, Qt::white, 16).pixmap(16));
-    h->addWidget(recu);
-    auto *titre = new QLabel(u"DÉTAIL DE LA VENTE"_s);
-    titre->setStyleSheet(u"color: white; font-size: 11px; font-weight: bold;"_s);
-    h->addWidget(titre, 1);
+    if (!icone.isEmpty()) {
+        auto *symbole = new QLabel;
+        symbole->setPixmap(MaterialIcons::icone(icone, Qt::white, 16).pixmap(16));
+        h->addWidget(symbole);
+    }
+    auto *libelle = new QLabel(titre);
+    libelle->setObjectName(u"titrePanneau"_s);
+    libelle->setStyleSheet(u"color: white; font-size: 11px; font-weight: bold;"_s);
+    h->addWidget(libelle, 1);
     _fermer = new QToolButton;
     _fermer->setObjectName(u"fermerDetail"_s);
     _fermer->setIcon(MaterialIcons::icone(u"close"_s, Qt::white, 16));
@@ -63,28 +71,38 @@ CadreDetailVente::CadreDetailVente(DetailVente *detail, bool flottant, QWidget *
     _poignee->setFixedHeight(8);
     _poignee->setCursor(Qt::SizeVerCursor);
     _poignee->setAttribute(Qt::WA_StyledBackground);
+    _poignee->setToolTip(u"Glisser pour changer la hauteur"_s);
     _poignee->setStyleSheet(
         u"QWidget#poigneeDetail { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    auto *hp = new QHBoxLayout(_poignee);
+    hp->setContentsMargins(0, 2, 0, 2);
+    auto *marque = new QFrame;
+    marque->setObjectName(u"marquePoignee"_s);
+    marque->setFixedSize(32, 3);
+    marque->setStyleSheet(
+        u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(t.border.name()));
+    hp->addWidget(marque, 0, Qt::AlignCenter);
     v->addWidget(_poignee);
 
     _bandeau->installEventFilter(this);
     _poignee->installEventFilter(this);
-    connect(_fermer, &QToolButton::clicked, this, &CadreDetailVente::fermer);
-    if (detail)
-        prendre(detail);
-    setFlottant(flottant);
+    connect(_fermer, &QToolButton::clicked, this, &PanneauFlottant::fermer);
+    // A drag step, from the mouse or from a caller, moves the panel the same way.
+    connect(this, &PanneauFlottant::deplace, this, &PanneauFlottant::deplacer);
+    connect(this, &PanneauFlottant::redimensionne, this, &PanneauFlottant::redimensionner);
+    setFlottant(false);
 }
 
-void CadreDetailVente::prendre(DetailVente *detail) {
-    if (_pile->indexOf(detail) < 0)
-        _pile->addWidget(detail);
+void PanneauFlottant::setContenu(QWidget *contenu) {
+    if (_pile->indexOf(contenu) < 0)
+        _pile->addWidget(contenu);
 }
 
-void CadreDetailVente::setChargement(bool chargement) {
+void PanneauFlottant::setChargement(bool chargement) {
     _pile->setCurrentIndex(chargement || _pile->count() < 2 ? 0 : 1);
 }
 
-void CadreDetailVente::setFlottant(bool flottant) {
+void PanneauFlottant::setFlottant(bool flottant) {
     _flottant = flottant;
     const AppTheme &t = AppTheme::current();
     _deplacer->setVisible(flottant);
@@ -92,9 +110,9 @@ void CadreDetailVente::setFlottant(bool flottant) {
     _poignee->setVisible(flottant);
     _bandeau->setCursor(flottant ? Qt::SizeAllCursor : Qt::ArrowCursor);
     setStyleSheet(flottant
-                      ? u"QFrame#cadreDetailVente { background: %1; border: 1px solid %2; "
+                      ? u"QFrame#panneauFlottant { background: %1; border: 1px solid %2; "
                         "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name())
-                      : u"QFrame#cadreDetailVente { background: %1; border: none; "
+                      : u"QFrame#panneauFlottant { background: %1; border: none; "
                         "border-left: 1px solid %2; }"_s.arg(t.surface.name(), t.border.name()));
     if (flottant) {
         auto *ombre = new QGraphicsDropShadowEffect(this);
@@ -104,10 +122,54 @@ void CadreDetailVente::setFlottant(bool flottant) {
         setGraphicsEffect(ombre);
     } else {
         setGraphicsEffect(nullptr);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 }
 
-bool CadreDetailVente::eventFilter(QObject *objet, QEvent *event) {
+int PanneauFlottant::xMax(int largeur) const {
+    return std::max(0, _zone.width() - largeur - kMarge);
+}
+
+int PanneauFlottant::yMax() const {
+    return std::max(0, _zone.height() - _hauteurMin - kMarge);
+}
+
+int PanneauFlottant::hauteurMax(int y) const {
+    // An area lower than the smallest height: the panel keeps its smallest height.
+    return std::clamp(_zone.height() - y - kMarge, _hauteurMin,
+                      std::max(_hauteurMin, _zone.height()));
+}
+
+void PanneauFlottant::placer(const QSize &zone, int largeur) {
+    _zone = zone;
+    const QPoint p = _position.value_or(QPoint(xMax(largeur), kMarge));
+    const int x = std::clamp(p.x(), 0, xMax(largeur));
+    const int y = std::clamp(p.y(), 0, yMax());
+    const int h = std::clamp(_hauteur.value_or(_hauteurDefaut), _hauteurMin, hauteurMax(y));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setGeometry(x, y, largeur, h);
+}
+
+void PanneauFlottant::deplacer(QPoint pas) {
+    if (!_flottant)
+        return;
+    const QRect g = geometry();
+    _position = QPoint(std::clamp(g.x() + pas.x(), 0, xMax(g.width())),
+                       std::clamp(g.y() + pas.y(), 0, yMax()));
+    placer(_zone, g.width());
+}
+
+void PanneauFlottant::redimensionner(int pas) {
+    if (!_flottant)
+        return;
+    const QRect g = geometry();
+    _hauteur = std::clamp(g.height() + pas, _hauteurMin, hauteurMax(g.y()));
+    placer(_zone, g.width());
+}
+
+bool PanneauFlottant::eventFilter(QObject *objet, QEvent *event) {
     if (!_flottant || (objet != _bandeau && objet != _poignee))
         return QFrame::eventFilter(objet, event);
     auto *souris = static_cast<QMouseEvent *>(event);
