@@ -3,6 +3,7 @@
 #include "database_exception.h"
 #include "named_sql.h"
 
+#include <QByteArrayView>
 #include <algorithm>
 #include <mysql.h>
 #include <poll.h>
@@ -226,7 +227,7 @@ Connexion::Preparee &Connexion::preparer(const QString &sql) {
     return **_preparees.insert(sql, p);
 }
 
-QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs) {
+bool Connexion::lancer(Preparee &p, const QVariantMap &valeurs) {
     const qsizetype n = p.noms.size();
     std::vector<MYSQL_BIND> params(static_cast<size_t>(n));
     std::vector<long long> entiers(static_cast<size_t>(n));
@@ -297,12 +298,8 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
     if (mysql_stmt_execute(stmt))
         echecPreparee(stmt, true);
 
-    QueryResult r;
-    if (mysql_stmt_field_count(stmt) == 0) {
-        r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
-        r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
-        return r;
-    }
+    if (mysql_stmt_field_count(stmt) == 0)
+        return false;
     if (static_cast<qsizetype>(mysql_stmt_field_count(stmt)) != p.colonnes.size()) {
         // The server prepared the statement again with other columns (a changed table).
         MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
@@ -315,6 +312,17 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
         echecPreparee(stmt, true);
     if (mysql_stmt_bind_result(stmt, p.resultat.data()))
         echecPreparee(stmt, true);
+    return true;
+}
+
+QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs) {
+    MYSQL_STMT *stmt = p.stmt;
+    QueryResult r;
+    if (!lancer(p, valeurs)) {
+        r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
+        r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
+        return r;
+    }
     const QList<int> ordre = ordreInsertion(p.colonnes);
     r.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
     for (;;) {
@@ -347,4 +355,87 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
     r.affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(stmt));
     mysql_stmt_free_result(stmt);
     return r;
+}
+
+void Connexion::parcourir(const QString &sql, const QVariantMap &valeurs,
+                          const std::function<void(const LigneLue &)> &ligne) {
+    try {
+        if (!_mysql)
+            throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
+        Preparee &p = preparer(sql);
+        try {
+            parcourirPreparee(p, valeurs, ligne);
+        } catch (const DatabaseException &) {
+            _preparees.remove(sql);
+            throw;
+        }
+    } catch (...) {
+        ++_echecs;
+        throw;
+    }
+}
+
+void Connexion::parcourirPreparee(Preparee &p, const QVariantMap &valeurs,
+                                  const std::function<void(const LigneLue &)> &ligne) {
+    MYSQL_STMT *stmt = p.stmt;
+    if (!lancer(p, valeurs))
+        return;
+    const size_t n = static_cast<size_t>(p.colonnes.size());
+    std::vector<const char *> textes(n, nullptr);
+    std::vector<QByteArray> complets(n);
+    for (;;) {
+        const int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA)
+            break;
+        if (rc == 1) {
+            mysql_stmt_free_result(stmt);
+            echecPreparee(stmt, true);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned long longueur = p.longueurs[i];
+            if (p.nuls[i]) {
+                textes[i] = nullptr;
+            } else if (longueur > kTampon) {
+                complets[i] = QByteArray(static_cast<qsizetype>(longueur), '\0');
+                MYSQL_BIND b = MYSQL_BIND();
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = complets[i].data();
+                b.buffer_length = longueur;
+                mysql_stmt_fetch_column(stmt, &b, static_cast<unsigned int>(i), 0);
+                textes[i] = complets[i].constData();
+            } else {
+                textes[i] = &p.tampon[i * kTampon];
+            }
+        }
+        try {
+            ligne(LigneLue(textes.data(), p.longueurs.data(), static_cast<int>(n)));
+        } catch (...) {
+            mysql_stmt_free_result(stmt);
+            throw;
+        }
+    }
+    mysql_stmt_free_result(stmt);
+}
+
+QString LigneLue::texte(int i) const {
+    return nul(i) ? QString()
+                  : QString::fromUtf8(_textes[i], static_cast<qsizetype>(_longueurs[i]));
+}
+
+double LigneLue::reel(int i) const {
+    if (nul(i))
+        return 0.0;
+    bool ok = false;
+    const double v =
+        QByteArrayView(_textes[i], static_cast<qsizetype>(_longueurs[i])).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+qint64 LigneLue::entier(int i) const {
+    if (nul(i))
+        return 0;
+    bool ok = false;
+    const qint64 v =
+        QByteArrayView(_textes[i], static_cast<qsizetype>(_longueurs[i])).toLongLong(&ok);
+    return ok ? v : 0;
 }

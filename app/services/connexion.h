@@ -6,10 +6,32 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 struct st_mysql;
 struct st_mysql_stmt;
+
+// One row of a result read in place (Connexion::parcourir): its values by column position,
+// as the text MySQL prints, valid only while the row is handed over. Lists of tens of
+// thousands of rows read this way build no map per row.
+class LigneLue {
+public:
+    LigneLue(const char *const *textes, const unsigned long *longueurs, int colonnes)
+        : _textes(textes), _longueurs(longueurs), _colonnes(colonnes) {}
+    int colonnes() const { return _colonnes; }
+    bool nul(int i) const { return _textes[i] == nullptr; }
+    // Empty for SQL NULL.
+    QString texte(int i) const;
+    // 0 for SQL NULL or an unreadable number.
+    double reel(int i) const;
+    qint64 entier(int i) const;
+
+private:
+    const char *const *_textes;
+    const unsigned long *_longueurs;
+    int _colonnes;
+};
 
 struct ParametresConnexion {
     QString hote = QStringLiteral("127.0.0.1");
@@ -38,6 +60,11 @@ public:
     // Runs one statement with `:name` values. Throws DatabaseException.
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
 
+    // Runs one reading statement and hands each row to `ligne` in order, once the whole
+    // result has arrived. Throws DatabaseException, or what `ligne` throws.
+    void parcourir(const QString &sql, const QVariantMap &valeurs,
+                   const std::function<void(const LigneLue &)> &ligne);
+
     // True when the server has already closed this idle connection (seen on the socket
     // without a round trip), so a statement sent now would surely not run.
     bool estRompue() const;
@@ -55,6 +82,11 @@ private:
     Preparee &preparer(const QString &sql);
     QueryResult executerTexte(const QString &sql);
     QueryResult executerPreparee(Preparee &p, const QVariantMap &valeurs);
+    // Binds the values and runs the statement; for one with rows, fetches them and binds
+    // the row buffers, and answers true.
+    bool lancer(Preparee &p, const QVariantMap &valeurs);
+    void parcourirPreparee(Preparee &p, const QVariantMap &valeurs,
+                           const std::function<void(const LigneLue &)> &ligne);
     [[noreturn]] void echec(bool peutAvoirTourne) const;
     [[noreturn]] void echecPreparee(st_mysql_stmt *stmt, bool peutAvoirTourne) const;
 

@@ -155,6 +155,29 @@ QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeur
     }
 }
 
+void DatabaseService::parcourir(const QString &sql, const QVariantMap &valeurs,
+                                const std::function<void(const LigneLue &)> &ligne) {
+    if (_profondeurTransaction > 0) {
+        _connexion->parcourir(sql, valeurs, ligne);
+        return;
+    }
+    bool commence = false;
+    const auto suivre = [&](const LigneLue &l) {
+        commence = true;
+        ligne(l);
+    };
+    try {
+        _connexionActive().parcourir(sql, valeurs, suivre);
+    } catch (const DatabaseException &) {
+        // Rows already handed over cannot be taken back: only a read that gave none is
+        // tried again.
+        if (commence)
+            throw;
+        _fermer();
+        _connexionActive().parcourir(sql, valeurs, suivre);
+    }
+}
+
 Connexion &DatabaseService::_debutTransaction() {
     Connexion &cx = _connexionActive();
     _operation = QUuid::createUuid().toString(QUuid::Id128);

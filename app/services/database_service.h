@@ -27,6 +27,11 @@ public:
 
     // Throws DatabaseException (BaseInaccessibleException when no connection can be had).
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
+    // A reading statement whose rows are handed to `ligne` one by one, without a map per
+    // row (long lists); retried once on a new connection like a read through `query`, when
+    // it failed before its first row.
+    void parcourir(const QString &sql, const QVariantMap &valeurs,
+                   const std::function<void(const LigneLue &)> &ligne);
 
     // START TRANSACTION, the work on the open connection, COMMIT; on any exception
     // ROLLBACK and rethrow. A transaction opened inside another joins it, and any failure

@@ -50,20 +50,37 @@ QString conditions(const FiltreHistoriqueVente &f, QVariantMap &valeurs) {
     return sql;
 }
 
-LigneHistorique ligneHistorique(const Row &row, const QDateTime &maintenant) {
+// The columns of the list's statement, in order.
+enum ColonneListe {
+    Id,
+    CreeLe,
+    ClientNom,
+    ClientTel,
+    MontantTotal,
+    MontantPaye,
+    ModePaiement,
+    Statut,
+    Consignation,
+    SoldeUtilise,
+    DetteReglee
+};
+
+LigneHistorique ligneHistorique(const LigneLue &row, const QDateTime &maintenant) {
     LigneHistorique l;
-    l.id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
-    l.createdAt = RowReader::dateTimeOrNone(row, u"created_at"_s).value_or(maintenant);
+    l.id = static_cast<int>(row.entier(Id));
+    if (l.id == 0)
+        throw RecordReadError(u"Colonne id illisible"_s);
+    l.createdAt = RowReader::dateTimeOrNone(QVariant(row.texte(CreeLe))).value_or(maintenant);
     l.heure = l.createdAt.toString(u"HH:mm"_s);
-    l.clientNom = RowReader::text(row, u"client_nom"_s);
-    l.clientTel = RowReader::text(row, u"client_tel"_s);
-    l.montantTotal = RowReader::real(row, u"montant_total"_s);
-    l.montantPaye = RowReader::real(row, u"montant_paye"_s);
-    l.modePaiement = RowReader::text(row, u"mode_paiement"_s);
-    l.statut = RowReader::text(row, u"statut"_s);
-    l.consignation = RowReader::real(row, u"consignation"_s);
-    l.soldeUtilise = RowReader::real(row, u"solde_utilise"_s);
-    l.detteReglee = RowReader::real(row, u"dette_reglee"_s);
+    l.clientNom = row.texte(ClientNom);
+    l.clientTel = row.texte(ClientTel);
+    l.montantTotal = row.reel(MontantTotal);
+    l.montantPaye = row.reel(MontantPaye);
+    l.modePaiement = row.texte(ModePaiement);
+    l.statut = row.texte(Statut);
+    l.consignation = row.reel(Consignation);
+    l.soldeUtilise = row.reel(SoldeUtilise);
+    l.detteReglee = row.reel(DetteReglee);
     return l;
 }
 
@@ -111,23 +128,22 @@ QList<LigneHistorique> HistoriqueVenteService::getVentes(const FiltreHistoriqueV
         lcVente, "HistoriqueVenteService.getVentes error: ", QList<LigneHistorique>(), [&] {
             QVariantMap valeurs;
             const QString where = conditions(filtre, valeurs);
-            const QueryResult r = _db.query(
-                u"SELECT f.id, f.created_at, "_s + kClientNom +
-                    u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
-                    "f.consignation, f.solde_utilise, f.dette_reglee FROM folios f "_s +
-                    kJointuresComptes + u" WHERE "_s + where + u" ORDER BY f.created_at DESC"_s,
-                valeurs);
+            // Tens of thousands of rows: read in place, by column position, without a map
+            // per row.
             QList<LigneHistorique> out;
-            if (r.isEmpty())
-                return out;
-            out.reserve(r.rows.size());
             QHash<int, qsizetype> index;
-            index.reserve(r.rows.size());
             const QDateTime maintenant = QDateTime::currentDateTime();
-            for (const Row &row : r.rows) {
-                out << ligneHistorique(row, maintenant);
-                index.insert(out.last().id, out.size() - 1);
-            }
+            _db.parcourir(u"SELECT f.id, f.created_at, "_s + kClientNom +
+                              u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
+                              "f.consignation, f.solde_utilise, f.dette_reglee FROM folios f "_s +
+                              kJointuresComptes + u" WHERE "_s + where +
+                              u" ORDER BY f.created_at DESC"_s,
+                          valeurs, [&](const LigneLue &row) {
+                              out << ligneHistorique(row, maintenant);
+                              index.insert(out.last().id, out.size() - 1);
+                          });
+            if (out.isEmpty())
+                return out;
             // Every listed sale's packaging in one statement under the list's own filters, one
             // row per sale ("emballage_id:qte_livree" pairs): half the rows of one per
             // packaging, and no join with the names, which are few and read apart.
