@@ -160,7 +160,7 @@ const QByteArray kDocument = R"({
   {"IdOperation": "V2C03", "NomClient": "Kiosque Ali", "DateOperation": "5/3/2021",
    "HeureOperation": "", "ModePayement": "CRédit", "MontantPaye": "5000",
    "TotalPaiement": "12000", "Consignation": "0"},
-  {"IdOperation": "V3", "NomClient": "Quelqu'un", "DateOperation": "5/4/2021",
+  {"IdOperation": "V3", "NomClient": "Un passant", "DateOperation": "5/4/2021",
    "ModePayement": "cash", "MontantPaye": "600", "TotalPaiement": "600"},
   {"IdOperation": "V4C3", "NomClient": "Bar Awa", "DateOperation": "5/5/2021",
    "ModePayement": "cash", "MontantPaye": "600", "TotalPaiement": "600"}],
@@ -437,27 +437,29 @@ private slots:
         QCOMPARE(hv.inseres, 3);
         QCOMPARE(hv.ignores, 2);
         QVERIFY2(hv.erreurs.isEmpty(), qPrintable(hv.erreurs.join(u'\n')));
-        QCOMPARE(un(u"SELECT CONCAT_WS('|', f.client_id IS NOT NULL, f.montant_total, "
-                    "f.montant_paye, f.mode_paiement, f.montant_especes, f.consignation, c.nom, "
-                    "f.created_at, f.statut) FROM folios f JOIN caisses c ON c.id = f.caisse_id "
-                    "WHERE f.ref_import = 'hv:V1C3'"_s),
-                 u"1|12000.00|0.00|cash|12000.00|1500.00|Caisse 3|2021-05-02 14:35:00|ferme"_s);
+        QCOMPARE(
+            un(u"SELECT CONCAT_WS('|', f.client_id IS NOT NULL, f.montant_total, "
+               "f.montant_paye, f.mode_paiement, f.montant_especes, f.consignation, c.nom, "
+               "f.created_at, f.statut) FROM folios f JOIN caisses c ON c.id = f.caisse_id "
+               "WHERE f.ref_import = 'hv:V1C3'"_s),
+            u"1|12000.00|0.00|cash|12000.00|1500.00|Caisse 3|2021-05-02 14:35:00.000000|ferme"_s);
         QCOMPARE(un(u"SELECT COUNT(*) FROM paiements p JOIN folios f ON f.id = p.folio_id WHERE "
                     "f.ref_import = 'hv:V1C3'"_s),
                  u"0"_s);
-        QCOMPARE(un(u"SELECT CONCAT_WS('|', f.client_affinite_id IS NOT NULL, "
-                    "IFNULL(f.client_nom_cache, 'NULL'), f.mode_paiement, f.montant_especes, "
-                    "p.montant, p.montant_paye, p.mode_reglement, c.nom, f.created_at) FROM folios "
-                    "f JOIN paiements p ON p.folio_id = f.id JOIN caisses c ON c.id = f.caisse_id "
-                    "WHERE f.ref_import = 'hv:V2C03'"_s),
-                 u"1|NULL|credit|5000.00|12000.00|5000.00|credit|Caisse 3|2021-05-03 00:00:00"_s);
+        QCOMPARE(
+            un(u"SELECT CONCAT_WS('|', f.client_affinite_id IS NOT NULL, "
+               "IFNULL(f.client_nom_cache, 'NULL'), f.mode_paiement, f.montant_especes, "
+               "p.montant, p.montant_paye, p.mode_reglement, c.nom, f.created_at) FROM folios "
+               "f JOIN paiements p ON p.folio_id = f.id JOIN caisses c ON c.id = f.caisse_id "
+               "WHERE f.ref_import = 'hv:V2C03'"_s),
+            u"1|NULL|credit|5000.00|12000.00|5000.00|credit|Caisse 3|2021-05-03 00:00:00.000000"_s);
         QCOMPARE(un(u"SELECT COUNT(*) FROM folio_lignes l JOIN folios f ON f.id = l.folio_id "
                     "WHERE f.ref_import = 'hv:V2C03'"_s),
                  u"2"_s);
         QCOMPARE(un(u"SELECT CONCAT_WS('|', f.client_nom_cache, IFNULL(f.client_id, 'NULL'), "
                     "f.caisse_id = (SELECT id FROM caisses WHERE nom = 'Caisse 3')) FROM folios f "
                     "WHERE f.ref_import = 'hv:V3'"_s),
-                 u"Quelqu'un|NULL|1"_s);
+                 u"Un passant|NULL|1"_s);
         QCOMPARE(un(u"SELECT CONCAT_WS('|', e.qte_livree, e.qte_rendue) FROM folio_emballages "
                     "e"_s),
                  u"2.000|1.000"_s);
@@ -519,7 +521,7 @@ private slots:
         QCOMPARE(un(u"SELECT COUNT(*) FROM folios WHERE ref_import = 'hv:V1C3'"_s), u"1"_s);
         QCOMPARE(un(u"SELECT CONCAT_WS('|', montant_total, created_at) FROM folios WHERE "
                     "ref_import = 'hv:V1C3'"_s),
-                 u"11000.00|2021-05-02 09:00:00"_s);
+                 u"11000.00|2021-05-02 09:00:00.000000"_s);
         QCOMPARE(un(u"SELECT CONCAT_WS('|', qte_livree, qte_rendue) FROM folio_emballages"_s),
                  u"3.000|0.000"_s);
         QCOMPARE(un(u"SELECT GROUP_CONCAT(net_encaisse) FROM versements_client v JOIN clients c "

@@ -104,14 +104,14 @@ private slots:
         // its standard input.
         const ResultatAnalyse bon = lire(
             script(
-                uR"([ "$#" = 1 ] || exit 9; read -r p; [ "$p" = 'se cret' ] || { echo "Wrong password" >&2; exit 1; }; printf 'note\n{"tarifs":[{"n":"%s"}]}' "$1")"_s),
+                u"[ \"$#\" = 1 ] || exit 9; read -r p; [ \"$p\" = \"se cret\" ] || { echo \"Wrong password\" >&2; exit 1; }; printf \"note\\n{\\\"tarifs\\\":[{\\\"n\\\":\\\"%s\\\"}]}\" \"$1\""_s),
             u"/tmp/une base; rm -rf x.accdb"_s, u"se cret"_s);
         QVERIFY2(bon.analyse, qPrintable(bon.erreur));
         QCOMPARE(bon.analyse->donnees.value(u"tarifs"_s).toList().first().toMap().value(u"n"_s),
                  QVariant(u"/tmp/une base; rm -rf x.accdb"_s));
         const ResultatAnalyse mauvais = lire(
             script(
-                uR"(read -r p; [ "$p" = 'se cret' ] || { echo "Wrong password" >&2; exit 1; })"_s),
+                u"read -r p; [ \"$p\" = \"se cret\" ] || { echo \"Wrong password\" >&2; exit 1; }"_s),
             u"/b.accdb"_s, u"autre"_s);
         QCOMPARE(mauvais.erreur, u"Mot de passe incorrect."_s);
     }

@@ -306,6 +306,9 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     _operationsEnAttente.clear();
     _retoursEnAttente.clear();
     _compteArchiveId.reset();
+    // Registers are looked up again on each run: one deleted since the last run (data
+    // cleaning, a restore) must not leave its id cached.
+    _cacheCaisses.clear();
     _dernierEchec.clear();
     _progression = progression;
 

@@ -100,7 +100,10 @@ void LecteurAccess::lire(const QString &chemin, const QString &motDePasse) {
     _delai = new QTimer(this);
     _delai->setSingleShot(true);
     connect(_delai, &QTimer::timeout, this, [this] {
+        // Its end is no longer an answer: the time limit is.
+        _processus->disconnect(this);
         _processus->kill();
+        _processus->waitForFinished(2000);
         finir(
             {std::nullopt, u"Erreur lecture :\nla lecture de la base a dépassé %1 secondes."_s.arg(
                                _commande.delaiMs / 1000)});
