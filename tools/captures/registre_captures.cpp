@@ -40,6 +40,7 @@
 #include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
+#include "services/korvanel_import_service.h"
 #include "services/parametres_service.h"
 
 #include <QAbstractButton>
