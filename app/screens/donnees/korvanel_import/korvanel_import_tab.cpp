@@ -151,6 +151,7 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
     auto *detail = new QLabel(html, w);
     detail->setObjectName(u"detail"_s);
     detail->setTextFormat(Qt::RichText);
+    detail->setWordWrap(true);
     l->addWidget(detail, 1);
     return w;
 }
@@ -184,7 +185,7 @@ KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget 
     _libelleChemin = new LabelElide(base);
     _libelleChemin->setObjectName(u"chemin"_s);
     ligneChemin->addWidget(_libelleChemin, 1);
-    auto *parcourir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.primary, 18),
+    auto *parcourir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.onPrimary, 18),
                                       u"Parcourir"_s, base);
     parcourir->setObjectName(u"parcourir"_s);
     connect(parcourir, &QPushButton::clicked, this, &KorvanelImportTab::_parcourir);
@@ -504,5 +505,9 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     fermer->setObjectName(u"fermer"_s);
     QObject::connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
+    // Wrapped lines need the height they take at this width, which a dialog does not ask.
+    const int hauteur =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(420) : l->totalSizeHint().height();
+    d->setMinimumHeight(hauteur);
     return d;
 }
