@@ -61,6 +61,20 @@ qint64 JournalStock::ecrire(Connexion &cx, const Ligne &l, double avant, double 
         .lastInsertId;
 }
 
+qint64 JournalStock::noterHistorique(Connexion &cx, const Ligne &l, const QString &refImport) {
+    return cx
+        .query(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+               "created_at, ref_import) VALUES (:bid, :type, :qte, :motif, COALESCE(:quand, "
+               "NOW()), :ref)"_s,
+               {{u"bid"_s, l.produitId},
+                {u"type"_s, l.type},
+                {u"qte"_s, l.quantite},
+                {u"motif"_s, l.motif},
+                {u"quand"_s, l.createdAt},
+                {u"ref"_s, refImport}})
+        .lastInsertId;
+}
+
 JournalStock::Trace JournalStock::deplacer(Connexion &cx, const Ligne &ligne, double delta,
                                            std::optional<double> prixAchat) {
     Trace t;

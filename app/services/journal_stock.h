@@ -74,6 +74,10 @@ public:
     // Deletes the rows of one reference (the earlier receipt of a changed order).
     static void supprimerReference(Connexion &cx, const QString &reference);
 
+    // Writes a row of past history that moves nothing (an imported withdrawal whose effect
+    // the imported stock already holds): no stock before or after, tagged with its legacy key.
+    static qint64 noterHistorique(Connexion &cx, const Ligne &ligne, const QString &refImport);
+
 private:
     static qint64 ecrire(Connexion &cx, const Ligne &ligne, double avant, double apres);
 };

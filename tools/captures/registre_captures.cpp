@@ -17,6 +17,7 @@
 #include "screens/dashboard/app_menu_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
+#include "screens/donnees/korvanel_import/korvanel_import_tab.h"
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/emballages/vente_emballage_tab.h"
 #include "screens/etats/etats_vente_screen.h"
@@ -45,6 +46,7 @@
 #include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
+#include "services/korvanel_import_service.h"
 #include "services/parametres_service.h"
 
 #include <QAbstractButton>
@@ -226,6 +228,34 @@ RecuVenteData recuExemple() {
     d.montantRendu = 4700;
     d.modePaiement = u"cash"_s;
     return d;
+}
+
+// The legacy migration tab after an analysis by a stand-in reader: `sortie` is what the
+// reader prints, or the error it reports when `erreur`.
+void analyseKorvanel(Scene &s, const QString &sortie, bool erreur) {
+    auto *t = trouver<KorvanelImportTab>(s.page);
+    const QString corps = erreur ? u"echo \"$0\" >&2; exit 1"_s : u"printf '%s' \"$0\""_s;
+    t->service().setCommandeLecteur({u"/bin/sh"_s, {u"-c"_s, corps, sortie}, 20000});
+    t->_analyser();
+}
+
+// A run's summary with counts, ignored rows and errors.
+void resultatKorvanel(Scene &s) {
+    KorvanelImportResult r;
+    r.resultats = {{u"Emballages"_s, {4, 0, {}}},
+                   {u"Produits"_s, {182, 3, {}}},
+                   {u"Clients"_s, {64, 2, {}}},
+                   {u"Historique de vente"_s,
+                    {5230,
+                     41,
+                     {u"Bar Awa (1204C2) : Quantité : nombre illisible « ?? »"_s,
+                      u"Kiosque (1310C1) : DateOperation : date illisible « »"_s,
+                      u"Passant (1502C2) : Prix_total : nombre illisible « x »"_s,
+                      u"Autre (1600C1) : Quantité : nombre illisible « - »"_s}}},
+                   {u"Arrêts de caisse"_s, {0, 0, {}}}};
+    QDialog *d = KorvanelImportTab::dialogResultat(r, s.fenetre);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();
 }
 
 void apercu(ActionDocument &doc) {
@@ -600,5 +630,16 @@ QList<Capture> RegistreCaptures::tableau() {
              e->setFlottant(true);
              e->_selectionner(0);
          }},
+        {u"korvanel-import-analyse"_s, 12, 4,
+         [](Scene &s) {
+             analyseKorvanel(s,
+                             u"{\"tarifs\":[{},{},{}],\"clients\":[{},{}],\"operations\":[{}],"
+                             "\"arrets\":[{}],\"depenses\":[{},{}]}"_s,
+                             false);
+         },
+         1500},
+        {u"korvanel-import-erreur"_s, 12, 4,
+         [](Scene &s) { analyseKorvanel(s, u"Error: Wrong password"_s, true); }, 1500},
+        {u"korvanel-import-resultat"_s, 12, 4, resultatKorvanel},
     };
 }

@@ -30,5 +30,9 @@ InstallationSettings InstallationSettings::load(const QString &file) {
     s.contactEmail = texte("contact_email");
     s.contactTelephone = texte("contact_telephone");
     s.contactSiteWeb = texte("contact_site_web");
+    // Not trimmed: blanks may belong to a password.
+    s.motDePasseAncienneBase =
+        ini.value(QStringLiteral("legacy_db_password"), QStringLiteral("tarplow")).toString();
+    s.dossierLecteurAccess = texte("legacy_reader_dir");
     return s;
 }

@@ -19,6 +19,10 @@ struct InstallationSettings {
     QString contactEmail;
     QString contactTelephone;
     QString contactSiteWeb; // a host name, such as "www.example.com"
+    // The password of the previous generation's Access database (and of its cash file).
+    QString motDePasseAncienneBase;
+    // The folder of the Access reader script; empty: the one beside the program's sources.
+    QString dossierLecteurAccess;
 
     static InstallationSettings load();
     static InstallationSettings load(const QString &file);

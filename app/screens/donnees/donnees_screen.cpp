@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "export_tab.h"
 #include "import_tab.h"
+#include "korvanel_import/korvanel_import_tab.h"
 #include "nettoyage_tab.h"
 #include "sauvegarde_tab.h"
 #include "screens/parametres/tabs/elements_parametres.h"
@@ -125,7 +126,9 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
     if (cle == u"nettoyage"_s)
         return new NettoyageTab(*_services.nettoyage, *_services.sauvegarde, *_services.auth,
                                 _interactions, this);
-    // The restore and legacy-import tabs come with their own screens.
+    if (cle == u"korvanel_import"_s)
+        return new KorvanelImportTab(_interactions, this);
+    // The restore tab comes with its own screen.
     for (const DefinitionOnglet &d : definitions())
         if (d.cle == cle)
             return new EcranEnConstruction(d.label, this);

@@ -23,6 +23,14 @@ InteractionsDonnees InteractionsDonnees::parDefaut(QWidget *parent) {
             return std::nullopt;
         return chemin;
     };
+    i.choisirBaseAccess = [p]() -> std::optional<QString> {
+        const QString chemin = QFileDialog::getOpenFileName(
+            p, QStringLiteral("Sélectionner la base de données KORVANEL"), QString(),
+            QStringLiteral("Base Access (*.accdb *.mdb)"));
+        if (chemin.isEmpty())
+            return std::nullopt;
+        return chemin;
+    };
     i.ouvrirDossier = [](const QString &dossier) {
         if (UrlLauncher *u = PlatformRegistry::instance().urlLauncher())
             u->openUrl(QUrl::fromLocalFile(dossier + QLatin1Char('/')));

@@ -18,6 +18,8 @@ struct InteractionsDonnees {
     std::function<int(QDialog &)> executer;
     // The file picked for an import; none when the user cancelled.
     std::function<std::optional<QString>()> choisirFichier;
+    // The legacy Access database picked for the migration; none when cancelled.
+    std::function<std::optional<QString>()> choisirBaseAccess;
     // Opens a folder in the system's file browser.
     std::function<void(const QString &)> ouvrirDossier;
 
