@@ -113,6 +113,7 @@ StatKpis StatistiquesService::getKpis(const QDate &debut, const QDate &fin) {
 QList<StatProduit> StatistiquesService::getTopProduits(const QDate &debut, const QDate &fin) {
     return Diagnostic::repondre(
         lcRapports, "StatistiquesService.getTopProduits error: ", QList<StatProduit>(), [&] {
+            // Equal amounts by name, so that the ten kept and their order never vary.
             QList<StatProduit> out;
             for (const Row &row :
                  _db.query(u"SELECT t.id, t.nom, COALESCE(t.categorie, '') AS categorie, "
@@ -120,7 +121,7 @@ QList<StatProduit> StatistiquesService::getTopProduits(const QDate &debut, const
                            "f JOIN folio_lignes l ON l.folio_id = f.id JOIN tarifs t ON t.id = "
                            "l.boisson_id WHERE f.created_at >= :debut AND f.created_at < :fin "
                            "AND f.statut <> 'annule' GROUP BY t.id, t.nom, t.categorie ORDER BY "
-                           "ca_ttc DESC LIMIT 10"_s,
+                           "ca_ttc DESC, t.nom, t.id LIMIT 10"_s,
                            periode(debut, fin))
                      .rows)
                 out << StatProduit{
@@ -137,12 +138,13 @@ QList<StatEmballageVendu> StatistiquesService::getTopEmballages(const QDate &deb
         [&] {
             QList<StatEmballageVendu> out;
             for (const Row &row :
-                 _db.query(u"SELECT l.emballage_nom AS nom, SUM(l.quantite) AS qte_vendue, "
-                           "SUM(l.montant) AS montant, COUNT(DISTINCT v.id) AS nb_ventes FROM "
-                           "ventes_emballages v JOIN ventes_emballages_lignes l ON l.vente_id = "
-                           "v.id WHERE v.created_at >= :debut AND v.created_at < :fin AND "
-                           "v.statut = 'actif' GROUP BY l.emballage_nom ORDER BY montant DESC"_s,
-                           periode(debut, fin))
+                 _db.query(
+                        u"SELECT l.emballage_nom AS nom, SUM(l.quantite) AS qte_vendue, "
+                        "SUM(l.montant) AS montant, COUNT(DISTINCT v.id) AS nb_ventes FROM "
+                        "ventes_emballages v JOIN ventes_emballages_lignes l ON l.vente_id = "
+                        "v.id WHERE v.created_at >= :debut AND v.created_at < :fin AND "
+                        "v.statut = 'actif' GROUP BY l.emballage_nom ORDER BY montant DESC, nom"_s,
+                        periode(debut, fin))
                      .rows)
                 out << StatEmballageVendu{
                     RowReader::text(row, u"nom"_s), RowReader::real(row, u"qte_vendue"_s),
