@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtTest>
 #include <memory>
 

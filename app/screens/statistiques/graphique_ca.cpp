@@ -65,10 +65,14 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
         max = std::max(max, j.caTtc + j.caEmb);
     _sommet = max > 0.0 ? max * 1.2 : 1.0;
 
+    // The area's two edges belong to the view; the line drawn over it carries the dots and
+    // the pointer.
+    auto *bord = new QLineSeries(this);
+    auto *bas = new QLineSeries(this);
     auto *haut = new QLineSeries;
-    auto *bas = new QLineSeries;
     auto *emb = new QLineSeries;
     for (int i = 0; i < _points; ++i) {
+        bord->append(i, gardes.at(i).caTtc);
         haut->append(i, gardes.at(i).caTtc);
         bas->append(i, 0);
         if (gardes.at(i).caEmb > 0.0)
@@ -76,7 +80,7 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     }
     _emballages = emb->count() > 0;
 
-    auto *aire = new QAreaSeries(haut, bas);
+    auto *aire = new QAreaSeries(bord, bas);
     QLinearGradient degrade(QPointF(0, 0), QPointF(0, 1));
     degrade.setCoordinateMode(QGradient::ObjectBoundingMode);
     QColor c1 = couleurCa;
@@ -86,9 +90,8 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     degrade.setColorAt(0, c1);
     degrade.setColorAt(1, c2);
     aire->setBrush(degrade);
-    aire->setPen(QPen(couleurCa, 2));
+    aire->setPen(Qt::NoPen);
     chart->addSeries(aire);
-    // The area's own line is drawn by the area; this one carries the dots and the hover.
     haut->setPen(QPen(couleurCa, 2));
     haut->setPointsVisible(_points < 15);
     chart->addSeries(haut);
