@@ -51,7 +51,10 @@ StatKpis StatistiquesService::getKpis(const QDate &debut, const QDate &fin) {
         StatKpis k;
         const Row ventes = ligne(u"SELECT COALESCE(SUM(montant_total), 0) AS ca_ttc, "
                                  "COALESCE(SUM("_s +
-                                     kPaye + u"), 0) AS ca_paye, COUNT(*) AS nb_ventes"_s + kFolios,
+                                     kPaye +
+                                     u"), 0) AS ca_paye, COUNT(*) AS nb_ventes, "
+                                     "COALESCE(SUM(vers_compte), 0) AS vers_compte"_s +
+                                     kFolios,
                                  p);
         k.caTtc = reel(ventes, u"ca_ttc"_s);
         k.caPaye = reel(ventes, u"ca_paye"_s);
@@ -95,17 +98,17 @@ StatKpis StatistiquesService::getKpis(const QDate &debut, const QDate &fin) {
         k.consigne = reel(client, u"consigne"_s) + reel(affinite, u"consigne"_s);
         k.avoir = reel(affinite, u"avoir"_s);
 
-        const Row emb =
-            ligne(u"SELECT COALESCE(SUM(montant_total), 0) AS ca_emb, COALESCE(SUM("_s + kPaye +
-                      u"), 0) AS ca_emb_paye, COUNT(*) AS nb_ventes_emb"_s + kVentesEmb,
-                  p);
+        const Row emb = ligne(
+            u"SELECT COALESCE(SUM(montant_total), 0) AS ca_emb, COALESCE(SUM("_s + kPaye +
+                u"), 0) AS ca_emb_paye, COUNT(*) AS nb_ventes_emb, COALESCE(SUM(vers_compte), 0) AS vers_compte"_s +
+                kVentesEmb,
+            p);
         k.caEmb = reel(emb, u"ca_emb"_s);
         k.caEmbPaye = reel(emb, u"ca_emb_paye"_s);
         k.nbVentesEmb = entier(emb, u"nb_ventes_emb"_s);
 
-        const QString versCompte = u"SELECT COALESCE(SUM(vers_compte), 0) AS total"_s;
-        k.versCompte = reel(ligne(versCompte + kFolios, p), u"total"_s) +
-                       reel(ligne(versCompte + kVentesEmb, p), u"total"_s);
+        // Put on account, read with the sales and the packaging sales above: one pass each.
+        k.versCompte = reel(ventes, u"vers_compte"_s) + reel(emb, u"vers_compte"_s);
         return k;
     });
 }

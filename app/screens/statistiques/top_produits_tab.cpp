@@ -139,7 +139,9 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         q->setStyleSheet(u"font-size: 12pt; color: %1;"_s.arg(t.textMuted.name()));
         lr->addWidget(q);
         auto *mt = new QLabel(Formatters::montant(x.montant));
-        mt->setFixedWidth(110);
+        // At least the column's width; a long amount widens it rather than overlap.
+        mt->setMinimumWidth(110);
+        mt->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         mt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         mt->setStyleSheet(
             u"font-size: 12pt; font-weight: bold; color: %1;"_s.arg(x.couleur.name()));
