@@ -23,6 +23,7 @@ class RapportJournalierService;
 class RapportsService;
 class ReglageServeur;
 class SauvegardeService;
+class StatistiquesService;
 class StockService;
 class VenteService;
 class VenteEmballageService;
@@ -66,5 +67,6 @@ struct ServicesPartages {
     RapportJournalierService *rapportJournalier = nullptr;
     HistoriqueMouvementsService *historiqueMouvements = nullptr;
     EtatsVenteService *etatsVente = nullptr;
+    StatistiquesService *statistiques = nullptr;
     HistoriqueRetourService *historiqueRetour = nullptr;
 };

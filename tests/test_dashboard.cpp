@@ -10,6 +10,7 @@
 #include "screens/dashboard/page_en_construction.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/shared/filigrane_background.h"
+#include "screens/statistiques/statistiques_screen.h"
 #include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -187,20 +189,20 @@ private slots:
 
         // Another tab within 60 s: same page, handed the new tab.
         horloge.a(20);
-        d->_naviguerVers(8, 3);
+        d->_naviguerVers(8, 1);
         QCOMPARE(d->pageAffichee(), stock.data());
-        QCOMPARE(qobject_cast<PageEnConstruction *>(stock.data())->onglet(), 3);
+        QCOMPARE(qobject_cast<StatistiquesScreen *>(stock.data())->onglets()->currentIndex(), 1);
         QCOMPARE(d->clePageCourante(), QStringLiteral("nav_8_1"));
 
         // Another page, then back within 60 s: same key, but built anew.
         horloge.a(25);
         d->_naviguerVers(10, 0);
         horloge.a(30);
-        d->_naviguerVers(8, 2);
+        d->_naviguerVers(8, 1);
         QCOMPARE(d->clePageCourante(), QStringLiteral("nav_8_1"));
-        auto *nouvelle = qobject_cast<PageEnConstruction *>(d->pageAffichee());
+        auto *nouvelle = qobject_cast<StatistiquesScreen *>(d->pageAffichee());
         QVERIFY(nouvelle && nouvelle != stock.data());
-        QCOMPARE(nouvelle->onglet(), 2);
+        QCOMPARE(nouvelle->onglets()->currentIndex(), 1);
         vidanger();
         QVERIFY(!stock);
     }

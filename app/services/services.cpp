@@ -23,6 +23,7 @@
 #include "services/rapport_journalier_service.h"
 #include "services/rapports_service.h"
 #include "services/retour_boisson_service.h"
+#include "services/statistiques_service.h"
 #include "services/stock_service.h"
 #include "services/transfert_service.h"
 #include "services/vente_emballage_service.h"
@@ -59,7 +60,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _rapportJournalier(std::make_unique<RapportJournalierService>(db)),
       _historiqueMouvements(std::make_unique<HistoriqueMouvementsService>(db)),
       _etatsVente(std::make_unique<EtatsVenteService>(db)),
-      _historiqueRetour(std::make_unique<HistoriqueRetourService>(db)) {
+      _historiqueRetour(std::make_unique<HistoriqueRetourService>(db)),
+      _statistiques(std::make_unique<StatistiquesService>(db)) {
     _partages.auth = _auth.get();
     _partages.serveur = &db;
     _partages.credentials = _credentials.get();
@@ -91,6 +93,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.historiqueMouvements = _historiqueMouvements.get();
     _partages.etatsVente = _etatsVente.get();
     _partages.historiqueRetour = _historiqueRetour.get();
+    _partages.statistiques = _statistiques.get();
 }
 
 Services::~Services() = default;

@@ -65,6 +65,7 @@ public:
     HistoriqueMouvementsService &historiqueMouvements() { return *_historiqueMouvements; }
     EtatsVenteService &etatsVente() { return *_etatsVente; }
     HistoriqueRetourService &historiqueRetour() { return *_historiqueRetour; }
+    StatistiquesService &statistiques() { return *_statistiques; }
 
 private:
     DatabaseService &_db;
@@ -98,5 +99,6 @@ private:
     std::unique_ptr<HistoriqueMouvementsService> _historiqueMouvements;
     std::unique_ptr<EtatsVenteService> _etatsVente;
     std::unique_ptr<HistoriqueRetourService> _historiqueRetour;
+    std::unique_ptr<StatistiquesService> _statistiques;
     ServicesPartages _partages;
 };

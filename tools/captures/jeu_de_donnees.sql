@@ -203,3 +203,25 @@ INSERT INTO retour_boisson (id, client_id, boisson_id, quantite, prix_unitaire, 
     (43, 2, 13, 6, 1300, 7800, 'mobile', 0, 0, 7800, 2, 1, NULL, 'actif', NOW() - INTERVAL 2 DAY),
     (44, NULL, 8, 12, 250, 3000, 'especes', 0, 3000, 0, 2, 2, NULL, 'annule', NOW() - INTERVAL 1 DAY),
     (45, 3, 2, 3, 7300, 21900, 'compte', 21900, 0, 0, 1, 1, NULL, 'actif', NOW() - INTERVAL 10 DAY);
+
+-- A fortnight of takings for the statistics charts: cash, mobile and credit sales, one of
+-- them cancelled, with their lines.
+INSERT INTO folios (id, statut, client_id, montant_total, montant_paye, mode_paiement,
+                    montant_especes, montant_mobile, montant_carte, caisse_id, cree_par, created_at) VALUES
+    (101, 'ferme', NULL, 186000, 186000, 'cash', 186000, 0, 0, 1, 2, CURDATE() - INTERVAL 13 DAY + INTERVAL 10 HOUR),
+    (102, 'ferme', 4, 240000, 120000, 'credit', 0, 120000, 0, 1, 2, CURDATE() - INTERVAL 11 DAY + INTERVAL 11 HOUR),
+    (103, 'ferme', NULL, 98000, 98000, 'cash', 98000, 0, 0, 2, 2, CURDATE() - INTERVAL 10 DAY + INTERVAL 9 HOUR),
+    (104, 'ferme', NULL, 152000, 152000, 'mobile', 0, 152000, 0, 1, 2, CURDATE() - INTERVAL 8 DAY + INTERVAL 16 HOUR),
+    (105, 'annule', NULL, 75000, 75000, 'cash', 75000, 0, 0, 1, 2, CURDATE() - INTERVAL 8 DAY + INTERVAL 17 HOUR),
+    (106, 'ferme', NULL, 264000, 264000, 'cash', 214000, 0, 50000, 1, 2, CURDATE() - INTERVAL 6 DAY + INTERVAL 12 HOUR),
+    (107, 'ferme', 4, 131000, 60000, 'credit', 60000, 0, 0, 1, 2, CURDATE() - INTERVAL 4 DAY + INTERVAL 10 HOUR),
+    (108, 'ferme', NULL, 205000, 205000, 'cash', 205000, 0, 0, 2, 2, CURDATE() - INTERVAL 2 DAY + INTERVAL 15 HOUR);
+INSERT INTO folio_lignes (folio_id, boisson_id, quantite, prix_unitaire, montant) VALUES
+    (101, 1, 15, 7200, 108000), (101, 14, 60, 450, 27000), (101, 16, 6, 8500, 51000),
+    (102, 2, 20, 7300, 146000), (102, 4, 6, 14500, 87000), (102, 14, 16, 450, 7000),
+    (103, 10, 6, 9500, 57000), (103, 13, 24, 1300, 31200), (103, 8, 39, 250, 9800),
+    (104, 1, 10, 7200, 72000), (104, 17, 8, 8200, 65600), (104, 14, 32, 450, 14400),
+    (105, 1, 10, 7500, 75000),
+    (106, 2, 18, 7300, 131400), (106, 20, 5, 15000, 75000), (106, 11, 14, 4100, 57600),
+    (107, 1, 12, 7200, 86400), (107, 21, 2, 17000, 34000), (107, 14, 23, 460, 10600),
+    (108, 2, 15, 7300, 109500), (108, 16, 7, 8500, 59500), (108, 13, 27, 1333, 36000);

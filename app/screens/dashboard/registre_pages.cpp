@@ -25,6 +25,7 @@
 #include "screens/parametres/parametres_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
 #include "screens/shared/ecran_en_construction.h"
+#include "screens/statistiques/statistiques_screen.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transferts_screen.h"
 #include "screens/vente/vente_ligne_screen.h"
@@ -47,13 +48,6 @@ std::function<QWidget *(const ContextePage &)> enConstruction(const QString &tit
     return [titre](const ContextePage &) -> QWidget * { return new EcranEnConstruction(titre); };
 }
 
-// The same for a page that takes the tab.
-std::function<QWidget *(const ContextePage &)> enConstructionAvecOnglet(const QString &titre) {
-    return [titre](const ContextePage &c) -> QWidget * {
-        return new PageEnConstruction(titre, c.onglet);
-    };
-}
-
 QList<EntreePage> construire() {
     const QString vente = Permissions::labelModule(Page::Vente);
     const auto pageVente = [&](int onglet, const char *genre, const CadrePage &cadre,
@@ -68,16 +62,6 @@ QList<EntreePage> construire() {
                           false,
                           cadre,
                           fabrique ? fabrique : enConstruction(vente)};
-    };
-    // Pages that take the tab and fill the whole area, one key per page.
-    const auto pageAOnglets = [](int page, const char *genre) {
-        return EntreePage{page,
-                          kAutres,
-                          QString::fromLatin1(genre),
-                          QStringLiteral("nav_%1_{g}").arg(page),
-                          true,
-                          CadrePage::zoneEntiere(),
-                          enConstructionAvecOnglet(Permissions::labelModule(page))};
     };
     const auto pageCaisse = [](int onglet, int ongletCle, const char *genre, const CadrePage &cadre,
                                std::function<QWidget *(const ContextePage &)> fabrique = {}) {
@@ -170,7 +154,11 @@ QList<EntreePage> construire() {
                    [](const ContextePage &c) -> QWidget * {
                        return new FournisseurScreen(c.services, c.onglet);
                    }},
-        pageAOnglets(Page::Statistiques, "StatistiquesScreen"),
+        EntreePage{Page::Statistiques, kAutres, QStringLiteral("StatistiquesScreen"),
+                   QStringLiteral("nav_8_{g}"), true, CadrePage::zoneEntiere(),
+                   [](const ContextePage &c) -> QWidget * {
+                       return new StatistiquesScreen(c.services, c.onglet);
+                   }},
         EntreePage{Page::Parametres, kAutres, QStringLiteral("ParametresScreen"),
                    QStringLiteral("nav_9_{g}"), true, CadrePage::zoneEntiere(),
                    [](const ContextePage &c) -> QWidget * {

@@ -258,13 +258,21 @@ QByteArray DocumentPdf::pdf() const {
             }
             if (!_numerotation)
                 continue;
-            const QString pied = QStringLiteral("Page %1 / %2").arg(i + 1).arg(pages.size());
+            const int n = static_cast<int>(i + 1);
+            const int total = static_cast<int>(pages.size());
+            const QString pied = _textePied ? _textePied(n, total)
+                                            : QStringLiteral("Page %1 / %2").arg(n).arg(total);
             const auto lignes = mp.couper(pied, policePied, mp.zone().width());
             const qreal h = MiseEnPagePdf::hauteur(lignes);
             const qreal milieu = page.height() - _format.marges.bottom() / 2;
+            if (_filetPied > 0) {
+                const qreal y = milieu - h / 2 - 4 - _filetPied / 2;
+                p.setPen(QPen(_couleurPied, _filetPied));
+                p.drawLine(QPointF(mp.zone().left(), y), QPointF(mp.zone().right(), y));
+            }
             MiseEnPagePdf::dessiner(p, lignes, policePied, _couleurPied,
                                     QRectF(mp.zone().left(), milieu - h / 2, mp.zone().width(), h),
-                                    Qt::AlignHCenter);
+                                    _textePied ? _alignementPied : Qt::AlignHCenter);
         }
     }
     return tampon.data();

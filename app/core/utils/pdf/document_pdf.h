@@ -38,6 +38,14 @@ public:
     void setPolices(const QFont &normale, const QFont &grasse);
     void setTitre(const QString &titre) { _titre = titre; } // the file's own title
     void setNumerotation(bool numeroter) { _numerotation = numeroter; }
+    // A footer of the document's own in place of "Page n / N": its text for page n of N,
+    // aligned across the writing area, under a rule of `filet` points (none when 0).
+    void setPied(std::function<QString(int page, int pages)> texte, Qt::Alignment alignement,
+                 qreal filet = 0) {
+        _textePied = std::move(texte);
+        _alignementPied = alignement;
+        _filetPied = filet;
+    }
     // Size and colour of the "Page n / N" footers.
     void setStylePied(qreal taille, const QColor &couleur) {
         _taillePied = taille;
@@ -94,6 +102,9 @@ private:
     QString _titre;
     bool _numerotation = true;
     qsizetype _blocsEnTete = 0;
+    std::function<QString(int, int)> _textePied;
+    Qt::Alignment _alignementPied = Qt::AlignHCenter;
+    qreal _filetPied = 0;
     qreal _taillePied;
     QColor _couleurPied;
     QList<Bloc> _blocs;
