@@ -19,6 +19,15 @@ struct InstallationSettings {
     QString contactEmail;
     QString contactTelephone;
     QString contactSiteWeb; // a host name, such as "www.example.com"
+    // The shop's OAuth client of the installed-application type for the cloud drive, and
+    // the drive's addresses (tests point them at a local server).
+    QString driveClientId;
+    QString driveClientSecret;
+    QString driveAdresseAutorisation;
+    QString driveAdresseJeton;
+    QString driveAdresseRevocation;
+    QString driveAdresseApi;   // ends before "/files", "/about"
+    QString driveAdresseEnvoi; // the upload variant of the API address
 
     static InstallationSettings load();
     static InstallationSettings load(const QString &file);

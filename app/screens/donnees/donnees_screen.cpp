@@ -5,6 +5,7 @@
 #include "export_tab.h"
 #include "import_tab.h"
 #include "nettoyage_tab.h"
+#include "restauration_tab.h"
 #include "sauvegarde_tab.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "screens/shared/ecran_en_construction.h"
@@ -117,7 +118,10 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
     if (cle == u"sauvegarde"_s)
         return new SauvegardeTab(
             *_services.sauvegarde, _fichiers, [this] { _rafraichirFichiers(); }, _interactions,
-            this);
+            _services.drive, this);
+    if (cle == u"restauration"_s && _services.drive)
+        return new RestaurationTab(*_services.sauvegarde, *_services.drive, _fichiers,
+                                   _interactions, this);
     if (cle == u"export"_s)
         return new ExportTab(*_services.exports, _interactions, this);
     if (cle == u"import"_s)
@@ -125,7 +129,7 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
     if (cle == u"nettoyage"_s)
         return new NettoyageTab(*_services.nettoyage, *_services.sauvegarde, *_services.auth,
                                 _interactions, this);
-    // The restore and legacy-import tabs come with their own screens.
+    // The legacy-import tab comes with its own screen.
     for (const DefinitionOnglet &d : definitions())
         if (d.cle == cle)
             return new EcranEnConstruction(d.label, this);
