@@ -64,6 +64,7 @@ int korvanelAppMain(QWidget *window) {
     if (sauvegarde.estDisponibleLocalement()) {
         try {
             sauvegarde.init();
+            services->drive().init();
         } catch (const std::exception &e) {
             Diagnostic::ligne(lcSauvegarde, QStringLiteral("[Sauvegarde] Démarrage impossible : ") +
                                                 Diagnostic::texte(e));

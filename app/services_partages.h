@@ -8,6 +8,7 @@ class ClientsService;
 class CredentialsService;
 class DepensesService;
 class FournisseurService;
+class GoogleDriveBackupService;
 class HistoriqueVersementsService;
 class HistoriqueVenteService;
 class EtatsVenteService;
@@ -42,6 +43,7 @@ struct ServicesPartages {
     CredentialsService *credentials = nullptr;
     SauvegardeService *sauvegarde = nullptr;
     ParametresService *parametres = nullptr;
+    GoogleDriveBackupService *drive = nullptr;
     LoginDonneesService *loginDonnees = nullptr;
     StockService *stock = nullptr;
     ApproService *appro = nullptr;

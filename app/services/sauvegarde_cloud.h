@@ -1,8 +1,11 @@
 #pragma once
 
-// What the cloud backup is told by the rest of the program. The cloud backup is not built
-// yet: until it is, being told changes nothing.
+class GoogleDriveBackupService;
+
+// What the cloud backup is told by the rest of the program, through the one service the
+// composition root registers here; nothing happens while none is registered.
 namespace SauvegardeCloud {
-// A cash closing was stored: the backup after each closing hooks in here.
-inline void notifierArretCaisse() {}
+void enregistrer(GoogleDriveBackupService *service);
+// A cash closing was stored: the upload after each closing hooks in here, unawaited.
+void notifierArretCaisse();
 } // namespace SauvegardeCloud

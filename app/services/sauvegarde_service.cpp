@@ -245,6 +245,15 @@ void SauvegardeService::sauvegarderAuto(std::function<void(bool)> fini) {
         });
 }
 
+void SauvegardeService::sauvegarderVers(const QString &chemin,
+                                        std::function<void(std::optional<QString>)> fini) {
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    QDir().mkpath(dossier);
+    QFile::setPermissions(dossier,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    _dump(chemin, std::move(fini));
+}
+
 void SauvegardeService::init() {
     _intervalle = QSettings().value(kCleIntervalle, QStringLiteral("horaire")).toString();
     emit changed();

@@ -52,6 +52,9 @@ public:
     void init();
     void sauvegarderMaintenant(std::function<void(std::optional<QString>)> fini = {});
     void sauvegarderAuto(std::function<void(bool)> fini = {});
+    // A dump into a file of another service's own, outside the listed backups and their
+    // retention (its folder is made owner-only like the backups folder).
+    void sauvegarderVers(const QString &chemin, std::function<void(std::optional<QString>)> fini);
     void restaurer(const QString &chemin, std::function<void(bool)> fini = {});
     void definirIntervalle(const QString &cle);
     void annuler();

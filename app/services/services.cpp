@@ -23,6 +23,7 @@
 #include "services/rapport_journalier_service.h"
 #include "services/rapports_service.h"
 #include "services/retour_boisson_service.h"
+#include "services/sauvegarde_cloud.h"
 #include "services/statistiques_service.h"
 #include "services/stock_service.h"
 #include "services/transfert_service.h"
@@ -37,6 +38,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _auth(std::make_unique<AuthService>(db)),
       _sauvegarde(std::make_unique<SauvegardeService>(_credentials.get(), sauvegardes)),
       _parametres(std::make_unique<ParametresService>(db)),
+      _drive(std::make_unique<GoogleDriveBackupService>(*_sauvegarde, *_parametres, _auth.get())),
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)),
       _appro(std::make_unique<ApproService>(db, *_auth)),
@@ -67,6 +69,8 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     _partages.credentials = _credentials.get();
     _partages.sauvegarde = _sauvegarde.get();
     _partages.parametres = _parametres.get();
+    _partages.drive = _drive.get();
+    SauvegardeCloud::enregistrer(_drive.get());
     _partages.loginDonnees = _loginDonnees.get();
     _partages.stock = _stock.get();
     _partages.appro = _appro.get();

@@ -15,6 +15,7 @@
 // - Services answer records, never raw rows; screens never reach the database layer.
 // - One composition root, below, creates every service and hands them to the screens.
 
+#include "services/google_drive_backup_service.h"
 #include "services/sauvegarde_service.h"
 #include "services_partages.h"
 
@@ -39,6 +40,7 @@ public:
     CredentialsService &credentials() { return *_credentials; }
     SauvegardeService &sauvegarde() { return *_sauvegarde; }
     ParametresService &parametres() { return *_parametres; }
+    GoogleDriveBackupService &drive() { return *_drive; }
     LoginDonneesService &loginDonnees() { return *_loginDonnees; }
     StockService &stock() { return *_stock; }
     ApproService &appro() { return *_appro; }
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<AuthService> _auth;
     std::unique_ptr<SauvegardeService> _sauvegarde;
     std::unique_ptr<ParametresService> _parametres;
+    std::unique_ptr<GoogleDriveBackupService> _drive;
     std::unique_ptr<LoginDonneesService> _loginDonnees;
     std::unique_ptr<StockService> _stock;
     std::unique_ptr<ApproService> _appro;

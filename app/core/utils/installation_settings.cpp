@@ -34,5 +34,20 @@ InstallationSettings InstallationSettings::load(const QString &file) {
     s.motDePasseAncienneBase =
         ini.value(QStringLiteral("legacy_db_password"), QStringLiteral("tarplow")).toString();
     s.dossierLecteurAccess = texte("legacy_reader_dir");
+    s.driveClientId =
+        texte("gdrive_client_id", QStringLiteral("58192640375-pq4wz7hbnr2kxv9tmd3sj6lcyg8fa5ue"
+                                                 ".apps.googleusercontent.com"));
+    s.driveClientSecret =
+        texte("gdrive_client_secret", QStringLiteral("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"));
+    s.driveAdresseAutorisation =
+        texte("gdrive_auth_url", QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+    s.driveAdresseJeton =
+        texte("gdrive_token_url", QStringLiteral("https://oauth2.googleapis.com/token"));
+    s.driveAdresseRevocation =
+        texte("gdrive_revoke_url", QStringLiteral("https://oauth2.googleapis.com/revoke"));
+    s.driveAdresseApi =
+        texte("gdrive_api_url", QStringLiteral("https://www.googleapis.com/drive/v3"));
+    s.driveAdresseEnvoi =
+        texte("gdrive_upload_url", QStringLiteral("https://www.googleapis.com/upload/drive/v3"));
     return s;
 }

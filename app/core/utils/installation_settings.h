@@ -23,6 +23,15 @@ struct InstallationSettings {
     QString motDePasseAncienneBase;
     // The folder of the Access reader script; empty: the one beside the program's sources.
     QString dossierLecteurAccess;
+    // The shop's OAuth client of the installed-application type for the cloud drive, and
+    // the drive's addresses (tests point them at a local server).
+    QString driveClientId;
+    QString driveClientSecret;
+    QString driveAdresseAutorisation;
+    QString driveAdresseJeton;
+    QString driveAdresseRevocation;
+    QString driveAdresseApi;   // ends before "/files", "/about"
+    QString driveAdresseEnvoi; // the upload variant of the API address
 
     static InstallationSettings load();
     static InstallationSettings load(const QString &file);

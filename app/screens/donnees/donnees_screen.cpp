@@ -6,6 +6,7 @@
 #include "import_tab.h"
 #include "korvanel_import/korvanel_import_tab.h"
 #include "nettoyage_tab.h"
+#include "restauration_tab.h"
 #include "sauvegarde_tab.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "screens/shared/ecran_en_construction.h"
@@ -118,7 +119,10 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
     if (cle == u"sauvegarde"_s)
         return new SauvegardeTab(
             *_services.sauvegarde, _fichiers, [this] { _rafraichirFichiers(); }, _interactions,
-            this);
+            _services.drive, this);
+    if (cle == u"restauration"_s && _services.drive)
+        return new RestaurationTab(*_services.sauvegarde, *_services.drive, _fichiers,
+                                   _interactions, this);
     if (cle == u"export"_s)
         return new ExportTab(*_services.exports, _interactions, this);
     if (cle == u"import"_s)
@@ -128,7 +132,6 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
                                 _interactions, this);
     if (cle == u"korvanel_import"_s)
         return new KorvanelImportTab(_interactions, this);
-    // The restore tab comes with its own screen.
     for (const DefinitionOnglet &d : definitions())
         if (d.cle == cle)
             return new EcranEnConstruction(d.label, this);

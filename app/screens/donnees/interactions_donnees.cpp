@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPointer>
 #include <QUrl>
 
@@ -30,6 +31,27 @@ InteractionsDonnees InteractionsDonnees::parDefaut(QWidget *parent) {
         if (chemin.isEmpty())
             return std::nullopt;
         return chemin;
+    };
+    i.choisirFichierSql = [p]() -> std::optional<QString> {
+        const QString chemin =
+            QFileDialog::getOpenFileName(p, QStringLiteral("Choisir un fichier de sauvegarde .sql"),
+                                         QString(), QStringLiteral("Sauvegarde SQL (*.sql)"));
+        if (chemin.isEmpty())
+            return std::nullopt;
+        return chemin;
+    };
+    i.demanderTexte = [p](const QString &titre, const QString &label, const QString &dessus,
+                          const QString &initial) -> std::optional<QString> {
+        QInputDialog d(p);
+        d.setWindowTitle(titre);
+        d.setLabelText(dessus.isEmpty() ? label : dessus + QStringLiteral("\n\n") + label);
+        d.setTextValue(initial);
+        d.setOkButtonText(titre == QStringLiteral("Renommer") ? QStringLiteral("Enregistrer")
+                                                              : QStringLiteral("Ajouter"));
+        d.setCancelButtonText(QStringLiteral("Annuler"));
+        if (d.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return d.textValue();
     };
     i.ouvrirDossier = [](const QString &dossier) {
         if (UrlLauncher *u = PlatformRegistry::instance().urlLauncher())

@@ -20,6 +20,13 @@ struct InteractionsDonnees {
     std::function<std::optional<QString>()> choisirFichier;
     // The legacy Access database picked for the migration; none when cancelled.
     std::function<std::optional<QString>()> choisirBaseAccess;
+    // The .sql file picked for a restore; none when the user cancelled.
+    std::function<std::optional<QString>()> choisirFichierSql;
+    // A line of text asked in a small dialog (title, field label, text shown above the field,
+    // initial value); none when cancelled.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &,
+                                         const QString &)>
+        demanderTexte;
     // Opens a folder in the system's file browser.
     std::function<void(const QString &)> ouvrirDossier;
 

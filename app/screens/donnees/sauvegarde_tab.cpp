@@ -6,6 +6,7 @@
 #include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
+#include "section_google_drive.h"
 #include "services/sauvegarde_service.h"
 
 #include <QCheckBox>
@@ -49,7 +50,7 @@ const QList<std::pair<QString, QString>> &intervalles() {
 
 SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> &fichiers,
                              std::function<void()> onRafraichir, InteractionsDonnees &interactions,
-                             QWidget *parent)
+                             GoogleDriveBackupService *drive, QWidget *parent)
     : QWidget(parent), _service(service), _fichiers(fichiers),
       _onRafraichir(std::move(onRafraichir)), _interactions(interactions) {
     setObjectName(u"SauvegardeTab"_s);
@@ -136,6 +137,11 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     _liste->setSpacing(2);
     ll->addLayout(_liste);
     col->addWidget(liste);
+    // The cloud copy is made from the workstation that holds the dump tool only.
+    if (drive && _service.estDisponibleLocalement()) {
+        _drive = new SectionGoogleDrive(*drive, this);
+        col->addWidget(_drive);
+    }
     col->addStretch(1);
 
     construireIntervalles();

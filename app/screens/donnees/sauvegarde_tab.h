@@ -13,7 +13,9 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class GoogleDriveBackupService;
 class SauvegardeService;
+class SectionGoogleDrive;
 
 // The backup tab: the manual backup with its cancel button, the automatic backup's interval,
 // and the backup files with selection and deletion. It draws the service's state again on
@@ -23,7 +25,7 @@ class SauvegardeTab : public QWidget {
 public:
     SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> &fichiers,
                   std::function<void()> onRafraichir, InteractionsDonnees &interactions,
-                  QWidget *parent = nullptr);
+                  GoogleDriveBackupService *drive = nullptr, QWidget *parent = nullptr);
 
     // A new listing from the page; the selection keeps only the paths still listed.
     void setFichiers(const QList<QFileInfo> &fichiers);
@@ -33,6 +35,8 @@ public:
     const QSet<QString> &selection() const { return _selection; }
     BusyButton *boutonSauvegarder() const { return _sauvegarder; }
     QPushButton *boutonAnnuler() const { return _annuler; }
+    // The cloud-drive card; none on a workstation without the dump tool.
+    SectionGoogleDrive *sectionDrive() const { return _drive; }
 
     void _sauvegarder_();
     void _supprimer(const QString &chemin);
@@ -60,4 +64,5 @@ private:
     QVBoxLayout *_intervalles;
     QLabel *_compte;
     QVBoxLayout *_liste;
+    SectionGoogleDrive *_drive = nullptr;
 };
