@@ -204,7 +204,7 @@ private slots:
         QVERIFY(tout.contains(u"Ardoise:-1500FCFA"_s));
 
         // A5 takes the smaller sizes.
-        MouvementsPdfArgs args{
+        MouvementsClientPdfArgs args{
             {}, *e->clientSelectionne(), QDate(2026, 3, 1), QDate(2026, 3, 2), e->mouvements()};
         PdfLu a5(construireMouvementsPdf(args, u"A5"_s));
         QVERIFY(a5.pret());

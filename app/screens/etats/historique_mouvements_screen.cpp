@@ -398,7 +398,7 @@ void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
 void HistoriqueMouvementsScreen::_imprimerMouvements() {
     if (!_clientSelectionne || _mouvements.isEmpty())
         return;
-    MouvementsPdfArgs args;
+    MouvementsClientPdfArgs args;
     args.config = _services.parametres->getConfig();
     args.client = *_clientSelectionne;
     args.debut = _debut.date();

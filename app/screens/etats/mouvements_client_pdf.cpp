@@ -37,7 +37,7 @@ QString nomFichierMouvements(const QString &nomClient, const QDate &debut, const
            fin.toString(u"dd-MM-yyyy"_s);
 }
 
-QByteArray construireMouvementsPdf(const MouvementsPdfArgs &a, const QString &format) {
+QByteArray construireMouvementsPdf(const MouvementsClientPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(22, 22, 22, 22);
     const bool grand = f.taillePoints().width() >= 595.0;

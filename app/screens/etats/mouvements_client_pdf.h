@@ -10,7 +10,7 @@
 
 // What the customer movement printout shows: the customer, the period and the entries as the
 // screen lists them, with the shop's identity.
-struct MouvementsPdfArgs {
+struct MouvementsClientPdfArgs {
     ConfigCave config;
     ClientSolde client;
     QDate debut;
@@ -19,7 +19,7 @@ struct MouvementsPdfArgs {
 };
 
 // "HISTORIQUE DES MOUVEMENTS" on "A4" (larger sizes) or "A5" (smaller ones).
-QByteArray construireMouvementsPdf(const MouvementsPdfArgs &args, const QString &format);
+QByteArray construireMouvementsPdf(const MouvementsClientPdfArgs &args, const QString &format);
 
 // The file and print job name: "Mouvements_", the customer's name with blanks as "_" and
 // nothing but letters, digits, "_" and "-" kept, then the period's days "dd-MM-yyyy".
