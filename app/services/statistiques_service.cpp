@@ -119,12 +119,15 @@ QList<StatProduit> StatistiquesService::getTopProduits(const QDate &debut, const
             // Equal amounts by name, so that the ten kept and their order never vary.
             QList<StatProduit> out;
             for (const Row &row :
+                 // Summed per product on the lines' covering index first, then named: the
+                 // names never travel through the grouping of a year's lines.
                  _db.query(u"SELECT t.id, t.nom, COALESCE(t.categorie, '') AS categorie, "
-                           "SUM(l.quantite) AS qte_vendue, SUM(l.montant) AS ca_ttc FROM folios "
-                           "f JOIN folio_lignes l ON l.folio_id = f.id JOIN tarifs t ON t.id = "
-                           "l.boisson_id WHERE f.created_at >= :debut AND f.created_at < :fin "
-                           "AND f.statut <> 'annule' GROUP BY t.id, t.nom, t.categorie ORDER BY "
-                           "ca_ttc DESC, t.nom, t.id LIMIT 10"_s,
+                           "s.qte_vendue, s.ca_ttc FROM (SELECT l.boisson_id, SUM(l.quantite) AS "
+                           "qte_vendue, SUM(l.montant) AS ca_ttc FROM folios f JOIN folio_lignes "
+                           "l ON l.folio_id = f.id WHERE f.created_at >= :debut AND f.created_at "
+                           "< :fin AND f.statut <> 'annule' GROUP BY l.boisson_id) s JOIN tarifs "
+                           "t ON t.id = s.boisson_id ORDER BY s.ca_ttc DESC, t.nom, t.id LIMIT "
+                           "10"_s,
                            periode(debut, fin))
                      .rows)
                 out << StatProduit{

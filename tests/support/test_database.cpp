@@ -1,5 +1,6 @@
 #include "test_database.h"
 
+#include "core/utils/fuseau_local.h"
 #include "services/database_service.h"
 
 #include <QDir>
@@ -66,6 +67,8 @@ void TestDatabase::admin(const QString &sql, const QString &base) {
 }
 
 void TestDatabase::preparer(const QString &nom) {
+    // Local times read as the program reads them (its start fixes the zone the same way).
+    FuseauLocal::fixer();
     g_base = QStringLiteral("korvanel_t_") + nom;
     admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
                          "utf8mb4 COLLATE utf8mb4_general_ci;")
