@@ -3,6 +3,7 @@
 // monitor's resolution itself and the desktop draws its title bar.
 #include "main.h"
 #include "core/utils/cache_images.h"
+#include "core/utils/fuseau_local.h"
 #include "fenetre_depart.h"
 #include "platform/platform_registry.h"
 #include "plugins/keychain_secure_storage.h"
@@ -13,12 +14,26 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace {
+
+// The window's icon, kept decoded with the other start-up pictures: reading the PNG would load
+// every image plug-in of the system first.
+QImage iconeFenetre() {
+    const QString cle = QStringLiteral("icone_fenetre");
+    if (const std::optional<QImage> deja = CacheImages::trouver(cle))
+        return *deja;
+    const QImage image = QImage(QStringLiteral(":/images/korvanel_logo.png"))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    CacheImages::ranger(cle, image);
+    return image;
+}
 
 // KORVANEL_QUITTER_APRES_AFFICHAGE=1 ends the program once its window has been drawn:
 // how the start-up time is measured. A frame may be drawn while the start-up still runs
@@ -53,16 +68,17 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    FuseauLocal::fixer();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL"));
     QCoreApplication::setApplicationName(QStringLiteral("korvanel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvanel_logo.png")));
 
     // The icons and the logo as drawn at the previous start: the sign-in window is drawn
     // without first setting up the icon font.
     CacheImages::setFichier(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                             QStringLiteral("/images.cache"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconeFenetre())));
 
     // Hidden until the application has shaped it.
     QWidget window;
