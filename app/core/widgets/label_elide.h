@@ -4,7 +4,8 @@
 #include <QLabel>
 
 // A one-line label that cuts its text with an ellipsis to the width it is given, showing the
-// whole text as a tooltip when cut.
+// whole text as a tooltip when cut. With a smallest size set, it first draws its text smaller,
+// down to that size, before cutting it (amounts read whole on narrow cards).
 class LabelElide : public QLabel {
 public:
     explicit LabelElide(QWidget *parent = nullptr) : QLabel(parent) {
@@ -13,6 +14,12 @@ public:
     const QString &complet() const { return _complet; }
     void setComplet(const QString &texte) {
         _complet = texte;
+        elider();
+    }
+    // The label's own font, and the smallest point size it may shrink to.
+    void setPolice(const QFont &police, qreal tailleMin) {
+        _police = police;
+        _tailleMin = tailleMin;
         elider();
     }
 
@@ -29,6 +36,18 @@ protected:
 
 private:
     void elider() {
+        if (_tailleMin > 0 && !_ajustement) {
+            QFont f = _police;
+            const int largeur = qMax(0, contentsRect().width());
+            while (f.pointSizeF() - 0.5 >= _tailleMin &&
+                   QFontMetrics(f).horizontalAdvance(_complet) > largeur)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            if (f != font()) {
+                _ajustement = true; // setFont comes back through changeEvent
+                setFont(f);
+                _ajustement = false;
+            }
+        }
         const QString court =
             fontMetrics().elidedText(_complet, Qt::ElideRight, qMax(0, contentsRect().width()));
         setText(court);
@@ -36,4 +55,7 @@ private:
     }
 
     QString _complet;
+    QFont _police;
+    qreal _tailleMin = 0;
+    bool _ajustement = false;
 };

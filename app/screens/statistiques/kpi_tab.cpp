@@ -33,7 +33,10 @@ struct Carte {
 
 QLabel *icone(const QString &nom, const QColor &couleur, int px) {
     auto *l = new QLabel;
-    l->setPixmap(MaterialIcons::pixmap(nom, couleur, px));
+    // The navy and brown of some figures vanish on the dark page: lightened there.
+    const bool sombre = AppTheme::current().isDark;
+    const QColor trait = sombre && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
+    l->setPixmap(MaterialIcons::pixmap(nom, trait, px));
     l->setFixedSize(px, px);
     return l;
 }
@@ -67,9 +70,12 @@ QWidget *carte(const Carte &c, const AppTheme &t) {
     l->addWidget(titre);
     auto *valeur = new LabelElide;
     valeur->setObjectName(u"valeur"_s);
+    valeur->setStyleSheet(u"color: %1; border: none;"_s.arg(t.text.name()));
+    QFont police = valeur->font();
+    police.setPointSizeF(12.5);
+    police.setBold(true);
+    valeur->setPolice(police, 9);
     valeur->setComplet(c.valeur);
-    valeur->setStyleSheet(
-        u"color: %1; font-size: 12.5pt; font-weight: bold; border: none;"_s.arg(t.text.name()));
     l->addWidget(valeur);
     if (c.tendance) {
         auto *vs = new QLabel(u"vs période préc."_s);

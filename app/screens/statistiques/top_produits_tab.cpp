@@ -5,12 +5,15 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/label_elide.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -81,11 +84,21 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
             c->setFixedWidth(largeur);
         return c;
     };
+    // The amount column: 110 pixels, or as wide as the widest amount and a gap, the same on
+    // every row so that quantities and amounts never run together.
+    QFont policeMontant = QApplication::font();
+    policeMontant.setPointSizeF(12);
+    policeMontant.setBold(true);
+    int largeurCa = 110;
+    for (const Ligne &x : lignes)
+        largeurCa = std::max(
+            largeurCa,
+            QFontMetrics(policeMontant).horizontalAdvance(Formatters::montant(x.montant)) + 14);
     le->addWidget(enteteCol(u"#"_s, 32, Qt::AlignHCenter));
     le->addSpacing(10);
     le->addWidget(enteteCol(colonneNom, 0, Qt::AlignLeft), 1);
     le->addWidget(enteteCol(u"Qté"_s, 70, Qt::AlignRight));
-    le->addWidget(enteteCol(u"CA"_s, 110, Qt::AlignRight));
+    le->addWidget(enteteCol(u"CA"_s, largeurCa, Qt::AlignRight));
     lc->addWidget(entete);
 
     const double premier = lignes.isEmpty() ? 0.0 : lignes.first().montant;
@@ -139,9 +152,7 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         q->setStyleSheet(u"font-size: 12pt; color: %1;"_s.arg(t.textMuted.name()));
         lr->addWidget(q);
         auto *mt = new QLabel(Formatters::montant(x.montant));
-        // At least the column's width; a long amount widens it rather than overlap.
-        mt->setMinimumWidth(110);
-        mt->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        mt->setFixedWidth(largeurCa);
         mt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         mt->setStyleSheet(
             u"font-size: 12pt; font-weight: bold; color: %1;"_s.arg(x.couleur.name()));
