@@ -2,6 +2,10 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QBoxLayout>
+
+using namespace Qt::StringLiterals;
+
 ChoixIntervalle::ChoixIntervalle(const QString &label, bool selectionne, QWidget *parent)
     : QPushButton(label, parent), _selectionne(!selectionne) {
     setCursor(Qt::PointingHandCursor);
@@ -25,4 +29,37 @@ void ChoixIntervalle::setSelectionne(bool selectionne) {
             : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
                              "color: %2; border-radius: 14px; padding: 4px 12px; }")
                   .arg(t.border.name(), t.text.name()));
+}
+
+const QList<std::pair<QString, QString>> &ChoixIntervalle::intervalles() {
+    static const QList<std::pair<QString, QString>> table = {
+        {u"5min"_s, u"5 min"_s},          {u"10min"_s, u"10 min"_s},
+        {u"quart_heure"_s, u"15 min"_s},  {u"demi_heure"_s, u"30 min"_s},
+        {u"horaire"_s, u"1 heure"_s},     {u"3h"_s, u"3 heures"_s},
+        {u"6h"_s, u"6 heures"_s},         {u"12h"_s, u"12 heures"_s},
+        {u"quotidien"_s, u"Quotidien"_s}, {u"hebdomadaire"_s, u"Hebdomadaire"_s},
+        {u"desactive"_s, u"Désactivé"_s}};
+    return table;
+}
+
+void ChoixIntervalle::grille(QBoxLayout *cible, const QString &courant, const QString &prefixe,
+                             QWidget *parent, const std::function<void(const QString &)> &choisir) {
+    QHBoxLayout *rangee = nullptr;
+    int n = 0;
+    for (const auto &[cle, label] : intervalles()) {
+        if (n++ % 6 == 0) {
+            if (rangee)
+                rangee->addStretch(1);
+            rangee = new QHBoxLayout;
+            rangee->setSpacing(6);
+            cible->addLayout(rangee);
+        }
+        auto *c = new ChoixIntervalle(label, cle == courant, parent);
+        c->setObjectName(prefixe + cle);
+        c->setProperty("cle", cle);
+        QObject::connect(c, &QPushButton::clicked, parent, [choisir, cle = cle] { choisir(cle); });
+        rangee->addWidget(c);
+    }
+    if (rangee)
+        rangee->addStretch(1);
 }

@@ -34,18 +34,6 @@ QLabel *texte(const QString &t, QWidget *parent, bool muet = true) {
     return l;
 }
 
-// The interval keys with their labels, in the order of the choice.
-const QList<std::pair<QString, QString>> &intervalles() {
-    static const QList<std::pair<QString, QString>> table = {
-        {u"5min"_s, u"5 min"_s},          {u"10min"_s, u"10 min"_s},
-        {u"quart_heure"_s, u"15 min"_s},  {u"demi_heure"_s, u"30 min"_s},
-        {u"horaire"_s, u"1 heure"_s},     {u"3h"_s, u"3 heures"_s},
-        {u"6h"_s, u"6 heures"_s},         {u"12h"_s, u"12 heures"_s},
-        {u"quotidien"_s, u"Quotidien"_s}, {u"hebdomadaire"_s, u"Hebdomadaire"_s},
-        {u"desactive"_s, u"Désactivé"_s}};
-    return table;
-}
-
 } // namespace
 
 SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> &fichiers,
@@ -168,28 +156,11 @@ void SauvegardeTab::majEtat() {
 }
 
 void SauvegardeTab::construireIntervalles() {
-    // Two rows keep the chips readable at 900 px.
-    QHBoxLayout *rangee = nullptr;
-    int n = 0;
-    for (const auto &[cle, label] : intervalles()) {
-        if (n++ % 6 == 0) {
-            if (rangee)
-                rangee->addStretch(1);
-            rangee = new QHBoxLayout;
-            rangee->setSpacing(6);
-            _intervalles->addLayout(rangee);
-        }
-        auto *c = new ChoixIntervalle(label, cle == _service.intervalle(), this);
-        c->setObjectName(u"intervalle_"_s + cle);
-        c->setProperty("cle", cle);
-        connect(c, &QPushButton::clicked, this, [this, cle = cle] {
-            _service.definirIntervalle(cle);
-            majEtat();
-        });
-        rangee->addWidget(c);
-    }
-    if (rangee)
-        rangee->addStretch(1);
+    ChoixIntervalle::grille(_intervalles, _service.intervalle(), u"intervalle_"_s, this,
+                            [this](const QString &cle) {
+                                _service.definirIntervalle(cle);
+                                majEtat();
+                            });
 }
 
 void SauvegardeTab::setFichiers(const QList<QFileInfo> &fichiers) {

@@ -18,17 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<std::pair<QString, QString>> &intervalles() {
-    static const QList<std::pair<QString, QString>> table = {
-        {u"5min"_s, u"5 min"_s},          {u"10min"_s, u"10 min"_s},
-        {u"quart_heure"_s, u"15 min"_s},  {u"demi_heure"_s, u"30 min"_s},
-        {u"horaire"_s, u"1 heure"_s},     {u"3h"_s, u"3 heures"_s},
-        {u"6h"_s, u"6 heures"_s},         {u"12h"_s, u"12 heures"_s},
-        {u"quotidien"_s, u"Quotidien"_s}, {u"hebdomadaire"_s, u"Hebdomadaire"_s},
-        {u"desactive"_s, u"Désactivé"_s}};
-    return table;
-}
-
 QPushButton *boutonTexte(const QString &texte, const QColor &couleur, const QString &nom,
                          QWidget *parent) {
     auto *b = new QPushButton(texte, parent);
@@ -159,24 +148,8 @@ void SectionGoogleDrive::dessinerConnecte() {
     _corps->addLayout(maitre);
 
     _corps->addWidget(new QLabel(u"Fréquence"_s, this));
-    QHBoxLayout *rangee = nullptr;
-    int n = 0;
-    for (const auto &[cle, label] : intervalles()) {
-        if (n++ % 6 == 0) {
-            if (rangee)
-                rangee->addStretch(1);
-            rangee = new QHBoxLayout;
-            rangee->setSpacing(6);
-            _corps->addLayout(rangee);
-        }
-        auto *c = new ChoixIntervalle(label, cle == _service.intervalle(), this);
-        c->setObjectName(u"driveIntervalle_"_s + cle);
-        connect(c, &QPushButton::clicked, this,
-                [this, cle = cle] { _service.definirIntervalle(cle); });
-        rangee->addWidget(c);
-    }
-    if (rangee)
-        rangee->addStretch(1);
+    ChoixIntervalle::grille(_corps, _service.intervalle(), u"driveIntervalle_"_s, this,
+                            [this](const QString &cle) { _service.definirIntervalle(cle); });
 
     auto *apres = new QCheckBox(u"Après chaque arrêt de caisse"_s, this);
     apres->setObjectName(u"apresArretCaisse"_s);
