@@ -7,7 +7,6 @@
 #include "screens/dashboard/app_sidebar.h"
 #include "screens/dashboard/cadre_page.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "screens/dashboard/page_en_construction.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/shared/filigrane_background.h"
 #include "screens/statistiques/statistiques_screen.h"

@@ -2,7 +2,6 @@
 
 #include "core/utils/installation_settings.h"
 #include "core/widgets/notice_view.h"
-#include "page_en_construction.h"
 #include "platform/platform_registry.h"
 #include "screens/aide/a_propos_screen.h"
 #include "screens/aide/contact_screen.h"
