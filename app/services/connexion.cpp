@@ -140,15 +140,23 @@ bool Connexion::estRompue() const {
     return ::poll(&p, 1, 0) != 0;
 }
 
+namespace {
+constexpr int kInterblocage = 1213; // ER_LOCK_DEADLOCK
+} // namespace
+
 void Connexion::echec(bool peutAvoirTourne) const {
     const int code = static_cast<int>(mysql_errno(_mysql));
+    if (code == kInterblocage)
+        ++_interblocages;
     throw DatabaseException(QString::fromUtf8(mysql_error(_mysql)), code,
                             peutAvoirTourne || code < 2000);
 }
 
 void Connexion::echecPreparee(MYSQL_STMT *stmt, bool peutAvoirTourne) const {
-    throw DatabaseException(QString::fromUtf8(mysql_stmt_error(stmt)),
-                            static_cast<int>(mysql_stmt_errno(stmt)), peutAvoirTourne);
+    const int code = static_cast<int>(mysql_stmt_errno(stmt));
+    if (code == kInterblocage)
+        ++_interblocages;
+    throw DatabaseException(QString::fromUtf8(mysql_stmt_error(stmt)), code, peutAvoirTourne);
 }
 
 QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {

@@ -75,6 +75,9 @@ public:
     // How many statements have failed on this connection so far; a transaction compares
     // it at its start and its end, so that a failure caught inside it cannot be committed.
     quint64 nbEchecs() const { return _echecs; }
+    // How many statements the server refused on a deadlock (error 1213), which rolled their
+    // whole transaction back: the transaction may then be run again from its start.
+    quint64 nbInterblocages() const { return _interblocages; }
 
 private:
     struct Preparee;
@@ -94,4 +97,5 @@ private:
     st_mysql *_mysql = nullptr;
     QHash<QString, std::shared_ptr<Preparee>> _preparees;
     quint64 _echecs = 0;
+    mutable quint64 _interblocages = 0;
 };

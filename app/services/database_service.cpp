@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
@@ -198,7 +199,18 @@ Connexion &DatabaseService::_debutTransaction() {
         throw;
     }
     _echecsAuDebut = cx.nbEchecs();
+    _interblocagesAuDebut = cx.nbInterblocages();
     return cx;
+}
+
+bool DatabaseService::_interblocage() const {
+    return _connexion && _connexion->nbInterblocages() != _interblocagesAuDebut;
+}
+
+void DatabaseService::_pauseAvantNouvelEssai(int essai) {
+    // Random, so that the two transactions that met do not meet again at once.
+    QThread::msleep(
+        static_cast<unsigned long>(QRandomGenerator::global()->bounded(10, 40) * essai));
 }
 
 void DatabaseService::_validerTransaction() {
@@ -273,31 +285,37 @@ bool DatabaseService::_operationValidee(const QString &operation, unsigned long 
             throw ResultatIncertainException(QStringLiteral("serveur injoignable"));
         QThread::msleep(250);
     }
-    Connexion &cx = *_connexion;
     try {
-        // The old connection is ended so that its transaction finishes one way or the
-        // other; the locking read below waits for that end, within the statement limit.
-        if (ancienne != 0) {
-            try {
-                cx.query(QStringLiteral("KILL CONNECTION %1").arg(ancienne));
-            } catch (const DatabaseException &e) {
-                if (e.erreurClient())
-                    throw;
-                // Already ended (unknown thread id): nothing to wait for.
-            }
-        }
-        const QueryResult r =
-            cx.query(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = %1 FOR "
-                                    "SELECT id FROM operations_validees WHERE id = :id "
-                                    "LOCK IN SHARE MODE")
-                         .arg(_parametres.delaiRequeteSecondes),
-                     {{QStringLiteral("id"), operation}});
-        return !r.isEmpty();
+        return lireOperation(*_connexion, operation, ancienne, _parametres.delaiRequeteSecondes);
     } catch (const DatabaseException &e) {
         if (e.erreurClient())
             _fermer();
         throw ResultatIncertainException(e.message());
     }
+}
+
+bool DatabaseService::lireOperation(Connexion &cx, const QString &operation, unsigned long ancienne,
+                                    int delaiSecondes) {
+    // The old connection is ended so that its transaction finishes one way or the other;
+    // the locking read below waits for that end, within the statement limit. Without the
+    // shared lock, a COMMIT still being carried out would read as "not stored", and the
+    // user would enter the operation a second time.
+    if (ancienne != 0) {
+        try {
+            cx.query(QStringLiteral("KILL CONNECTION %1").arg(ancienne));
+        } catch (const DatabaseException &e) {
+            if (e.erreurClient())
+                throw;
+            // Already ended (unknown thread id): nothing to wait for.
+        }
+    }
+    const QueryResult r =
+        cx.query(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = %1 FOR "
+                                "SELECT id FROM operations_validees WHERE id = :id "
+                                "LOCK IN SHARE MODE")
+                     .arg(delaiSecondes),
+                 {{QStringLiteral("id"), operation}});
+    return !r.isEmpty();
 }
 
 void DatabaseService::configurerHote(const QString &hote) {

@@ -34,7 +34,10 @@ public:
                    const std::function<void(const LigneLue &)> &ligne);
 
     // START TRANSACTION, the work on the open connection, COMMIT; on any exception
-    // ROLLBACK and rethrow. A transaction opened inside another joins it, and any failure
+    // ROLLBACK and rethrow; on a deadlock, which the server rolled back whole, the work is
+    // run again (up to three times, after a short random pause) before the failure is
+    // reported, so `work` must not keep anything outside the transaction from one run to
+    // the next. A transaction opened inside another joins it, and any failure
     // inside the outer one (a joined transaction that threw, a statement that failed) dooms
     // it: even when a step catches that failure and carries on, the outer transaction rolls
     // back whole and throws EtapeEchoueeException instead of committing.
@@ -49,6 +52,12 @@ public:
     void configurerHote(const QString &hote) override;
     // None when a server at that host accepts the program's account, else the error text.
     std::optional<QString> testerConnexion(const QString &hote) override;
+
+    // Whether the transaction that recorded `operation` is stored, read on `cx` once the
+    // connection that ran it (server id `ancienne`, 0 when already gone) has ended; waits
+    // for a COMMIT still being carried out, within `delaiSecondes`. Throws DatabaseException.
+    static bool lireOperation(Connexion &cx, const QString &operation, unsigned long ancienne,
+                              int delaiSecondes);
 
     bool connecte() const override { return _connecte; }
     const QString &hote() const override { return _hote; }
@@ -69,6 +78,13 @@ private:
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
+    // A transaction that the server rolled back on a deadlock is run again, from its start,
+    // up to three more times: its operation id is recorded anew each time, and nothing of
+    // the rolled-back attempt stays. Lock-wait time-outs are not run again.
+    static constexpr int kEssaisInterblocage = 4;
+    bool _interblocage() const;
+    static void _pauseAvantNouvelEssai(int essai);
+
     Connexion &_debutTransaction();
     void _validerTransaction();
     void _annulerTransaction(std::exception_ptr cause);
@@ -86,6 +102,7 @@ private:
     // start, what keeps a swallowed failure from being committed.
     bool _condamnee = false;
     quint64 _echecsAuDebut = 0;
+    quint64 _interblocagesAuDebut = 0;
     QString _operation; // id recorded by the open transaction
 };
 
@@ -100,25 +117,38 @@ auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Con
             throw;
         }
     }
-    Connexion &cx = _debutTransaction();
-    if constexpr (std::is_void_v<Resultat>) {
+    for (int essai = 1;; ++essai) {
+        Connexion &cx = _debutTransaction();
+        std::optional<std::conditional_t<std::is_void_v<Resultat>, bool, Resultat>> r;
         try {
-            work(cx);
+            if constexpr (std::is_void_v<Resultat>) {
+                work(cx);
+                r.emplace(true);
+            } else {
+                r.emplace(work(cx));
+            }
         } catch (...) {
+            const bool rejouer = _interblocage() && essai < kEssaisInterblocage;
             _annulerTransaction(std::current_exception());
-            throw;
+            if (!rejouer)
+                throw;
+            _pauseAvantNouvelEssai(essai);
+            continue;
         }
-        _validerTransaction();
-    } else {
-        std::optional<Resultat> r;
+        // A deadlock that a step caught dooms the commit below; it is run again all the same.
+        const bool interblocage = _interblocage();
         try {
-            r.emplace(work(cx));
-        } catch (...) {
-            _annulerTransaction(std::current_exception());
-            throw;
+            // The COMMIT may replace the connection: `cx` is not used after this point.
+            _validerTransaction();
+        } catch (const EtapeEchoueeException &) {
+            if (!interblocage || essai >= kEssaisInterblocage)
+                throw;
+            _pauseAvantNouvelEssai(essai);
+            continue;
         }
-        // The COMMIT may replace the connection: `cx` is not used after this point.
-        _validerTransaction();
-        return std::move(*r);
+        if constexpr (std::is_void_v<Resultat>)
+            return;
+        else
+            return std::move(*r);
     }
 }

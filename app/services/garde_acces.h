@@ -1,18 +1,34 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 class AuthService;
 class Connexion;
 
-// What every write of money or stock checks before it runs, whatever screen asked for it:
-// someone is signed in on this workstation and holds the right of that write. Both checks
-// throw Refus inside the operation, which then answers its failure value having written
+// What every public write checks before it writes, whatever screen asked for it: someone is
+// signed in on this workstation and their account, as stored at this moment, is active and
+// holds the right of that write. The account is read inside the write's own transaction, so a
+// user deactivated or demoted on another workstation is refused at once, not at their next
+// sign-in. Every check throws Refus; the operation then answers its failure having written
 // nothing.
 namespace GardeAcces {
 
-// The signed-in user's id, the author the write records.
+// The message the screens show for a missing action right.
+QString messageDroitRefuse(int sousDroit);
+
+// Inside a write's transaction: the signed-in user's id, once their stored account holds
+// `sousDroit` (an action code, or a module id below 100).
+int exiger(Connexion &cx, const AuthService &auth, int sousDroit);
+// The same when any one of `sousDroits` is enough (an action offered by two screens).
+int exigerUnDe(Connexion &cx, const AuthService &auth, std::initializer_list<int> sousDroits);
+// The signed-in user's id, once their stored account is an active administrator (admin or
+// super_admin).
+int exigerAdministrateur(Connexion &cx, const AuthService &auth, const QString &refus);
+
+// The rights as read at sign-in, without the stored account: being replaced by the checks
+// above in every write.
 int exiger(const AuthService &auth, int sousDroit);
 
 // Inside a write's transaction: lets through the record's own author, or a user whose

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "models/exception_message.h"
 
-// A refusal raised inside an operation (an order already received, an amount above a
-// total): its transaction rolls back whole and the operation answers its failure value,
-// logging the text.
-class Refus : public std::runtime_error {
+#include <QString>
+
+// A refusal raised inside an operation (a right, an order already received, an amount above
+// a total): its transaction rolls back whole and the operation answers its failure value,
+// with this French text for the screen.
+class Refus : public ExceptionMessage {
 public:
-    explicit Refus(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit Refus(const QString &message) : ExceptionMessage(message) {}
 };

@@ -18,10 +18,7 @@ Resultat resultatOperation(Diagnostic::Categorie categorie, const char *prefixe,
         std::forward<Work>(work)();
         return Resultat::ok();
     } catch (const ExceptionMessage &e) {
-        return Resultat::echec(e.message());
-    } catch (const Refus &e) {
-        return Resultat::echec(QString::fromUtf8(e.what()));
-    } catch (const SaisieRefusee &e) {
+        // A right, a value, a lock or a row gone: its own French text.
         return Resultat::echec(e.message());
     } catch (const std::exception &e) {
         Diagnostic::ligne(categorie, QString::fromUtf8(prefixe) + Diagnostic::texte(e));

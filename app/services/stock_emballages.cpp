@@ -17,14 +17,14 @@ void StockEmballages::ajouterMagasin(Connexion &cx, int emballageId, double quan
 void StockEmballages::verrouiller(Connexion &cx, QList<int> emballageIds) {
     std::sort(emballageIds.begin(), emballageIds.end());
     emballageIds.erase(std::unique(emballageIds.begin(), emballageIds.end()), emballageIds.end());
-    // Row by row in id order: an insert that meets another's new row waits for it, and a
-    // row that exists is locked by the read.
-    for (int id : emballageIds) {
-        cx.query(u"INSERT IGNORE INTO stock_emballages (emballage_id, qte_magasin, "
-                 "qte_affinite) VALUES (:eid, 0, 0)"_s,
+    // Row by row in id order, each by one upsert that takes the row's exclusive lock at once
+    // (a missing row is created and locked, an existing one locked as it stands). An
+    // INSERT IGNORE followed by a locking read would first take a shared lock on an existing
+    // row, and two transactions upgrading theirs deadlock.
+    for (int id : emballageIds)
+        cx.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                 "VALUES (:eid, 0, 0) ON DUPLICATE KEY UPDATE qte_magasin = qte_magasin"_s,
                  {{u"eid"_s, id}});
-        lireMagasin(cx, id);
-    }
 }
 
 double StockEmballages::lireMagasin(Connexion &cx, int emballageId) {

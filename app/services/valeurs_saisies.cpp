@@ -2,6 +2,7 @@
 
 #include "connexion.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace {
@@ -41,10 +42,106 @@ double montantSigne(double valeur, const QString &libelle) {
 }
 
 void produitConnu(Connexion &cx, int produitId) {
-    if (cx.query(QStringLiteral("SELECT id FROM tarifs WHERE id = :id"),
-                 {{QStringLiteral("id"), produitId}})
-            .isEmpty())
-        throw SaisieRefusee(QStringLiteral("Produit introuvable (n° %1).").arg(produitId));
+    reference(cx, Reference::Produit, produitId);
+}
+
+QString texteRequis(const QString &valeur, const QString &libelle, int longueurMax, bool feminin) {
+    const QString t = texte(valeur, libelle, longueurMax);
+    if (t.isEmpty())
+        throw SaisieRefusee(libelle +
+                            (feminin ? QStringLiteral(" requise.") : QStringLiteral(" requis.")));
+    return t;
+}
+
+QString texte(const QString &valeur, const QString &libelle, int longueurMax) {
+    const QString t = valeur.trimmed();
+    if (t.size() > longueurMax)
+        throw SaisieRefusee(QStringLiteral("%1 : texte trop long (%2 caractères au plus).")
+                                .arg(libelle)
+                                .arg(longueurMax));
+    return t;
+}
+
+QDate dateOperation(const QDate &date, const QString &libelle) {
+    static const QDate debut(2000, 1, 1);
+    if (!date.isValid() || date < debut || date > QDate::currentDate().addDays(1))
+        throw SaisieRefusee(libelle + QStringLiteral(" hors limites."));
+    return date;
+}
+
+QString dateOperation(const QString &texte, const QString &libelle) {
+    const QString t = texte.trimmed();
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (t.size() > 10 && !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        d = QDate();
+    dateOperation(d, libelle);
+    return t;
+}
+
+QString valeurConnue(const QString &valeur, const QStringList &connues, const QString &libelle) {
+    if (!connues.contains(valeur))
+        throw SaisieRefusee(
+            QStringLiteral("%1 : valeur « %2 » inconnue.").arg(libelle, valeur.left(40)));
+    return valeur;
+}
+
+namespace {
+
+struct TableReference {
+    const char *table;
+    const char *nom; // as the refusal names it
+    bool feminin;
+    bool aActif;
+};
+
+TableReference tableDe(Reference ref) {
+    switch (ref) {
+    case Reference::Produit:
+        return {"tarifs", "Produit", false, true};
+    case Reference::Emballage:
+        return {"emballages", "Type d'emballage", false, true};
+    case Reference::Client:
+        return {"clients", "Client", false, true};
+    case Reference::Affinite:
+        return {"clients_affinite", "Client affinité", false, false};
+    case Reference::Fournisseur:
+        return {"fournisseurs", "Fournisseur", false, true};
+    case Reference::Depot:
+        return {"depots", "Dépôt", false, true};
+    case Reference::Banque:
+        return {"banques", "Banque", true, true};
+    case Reference::CompteBancaire:
+        return {"comptes_bancaires", "Compte bancaire", false, true};
+    case Reference::Caisse:
+        return {"caisses", "Caisse", true, true};
+    case Reference::Utilisateur:
+        return {"utilisateurs", "Utilisateur", false, true};
+    }
+    return {"tarifs", "Produit", false, true};
+}
+
+} // namespace
+
+void reference(Connexion &cx, Reference ref, int id, bool actif) {
+    const TableReference t = tableDe(ref);
+    const QString nom = QString::fromUtf8(t.nom);
+    // The table name comes from the list above, never from the caller.
+    const QueryResult r =
+        cx.query(QStringLiteral("SELECT %1 AS actif FROM %2 WHERE id = :id")
+                     .arg(t.aActif ? QStringLiteral("actif") : QStringLiteral("1"),
+                          QString::fromLatin1(t.table)),
+                 {{QStringLiteral("id"), id}});
+    if (r.isEmpty())
+        throw SaisieRefusee(nom + QStringLiteral(" introuvable (n° %1).").arg(id));
+    if (actif && t.aActif && r.first().value(QStringLiteral("actif")).toString() != u"1")
+        throw SaisieRefusee(nom + (t.feminin ? QStringLiteral(" inactive (n° %1).")
+                                             : QStringLiteral(" inactif (n° %1)."))
+                                      .arg(id));
+}
+
+void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif) {
+    if (id)
+        reference(cx, ref, *id, actif);
 }
 
 } // namespace ValeursSaisies

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "models/exception_message.h"
+
+#include <QDate>
 #include <QString>
-#include <stdexcept>
+#include <QStringList>
+#include <optional>
 
 class Connexion;
 
 // A number or a reference handed to a service that it cannot store as given: the
 // operation stops before anything is kept and answers its failure, with this French text
 // for the screen.
-class SaisieRefusee : public std::runtime_error {
+class SaisieRefusee : public ExceptionMessage {
 public:
-    explicit SaisieRefusee(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
-    const QString &message() const { return _message; }
-
-private:
-    QString _message;
+    explicit SaisieRefusee(const QString &message) : ExceptionMessage(message) {}
 };
 
 // The rules every service applies to the numbers it is given: finite, not negative unless
@@ -33,5 +32,40 @@ double montant(double valeur, const QString &libelle);
 double montantSigne(double valeur, const QString &libelle);
 // Refuses a product id that no row of tarifs carries; inside the caller's transaction.
 void produitConnu(Connexion &cx, int produitId);
+
+// A text the operation cannot do without (a name, a login): trimmed, refused when blank
+// ("Nom requis.", "Désignation requise." when `feminin`) or longer than its column.
+QString texteRequis(const QString &valeur, const QString &libelle, int longueurMax,
+                    bool feminin = false);
+// An optional text: trimmed, refused only when longer than its column.
+QString texte(const QString &valeur, const QString &libelle, int longueurMax);
+
+// The date of an operation entered now: from 2000-01-01 to tomorrow ("Date hors limites.").
+QDate dateOperation(const QDate &date, const QString &libelle = QStringLiteral("Date"));
+// The same bounds for a date-time given as text ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss").
+QString dateOperation(const QString &texte, const QString &libelle = QStringLiteral("Date"));
+
+// One of the values the operation knows (a payment mode, a kind): refused otherwise.
+QString valeurConnue(const QString &valeur, const QStringList &connues, const QString &libelle);
+
+// The rows an operation refers to by id.
+enum class Reference {
+    Produit,
+    Emballage,
+    Client,
+    Affinite,
+    Fournisseur,
+    Depot,
+    Banque,
+    CompteBancaire,
+    Caisse,
+    Utilisateur,
+};
+// Inside the caller's transaction: refuses an id that no row carries ("Client introuvable
+// (n° 7)."), or, when `actif`, a row that was deactivated ("Client inactif (n° 7)."; partners
+// have no such flag).
+void reference(Connexion &cx, Reference ref, int id, bool actif = false);
+// The same for an optional reference: none passes.
+void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif = false);
 
 } // namespace ValeursSaisies

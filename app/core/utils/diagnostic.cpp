@@ -1,7 +1,6 @@
 #include "diagnostic.h"
 
 #include "services/database_exception.h"
-#include "services/valeurs_saisies.h"
 
 #include <QDebug>
 
@@ -26,11 +25,14 @@ namespace Diagnostic {
 QString texte(const std::exception &e) {
     if (const auto *db = dynamic_cast<const DatabaseException *>(&e))
         return db->message();
+    if (const auto *m = dynamic_cast<const ExceptionMessage *>(&e))
+        return m->message();
     return QString::fromUtf8(e.what());
 }
 
 EchecOperation pourEcran(const std::exception &e) {
-    if (const auto *refus = dynamic_cast<const SaisieRefusee *>(&e))
+    // Refusals (a right, a value, a row gone) carry their own French text.
+    if (const auto *refus = dynamic_cast<const ExceptionMessage *>(&e))
         return {false, refus->message()};
     if (dynamic_cast<const ResultatIncertainException *>(&e))
         return {true, ResultatIncertainException::texte()};

@@ -52,8 +52,9 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
     }
 }
 
-// What a screen may say of a failure: a refusal's own French text, or an outcome that could
-// not be learnt. Empty for any other failure.
+// What a screen may say of a failure: a refusal's own French text (any message-carrying
+// exception: a right, a value, a lock), or an outcome that could not be learnt. Empty for any
+// other failure.
 EchecOperation pourEcran(const std::exception &e);
 
 // As above, and keeps in `pourquoi` what the screen may say of the failure; `pourquoi` is

@@ -1,0 +1,6 @@
+// The writes of this area in the rights test.
+#include "droits/cas_droits.h"
+
+QList<CasDroit> casDroitsTransferts() {
+    return {};
+}

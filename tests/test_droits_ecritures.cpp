@@ -1,0 +1,94 @@
+// Every public write checks, in the service, the right of the user signed in on this
+// workstation as their account is stored at that moment: a user without the right, or one
+// deactivated after signing in, is refused with nothing written; a user holding it succeeds.
+#include "droits/cas_droits.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/permissions.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
+#include "support/empreinte_test.h"
+#include "support/session_test.h"
+#include "support/test_database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CasDroit)
+
+namespace {
+
+// Every code of the catalogue, but `sauf`.
+QString listeDroits(std::optional<int> sauf) {
+    QJsonArray codes;
+    for (const int c : Permissions::listeComplete())
+        if (!sauf || c != *sauf)
+            codes.append(c);
+    return QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestDroitsEcritures : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _racine;
+    std::unique_ptr<Services> _services;
+
+    int ouvrir(const QString &role, std::optional<int> sauf, int caisse) {
+        _services->auth().deconnecter();
+        return SessionTest::ouvrir(
+            _services->auth(),
+            {.role = role, .permissions = listeDroits(sauf), .caisseId = caisse});
+    }
+
+private slots:
+    void initTestCase() {
+        TestDatabase::preparer(u"droits_ecritures"_s);
+        _services = std::make_unique<Services>(
+            DatabaseService::instance(), TestDatabase::emplacementsSauvegarde(_racine.path()));
+    }
+    void cleanupTestCase() { _services.reset(); }
+
+    void ecriture_data() {
+        QTest::addColumn<CasDroit>("cas");
+        for (const auto &liste :
+             {casDroitsVentes, casDroitsComptes, casDroitsCaisse, casDroitsStock,
+              casDroitsFournisseurs, casDroitsTransferts, casDroitsParametres, casDroitsDonnees})
+            for (const CasDroit &cas : liste())
+                QTest::newRow(qPrintable(cas.nom)) << cas;
+    }
+
+    void ecriture() {
+        QFETCH(CasDroit, cas);
+        TestDatabase::vider();
+        const int caisse = DonneesTest::caisse();
+        const auto ecrire = cas.preparer();
+        // Administrators' writes are tried by a manager holding every other right.
+        const QString sansDroit = cas.role == u"admin"_s ? u"gerant"_s : cas.role;
+
+        ouvrir(sansDroit, cas.droit, caisse);
+        const QString avant = empreinteTables(cas.empreinte);
+        QVERIFY2(!ecrire(*_services), "accepté sans le droit");
+        QCOMPARE(empreinteTables(cas.empreinte), avant);
+
+        // Deactivated on another workstation after signing in: refused at once.
+        const int id = ouvrir(cas.role, std::nullopt, caisse);
+        DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
+                                          {{u"id"_s, id}});
+        QVERIFY2(!ecrire(*_services), "accepté d'un compte désactivé");
+        QCOMPARE(empreinteTables(cas.empreinte), avant);
+        DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 1 WHERE id = :id"_s,
+                                          {{u"id"_s, id}});
+
+        QVERIFY2(ecrire(*_services), "refusé avec le droit");
+    }
+};
+
+QTEST_MAIN(TestDroitsEcritures)
+#include "test_droits_ecritures.moc"
