@@ -60,12 +60,19 @@ private slots:
         for (const auto &liste :
              {casDroitsVentes, casDroitsComptes, casDroitsCaisse, casDroitsStock,
               casDroitsFournisseurs, casDroitsTransferts, casDroitsParametres, casDroitsDonnees})
-            for (const CasDroit &cas : liste())
+            for (const CasDroit &cas : liste()) {
                 QTest::newRow(qPrintable(cas.nom)) << cas;
+                aucun = false;
+            }
+        // QtTest runs a test without rows once, with no data to fetch.
+        if (aucun)
+            QTest::newRow("aucune") << CasDroit{};
     }
 
     void ecriture() {
         QFETCH(CasDroit, cas);
+        if (!cas.preparer)
+            return;
         TestDatabase::vider();
         const int caisse = DonneesTest::caisse();
         const auto ecrire = cas.preparer();
