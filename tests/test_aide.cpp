@@ -245,7 +245,10 @@ private slots:
                  QStringLiteral("https://maj.cave.example/version.json"));
         QCOMPARE(lu.contactWhatsapp, QString());
         QCOMPARE(lu.premierLogin, QStringLiteral("admin"));
-        QCOMPARE(lu.fallbackPassword, QStringLiteral("vorbe"));
+        // No password of any kind is built in: the set-up writes this installation's own.
+        QCOMPARE(lu.fallbackPassword, QString());
+        QCOMPARE(lu.markerHash, QString());
+        QCOMPARE(lu.dbDefaultPassword, QString());
     }
 
     void startWindowIsCentred_data() {
