@@ -98,6 +98,45 @@ private slots:
         QVERIFY(!vue.texte().contains(u'#'));
     }
 
+    // The first password opens the first administrator's account: only administrators
+    // read it; everyone else reads the login and whom to ask.
+    void firstPasswordShownToAdministratorsOnly_data() {
+        QTest::addColumn<QString>("role"); // "-": nobody signed in
+        QTest::addColumn<QString>("secours");
+        QTest::addColumn<bool>("montre");
+        const QString mdp = QStringLiteral("Kq7pZ3wXa9Bc");
+        QTest::newRow("super_admin") << QStringLiteral("super_admin") << mdp << true;
+        QTest::newRow("admin") << QStringLiteral("admin") << mdp << true;
+        QTest::newRow("Admin in capitals") << QStringLiteral("Admin") << mdp << true;
+        for (const char *role : {"gerant", "caissier", "comptable", "stagiaire"})
+            QTest::newRow(role) << QString::fromLatin1(role) << mdp << false;
+        QTest::newRow("nobody") << QStringLiteral("-") << mdp << false;
+        QTest::newRow("admin, no fallback set") << QStringLiteral("admin") << QString() << false;
+    }
+    void firstPasswordShownToAdministratorsOnly() {
+        QFETCH(QString, role);
+        QFETCH(QString, secours);
+        QFETCH(bool, montre);
+        InstallationSettings installation;
+        installation.premierLogin = QStringLiteral("patron");
+        installation.fallbackPassword = secours;
+        const QString texte =
+            ManuelData::sectionsPour(installation,
+                                     role == u"-" ? std::nullopt : std::optional<QString>(role))
+                .first()
+                .contenu;
+        if (montre) {
+            QVERIFY(texte.contains(
+                QStringLiteral("Identifiants initiaux : **patron** / **Kq7pZ3wXa9Bc**. ")));
+            return;
+        }
+        QVERIFY(texte.contains(QStringLiteral("Identifiants initiaux : **patron** / *demandez-le à "
+                                              "un administrateur*. Un changement de mot de "
+                                              "passe\nest imposé")));
+        if (!secours.isEmpty())
+            QVERIFY(!texte.contains(secours));
+    }
+
     void manualSearch_data() {
         QTest::addColumn<QString>("recherche");
         QTest::addColumn<QStringList>("attendus");
@@ -245,7 +284,10 @@ private slots:
                  QStringLiteral("https://maj.cave.example/version.json"));
         QCOMPARE(lu.contactWhatsapp, QString());
         QCOMPARE(lu.premierLogin, QStringLiteral("admin"));
-        QCOMPARE(lu.fallbackPassword, QStringLiteral("vorbe"));
+        // No password of any kind is built in: the set-up writes this installation's own.
+        QCOMPARE(lu.fallbackPassword, QString());
+        QCOMPARE(lu.markerHash, QString());
+        QCOMPARE(lu.dbDefaultPassword, QString());
     }
 
     void startWindowIsCentred_data() {

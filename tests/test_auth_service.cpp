@@ -21,6 +21,9 @@ const QString kSecours = u"secours"_s;
 const QString kIncorrects = u"Identifiants incorrects"_s;
 const QString kVerrouille = u"Trop de tentatives échouées — compte verrouillé 15 min."_s;
 const QString kSuperAdminRefuse = u"Identifiants incorrects ou compte non Super-Admin"_s;
+const QString kSuperAdminSansMdpPersonnel =
+    u"Ce compte Super-Admin n'a pas encore son propre mot de passe : connectez-vous une "
+    u"première fois pour le choisir, puis recommencez."_s;
 
 QString verrouPour(int minutes) {
     return u"Compte temporairement verrouillé après plusieurs échecs — réessayez dans %1 min."_s
@@ -69,13 +72,15 @@ class TestAuthService : public QObject {
         if (champs.contains(u"caisse_id"_s))
             u.caisseId = RowReader::intOrNone(champs, u"caisse_id"_s);
         u.actif = champs.value(u"actif"_s, 1).toInt() != 0;
+        u.changementMdpRequis = champs.value(u"changement_mdp_requis"_s, 0).toInt() != 0;
         return DonneesTest::utilisateur(u);
     }
 
     Row compte(const QString &login) {
         return db
             .query(u"SELECT tentatives_echouees, verrouille_jusqu_a, derniere_connexion, "
-                   u"mot_de_passe, TIMESTAMPDIFF(SECOND, derniere_connexion, NOW()) AS vu_il_y_a "
+                   u"mot_de_passe, changement_mdp_requis, "
+                   u"TIMESTAMPDIFF(SECOND, derniere_connexion, NOW()) AS vu_il_y_a "
                    u"FROM utilisateurs WHERE login = :login"_s,
                    {{u"login"_s, login}})
             .first();
@@ -306,8 +311,8 @@ private slots:
         auto auth = service();
         QSignalSpy spy(auth.get(), &AuthService::changed);
 
-        // The built-in default fallback is not the installation's: it is just wrong here.
-        for (const QString &faux : {u"vorbe"_s, u"Secours"_s, QString(), kMarqueur})
+        // Only the installation's fallback password, exactly as set.
+        for (const QString &faux : {u"secours "_s, u"Secours"_s, QString(), kMarqueur})
             QCOMPARE(auth->connecter(u"ama"_s, faux).message, kIncorrects);
         QCOMPARE(tentatives(u"ama"_s), 4);
 
@@ -328,6 +333,74 @@ private slots:
         QCOMPARE(auth->connecter(u"ama"_s, kSecours).message, kIncorrects);
         QVERIFY(auth->connecter(u"ama"_s, u"Nouveau-42"_s).success);
         QVERIFY(!auth->changementMdpRequis());
+    }
+
+    // The super administrator's first password comes from the set-up: it signs in, but must
+    // be replaced at once, and the stored flag goes with the change.
+    void firstPasswordFlagForcesChange() {
+        ajouter(u"root"_s, {{u"role"_s, u"super_admin"_s}, {u"changement_mdp_requis"_s, 1}});
+        auto auth = service();
+        QVERIFY(auth->connecter(u"root"_s, kMotDePasse).success);
+        QVERIFY(auth->changementMdpRequis());
+
+        // A refused new password leaves both the password and the flag.
+        QCOMPARE(auth->forcerChangementMdp(u"court"_s).message, u"Minimum 6 caractères"_s);
+        QVERIFY(auth->changementMdpRequis());
+        Row row = compte(u"root"_s);
+        QCOMPARE(row.value(u"mot_de_passe"_s).toString(), hashBon);
+        QCOMPARE(row.value(u"changement_mdp_requis"_s).toInt(), 1);
+
+        QVERIFY(auth->forcerChangementMdp(u"Nouveau-42"_s).success);
+        QVERIFY(!auth->changementMdpRequis());
+        QCOMPARE(compte(u"root"_s).value(u"changement_mdp_requis"_s).toInt(), 0);
+        auth->deconnecter();
+        QVERIFY(auth->connecter(u"root"_s, u"Nouveau-42"_s).success);
+        QVERIFY(!auth->changementMdpRequis());
+
+        // The user menu's change is one's own password too.
+        db.query(u"UPDATE utilisateurs SET changement_mdp_requis = 1 WHERE login = 'root'"_s);
+        QVERIFY(auth->changerMotDePasse(u"Nouveau-42"_s, u"Encore-43"_s).success);
+        QCOMPARE(compte(u"root"_s).value(u"changement_mdp_requis"_s).toInt(), 0);
+    }
+
+    // Both changes refuse what the screens refuse, whoever calls them, and write nothing.
+    void newPasswordRules_data() {
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("nouveau");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString court = u"Minimum 6 caractères"_s;
+        const QString simple = u"Ce mot de passe est trop simple"_s;
+        for (const bool force : {true, false}) {
+            const char *quoi = force ? "forced" : "own";
+            QTest::addRow("%s: empty", quoi) << force << QString() << court;
+            QTest::addRow("%s: five characters", quoi) << force << u"abcde"_s << court;
+            QTest::addRow("%s: fallback password", quoi) << force << kSecours << simple;
+            QTest::addRow("%s: fallback in capitals, blanks around", quoi)
+                << force << u" SECOURS "_s << simple;
+            QTest::addRow("%s: six characters", quoi) << force << u"abcdef"_s << QString();
+        }
+        // The user menu's dialog counts blanks.
+        QTest::newRow("own: six with blanks") << false << u"    ab"_s << QString();
+    }
+    void newPasswordRules() {
+        QFETCH(bool, force);
+        QFETCH(QString, nouveau);
+        QFETCH(QString, message);
+        ajouter(u"ama"_s, {{u"changement_mdp_requis"_s, force ? 1 : 0}});
+        auto auth = service();
+        QVERIFY(auth->connecter(u"ama"_s, kMotDePasse).success);
+        const Resultat r = force ? auth->forcerChangementMdp(nouveau)
+                                 : auth->changerMotDePasse(kMotDePasse, nouveau);
+        QCOMPARE(r.success, message.isEmpty());
+        const Row row = compte(u"ama"_s);
+        if (message.isEmpty()) {
+            QVERIFY(MotDePasse::verifier(nouveau, row.value(u"mot_de_passe"_s).toString()));
+            return;
+        }
+        QCOMPARE(r.message, message);
+        QCOMPARE(row.value(u"mot_de_passe"_s).toString(), hashBon);
+        QCOMPARE(auth->changementMdpRequis(), force);
+        QCOMPARE(row.value(u"changement_mdp_requis"_s).toInt(), force ? 1 : 0);
     }
 
     // A blank marker setting must not open accounts whose stored password is empty.
@@ -511,7 +584,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
 
         db.query(u"DELETE FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, id}});
-        QCOMPARE(auth->changerMotDePasse(u"Autre-7"_s, u"x"_s).message,
+        QCOMPARE(auth->changerMotDePasse(u"Autre-7"_s, u"Autre-8"_s).message,
                  u"Utilisateur introuvable"_s);
     }
 
@@ -557,6 +630,32 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    // A first password, the fallback one of a marker account or one handed out by the
+    // set-up, never opens the restore: the account must first choose its own.
+    void restoreGateWantsOwnPassword() {
+        ajouter(u"neuf"_s, {{u"role"_s, u"super_admin"_s}, {u"changement_mdp_requis"_s, 1}});
+        ajouter(u"marque"_s, {{u"role"_s, u"super_admin"_s}, {u"mot_de_passe"_s, kMarqueur}});
+        auto auth = service();
+
+        QVERIFY(!auth->verifierSuperAdmin(u"neuf"_s, kMotDePasse));
+        QCOMPARE(auth->dernierMessageSuperAdmin(), kSuperAdminSansMdpPersonnel);
+        QVERIFY(!auth->verifierSuperAdmin(u"marque"_s, kSecours));
+        QCOMPARE(auth->dernierMessageSuperAdmin(), kSuperAdminSansMdpPersonnel);
+        // The right first password is no failure; a wrong one still is, with the usual words.
+        QCOMPARE(tentatives(u"neuf"_s), 0);
+        QVERIFY(!auth->verifierSuperAdmin(u"neuf"_s, u"faux"_s));
+        QCOMPARE(auth->dernierMessageSuperAdmin(), kSuperAdminRefuse);
+        QCOMPARE(tentatives(u"neuf"_s), 1);
+
+        for (const QString &login : {u"neuf"_s, u"marque"_s}) {
+            QVERIFY(auth->connecter(login, login == u"neuf"_s ? kMotDePasse : kSecours).success);
+            QVERIFY(auth->changementMdpRequis());
+            QVERIFY(auth->forcerChangementMdp(u"Maitre-2026"_s).success);
+            auth->deconnecter();
+            QVERIFY2(auth->verifierSuperAdmin(login, u"Maitre-2026"_s), qPrintable(login));
+        }
+    }
+
     void verifierSuperAdminLeavesSignedInUserAlone() {
         ajouter(u"root"_s, {{u"role"_s, u"super_admin"_s}});
         const int id = ajouter(u"ama"_s, {{u"role"_s, u"caissier"_s}});
@@ -583,7 +682,8 @@ private slots:
         const Resultat r = auth->connecter(u"ama"_s, kSecours);
         QVERIFY(!r.success);
         QCOMPARE(r.message, u"Base de données inaccessible"_s);
-        QVERIFY(auth->changerMotDePasse(kSecours, u"x"_s).message.startsWith(u"Erreur : "_s));
+        QVERIFY(
+            auth->changerMotDePasse(kSecours, u"Nouveau-42"_s).message.startsWith(u"Erreur : "_s));
         const Resultat force = auth->forcerChangementMdp(u"Nouveau-42"_s);
         QVERIFY(!force.success);
         QVERIFY(force.message.startsWith(u"Erreur : "_s));

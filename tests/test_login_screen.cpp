@@ -503,26 +503,39 @@ private slots:
     void restaurationIdentifiants_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("motDePasse");
-        QTest::addColumn<bool>("accepte");
+        QTest::addColumn<QString>("refus"); // empty: accepted
+        const QString incorrects =
+            QStringLiteral("Identifiants incorrects ou compte non Super-Admin");
         QTest::newRow("super administrator") << "root"
-                                             << "maitre" << true;
+                                             << "maitre" << QString();
         QTest::newRow("login trimmed") << " root "
-                                       << "maitre" << true;
+                                       << "maitre" << QString();
         QTest::newRow("password not trimmed") << "root"
-                                              << " maitre" << false;
+                                              << " maitre" << incorrects;
         QTest::newRow("wrong password") << "root"
-                                        << "faux" << false;
+                                        << "faux" << incorrects;
         QTest::newRow("administrator") << "chef"
-                                       << "chef1" << false;
+                                       << "chef1" << incorrects;
         QTest::newRow("inactive super administrator") << "ancien"
-                                                      << "vieux" << false;
+                                                      << "vieux" << incorrects;
+        QTest::newRow("super administrator with its first password")
+            << "neuf"
+            << "premier"
+            << QStringLiteral("Ce compte Super-Admin n'a pas encore son propre mot de passe : "
+                              "connectez-vous une première fois pour le choisir, puis "
+                              "recommencez.");
     }
     // Refused credentials keep the dialog with the message and both fields; accepted ones
     // go on to the file choice, where a cancel ends the flow without any change.
     void restaurationIdentifiants() {
         QFETCH(QString, login);
         QFETCH(QString, motDePasse);
-        QFETCH(bool, accepte);
+        QFETCH(QString, refus);
+        const bool accepte = refus.isEmpty();
+        DonneesTest::utilisateur({.login = QStringLiteral("neuf"),
+                                  .role = QStringLiteral("super_admin"),
+                                  .hashMotDePasse = MotDePasse::hacher(QStringLiteral("premier")),
+                                  .changementMdpRequis = true});
         ajouterUtilisateur(QStringLiteral("root"), QString(), QString(),
                            QStringLiteral("super_admin"), true, QStringLiteral("maitre"));
         ajouterUtilisateur(QStringLiteral("chef"), QString(), QString(), QStringLiteral("admin"),
@@ -559,9 +572,7 @@ private slots:
             // The message's line is there from the start: the fields never move.
             auto *erreur = enfant<QLabel>(dialogue, "erreur");
             QVERIFY(erreur->isVisible());
-            QTRY_COMPARE_WITH_TIMEOUT(
-                erreur->text(), QStringLiteral("Identifiants incorrects ou compte non Super-Admin"),
-                15000);
+            QTRY_COMPARE_WITH_TIMEOUT(erreur->text(), refus, 15000);
             QVERIFY(dialogue->isVisible());
             QCOMPARE(champLogin->texte(), login);
             QCOMPARE(champMdp->texte(), motDePasse);

@@ -18,9 +18,13 @@ namespace {
 const QString kIdentifiantsIncorrects = u"Identifiants incorrects"_s;
 const QString kTropDeTentatives = u"Trop de tentatives échouées — compte verrouillé 15 min."_s;
 const QString kSuperAdminRefuse = u"Identifiants incorrects ou compte non Super-Admin"_s;
+const QString kSuperAdminSansMdpPersonnel =
+    u"Ce compte Super-Admin n'a pas encore son propre mot de passe : connectez-vous une "
+    u"première fois pour le choisir, puis recommencez."_s;
 
 constexpr int kEchecsAvantVerrou = 5;
 constexpr int kDureeVerrouSecondes = 900;
+constexpr int kLongueurMinimale = 6;
 
 } // namespace
 
@@ -52,6 +56,16 @@ bool AuthService::_verifierMdp(const QString &motDePasse, const QString &hash) c
         return motDePasse == _installation.fallbackPassword;
     }
     return MotDePasse::verifier(motDePasse, hash);
+}
+
+std::optional<QString> AuthService::refusNouveauMotDePasse(const QString &nouveau) const {
+    // The screens' own rules, kept here too so that no caller can store a weaker password.
+    if (nouveau.size() < kLongueurMinimale)
+        return u"Minimum 6 caractères"_s;
+    if (!_installation.fallbackPassword.isEmpty() &&
+        nouveau.trimmed().toLower() == _installation.fallbackPassword.toLower())
+        return u"Ce mot de passe est trop simple"_s;
+    return std::nullopt;
 }
 
 std::optional<QString> AuthService::_messageVerrou(const QVariant &verrouJusqua,
@@ -97,8 +111,8 @@ Resultat AuthService::connecter(const QString &login, const QString &motDePasse)
         // The inner join on caves refuses sign-in on a database that was never set up.
         const QueryResult r = _db.query(
             u"SELECT u.id, u.nom, u.prenom, u.role, u.mot_de_passe, u.permissions, u.caisse_id, "
-            u"u.tentatives_echouees, u.verrouille_jusqu_a, c.nom AS cave_nom, "
-            u"ca.nom AS caisse_nom "
+            u"u.tentatives_echouees, u.verrouille_jusqu_a, u.changement_mdp_requis, "
+            u"c.nom AS cave_nom, ca.nom AS caisse_nom "
             u"FROM utilisateurs u LEFT JOIN caisses ca ON ca.id = u.caisse_id JOIN caves c "
             u"WHERE u.login = :login AND u.actif = 1 LIMIT 1"_s,
             {{u"login"_s, login}});
@@ -153,7 +167,7 @@ Resultat AuthService::connecter(const QString &login, const QString &motDePasse)
             prefs.remove(u"user_caisse_nom"_s);
         }
 
-        _changementMdpRequis = marqueur;
+        _changementMdpRequis = marqueur || RowReader::integer(row, u"changement_mdp_requis"_s) != 0;
         Diagnostic::ligne(lcAuth, u"[AUTH] Connecté : %1 (%2)"_s.arg(login, *_role));
         emit changed();
         return Resultat::ok();
@@ -181,6 +195,8 @@ void AuthService::deconnecter() {
 Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &nouveau) {
     if (!_userId)
         return Resultat::echec(u"Non connecté"_s);
+    if (const auto refus = refusNouveauMotDePasse(nouveau))
+        return Resultat::echec(*refus);
     try {
         const QVariantMap cle{{u"id"_s, *_userId}};
         const QueryResult r =
@@ -189,20 +205,27 @@ Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &no
             return Resultat::echec(u"Utilisateur introuvable"_s);
         if (!_verifierMdp(actuel, RowReader::text(r.first(), u"mot_de_passe"_s)))
             return Resultat::echec(u"Mot de passe actuel incorrect"_s);
-        _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
-                  {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
+        _enregistrerMotDePasse(nouveau);
         return Resultat::ok(u"Mot de passe modifié"_s);
     } catch (const std::exception &e) {
         return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
     }
 }
 
+void AuthService::_enregistrerMotDePasse(const QString &nouveau) {
+    // A password of one's own: the account no longer has to change it.
+    _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash, changement_mdp_requis = 0 "
+              u"WHERE id = :id"_s,
+              {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
+}
+
 Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
     if (!_userId)
         return Resultat::echec(u"Non connecté"_s);
+    if (const auto refus = refusNouveauMotDePasse(nouveau))
+        return Resultat::echec(*refus);
     try {
-        _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash WHERE id = :id"_s,
-                  {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
+        _enregistrerMotDePasse(nouveau);
     } catch (const std::exception &e) {
         return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
     }
@@ -215,7 +238,8 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
     _dernierMessageSuperAdmin.clear();
     try {
         const QueryResult r = _db.query(
-            u"SELECT id, mot_de_passe, tentatives_echouees, verrouille_jusqu_a "
+            u"SELECT id, mot_de_passe, tentatives_echouees, verrouille_jusqu_a, "
+            u"changement_mdp_requis "
             u"FROM utilisateurs WHERE login = :login AND role = 'super_admin' AND actif = 1 "
             u"LIMIT 1"_s,
             {{u"login"_s, login}});
@@ -232,9 +256,16 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
             _dernierMessageSuperAdmin = *verrou;
             return false;
         }
-        if (!_verifierMdp(motDePasse, RowReader::text(row, u"mot_de_passe"_s))) {
+        const QString hash = RowReader::text(row, u"mot_de_passe"_s);
+        if (!_verifierMdp(motDePasse, hash)) {
             _dernierMessageSuperAdmin =
                 _compterEchec(id, maintenant) ? kTropDeTentatives : kSuperAdminRefuse;
+            return false;
+        }
+        // A first password is known to whoever set the installation up or read its
+        // files: only a password the account chose itself may replace the database.
+        if (_estMarqueur(hash) || RowReader::integer(row, u"changement_mdp_requis"_s) != 0) {
+            _dernierMessageSuperAdmin = kSuperAdminSansMdpPersonnel;
             return false;
         }
         if (RowReader::integer(row, u"tentatives_echouees"_s) > 0)

@@ -39,7 +39,7 @@ public:
     const std::optional<QString> &caisseNom() const { return _caisseNom; }
     // The user's own module ids and action codes; empty means the role's defaults.
     const QList<int> &permissions() const { return _permissions; }
-    // Signed in on an account whose password was never set: a new one must be chosen.
+    // Signed in on an account still holding a first password: its own must be chosen.
     bool changementMdpRequis() const { return _changementMdpRequis; }
 
     // The sign-in; the screen passes the login trimmed and the password as typed.
@@ -47,12 +47,17 @@ public:
     void deconnecter();
     // The signed-in user's own change; no failure counting.
     Resultat changerMotDePasse(const QString &actuel, const QString &nouveau);
-    // The change required after signing in with the fallback password.
+    // The change required after signing in with a first password (the fallback password
+    // of a marker account, or one handed out by the set-up).
     Resultat forcerChangementMdp(const QString &nouveau);
+    // Why a new password is refused by both changes above (too short, or the fallback
+    // password in any letter case); none when it is acceptable.
+    std::optional<QString> refusNouveauMotDePasse(const QString &nouveau) const;
 
-    // True for an active super administrator's login and password. Failures count towards
-    // the same lock as sign-ins; the sign-in state is left alone. On false,
-    // dernierMessageSuperAdmin() says why in words the restore dialog can show.
+    // True for an active super administrator's login and password, once the account has
+    // chosen its own password. Failures count towards the same lock as sign-ins; the
+    // sign-in state is left alone. On false, dernierMessageSuperAdmin() says why in words
+    // the restore dialog can show.
     bool verifierSuperAdmin(const QString &login, const QString &motDePasse);
     const QString &dernierMessageSuperAdmin() const { return _dernierMessageSuperAdmin; }
 
@@ -69,6 +74,8 @@ signals:
 private:
     bool _estMarqueur(const QString &hash) const;
     bool _verifierMdp(const QString &motDePasse, const QString &hash) const;
+    // Stores the signed-in user's new password; throws on a database failure.
+    void _enregistrerMotDePasse(const QString &nouveau);
     QDateTime _maintenant() const;
     // The refusal message while the account's lock lies ahead, else none.
     std::optional<QString> _messageVerrou(const QVariant &verrouJusqua,

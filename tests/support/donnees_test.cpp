@@ -52,7 +52,8 @@ int utilisateur(const UtilisateurTest &u) {
                               : u.login;
     return inserer(
         u"INSERT INTO utilisateurs (login, nom, prenom, role, mot_de_passe, permissions, "
-        "caisse_id, actif) VALUES (:login, :nom, :prenom, :role, :mdp, :perm, :caisse, :actif)"_s,
+        "caisse_id, actif, changement_mdp_requis) VALUES (:login, :nom, :prenom, :role, :mdp, "
+        ":perm, :caisse, :actif, :changer)"_s,
         {{u"login"_s, login},
          {u"nom"_s, u.nom},
          {u"prenom"_s, u.prenom},
@@ -60,7 +61,8 @@ int utilisateur(const UtilisateurTest &u) {
          {u"mdp"_s, u.hashMotDePasse},
          {u"perm"_s, ouNul(u.permissions)},
          {u"caisse"_s, ouNul(u.caisseId)},
-         {u"actif"_s, u.actif ? 1 : 0}});
+         {u"actif"_s, u.actif ? 1 : 0},
+         {u"changer"_s, u.changementMdpRequis ? 1 : 0}});
 }
 
 int caisse(const CaisseTest &c) {

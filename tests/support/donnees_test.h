@@ -43,6 +43,8 @@ struct UtilisateurTest {
     std::optional<QString> permissions{};
     std::optional<int> caisseId{};
     bool actif = true;
+    // A first password handed out by the set-up: to be changed at the first sign-in.
+    bool changementMdpRequis = false;
 };
 
 struct CaisseTest {

@@ -14,13 +14,11 @@ InstallationSettings InstallationSettings::load(const QString &file) {
     bool ok = false;
     const int port = ini.value(QStringLiteral("db_port")).toString().trimmed().toInt(&ok);
     s.dbPort = ok && port > 0 && port < 65536 ? port : 3306;
-    s.dbDefaultPassword =
-        ini.value(QStringLiteral("db_default_password"), QStringLiteral("MirthPal@Venku6281%"))
-            .toString();
-    s.markerHash =
-        ini.value(QStringLiteral("marker_hash"), QStringLiteral("$2y$10$driftcanvas")).toString();
-    s.fallbackPassword =
-        ini.value(QStringLiteral("fallback_password"), QStringLiteral("vorbe")).toString();
+    // No built-in value: one shared by every build would open every installation. The
+    // set-up writes the marker and the fallback password, different on each installation.
+    s.dbDefaultPassword = ini.value(QStringLiteral("db_default_password")).toString();
+    s.markerHash = ini.value(QStringLiteral("marker_hash")).toString();
+    s.fallbackPassword = ini.value(QStringLiteral("fallback_password")).toString();
     const auto texte = [&ini](const char *cle, const QString &defaut = QString()) {
         return ini.value(QLatin1String(cle), defaut).toString().trimmed();
     };

@@ -3,14 +3,17 @@
 #include <QString>
 
 // Values that a build must not carry as constants: read from
-// <root>/config/installation.ini, with the shop's usual values as defaults.
+// <root>/config/installation.ini, with the shop's usual values as defaults where a shared
+// value is harmless. The database password, the marker and the fallback password have none:
+// absent means not set.
 struct InstallationSettings {
     int dbPort = 3306;
     QString dbDefaultPassword; // used while the secret store holds no application password
-    QString markerHash;        // stored for an account whose password was never set
-    QString fallbackPassword;  // the only password such an account accepts
-    // The login of the administrator account the set-up creates; the manual shows it
-    // with the fallback password, which is the first password of that account.
+    // Stored for an account whose password was never set; empty: no account is such.
+    QString markerHash;
+    QString fallbackPassword; // the only password such an account accepts
+    // The login of the administrator account the set-up creates; the manual shows it, and
+    // to administrators the fallback password, which is the first password of that account.
     QString premierLogin;
     // The maker's version document for the update check; empty: no address configured.
     QString adresseVerificationMaj;

@@ -1,5 +1,7 @@
 #include "manuel_data.h"
 
+#include "core/utils/installation_settings.h"
+
 namespace {
 
 // The identifier and password are installation settings: Markdown marks in them must
@@ -16,7 +18,7 @@ QString echapper(const QString &texte) {
 
 const char *const kPriseEnMain = R"md(### Première connexion
 
-Identifiants initiaux : **%1** / **%2**. Un changement de mot de passe
+Identifiants initiaux : **%1** / %2. Un changement de mot de passe
 est imposé dès la première connexion.
 
 Le nouveau mot de passe est saisi deux fois ; tant qu'il n'est pas
@@ -331,10 +333,13 @@ QString texte(const char *markdown) {
 
 } // namespace
 
-QList<ManuelSection> ManuelData::sections(const QString &identifiant, const QString &motDePasse) {
+QList<ManuelSection> ManuelData::sections(const QString &identifiant,
+                                          const std::optional<QString> &motDePasse) {
+    const QString mdp = motDePasse
+                            ? QStringLiteral("**") + echapper(*motDePasse) + QStringLiteral("**")
+                            : QStringLiteral("*demandez-le à un administrateur*");
     return {
-        {QStringLiteral("Prise en main"),
-         texte(kPriseEnMain).arg(echapper(identifiant), echapper(motDePasse))},
+        {QStringLiteral("Prise en main"), texte(kPriseEnMain).arg(echapper(identifiant), mdp)},
         {QStringLiteral("Gestion de Vente"), texte(kVente)},
         {QStringLiteral("Gestion Fournisseur"), texte(kFournisseur)},
         {QStringLiteral("Stock"), texte(kStock)},
@@ -344,4 +349,16 @@ QList<ManuelSection> ManuelData::sections(const QString &identifiant, const QStr
         {QStringLiteral("Données & Sauvegarde"), texte(kDonnees)},
         {QStringLiteral("Paramètres"), texte(kParametres)},
     };
+}
+
+QList<ManuelSection> ManuelData::sectionsPour(const InstallationSettings &installation,
+                                              const std::optional<QString> &role) {
+    // Every signed-in user opens the manual; the first password opens the first
+    // administrator's account, so only administrators read it.
+    const QString r = role.value_or(QString()).toLower();
+    const bool administrateur = r == QStringLiteral("super_admin") || r == QStringLiteral("admin");
+    std::optional<QString> motDePasse;
+    if (administrateur && !installation.fallbackPassword.isEmpty())
+        motDePasse = installation.fallbackPassword;
+    return sections(installation.premierLogin, motDePasse);
 }

@@ -202,10 +202,10 @@ QList<EntreePage> construire() {
                          PlatformRegistry::instance().urlLauncher());
                  }),
         pageAide(kAutres, "ManuelScreen",
-                 [](const ContextePage &) -> QWidget * {
-                     const InstallationSettings installation = InstallationSettings::load();
-                     return new ManuelScreen(ManuelData::sections(installation.premierLogin,
-                                                                  installation.fallbackPassword));
+                 [](const ContextePage &c) -> QWidget * {
+                     return new ManuelScreen(ManuelData::sectionsPour(
+                         InstallationSettings::load(),
+                         c.services.auth ? c.services.auth->role() : std::nullopt));
                  }),
         EntreePage{Page::Transferts, kAutres, QStringLiteral("TransfertsScreen"),
                    QStringLiteral("nav_14_{g}"), true, CadrePage::zoneEntiere(),
