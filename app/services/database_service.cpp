@@ -47,6 +47,8 @@ DatabaseService::DatabaseService() {
     _parametres.port = s.dbPort;
 }
 
+DatabaseService::~DatabaseService() = default;
+
 void DatabaseService::setParametres(const ParametresConnexion &parametres) {
     _parametres = parametres;
     _hote = parametres.hote;

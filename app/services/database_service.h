@@ -19,6 +19,11 @@
 class DatabaseService : public ReglageServeur {
     Q_OBJECT
 public:
+    // One connection to the server, with the installation's port and default password; a
+    // workstation's program has one, tests one per simulated workstation.
+    DatabaseService();
+    ~DatabaseService() override;
+
     static DatabaseService &instance();
 
     // Takes the stored application password (when given and not empty), reads the host
@@ -70,8 +75,6 @@ public:
     void setParametres(const ParametresConnexion &parametres);
 
 private:
-    DatabaseService();
-
     void _connecter();
     void _purgerOperations(Connexion &cx);
     Connexion &_connexionActive();
