@@ -57,6 +57,7 @@ private slots:
 
     void ecriture_data() {
         QTest::addColumn<CasDroit>("cas");
+        bool aucun = true;
         for (const auto &liste :
              {casDroitsVentes, casDroitsComptes, casDroitsCaisse, casDroitsStock,
               casDroitsFournisseurs, casDroitsTransferts, casDroitsParametres, casDroitsDonnees})
