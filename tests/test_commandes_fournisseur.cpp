@@ -299,7 +299,7 @@ private slots:
             message = messageSnack(form);
         };
         action(*ecr, id, u"Réceptionner"_s)->click();
-        QCOMPARE(message, u"Erreur lors de la réception. Vérifiez la connexion MySQL."_s);
+        QCOMPARE(message, u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
         QCOMPARE(stock(p), 5.0);
         QCOMPARE(solde(f), 0.0);
     }

@@ -219,6 +219,7 @@ void DetailFournisseur::_dialogDebit() {
             return r.onTransaction(u"debit"_s, montant, motif, {});
         },
         window());
+    d.raisonEchec = r.raisonEchec;
     r.executer(d);
 }
 
@@ -230,6 +231,7 @@ void DetailFournisseur::_dialogPaiement() {
             return r.onTransaction(u"paiement"_s, montant, motif, retours);
         },
         window());
+    d.raisonEchec = r.raisonEchec;
     r.executer(d);
 }
 
