@@ -299,7 +299,7 @@ ResultatAnnulation HistoriqueVenteService::annulerVente(int venteId, int userId)
         });
     // Separate from the cancellation, which stands whatever happens here.
     if (r.succes && affinite)
-        AffiniteService(_db).nettoyerSoldes();
+        AffiniteService::nettoyerSoldes(_db);
     return r;
 }
 

@@ -144,4 +144,11 @@ void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif) 
         reference(cx, ref, *id, actif);
 }
 
+QDate dateOperationDepuis(const QDate &date, const QDate &debut, const QString &libelle) {
+    dateOperation(date, libelle);
+    if (date < debut)
+        throw SaisieRefusee(libelle + QStringLiteral(" hors limites."));
+    return date;
+}
+
 } // namespace ValeursSaisies

@@ -68,4 +68,9 @@ void reference(Connexion &cx, Reference ref, int id, bool actif = false);
 // The same for an optional reference: none passes.
 void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif = false);
 
+// The date of an operation whose form offers no day before `debut`: from `debut` to tomorrow
+// ("Date hors limites.").
+QDate dateOperationDepuis(const QDate &date, const QDate &debut,
+                          const QString &libelle = QStringLiteral("Date"));
+
 } // namespace ValeursSaisies
