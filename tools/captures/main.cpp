@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ struct Format {
     int largeur;
     int hauteur;
 };
-const QList<Format> kFormats{{900, 600}, {1280, 800}, {1600, 900}};
+const QList<Format> kFormats{{900, 600}, {1280, 720}, {1366, 768}, {1600, 900}};
 
 void chargerDonnees() {
     QFile f(QStringLiteral(KORVANEL_JEU_DE_DONNEES));
@@ -212,7 +213,7 @@ private:
     }
 
     void prendre(const QString &nom, const std::function<QImage()> &prise) {
-        if (!_filtre.isEmpty() && !nom.contains(_filtre))
+        if (!_filtre.isEmpty() && !nom.contains(QRegularExpression(_filtre)))
             return;
         const QImage image = prise();
         _atelier.enregistrer(nom, image);

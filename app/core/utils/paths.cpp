@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace Paths {
 
@@ -34,6 +35,10 @@ QString credsHandOverFile() {
 }
 QString installationSettingsFile() {
     return configDir() + QStringLiteral("/installation.ini");
+}
+QString ancienneBase() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/BD KORVANEL/Données/DONNEES KORVANEL.accdb");
 }
 
 } // namespace Paths

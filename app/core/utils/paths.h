@@ -14,4 +14,7 @@ QString migrationsDir();
 QString mysqlBinDir();
 QString credsHandOverFile();        // <root>/config/db_creds.json
 QString installationSettingsFile(); // <root>/config/installation.ini
+// Where the former version's Access database is first looked for: its usual folder and
+// file name, under the user's documents folder.
+QString ancienneBase();
 } // namespace Paths

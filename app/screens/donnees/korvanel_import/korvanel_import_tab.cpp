@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/installation_settings.h"
+#include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/elements_donnees.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,7 +163,7 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
 KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget *parent)
     : QWidget(parent), _interactions(interactions),
       _service(std::make_unique<KorvanelImportService>(DatabaseService::instance())),
-      _chemin(u"C:\\BD KORVANEL\\Données\\DONNEES KORVANEL.accdb"_s) {
+      _chemin(Paths::ancienneBase()) {
     setObjectName(u"KorvanelImportTab"_s);
     const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
@@ -338,7 +340,7 @@ KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget 
 KorvanelImportTab::~KorvanelImportTab() = default;
 
 void KorvanelImportTab::majAffichage() {
-    _libelleChemin->setComplet(_chemin);
+    _libelleChemin->setComplet(QDir::toNativeSeparators(_chemin));
     _boutonAnalyser->setBusy(_analyseEnCours, u"Analyse…"_s);
     _boiteErreur->setVisible(_erreur.has_value());
     _boiteErreur->setText(_erreur.value_or(QString()));
