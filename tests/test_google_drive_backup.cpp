@@ -14,6 +14,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -197,9 +199,10 @@ private slots:
         QTest::addColumn<QString>("attendu");
         QTest::newRow("refused") << "refus"
                                  << "Connexion Google échouée : accès refusé (access_denied)";
-        QTest::newRow("wrong state")
+        // Ignored as any foreign request: nothing else comes before the time-out.
+        QTest::newRow("wrong state only")
             << "etat"
-            << "Connexion Google échouée : réponse du navigateur non reconnue";
+            << "Connexion Google échouée : délai dépassé, aucune réponse du navigateur";
         QTest::newRow("no refresh token") << "sans"
                                           << "Google n'a pas renvoyé de jeton de renouvellement.";
         QTest::newRow("abandoned") << "muet"
@@ -217,6 +220,43 @@ private slots:
         QCOMPARE(message(), attendu);
         QVERIFY(!drive->connecte());
         QVERIFY(!coffre().valeurs.contains(QStringLiteral("gdrive_refresh_token")));
+    }
+
+    // Requests that reach the loopback listener without the consent's state (another page or
+    // program on this machine) are answered with a page saying they are ignored; the consent
+    // waits on and ends with the browser's own answer.
+    void foreignRequestsToTheListenerAreIgnored() {
+        navigateur->suivre = false;
+        bool fini = false, ok = false;
+        drive->connecter([&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QTRY_COMPARE(navigateur->ouvertes.size(), 1);
+        const QUrl consentement = navigateur->ouvertes.first();
+        const QUrl retour(QUrlQuery(consentement)
+                              .queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QNetworkAccessManager reseau;
+        const auto demander = [&](const QUrl &url) {
+            std::unique_ptr<QNetworkReply> r(reseau.get(QNetworkRequest(url)));
+            if (!QTest::qWaitFor([&] { return r->isFinished(); }, 10000))
+                qFatal("no answer from the listener");
+            return QString::fromUtf8(r->readAll());
+        };
+        for (const char *requete :
+             {"code=code%2F77&state=autre", "error=access_denied&state=autre", "code=x"}) {
+            QUrl intrus(retour);
+            intrus.setQuery(QString::fromLatin1(requete));
+            QVERIFY2(demander(intrus).contains(QStringLiteral("elle est ignorée")), requete);
+        }
+        QTest::qWait(100);
+        QVERIFY(!fini);
+        QVERIFY(serveur->requetesVers(QStringLiteral("/token")).isEmpty());
+
+        QVERIFY(demander(consentement).contains(QStringLiteral("autorisation reçue")));
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 10000));
+        QVERIFY2(ok, qPrintable(message()));
+        QVERIFY(drive->connecte());
     }
 
     void onlyAdministratorsConnectDisconnectAndDesignate() {
