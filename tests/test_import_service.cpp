@@ -218,8 +218,64 @@ private slots:
         QCOMPARE(colonne(u"SELECT CONCAT_WS('|', id > 12, nom, prix_achat, stock_actuel) "
                          "FROM tarifs ORDER BY id"_s),
                  (QStringList{u"0|Castel|4500.50|7.000"_s, u"1|Castel|0.00|0.000"_s}));
-        QCOMPARE(LecteurXlsx::premiereFeuille(chemin).at(2),
-                 (QStringList{QString(), QString(), QString()}));
+        QVERIFY(LecteurXlsx::premiereFeuille(chemin).at(2).isEmpty()); // its one cell is empty
+    }
+
+    // A cell far to the right and a row far down cost only themselves.
+    void classeurClairseme() {
+        const QString chemin = dossier.filePath(u"loin.xlsx"_s);
+        ClasseurXlsx::ecrire(
+            chemin,
+            {u"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>Notes</t></is></c></row>"
+             "<row r=\"1000000\"><c r=\"XFD1000000\" t=\"inlineStr\"><is><t>loin</t></is></c>"
+             "<c r=\"A1000000\" t=\"inlineStr\"><is><t>Brasseries</t></is></c></row>"_s},
+            {});
+        const QList<LecteurXlsx::Ligne> lignes = LecteurXlsx::premiereFeuille(chemin);
+        QCOMPARE(lignes.size(), 2);
+        QCOMPARE(lignes.at(1), (LecteurXlsx::Ligne{{16383, u"loin"_s}, {0, u"Brasseries"_s}}));
+        const ImportResult r = service.importerFournisseurs(chemin);
+        QCOMPARE(r.erreurs, QStringList());
+        QCOMPARE(r.inseres, 1);
+        QCOMPARE(colonne(u"SELECT CONCAT(nom, '|', notes) FROM fournisseurs"_s),
+                 QStringList{u"Brasseries|loin"_s});
+    }
+
+    // A few kilobytes of zip that inflate far beyond what a list of customers needs, or a
+    // sheet past a spreadsheet's own bounds, are refused before they are held in memory.
+    void classeurHorsLimites_data() {
+        QTest::addColumn<QByteArray>("donnees"); // of <sheetData>
+        QTest::addColumn<qint64>("tailleAnnoncee");
+        QTest::addColumn<QString>("erreur");
+        const QByteArray enorme =
+            QByteArray("<row><c><v>1</v></c></row>").repeated(65 * 1024 * 1024 / 26 + 1);
+        QTest::newRow("part past 64 MiB") << enorme << qint64(-1)
+                                          << u"classeur trop volumineux (xl/worksheets/sheet1.xml "
+                                             "dépasse 64 Mio une fois décompressé)"_s;
+        QTest::newRow("part claiming less than it holds")
+            << enorme << qint64(4096) << u"classeur endommagé (xl/worksheets/sheet1.xml)"_s;
+        const QString tropDeLignes = u"feuille trop grande (plus de 1 048 576 lignes)"_s;
+        QTest::newRow("row 1,048,577")
+            << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>") << qint64(-1) << tropDeLignes;
+        QTest::newRow("1,048,577 rows")
+            << QByteArray("<row/>").repeated(1048577) << qint64(-1) << tropDeLignes;
+        QTest::newRow("column past XFD") << QByteArray("<row><c r=\"XFE1\"><v>1</v></c></row>")
+                                         << qint64(-1) << u"référence de cellule invalide (XFE1)"_s;
+        QTest::newRow("cell past the last row")
+            << QByteArray("<row><c r=\"A1048577\"><v>1</v></c></row>") << qint64(-1)
+            << u"référence de cellule invalide (A1048577)"_s;
+    }
+    void classeurHorsLimites() {
+        QFETCH(QByteArray, donnees);
+        QFETCH(qint64, tailleAnnoncee);
+        QFETCH(QString, erreur);
+        const QString chemin =
+            dossier.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".xlsx"_s);
+        ClasseurXlsx::ecrireFeuilleBrute(chemin, donnees, tailleAnnoncee);
+        QVERIFY(QFileInfo(chemin).size() < 1024 * 1024);
+        const ImportResult r = service.importerClients(chemin);
+        QCOMPARE(r.erreurs, QStringList{u"Impossible de lire le fichier : "_s + erreur});
+        QCOMPARE(r.inseres, 0);
     }
 
     void colonnesXlsx_data() {

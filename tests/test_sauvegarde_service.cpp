@@ -2,6 +2,7 @@
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
+#include "support/empreinte_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -242,22 +243,133 @@ private slots:
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
         EmplacementsSauvegarde e = emplacements();
-        e.client = faux(QStringLiteral("client-lent"), "exec sleep 30");
+        e.client = faux(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
         SauvegardeService s(&credentials, e);
         bool fini = false, ok = true;
-        s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
-            ok = r;
-            fini = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(s.restaurationEnCours(), 30000);
-        QTest::qWait(300);
+        const auto lancer = [&] {
+            fini = false;
+            ok = true;
+            s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
+                ok = r;
+                fini = true;
+            });
+        };
+
+        // Cancelled while the file is checked: nothing else starts, not even the safety copy.
+        lancer();
+        QVERIFY(s.restaurationEnCours());
         s.annuler();
         QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
         QVERIFY(!ok);
         QCOMPARE(s.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Restauration annulée.")));
-        QVERIFY(journal().contains(QStringLiteral("Restauration annulée par l'utilisateur")));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
+
+        // Cancelled while the client loads it.
+        lancer();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.client + QStringLiteral(".lance")), 30000);
+        QVERIFY(s.restaurationEnCours());
+        s.annuler();
+        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
+        QVERIFY(!ok);
+        QCOMPARE(s.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
+        QCOMPARE(journal().count(QStringLiteral("Restauration annulée par l'utilisateur")), 2);
         QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
+    }
+
+    // A file holding what no backup holds is refused before anything of it runs: no shell,
+    // no other file, no local file read for the server, not one of its statements applied
+    // (those before the line included), not even the safety copy made.
+    void craftedDumpChangesNothing_data() {
+        QTest::addColumn<QByteArray>("piege"); // the dump's third line
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("shell") << QByteArray("\\! touch TEMOIN")
+                               << QStringLiteral("contient la commande « \\! » du client SQL");
+        QTest::newRow("shell, named") << QByteArray("system touch TEMOIN")
+                                      << QStringLiteral("contient la commande « system » du "
+                                                        "client SQL");
+        QTest::newRow("output file") << QByteArray("\\T TEMOIN")
+                                     << QStringLiteral("contient la commande « \\T » du client "
+                                                       "SQL");
+        QTest::newRow("other file") << QByteArray("\\. AUTRE")
+                                    << QStringLiteral("contient la commande « \\. » du client "
+                                                      "SQL");
+        QTest::newRow("local file")
+            << QByteArray("LOAD DATA LOCAL INFILE 'SECRET' INTO TABLE tarifs (nom);")
+            << QStringLiteral("demande le chargement d'un fichier (LOAD DATA … INFILE)");
+        QTest::newRow("quotes read otherwise")
+            << QByteArray("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; \\! touch "
+                          "TEMOIN\nSELECT '';")
+            << QStringLiteral("change le mode SQL de la session d'une façon qui ne peut pas "
+                              "être vérifiée");
+    }
+    void craftedDumpChangesNothing() {
+        QFETCH(QByteArray, piege);
+        QFETCH(QString, raison);
+        DatabaseService &db = DatabaseService::instance();
+        db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', "
+                                "12), ('Eau 1,5L', 3)"));
+        db.query(QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
+                                "quantite, motif) VALUES (1, 'entree', 12, 'Réception')"));
+        const QStringList tables{QStringLiteral("SELECT * FROM tarifs"),
+                                 QStringLiteral("SELECT * FROM mouvements_stock")};
+        const QString avant = empreinteTables(tables);
+        const QString temoin = racine->filePath(QStringLiteral("temoin"));
+        ecrire(racine->filePath(QStringLiteral("autre.sql")), "DROP TABLE tarifs;\n");
+        ecrire(racine->filePath(QStringLiteral("secret.txt")), "Volé\n");
+        piege.replace("TEMOIN", temoin.toUtf8())
+            .replace("AUTRE", racine->filePath(QStringLiteral("autre.sql")).toUtf8())
+            .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8());
+        const QString chemin = racine->filePath(QStringLiteral("piege.sql"));
+        ecrire(chemin, "UPDATE tarifs SET stock_actuel = 0;\nDELETE FROM tarifs WHERE id = 2;\n" +
+                           piege + "\nDROP TABLE mouvements_stock;\n");
+
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY(!restaurer(s, chemin));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration refusée : le fichier ") + raison +
+                     QStringLiteral(" (ligne 3). Rien n'a été modifié."));
+        QCOMPARE(empreinteTables(tables), avant);
+        QVERIFY(!QFileInfo::exists(temoin));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        QVERIFY(journal().last().startsWith(
+            QStringLiteral("Restauration refusée, fichier non conforme: ") + chemin));
+    }
+
+    // The scripts replayed after a restore go through the client's sandbox too: a client
+    // command or a local file there is refused, and the refusal fails the replay.
+    void replayRunsInTheSandbox_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("erreur"); // in the log
+        QTest::newRow("shell") << QByteArray("\\! touch TEMOIN\n")
+                               << QStringLiteral(
+                                      "ERROR at line 1: Not allowed in the sandbox mode");
+        QTest::newRow("local file")
+            << QByteArray("LOAD DATA LOCAL INFILE 'SECRET' INTO TABLE tarifs (nom);\n")
+            << QStringLiteral("ERROR 4166");
+    }
+    void replayRunsInTheSandbox() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, erreur);
+        const QString temoin = racine->filePath(QStringLiteral("temoin"));
+        ecrire(racine->filePath(QStringLiteral("secret.txt")), "Volé\n");
+        ecrire(racine->filePath(QStringLiteral("migrations/migration_v30.sql")),
+               script.replace("TEMOIN", temoin.toUtf8())
+                   .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8()));
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;\n");
+        SauvegardeService s(&credentials, emplacements());
+        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
+                                "(migration v30) — contactez le support avant d'utiliser "
+                                "l'application."));
+        QVERIFY(!QFileInfo::exists(temoin));
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+        QVERIFY2(journal().last().startsWith(QStringLiteral("ERREUR rattrapage migration v30: ")),
+                 qPrintable(journal().last()));
+        QVERIFY2(journal().last().contains(erreur), qPrintable(journal().last()));
     }
 
     void safetyDumpFailureRefusesTheRestore() {

@@ -35,6 +35,9 @@ struct EnvironnementDrive {
     int delaiConsentementMs = 5 * 60 * 1000;
     // Where the dump that gets uploaded is written; under the backups folder when empty.
     QString fichierEnvoi;
+    // The most a downloaded backup may hold once inflated; Gzip::limiteSortie of the
+    // temporary folder when 0.
+    qint64 limiteDecompression = 0;
 };
 
 // One compressed copy of the whole database on the shop's cloud drive, sent from the master

@@ -208,21 +208,23 @@ void GoogleDriveBackupService::_executerMiseAJour(ClientDrive *client,
 
 void GoogleDriveBackupService::restaurerTelechargement(const QByteArray &gz,
                                                        std::function<void(bool)> fini) {
-    QString erreur;
-    const std::optional<QByteArray> sql = Gzip::decompresser(gz, &erreur);
-    if (!sql) {
-        _dernierMessage = QStringLiteral("Mise à jour échouée : ") + erreur;
-        fini(false);
-        return;
-    }
     // A private file (owner-only, unguessable name), gone on every path: it holds the whole
-    // database, password hashes included.
+    // database, password hashes included. The backup is inflated straight into it, and no
+    // further than the limit: a small download may stand for far more than the disk holds.
     auto fichier = std::make_shared<QTemporaryFile>(
         QDir::tempPath() + QStringLiteral("/korvanel_drive_telechargement_XXXXXX.sql"));
-    if (!fichier->open() || fichier->write(*sql) != sql->size() || !fichier->flush()) {
-        _dernierMessage = QStringLiteral("Mise à jour échouée : écriture du fichier temporaire "
-                                         "impossible (") +
-                          fichier->errorString() + QStringLiteral(")");
+    const qint64 limite = _env.limiteDecompression > 0 ? _env.limiteDecompression
+                                                       : Gzip::limiteSortie(QDir::tempPath());
+    QString erreur;
+    if (!fichier->open()) {
+        erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
+                 fichier->errorString() + QStringLiteral(")");
+    } else if (Gzip::decompresserVers(gz, *fichier, limite, &erreur) && !fichier->flush()) {
+        erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
+                 fichier->errorString() + QStringLiteral(")");
+    }
+    if (!erreur.isEmpty()) {
+        _dernierMessage = QStringLiteral("Mise à jour échouée : ") + erreur;
         fichier->remove();
         fini(false);
         return;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,20 +27,31 @@ struct Champ {
     QString parDefaut{};
 };
 
+// The column each title is read from: a title written twice is read from its later column.
+QHash<QString, qsizetype> colonnesDesTitres(const QList<std::pair<qsizetype, QString>> &entete) {
+    QHash<QString, qsizetype> colonnes;
+    for (const auto &[colonne, titre] : entete)
+        colonnes.insert(titre, colonne);
+    return colonnes;
+}
+
+// A row keeps the cells under a title, each under its title; cells a row leaves out read as
+// empty. Each row costs its own cells, however wide the header is.
 QList<ImportService::Ligne> lignesDe(const QList<QStringList> &records) {
     QList<ImportService::Ligne> lignes;
     if (records.size() < 2)
         return lignes;
-    QStringList entete;
-    for (const QString &t : records.first())
-        entete << t.trimmed();
+    QList<std::pair<qsizetype, QString>> entete;
+    for (qsizetype i = 0; i < records.first().size(); ++i)
+        entete.append({i, records.first().at(i).trimmed()});
+    const QHash<QString, qsizetype> colonnes = colonnesDesTitres(entete);
     lignes.reserve(records.size() - 1);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList &cellules = records.at(r);
         ImportService::Ligne ligne;
-        // The later of two equal titles wins.
-        for (qsizetype i = 0; i < entete.size(); ++i)
-            ligne.insert(entete.at(i), cellules.value(i));
+        for (qsizetype i = 0; i < std::min(cellules.size(), entete.size()); ++i)
+            if (colonnes.value(entete.at(i).second) == i)
+                ligne.insert(entete.at(i).second, cellules.at(i));
         lignes << ligne;
     }
     return lignes;
@@ -108,21 +120,34 @@ QList<ImportService::Ligne> ImportService::_lireCsv(const QString &chemin) {
 }
 
 QList<ImportService::Ligne> ImportService::_lireExcel(const QString &chemin) {
-    QList<QStringList> records = LecteurXlsx::premiereFeuille(chemin);
+    const QList<LecteurXlsx::Ligne> records = LecteurXlsx::premiereFeuille(chemin);
+    QList<Ligne> lignes;
+    if (records.isEmpty())
+        return lignes;
+    // The header's titles by column; a column given twice keeps its later title.
+    QHash<qsizetype, QString> titres;
+    for (const auto &[colonne, texte] : records.first())
+        titres.insert(colonne, texte.trimmed());
+    QList<std::pair<qsizetype, QString>> entete;
+    for (auto it = titres.cbegin(); it != titres.cend(); ++it)
+        entete.append({it.key(), it.value()});
+    std::sort(entete.begin(), entete.end());
+    const QHash<QString, qsizetype> colonnes = colonnesDesTitres(entete);
     // Cells are trimmed; a row whose cells are all empty is not read.
-    QList<QStringList> gardes;
-    gardes.reserve(records.size());
-    for (qsizetype r = 0; r < records.size(); ++r) {
-        QStringList &cellules = records[r];
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        Ligne ligne;
         bool vide = true;
-        for (QString &c : cellules) {
-            c = c.trimmed();
-            vide = vide && c.isEmpty();
+        for (const auto &[colonne, texte] : records.at(r)) {
+            const QString cellule = texte.trimmed();
+            vide = vide && cellule.isEmpty();
+            const auto titre = titres.constFind(colonne);
+            if (titre != titres.cend() && colonnes.value(*titre) == colonne)
+                ligne.insert(*titre, cellule);
         }
-        if (r == 0 || !vide)
-            gardes << cellules;
+        if (!vide)
+            lignes << ligne;
     }
-    return lignesDe(gardes);
+    return lignes;
 }
 
 ImportResult ImportService::importer(const Table &table, const QString &chemin) {

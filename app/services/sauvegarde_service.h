@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CredentialsService;
@@ -55,6 +56,9 @@ public:
     // A dump into a file of another service's own, outside the listed backups and their
     // retention (its folder is made owner-only like the backups folder).
     void sauvegarderVers(const QString &chemin, std::function<void(std::optional<QString>)> fini);
+    // The file is read through first (AnalyseDump): one the database's client could read as
+    // more than SQL statements is refused before anything of it runs. The client then runs
+    // in its sandbox, without local-infile.
     void restaurer(const QString &chemin, std::function<void(bool)> fini = {});
     void definirIntervalle(const QString &cle);
     void annuler();
@@ -84,6 +88,12 @@ private:
     void _log(const QString &message) const;
     // The retention; `epargne` (the file just restored) is neither counted nor deleted.
     void nettoyer(const QString &epargne);
+    // Reads the whole file through AnalyseDump before anything of it runs, a few megabytes
+    // per turn of the event loop; `suite` gets false, with the message set and logged, when
+    // the file is refused, unreadable or the restore cancelled meanwhile.
+    void verifierDump(const QString &chemin, std::function<void(bool)> suite);
+    void poursuivreVerification();
+    void sauvegarderPuisCharger(const QString &chemin, std::function<void(bool)> fini);
     void charger(const QString &chemin, const QString &motDePasse, std::function<void(bool)> fini);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
@@ -100,4 +110,6 @@ private:
     bool _annulationDemandee = false;
     QString _intervalle = QStringLiteral("horaire");
     QTimer _timer;
+    struct Verification;
+    std::unique_ptr<Verification> _verification;
 };
