@@ -275,7 +275,7 @@ private slots:
         SessionTest::ouvrir(auth, {.nom = u"Kouassi"_s, .prenom = u"Ama"_s, .role = u"gerant"_s});
         ParametresService parametres(db());
         RapportJournalierService service(db());
-        CaisseService caisse(db());
+        CaisseService caisse(db(), auth);
         RapportJournalierTab tab(service, caisse, parametres, auth);
         QVERIFY(!tab.boutonPdf()->isVisibleTo(&tab));
         tab._charger();

@@ -2,11 +2,13 @@
 // locks and unlocks their register, as a closing does: stock, balances and packaging
 // come out exact, the journal chains, and no sale is stored while the lock is held.
 #include "models/caisse_verrouillee_exception.h"
+#include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -59,7 +61,8 @@ private slots:
         const int n = 200;
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         const int vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+        AuthService chef(DatabaseService::instance());
+        SessionTest::ouvrir(chef, {.nom = u"Chef"_s, .role = u"gerant"_s});
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         const int castel =
             DonneesTest::produit({.nom = u"Castel"_s, .stock = 10000, .emballageId = casier});
@@ -86,18 +89,18 @@ private slots:
             fini = true;
         });
 
-        CaisseService caisses(DatabaseService::instance());
+        CaisseService caisses(DatabaseService::instance(), chef);
         int arrets = 0;
         QStringList fautes;
         while (!fini) {
-            if (caisses.bloquerCaisse(c, chef).success) {
+            if (caisses.bloquerCaisse(c).success) {
                 ++arrets;
                 const int pendant = compter(u"folios"_s);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 const int apres = compter(u"folios"_s);
                 if (pendant != apres)
                     fautes << QString(u"%1 -> %2"_s).arg(pendant).arg(apres);
-                caisses.debloquerCaisse(c, chef);
+                caisses.debloquerCaisse(c);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
