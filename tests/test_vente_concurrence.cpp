@@ -27,15 +27,15 @@ struct Poste {
     QString erreur;
 };
 
-// One workstation's sales on its own connection, each in its own transaction; a sale
-// refused by the lock is tried again until `n` are stored.
-void vendre(const NouvelleVente &vente, int n, Poste &poste) {
+// One workstation's sales on its own connection, each in its own transaction, in the name
+// of `vendeur`; a sale refused by the lock is tried again until `n` are stored.
+void vendre(const NouvelleVente &vente, int vendeur, int n, Poste &poste) {
     try {
         auto cx = autrePoste();
         while (poste.vendues < n) {
             cx->query(u"START TRANSACTION"_s);
             try {
-                VenteService::enregistrer(*cx, vente);
+                VenteService::enregistrer(*cx, vente, vendeur);
                 cx->query(u"COMMIT"_s);
                 ++poste.vendues;
             } catch (const CaisseVerrouilleeException &) {
@@ -72,7 +72,6 @@ private slots:
         // On credit: 2 Castel and 1 water, 2 crates out and 1 back, 1 000 of deposit.
         NouvelleVente v;
         v.caisseId = c;
-        v.userId = vendeur;
         v.clientId = awa;
         v.mode = u"credit"_s;
         v.consignation = 1000;
@@ -81,8 +80,8 @@ private slots:
 
         Poste a, b;
         std::atomic<bool> fini = false;
-        std::thread ta([&] { vendre(v, n, a); });
-        std::thread tb([&] { vendre(v, n, b); });
+        std::thread ta([&] { vendre(v, vendeur, n, a); });
+        std::thread tb([&] { vendre(v, vendeur, n, b); });
         std::thread fin([&] {
             ta.join();
             tb.join();
