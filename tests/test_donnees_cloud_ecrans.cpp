@@ -70,9 +70,9 @@ private slots:
         serveur = std::make_unique<FauxServeurDrive>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance());
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
+        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         questions.clear();
         interactions = {};
         interactions.confirmer = [this](const DialogConfirmation::Question &q) {

@@ -106,11 +106,11 @@ private slots:
         navigateur = std::make_unique<NavigateurDeTest>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        sauvegarde = std::make_unique<SauvegardeService>(
-            &secrets->credentials, TestDatabase::emplacementsSauvegarde(racine->path()));
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance());
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
+        sauvegarde = std::make_unique<SauvegardeService>(
+            &secrets->credentials, TestDatabase::emplacementsSauvegarde(racine->path()));
+        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         heure = QDateTime(QDate(2026, 12, 13), QTime(20, 0));
         construire();
     }
@@ -194,7 +194,7 @@ private slots:
 
     void onlyAdministratorsConnectDisconnectAndDesignate() {
         coffre().valeurs.insert(QStringLiteral("gdrive_refresh_token"), QStringLiteral("rt-x"));
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth->deconnecter();
         SessionTest::connecter(*auth, {.role = QStringLiteral("gerant")});
         construire();
         QVERIFY(!connecter());

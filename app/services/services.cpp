@@ -37,7 +37,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
     : _db(db), _credentials(std::make_unique<CredentialsService>()),
       _auth(std::make_unique<AuthService>(db)),
       _sauvegarde(std::make_unique<SauvegardeService>(_credentials.get(), sauvegardes)),
-      _parametres(std::make_unique<ParametresService>(db)),
+      _parametres(std::make_unique<ParametresService>(db, *_auth)),
       _drive(std::make_unique<GoogleDriveBackupService>(*_sauvegarde, *_parametres, _auth.get())),
       _loginDonnees(std::make_unique<LoginDonneesService>(db)),
       _stock(std::make_unique<StockService>(db)),

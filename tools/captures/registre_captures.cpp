@@ -171,7 +171,8 @@ void vueGlobaleCaisses(Scene &s) {
         qFatal("captures: connexion de gerante refusée");
     // They outlive every capture: the tab holds them by reference.
     static CaisseService caisse(db);
-    static ParametresService parametres(db);
+    static AuthService lecteur(db);
+    static ParametresService parametres(db, lecteur);
     auto *l = new QVBoxLayout(d);
     l->addWidget(new EnCoursTab(caisse, parametres, *auth));
     QObject::connect(d, &QObject::destroyed, [] {
@@ -206,7 +207,8 @@ RecuVenteData recuExemple() {
     d.clientNom = u"Hôtel du Lac"_s;
     d.clientTel = u"97 55 44 33"_s;
     d.createdAt = QDateTime::currentDateTime();
-    d.cave = ParametresService(DatabaseService::instance()).getConfig();
+    AuthService lecteur(DatabaseService::instance());
+    d.cave = ParametresService(DatabaseService::instance(), lecteur).getConfig();
     d.caissier = u"Awa Diarra"_s;
     const QList<std::pair<QString, double>> boissons{
         {u"Castel 65cl"_s, 24}, {u"Flag 65cl"_s, 12}, {u"Coca-Cola 33cl"_s, 6}};
