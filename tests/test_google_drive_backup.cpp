@@ -48,8 +48,8 @@ class TestGoogleDriveBackup : public QObject {
         env.horloge = [this] { return heure; };
         env.nomHote = [] { return kHote; };
         env.delaiConsentementMs = 3000;
-        drive =
-            std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres, auth.get(), env);
+        drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
+                                                           DatabaseService::instance(), *auth, env);
     }
 
     void designer(const QString &hote) {
@@ -109,7 +109,8 @@ private slots:
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
         sauvegarde = std::make_unique<SauvegardeService>(
-            &secrets->credentials, TestDatabase::emplacementsSauvegarde(racine->path()));
+            &secrets->credentials, DatabaseService::instance(), *auth,
+            TestDatabase::emplacementsSauvegarde(racine->path()));
         parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         heure = QDateTime(QDate(2026, 12, 13), QTime(20, 0));
         construire();
@@ -387,6 +388,30 @@ private slots:
         QVERIFY(message().startsWith(QStringLiteral("Mise à jour échouée : ")));
         QVERIFY(!sauvegarde->restaurationEnCours());
         QVERIFY(sauvegarde->listeSauvegardes().isEmpty()); // no safety dump: nothing started
+    }
+
+    // The restore accounts and the update from them need the restore right of the account as
+    // stored: without it nothing is downloaded and the registry stays as it was.
+    void restoreAccountsNeedTheRestoreRight() {
+        const QString registre =
+            QStringLiteral(R"([{"email":"a@example.com","label":"A","refreshToken":"rt-a"}])");
+        coffre().valeurs.insert(QStringLiteral("gdrive_comptes_restauration"), registre);
+        serveur->jetonsValides.insert(QStringLiteral("rt-a"), QStringLiteral("a@example.com"));
+        auth->deconnecter();
+        SessionTest::connecter(
+            *auth, {.role = QStringLiteral("admin"), .permissions = QStringLiteral("[12,1201]")});
+        bool fini = false, ok = true;
+        drive->mettreAJourLesDonneesDepuisCompte(QStringLiteral("a@example.com"), [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QVERIFY(fini && !ok);
+        QCOMPARE(message(), QStringLiteral("Droit refusé : Restauration"));
+        QVERIFY(serveur->requetes.isEmpty());
+        drive->renommerCompteRestauration(QStringLiteral("a@example.com"), QStringLiteral("B"));
+        drive->supprimerCompteRestauration(QStringLiteral("a@example.com"));
+        QCOMPARE(coffre().valeurs.value(QStringLiteral("gdrive_comptes_restauration")), registre);
+        QVERIFY(sauvegarde->listeSauvegardes().isEmpty());
     }
 
     void disconnectRevokesTheToken() {
