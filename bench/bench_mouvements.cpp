@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
              "NOW() - INTERVAL seq * 150 SECOND FROM seq_1_to_200000"_s);
     AuthService auth(db);
     StockService service(db, auth);
-    ParametresService parametres(db);
+    ParametresService parametres(db, auth);
     const QList<StockProduit> produits = service.getData()->produits;
 
     QList<qint64> ouvertures;

@@ -55,8 +55,8 @@ class TestGoogleDriveBackup : public QObject {
         env.nomHote = [] { return kHote; };
         env.delaiConsentementMs = 3000;
         env.limiteDecompression = limiteDecompression;
-        drive =
-            std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres, auth.get(), env);
+        drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
+                                                           DatabaseService::instance(), *auth, env);
     }
 
     void designer(const QString &hote) {
@@ -115,11 +115,12 @@ private slots:
         navigateur = std::make_unique<NavigateurDeTest>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        sauvegarde = std::make_unique<SauvegardeService>(
-            &secrets->credentials, TestDatabase::emplacementsSauvegarde(racine->path()));
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance());
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
+        sauvegarde = std::make_unique<SauvegardeService>(
+            &secrets->credentials, DatabaseService::instance(), *auth,
+            TestDatabase::emplacementsSauvegarde(racine->path()));
+        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         heure = QDateTime(QDate(2026, 12, 13), QTime(20, 0));
         limiteDecompression = 0;
         construire();
@@ -261,7 +262,7 @@ private slots:
 
     void onlyAdministratorsConnectDisconnectAndDesignate() {
         coffre().valeurs.insert(QStringLiteral("gdrive_refresh_token"), QStringLiteral("rt-x"));
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth->deconnecter();
         SessionTest::connecter(*auth, {.role = QStringLiteral("gerant")});
         construire();
         QVERIFY(!connecter());
@@ -484,6 +485,30 @@ private slots:
         QCOMPARE(empreinteTables({QStringLiteral("SELECT * FROM tarifs")}), avant);
         QVERIFY(!QFileInfo::exists(temoin));
         QCOMPARE(QDir::temp().entryList(filtre, QDir::Files).size(), temporairesAvant);
+    }
+
+    // The restore accounts and the update from them need the restore right of the account as
+    // stored: without it nothing is downloaded and the registry stays as it was.
+    void restoreAccountsNeedTheRestoreRight() {
+        const QString registre =
+            QStringLiteral(R"([{"email":"a@example.com","label":"A","refreshToken":"rt-a"}])");
+        coffre().valeurs.insert(QStringLiteral("gdrive_comptes_restauration"), registre);
+        serveur->jetonsValides.insert(QStringLiteral("rt-a"), QStringLiteral("a@example.com"));
+        auth->deconnecter();
+        SessionTest::connecter(
+            *auth, {.role = QStringLiteral("admin"), .permissions = QStringLiteral("[12,1201]")});
+        bool fini = false, ok = true;
+        drive->mettreAJourLesDonneesDepuisCompte(QStringLiteral("a@example.com"), [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QVERIFY(fini && !ok);
+        QCOMPARE(message(), QStringLiteral("Droit refusé : Restauration"));
+        QVERIFY(serveur->requetes.isEmpty());
+        drive->renommerCompteRestauration(QStringLiteral("a@example.com"), QStringLiteral("B"));
+        drive->supprimerCompteRestauration(QStringLiteral("a@example.com"));
+        QCOMPARE(coffre().valeurs.value(QStringLiteral("gdrive_comptes_restauration")), registre);
+        QVERIFY(sauvegarde->listeSauvegardes().isEmpty());
     }
 
     void disconnectRevokesTheToken() {

@@ -2,10 +2,12 @@
 // breaks) and xlsx (shared and inline strings, sparse cells), the identifier rule, the
 // number rule with its error lines, unreadable files, and the export → import round trip.
 #include "core/utils/lecteur_xlsx.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
 #include "services/import_service.h"
 #include "support/classeur_xlsx.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
@@ -32,7 +34,8 @@ class TestImportService : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    ImportService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    ImportService service{DatabaseService::instance(), auth};
 
     QString fichier(const QString &nom, const QByteArray &contenu) {
         const QString chemin = dossier.filePath(nom);
@@ -44,7 +47,11 @@ class TestImportService : public QObject {
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"import_service"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
+    }
 
     void csvFournisseurs() {
         // Byte-order mark, CR LF, blank lines, quoted ";" and doubled quotes, a quoted line
@@ -293,6 +300,56 @@ private slots:
         QCOMPARE(LecteurXlsx::colonne(reference), index);
     }
 
+    // A value its column cannot hold refuses its row with a French line naming the column,
+    // never the server's own words; the rows after it are imported all the same.
+    void valeursRefusees_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QByteArray>("contenu"); // the title row and the refused row
+        QTest::addColumn<QString>("erreur");
+        const QByteArray nomLong(10000, 'x');
+        QTest::newRow("negative price")
+            << u"tarifs"_s << QByteArray("Nom;PV standard\nMauvais;-5\n")
+            << u"Ligne 2 : PV standard : valeur négative refusée."_s;
+        QTest::newRow("price 1e20") << u"tarifs"_s << QByteArray("Nom;Prix achat\nMauvais;1e20\n")
+                                    << u"Ligne 2 : Prix achat : valeur trop grande."_s;
+        QTest::newRow("price NaN") << u"tarifs"_s << QByteArray("Nom;PV standard\nMauvais;nan\n")
+                                   << u"Ligne 2 : PV standard : nombre illisible « nan »"_s;
+        QTest::newRow("negative stock")
+            << u"tarifs"_s << QByteArray("Nom;Stock actuel\nMauvais;-3\n")
+            << u"Ligne 2 : Stock actuel : valeur négative refusée."_s;
+        QTest::newRow("10,000-character name")
+            << u"clients"_s << QByteArray("Nom;Téléphone\n" + nomLong + ";97\n")
+            << u"Ligne 2 : Nom : texte trop long (150 caractères au plus)."_s;
+        QTest::newRow("telephone too long")
+            << u"clients"_s << QByteArray("Nom;Téléphone\nMauvais;" + QByteArray(60, '9') + "\n")
+            << u"Ligne 2 : Téléphone : texte trop long (50 caractères au plus)."_s;
+        QTest::newRow("identifier beyond the table's")
+            << u"fournisseurs"_s << QByteArray("Nom;ID\nMauvais;99999999999\n")
+            << u"Ligne 2 : ID : identifiant trop grand « 99999999999 »"_s;
+    }
+    void valeursRefusees() {
+        QFETCH(QString, table);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, erreur);
+        // The good row under the same titles: its cells after the first are left empty.
+        const QString chemin = fichier(u"f.csv"_s, contenu + "Bon\n");
+        const ImportResult r = table == u"tarifs"_s    ? service.importerProduits(chemin)
+                               : table == u"clients"_s ? service.importerClients(chemin)
+                                                       : service.importerFournisseurs(chemin);
+        QCOMPARE(r.erreurs, QStringList{erreur});
+        QCOMPARE(r.inseres, 1);
+        QCOMPARE(colonne(u"SELECT nom FROM "_s + table), QStringList{u"Bon"_s});
+    }
+
+    void sansLeDroit() {
+        auth.deconnecter();
+        SessionTest::connecter(auth, {.role = u"comptable"_s, .permissions = u"[12,1202]"_s});
+        const ImportResult r = service.importerClients(fichier(u"c.csv"_s, "Nom\nHôtel\n"));
+        QCOMPARE(r.erreurs, QStringList{u"Droit refusé : Import"_s});
+        QCOMPARE(r.inseres, 0);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM clients"_s), QStringList{u"0"_s});
+    }
+
     void allerRetour() {
         // What the export writes, the import reads back: a note holding a line break, a ";"
         // and quotes; identifiers kept; a second import ignores every row.
@@ -300,13 +357,15 @@ private slots:
             "(4, 'Brasseries', 'Ali \"Le Grand\"', 'Livre le lundi;\nappeler avant', 250, 0), "
             "(8, 'SOBEBRA', NULL, NULL, 0, 1)"_s);
         QTemporaryDir exports;
-        ExportService exporter(DatabaseService::instance(), exports.path());
+        ExportService exporter(DatabaseService::instance(), auth, exports.path());
         const std::optional<QString> chemin = exporter.exporterFournisseurs();
         QVERIFY(chemin);
         const QStringList avant =
             colonne(u"SELECT CONCAT_WS('|', id, nom, COALESCE(contact, ''), COALESCE(notes, '')) "
                     "FROM fournisseurs"_s);
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
         const ImportResult r = service.importerFournisseurs(*chemin);
         QCOMPARE(r.erreurs, QStringList());
         QCOMPARE(r.inseres, 2);

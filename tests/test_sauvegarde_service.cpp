@@ -1,9 +1,11 @@
+#include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/empreinte_test.h"
 #include "support/memory_secure_storage.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QRegularExpression>
@@ -13,6 +15,8 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,6 +42,7 @@ class TestSauvegardeService : public QObject {
 
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
+    AuthService auth{DatabaseService::instance()};
     std::unique_ptr<QTemporaryDir> racine;
 
     EmplacementsSauvegarde emplacements() const {
@@ -117,6 +122,8 @@ private slots:
         QDir(racine->path()).mkpath(QStringLiteral("logs"));
         QDir(racine->path()).mkpath(QStringLiteral("migrations"));
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
     }
 
     void dumpThenRestoreGivesTheSameData() {
@@ -134,7 +141,7 @@ private slots:
         };
         const QList<Row> sommesAvant = sommes();
 
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QSignalSpy notifications(&s, &SauvegardeService::changed);
         const std::optional<QString> chemin = dump(s);
         QVERIFY2(chemin, qPrintable(s.dernierMessage().value_or(QString())));
@@ -169,7 +176,7 @@ private slots:
         ecrire(dossier + QStringLiteral("/korvanel_auto.sql"), "--");
         ecrire(dossier + QStringLiteral("/korvanel_auto_prev.sql"), "--");
         ecrire(dossier + QStringLiteral("/notes.txt"), "--");
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(dump(s));
         const QStringList restants = QDir(dossier).entryList(QDir::Files);
         QCOMPARE(restants.size(), 10 + 3);
@@ -184,7 +191,7 @@ private slots:
 
     void automaticPairRotatesOnlyAfterSuccess() {
         const QString dossier = emplacements().dossierSauvegardes;
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(automatique(s));
         const QString premier = lire(dossier + QStringLiteral("/korvanel_auto.sql"));
         QVERIFY(premier.contains(QLatin1String("CREATE TABLE `tarifs`")));
@@ -201,7 +208,7 @@ private slots:
                            "echo 'connexion refusée' >&2\nfor a; do case $a in "
                            "--result-file=*) echo partiel > \"${a#--result-file=}\";; esac; "
                            "done\nexit 2");
-        SauvegardeService enPanne(&credentials, e);
+        SauvegardeService enPanne(&credentials, DatabaseService::instance(), auth, e);
         QVERIFY(!automatique(enPanne));
         QCOMPARE(enPanne.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Échec mysqldump (code 2)")));
@@ -215,7 +222,7 @@ private slots:
     void cancelledDumpLeavesNoFile() {
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-lent"), "exec sleep 30");
-        SauvegardeService s(&credentials, e);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         bool fini = false;
         std::optional<QString> chemin = QStringLiteral("?");
         s.sauvegarderMaintenant([&](std::optional<QString> c) {
@@ -244,7 +251,7 @@ private slots:
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
         EmplacementsSauvegarde e = emplacements();
         e.client = faux(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
-        SauvegardeService s(&credentials, e);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         bool fini = false, ok = true;
         const auto lancer = [&] {
             fini = false;
@@ -377,7 +384,7 @@ private slots:
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
         e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
-        SauvegardeService s(&credentials, e);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
                  qPrintable(*s.dernierMessage()));
@@ -392,7 +399,7 @@ private slots:
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "SELECT * FROM table_absente;\nCREATE TABLE apres (v INT);\n");
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(s.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Restauration échouée (code 1)")));
@@ -459,7 +466,7 @@ private slots:
                                 : QStringLiteral("INSERT INTO trace VALUES (%1);").arg(v).toUtf8());
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "DROP TABLE IF EXISTS trace; CREATE TABLE trace (v INT);\n" + versionDump);
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
         QCOMPARE(s.dernierMessage().value_or(QString()), message);
@@ -497,7 +504,7 @@ private slots:
             h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
             manuels << f;
         }
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY2(restaurer(s, manuels.first()), qPrintable(s.dernierMessage().value_or("")));
         for (const QString &f : manuels)
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
@@ -517,7 +524,7 @@ private slots:
                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther);
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         const std::optional<QString> manuel = dump(s);
         QVERIFY(manuel);
         QVERIFY(automatique(s));
@@ -543,7 +550,8 @@ private slots:
                                "'\nfor a; do case $a in --result-file=*) "
                                "echo debut > \"${a#--result-file=}\";; esac; done\nexec sleep 30");
         auto *fenetre = new QObject;
-        auto *s = new SauvegardeService(&credentials, e, fenetre);
+        auto *s =
+            new SauvegardeService(&credentials, DatabaseService::instance(), auth, e, fenetre);
         s->sauvegarderAuto();
         const QString partiel = e.dossierSauvegardes + QStringLiteral("/korvanel_auto.sql.part");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partiel) && QFileInfo::exists(pid), 10000);
@@ -607,7 +615,7 @@ private slots:
 
     void firstCheckDumpsAtOnce() {
         QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         s.init();
         QCOMPARE(s.intervalle(), QStringLiteral("horaire"));
         QTRY_VERIFY_WITH_TIMEOUT(s.derniereSauvegarde().has_value(), 30000);
@@ -617,6 +625,67 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("korvanel_intervalle_local")).toString(),
                  QStringLiteral("desactive"));
         QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
+    }
+
+    // What a user asks for needs the right of the tab that offers it, as their account is
+    // stored: without it nothing is dumped, deleted or loaded. The sign-in screen's restore,
+    // with nobody signed in, is checked there.
+    void demandesSelonLesDroits_data() {
+        QTest::addColumn<QString>("demande");
+        QTest::addColumn<QString>("droits"); // empty: nobody signed in
+        QTest::addColumn<QString>("refus");  // empty: done
+        QTest::newRow("restore without the right")
+            << u"restaurer"_s << u"[12,1201]"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("restore from the sign-in screen")
+            << u"restaurer"_s << QString() << QString();
+        QTest::newRow("restore by an account switched off since signing in")
+            << u"restaurer"_s << u"inactif"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("delete everything without the right")
+            << u"supprimerTout"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("delete one without the right")
+            << u"supprimer"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump without the right")
+            << u"dump"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump with the right") << u"dump"_s << u"[12,1201]"_s << QString();
+        QTest::newRow("safety dump of a cleaning without it")
+            << u"dump"_s << u"[12,1204]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump by nobody")
+            << u"dump"_s << QString() << u"Aucun utilisateur connecté"_s;
+    }
+    void demandesSelonLesDroits() {
+        QFETCH(QString, demande);
+        QFETCH(QString, droits);
+        QFETCH(QString, refus);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        QVERIFY(dump(s));
+        const QList<QFileInfo> avant = s.listeSauvegardes();
+        ecrire(racine->filePath(u"dump.sql"_s), "INSERT INTO banques (nom) VALUES ('Restaurée');");
+        auth.deconnecter();
+        if (droits == u"inactif"_s)
+            DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
+                                              {{u"id"_s, SessionTest::connecter(auth)}});
+        else if (!droits.isEmpty())
+            SessionTest::connecter(auth, {.role = u"gerant"_s, .permissions = droits});
+
+        bool ok = false;
+        if (demande == u"restaurer"_s)
+            ok = restaurer(s, racine->filePath(u"dump.sql"_s));
+        else if (demande == u"supprimerTout"_s)
+            ok = s.supprimerTout();
+        else if (demande == u"supprimer"_s)
+            ok = s.supprimer(avant.first().absoluteFilePath());
+        else
+            ok = dump(s).has_value();
+
+        QCOMPARE(ok, refus.isEmpty());
+        const QString banques = scalaire(u"SELECT COUNT(*) FROM banques"_s);
+        if (refus.isEmpty()) {
+            QCOMPARE(banques, demande == u"restaurer"_s ? u"1"_s : u"0"_s);
+            return;
+        }
+        QCOMPARE(s.dernierMessage().value_or(QString()), refus);
+        QCOMPARE(banques, u"0"_s);
+        QCOMPARE(s.listeSauvegardes().size(), avant.size());
     }
 };
 

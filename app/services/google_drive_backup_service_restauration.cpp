@@ -47,6 +47,10 @@ QList<CompteDriveRestauration> GoogleDriveBackupService::listerComptesRestaurati
 
 void GoogleDriveBackupService::connecterCompteRestauration(
     std::function<void(std::optional<QString>)> fini) {
+    if (!_droitRestauration()) {
+        fini(std::nullopt);
+        return;
+    }
     consentir([this, fini](const QString &erreur, std::optional<QString> jeton,
                            const QString &acces) {
         if (!erreur.isEmpty()) {
@@ -83,6 +87,10 @@ void GoogleDriveBackupService::connecterCompteRestauration(
 void GoogleDriveBackupService::confirmerAjoutCompteRestauration(const QString &label) {
     if (!_emailEnAttente || !_jetonEnAttente)
         return;
+    if (!_droitRestauration()) {
+        annulerAjoutCompteRestauration();
+        return;
+    }
     QList<QVariantMap> comptes = _lireRegistreComptes();
     comptes.removeIf([this](const QVariantMap &c) {
         return c.value(QStringLiteral("email")).toString() == *_emailEnAttente;
@@ -103,6 +111,8 @@ void GoogleDriveBackupService::annulerAjoutCompteRestauration() {
 
 void GoogleDriveBackupService::renommerCompteRestauration(const QString &email,
                                                           const QString &label) {
+    if (!_droitRestauration())
+        return;
     QList<QVariantMap> comptes = _lireRegistreComptes();
     for (QVariantMap &c : comptes)
         if (c.value(QStringLiteral("email")).toString() == email)
@@ -112,6 +122,8 @@ void GoogleDriveBackupService::renommerCompteRestauration(const QString &email,
 }
 
 void GoogleDriveBackupService::supprimerCompteRestauration(const QString &email) {
+    if (!_droitRestauration())
+        return;
     QList<QVariantMap> comptes = _lireRegistreComptes();
     comptes.removeIf([&email](const QVariantMap &c) {
         return c.value(QStringLiteral("email")).toString() == email;
@@ -122,6 +134,12 @@ void GoogleDriveBackupService::supprimerCompteRestauration(const QString &email)
 
 void GoogleDriveBackupService::mettreAJourLesDonneesDepuisCompte(const QString &email,
                                                                  std::function<void(bool)> fini) {
+    // Refused before anything is downloaded.
+    if (!_droitRestauration()) {
+        if (fini)
+            fini(false);
+        return;
+    }
     if (_sauvegardeEnCours || _miseAJourEnCours) {
         if (fini)
             fini(false);

@@ -1,10 +1,16 @@
 #include "sauvegarde_service.h"
 
 #include "analyse_dump.h"
+#include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "credentials_service.h"
 #include "outil_mysql.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
+#include "services/database_service.h"
+#include "services/garde_acces.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,9 +71,11 @@ EmplacementsSauvegarde EmplacementsSauvegarde::parDefaut() {
     return e;
 }
 
-SauvegardeService::SauvegardeService(CredentialsService *credentials,
+SauvegardeService::SauvegardeService(CredentialsService *credentials, DatabaseService &db,
+                                     const AuthService &auth,
                                      const EmplacementsSauvegarde &emplacements, QObject *parent)
-    : QObject(parent), _credentials(credentials), _emplacements(emplacements) {
+    : QObject(parent), _credentials(credentials), _db(db), _auth(auth),
+      _emplacements(emplacements) {
     _timer.setInterval(60 * 1000);
     connect(&_timer, &QTimer::timeout, this, [this] { _verifierEtSauvegarderSiNecessaire(); });
 }
@@ -137,6 +145,19 @@ bool SauvegardeService::refuserSiOccupe() {
     _dernierMessage = kOccupe;
     emit changed();
     return true;
+}
+
+bool SauvegardeService::refuserSansDroit(std::initializer_list<int> sousDroits) {
+    try {
+        _db.transaction([&](Connexion &cx) { GardeAcces::exigerUnDe(cx, _auth, sousDroits); });
+        return false;
+    } catch (const std::exception &e) {
+        const QString raison = Diagnostic::pourEcran(e).message;
+        _dernierMessage =
+            raison.isEmpty() ? QStringLiteral("Vérification des droits impossible.") : raison;
+        emit changed();
+        return true;
+    }
 }
 
 QString SauvegardeService::cheminManuel(bool securite) const {
@@ -236,6 +257,12 @@ void SauvegardeService::_dump(const QString &chemin,
 }
 
 void SauvegardeService::sauvegarderMaintenant(std::function<void(std::optional<QString>)> fini) {
+    // The backup right, also for the cleaning tab's safety copy: without it no emptying.
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde})) {
+        if (fini)
+            fini(std::nullopt);
+        return;
+    }
     _dump(cheminManuel(), [this, fini](std::optional<QString> chemin) {
         if (chemin)
             nettoyerVieilles();
@@ -330,15 +357,35 @@ void SauvegardeService::nettoyer(const QString &epargne) {
 }
 
 bool SauvegardeService::supprimer(const QString &chemin) {
-    return !QFileInfo::exists(chemin) || QFile::remove(chemin);
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    if (!QFileInfo::exists(chemin) || QFile::remove(chemin))
+        return true;
+    _dernierMessage = QStringLiteral("Impossible de supprimer le fichier");
+    emit changed();
+    return false;
 }
 
-void SauvegardeService::supprimerTout() {
+bool SauvegardeService::supprimerTout() {
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    bool toutes = true;
     for (const QFileInfo &f : listeSauvegardes())
-        QFile::remove(f.absoluteFilePath());
+        toutes = QFile::remove(f.absoluteFilePath()) && toutes;
+    if (!toutes) {
+        _dernierMessage = QStringLiteral("Certains fichiers n'ont pas pu être supprimés");
+        emit changed();
+    }
+    return toutes;
 }
 
 void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool)> fini) {
+    // With nobody signed in, only the sign-in screen's super-administrator road leads here.
+    if (_auth.userId() && refuserSansDroit({SousDroit::DonneesRestauration})) {
+        if (fini)
+            fini(false);
+        return;
+    }
     if (refuserSiOccupe()) {
         if (fini)
             fini(false);

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
+class AuthService;
 class CredentialsService;
+class DatabaseService;
 class OutilMysql;
 
 // Where the local backups live and which server they talk to; taken from the install
@@ -30,11 +33,17 @@ struct EmplacementsSauvegarde {
 // Local SQL dumps of the whole database, made with the server's own dump tool on the
 // workstation that hosts it: on demand, automatically on a timer, at sign-out and exit;
 // restores with replay of the newer migration scripts. One tool runs at a time.
+//
+// What a user asks for (a backup, a restore, a deletion) needs the right of the data page's
+// tab that offers it, held by the signed-in user's account as stored at that moment; a refusal
+// leaves its reason in dernierMessage(). The automatic dumps need none. A restore asked with
+// nobody signed in is the sign-in screen's: that screen lets it through only after checking
+// a super administrator's login and password.
 class SauvegardeService : public QObject {
     Q_OBJECT
 public:
-    explicit SauvegardeService(
-        CredentialsService *credentials,
+    SauvegardeService(
+        CredentialsService *credentials, DatabaseService &db, const AuthService &auth,
         const EmplacementsSauvegarde &emplacements = EmplacementsSauvegarde::parDefaut(),
         QObject *parent = nullptr);
     // A dump still running when the program ends is stopped and its partial file removed.
@@ -65,9 +74,11 @@ public:
 
     QList<QFileInfo> listeSauvegardes() const;
     void nettoyerVieilles();
-    // False when the file exists and cannot be deleted.
+    // False, with the reason in dernierMessage(), when refused or when the file exists and
+    // cannot be deleted.
     bool supprimer(const QString &chemin);
-    void supprimerTout();
+    // False when refused, or when a file could not be deleted (the others are).
+    bool supprimerTout();
 
     // The time that must pass between two automatic dumps; none for "desactive".
     static std::optional<int> dureeIntervalle(const QString &cle);
@@ -77,6 +88,9 @@ signals:
 
 private:
     bool refuserSiOccupe();
+    // True, with the reason in dernierMessage, when the signed-in user's stored account holds
+    // none of `sousDroits`.
+    bool refuserSansDroit(std::initializer_list<int> sousDroits);
     QString motDePasse() const;
     QStringList compte() const;
     QString cheminManuel(bool securite = false) const;
@@ -100,6 +114,8 @@ private:
     void finirRestauration(bool ok, const std::function<void(bool)> &fini);
 
     CredentialsService *_credentials;
+    DatabaseService &_db;
+    const AuthService &_auth;
     EmplacementsSauvegarde _emplacements;
     bool _enCours = false;
     bool _restaurationEnCours = false;
