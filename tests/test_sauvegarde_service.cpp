@@ -333,7 +333,7 @@ private slots:
         ecrire(chemin, "UPDATE tarifs SET stock_actuel = 0;\nDELETE FROM tarifs WHERE id = 2;\n" +
                            piege + "\nDROP TABLE mouvements_stock;\n");
 
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(!restaurer(s, chemin));
         QCOMPARE(s.dernierMessage().value_or(QString()),
                  QStringLiteral("Restauration refusée : le fichier ") + raison +
@@ -366,7 +366,7 @@ private slots:
                script.replace("TEMOIN", temoin.toUtf8())
                    .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8()));
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;\n");
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(s.dernierMessage().value_or(QString()),
                  QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
