@@ -36,9 +36,16 @@ QString credsHandOverFile() {
 QString installationSettingsFile() {
     return configDir() + QStringLiteral("/installation.ini");
 }
+QString tlsAuthorityFile() {
+    return configDir() + QStringLiteral("/tls/ca.pem");
+}
 QString ancienneBase() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/BD KORVANEL/Données/DONNEES KORVANEL.accdb");
+#else
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
            QStringLiteral("/BD KORVANEL/Données/DONNEES KORVANEL.accdb");
+#endif
 }
 
 } // namespace Paths
