@@ -231,6 +231,22 @@ private slots:
         }
     }
 
+    // The balance total reads whole in its column, even at 900 px where the table scrolls.
+    void totalCreanceEntier() {
+        DonneesTest::client({.nom = u"Romain Agossou"_s, .solde = 185000});
+        DonneesTest::client({.nom = u"Bar Le Palmier"_s, .solde = -15000});
+        auto s = ecran<ClientsScreen>(900);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        ComptesTableModel *m = s->model();
+        const QModelIndex total = m->index(m->rowCount() - 1, m->colonneCreance());
+        QVERIFY(total.data(ComptesTableModel::RoleTotaux).toBool());
+        const QFont f = qvariant_cast<QFont>(total.data(Qt::FontRole)).resolve(s->table()->font());
+        const int besoin = QFontMetrics(f).horizontalAdvance(total.data().toString()) + 2 * 8;
+        QTRY_VERIFY2(s->table()->columnWidth(m->colonneCreance()) >= besoin,
+                     qPrintable(QString::number(besoin)));
+    }
+
     // A long packaging name wraps in its heading and its column is never narrower than its
     // longest word, so the heading is not cut.
     void enteteEmballageLisible() {

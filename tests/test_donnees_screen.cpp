@@ -14,6 +14,7 @@
 #include "screens/donnees/sauvegarde_tab.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/export_service.h"
 #include "services/sauvegarde_service.h"
 #include "services/services.h"
 #include "support/test_database.h"
@@ -232,6 +233,27 @@ private slots:
         QCOMPARE(s->fichiers().size(), 1);
         QVERIFY(
             t->findChild<QLabel *>(u"derniereSauvegarde"_s)->text().startsWith(u"Dernière : "_s));
+    }
+
+    // The pages name the folders the program really writes to, the way this system writes them.
+    void dossiersAffiches_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<QString>("libelle");
+        QTest::newRow("sauvegardes") << 0 << u"dossierSauvegardes"_s;
+        QTest::newRow("exports") << 2 << u"dossierExports"_s;
+    }
+    void dossiersAffiches() {
+        QFETCH(int, onglet);
+        QFETCH(QString, libelle);
+        connecter(u"admin"_s);
+        auto s = ecran(onglet);
+        const QString reel = onglet == 0 ? services->sauvegarde().emplacements().dossierSauvegardes
+                                         : services->exports().dossier();
+        const QString attendu = QDir::toNativeSeparators(QDir::cleanPath(reel) + u'/');
+        auto *l = s->contenuOnglet()->findChild<QLabel *>(libelle);
+        QVERIFY(l);
+        QVERIFY2(l->text().contains(u' ' + attendu + u' '), qPrintable(l->text()));
+        QVERIFY(!l->text().contains(u"C:\\"_s));
     }
 
     void formatTaille_data() {

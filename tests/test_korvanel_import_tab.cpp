@@ -1,5 +1,6 @@
 // The legacy migration tab driven offscreen: first display, analysis with its counts or its
 // error, the phase switches and their rule, a run with its progress and result dialog.
+#include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/interactions_donnees.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,8 +98,13 @@ private slots:
 
     void premierAffichage() {
         auto t = onglet();
-        QCOMPARE(t->findChild<LabelElide *>(u"chemin"_s)->complet(),
-                 u"C:\\BD KORVANEL\\Données\\DONNEES KORVANEL.accdb"_s);
+        // The legacy file's usual name, in a folder of this system, written its own way.
+        const QString chemin = t->findChild<LabelElide *>(u"chemin"_s)->complet();
+        QCOMPARE(chemin, QDir::toNativeSeparators(Paths::ancienneBase()));
+        QVERIFY(chemin.endsWith(u"DONNEES KORVANEL.accdb"_s));
+#ifndef Q_OS_WIN
+        QVERIFY2(QDir::isAbsolutePath(chemin) && !chemin.contains(u'\\'), qPrintable(chemin));
+#endif
         QVERIFY(t->findChild<BusyButton *>(u"analyser"_s)->isEnabled());
         QVERIFY(!t->findChild<QWidget *>(u"cartePhases"_s)->isVisible());
         QVERIFY(!t->findChild<QLabel *>(u"erreur"_s)->isVisible());

@@ -11,6 +11,7 @@
 #include "screens/transferts/detail_transfert.h"
 #include "screens/transferts/dialog_depot.h"
 #include "screens/transferts/historique_transferts_tab.h"
+#include "screens/transferts/transfert_commun.h"
 #include "screens/transferts/transfert_form_tab.h"
 #include "screens/transferts/transfert_pdf.h"
 #include "screens/transferts/transferts_screen.h"
@@ -30,6 +31,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -604,6 +607,41 @@ private slots:
     }
 
     // ---- the page ----
+
+    // At 900 px every tab fits the window: the card narrows to what its content needs and
+    // the page does not scroll sideways, the depots' "Nouveau dépôt" button whole.
+    void tiennentA900_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::newRow("dépôts") << 0;
+        QTest::newRow("transfert de produits") << 1;
+        QTest::newRow("historique des transferts") << 5;
+    }
+    void tiennentA900() {
+        QFETCH(int, onglet);
+        depot(u"Dépôt Nord"_s, u"Parakou"_s);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.transferts = service.get();
+        TransfertsScreen ecran(partages, onglet);
+        ecran.resize(900, 556);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        QCOMPARE(ecran.ongletCourant(), onglet);
+        auto *carte = ecran.contenu()->findChild<CarteTransfert *>();
+        QVERIFY(carte);
+        auto *defile = carte->findChild<QScrollArea *>();
+        QTRY_COMPARE(defile->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(carte->carte()->width() <= defile->viewport()->width(),
+                 qPrintable(QString::number(carte->carte()->width())));
+        for (auto *b : ecran.contenu()->findChildren<QPushButton *>()) {
+            if (!b->isVisibleTo(&ecran))
+                continue;
+            const QRect r(b->mapTo(carte->carte(), QPoint(0, 0)), b->size());
+            QVERIFY2(r.right() < carte->carte()->width() && b->width() >= b->sizeHint().width(),
+                     qPrintable(b->objectName() + u" "_s + b->text()));
+        }
+    }
 
     void ongletsSelonDroits_data() {
         QTest::addColumn<QString>("permissions");

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -265,6 +266,12 @@ private slots:
         QTableView *t = e->table();
         QCOMPARE(t->model()->rowCount(), 2);
         QCOMPARE(t->model()->columnCount(), 4 + 3);
+        // The columns share the table's width: no sideways scrolling beside empty room.
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
+        int somme = 0;
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            somme += t->columnWidth(c);
+        QVERIFY2(somme > t->viewport()->width() * 9 / 10, qPrintable(QString::number(somme)));
         QVERIFY(e->pied()->text().startsWith(u"2 versement(s)"_s));
         taper(e->champRecherche(), u"AW"_s);
         QCOMPARE(t->model()->rowCount(), 1);

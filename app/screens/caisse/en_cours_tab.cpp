@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/defilement_contenu.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_arret.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -340,9 +340,7 @@ QWidget *EnCoursTab::vueGlobale() {
         l->addWidget(vide, 1);
         return w;
     }
-    auto *defile = new QScrollArea;
-    defile->setWidgetResizable(true);
-    defile->setFrameShape(QFrame::NoFrame);
+    auto *defile = new DefilementContenu;
     auto *grille = new QWidget;
     auto *g = new QGridLayout(grille);
     g->setContentsMargins(0, 0, 0, 0);
@@ -421,10 +419,8 @@ QWidget *EnCoursTab::vueGlobale() {
 }
 
 QWidget *EnCoursTab::vueCaisse() {
-    auto *defile = new QScrollArea;
+    auto *defile = new DefilementContenu;
     defile->setObjectName(u"vueCaisse"_s);
-    defile->setWidgetResizable(true);
-    defile->setFrameShape(QFrame::NoFrame);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(16, 12, 16, 16);

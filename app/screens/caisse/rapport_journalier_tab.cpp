@@ -155,8 +155,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     defile->setFrameShape(QFrame::NoFrame);
     _contenuRapport = new QWidget;
     auto *hf = new QHBoxLayout(_contenuRapport);
+    // The report takes the card's whole width: at 1366 px its nine customer columns show
+    // names and amounts whole.
     auto *colonne = new QWidget;
-    colonne->setMaximumWidth(1000);
     _sections = new QVBoxLayout(colonne);
     _sections->setContentsMargins(8, 12, 8, 16);
     _sections->setSpacing(14);

@@ -89,6 +89,8 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
          Qt::AlignLeft, Qt::AlignLeft});
     _table->setObjectName(u"tableVersements"_s);
+    // The amount has room for millions in bold even at 900 px; the others share the rest.
+    _table->setLargeurs({92, 120, 115, 80, 140, 100, 90, 80});
     _pile->insertWidget(PageTable, _table);
     racine->addWidget(_pile, 1);
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
 #include "services/auth_service.h"
@@ -48,7 +49,8 @@ QWidget *avecLibelle(const QString &texte, QWidget *champ) {
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    l->addWidget(libelle(texte));
+    // A field without a caption keeps an empty caption line, so the fields line up.
+    l->addWidget(libelle(texte.isEmpty() ? u" "_s : texte));
     l->addWidget(champ);
     return w;
 }
@@ -169,12 +171,12 @@ bool HistoriqueTransfertsTab::envoi() const {
 QWidget *HistoriqueTransfertsTab::construireFiltres() {
     const AppTheme &t = AppTheme::current();
     auto *barre = new QWidget;
-    auto *l = new QHBoxLayout(barre);
-    // Everything on one line within the card's smallest width (1200).
+    // One line on a wide card; on a narrow window the filters wrap instead of widening the page.
+    auto *l = new DispositionBarre(barre, 8);
     l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(8);
     for (QPushButton *b : {_du, _au}) {
-        b->setFixedWidth(118);
+        // 118 at least, and the whole date with its icon whatever the font.
+        b->setMinimumWidth(118);
         b->setProperty("variant", u"outlined"_s);
         b->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16));
     }
@@ -188,8 +190,8 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
         if (const auto d = choisirDate(_fin))
             setPeriode(_debut, *d);
     });
-    l->addWidget(avecLibelle(u"Du"_s, _du));
-    l->addWidget(avecLibelle(u"Au"_s, _au));
+    l->ajouterGauche(avecLibelle(u"Du"_s, _du));
+    l->ajouterGauche(avecLibelle(u"Au"_s, _au));
 
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setFixedWidth(240);
@@ -198,7 +200,7 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
                           QLineEdit::LeadingPosition);
     connect(_recherche, &QLineEdit::textEdited, this, [this] { _debounce.start(); });
     connect(_recherche, &QLineEdit::returnPressed, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(_recherche, 0, Qt::AlignBottom);
+    l->ajouterGauche(avecLibelle(QString(), _recherche));
 
     _nature->setObjectName(u"nature"_s);
     _nature->addItem(u"Toutes"_s, u"toutes"_s);
@@ -212,23 +214,22 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     _statut->setFixedWidth(90);
     connect(_nature, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
     connect(_statut, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(avecLibelle(u"Nature"_s, _nature));
-    l->addWidget(avecLibelle(u"Statut"_s, _statut));
+    l->ajouterGauche(avecLibelle(u"Nature"_s, _nature));
+    l->ajouterGauche(avecLibelle(u"Statut"_s, _statut));
 
     auto *rechercher = new QPushButton(u"Rechercher"_s);
     rechercher->setObjectName(u"rechercher"_s);
     connect(rechercher, &QPushButton::clicked, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(rechercher, 0, Qt::AlignBottom);
+    l->ajouterGauche(avecLibelle(QString(), rechercher));
     _flottantCase->setObjectName(u"flottant"_s);
     connect(_flottantCase, &QCheckBox::toggled, this, &HistoriqueTransfertsTab::setFlottant);
-    l->addWidget(_flottantCase, 0, Qt::AlignBottom);
-    l->addStretch(1);
+    l->ajouterGauche(avecLibelle(QString(), _flottantCase));
     _imprimerListeBouton->setObjectName(u"imprimerListe"_s);
     _imprimerListeBouton->setIcon(MaterialIcons::icone(u"print"_s, t.onPrimary, 18));
     _imprimerListeBouton->setVisible(_auth.hasSousAccess(SousDroit::TransfertsImprimerListe));
     connect(_imprimerListeBouton, &QPushButton::clicked, this,
             &HistoriqueTransfertsTab::_imprimerListe);
-    l->addWidget(_imprimerListeBouton, 0, Qt::AlignBottom);
+    l->ajouterDroite(avecLibelle(QString(), _imprimerListeBouton));
     return barre;
 }
 

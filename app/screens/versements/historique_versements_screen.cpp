@@ -12,6 +12,7 @@
 #include "services/auth_service.h"
 #include "services/historique_versements_service.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,6 +118,8 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _table->verticalHeader()->setDefaultSectionSize(30);
     _table->setWordWrap(false);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The columns follow the table's own width: it is sized only once shown, after a load.
+    _table->viewport()->installEventFilter(this);
     _pile->addWidget(_table);
     _vide = new QLabel;
     _vide->setObjectName(u"aucunVersement"_s);
@@ -277,6 +280,12 @@ void HistoriqueVersementsScreen::_annulerSelection() {
 void HistoriqueVersementsScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     majLargeurs();
+}
+
+bool HistoriqueVersementsScreen::eventFilter(QObject *cible, QEvent *event) {
+    if (cible == _table->viewport() && event->type() == QEvent::Resize)
+        majLargeurs();
+    return QWidget::eventFilter(cible, event);
 }
 
 void HistoriqueVersementsScreen::majLargeurs() {
