@@ -1,6 +1,7 @@
 // Photographs every page of the dashboard's registry (each tab of a page with tabs), the
 // sign-in window and the dialogs of the capture registry, in the light and dark themes, at
-// 900, 1280 and 1600 pixels wide, over a small realistic data set on the private server.
+// 900x600, 1280x720 (and 1366x768, a cashier's laptop) and 1600x900, over a small realistic
+// data set on the private server.
 // Run through scripts/captures; arguments: the output folder, then optionally a text that
 // the names to take must contain.
 #include "atelier.h"
