@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
@@ -300,7 +301,10 @@ private slots:
         QTest::addColumn<int>("onglet");
         QTest::newRow("compte 1366x768") << 1366 << 768 << 0;
         QTest::newRow("compte 1280x720") << 1280 << 720 << 0;
+        QTest::newRow("passage 1366x768") << 1366 << 768 << 1;
         QTest::newRow("passage 1280x720") << 1280 << 720 << 1;
+        QTest::newRow("compte 900x700") << 900 << 700 << 0;
+        QTest::newRow("passage 900x700") << 900 << 700 << 1;
     }
     void portable() {
         QFETCH(int, largeur);
@@ -349,6 +353,15 @@ private slots:
                      qPrintable(w->objectName()));
         }
         QVERIFY(TexteVisible::entier(e->champMontantPaye()));
+        // "Le client a payé" whole, and clear of its field.
+        const QLabel *paye = nullptr;
+        for (const QLabel *l : e->findChildren<QLabel *>())
+            if (l->text() == u"Le client a payé"_s)
+                paye = l;
+        QVERIFY(paye);
+        QVERIFY(paye->width() >= paye->sizeHint().width());
+        QVERIFY(paye->mapTo(&d, QPoint(paye->width(), 0)).x() <=
+                e->champMontantPaye()->mapTo(&d, QPoint(0, 0)).x());
 
         const QModelIndex qte = v->model()->index(0, PanierVenteModel::Quantite);
         v->edit(qte);

@@ -254,8 +254,9 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
         net->setAlignment(Qt::AlignCenter);
         auto *rendu = new QLineEdit(u"0"_s);
         rendu->setObjectName(u"renduEmballage"_s);
-        rendu->setFixedWidth(44);
         rendu->setAlignment(Qt::AlignCenter);
+        // Room for a few hundred crates returned, shown whole.
+        rendu->setFixedWidth(std::max(44, LargeurChamp::pour(rendu, u"9 999"_s)));
         rendu->setValidator(validateur);
         connect(rendu, &QLineEdit::textChanged, this, &CommandeDirecteTab::majEmballages);
         connect(rendu, &QLineEdit::editingFinished, this, [this, rendu] {
