@@ -417,24 +417,26 @@ private slots:
                 compte->panier().setConsignationActive(true);
                 compte->champMontantPaye()->setFocus();
                 QTest::keyClicks(compte->champMontantPaye(), u"200000"_s);
-                QCoreApplication::processEvents();
-                d.grab().save(dossier + "/vente_compte" + suffixe);
+                // The window as drawn, once its layout has settled: grab() paints a scrolled
+                // band over its neighbours.
+                const auto photo = [&d, &dossier, &suffixe](const QString &nom) {
+                    QTest::qWait(50);
+                    d.screen()->grabWindow(d.winId()).save(dossier + nom + suffixe);
+                };
+                photo(u"/vente_compte"_s);
                 QScrollBar *barre = compte->defilementFooter()->verticalScrollBar();
                 barre->setValue(barre->maximum());
-                // The window as drawn: grab() paints the scrolled band over its neighbours.
-                QTest::qWait(50);
-                d.screen()->grabWindow(d.winId()).save(dossier + "/vente_compte_pied" + suffixe);
+                photo(u"/vente_compte_pied"_s);
                 compte->champClient()->clear();
                 QTest::keyClicks(compte->champClient(), u"a"_s);
-                d.grab().save(dossier + "/vente_compte_suggestions" + suffixe);
+                photo(u"/vente_compte_suggestions"_s);
 
                 d._naviguerVers(1, 1);
                 auto *ligne = qobject_cast<VenteLigneScreen *>(d.pageAffichee());
                 QVERIFY(ligne);
                 ajouter(*ligne, u"castel"_s, u"6"_s);
                 ligne->choixMode()->setCurrentIndex(1);
-                QCoreApplication::processEvents();
-                d.grab().save(dossier + "/vente_ligne" + suffixe);
+                photo(u"/vente_ligne"_s);
             }
         }
         AppTheme::light().apply();
