@@ -2,6 +2,7 @@
 // reception form with returned empties, the direct order with its catalogue and cart, the
 // modification of a received order, cancellation and resumption from the history, the
 // history's filters, and the purchase-order and history documents read back.
+#include "core/theme/app_theme.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_cadre.h"
@@ -27,6 +28,7 @@
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/texte_visible.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -527,6 +529,32 @@ private slots:
         QVERIFY(p->vide()->isVisibleTo(p));
         t.setFournisseur(1);
         QVERIFY(!t.boutonEnregistrer()->isEnabled());
+    }
+
+    // The cart's quantity and price fields show their whole value (a quantity of 120 is not
+    // scrolled to ".20"), and the "Quantité" heading above them is not cut.
+    void panierValeursEntieres() {
+        // The program's look: its style sheet pads every field.
+        AppTheme::light().apply();
+        PanierCommande p;
+        p.resize(900, 300);
+        p.ajouter(produitDe(1, u"Castel"_s), 120, 12500000);
+        p.ajouter(produitDe(2, u"Flag"_s), 9999.99, 1500);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCOMPARE(p.champQuantite(0)->text(), u"120"_s);
+        for (int i : {0, 1}) {
+            QVERIFY2(TexteVisible::entier(p.champQuantite(i)),
+                     qPrintable(p.champQuantite(i)->text()));
+            QVERIFY2(TexteVisible::entier(p.champPrix(i)), qPrintable(p.champPrix(i)->text()));
+        }
+        bool entete = false;
+        for (const QLabel *l : p.findChildren<QLabel *>())
+            if (l->text() == u"Quantité"_s) {
+                entete = true;
+                QVERIFY(l->width() >= l->sizeHint().width());
+            }
+        QVERIFY(entete);
     }
 
     // A prefilled order with two lines of one product: both lines show the later line's

@@ -5,7 +5,8 @@
 // The platform's style with the program's conventions, applied to every widget as it is
 // polished: a button takes the focus from the keyboard only (a click leaves no focus ring
 // on it), a drop-down list draws its items through the style sheet (item height, padding),
-// so no list is cramped; and check boxes are drawn in the theme's colours, plain to see on
+// so no list is cramped, and opens as a list of up to its visible count of rows right under
+// (or over) its field; and check boxes are drawn in the theme's colours, plain to see on
 // the dark theme as on the light one.
 class StyleKorvanel : public QProxyStyle {
     Q_OBJECT
@@ -16,4 +17,7 @@ public:
     using QProxyStyle::polish;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
+                  const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 };

@@ -8,16 +8,19 @@
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_montant.h"
+#include "core/widgets/defilement_vertical.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/label_elide.h"
+#include "core/widgets/largeur_champ.h"
 #include "core/widgets/snack_bar.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "models/repartition_paiement_exception.h"
 #include "screens/shared/caisse_requise_view.h"
 #include "screens/vente/catalogue_vente_model.h"
+#include "screens/vente/delegue_quantite_panier.h"
 #include "screens/vente/panier_vente_model.h"
 #include "services/auth_service.h"
 #include "services/parametres_service.h"
@@ -45,6 +48,15 @@
 #include <cmath>
 
 namespace {
+
+// From this height on the screen has the room for its full sizes; below it (a laptop's
+// window) the bands and the cart rows get tighter so that the cart keeps its lines in view.
+constexpr int kHauteurAisee = 800;
+// Below this width of the cart's column, the footer's totals stand above its payment.
+constexpr int kLargeurFooterCote = 700;
+// Below this width the catalogue gives the cart some of its width, so that the cart's
+// headings stay whole.
+constexpr int kLargeurEtroite = 1000;
 
 QFrame *filet(Qt::Orientation o) {
     auto *f = new QFrame;
@@ -125,9 +137,10 @@ void EcranVente::construire() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto *titre = new QLabel(_titre);
+    _titreBande = titre;
     titre->setObjectName(QStringLiteral("titreVente"));
     titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
+    titre->setFixedHeight(36);
     titre->setStyleSheet(
         QStringLiteral("background: %1; color: %2; font-size: 16px; "
                        "font-weight: bold;")
@@ -252,6 +265,8 @@ void EcranVente::construireCellulesEmballages() {
         _cellulesEmb->addWidget(cellule, i / parLigne, i % parLigne);
         ++i;
     }
+    // The cells keep their own width; the room left stays at the right.
+    _cellulesEmb->setColumnStretch(parLigne, 1);
 }
 
 QWidget *EcranVente::construireZonePaiement() {
@@ -326,6 +341,7 @@ QWidget *EcranVente::construireCatalogue() {
 
 QWidget *EcranVente::construireSaisieRapide() {
     auto *bar = new QWidget;
+    _barreSaisie = bar;
     bar->setFixedHeight(60);
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(8, 8, 8, 8);
@@ -342,7 +358,7 @@ QWidget *EcranVente::construireSaisieRapide() {
     _qte->setPlaceholderText(QStringLiteral("Quantité"));
     _qte->setAlignment(Qt::AlignCenter);
     _qte->setValidator(validateur);
-    _qte->setFixedWidth(80);
+    _qte->setFixedWidth(std::max(80, LargeurChamp::pour(_qte, LargeurChamp::quantiteType())));
     _totalLigne = montantLabel(true);
     _totalLigne->setMinimumWidth(90);
     auto *ajouter =
@@ -381,15 +397,32 @@ QWidget *EcranVente::construirePanier() {
     _panierVue->verticalHeader()->setDefaultSectionSize(46);
     _panierVue->setShowGrid(false);
     _panierVue->setWordWrap(false);
+    _panierVue->setItemDelegateForColumn(PanierVenteModel::Quantite,
+                                         new DelegueQuantitePanier(_panierVue));
     auto *e = _panierVue->horizontalHeader();
     e->setSectionResizeMode(QHeaderView::Fixed);
     e->setSectionResizeMode(PanierVenteModel::Nom, QHeaderView::Stretch);
-    e->resizeSection(PanierVenteModel::PrixU, 120);
-    e->resizeSection(PanierVenteModel::Moins, 30);
-    e->resizeSection(PanierVenteModel::Quantite, 50);
-    e->resizeSection(PanierVenteModel::Plus, 30);
-    e->resizeSection(PanierVenteModel::Montant, 130);
-    e->resizeSection(PanierVenteModel::Supprimer, 36);
+    // Each column at least as wide as its heading and its widest expected value, so that
+    // neither is cut: the amounts in bold with their currency, the quantity in its field.
+    const QFontMetrics fm(_panierVue->font());
+    QFont gras = _panierVue->font();
+    gras.setBold(true);
+    const QFontMetrics fmGras(gras);
+    // A line's price or amount beyond millions is not expected at the counter.
+    const QString montantType = QStringLiteral("9 999 999 FCFA");
+    const int margeCellule = 2 * 6;
+    e->setMinimumSectionSize(24);
+    const auto largeur = [e](int colonne, int voulue) {
+        e->resizeSection(colonne, std::max(voulue, e->sectionSizeHint(colonne)));
+    };
+    largeur(PanierVenteModel::PrixU,
+            std::max(120, fm.horizontalAdvance(montantType) + margeCellule));
+    largeur(PanierVenteModel::Moins, 26);
+    largeur(PanierVenteModel::Quantite, std::max(50, DelegueQuantitePanier::largeurRequise()));
+    largeur(PanierVenteModel::Plus, 26);
+    largeur(PanierVenteModel::Montant,
+            std::max(130, fmGras.horizontalAdvance(montantType) + margeCellule));
+    largeur(PanierVenteModel::Supprimer, 30);
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
     _panierVide->setAlignment(Qt::AlignCenter);
@@ -419,8 +452,13 @@ QWidget *EcranVente::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QFrame;
     footer->setObjectName(QStringLiteral("footerVente"));
-    auto *h = new QHBoxLayout(footer);
-    h->setContentsMargins(8, 6, 8, 6);
+    auto *bande = new QHBoxLayout(footer);
+    bande->setContentsMargins(8, 6, 8, 6);
+    // The totals and the payment scroll when the window is short; "Encaisser" stays in view.
+    auto *corps = new QWidget;
+    _footerColonnes = new QBoxLayout(QBoxLayout::LeftToRight, corps);
+    _footerColonnes->setContentsMargins(0, 0, 4, 0);
+    auto *h = _footerColonnes;
 
     auto *gauche = new QVBoxLayout;
     auto rangee = [](const QString &libelle, QWidget *valeur, QWidget *icone = nullptr) {
@@ -495,20 +533,26 @@ QWidget *EcranVente::construireFooter() {
     gauche->addWidget(rt);
     gauche->addStretch();
     h->addLayout(gauche, 1);
-    h->addWidget(filet(Qt::Vertical));
+    _footerFilet = filet(Qt::Vertical);
+    h->addWidget(_footerFilet);
 
     auto *droite = new QVBoxLayout;
     auto payRow = [](QLabel *libelle, QWidget *controle) {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        libelle->setMinimumWidth(120);
+        l->setSpacing(0);
+        // 120 wide, or the label's own width when its text needs more: never under its field.
+        libelle->setMinimumWidth(std::max(120, libelle->minimumSizeHint().width()));
         l->addWidget(libelle);
         l->addSpacing(8);
+        if (auto *champ = qobject_cast<QLineEdit *>(controle))
+            LargeurChamp::ajuster(champ, LargeurChamp::montantType());
         l->addWidget(controle, 1);
         return w;
     };
-    _libellePaye = new QLabel;
+    // Its longer text, so that the row is laid out for it.
+    _libellePaye = new QLabel(QStringLiteral("Le client a payé"));
     _montantPaye = champMontant();
     _montantPaye->installEventFilter(this);
     droite->addWidget(payRow(_libellePaye, _montantPaye));
@@ -561,6 +605,9 @@ QWidget *EcranVente::construireFooter() {
     droite->addWidget(_blocCash);
     droite->addStretch();
     h->addLayout(droite, 1);
+    _defilementFooter = new DefilementVertical(corps);
+    _defilementFooter->setObjectName(QStringLiteral("defilementFooter"));
+    bande->addWidget(_defilementFooter, 1);
 
     _encaisserBtn =
         new BusyButton(QStringLiteral("Encaisser"),
@@ -568,7 +615,7 @@ QWidget *EcranVente::construireFooter() {
     _encaisserBtn->setObjectName(QStringLiteral("primaire"));
     _encaisserBtn->setMinimumHeight(56);
     connect(_encaisserBtn, &QPushButton::clicked, this, &EcranVente::_encaisser);
-    h->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
+    bande->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
 
     // Tab runs through the payment fields in their order on screen.
     QWidget *precedent = _montantPaye;
@@ -616,11 +663,30 @@ bool EcranVente::eventFilter(QObject *watched, QEvent *event) {
 
 void EcranVente::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    disposer();
+}
+
+void EcranVente::disposer() {
+    if (!_panierVue)
+        return;
     const double s = std::max(1.0, width() / 1150.0);
-    if (_colonneCatalogue)
-        _colonneCatalogue->setFixedWidth(int(320 * s));
-    if (_zoneClient)
-        _zoneClient->setFixedWidth(int(320 * s - 73));
+    const int catalogue =
+        width() < kLargeurEtroite ? std::max(260, int(width() * 0.32)) : int(320 * s);
+    _colonneCatalogue->setFixedWidth(catalogue);
+    _zoneClient->setFixedWidth(int(320 * s - 73));
+
+    const bool aise = height() >= kHauteurAisee;
+    _titreBande->setFixedHeight(aise ? 36 : 28);
+    _barreSaisie->setFixedHeight(aise ? 60 : 48);
+    _panierVue->verticalHeader()->setDefaultSectionSize(aise ? 46 : 36);
+    hauteurPanier();
+    // Squeezed, the footer still shows a row or two above its scroll bar.
+    _defilementFooter->setHauteurMin(aise ? 120 : 56);
+
+    // A narrow cart column has no room for the totals beside the payment.
+    const bool cote = width() - catalogue > kLargeurFooterCote;
+    _footerColonnes->setDirection(cote ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _footerFilet->setFrameShape(cote ? QFrame::VLine : QFrame::HLine);
 }
 
 void EcranVente::_charger() {
@@ -672,7 +738,16 @@ void EcranVente::_ajouterLigne() {
 void EcranVente::panierModifie() {
     _reglement.panierModifie();
     _panierModel->actualiser();
+    hauteurPanier();
     rafraichir();
+}
+
+void EcranVente::hauteurPanier() {
+    // Its lines, up to six, stay in view; a short cart leaves the footer its whole height.
+    const int lignes = std::clamp(int(_panier.lignes().size()), 1, int(kLignesPanierVisibles));
+    _panierVue->setMinimumHeight(_panierVue->horizontalHeader()->sizeHint().height() +
+                                 lignes * _panierVue->verticalHeader()->defaultSectionSize() +
+                                 2 * _panierVue->frameWidth());
 }
 
 void EcranVente::compteChange(std::optional<double> solde, const QString &typeClient) {

@@ -39,6 +39,9 @@ QWidget *VenteScreen::construireZoneClient() {
     v->addWidget(_ligneType);
     _ardoise = new QCheckBox(QStringLiteral("Inclure cette ardoise dans le paiement"));
     _avoir = new QCheckBox(QStringLiteral("Utiliser cet avoir dans le paiement"));
+    // Small enough for the zone's width on a laptop, as on the walk-in screen.
+    for (QCheckBox *c : {_ardoise, _avoir})
+        c->setStyleSheet(QStringLiteral("font-size: 11px;"));
     v->addWidget(_ardoise);
     v->addWidget(_avoir);
     v->addStretch();
