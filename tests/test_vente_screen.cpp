@@ -7,9 +7,9 @@
 #include "screens/vente/reglement_vente.h"
 #include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -104,11 +104,11 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"vente_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         auth = &composition->auth();
         auth->deconnecter();
     }

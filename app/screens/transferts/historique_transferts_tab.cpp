@@ -4,10 +4,10 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
-#include "services/transfert_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "transfert_pdf.h"
 
 #include <QCheckBox>
