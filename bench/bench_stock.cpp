@@ -5,10 +5,10 @@
 //  2. the drinks flow (RapportsService::getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/rapports_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/rapports_service.h"
+#include "services/stock/stock_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -139,7 +139,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int mouvements = argc > 1 ? std::atoi(argv[1]) : 5000;
     TestDatabase::preparer(u"bench_stock"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     // The traced correction is the super administrator's.
     AuthService auth(db);
     SessionTest::ouvrir(auth, {.role = u"super_admin"_s});

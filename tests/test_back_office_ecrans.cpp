@@ -18,13 +18,13 @@
 #include "screens/caisse/tableau_bordure.h"
 #include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/caisse/versements_bancaires_pdf.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
-#include "services/rapport_journalier_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/caisse/rapport_journalier_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/fake_url_launcher.h"
@@ -50,7 +50,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 qint64 inserer(const QString &sql, const QVariantMap &valeurs = {}) {

@@ -4,7 +4,7 @@
 // documents read back.
 #include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 #include "screens/caisse/arret_pdf.h"
 #include "screens/caisse/caisse_arrets_screen.h"
 #include "screens/caisse/dialog_arret.h"
@@ -14,10 +14,10 @@
 #include "screens/caisse/historique_arrets_tab.h"
 #include "screens/dashboard/cadre_page.h"
 #include "screens/dashboard/registre_pages.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -42,7 +42,7 @@ using DonneesComptoir::valeur;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {

@@ -18,12 +18,12 @@
 #include "screens/fournisseur/modele_panier_commande.h"
 #include "screens/fournisseur/panier_commande.h"
 #include "screens/fournisseur/saisie_commande_tab.h"
-#include "services/appro_service.h"
-#include "services/auth_service.h"
-#include "services/connexion.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
@@ -46,7 +46,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 double valeur(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -134,7 +134,7 @@ class TestCommandesFournisseur : public QObject {
 private slots:
     void initTestCase() {
         TestDatabase::preparer(u"commandes_fournisseur"_s);
-        racine = std::make_unique<Services>(DatabaseService::instance());
+        racine = std::make_unique<Services>(TestDatabase::service());
         auth = racine->partages().auth;
     }
 
@@ -677,7 +677,7 @@ private slots:
                                 std::nullopt);
         const QDate hier = QDate::currentDate().addDays(-1);
         StockAppro c = commande(44, u"en_attente"_s, hier.toString(Qt::ISODate), 300, 2);
-        ParametresService parametres(DatabaseService::instance(), *auth);
+        ParametresService parametres(TestDatabase::service(), *auth);
         ApprosTab t(*auth, parametres, {a, b, c}, {fournisseurDe(1, u"Brasseries"_s)}, {});
         t.resize(1300, 700);
         QCOMPARE(t.modele()->rowCount(), 3);
@@ -789,7 +789,7 @@ private slots:
     // The tab's print button hands the listed orders to the list, with the count asked.
     void imprimerListe() {
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);
-        ParametresService parametres(DatabaseService::instance(), *auth);
+        ParametresService parametres(TestDatabase::service(), *auth);
         ApprosTab t(*auth, parametres,
                     {commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 1500)}, {},
                     {});

@@ -5,14 +5,14 @@
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/clients/affinite_screen.h"
 #include "screens/clients/clients_screen.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/performance_clients_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -34,7 +34,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 Row ligne(const QString &table, int id) {

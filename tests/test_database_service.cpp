@@ -1,4 +1,4 @@
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -10,7 +10,7 @@
 class TestDatabaseService : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     // Waits until the server has closed the connection it killed.
     static void attendre(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -12,11 +12,11 @@
 #include "screens/donnees/import_tab.h"
 #include "screens/donnees/nettoyage_tab.h"
 #include "screens/donnees/sauvegarde_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QString texteSnack(QWidget *w) {
@@ -86,7 +86,7 @@ class TestDonneesScreen : public QObject {
             QFile::setPermissions(e.outilDump, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
         }
-        services = std::make_unique<Services>(DatabaseService::instance(), e);
+        services = std::make_unique<Services>(TestDatabase::service(), e);
     }
 
     void connecter(const QString &role, const QString &permissions = QString()) {

@@ -2,10 +2,10 @@
 // breaks) and xlsx (shared and inline strings, sparse cells), the identifier rule, the
 // number rule with its error lines, unreadable files, and the export → import round trip.
 #include "core/utils/lecteur_xlsx.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
-#include "services/import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/import_service.h"
 #include "support/classeur_xlsx.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QStringList colonne(const QString &requete) {
@@ -34,8 +34,8 @@ class TestImportService : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    AuthService auth{DatabaseService::instance()};
-    ImportService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    ImportService service{TestDatabase::service(), auth};
 
     QString fichier(const QString &nom, const QByteArray &contenu) {
         const QString chemin = dossier.filePath(nom);
@@ -357,7 +357,7 @@ private slots:
             "(4, 'Brasseries', 'Ali \"Le Grand\"', 'Livre le lundi;\nappeler avant', 250, 0), "
             "(8, 'SOBEBRA', NULL, NULL, 0, 1)"_s);
         QTemporaryDir exports;
-        ExportService exporter(DatabaseService::instance(), auth, exports.path());
+        ExportService exporter(TestDatabase::service(), auth, exports.path());
         const std::optional<QString> chemin = exporter.exporterFournisseurs();
         QVERIFY(chemin);
         const QStringList avant =

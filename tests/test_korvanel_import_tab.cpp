@@ -5,9 +5,9 @@
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -48,7 +48,8 @@ class TestKorvanelImportTab : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    AuthService auth{DatabaseService::instance()};
+    AuthService auth{TestDatabase::service()};
+    std::vector<std::unique_ptr<KorvanelImportService>> services; // one per tab, as fresh
     InteractionsDonnees interactions;
     std::optional<QString> fichierChoisi;
     QStringList dialogue;
@@ -60,7 +61,8 @@ class TestKorvanelImportTab : public QObject {
         if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
             qFatal("fixture not written");
         f.close();
-        auto t = std::make_unique<KorvanelImportTab>(auth, interactions);
+        services.push_back(std::make_unique<KorvanelImportService>(TestDatabase::service(), auth));
+        auto t = std::make_unique<KorvanelImportTab>(*services.back(), interactions);
         const QString corps = erreur.isEmpty() ? u"cat '%1'"_s.arg(f.fileName())
                                                : u"echo '%1' >&2; exit 1"_s.arg(erreur);
         t->service().setCommandeLecteur({u"/bin/sh"_s, {u"-c"_s, corps, u"lecteur"_s}, 20000});

@@ -1,6 +1,6 @@
 #include "core/widgets/busy_button.h"
 #include "screens/aide/a_propos_screen.h"
-#include "services/mise_a_jour_service.h"
+#include "services/parametres/mise_a_jour_service.h"
 #include "support/fake_url_launcher.h"
 #include "support/faux_serveur_http.h"
 

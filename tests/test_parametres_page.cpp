@@ -12,7 +12,7 @@
 #include "core/widgets/interrupteur.h"
 #include "core/widgets/selecteur_segments.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/parametres/tabs/arbre_permissions.h"
 #include "screens/parametres/tabs/caisses_tab.h"
@@ -24,9 +24,9 @@
 #include "screens/parametres/tabs/impression_ticket_tab.h"
 #include "screens/parametres/tabs/parametres_vente_tab.h"
 #include "screens/parametres/tabs/utilisateurs_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/test_database.h"
 
 #include <QAbstractItemView>
@@ -50,7 +50,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QVariant valeur(const QString &sql, const QVariantMap &v = {}) {

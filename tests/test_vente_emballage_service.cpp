@@ -1,10 +1,10 @@
 // Packaging sales against the real server: cash, credit with its advance mode, a partner
 // account for a free name, change kept on account, the stock refused under lock, the
 // history's filters, and a cancellation that reverses everything exactly once.
-#include "models/caisse_verrouillee_exception.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/vente_emballage_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/vente_emballage_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -20,7 +20,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 struct Monde {
@@ -77,8 +77,8 @@ double solde(const QString &table, int id) {
 class TestVenteEmballageService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    VenteEmballageService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    VenteEmballageService service{TestDatabase::service(), auth};
 
     // Another user signs in on this workstation.
     int connecter(const QString &role) {

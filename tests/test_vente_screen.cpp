@@ -10,9 +10,9 @@
 #include "screens/vente/reglement_vente.h"
 #include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -112,11 +112,11 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"vente_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         auth = &composition->auth();
         auth->deconnecter();
     }
@@ -312,7 +312,7 @@ private slots:
         QFETCH(int, onglet);
         monde();
         // Every payment mode and the discount on: the tallest footer.
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
             "virement_actif = 1, cheque_actif = 1"_s);
         for (int i = 1; i <= 7; ++i)
@@ -385,7 +385,7 @@ private slots:
             QSKIP("KORVANEL_CAPTURES not set");
         monde();
         DonneesTest::client({.nom = u"Awa Traoré"_s, .solde = 2500});
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
             "virement_actif = 1, cheque_actif = 1"_s);
         for (int i = 1; i <= 5; ++i)

@@ -8,11 +8,11 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
-#include "services/versement_affinite_service.h"
-#include "services/versement_client_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -35,7 +35,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 void cliquerLigne(QAbstractItemView *vue, int ligne, int colonne = 0) {
@@ -109,7 +109,7 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"versements_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();

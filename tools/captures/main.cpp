@@ -15,10 +15,10 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/registre_pages.h"
 #include "screens/shared/ecran_en_construction.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/parametres/parametres_service.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
@@ -49,7 +49,7 @@ void chargerDonnees() {
     if (!f.open(QIODevice::ReadOnly))
         qFatal("captures: jeu de données illisible");
     TestDatabase::admin(QString::fromUtf8(f.readAll()), TestDatabase::base());
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     const QString hash = MotDePasse::hacher(kMotDePasse);
     const InstallationSettings install = InstallationSettings::load();
     const QList<QStringList> comptes{
@@ -139,7 +139,7 @@ public:
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
             });
         prendre(prefixe + u"connexion-serveur-injoignable"_s, [&] {
-            DatabaseService &db = DatabaseService::instance();
+            DatabaseService &db = TestDatabase::service();
             const ParametresConnexion bons = db.parametres();
             ParametresConnexion injoignable = bons;
             injoignable.port = 1;
@@ -243,7 +243,7 @@ int main(int argc, char **argv) {
     chargerDonnees();
 
     Atelier atelier(dossier);
-    Services services(DatabaseService::instance());
+    Services services(TestDatabase::service());
     Tournage tournage(services, atelier, filtre);
     for (const bool sombre : {false, true}) {
         tournage.connexion(sombre);

@@ -13,8 +13,8 @@
 #include "core/widgets/table_liste.h"
 #include "screens/caisse/depenses_pdf.h"
 #include "screens/caisse/dialog_depense.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QLabel>

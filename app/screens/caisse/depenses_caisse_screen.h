@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/depense.h"
+#include "models/caisse/depense.h"
 
 #include <QDate>
 #include <QList>

@@ -5,8 +5,8 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialog_cadre.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 
 #include <QDate>
 #include <functional>

@@ -6,8 +6,8 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/caisse/modes_versement.h"
-#include "services/parametres_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QGridLayout>

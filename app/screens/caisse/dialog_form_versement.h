@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/widgets/dialog_cadre.h"
-#include "models/config_cave.h"
-#include "models/versement_bancaire.h"
+#include "models/caisse/versement_bancaire.h"
+#include "models/parametres/config_cave.h"
 
 #include <QDate>
 #include <QList>

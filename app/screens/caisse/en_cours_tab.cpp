@@ -10,11 +10,11 @@
 #include "dialog_arret.h"
 #include "elements_caisse.h"
 #include "impression_arrets.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
-#include "services/sauvegarde_cloud.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/caisse/caisse_service.h"
+#include "services/donnees/sauvegarde_cloud.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -11,9 +11,9 @@
 #include "elements_caisse.h"
 #include "historique_arrets_pdf.h"
 #include "impression_arrets.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -13,10 +13,10 @@
 #include "platform/url_launcher.h"
 #include "screens/caisse/rapport_journalier_pdf.h"
 #include "screens/caisse/tableau_bordure.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/parametres_service.h"
-#include "services/rapport_journalier_service.h"
+#include "services/acces/auth_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/rapport_journalier_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QDir>
 #include <QLabel>

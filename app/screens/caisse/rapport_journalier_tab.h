@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/widgets/action_document.h"
-#include "models/rapport_journalier_data.h"
-#include "models/rapport_stock_ligne.h"
+#include "models/caisse/rapport_journalier_data.h"
+#include "models/stock/rapport_stock_ligne.h"
 
 #include <QDate>
 #include <QDateTime>

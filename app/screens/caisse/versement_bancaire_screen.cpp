@@ -14,8 +14,8 @@
 #include "screens/caisse/dialog_form_versement.h"
 #include "screens/caisse/modes_versement.h"
 #include "screens/caisse/versements_bancaires_pdf.h"
-#include "services/parametres_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/versement_bancaire.h"
+#include "models/caisse/versement_bancaire.h"
 
 #include <QDate>
 #include <QList>

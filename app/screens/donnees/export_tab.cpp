@@ -9,7 +9,7 @@
 #include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/export_service.h"
+#include "services/donnees/export_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

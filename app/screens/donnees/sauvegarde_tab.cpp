@@ -7,7 +7,7 @@
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "section_google_drive.h"
-#include "services/sauvegarde_service.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -9,11 +9,11 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/indicateur_chargement.h"
-#include "models/caisse_verrouillee_exception.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
 #include "screens/shared/caisse_requise_view.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
-#include "services/vente_emballage_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/vente_emballage_service.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

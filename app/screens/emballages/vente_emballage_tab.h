@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/utils/facture_emballage_pdf.h"
-#include "models/client.h"
-#include "models/config_cave.h"
-#include "models/emballage.h"
+#include "models/comptes/client.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
 #include "services_partages.h"
 
 #include <QList>

@@ -9,7 +9,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
 #include "screens/etats/mouvements_client_pdf.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

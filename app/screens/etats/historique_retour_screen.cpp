@@ -9,7 +9,7 @@
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

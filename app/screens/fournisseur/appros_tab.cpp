@@ -9,7 +9,7 @@
 #include "core/widgets/dialog_choix_impression.h"
 #include "screens/fournisseur/historique_commandes_pdf.h"
 #include "screens/fournisseur/modele_appros.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

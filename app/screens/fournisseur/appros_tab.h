@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/fournisseur.h"
-#include "models/stock_appro.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/stock_appro.h"
 #include "screens/fournisseur/detail_commande.h"
 
 #include <QDate>

@@ -8,11 +8,11 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
-#include "models/caisse_verrouillee_exception.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
 #include "screens/shared/caisse_requise_view.h"
 #include "screens/vente/catalogue_vente_model.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/client.h"
-#include "models/config_cave.h"
-#include "services/retour_boisson_service.h"
+#include "models/comptes/client.h"
+#include "models/parametres/config_cave.h"
+#include "services/ventes/retour_boisson_service.h"
 #include "services_partages.h"
 
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/emballage.h"
-#include "models/stock_inventaire.h"
-#include "models/stock_produit.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_inventaire.h"
+#include "models/stock/stock_produit.h"
 #include "saisie_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "screens/stock/ligne_retrait.h"
-#include "services/stock_service.h"
+#include "services/stock/stock_service.h"
 #include "services_partages.h"
 
 #include <QList>
@@ -108,6 +108,7 @@ private:
     bool _signalerEchec(const QString &parDefaut, bool recharger = false);
 
     AuthService &_auth;
+    InventaireEmballagesService &_inventaire;
     StockService &_service;
     ParametresService &_parametresService;
     RapportsService &_rapports;

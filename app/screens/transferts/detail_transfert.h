@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/transfert.h"
+#include "models/transferts/transfert.h"
 
 #include <QFrame>
 

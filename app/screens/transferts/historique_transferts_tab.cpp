@@ -5,10 +5,10 @@
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
-#include "services/transfert_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "transfert_pdf.h"
 
 #include <QCheckBox>

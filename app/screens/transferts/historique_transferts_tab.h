@@ -2,7 +2,7 @@
 
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "models/transfert.h"
+#include "models/transferts/transfert.h"
 #include "transfert_commun.h"
 
 #include <QDate>

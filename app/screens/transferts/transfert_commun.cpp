@@ -5,7 +5,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 #include "transfert_pdf.h"
 
 #include <QCalendarWidget>

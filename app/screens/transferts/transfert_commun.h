@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/impression_pdf.h"
-#include "models/transfert.h"
+#include "models/transferts/transfert.h"
 
 #include <QDate>
 #include <QFrame>

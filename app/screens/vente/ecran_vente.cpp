@@ -16,15 +16,15 @@
 #include "core/widgets/label_elide.h"
 #include "core/widgets/largeur_champ.h"
 #include "core/widgets/snack_bar.h"
-#include "models/caisse_verrouillee_exception.h"
-#include "models/repartition_paiement_exception.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "models/ventes/repartition_paiement_exception.h"
 #include "screens/shared/caisse_requise_view.h"
 #include "screens/vente/catalogue_vente_model.h"
 #include "screens/vente/delegue_quantite_panier.h"
 #include "screens/vente/panier_vente_model.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
-#include "services/vente_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/vente_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/recu_vente_data.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/recu_vente_data.h"
 #include "screens/vente/panier_vente.h"
 #include "screens/vente/reglement_vente.h"
 #include "services_partages.h"

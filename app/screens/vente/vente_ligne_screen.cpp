@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
-#include "services/affinite_service.h"
+#include "services/comptes/affinite_service.h"
 
 #include <QCheckBox>
 #include <QEvent>

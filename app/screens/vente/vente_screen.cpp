@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
-#include "services/clients_service.h"
+#include "services/comptes/clients_service.h"
 
 #include <QCheckBox>
 #include <QEvent>

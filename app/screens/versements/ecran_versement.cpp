@@ -10,8 +10,8 @@
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/shared/caisse_requise_view.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/ligne_versement_emballage.h"
-#include "services/resultat.h"
-#include "services/versements_compte.h"
+#include "models/comptes/ligne_versement_emballage.h"
+#include "models/parametres/config_cave.h"
+#include "services/base/resultat.h"
+#include "services/comptes/versements_compte.h"
 #include "services_partages.h"
 
 #include <QDate>

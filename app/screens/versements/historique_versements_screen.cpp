@@ -9,8 +9,8 @@
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/versements/historique_versements_model.h"
-#include "services/auth_service.h"
-#include "services/historique_versements_service.h"
+#include "services/acces/auth_service.h"
+#include "services/comptes/historique_versements_service.h"
 
 #include <QEvent>
 #include <QFrame>

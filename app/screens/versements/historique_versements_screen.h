@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/versement_historique.h"
+#include "models/comptes/versement_historique.h"
 #include "services_partages.h"
 
 #include <QDateTime>

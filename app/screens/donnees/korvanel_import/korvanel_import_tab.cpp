@@ -9,8 +9,8 @@
 #include "screens/donnees/elements_donnees.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -160,10 +160,9 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
 
 } // namespace
 
-KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnees &interactions,
-                                     QWidget *parent)
-    : QWidget(parent), _interactions(interactions),
-      _service(std::make_unique<KorvanelImportService>(DatabaseService::instance(), auth)),
+KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
+                                     InteractionsDonnees &interactions, QWidget *parent)
+    : QWidget(parent), _interactions(interactions), _service(service),
       _chemin(Paths::ancienneBase()) {
     setObjectName(u"KorvanelImportTab"_s);
     const AppTheme &t = AppTheme::current();
@@ -403,7 +402,7 @@ void KorvanelImportTab::_analyser() {
     _erreur.reset();
     _analyse.reset();
     majAffichage();
-    _service->analyser(_chemin, _motDePasse->text(), this, [this](const ResultatAnalyse &r) {
+    _service.analyser(_chemin, _motDePasse->text(), this, [this](const ResultatAnalyse &r) {
         _analyseEnCours = false;
         _analyse = r.analyse;
         if (!r.analyse)
@@ -424,7 +423,7 @@ void KorvanelImportTab::_importer() {
     QElapsedTimer dessin;
     dessin.start();
     // The run keeps the UI thread: the bar is drawn again a few times a second.
-    const std::optional<KorvanelImportResult> r = _service->importer(
+    const std::optional<KorvanelImportResult> r = _service.importer(
         _analyse->donnees, _options, [&, moi](const QString &phase, int fait, int total) {
             if (!moi)
                 return;
@@ -441,7 +440,7 @@ void KorvanelImportTab::_importer() {
         return;
     _importEnCours = false;
     if (!r) {
-        _erreur = u"L'importation s'est arrêtée : "_s + _service->dernierEchec();
+        _erreur = u"L'importation s'est arrêtée : "_s + _service.dernierEchec();
         majAffichage();
         return;
     }

@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "selection_permissions.h"
-#include "services/permissions.h"
+#include "services/acces/permissions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
