@@ -108,10 +108,10 @@ private:
     bool _signalerEchec(const QString &parDefaut, bool recharger = false);
 
     AuthService &_auth;
-    InventaireEmballagesService &_inventaire;
     StockService &_service;
     ParametresService &_parametresService;
     RapportsService &_rapports;
+    InventaireEmballagesService &_inventaire;
     QList<int> _tabsVisibles;
     QList<StockProduit> _produits;
     QList<StockInventaire> _inventaires;
