@@ -6,6 +6,7 @@
 #include "core/utils/bon_commande_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_cadre.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/catalogue_commande.h"

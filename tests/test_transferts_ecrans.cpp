@@ -6,6 +6,7 @@
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/label_elide.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/transferts/depots_tab.h"
 #include "screens/transferts/detail_transfert.h"
@@ -503,14 +504,16 @@ private slots:
         h.resize(1400, 800);
         h.show();
         h.setFlottant(true);
-        QVERIFY(h.detail()->parentWidget() == h.zoneListe());
-        h.deplacerFlottant(QPoint(5000, 5000));
-        QCOMPARE(h.positionFlottant().x(), h.zoneListe()->width() - h._largeurDetail() - 16);
-        h.redimensionnerFlottant(-5000);
-        QCOMPARE(h.hauteurFlottant(), 260);
-        h.detail()->findChild<QToolButton *>(u"fermerDetail"_s)->click();
+        PanneauFlottant *cadre = h.cadreDetail();
+        QVERIFY(cadre->parentWidget() == h.zoneListe() && cadre->isVisible());
+        emit cadre->deplace(QPoint(5000, 5000));
+        QCOMPARE(cadre->x(), h.zoneListe()->width() - h._largeurDetail() - 16);
+        emit cadre->redimensionne(-5000);
+        QCOMPARE(cadre->height(), 260);
+        cadre->findChild<QToolButton *>(u"fermerDetail"_s)->click();
         QTRY_VERIFY(!h.detail());
         QVERIFY(!h.selection());
+        QVERIFY(!cadre->isVisible());
     }
 
     // Pictures of the tabs for a look by eye, only when KORVANEL_CAPTURES names a folder.

@@ -21,7 +21,7 @@ constexpr int kMarge = 16;
 
 PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin,
                                  int hauteurDefaut, QWidget *parent)
-    : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut) {
+    : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut), _icone(icone) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"panneauFlottant"_s);
     auto *v = new QVBoxLayout(this);
@@ -31,24 +31,19 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     _bandeau->setObjectName(u"bandeauDetail"_s);
     _bandeau->setFixedHeight(34);
     _bandeau->setAttribute(Qt::WA_StyledBackground);
-    _bandeau->setStyleSheet(u"QWidget#bandeauDetail { background: %1; }"_s.arg(t.primary.name()));
     auto *h = new QHBoxLayout(_bandeau);
     h->setContentsMargins(8, 0, 4, 0);
     _deplacer = new QLabel;
-    _deplacer->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, Qt::white, 16).pixmap(16));
     h->addWidget(_deplacer);
     if (!icone.isEmpty()) {
-        auto *symbole = new QLabel;
-        symbole->setPixmap(MaterialIcons::icone(icone, Qt::white, 16).pixmap(16));
-        h->addWidget(symbole);
+        _symbole = new QLabel;
+        h->addWidget(_symbole);
     }
-    auto *libelle = new QLabel(titre);
-    libelle->setObjectName(u"titrePanneau"_s);
-    libelle->setStyleSheet(u"color: white; font-size: 11px; font-weight: bold;"_s);
-    h->addWidget(libelle, 1);
+    _libelle = new QLabel(titre);
+    _libelle->setObjectName(u"titrePanneau"_s);
+    h->addWidget(_libelle, 1);
     _fermer = new QToolButton;
     _fermer->setObjectName(u"fermerDetail"_s);
-    _fermer->setIcon(MaterialIcons::icone(u"close"_s, Qt::white, 16));
     _fermer->setAutoRaise(true);
     _fermer->setToolTip(u"Fermer"_s);
     h->addWidget(_fermer);
@@ -78,7 +73,7 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     hp->setContentsMargins(0, 2, 0, 2);
     auto *marque = new QFrame;
     marque->setObjectName(u"marquePoignee"_s);
-    marque->setFixedSize(32, 3);
+    marque->setFixedSize(36, 4);
     marque->setStyleSheet(
         u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(t.border.name()));
     hp->addWidget(marque, 0, Qt::AlignCenter);
@@ -90,16 +85,40 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     // A drag step, from the mouse or from a caller, moves the panel the same way.
     connect(this, &PanneauFlottant::deplace, this, &PanneauFlottant::deplacer);
     connect(this, &PanneauFlottant::redimensionne, this, &PanneauFlottant::redimensionner);
+    setTeinte(t.primary, Qt::white);
     setFlottant(false);
 }
 
 void PanneauFlottant::setContenu(QWidget *contenu) {
-    if (_pile->indexOf(contenu) < 0)
+    QWidget *ancien = _pile->count() > 1 ? _pile->widget(1) : nullptr;
+    if (ancien == contenu)
+        return;
+    if (ancien) {
+        _pile->removeWidget(ancien);
+        ancien->hide();
+        ancien->deleteLater();
+    }
+    if (contenu)
         _pile->addWidget(contenu);
+    setChargement(_chargement);
 }
 
 void PanneauFlottant::setChargement(bool chargement) {
+    _chargement = chargement;
     _pile->setCurrentIndex(chargement || _pile->count() < 2 ? 0 : 1);
+}
+
+void PanneauFlottant::setTeinte(const QColor &fond, const QColor &texte) {
+    _bandeau->setStyleSheet(
+        u"QWidget#bandeauDetail { background: rgba(%1, %2, %3, %4); }"_s.arg(fond.red())
+            .arg(fond.green())
+            .arg(fond.blue())
+            .arg(fond.alpha()));
+    _libelle->setStyleSheet(u"color: %1; font-size: 11px; font-weight: bold;"_s.arg(texte.name()));
+    _deplacer->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, texte, 16).pixmap(16));
+    if (_symbole)
+        _symbole->setPixmap(MaterialIcons::icone(_icone, texte, 16).pixmap(16));
+    _fermer->setIcon(MaterialIcons::icone(u"close"_s, texte, 16));
 }
 
 void PanneauFlottant::setFlottant(bool flottant) {

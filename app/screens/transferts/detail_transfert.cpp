@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,43 +38,14 @@ QWidget *info(const QString &icone, const QString &texte) {
 
 } // namespace
 
-DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, bool flottant,
-                                 QWidget *parent)
-    : QFrame(parent), _transfert(tr), _bandeau(new QFrame) {
+DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, QWidget *parent)
+    : QFrame(parent), _transfert(tr) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"DetailTransfert"_s);
     setStyleSheet(u"#DetailTransfert { background: %1; }"_s.arg(t.surface.name()));
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-
-    // Title strip.
-    _bandeau->setObjectName(u"bandeauDetail"_s);
-    _bandeau->setFixedHeight(34);
-    _bandeau->setStyleSheet(u"#bandeauDetail { background: %1; } QLabel { color: %2; "
-                            "font-weight: 600; }"_s.arg(t.titleBar.name(), t.titleBarText.name()));
-    auto *lb = new QHBoxLayout(_bandeau);
-    lb->setContentsMargins(10, 0, 6, 0);
-    if (flottant) {
-        auto *grip = new QLabel;
-        grip->setPixmap(MaterialIcons::pixmap(u"drag_indicator"_s, t.titleBarText, 16));
-        lb->addWidget(grip);
-        _bandeau->setCursor(Qt::SizeAllCursor);
-    }
-    auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"receipt_long"_s, t.titleBarText, 16));
-    lb->addWidget(icone);
-    lb->addWidget(
-        new QLabel(tr.estEnvoi() ? u"DÉTAIL DU TRANSFERT"_s : u"DÉTAIL DE LA RÉCEPTION"_s), 1);
-    if (flottant) {
-        auto *fermer = new QToolButton;
-        fermer->setObjectName(u"fermerDetail"_s);
-        fermer->setIcon(MaterialIcons::icone(u"close"_s, t.titleBarText, 16));
-        fermer->setToolTip(u"Fermer"_s);
-        connect(fermer, &QToolButton::clicked, this, &DetailTransfert::fermer);
-        lb->addWidget(fermer);
-    }
-    racine->addWidget(_bandeau);
 
     auto *corps = new QVBoxLayout;
     corps->setContentsMargins(14, 10, 14, 10);
@@ -195,18 +165,4 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
     }
     corps->addLayout(actions);
     racine->addLayout(corps, 1);
-
-    if (flottant) {
-        _poignee = new QWidget;
-        _poignee->setObjectName(u"poignee"_s);
-        _poignee->setFixedHeight(8);
-        _poignee->setCursor(Qt::SizeVerCursor);
-        auto *lp = new QHBoxLayout(_poignee);
-        lp->setContentsMargins(0, 2, 0, 2);
-        auto *barre = new QFrame;
-        barre->setFixedSize(36, 4);
-        barre->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(t.border.name()));
-        lp->addWidget(barre, 0, Qt::AlignCenter);
-        racine->addWidget(_poignee);
-    }
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
 #include "services/acces/auth_service.h"
@@ -14,12 +15,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -34,7 +34,6 @@ namespace {
 const QColor kBleuFonce(0x1A, 0x3A, 0x5C);
 constexpr int kHauteurMin = 260;
 constexpr int kHauteurDefaut = 460;
-constexpr int kMarge = 16;
 
 enum Colonne { ColNumero, ColDate, ColHeure, ColNature, ColDepot };
 
@@ -66,7 +65,9 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
       _statut(new QComboBox), _flottantCase(new QCheckBox(u"Fenêtre flottante"_s)),
       _imprimerListeBouton(new QPushButton(u"Imprimer la liste"_s)), _zoneListe(new QWidget),
       _pile(new QStackedWidget), _table(new QTableWidget), _vide(new QLabel),
-      _colonneDetail(new QWidget), _piedGauche(new QLabel), _piedDroite(new QLabel) {
+      _cadre(new PanneauFlottant(envoi() ? u"DÉTAIL DU TRANSFERT"_s : u"DÉTAIL DE LA RÉCEPTION"_s,
+                                 u"receipt_long"_s, kHauteurMin, kHauteurDefaut)),
+      _piedGauche(new QLabel), _piedDroite(new QLabel) {
     setObjectName(u"HistoriqueTransfertsTab"_s);
     const AppTheme &t = AppTheme::current();
     confirmer = [this](const DialogConfirmation::Question &q) {
@@ -131,13 +132,14 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     lz->setContentsMargins(0, 0, 0, 0);
     lz->setSpacing(0);
     lz->addWidget(_pile, 1);
-    _colonneDetail->setObjectName(u"colonneDetail"_s);
-    _colonneDetail->setStyleSheet(
-        u"#colonneDetail { border-left: 1px solid %1; }"_s.arg(t.border.name()));
-    auto *lcd = new QVBoxLayout(_colonneDetail);
-    lcd->setContentsMargins(1, 0, 0, 0);
-    _colonneDetail->hide();
-    lz->addWidget(_colonneDetail);
+    _cadre->setTeinte(t.titleBar, t.titleBarText);
+    _cadre->hide();
+    connect(_cadre, &PanneauFlottant::fermer, this, [this] {
+        _selection.reset();
+        afficherListe();
+        afficherDetail();
+    });
+    lz->addWidget(_cadre);
     _zoneListe->installEventFilter(this);
     colonne->addWidget(_zoneListe, 1);
 
@@ -372,109 +374,51 @@ int HistoriqueTransfertsTab::_largeurDetail() const {
 }
 
 void HistoriqueTransfertsTab::afficherDetail() {
-    // Later: the detail's own button may be the one that asked for this.
-    if (_detail) {
-        _detail->hide();
-        _detail->setParent(nullptr);
-        _detail->deleteLater();
-        _detail = nullptr;
-    }
-    _colonneDetail->hide();
-    if (!_selection)
+    // The panel lets the old detail go later: its own button may be the one that asked.
+    _detail = _selection ? new DetailTransfert(*_selection, _auth) : nullptr;
+    _cadre->setContenu(_detail);
+    if (!_detail) {
+        _cadre->hide();
         return;
-    _detail = new DetailTransfert(*_selection, _auth, _flottant);
+    }
     connect(_detail, &DetailTransfert::apercu, this,
             [this] { apercuBonTransfert(this, _impression, _detail->transfert()); });
     connect(_detail, &DetailTransfert::reimprimer, this,
             [this] { imprimerBonTransfert(this, _impression, _detail->transfert()); });
     connect(_detail, &DetailTransfert::annuler, this,
             [this] { _confirmerAnnulation(_detail->transfert()); });
-    connect(_detail, &DetailTransfert::fermer, this, [this] {
-        _selection.reset();
-        afficherListe();
-        QTimer::singleShot(0, this, &HistoriqueTransfertsTab::afficherDetail);
-    });
-    if (_flottant) {
-        _detail->setParent(_zoneListe);
-        auto *ombre = new QGraphicsDropShadowEffect(_detail);
-        ombre->setBlurRadius(16);
-        ombre->setOffset(0, 4);
-        ombre->setColor(QColor(0, 0, 0, 60));
-        _detail->setGraphicsEffect(ombre);
-        _detail->bandeauTitre()->installEventFilter(this);
-        if (_detail->poignee())
-            _detail->poignee()->installEventFilter(this);
-        placerFlottant();
-        _detail->show();
-        _detail->raise();
-    } else {
-        _colonneDetail->setFixedWidth(_largeurDetail());
-        _colonneDetail->layout()->addWidget(_detail);
-        _colonneDetail->show();
-    }
+    placerDetail();
 }
 
-QPoint HistoriqueTransfertsTab::positionFlottant() const {
-    const int l = _largeurDetail();
-    const int maxX = qMax(0, _zoneListe->width() - l - kMarge);
-    const int maxY = qMax(0, _zoneListe->height() - kHauteurMin - kMarge);
-    const QPoint p = _positionFlottant.value_or(QPoint(maxX, kMarge));
-    return {qBound(0, p.x(), maxX), qBound(0, p.y(), maxY)};
-}
-
-int HistoriqueTransfertsTab::hauteurFlottant() const {
-    const int haut = positionFlottant().y();
-    const int place = qMax(kHauteurMin, _zoneListe->height() - haut - kMarge);
-    return qBound(kHauteurMin, _hauteurFlottant.value_or(kHauteurDefaut), place);
-}
-
-void HistoriqueTransfertsTab::placerFlottant() {
-    if (!_detail || !_flottant)
+void HistoriqueTransfertsTab::placerDetail() {
+    if (!_detail)
         return;
-    _detail->setGeometry(QRect(positionFlottant(), QSize(_largeurDetail(), hauteurFlottant())));
-}
-
-void HistoriqueTransfertsTab::deplacerFlottant(const QPoint &delta) {
-    _positionFlottant = positionFlottant() + delta;
-    _positionFlottant = positionFlottant();
-    placerFlottant();
-}
-
-void HistoriqueTransfertsTab::redimensionnerFlottant(int delta) {
-    _hauteurFlottant = hauteurFlottant() + delta;
-    _hauteurFlottant = hauteurFlottant();
-    placerFlottant();
+    if (_flottant) {
+        _cadre->placer(_zoneListe->size(), _largeurDetail());
+        _cadre->raise();
+    } else {
+        _cadre->setFixedWidth(_largeurDetail());
+    }
+    _cadre->show();
 }
 
 void HistoriqueTransfertsTab::setFlottant(bool flottant) {
     _flottant = flottant;
     if (_flottantCase->isChecked() != flottant)
         _flottantCase->setChecked(flottant);
-    afficherDetail();
+    // Floating, the panel leaves the row of the list for a place above it.
+    auto *lz = static_cast<QHBoxLayout *>(_zoneListe->layout());
+    if (flottant)
+        lz->removeWidget(_cadre);
+    else if (lz->indexOf(_cadre) < 0)
+        lz->addWidget(_cadre);
+    _cadre->setFlottant(flottant);
+    placerDetail();
 }
 
 bool HistoriqueTransfertsTab::eventFilter(QObject *objet, QEvent *event) {
-    if (objet == _zoneListe && event->type() == QEvent::Resize) {
-        placerFlottant();
-        if (_detail && !_flottant)
-            _colonneDetail->setFixedWidth(_largeurDetail());
-    }
-    if (_detail && (objet == _detail->bandeauTitre() || objet == _detail->poignee())) {
-        auto *souris = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-            _origineGlisse = souris->globalPosition().toPoint();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove && (souris->buttons() & Qt::LeftButton)) {
-            const QPoint delta = souris->globalPosition().toPoint() - _origineGlisse;
-            _origineGlisse = souris->globalPosition().toPoint();
-            if (objet == _detail->bandeauTitre())
-                deplacerFlottant(delta);
-            else
-                redimensionnerFlottant(delta.y());
-            return true;
-        }
-    }
+    if (objet == _zoneListe && event->type() == QEvent::Resize)
+        placerDetail();
     return QWidget::eventFilter(objet, event);
 }
 

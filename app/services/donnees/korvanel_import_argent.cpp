@@ -29,13 +29,10 @@ QString jourRequis(const QVariantMap &ligne, const QString &cle) {
 } // namespace
 
 ImportResult KorvanelImportService::_importerDepenses(const QVariantList &lignes) {
-    const QString label = u"Dépenses"_s;
     const QStringList refs = _refs(u"dep"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        _ligne(r, _str(l.value(u"Designation"_s)), [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Dépenses"_s, lignes, _colonne(u"Designation"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &, int i) {
             const double montant = _dbl(l, u"Montant"_s);
             const QString texte = _str(l.value(u"Date"_s));
             const std::optional<QString> jour = _parseDateUS(texte);
@@ -54,19 +51,13 @@ ImportResult KorvanelImportService::_importerDepenses(const QVariantList &lignes
                       {u"ref"_s, refs.at(i)}});
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerVersementsBancaires(const QVariantList &lignes) {
-    const QString label = u"Versements bancaires"_s;
     const QStringList refs = _refs(u"vb"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        _ligne(r, _str(l.value(u"RefVersement"_s)), [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Versements bancaires"_s, lignes, _colonne(u"RefVersement"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &, int i) {
             const double montant = _dbl(l, u"Montant"_s);
             const QString texte = _str(l.value(u"DateVersement"_s));
             const std::optional<QString> jour = _parseDateUS(texte);
@@ -90,9 +81,6 @@ ImportResult KorvanelImportService::_importerVersementsBancaires(const QVariantL
                       {u"refimport"_s, refs.at(i)}});
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 void KorvanelImportService::_importerEmballagesVersement(Connexion &cx, const QVariantMap &ligne,
@@ -117,7 +105,6 @@ void KorvanelImportService::_importerEmballagesVersement(Connexion &cx, const QV
 
 ImportResult KorvanelImportService::_importerVersementsClients(const QVariantList &principales,
                                                                const QVariantList &enAttente) {
-    const QString label = u"Versements clients"_s;
     // A payment still in the open cash period is taken from there, once.
     QVariantList lignes;
     for (const QVariant &v : principales)
@@ -125,12 +112,9 @@ ImportResult KorvanelImportService::_importerVersementsClients(const QVariantLis
             lignes << v;
     lignes << enAttente;
     const QStringList refs = _refs(u"vc"_s, lignes, u"IdRetour"_s);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomClient"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Versements clients"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int i) {
             const double emballages = _dbl(l, u"Consignation"_s);
             const double especes = _dbl(l, u"Credit"_s);
             if (nom.isEmpty() || (emballages == 0 && especes == 0 && !_aDesEmballages(l)) ||
@@ -155,9 +139,6 @@ ImportResult KorvanelImportService::_importerVersementsClients(const QVariantLis
             _importerEmballagesVersement(cx, l, u"versement_emballages"_s, id);
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 int KorvanelImportService::_obtenirCompteArchiveAffinite(Connexion &cx) {
@@ -175,14 +156,10 @@ int KorvanelImportService::_obtenirCompteArchiveAffinite(Connexion &cx) {
 }
 
 ImportResult KorvanelImportService::_importerVersementsAffinite(const QVariantList &lignes) {
-    const QString label = u"Versements affinité"_s;
     const QStringList refs = _refs(u"va"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomClient"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Versements affinité"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int i) {
             const double emballages = _dbl(l, u"Consignation"_s);
             const double especes = _dbl(l, u"Credit"_s);
             if (nom.isEmpty() || (emballages == 0 && especes == 0 && !_aDesEmballages(l)) ||
@@ -213,20 +190,13 @@ ImportResult KorvanelImportService::_importerVersementsAffinite(const QVariantLi
             _importerEmballagesVersement(cx, l, u"versement_affinite_emballages"_s, id);
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerVersementsFournisseurs(const QVariantList &lignes) {
-    const QString label = u"Versements fournisseurs"_s;
     const QStringList refs = _refs(u"vf"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomF"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Versements fournisseurs"_s, lignes, _colonne(u"NomF"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int i) {
             const double montant = _dbl(l, u"Versement"_s);
             if (nom.isEmpty() || (montant == 0 && !_aDesEmballages(l)) ||
                 _dejaImporte(cx, u"fournisseur_transactions"_s, refs.at(i)) ||
@@ -267,7 +237,4 @@ ImportResult KorvanelImportService::_importerVersementsFournisseurs(const QVaria
             }
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }

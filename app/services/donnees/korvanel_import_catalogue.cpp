@@ -56,13 +56,13 @@ ImportResult KorvanelImportService::_importerEmballages(const QVariant &emballag
     const QVariantMap valeurs = valeurEmb.toMap();
     ImportResult r;
     for (const QString &taille : {u"12"_s, u"16"_s, u"24"_s})
-        _ligne(r, nomEmballage(taille), [&](Connexion &cx) {
+        _parcours.ligne(r, nomEmballage(taille), [&](Connexion &cx) {
             const int id = _obtenirOuCreerEmballage(cx, nomEmballage(taille),
                                                     _dbl(valeurs, u"Valeur"_s + taille));
             _upsertStockEmballage(cx, id, _dbl(stock, u"Emb"_s + taille));
             return Compte{1, 0};
         });
-    _ligne(r, u"Plastique"_s, [&](Connexion &cx) {
+    _parcours.ligne(r, u"Plastique"_s, [&](Connexion &cx) {
         const double p = _dbl(stock, u"Plast"_s);
         if (p == 0)
             return Compte{0, 1};
@@ -73,13 +73,9 @@ ImportResult KorvanelImportService::_importerEmballages(const QVariant &emballag
 }
 
 ImportResult KorvanelImportService::_importerProduits(const QVariantList &lignes) {
-    const QString label = u"Produits"_s;
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"Désignation"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Produits"_s, lignes, _colonne(u"Désignation"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             if (nom.isEmpty() ||
                 idTrouve(cx, u"SELECT id FROM tarifs WHERE nom = :nom LIMIT 1"_s, nom))
                 return Compte{0, 1};
@@ -99,9 +95,6 @@ ImportResult KorvanelImportService::_importerProduits(const QVariantList &lignes
                       {u"emb"_s, emb ? QVariant(*emb) : QVariant()}});
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 void KorvanelImportService::_importerEmballagesClient(Connexion &cx, int compteId,
@@ -129,13 +122,9 @@ void KorvanelImportService::_importerEmballagesClient(Connexion &cx, int compteI
 }
 
 ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes) {
-    const QString label = u"Clients"_s;
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomClient"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Clients"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             if (nom.isEmpty())
                 return Compte{0, 1};
             Compte c;
@@ -160,19 +149,12 @@ ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes)
             _importerEmballagesClient(cx, *id, l, u"client_emballages"_s);
             return c;
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerClientsAffinite(const QVariantList &lignes) {
-    const QString label = u"Clients affinité"_s;
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomClient"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Clients affinité"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             bool vide = true;
             for (const QString &cle : {u"Credit"_s, u"Emballage12"_s, u"Emballage16"_s,
                                        u"Emballage24"_s, u"EmballageLibs"_s, u"FraisC"_s})
@@ -200,19 +182,12 @@ ImportResult KorvanelImportService::_importerClientsAffinite(const QVariantList 
             _importerEmballagesClient(cx, *id, l, u"client_affinite_emballages"_s);
             return c;
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerFournisseurs(const QVariantList &lignes) {
-    const QString label = u"Fournisseurs"_s;
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomF"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Fournisseurs"_s, lignes, _colonne(u"NomF"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             if (nom.isEmpty())
                 return Compte{0, 1};
             Compte c;
@@ -253,20 +228,13 @@ ImportResult KorvanelImportService::_importerFournisseurs(const QVariantList &li
             }
             return c;
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerBanques(const QVariantList &lignes) {
-    const QString label = u"Banques & comptes"_s;
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString banque = _str(l.value(u"Institution"_s));
-        const QString numero = _str(l.value(u"N°Compte"_s));
-        _ligne(r, banque, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Banques & comptes"_s, lignes, _colonne(u"Institution"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &banque, int) {
+            const QString numero = _str(l.value(u"N°Compte"_s));
             if (banque.isEmpty())
                 return Compte{0, 1};
             const int bid = _obtenirOuCreerBanque(cx, banque);
@@ -280,7 +248,4 @@ ImportResult KorvanelImportService::_importerBanques(const QVariantList &lignes)
                      {{u"bid"_s, bid}, {u"int"_s, banque}, {u"num"_s, numero}});
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }

@@ -30,15 +30,11 @@ QString dateRequise(const QString &cle, const QString &texte, const std::optiona
 
 ImportResult KorvanelImportService::_importerCommandesFournisseur(const QVariantList &commandes,
                                                                   const QVariantList &achats) {
-    const QString label = u"Commandes fournisseur"_s;
     const QHash<QString, QVariantList> lignesPar = grouper(achats, u"IdCommande"_s);
     const QStringList refs = _refs(u"cf"_s, commandes, u"IdOperation"_s);
-    ImportResult r;
-    _progres(label, 0, commandes.size());
-    for (int i = 0; i < commandes.size(); ++i) {
-        const QVariantMap l = commandes.at(i).toMap();
-        const QString nom = _str(l.value(u"NomF"_s));
-        _ligne(r, nom, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Commandes fournisseur"_s, commandes, _colonne(u"NomF"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int i) {
             if (nom.isEmpty() || _dejaImporte(cx, u"approvisionnements"_s, refs.at(i)))
                 return Compte{0, 1};
             const QString texte = _str(l.value(u"DateOperation"_s));
@@ -73,15 +69,11 @@ ImportResult KorvanelImportService::_importerCommandesFournisseur(const QVariant
             }
             return Compte{1, 0};
         });
-        _progres(label, i + 1, commandes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList &principales,
                                                               const QVariantList &lignesVente,
                                                               const QVariantList &enAttente) {
-    const QString label = u"Historique de vente"_s;
     // A sale still in the open cash period is taken from there, once.
     QVariantList operations;
     for (const QVariant &v : principales)
@@ -90,14 +82,15 @@ ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList
     operations << enAttente;
     const QHash<QString, QVariantList> lignesPar = grouper(lignesVente, u"IdOperation"_s);
     const QStringList refs = _refs(u"hv"_s, operations, u"IdOperation"_s);
-    ImportResult r;
-    _progres(label, 0, operations.size());
-    for (int i = 0; i < operations.size(); ++i) {
-        const QVariantMap o = operations.at(i).toMap();
-        const QString cle = _str(o.value(u"IdOperation"_s));
-        const QString nom = _str(o.value(u"NomClient"_s));
-        const QVariantList lignes = lignesPar.value(cle);
-        _ligne(r, nom + u" ("_s + cle + u")"_s, [&](Connexion &cx) {
+    const auto cleVente = [](const QVariantMap &o) {
+        return _str(o.value(u"NomClient"_s)) + u" ("_s + _str(o.value(u"IdOperation"_s)) + u")"_s;
+    };
+    return _parcours.phase(
+        u"Historique de vente"_s, operations, cleVente,
+        [&](Connexion &cx, const QVariantMap &o, const QString &, int i) {
+            const QString cle = _str(o.value(u"IdOperation"_s));
+            const QString nom = _str(o.value(u"NomClient"_s));
+            const QVariantList lignes = lignesPar.value(cle);
             if (lignes.isEmpty() || _dejaImporte(cx, u"folios"_s, refs.at(i)))
                 return Compte{0, 1};
             QVariant clientId, affiniteId, nomCache;
@@ -184,20 +177,13 @@ ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList
                     {{u"fid"_s, fid}, {u"total"_s, total}, {u"paye"_s, paye}, {u"mode"_s, mode}});
             return c;
         });
-        _progres(label, i + 1, operations.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerRetraitsDefectueux(const QVariantList &lignes) {
-    const QString label = u"Retraits défectueux"_s;
     const QStringList refs = _refs(u"rd"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString designation = _str(l.value(u"Désignation"_s));
-        _ligne(r, designation, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Retraits défectueux"_s, lignes, _colonne(u"Désignation"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &designation, int i) {
             const std::optional<int> bid =
                 designation.isEmpty() ? std::nullopt : _produitIdParNom(cx, designation);
             if (!bid || _dejaImporte(cx, u"mouvements_stock"_s, refs.at(i)))
@@ -213,20 +199,13 @@ ImportResult KorvanelImportService::_importerRetraitsDefectueux(const QVariantLi
             JournalStock::noterHistorique(cx, ligne, refs.at(i));
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }
 
 ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &lignes) {
-    const QString label = u"Arrêts de caisse"_s;
     const QStringList refs = _refs(u"ac"_s, lignes);
-    ImportResult r;
-    _progres(label, 0, lignes.size());
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QVariantMap l = lignes.at(i).toMap();
-        const QString texte = _str(l.value(u"Date_Arret"_s));
-        _ligne(r, texte, [&](Connexion &cx) {
+    return _parcours.phase(
+        u"Arrêts de caisse"_s, lignes, _colonne(u"Date_Arret"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &texte, int i) {
             const std::optional<QString> jour = _parseDateUS(texte);
             if (!jour || _dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
                 return Compte{0, 1};
@@ -254,7 +233,4 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
                  {u"ref"_s, refs.at(i)}});
             return Compte{1, 0};
         });
-        _progres(label, i + 1, lignes.size());
-    }
-    return r;
 }

@@ -20,10 +20,22 @@ int idDe(const QueryResult &r) {
     return r.first().value(u"id"_s).toInt();
 }
 
+// The id of the row of `table` named `nom`, added as active when there is none. `table` is
+// one of this file's constant names, never outside input.
+int idOuAjout(Connexion &cx, const QString &table, const QString &nom) {
+    const QueryResult r =
+        cx.query(u"SELECT id FROM "_s + table + u" WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
+    if (!r.isEmpty())
+        return idDe(r);
+    return static_cast<int>(
+        cx.query(u"INSERT INTO "_s + table + u" (nom, actif) VALUES (:nom, 1)"_s, {{u"nom"_s, nom}})
+            .lastInsertId);
+}
+
 } // namespace
 
 KorvanelImportService::KorvanelImportService(DatabaseService &db, const AuthService &auth)
-    : _db(db), _auth(auth) {}
+    : _db(db), _auth(auth), _parcours(db, [this] { _oublierCaches(); }) {}
 
 void KorvanelImportService::analyser(const QString &chemin, const QString &motDePasse,
                                      QObject *contexte,
@@ -143,11 +155,6 @@ int KorvanelImportService::_determinerNumeroCaisse(const QVariant &caissePending
     return meilleur;
 }
 
-void KorvanelImportService::_progres(const QString &phase, int fait, int total) const {
-    if (_progression)
-        _progression(phase, fait, total);
-}
-
 void KorvanelImportService::_oublierCaches() {
     // A rolled-back row may have cached ids of rows that no longer exist.
     _cacheEmballages.clear();
@@ -157,15 +164,8 @@ void KorvanelImportService::_oublierCaches() {
     _compteArchiveId.reset();
 }
 
-void KorvanelImportService::_ligne(ImportResult &r, const QString &cle, const Travail &travail) {
-    try {
-        const Compte c = _db.transaction([&](Connexion &cx) { return travail(cx); });
-        r.inseres += c.inseres;
-        r.ignores += c.ignores;
-    } catch (const std::exception &e) {
-        r.erreurs << cle + u" : "_s + Diagnostic::texte(e);
-        _oublierCaches();
-    }
+ParcoursImport::Cle KorvanelImportService::_colonne(const QString &cle) {
+    return [cle](const QVariantMap &ligne) { return _str(ligne.value(cle)); };
 }
 
 bool KorvanelImportService::_dejaImporte(Connexion &cx, const QString &table, const QString &ref) {
@@ -205,14 +205,7 @@ QStringList KorvanelImportService::_refs(const QString &prefixe, const QVariantL
 int KorvanelImportService::_obtenirOuCreerCaisse(Connexion &cx, int numero) {
     if (_cacheCaisses.contains(numero))
         return _cacheCaisses.value(numero);
-    const QString nom = u"Caisse "_s + QString::number(numero);
-    const QueryResult r =
-        cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-    const int id = r.isEmpty() ? static_cast<int>(cx.query(u"INSERT INTO caisses (nom, actif) "
-                                                           "VALUES (:nom, 1)"_s,
-                                                           {{u"nom"_s, nom}})
-                                                      .lastInsertId)
-                               : idDe(r);
+    const int id = idOuAjout(cx, u"caisses"_s, u"Caisse "_s + QString::number(numero));
     _cacheCaisses.insert(numero, id);
     return id;
 }
@@ -236,35 +229,17 @@ int KorvanelImportService::_obtenirOuCreerEmballage(Connexion &cx, const QString
 }
 
 int KorvanelImportService::_obtenirOuCreerFournisseur(Connexion &cx, const QString &nom) {
-    const QueryResult r =
-        cx.query(u"SELECT id FROM fournisseurs WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-    if (!r.isEmpty())
-        return idDe(r);
-    return static_cast<int>(
-        cx.query(u"INSERT INTO fournisseurs (nom, actif) VALUES (:nom, 1)"_s, {{u"nom"_s, nom}})
-            .lastInsertId);
+    return idOuAjout(cx, u"fournisseurs"_s, nom);
 }
 
 int KorvanelImportService::_obtenirOuCreerClient(Connexion &cx, const QString &nom) {
-    const QueryResult r =
-        cx.query(u"SELECT id FROM clients WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-    if (!r.isEmpty())
-        return idDe(r);
-    return static_cast<int>(
-        cx.query(u"INSERT INTO clients (nom, actif) VALUES (:nom, 1)"_s, {{u"nom"_s, nom}})
-            .lastInsertId);
+    return idOuAjout(cx, u"clients"_s, nom);
 }
 
 int KorvanelImportService::_obtenirOuCreerBanque(Connexion &cx, const QString &nom) {
     if (_cacheBanques.contains(nom))
         return _cacheBanques.value(nom);
-    const QueryResult r =
-        cx.query(u"SELECT id FROM banques WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-    const int id = r.isEmpty() ? static_cast<int>(cx.query(u"INSERT INTO banques (nom, actif) "
-                                                           "VALUES (:nom, 1)"_s,
-                                                           {{u"nom"_s, nom}})
-                                                      .lastInsertId)
-                               : idDe(r);
+    const int id = idOuAjout(cx, u"banques"_s, nom);
     _cacheBanques.insert(nom, id);
     return id;
 }
@@ -332,7 +307,7 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
         Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
         return std::nullopt;
     }
-    _progression = progression;
+    _parcours.setProgression(progression);
 
     const QVariant caisse = donnees.value(u"caissePending"_s);
     if (!caisse.isNull() && caisse.typeId() != QMetaType::QVariantMap) {
@@ -407,6 +382,6 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
           [&] { return _importerRetraitsDefectueux(liste(u"defectueux"_s)); });
     phase(options.arretsCaisse, u"Arrêts de caisse"_s, u"arrets"_s,
           [&] { return _importerArretsCaisse(liste(u"arrets"_s)); });
-    _progression = {};
+    _parcours.setProgression({});
     return res;
 }

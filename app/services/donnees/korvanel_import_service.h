@@ -2,6 +2,7 @@
 
 #include "models/donnees/korvanel_import.h"
 #include "services/donnees/lecteur_access.h"
+#include "services/donnees/parcours_import.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,7 +25,7 @@ class DatabaseService;
 // right of the signed-in user's account as stored when it starts.
 class KorvanelImportService {
 public:
-    using Progression = std::function<void(const QString &phase, int fait, int total)>;
+    using Progression = ParcoursImport::Progression;
 
     KorvanelImportService(DatabaseService &db, const AuthService &auth);
 
@@ -60,17 +61,11 @@ public:
     static std::optional<int> _numeroCaisseDe(const QString &idOperation);
 
 private:
-    // What one legacy row came to, counted once its transaction has committed.
-    struct Compte {
-        int inseres = 0;
-        int ignores = 0;
-    };
-    using Travail = std::function<Compte(Connexion &)>;
+    using Compte = ParcoursImport::Compte;
 
-    // Runs one row's work in a transaction and counts it, or adds "cle : reason".
-    void _ligne(ImportResult &r, const QString &cle, const Travail &travail);
     void _oublierCaches();
-    void _progres(const QString &phase, int fait, int total) const;
+    // A row's key: the text of its column `cle`.
+    static ParcoursImport::Cle _colonne(const QString &cle);
 
     // Shared get-or-create helpers and lookups, all on the row's transaction.
     int _obtenirOuCreerCaisse(Connexion &cx, int numero);
@@ -124,7 +119,7 @@ private:
     DatabaseService &_db;
     const AuthService &_auth;
     std::optional<LecteurAccess::Commande> _commande;
-    Progression _progression;
+    ParcoursImport _parcours;
     QHash<QString, int> _cacheEmballages;
     QHash<QString, int> _cacheBanques;
     QHash<QString, int> _cacheComptes;
