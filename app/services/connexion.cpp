@@ -211,6 +211,31 @@ QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
     }
 }
 
+QueryResult Connexion::queryRefusable(const QString &sql, const QVariantMap &valeurs) {
+    try {
+        return executer(sql, valeurs);
+    } catch (const DatabaseException &e) {
+        if (e.erreurClient() || e.code() == kInterblocage || !transactionOuverte())
+            ++_echecs;
+        throw;
+    } catch (...) {
+        ++_echecs;
+        throw;
+    }
+}
+
+bool Connexion::transactionOuverte() {
+    // A statement error leaves the transaction open; a deadlock, or a lock wait that the
+    // server settles by rolling back, ends it.
+    try {
+        const QueryResult r = executerTexte(QStringLiteral("SELECT @@in_transaction AS ouverte"));
+        return !r.isEmpty() &&
+               r.first().value(QStringLiteral("ouverte")).toString() == QLatin1String("1");
+    } catch (const DatabaseException &) {
+        return false;
+    }
+}
+
 QueryResult Connexion::executer(const QString &sql, const QVariantMap &valeurs) {
     if (!_mysql)
         throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
