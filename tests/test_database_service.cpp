@@ -239,6 +239,42 @@ private slots:
                  QVariant(QStringLiteral("1")));
     }
 
+    // A statement whose refusal the caller reports (one imported row of many): refused
+    // alone, it leaves nothing and the rest of the transaction is committed; a failure that
+    // ended the transaction (here the implicit commit of a statement that then fails) counts
+    // as a failed step, so that nothing goes on outside a transaction.
+    void refusableStatement_data() {
+        QTest::addColumn<QString>("refusee");
+        QTest::addColumn<bool>("seule");
+        QTest::newRow("refused alone")
+            << QStringLiteral("INSERT INTO uniq VALUES (2, 1), (2, 2)") << true;
+        QTest::newRow("transaction ended")
+            << QStringLiteral("CREATE TABLE uniq (id INT PRIMARY KEY)") << false;
+    }
+
+    void refusableStatement() {
+        QFETCH(QString, refusee);
+        QFETCH(bool, seule);
+        const auto travail = [&](Connexion &cx) {
+            cx.query(QStringLiteral("UPDATE compteur SET n = 5"));
+            const quint64 echecs = cx.nbEchecs();
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, cx.queryRefusable(refusee, {}));
+            QCOMPARE(cx.nbEchecs() == echecs, seule);
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 3}});
+        };
+        if (!seule) {
+            QVERIFY_THROWS_EXCEPTION(EtapeEchoueeException, db.transaction(travail));
+            return;
+        }
+        db.transaction(travail);
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("5")));
+        QCOMPARE(db.query(QStringLiteral("SELECT GROUP_CONCAT(id) AS ids FROM uniq"))
+                     .first()
+                     .value("ids"),
+                 QVariant(QStringLiteral("3")));
+    }
+
     void unreachableServer() {
         ParametresConnexion p = TestDatabase::parametres();
         p.port = 1; // nothing listens there

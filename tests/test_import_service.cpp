@@ -164,6 +164,25 @@ private slots:
                  (QStringList{u"A"_s, u"C"_s}));
     }
 
+    // A failure that ends the import's transaction on the way (here its connection, lost at
+    // the third row) stores none of the file's rows and says so in one line.
+    void connexionPerdue() {
+        TestDatabase::admin(
+            u"DELIMITER //\nCREATE TRIGGER coupure BEFORE INSERT ON fournisseurs "
+            "FOR EACH ROW BEGIN IF NEW.nom = 'C' THEN KILL CONNECTION_ID(); END IF; "
+            "END//\nDELIMITER ;\n"_s,
+            TestDatabase::base());
+        auto retirer = qScopeGuard(
+            [] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS coupure"_s, TestDatabase::base()); });
+        const ImportResult r =
+            service.importerFournisseurs(fichier(u"f.csv"_s, "nom\nA\nB\nC\nD\n"));
+        QCOMPARE(r.inseres, 0);
+        QCOMPARE(r.erreurs.size(), 1);
+        QVERIFY2(r.erreurs.first().startsWith(u"Import interrompu, aucune ligne enregistrée : "_s),
+                 qPrintable(r.erreurs.first()));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM fournisseurs"_s), QStringList{u"0"_s});
+    }
+
     void fichiersIllisibles_data() {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QByteArray>("contenu");

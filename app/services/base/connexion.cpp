@@ -55,6 +55,16 @@ QList<int> ordreInsertion(const QStringList &noms) {
     return ordre;
 }
 
+// A row holding every column under its name, each null. Rows are copies of it filled in
+// place: copying the map keeps its shape, so no name is compared nor the tree balanced again
+// per value.
+Row modeleLigne(const QStringList &noms, const QList<int> &ordre) {
+    Row modele;
+    for (const int i : ordre)
+        modele.insert(modele.cend(), noms.at(i), QVariant());
+    return modele;
+}
+
 } // namespace
 
 // A statement prepared on this connection, with the buffers its rows are fetched into,
@@ -63,6 +73,13 @@ struct Connexion::Preparee {
     MYSQL_STMT *stmt = nullptr;
     QStringList noms;     // one per `?`, in order
     QStringList colonnes; // result columns; empty for a statement without rows
+    QList<int> ordre;     // ordreInsertion(colonnes), worked out once
+    Row modele;           // modeleLigne(colonnes, ordre)
+    // The bound values' buffers, reused from one execution to the next.
+    std::vector<MYSQL_BIND> params;
+    std::vector<long long> entiers;
+    std::vector<double> reels;
+    std::vector<QByteArray> textes;
     std::vector<MYSQL_BIND> resultat;
     std::vector<char> tampon;
     std::vector<unsigned long> longueurs;
@@ -77,6 +94,8 @@ struct Connexion::Preparee {
     // way the server's text protocol does.
     void preparerResultat(MYSQL_RES *meta) {
         colonnes = nomsColonnes(meta);
+        ordre = ordreInsertion(colonnes);
+        modele = modeleLigne(colonnes, ordre);
         const size_t n = static_cast<size_t>(colonnes.size());
         resultat.assign(n, MYSQL_BIND());
         tampon.assign(n * kTampon, '\0');
@@ -211,6 +230,31 @@ QueryResult Connexion::query(const QString &sql, const QVariantMap &valeurs) {
     }
 }
 
+QueryResult Connexion::queryRefusable(const QString &sql, const QVariantMap &valeurs) {
+    try {
+        return executer(sql, valeurs);
+    } catch (const DatabaseException &e) {
+        if (e.erreurClient() || e.code() == kInterblocage || !transactionOuverte())
+            ++_echecs;
+        throw;
+    } catch (...) {
+        ++_echecs;
+        throw;
+    }
+}
+
+bool Connexion::transactionOuverte() {
+    // A statement error leaves the transaction open; a deadlock, or a lock wait that the
+    // server settles by rolling back, ends it.
+    try {
+        const QueryResult r = executerTexte(QStringLiteral("SELECT @@in_transaction AS ouverte"));
+        return !r.isEmpty() &&
+               r.first().value(QStringLiteral("ouverte")).toString() == QLatin1String("1");
+    } catch (const DatabaseException &) {
+        return false;
+    }
+}
+
 QueryResult Connexion::executer(const QString &sql, const QVariantMap &valeurs) {
     if (!_mysql)
         throw DatabaseException(QStringLiteral("Connexion fermée"), 2006, false);
@@ -242,12 +286,16 @@ QueryResult Connexion::executerTexte(const QString &sql) {
     const QStringList noms = nomsColonnes(res);
     const QList<int> ordre = ordreInsertion(noms);
     r.rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
+    const Row modele = modeleLigne(noms, ordre);
     while (MYSQL_ROW ligne = mysql_fetch_row(res)) {
         const unsigned long *longueurs = mysql_fetch_lengths(res);
-        Row row;
-        for (const int i : ordre)
-            row.insert(row.cend(), noms.at(i),
-                       ligne[i] ? texte(ligne[i], longueurs[i]) : QVariant());
+        Row row = modele;
+        auto valeur = row.begin();
+        for (const int i : ordre) {
+            if (ligne[i])
+                *valeur = texte(ligne[i], longueurs[i]);
+            ++valeur;
+        }
         r.rows.append(std::move(row));
     }
     mysql_free_result(res);
@@ -280,10 +328,14 @@ Connexion::Preparee &Connexion::preparer(const QString &sql) {
 
 bool Connexion::lancer(Preparee &p, const QVariantMap &valeurs) {
     const qsizetype n = p.noms.size();
-    std::vector<MYSQL_BIND> params(static_cast<size_t>(n));
-    std::vector<long long> entiers(static_cast<size_t>(n));
-    std::vector<double> reels(static_cast<size_t>(n));
-    std::vector<QByteArray> textes(static_cast<size_t>(n));
+    std::vector<MYSQL_BIND> &params = p.params;
+    std::vector<long long> &entiers = p.entiers;
+    std::vector<double> &reels = p.reels;
+    std::vector<QByteArray> &textes = p.textes;
+    params.resize(static_cast<size_t>(n));
+    entiers.resize(static_cast<size_t>(n));
+    reels.resize(static_cast<size_t>(n));
+    textes.resize(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
         const auto it = valeurs.constFind(p.noms.at(i));
         if (it == valeurs.constEnd())
@@ -292,6 +344,7 @@ bool Connexion::lancer(Preparee &p, const QVariantMap &valeurs) {
         MYSQL_BIND &b = params[static_cast<size_t>(i)];
         b = MYSQL_BIND();
         const QVariant &v = *it;
+        textes[static_cast<size_t>(i)].clear();
         if (v.isNull()) {
             b.buffer_type = MYSQL_TYPE_NULL;
             continue;
@@ -374,7 +427,7 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
         r.lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(stmt));
         return r;
     }
-    const QList<int> ordre = ordreInsertion(p.colonnes);
+    const QList<int> &ordre = p.ordre;
     r.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int rc = mysql_stmt_fetch(stmt);
@@ -384,11 +437,12 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
             mysql_stmt_free_result(stmt);
             echecPreparee(stmt, true);
         }
-        Row row;
+        Row row = p.modele;
+        auto valeur = row.begin();
         for (const int i : ordre) {
             const unsigned long longueur = p.longueurs[i];
             if (p.nuls[i]) {
-                row.insert(row.cend(), p.colonnes.at(i), QVariant());
+                // Already null in the model.
             } else if (longueur > kTampon) {
                 QByteArray complet(static_cast<qsizetype>(longueur), '\0');
                 MYSQL_BIND b = MYSQL_BIND();
@@ -396,10 +450,11 @@ QueryResult Connexion::executerPreparee(Preparee &p, const QVariantMap &valeurs)
                 b.buffer = complet.data();
                 b.buffer_length = longueur;
                 mysql_stmt_fetch_column(stmt, &b, static_cast<unsigned int>(i), 0);
-                row.insert(row.cend(), p.colonnes.at(i), texte(complet.constData(), longueur));
+                *valeur = texte(complet.constData(), longueur);
             } else {
-                row.insert(row.cend(), p.colonnes.at(i), texte(&p.tampon[i * kTampon], longueur));
+                *valeur = texte(&p.tampon[i * kTampon], longueur);
             }
+            ++valeur;
         }
         r.rows.append(std::move(row));
     }

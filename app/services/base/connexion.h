@@ -69,6 +69,12 @@ public:
     // Runs one statement with `:name` values. Throws DatabaseException.
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
 
+    // Runs one statement of an open transaction whose refusal the caller reports and gets
+    // past (one imported row of many). A refusal that the server rolled back alone, the
+    // transaction still open, throws without dooming that transaction; any other failure (a
+    // lost connection, a deadlock that ended the transaction) counts as with `query`.
+    QueryResult queryRefusable(const QString &sql, const QVariantMap &valeurs);
+
     // Runs one reading statement and hands each row to `ligne` in order, once the whole
     // result has arrived. Throws DatabaseException, or what `ligne` throws.
     void parcourir(const QString &sql, const QVariantMap &valeurs,
@@ -91,6 +97,8 @@ public:
 private:
     struct Preparee;
     QueryResult executer(const QString &sql, const QVariantMap &valeurs);
+    // Whether the server still holds a transaction open on this connection.
+    bool transactionOuverte();
     Preparee &preparer(const QString &sql);
     QueryResult executerTexte(const QString &sql);
     QueryResult executerPreparee(Preparee &p, const QVariantMap &valeurs);

@@ -22,11 +22,22 @@ bool estLecture(const QString &sql) {
     return re.match(sql).hasMatch();
 }
 
-// Statements that change rows: outside a transaction each runs as one of its own.
+// Statements that change rows: outside a transaction each runs as one of its own. Read by
+// hand, without a pattern match: it runs before every statement.
 bool estEcriture(const QString &sql) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    qsizetype debut = 0;
+    while (debut < sql.size() && sql.at(debut).isSpace())
+        ++debut;
+    qsizetype fin = debut;
+    while (fin < sql.size() && (sql.at(fin).isLetterOrNumber() || sql.at(fin) == u'_'))
+        ++fin;
+    const QStringView mot = QStringView(sql).sliced(debut, fin - debut);
+    for (const QLatin1String ecriture :
+         {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("DELETE"),
+          QLatin1String("REPLACE")})
+        if (mot.compare(ecriture, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace

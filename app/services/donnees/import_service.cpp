@@ -184,48 +184,67 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
         Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + texte);
         return {0, 0, {u"Impossible de lire le fichier : "_s + texte}};
     }
-    ImportResult r;
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        const Ligne &ligne = lignes.at(i);
-        const QString nom = _col(ligne, {u"Nom"_s, u"nom"_s});
-        if (nom.isEmpty()) {
-            ++r.ignores;
-            continue;
-        }
-        try {
-            QVariantMap valeurs{{u"nom"_s, ValeursSaisies::texte(nom, u"Nom"_s, kLongueurNom)}};
-            for (const Champ &c : table.champs) {
-                const QString texte = _col(ligne, c.titres);
-                if (c.genre != Genre::Texte)
-                    valeurs.insert(c.parametre, nombre(texte, c.titres.first(), c.genre));
-                else
-                    valeurs.insert(c.parametre, texte.isEmpty()
-                                                    ? c.parDefaut
-                                                    : ValeursSaisies::texte(texte, c.titres.first(),
-                                                                            c.longueur));
+    // One statement per table shape, prepared once: with an identifier it only adds a row
+    // whose id is free.
+    const QString insertion = u"INSERT "_s + table.ouverture + table.colonnes + table.valeurs;
+    const QString insertionAvecId = u"INSERT IGNORE "_s + table.ouverture + u"id, "_s +
+                                    table.colonnes + u":id, "_s + table.valeurs;
+    try {
+        // One transaction for the whole file: a commit per row made a large file slow. A row
+        // the server refuses is rolled back alone and gives its error line like a row refused
+        // here; run again whole after a deadlock.
+        return _db.transaction([&](Connexion &cx) {
+            ImportResult r;
+            for (qsizetype i = 0; i < lignes.size(); ++i) {
+                const Ligne &ligne = lignes.at(i);
+                const QString nom = _col(ligne, {u"Nom"_s, u"nom"_s});
+                if (nom.isEmpty()) {
+                    ++r.ignores;
+                    continue;
+                }
+                const quint64 echecs = cx.nbEchecs();
+                try {
+                    QVariantMap valeurs{
+                        {u"nom"_s, ValeursSaisies::texte(nom, u"Nom"_s, kLongueurNom)}};
+                    for (const Champ &c : table.champs) {
+                        const QString texte = _col(ligne, c.titres);
+                        if (c.genre != Genre::Texte)
+                            valeurs.insert(c.parametre, nombre(texte, c.titres.first(), c.genre));
+                        else
+                            valeurs.insert(
+                                c.parametre,
+                                texte.isEmpty()
+                                    ? c.parDefaut
+                                    : ValeursSaisies::texte(texte, c.titres.first(), c.longueur));
+                    }
+                    const std::optional<qlonglong> id =
+                        identifiant(_col(ligne, {u"ID"_s, u"id"_s}));
+                    if (id)
+                        valeurs.insert(u"id"_s, *id);
+                    if (cx.queryRefusable(id ? insertionAvecId : insertion, valeurs).affectedRows >
+                        0)
+                        ++r.inseres;
+                    else
+                        ++r.ignores;
+                } catch (const std::exception &e) {
+                    // A failure that ended the transaction is the whole import's.
+                    if (cx.nbEchecs() != echecs)
+                        throw;
+                    r.erreurs << u"Ligne %1 : "_s.arg(i + 2) + Diagnostic::texte(e);
+                }
             }
-            const std::optional<qlonglong> id = identifiant(_col(ligne, {u"ID"_s, u"id"_s}));
-            QString sql = u"INSERT "_s;
-            if (id)
-                sql += u"IGNORE "_s;
-            sql += table.ouverture;
-            if (id)
-                sql += u"id, "_s;
-            sql += table.colonnes;
-            if (id) {
-                sql += u":id, "_s;
-                valeurs.insert(u"id"_s, *id);
-            }
-            sql += table.valeurs;
-            if (_db.query(sql, valeurs).affectedRows > 0)
-                ++r.inseres;
-            else
-                ++r.ignores;
-        } catch (const std::exception &e) {
-            r.erreurs << u"Ligne %1 : "_s.arg(i + 2) + Diagnostic::texte(e);
-        }
+            return r;
+        });
+    } catch (const std::exception &e) {
+        Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
+        const EchecOperation pourquoi = Diagnostic::pourEcran(e);
+        if (pourquoi.incertain)
+            return {0, 0, {pourquoi.message}};
+        return {0,
+                0,
+                {u"Import interrompu, aucune ligne enregistrée : "_s +
+                 (pourquoi.message.isEmpty() ? Diagnostic::texte(e) : pourquoi.message)}};
     }
-    return r;
 }
 
 ImportResult ImportService::importerClients(const QString &chemin) {

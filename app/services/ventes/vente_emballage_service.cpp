@@ -257,13 +257,15 @@ VenteEmballageService::getVentes(const std::optional<QString> &recherche,
                 conditions << u"client_nom LIKE :q ESCAPE '!'"_s;
                 valeurs.insert(u"q"_s, MotifLike::contient(recherche->trimmed()));
             }
+            // Whole days as a half-open range on created_at, so that its index serves it.
             if (du) {
-                conditions << u"DATE(created_at) >= :du"_s;
-                valeurs.insert(u"du"_s, du->toString(u"yyyy-MM-dd"_s));
+                conditions << u"created_at >= :du"_s;
+                valeurs.insert(u"du"_s, du->toString(u"yyyy-MM-dd 00:00:00"_s));
             }
             if (au) {
-                conditions << u"DATE(created_at) <= :au"_s;
-                valeurs.insert(u"au"_s, au->toString(u"yyyy-MM-dd"_s));
+                conditions << u"created_at < :au_lendemain"_s;
+                valeurs.insert(u"au_lendemain"_s,
+                               au->addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s));
             }
             const QString where =
                 conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
