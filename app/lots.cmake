@@ -49,15 +49,17 @@ set(KORVANEL_LOT_3
     core/widgets/champ_texte.cpp
     core/widgets/choix_libelle.cpp
     core/widgets/clavier_application.cpp
+    core/widgets/defilement_contenu.cpp
+    core/widgets/defilement_vertical.cpp
     core/widgets/delegue_badge.cpp
     core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
     core/widgets/dialog_cadre.cpp
     core/widgets/dialog_choix_date.cpp
-    core/widgets/dialog_choix_impression.cpp
-    core/widgets/dialog_confirmation.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/dialog_choix_impression.cpp
+    core/widgets/dialog_confirmation.cpp
     core/widgets/disposition_barre.cpp
     core/widgets/entete_cases.cpp
     core/widgets/entete_groupes.cpp
@@ -68,10 +70,11 @@ set(KORVANEL_LOT_4
     core/widgets/image_icone.cpp
     core/widgets/indicateur_chargement.cpp
     core/widgets/interrupteur.cpp
-    core/widgets/ligne_message.cpp
-    core/widgets/notice_view.cpp
 )
 set(KORVANEL_LOT_5
+    core/widgets/largeur_champ.cpp
+    core/widgets/ligne_message.cpp
+    core/widgets/notice_view.cpp
     core/widgets/panneau_flottant.cpp
     core/widgets/selecteur_segments.cpp
     core/widgets/snack_bar.cpp
@@ -81,11 +84,11 @@ set(KORVANEL_LOT_5
     main.cpp
     models/acces/role_utilisateur.cpp
     models/acces/utilisateur.cpp
+)
+set(KORVANEL_LOT_6
     models/base/row_reader.cpp
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
-)
-set(KORVANEL_LOT_6
     models/caisse/caisse.cpp
     models/caisse/caisse_arret_data.cpp
     models/caisse/compte_bancaire.cpp
@@ -95,11 +98,11 @@ set(KORVANEL_LOT_6
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
     models/comptes/client_affinite_emballage.cpp
+)
+set(KORVANEL_LOT_7
     models/comptes/client_emballage.cpp
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
-)
-set(KORVANEL_LOT_7
     models/fournisseurs/appro_emballage_ligne.cpp
     models/fournisseurs/fournisseur.cpp
     models/fournisseurs/fournisseur_emballage.cpp
@@ -109,11 +112,11 @@ set(KORVANEL_LOT_7
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
     models/stock/emballage.cpp
+)
+set(KORVANEL_LOT_8
     models/stock/retrait_defectueux.cpp
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
-)
-set(KORVANEL_LOT_8
     models/stock/stock_mouvement.cpp
     models/stock/stock_produit.cpp
     models/transferts/article_transfert.cpp
@@ -123,11 +126,11 @@ set(KORVANEL_LOT_8
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
     models/ventes/vente_emballage.cpp
+)
+set(KORVANEL_LOT_9
     models/ventes/vente_emballage_record.cpp
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
-)
-set(KORVANEL_LOT_9
     platform/platform_registry.cpp
     screens/aide/a_propos_screen.cpp
     screens/aide/contact_screen.cpp
@@ -137,9 +140,6 @@ set(KORVANEL_LOT_9
     screens/auth/dialog_restauration_super_admin.cpp
     screens/caisse/arret_pdf.cpp
     screens/caisse/caisse_arrets_screen.cpp
-    screens/caisse/depenses_pdf.cpp
-    screens/caisse/dialog_colonnes_historique.cpp
-    screens/caisse/dialog_depense.cpp
 )
 set(KORVANEL_LOT_10
     screens/aide/ecran_aide.cpp
@@ -150,12 +150,15 @@ set(KORVANEL_LOT_10
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
     screens/caisse/depenses_caisse_screen.cpp
+    screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
-    screens/caisse/dialog_form_versement.cpp
-    screens/caisse/historique_arrets_pdf.cpp
+    screens/caisse/dialog_colonnes_historique.cpp
+    screens/caisse/dialog_depense.cpp
 )
 set(KORVANEL_LOT_11
     screens/caisse/dialog_detail_arret.cpp
+    screens/caisse/dialog_form_versement.cpp
+    screens/caisse/historique_arrets_pdf.cpp
     screens/caisse/impression_arrets.cpp
     screens/caisse/modes_versement.cpp
     screens/caisse/rapport_journalier_pdf.cpp
@@ -165,7 +168,6 @@ set(KORVANEL_LOT_11
     screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
     screens/clients/comptes_delegate.cpp
-    screens/clients/impression_comptes.cpp
 )
 set(KORVANEL_LOT_12
     screens/caisse/elements_caisse.cpp
@@ -173,6 +175,7 @@ set(KORVANEL_LOT_12
     screens/clients/comptes_pdf.cpp
     screens/clients/comptes_table_model.cpp
     screens/clients/dialog_compte.cpp
+    screens/clients/impression_comptes.cpp
     screens/clients/performance_clients_screen.cpp
     screens/dashboard/app_header.cpp
 )
@@ -341,6 +344,7 @@ set(KORVANEL_LOT_34
     screens/transferts/historique_transferts_tab.cpp
     screens/transferts/transferts_screen.cpp
     screens/vente/catalogue_vente_model.cpp
+    screens/vente/delegue_quantite_panier.cpp
     screens/vente/dialog_recherche_client_affinite.cpp
     screens/vente/ecran_vente.cpp
     screens/vente/panier_vente.cpp
@@ -348,7 +352,6 @@ set(KORVANEL_LOT_34
     screens/vente/vente_ligne_screen.cpp
     screens/vente/vente_screen.cpp
     screens/versements/historique_versements_model.cpp
-    screens/versements/historique_versements_screen.cpp
 )
 set(KORVANEL_LOT_35
     screens/stock/stock_actuel_tab.cpp
@@ -366,6 +369,7 @@ set(KORVANEL_LOT_35
 )
 set(KORVANEL_LOT_36
     screens/stock/stock_screen.cpp
+    screens/versements/historique_versements_screen.cpp
     screens/versements/versement_affinite_screen.cpp
     services/acces/permissions.cpp
     services/base/connexion.cpp
@@ -376,11 +380,10 @@ set(KORVANEL_LOT_36
     services/base/valeurs_saisies.cpp
     services/caisse/caisse_service.cpp
     services/caisse/caisse_service_arret.cpp
-    services/caisse/caisse_service_historique.cpp
 )
 set(KORVANEL_LOT_37
     screens/transferts/transfert_form_tab.cpp
-    services/caisse/depenses_service.cpp
+    services/caisse/caisse_service_historique.cpp
     services/caisse/rapport_journalier_service.cpp
     services/comptes/affinite_service.cpp
     services/comptes/clients_service.cpp
@@ -393,7 +396,7 @@ set(KORVANEL_LOT_37
     services/comptes/versement_client_service.cpp
 )
 set(KORVANEL_LOT_38
-    services/caisse/versement_bancaire_service.cpp
+    services/caisse/depenses_service.cpp
     services/comptes/versements_compte.cpp
     services/donnees/analyse_dump.cpp
     services/donnees/client_drive.cpp
@@ -407,22 +410,24 @@ set(KORVANEL_LOT_38
     services/donnees/lecteur_access.cpp
 )
 set(KORVANEL_LOT_39
+    services/caisse/versement_bancaire_service.cpp
     services/donnees/korvanel_import_catalogue.cpp
     services/donnees/korvanel_import_historique.cpp
     services/donnees/nettoyage_service.cpp
     services/donnees/outil_mysql.cpp
+    services/donnees/parcours_import.cpp
     services/donnees/sauvegarde_cloud.cpp
     services/donnees/sauvegarde_service.cpp
-    services/fournisseurs/appro_service.cpp
     services/fournisseurs/compte_fournisseur.cpp
     services/parametres/mise_a_jour_service.cpp
     services/parametres/parametres_service.cpp
     services/parametres/saisie_config_cave.cpp
-    services/stock/inventaire_emballages_service.cpp
 )
 set(KORVANEL_LOT_40
+    services/fournisseurs/appro_service.cpp
     services/fournisseurs/fournisseur_service.cpp
     services/parametres/parametres_service_utilisateurs.cpp
+    services/stock/inventaire_emballages_service.cpp
     services/stock/journal_stock.cpp
     services/stock/rapports_service.cpp
     services/stock/stock_emballages.cpp
