@@ -486,7 +486,8 @@ private slots:
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 1234)"_s,
                    {{u"c"_s, casier}});
-        InventaireEmballagesScreen page(db(), *auth);
+        InventaireEmballagesService service(db(), *auth);
+        InventaireEmballagesScreen page(service);
         QCOMPARE(page.items().size(), 1);
         page._selectionner(casier);
         QCOMPARE(InventaireEmballagesScreen::_parseQte(page.champQuantite()->text()), 1234.0);
