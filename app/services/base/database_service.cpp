@@ -32,9 +32,8 @@ bool estEcriture(const QString &sql) {
     while (fin < sql.size() && (sql.at(fin).isLetterOrNumber() || sql.at(fin) == u'_'))
         ++fin;
     const QStringView mot = QStringView(sql).sliced(debut, fin - debut);
-    for (const QLatin1String ecriture :
-         {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("DELETE"),
-          QLatin1String("REPLACE")})
+    for (const QLatin1String ecriture : {QLatin1String("INSERT"), QLatin1String("UPDATE"),
+                                         QLatin1String("DELETE"), QLatin1String("REPLACE")})
         if (mot.compare(ecriture, Qt::CaseInsensitive) == 0)
             return true;
     return false;
