@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <mysql.h>
 #include <poll.h>
 #include <vector>
@@ -531,6 +532,13 @@ QString LigneLue::texte(int i) const {
 double LigneLue::reel(int i) const {
     if (nul(i))
         return 0.0;
+    // The plain decimal text MySQL prints, read at once; anything else the long way.
+    const char *debut = _textes[i];
+    const char *fin = debut + _longueurs[i];
+    double rapide = 0.0;
+    if (const auto [fini, erreur] = std::from_chars(debut, fin, rapide);
+        erreur == std::errc() && fini == fin)
+        return rapide;
     bool ok = false;
     const double v =
         QByteArrayView(_textes[i], static_cast<qsizetype>(_longueurs[i])).toDouble(&ok);

@@ -2,6 +2,7 @@
 
 #include "services/base/query_result.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,10 @@ public:
     bool nul(int i) const { return _textes[i] == nullptr; }
     // Empty for SQL NULL.
     QString texte(int i) const;
+    // The value's bytes as MySQL prints it, without conversion; empty for SQL NULL.
+    QByteArrayView octets(int i) const {
+        return nul(i) ? QByteArrayView() : QByteArrayView(_textes[i], qsizetype(_longueurs[i]));
+    }
     // 0 for SQL NULL or an unreadable number.
     double reel(int i) const;
     qint64 entier(int i) const;

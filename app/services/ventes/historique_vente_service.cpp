@@ -17,6 +17,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -64,33 +66,118 @@ enum ColonneListe {
     Statut,
     Consignation,
     SoldeUtilise,
-    DetteReglee
+    DetteReglee,
+    Emballages
 };
 
-LigneHistorique ligneHistorique(const LigneLue &row, const QDateTime &maintenant) {
+// The texts of a list's column that repeat over its rows (a payment mode, a status, a
+// customer's name): rows repeating one share its string instead of each building its own.
+class TextesRepetes {
+public:
+    QString lire(const LigneLue &row, int colonne) {
+        if (row.nul(colonne))
+            return {};
+        const QByteArrayView octets = row.octets(colonne);
+        // Looked up without copying the row's bytes.
+        const auto vu = _vus.constFind(QByteArray::fromRawData(octets.data(), octets.size()));
+        if (vu != _vus.cend())
+            return *vu;
+        QString texte = QString::fromUtf8(octets);
+        if (_vus.size() < kMaximum)
+            _vus.insert(octets.toByteArray(), texte);
+        return texte;
+    }
+
+private:
+    static constexpr qsizetype kMaximum = 4096;
+    QHash<QByteArray, QString> _vus;
+};
+
+// The "HH:mm" of each minute of the day, written once: a format string per row made long
+// lists slow.
+class Heures {
+public:
+    QString lire(const QTime &t) {
+        QString &texte = _textes[t.hour() * 60 + t.minute()];
+        if (texte.isNull()) {
+            const auto chiffre = [](int v) { return QChar(u'0' + v); };
+            const QChar c[] = {chiffre(t.hour() / 10), chiffre(t.hour() % 10), u':',
+                               chiffre(t.minute() / 10), chiffre(t.minute() % 10)};
+            texte = QString(c, 5);
+        }
+        return texte;
+    }
+
+private:
+    std::array<QString, 24 * 60> _textes;
+};
+
+// What a list's rows repeat, kept from one row to the next.
+struct Lecture {
+    QDateTime maintenant = QDateTime::currentDateTime();
+    Heures heures;
+    TextesRepetes noms, telephones, modes, statuts;
+};
+
+// A decimal as MySQL prints it, read at once; anything else the long way.
+double decimal(QByteArrayView texte, bool &ok) {
+    double v = 0.0;
+    if (const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), v);
+        erreur == std::errc() && fin == texte.data() + texte.size()) {
+        ok = true;
+        return v;
+    }
+    return texte.toDouble(&ok);
+}
+
+LigneHistorique ligneHistorique(const LigneLue &row, Lecture &lecture) {
     LigneHistorique l;
     l.id = static_cast<int>(row.entier(Id));
     if (l.id == 0)
         throw RecordReadError(u"Colonne id illisible"_s);
-    l.createdAt = RowReader::dateTimeOrNone(QVariant(row.texte(CreeLe))).value_or(maintenant);
-    l.heure = l.createdAt.toString(u"HH:mm"_s);
-    l.clientNom = row.texte(ClientNom);
-    l.clientTel = row.texte(ClientTel);
+    l.createdAt =
+        RowReader::dateTimeOrNone(QVariant(row.texte(CreeLe))).value_or(lecture.maintenant);
+    l.heure = lecture.heures.lire(l.createdAt.time());
+    l.clientNom = lecture.noms.lire(row, ClientNom);
+    l.clientTel = lecture.telephones.lire(row, ClientTel);
     l.montantTotal = row.reel(MontantTotal);
     l.montantPaye = row.reel(MontantPaye);
-    l.modePaiement = row.texte(ModePaiement);
-    l.statut = row.texte(Statut);
+    l.modePaiement = lecture.modes.lire(row, ModePaiement);
+    l.statut = lecture.statuts.lire(row, Statut);
     l.consignation = row.reel(Consignation);
     l.soldeUtilise = row.reel(SoldeUtilise);
     l.detteReglee = row.reel(DetteReglee);
     return l;
 }
 
-// One "emballage_id:quantite" pair of a sale's packaging list.
-struct QuantiteEmballage {
-    int emballageId = 0;
-    double quantite = 0.0;
-};
+// Adds a sale's packaging, "emballage_id:quantite" pairs joined by ";", under each
+// packaging's name; a packaging removed since is left out. An unreadable id fails the list
+// as a whole rather than showing a sale with missing packaging; an unreadable quantity
+// counts 0.
+void ajouterEmballages(QByteArrayView liste, const QHash<int, QString> &noms,
+                       QMap<QString, double> &emballages) {
+    while (!liste.isEmpty()) {
+        const qsizetype fin = liste.indexOf(';');
+        const QByteArrayView paire = fin < 0 ? liste : liste.first(fin);
+        liste = fin < 0 ? QByteArrayView() : liste.sliced(fin + 1);
+        if (paire.isEmpty())
+            continue;
+        const qsizetype deuxPoints = paire.indexOf(':');
+        bool ok = false;
+        const int id = paire.first(deuxPoints < 0 ? paire.size() : deuxPoints).toInt(&ok);
+        if (!ok)
+            throw RecordReadError(u"emballage_id illisible : "_s + QString::fromUtf8(paire));
+        double quantite = 0.0;
+        if (deuxPoints >= 0) {
+            quantite = decimal(paire.sliced(deuxPoints + 1), ok);
+            if (!ok)
+                quantite = 0.0;
+        }
+        const QString nom = noms.value(id);
+        if (!nom.isEmpty())
+            emballages[nom] += quantite;
+    }
+}
 
 struct CompteVente {
     TypeCompte type;
@@ -131,49 +218,28 @@ QList<LigneHistorique> HistoriqueVenteService::getVentes(const FiltreHistoriqueV
         lcVente, "HistoriqueVenteService.getVentes error: ", QList<LigneHistorique>(), [&] {
             QVariantMap valeurs;
             const QString where = conditions(filtre, valeurs);
-            // Tens of thousands of rows: read in place, by column position, without a map
-            // per row.
-            QList<LigneHistorique> out;
-            QHash<int, qsizetype> index;
-            const QDateTime maintenant = QDateTime::currentDateTime();
-            _db.parcourir(u"SELECT f.id, f.created_at, "_s + kClientNom +
-                              u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
-                              "f.consignation, f.solde_utilise, f.dette_reglee FROM folios f "_s +
-                              kJointuresComptes + u" WHERE "_s + where +
-                              u" ORDER BY f.created_at DESC"_s,
-                          valeurs, [&](const LigneLue &row) {
-                              out << ligneHistorique(row, maintenant);
-                              index.insert(out.last().id, out.size() - 1);
-                          });
-            if (out.isEmpty())
-                return out;
-            // Every listed sale's packaging in one statement under the list's own filters, one
-            // row per sale ("emballage_id:qte_livree" pairs): half the rows of one per
-            // packaging, and no join with the names, which are few and read apart.
+            // The packaging names, which are few, read apart rather than joined to every row.
             QHash<int, QString> noms;
             for (const Row &row : _db.query(u"SELECT id, nom FROM emballages"_s).rows)
                 noms.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
                             RowReader::text(row, u"nom"_s));
-            const QueryResult e =
-                _db.query(u"SELECT f.id, GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree "
-                          "SEPARATOR ';') AS emballages FROM folios f "_s +
-                              kJointuresComptes +
-                              u" JOIN folio_emballages fe ON fe.folio_id = f.id WHERE "_s + where +
-                              u" GROUP BY f.id"_s,
-                          valeurs);
-            const QHash<int, QList<QuantiteEmballage>> parVente =
-                DetentionsCompte::parCompte<QuantiteEmballage>(e.rows, u"id"_s, u"emballages"_s);
-            for (auto v = parVente.cbegin(); v != parVente.cend(); ++v) {
-                const auto it = index.constFind(v.key());
-                if (it == index.cend())
-                    continue;
-                QMap<QString, double> &emballages = out[*it].emballages;
-                for (const QuantiteEmballage &q : v.value()) {
-                    const QString nom = noms.value(q.emballageId);
-                    if (!nom.isEmpty())
-                        emballages[nom] += q.quantite;
-                }
-            }
+            // Tens of thousands of rows: read in place, by column position, without a map per
+            // row. Each sale brings its packaging as "emballage_id:qte_livree" pairs, read by
+            // folio through its index: the sales are read once, in one statement.
+            QList<LigneHistorique> out;
+            Lecture lecture;
+            _db.parcourir(
+                u"SELECT f.id, f.created_at, "_s + kClientNom +
+                    u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
+                    "f.consignation, f.solde_utilise, f.dette_reglee, "
+                    "(SELECT GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree "
+                    "SEPARATOR ';') FROM folio_emballages fe WHERE fe.folio_id = f.id) "
+                    "AS emballages FROM folios f "_s +
+                    kJointuresComptes + u" WHERE "_s + where + u" ORDER BY f.created_at DESC"_s,
+                valeurs, [&](const LigneLue &row) {
+                    out << ligneHistorique(row, lecture);
+                    ajouterEmballages(row.octets(Emballages), noms, out.last().emballages);
+                });
             return out;
         });
 }
