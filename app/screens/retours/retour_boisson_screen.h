@@ -13,11 +13,11 @@
 
 class BusyButton;
 class CatalogueVenteModel;
+class PileCaisse;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class QTableWidget;
 
@@ -86,7 +86,7 @@ private:
     std::optional<StockProduit> _produit;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QWidget *_colonneCatalogue = nullptr;
     QLineEdit *_clientCtrl = nullptr;
     QListWidget *_popup = nullptr;

@@ -12,13 +12,15 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/filet.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/largeur_champ.h"
+#include "core/widgets/legende_champ.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/titre_ecran.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "models/ventes/repartition_paiement_exception.h"
-#include "screens/shared/caisse_requise_view.h"
+#include "screens/shared/pile_caisse.h"
 #include "screens/vente/catalogue_vente_model.h"
 #include "screens/vente/delegue_quantite_panier.h"
 #include "screens/vente/panier_vente_model.h"
@@ -40,7 +42,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -57,21 +58,6 @@ constexpr int kLargeurFooterCote = 700;
 // Below this width the catalogue gives the cart some of its width, so that the cart's
 // headings stay whole.
 constexpr int kLargeurEtroite = 1000;
-
-QFrame *filet(Qt::Orientation o) {
-    auto *f = new QFrame;
-    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    f->setFrameShadow(QFrame::Plain);
-    f->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().border.name()));
-    return f;
-}
-
-QLabel *petit(const QString &texte) {
-    auto *l = new QLabel(texte);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().textMuted.name()));
-    return l;
-}
 
 // A money field of the sale screens: no placeholder, the footer shows what it expects.
 QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
@@ -124,44 +110,26 @@ EcranVente::EcranVente(const ServicesPartages &services, bool prixParType, const
 EcranVente::~EcranVente() = default;
 
 void EcranVente::construire() {
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    _pile = new QStackedWidget;
-    racine->addWidget(_pile);
-
-    _pile->addWidget(new IndicateurChargement);
-    _pile->addWidget(new CaisseRequiseView);
-
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titre = new QLabel(_titre);
-    _titreBande = titre;
-    titre->setObjectName(QStringLiteral("titreVente"));
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setFixedHeight(36);
-    titre->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; font-size: 16px; "
-                       "font-weight: bold;")
-            .arg(AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name()));
-    v->addWidget(titre);
+    _pile = new PileCaisse(this);
+    _titreBande = new TitreEcran(_titre);
+    _titreBande->setObjectName(QStringLiteral("titreVente"));
+    _titreBande->setFixedHeight(36);
+    auto *v = _pile->ajouterPage(_titreBande);
     v->addWidget(construireEntete());
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     auto *corps = new QHBoxLayout;
     corps->setSpacing(0);
     _colonneCatalogue = construireCatalogue();
     corps->addWidget(_colonneCatalogue);
-    corps->addWidget(filet(Qt::Vertical));
+    corps->addWidget(new Filet(Qt::Vertical));
     auto *droite = new QVBoxLayout;
     droite->setSpacing(0);
     droite->addWidget(construireSaisieRapide());
-    droite->addWidget(filet(Qt::Horizontal));
+    droite->addWidget(new Filet(Qt::Horizontal));
     droite->addWidget(construirePanier(), 1);
     droite->addWidget(construireFooter());
     corps->addLayout(droite, 1);
     v->addLayout(corps, 1);
-    _pile->addWidget(page);
     _charger();
 }
 
@@ -171,9 +139,9 @@ QWidget *EcranVente::construireEntete() {
     h->setContentsMargins(8, 6, 8, 6);
     _zoneClient = construireZoneClient();
     h->addWidget(_zoneClient, 0, Qt::AlignTop);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
     h->addWidget(construireZoneEmballages(), 1);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
     h->addWidget(construireZonePaiement(), 0, Qt::AlignTop);
     return bande;
 }
@@ -182,7 +150,7 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *zone = new QWidget;
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
-    v->addWidget(petit(QStringLiteral("Emballages livrés")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
     v->addLayout(_cellulesEmb);
@@ -273,12 +241,12 @@ QWidget *EcranVente::construireZonePaiement() {
     auto *zone = new QWidget;
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
-    v->addWidget(petit(QStringLiteral("Mode de paiement")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Mode de paiement")));
     _modeChoix = new QComboBox;
     _modeChoix->addItem(QStringLiteral("Cash"), QStringLiteral("cash"));
     _modeChoix->addItem(QStringLiteral("Crédit"), QStringLiteral("credit"));
     v->addWidget(_modeChoix);
-    v->addWidget(petit(QStringLiteral("Date opération")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Date opération")));
     // A box showing the day; a click opens the calendar (from 2020 to tomorrow).
     _date = new QPushButton(
         MaterialIcons::icone(QStringLiteral("calendar_today"), AppTheme::current().textMuted, 18),
@@ -518,7 +486,7 @@ QWidget *EcranVente::construireFooter() {
     icArdoise->setPixmap(MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16));
     _ligneArdoise = rangee(QStringLiteral("Ardoise incluse"), _ardoiseIncluse, icArdoise);
     gauche->addWidget(_ligneArdoise);
-    gauche->addWidget(filet(Qt::Horizontal));
+    gauche->addWidget(new Filet(Qt::Horizontal));
     _netARegler = montantLabel();
     _netARegler->setStyleSheet(
         QStringLiteral("color: #6B7B1F; font-size: 20px; font-weight: bold;"));
@@ -533,7 +501,7 @@ QWidget *EcranVente::construireFooter() {
     gauche->addWidget(rt);
     gauche->addStretch();
     h->addLayout(gauche, 1);
-    _footerFilet = filet(Qt::Vertical);
+    _footerFilet = new Filet(Qt::Vertical);
     h->addWidget(_footerFilet);
 
     auto *droite = new QVBoxLayout;
@@ -691,7 +659,7 @@ void EcranVente::disposer() {
 
 void EcranVente::_charger() {
     _chargement = true;
-    _pile->setCurrentIndex(0);
+    _pile->montrerChargement();
     const QList<StockProduit> produits = _services.vente->getProduits();
     const QList<Emballage> emballages = chargerEmballages();
     const ConfigCave config = _services.parametres->getConfig();
@@ -702,7 +670,7 @@ void EcranVente::_charger() {
     _catalogueModel->filtrer(_recherche->text());
     construireCellulesEmballages();
     _chargement = false;
-    _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
+    _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
     // Back to the product search for the next sale (the loading page took the focus away).
     _recherche->setFocus();

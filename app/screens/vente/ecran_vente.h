@@ -17,6 +17,7 @@ class CatalogueVenteModel;
 class DefilementVertical;
 class LabelElide;
 class PanierVenteModel;
+class PileCaisse;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -25,7 +26,6 @@ class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
 
@@ -143,7 +143,7 @@ private:
     std::optional<StockProduit> _produitSelectionne;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QWidget *_colonneCatalogue = nullptr;
     QWidget *_zoneClient = nullptr;
     CatalogueVenteModel *_catalogueModel = nullptr;

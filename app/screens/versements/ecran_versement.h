@@ -13,6 +13,7 @@
 #include <optional>
 
 class BusyButton;
+class PileCaisse;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -144,7 +145,7 @@ private:
     std::optional<QDate> _jour;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QStackedWidget *_corps = nullptr;
     QLineEdit *_champCompte = nullptr;
     QAction *_effacer = nullptr;
