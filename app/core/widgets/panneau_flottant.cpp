@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@ constexpr int kMarge = 16;
 PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin,
                                  int hauteurDefaut, QWidget *parent)
     : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut) {
-    const AppTheme &t = AppTheme::current();
     setObjectName(u"panneauFlottant"_s);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
@@ -31,7 +31,9 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     _bandeau->setObjectName(u"bandeauDetail"_s);
     _bandeau->setFixedHeight(34);
     _bandeau->setAttribute(Qt::WA_StyledBackground);
-    _bandeau->setStyleSheet(u"QWidget#bandeauDetail { background: %1; }"_s.arg(t.primary.name()));
+    SuiviTheme::feuille(_bandeau, [=](const AppTheme &t) {
+        return u"QWidget#bandeauDetail { background: %1; }"_s.arg(t.primary.name());
+    });
     auto *h = new QHBoxLayout(_bandeau);
     h->setContentsMargins(8, 0, 4, 0);
     _deplacer = new QLabel;
@@ -72,15 +74,18 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     _poignee->setCursor(Qt::SizeVerCursor);
     _poignee->setAttribute(Qt::WA_StyledBackground);
     _poignee->setToolTip(u"Glisser pour changer la hauteur"_s);
-    _poignee->setStyleSheet(
-        u"QWidget#poigneeDetail { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(_poignee, [=](const AppTheme &t) {
+        return u"QWidget#poigneeDetail { border-top: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *hp = new QHBoxLayout(_poignee);
     hp->setContentsMargins(0, 2, 0, 2);
     auto *marque = new QFrame;
     marque->setObjectName(u"marquePoignee"_s);
     marque->setFixedSize(32, 3);
-    marque->setStyleSheet(
-        u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(marque, [=](const AppTheme &t) {
+        return u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(
+            t.border.name());
+    });
     hp->addWidget(marque, 0, Qt::AlignCenter);
     v->addWidget(_poignee);
 
@@ -104,16 +109,16 @@ void PanneauFlottant::setChargement(bool chargement) {
 
 void PanneauFlottant::setFlottant(bool flottant) {
     _flottant = flottant;
-    const AppTheme &t = AppTheme::current();
     _deplacer->setVisible(flottant);
     _fermer->setVisible(flottant);
     _poignee->setVisible(flottant);
     _bandeau->setCursor(flottant ? Qt::SizeAllCursor : Qt::ArrowCursor);
-    setStyleSheet(flottant
-                      ? u"QFrame#panneauFlottant { background: %1; border: 1px solid %2; "
-                        "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name())
-                      : u"QFrame#panneauFlottant { background: %1; border: none; "
-                        "border-left: 1px solid %2; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return flottant ? u"QFrame#panneauFlottant { background: %1; border: 1px solid %2; "
+                          "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name())
+                        : u"QFrame#panneauFlottant { background: %1; border: none; "
+                          "border-left: 1px solid %2; }"_s.arg(t.surface.name(), t.border.name());
+    });
     if (flottant) {
         auto *ombre = new QGraphicsDropShadowEffect(this);
         ombre->setBlurRadius(20);

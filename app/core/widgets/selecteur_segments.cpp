@@ -1,6 +1,7 @@
 #include "selecteur_segments.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -26,14 +27,16 @@ SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segme
         const QString coinsG = i == 0 ? QStringLiteral("8px") : QStringLiteral("0px");
         const QString coinsD =
             i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                           " border-top-left-radius: %3; border-bottom-left-radius: %3;"
-                           " border-top-right-radius: %4; border-bottom-right-radius: %4;"
-                           " padding: 7px 14px; font-weight: 600; }"
-                           "QPushButton:checked { background: %5; color: %6; }")
+        SuiviTheme::feuille(b, [=](const AppTheme &t) {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-top-left-radius: %3; border-bottom-left-radius: %3;"
+                       " border-top-right-radius: %4; border-bottom-right-radius: %4;"
+                       " padding: 7px 14px; font-weight: 600; }"
+                       "QPushButton:checked { background: %5; color: %6; }")
                 .arg(t.text.name(), t.border.name(), coinsG, coinsD,
-                     fondChoisi.name(QColor::HexArgb), texteChoisi.name()));
+                     fondChoisi.name(QColor::HexArgb), texteChoisi.name());
+        });
         _groupe->addButton(b, i);
         ligne->addWidget(b, 1);
     }

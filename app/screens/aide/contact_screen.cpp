@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
 #include "core/widgets/snack_bar.h"
 #include "platform/url_launcher.h"
@@ -33,7 +34,6 @@ class ContactTile : public QAbstractButton {
 public:
     ContactTile(const ContactScreen::Canal &canal, QWidget *parent)
         : QAbstractButton(parent), _couleur(canal.couleur) {
-        const AppTheme &t = AppTheme::current();
         setObjectName(canal.nom);
         setText(canal.titre);
         setAttribute(Qt::WA_Hover);
@@ -46,8 +46,10 @@ public:
         carre->setFixedSize(44, 44);
         carre->setAlignment(Qt::AlignCenter);
         carre->setPixmap(MaterialIcons::pixmap(canal.icone, _couleur, 24));
-        carre->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                                 .arg(teinte(_couleur, t.isDark ? 55 : 30).name(QColor::HexArgb)));
+        SuiviTheme::feuille(carre, [=, this](const AppTheme &t) {
+            return QStringLiteral("background: %1; border-radius: 10px;")
+                .arg(teinte(_couleur, t.isDark ? 55 : 30).name(QColor::HexArgb));
+        });
         ligne->addWidget(carre);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(1);
@@ -65,8 +67,9 @@ public:
         textes->addWidget(sous);
         ligne->addLayout(textes, 1);
         auto *fleche = new QLabel(this);
-        fleche->setPixmap(
-            MaterialIcons::pixmap(QStringLiteral("arrow_forward_ios"), t.textMuted, 16));
+        SuiviTheme::image(fleche, [=](const AppTheme &t) {
+            return MaterialIcons::pixmap(QStringLiteral("arrow_forward_ios"), t.textMuted, 16);
+        });
         ligne->addWidget(fleche);
         for (QLabel *l : findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);

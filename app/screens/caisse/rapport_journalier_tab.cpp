@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/carte_section.h"
@@ -134,7 +135,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     ve->addStretch();
     auto *icone = new QLabel;
     icone->setAlignment(Qt::AlignCenter);
-    icone->setPixmap(MaterialIcons::pixmap(u"error_outline"_s, AppTheme::current().error, 48));
+    SuiviTheme::image(icone, [=](const AppTheme &) {
+        return MaterialIcons::pixmap(u"error_outline"_s, AppTheme::current().error, 48);
+    });
     auto *texte = new QLabel(u"Impossible de charger les données"_s);
     texte->setObjectName(u"erreurChargement"_s);
     texte->setAlignment(Qt::AlignCenter);

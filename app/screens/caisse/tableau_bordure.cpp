@@ -1,6 +1,7 @@
 #include "tableau_bordure.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 
 #include <QGridLayout>
@@ -13,8 +14,10 @@ TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QS
     : QFrame(parent) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"tableauBordure"_s);
-    setStyleSheet(u"QFrame#tableauBordure { border: 1px solid %1; border-radius: 4px; }"_s.arg(
-        t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#tableauBordure { border: 1px solid %1; border-radius: 4px; }"_s.arg(
+            t.border.name());
+    });
     auto *g = new QGridLayout(this);
     g->setContentsMargins(1, 1, 1, 1);
     g->setSpacing(0);

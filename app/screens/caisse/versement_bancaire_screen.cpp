@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/bande_titre.h"
@@ -68,7 +69,6 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
     };
     executerFormulaire = [](DialogFormVersement &f) { return f.exec() == QDialog::Accepted; };
 
-    const AppTheme &theme = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -100,8 +100,9 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
     hp->addWidget(libelle(u"Total"_s));
     _total = new QLabel;
     _total->setObjectName(u"total"_s);
-    _total->setStyleSheet(
-        u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name()));
+    SuiviTheme::feuille(_total, [=](const AppTheme &theme) {
+        return u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name());
+    });
     hp->addWidget(_total);
     racine->addWidget(pied);
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
@@ -96,9 +97,10 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
     aide->setObjectName(u"formatAttendu"_s);
     QColor teinte = t.primary;
     teinte.setAlphaF(0.08);
-    aide->setStyleSheet(
-        u"QFrame#formatAttendu { background: %1; border: 1px solid %2; "
-        "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.border.name()));
+    SuiviTheme::feuille(aide, [=](const AppTheme &t) {
+        return u"QFrame#formatAttendu { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.border.name());
+    });
     auto *la = new QVBoxLayout(aide);
     auto *ta = new QHBoxLayout;
     ta->addWidget(ElementsParametres::icone(u"info"_s, t.primary, 20, aide));
@@ -161,13 +163,17 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
             auto *e = new QLabel(u"• "_s + r.erreurs.at(i), d);
             e->setObjectName(u"erreur"_s);
             e->setWordWrap(true);
-            e->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(e, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+            });
             l->addWidget(e);
         }
         if (r.erreurs.size() > 5) {
             auto *plus = new QLabel(u"… et %1 autre(s)"_s.arg(r.erreurs.size() - 5), d);
             plus->setObjectName(u"autresErreurs"_s);
-            plus->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(plus, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+            });
             l->addWidget(plus);
         }
     }

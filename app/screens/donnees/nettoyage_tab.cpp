@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/notice_view.h"
@@ -155,15 +156,15 @@ void NettoyageTab::construireCartes() {
         _cartes->addWidget(anneau(this), 0, Qt::AlignHCenter);
         return;
     }
-    const AppTheme &t = AppTheme::current();
     const QColor orange(0xE67E22);
     for (const DoublonRapport &r : std::as_const(_rapports)) {
         const bool vidage = _modeVidage.contains(r.table);
         const bool enCours = _tablesEnCours.contains(r.table);
         QFrame *carte = ElementsParametres::carte(u"carte_"_s + r.table, false, this);
         if (vidage)
-            carte->setStyleSheet(
-                u"QFrame#carte_%1 { border: 2px solid %2; }"_s.arg(r.table, t.error.name()));
+            SuiviTheme::feuille(carte, [=](const AppTheme &t) {
+                return u"QFrame#carte_%1 { border: 2px solid %2; }"_s.arg(r.table, t.error.name());
+            });
         auto *lc = new QVBoxLayout(carte);
         auto *haut = new QHBoxLayout;
         auto *textes = new QVBoxLayout;
@@ -173,7 +174,8 @@ void NettoyageTab::construireCartes() {
         statut->setObjectName(u"statut"_s);
         if (r.excedent < 1) {
             statut->setText(u"Aucun doublon détecté"_s);
-            statut->setStyleSheet(u"color: %1;"_s.arg(t.success.name()));
+            SuiviTheme::feuille(
+                statut, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.success.name()); });
         } else {
             statut->setText(
                 u"%1 groupe(s) dupliqué(s) — %2 ligne(s) en trop"_s.arg(r.n).arg(r.excedent));
@@ -207,7 +209,8 @@ void NettoyageTab::construireCartes() {
         mode->setObjectName(u"modeVidage"_s);
         mode->setChecked(vidage);
         if (vidage)
-            mode->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(
+                mode, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
         connect(mode, &QCheckBox::clicked, this,
                 [this, table = r.table] { basculerModeVidage(table); });
         lc->addWidget(mode);

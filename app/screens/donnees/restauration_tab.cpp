@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
@@ -162,14 +163,14 @@ void RestaurationTab::remplirSources() {
 }
 
 void RestaurationTab::majEtat() {
-    const AppTheme &t = AppTheme::current();
     const bool local = _svc.estDisponibleLocalement();
     _banniere->setVisible(!local);
     _gerer->setVisible(!_comptes.isEmpty());
     const bool estLocal = _source == kLocal;
-    _iconeTitre->setPixmap(
-        MaterialIcons::icone(estLocal ? u"folder"_s : u"cloud_download"_s, t.primary, 22)
-            .pixmap(22, 22));
+    SuiviTheme::image(_iconeTitre, [=](const AppTheme &t) {
+        return MaterialIcons::icone(estLocal ? u"folder"_s : u"cloud_download"_s, t.primary, 22)
+            .pixmap(22, 22);
+    });
     const CompteDriveRestauration *c = compte(_source);
     if (estLocal)
         _aide->setText(u"Sélectionnez un fichier .sql sur votre ordinateur."_s);
@@ -185,8 +186,10 @@ void RestaurationTab::majEtat() {
     if (!occupe) {
         _principal->setText(estLocal ? u"Parcourir et choisir un fichier .sql"_s
                                      : u"Mettre à jour les données"_s);
-        _principal->setIcon(MaterialIcons::icone(estLocal ? u"folder_open"_s : u"cloud_download"_s,
-                                                 t.onPrimary, 18));
+        SuiviTheme::icone(_principal, [=](const AppTheme &t) {
+            return MaterialIcons::icone(estLocal ? u"folder_open"_s : u"cloud_download"_s,
+                                        t.onPrimary, 18);
+        });
     }
     _principal->setEnabled(!occupe && local && (estLocal || c));
     _annuler->setVisible(occupe);
@@ -361,7 +364,8 @@ void RestaurationTab::_gererComptes() {
     (*redessiner)();
     auto *actions = new QDialogButtonBox(&dialogue);
     QPushButton *ajouter = actions->addButton(u"Ajouter un compte"_s, QDialogButtonBox::ActionRole);
-    ajouter->setIcon(MaterialIcons::icone(u"add"_s, t.primary, 18));
+    SuiviTheme::icone(
+        ajouter, [=](const AppTheme &t) { return MaterialIcons::icone(u"add"_s, t.primary, 18); });
     QPushButton *fermer = actions->addButton(u"Fermer"_s, QDialogButtonBox::RejectRole);
     fermer->setObjectName(u"fermerComptes"_s);
     connect(fermer, &QPushButton::clicked, &dialogue, &QDialog::reject);

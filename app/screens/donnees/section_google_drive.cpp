@@ -3,6 +3,7 @@
 #include "choix_intervalle.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
@@ -35,8 +36,10 @@ SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidge
     : QFrame(parent), _service(service) {
     setObjectName(u"sectionGoogleDrive"_s);
     const AppTheme &t = AppTheme::current();
-    setStyleSheet(u"QFrame#sectionGoogleDrive { background: %1; border: 1px solid %2; "
-                  "border-radius: 10px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#sectionGoogleDrive { background: %1; border: 1px solid %2; "
+               "border-radius: 10px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 14, 16, 14);
     auto *tete = new QHBoxLayout;
@@ -85,7 +88,8 @@ void SectionGoogleDrive::dessinerConnecte() {
     auto *adresse = new QLabel(_service.emailCompte().value_or(u"Compte connecté"_s), this);
     adresse->setObjectName(u"compteDrive"_s);
     if (expiree)
-        adresse->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+        SuiviTheme::feuille(adresse,
+                            [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
     compte->addWidget(adresse, 1);
     QPushButton *deconnecter = boutonTexte(u"Déconnecter"_s, t.error, u"deconnecterDrive"_s, this);
     connect(deconnecter, &QPushButton::clicked, this, &SectionGoogleDrive::_deconnecter);
@@ -97,9 +101,10 @@ void SectionGoogleDrive::dessinerConnecte() {
         alerte->setObjectName(u"alerteExpiree"_s);
         QColor teinte = t.error;
         teinte.setAlphaF(0.10);
-        alerte->setStyleSheet(
-            u"QFrame#alerteExpiree { background: %1; border: 1px solid %2; "
-            "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name()));
+        SuiviTheme::feuille(alerte, [=](const AppTheme &t) {
+            return u"QFrame#alerteExpiree { background: %1; border: 1px solid %2; "
+                   "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name());
+        });
         auto *la = new QHBoxLayout(alerte);
         la->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 20, alerte));
         auto *texte = new QLabel(u"Connexion Google expirée — la sauvegarde en ligne ne fonctionne "
@@ -117,7 +122,8 @@ void SectionGoogleDrive::dessinerConnecte() {
 
     auto *trait = new QFrame(this);
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(u"color: %1;"_s.arg(t.border.name()));
+    SuiviTheme::feuille(trait,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.border.name()); });
     _corps->addWidget(trait);
 
     const QString hote = _service.nomHote();
@@ -132,7 +138,9 @@ void SectionGoogleDrive::dessinerConnecte() {
         valeur->setText(u"Aucun poste désigné"_s);
     else if (estMaitre) {
         valeur->setText(hote + u" (ce poste)"_s);
-        valeur->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(t.success.name()));
+        SuiviTheme::feuille(valeur, [=](const AppTheme &t) {
+            return u"color: %1; font-weight: 600;"_s.arg(t.success.name());
+        });
     } else
         valeur->setText(*_posteMaitre);
     colonne->addWidget(valeur);
@@ -163,7 +171,9 @@ void SectionGoogleDrive::dessinerConnecte() {
                                  derniere->toString(u"dd/MM/yyyy à HH:mm"_s),
                              this);
         l->setObjectName(u"derniereSauvegardeDrive"_s);
-        l->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(t.success.name()));
+        SuiviTheme::feuille(l, [=](const AppTheme &t) {
+            return u"color: %1; font-size: 12px;"_s.arg(t.success.name());
+        });
         _corps->addWidget(l);
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/apercu_facture_emballage.h"
@@ -85,7 +86,8 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     filtres->addWidget(_effacerDates);
     filtres->addWidget(rafraichirBtn);
     _compte = new QLabel;
-    _compte->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_compte,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     filtres->addWidget(_compte);
     racine->addLayout(filtres);
 
@@ -193,8 +195,10 @@ void HistoriqueVentesEmballageTab::afficher() {
         auto *badge = new QLabel(annulee ? u"Annulée"_s : u"Active"_s);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedHeight(22);
-        badge->setStyleSheet(u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
-                             "font-size: 11px;"_s.arg(annulee ? t.error.name() : t.success.name()));
+        SuiviTheme::feuille(badge, [=](const AppTheme &t) {
+            return u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
+                   "font-size: 11px;"_s.arg(annulee ? t.error.name() : t.success.name());
+        });
         auto *cadreBadge = new QWidget;
         auto *lb = new QHBoxLayout(cadreBadge);
         lb->setContentsMargins(4, 0, 4, 0);

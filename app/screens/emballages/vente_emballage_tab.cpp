@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -241,8 +242,11 @@ void VenteEmballageTab::construireLignes() {
         auto *nom = new QLabel(e.nom);
         auto *stock = new QLabel(Formatters::quantite(e.stockMagasin));
         stock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        stock->setStyleSheet(u"color: %1;"_s.arg(
-            (e.stockMagasin > 0 ? AppTheme::current().success : AppTheme::current().error).name()));
+        SuiviTheme::feuille(stock, [=](const AppTheme &) {
+            return u"color: %1;"_s.arg(
+                (e.stockMagasin > 0 ? AppTheme::current().success : AppTheme::current().error)
+                    .name());
+        });
         auto *prix = new QLabel(Formatters::montant(e.valeur));
         prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLineEdit *qte = _qteCtrls.value(e.id);
@@ -393,7 +397,6 @@ void VenteEmballageTab::_selectionnerClient(const Client &c) {
 void VenteEmballageTab::rafraichir() {
     if (_loading)
         return;
-    const AppTheme &t = AppTheme::current();
     // Buyer.
     _libelleNom->setText(_client ? u"Client sélectionné"_s : u"Nom client (libre ou à compte)"_s);
     _nomCtrl->setReadOnly(_client.has_value());
@@ -423,10 +426,13 @@ void VenteEmballageTab::rafraichir() {
         const bool depasse = q > 0 && q > e.stockMagasin;
         if (QLabel *m = _montants.value(e.id)) {
             m->setText(q > 0 ? Formatters::montant(q * e.valeur) : QString());
-            m->setStyleSheet(depasse ? u"color: %1;"_s.arg(t.error.name()) : QString());
+            SuiviTheme::feuille(m, [=](const AppTheme &t) {
+                return depasse ? u"color: %1;"_s.arg(t.error.name()) : QString();
+            });
         }
-        _qteCtrls.value(e.id)->setStyleSheet(
-            depasse ? u"border: 2px solid %1;"_s.arg(t.error.name()) : QString());
+        SuiviTheme::feuille(_qteCtrls.value(e.id), [=](const AppTheme &t) {
+            return depasse ? u"border: 2px solid %1;"_s.arg(t.error.name()) : QString();
+        });
     }
 
     // Payment.

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
@@ -56,7 +57,6 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     const QDate depuis = QDateTime::currentDateTime().addSecs(-2592000).date();
     _debut1 = _debut3 = depuis;
     _fin1 = _fin3 = aujourdhui;
-    const AppTheme &t = AppTheme::current();
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -65,8 +65,10 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     titre->setObjectName(u"titreEtatsVente"_s);
     titre->setAlignment(Qt::AlignCenter);
     titre->setMinimumHeight(36);
-    titre->setStyleSheet(u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-        t.titleBar.name(), t.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
+            t.titleBar.name(), t.titleBarText.name());
+    });
     v->addWidget(titre);
     _tab = new QTabWidget;
     _tab->setObjectName(u"ongletsEtats"_s);
@@ -110,8 +112,9 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     for (auto &[nom, l] : {std::pair<QString, Liste *>{u"Clients Compte"_s, &_compte},
                            std::pair<QString, Liste *>{u"Clients Affinite"_s, &_affinite}}) {
         auto *bande = new QLabel(nom);
-        bande->setStyleSheet(
-            u"background: %1; font-weight: bold; padding: 6px;"_s.arg(t.headerBg.name()));
+        SuiviTheme::feuille(bande, [=](const AppTheme &t) {
+            return u"background: %1; font-weight: bold; padding: 6px;"_s.arg(t.headerBg.name());
+        });
         v4->addWidget(bande);
         *l = liste({}, {}, {}, u"Aucun emballage en circulation"_s);
         v4->addWidget(l->pile, 1);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
@@ -60,8 +61,9 @@ QLabel *figure(const QString &libelle, QLabel *&valeur, const QColor &couleur) {
     valeur->setStyleSheet(u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(couleur.name()));
     valeur->setAlignment(Qt::AlignRight);
     auto *titre = new QLabel(libelle);
-    titre->setStyleSheet(
-        u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &) {
+        return u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name());
+    });
     titre->setAlignment(Qt::AlignRight);
     return titre;
 }
@@ -72,7 +74,6 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
                                                        QWidget *parent)
     : QWidget(parent), _services(services), _service(services.historiqueMouvements),
       _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
-    const AppTheme &t = AppTheme::current();
     montrerEmballages = [this](const QString &titre, const QList<EmballageDuClient> &liste) {
         dialogEmballages(titre, liste);
     };
@@ -89,8 +90,10 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
     titre->setObjectName(u"titreMouvementsClient"_s);
     titre->setAlignment(Qt::AlignCenter);
     titre->setMinimumHeight(36);
-    titre->setStyleSheet(u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-        t.titleBar.name(), t.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
+            t.titleBar.name(), t.titleBarText.name());
+    });
     v->addWidget(titre);
     auto *corps = new QHBoxLayout;
     corps->setContentsMargins(0, 0, 0, 0);
@@ -104,11 +107,11 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
 }
 
 QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
-    const AppTheme &t = AppTheme::current();
     auto *panneau = new QFrame;
     panneau->setObjectName(u"panneauClients"_s);
-    panneau->setStyleSheet(
-        u"QFrame#panneauClients { border-right: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(panneau, [=](const AppTheme &t) {
+        return u"QFrame#panneauClients { border-right: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *v = new QVBoxLayout(panneau);
     v->setContentsMargins(8, 8, 8, 8);
     _recherche = new QLineEdit;
@@ -136,7 +139,8 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
     _aucunClient = new QLabel(u"Aucun client"_s);
     _aucunClient->setObjectName(u"aucunClient"_s);
     _aucunClient->setAlignment(Qt::AlignCenter);
-    _aucunClient->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_aucunClient,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     v->addWidget(_aucunClient);
     return panneau;
 }
@@ -165,7 +169,9 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     info->setContentsMargins(0, 0, 0, 0);
     info->addStretch();
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::icone(u"person"_s, t.accent, 18).pixmap(18, 18));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"person"_s, t.accent, 18).pixmap(18, 18);
+    });
     info->addWidget(icone);
     _nomClient = new QLabel;
     _nomClient->setObjectName(u"nomClient"_s);
@@ -179,8 +185,10 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     _consigne->setObjectName(u"chipConsigne"_s);
     _consigne->setLayoutDirection(Qt::RightToLeft);
     _consigne->setCursor(Qt::PointingHandCursor);
-    _consigne->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
-                             "padding: 2px 8px; background: transparent; }"_s.arg(t.accent.name()));
+    SuiviTheme::feuille(_consigne, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+               "padding: 2px 8px; background: transparent; }"_s.arg(t.accent.name());
+    });
     info->addWidget(_consigne);
     v->addWidget(_infoClient);
 
@@ -188,7 +196,9 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     _messageMouvements = new QLabel;
     _messageMouvements->setObjectName(u"messageMouvements"_s);
     _messageMouvements->setAlignment(Qt::AlignCenter);
-    _messageMouvements->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_messageMouvements, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_messageMouvements);
     _tableMouvements = new TableListe(
         {u"Date et heure"_s, u"Type"_s, u"Description"_s, u"Commande"_s, u"Versement"_s},

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/stock/format_quantite.h"
@@ -20,20 +21,23 @@ namespace {
 QFrame *filet() {
     auto *f = new QFrame;
     f->setFrameShape(QFrame::HLine);
-    f->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &) {
+        return u"color: %1;"_s.arg(AppTheme::current().border.name());
+    });
     return f;
 }
 
 // An icon, the label and " : ", then the value in semi-bold, wrapping.
 QWidget *ligneDetail(const QString &icone, const QString &libelle, const QString &valeur) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 1, 0, 1);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, t.textMuted, 15));
+    SuiviTheme::image(
+        i, [=](const AppTheme &t) { return MaterialIcons::pixmap(icone, t.textMuted, 15); });
     auto *l = new QLabel(libelle + u" : "_s);
-    l->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(l,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     auto *v = new QLabel(valeur);
     v->setObjectName(u"detail_"_s + libelle);
     v->setWordWrap(true);
@@ -48,13 +52,14 @@ QWidget *ligneDetail(const QString &icone, const QString &libelle, const QString
 
 CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *parent)
     : QFrame(parent), _details(new QWidget) {
-    const AppTheme &t = AppTheme::current();
     const bool paiement = tr.type == u"paiement"_s;
     const QColor couleur = paiement ? kVert : kRouge;
     setObjectName(u"carteTransaction"_s);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(u"QFrame#carteTransaction { background: %1; border: 1px solid %2; "
-                  "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#carteTransaction { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 8, 12, 8);
 
@@ -84,7 +89,9 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
     centre->addLayout(ligneNom);
     auto *quand = new QLabel(tr.createdAt.toString(u"dd/MM/yyyy HH:mm"_s));
     quand->setObjectName(u"quand"_s);
-    quand->setStyleSheet(u"color: %1; font-size: 11px; border: none;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(quand, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px; border: none;"_s.arg(t.textMuted.name());
+    });
     centre->addWidget(quand);
     haut->addLayout(centre, 1);
     auto *montant = new QLabel(Formatters::montant(tr.montant));

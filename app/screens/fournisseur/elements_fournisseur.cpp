@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -74,7 +75,8 @@ QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QStrin
     const AppTheme &theme = AppTheme::current();
     auto *entete = new QHBoxLayout;
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, theme.primary, 22));
+    SuiviTheme::image(
+        i, [=](const AppTheme &theme) { return MaterialIcons::pixmap(icone, theme.primary, 22); });
     auto *t = new QLabel(titre);
     t->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
     t->setWordWrap(true);
@@ -91,7 +93,6 @@ QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QStrin
 QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
                              const QStringList &titres,
                              const std::function<QColor(int enCours)> &couleurEnCours) {
-    const AppTheme &theme = AppTheme::current();
     const auto cellule = [](const QString &texte, const QString &style = QString()) {
         auto *l = new QLabel(texte);
         l->setStyleSheet(style);
@@ -108,7 +109,8 @@ QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
         const int enCours = fe.qteEnvoyees - fe.qteRetournees;
         auto *filet = new QFrame;
         filet->setFrameShape(QFrame::HLine);
-        filet->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
+        SuiviTheme::feuille(
+            filet, [=](const AppTheme &theme) { return u"color: %1;"_s.arg(theme.border.name()); });
         table->addWidget(filet, r++, 0, 1, 4);
         table->addWidget(cellule(fe.nom), r, 0);
         table->addWidget(cellule(QString::number(fe.qteEnvoyees)), r, 1, Qt::AlignRight);

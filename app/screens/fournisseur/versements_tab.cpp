@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/widgets/dialog_apercu_pdf.h"
@@ -52,10 +53,11 @@ std::optional<QDate> calendrier(QWidget *parent, const QDate &initial) {
 
 // A filter chip or list, highlighted while it holds a value.
 void surligner(QWidget *w, bool actif) {
-    const AppTheme &t = AppTheme::current();
-    w->setStyleSheet(
-        actif ? u"border: 1px solid %1; color: %1; font-weight: bold;"_s.arg(t.primary.name())
-              : QString());
+    SuiviTheme::feuille(w, [=](const AppTheme &t) {
+        return actif
+                   ? u"border: 1px solid %1; color: %1; font-weight: bold;"_s.arg(t.primary.name())
+                   : QString();
+    });
 }
 
 QWidget *puceTotal(const QString &libelle, QLabel *valeur, const QColor &couleur) {
@@ -135,12 +137,15 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
         setType(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
     });
     _effacer->setObjectName(u"effacerFiltres"_s);
-    _effacer->setIcon(MaterialIcons::icone(u"close"_s, t.textMuted, 16));
+    SuiviTheme::icone(_effacer, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"close"_s, t.textMuted, 16);
+    });
     _effacer->setToolTip(u"Effacer les filtres"_s);
     _effacer->setAutoRaise(true);
     connect(_effacer, &QToolButton::clicked, this, &VersementsTab::_reset);
     _compte->setObjectName(u"compte"_s);
-    _compte->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_compte,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     _imprimer->setObjectName(u"imprimer"_s);
     _imprimer->setIcon(MaterialIcons::icone(u"print"_s, accent, 18));
     connect(_imprimer, &QPushButton::clicked, this, &VersementsTab::_imprimerListe);
@@ -176,7 +181,8 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     _defile->setWidget(_liste);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
 
     // Footer.
     _totalDebits->setObjectName(u"totalDebits"_s);
@@ -188,7 +194,9 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     pied->addStretch();
     auto *colSolde = new QVBoxLayout;
     auto *libSolde = new QLabel(u"Solde restant dû"_s);
-    libSolde->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(libSolde, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     libSolde->setAlignment(Qt::AlignRight);
     _solde->setAlignment(Qt::AlignRight);
     colSolde->addWidget(libSolde);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
@@ -67,13 +68,17 @@ QFrame *filet(Qt::Orientation o) {
     auto *f = new QFrame;
     f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
     f->setFrameShadow(QFrame::Plain);
-    f->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &) {
+        return u"color: %1;"_s.arg(AppTheme::current().border.name());
+    });
     return f;
 }
 
 QLabel *petit(const QString &texte) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name()));
+    SuiviTheme::feuille(l, [=](const AppTheme &) {
+        return u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name());
+    });
     return l;
 }
 
@@ -103,8 +108,10 @@ RetourBoissonScreen::RetourBoissonScreen(const ServicesPartages &services, QWidg
     auto *titre = new QLabel(u"Retour de boissons"_s);
     titre->setAlignment(Qt::AlignCenter);
     titre->setMinimumHeight(36);
-    titre->setStyleSheet(u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-        AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &) {
+        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
+            AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name());
+    });
     v->addWidget(titre);
     v->addWidget(construireEntete());
     v->addWidget(filet(Qt::Horizontal));
@@ -309,7 +316,9 @@ QWidget *RetourBoissonScreen::construireFooter() {
     champs->addStretch();
     gauche->addLayout(champs);
     _especes = new QLabel;
-    _especes->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(t.success.name()));
+    SuiviTheme::feuille(_especes, [=](const AppTheme &t) {
+        return u"font-weight: bold; color: %1;"_s.arg(t.success.name());
+    });
     gauche->addWidget(_especes);
     h->addLayout(gauche, 1);
 
@@ -319,7 +328,9 @@ QWidget *RetourBoissonScreen::construireFooter() {
     droite->addWidget(lt);
     _total = new QLabel;
     _total->setAlignment(Qt::AlignRight);
-    _total->setStyleSheet(u"font-size: 22px; font-weight: bold; color: %1;"_s.arg(t.accent.name()));
+    SuiviTheme::feuille(_total, [=](const AppTheme &t) {
+        return u"font-size: 22px; font-weight: bold; color: %1;"_s.arg(t.accent.name());
+    });
     droite->addWidget(_total);
     _validerBtn =
         new BusyButton(u"Valider le retour"_s, MaterialIcons::icone(u"check"_s, t.onPrimary));
@@ -461,7 +472,6 @@ void RetourBoissonScreen::_ajouterLigne() {
 }
 
 void RetourBoissonScreen::construirePanier() {
-    const AppTheme &t = AppTheme::current();
     _qteLignes.clear();
     _panierVue->setRowCount(0);
     _panierVue->setRowCount(int(_panier.size()));
@@ -492,7 +502,8 @@ void RetourBoissonScreen::construirePanier() {
         montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _panierVue->setItem(i, ColMontant, montant);
         auto *retirer = new QToolButton;
-        retirer->setIcon(MaterialIcons::icone(u"delete"_s, t.error));
+        SuiviTheme::icone(
+            retirer, [=](const AppTheme &t) { return MaterialIcons::icone(u"delete"_s, t.error); });
         retirer->setAutoRaise(true);
         retirer->setToolTip(u"Retirer"_s);
         _panierVue->setCellWidget(i, ColRetirer, retirer);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 #include "services/auth_service.h"
 #include "services/codes_acces.h"
@@ -22,13 +23,13 @@ namespace {
 const QColor kRouge(0xD3, 0x2F, 0x2F);
 
 QWidget *info(const QString &icone, const QString &texte) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, t.textMuted, 16));
+    SuiviTheme::image(
+        i, [=](const AppTheme &t) { return MaterialIcons::pixmap(icone, t.textMuted, 16); });
     auto *label = new LabelElide;
     label->setObjectName(u"info"_s);
     label->setComplet(texte);
@@ -44,7 +45,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
     : QFrame(parent), _transfert(tr), _bandeau(new QFrame) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"DetailTransfert"_s);
-    setStyleSheet(u"#DetailTransfert { background: %1; }"_s.arg(t.surface.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"#DetailTransfert { background: %1; }"_s.arg(t.surface.name());
+    });
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -52,25 +55,33 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
     // Title strip.
     _bandeau->setObjectName(u"bandeauDetail"_s);
     _bandeau->setFixedHeight(34);
-    _bandeau->setStyleSheet(u"#bandeauDetail { background: %1; } QLabel { color: %2; "
-                            "font-weight: 600; }"_s.arg(t.titleBar.name(), t.titleBarText.name()));
+    SuiviTheme::feuille(_bandeau, [=](const AppTheme &t) {
+        return u"#bandeauDetail { background: %1; } QLabel { color: %2; "
+               "font-weight: 600; }"_s.arg(t.titleBar.name(), t.titleBarText.name());
+    });
     auto *lb = new QHBoxLayout(_bandeau);
     lb->setContentsMargins(10, 0, 6, 0);
     if (flottant) {
         auto *grip = new QLabel;
-        grip->setPixmap(MaterialIcons::pixmap(u"drag_indicator"_s, t.titleBarText, 16));
+        SuiviTheme::image(grip, [=](const AppTheme &t) {
+            return MaterialIcons::pixmap(u"drag_indicator"_s, t.titleBarText, 16);
+        });
         lb->addWidget(grip);
         _bandeau->setCursor(Qt::SizeAllCursor);
     }
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"receipt_long"_s, t.titleBarText, 16));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"receipt_long"_s, t.titleBarText, 16);
+    });
     lb->addWidget(icone);
     lb->addWidget(
         new QLabel(tr.estEnvoi() ? u"DÉTAIL DU TRANSFERT"_s : u"DÉTAIL DE LA RÉCEPTION"_s), 1);
     if (flottant) {
         auto *fermer = new QToolButton;
         fermer->setObjectName(u"fermerDetail"_s);
-        fermer->setIcon(MaterialIcons::icone(u"close"_s, t.titleBarText, 16));
+        SuiviTheme::icone(fermer, [=](const AppTheme &t) {
+            return MaterialIcons::icone(u"close"_s, t.titleBarText, 16);
+        });
         fermer->setToolTip(u"Fermer"_s);
         connect(fermer, &QToolButton::clicked, this, &DetailTransfert::fermer);
         lb->addWidget(fermer);
@@ -205,7 +216,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
         lp->setContentsMargins(0, 2, 0, 2);
         auto *barre = new QFrame;
         barre->setFixedSize(36, 4);
-        barre->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(t.border.name()));
+        SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+            return u"background: %1; border-radius: 2px;"_s.arg(t.border.name());
+        });
         lp->addWidget(barre, 0, Qt::AlignCenter);
         racine->addWidget(_poignee);
     }

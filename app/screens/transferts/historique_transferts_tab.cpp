@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
 #include "services/auth_service.h"
@@ -66,7 +67,6 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
       _pile(new QStackedWidget), _table(new QTableWidget), _vide(new QLabel),
       _colonneDetail(new QWidget), _piedGauche(new QLabel), _piedDroite(new QLabel) {
     setObjectName(u"HistoriqueTransfertsTab"_s);
-    const AppTheme &t = AppTheme::current();
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
     };
@@ -120,7 +120,9 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     _pile->addWidget(_table);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-style: italic;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
     _vide->setText(envoi() ? u"Aucun transfert sur cette période"_s
                            : u"Aucune réception sur cette période"_s);
     _pile->addWidget(_vide);
@@ -130,8 +132,9 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     lz->setSpacing(0);
     lz->addWidget(_pile, 1);
     _colonneDetail->setObjectName(u"colonneDetail"_s);
-    _colonneDetail->setStyleSheet(
-        u"#colonneDetail { border-left: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(_colonneDetail, [=](const AppTheme &t) {
+        return u"#colonneDetail { border-left: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *lcd = new QVBoxLayout(_colonneDetail);
     lcd->setContentsMargins(1, 0, 0, 0);
     _colonneDetail->hide();
@@ -176,7 +179,9 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     for (QPushButton *b : {_du, _au}) {
         b->setFixedWidth(118);
         b->setProperty("variant", u"outlined"_s);
-        b->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16));
+        SuiviTheme::icone(b, [=](const AppTheme &t) {
+            return MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16);
+        });
     }
     _du->setObjectName(u"du"_s);
     _au->setObjectName(u"au"_s);
@@ -224,7 +229,9 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     l->addWidget(_flottantCase, 0, Qt::AlignBottom);
     l->addStretch(1);
     _imprimerListeBouton->setObjectName(u"imprimerListe"_s);
-    _imprimerListeBouton->setIcon(MaterialIcons::icone(u"print"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_imprimerListeBouton, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"print"_s, t.onPrimary, 18);
+    });
     _imprimerListeBouton->setVisible(_auth.hasSousAccess(SousDroit::TransfertsImprimerListe));
     connect(_imprimerListeBouton, &QPushButton::clicked, this,
             &HistoriqueTransfertsTab::_imprimerListe);

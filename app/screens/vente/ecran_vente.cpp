@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/utils/montant_formatter.h"
@@ -50,14 +51,18 @@ QFrame *filet(Qt::Orientation o) {
     auto *f = new QFrame;
     f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
     f->setFrameShadow(QFrame::Plain);
-    f->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &) {
+        return QStringLiteral("color: %1;").arg(AppTheme::current().border.name());
+    });
     return f;
 }
 
 QLabel *petit(const QString &texte) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().textMuted.name()));
+    SuiviTheme::feuille(l, [=](const AppTheme &) {
+        return QStringLiteral("color: %1; font-size: 11px;")
+            .arg(AppTheme::current().textMuted.name());
+    });
     return l;
 }
 
@@ -128,10 +133,11 @@ void EcranVente::construire() {
     titre->setObjectName(QStringLiteral("titreVente"));
     titre->setAlignment(Qt::AlignCenter);
     titre->setMinimumHeight(36);
-    titre->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; font-size: 16px; "
-                       "font-weight: bold;")
-            .arg(AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &) {
+        return QStringLiteral("background: %1; color: %2; font-size: 16px; "
+                              "font-weight: bold;")
+            .arg(AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name());
+    });
     v->addWidget(titre);
     v->addWidget(construireEntete());
     v->addWidget(filet(Qt::Horizontal));
@@ -226,8 +232,10 @@ void EcranVente::construireCellulesEmballages() {
         auto *net = new QLabel;
         net->setAlignment(Qt::AlignCenter);
         net->setMinimumWidth(40);
-        net->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 3px;")
-                               .arg(AppTheme::current().border.name()));
+        SuiviTheme::feuille(net, [=](const AppTheme &) {
+            return QStringLiteral("border: 1px solid %1; border-radius: 3px;")
+                .arg(AppTheme::current().border.name());
+        });
         auto *rendu = new QLineEdit;
         rendu->setAlignment(Qt::AlignCenter);
         rendu->setMaximumWidth(56);
@@ -441,7 +449,9 @@ QWidget *EcranVente::construireFooter() {
         auto *l = new QHBoxLayout(_ligneRemise);
         l->setContentsMargins(0, 0, 0, 0);
         auto *ic = new QLabel;
-        ic->setPixmap(MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16));
+        SuiviTheme::image(ic, [=](const AppTheme &t) {
+            return MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16);
+        });
         l->addWidget(ic);
         l->addWidget(new QLabel(QStringLiteral("Remise")));
         l->addStretch();
@@ -468,16 +478,20 @@ QWidget *EcranVente::construireFooter() {
     _consignationTotal = montantLabel();
     gauche->addWidget(rangee(QStringLiteral("Consignation"), _consignationTotal));
     _avoirUtilise = montantLabel();
-    _avoirUtilise->setStyleSheet(couleur(t.primary));
+    SuiviTheme::feuille(_avoirUtilise, [=](const AppTheme &t) { return couleur(t.primary); });
     auto *icAvoir = new QLabel;
-    icAvoir->setPixmap(
-        MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary).pixmap(16, 16));
+    SuiviTheme::image(icAvoir, [=](const AppTheme &t) {
+        return MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary)
+            .pixmap(16, 16);
+    });
     _ligneAvoir = rangee(QStringLiteral("Solde compte utilisé"), _avoirUtilise, icAvoir);
     gauche->addWidget(_ligneAvoir);
     _ardoiseIncluse = montantLabel();
-    _ardoiseIncluse->setStyleSheet(couleur(t.error));
+    SuiviTheme::feuille(_ardoiseIncluse, [=](const AppTheme &t) { return couleur(t.error); });
     auto *icArdoise = new QLabel;
-    icArdoise->setPixmap(MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16));
+    SuiviTheme::image(icArdoise, [=](const AppTheme &t) {
+        return MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16);
+    });
     _ligneArdoise = rangee(QStringLiteral("Ardoise incluse"), _ardoiseIncluse, icArdoise);
     gauche->addWidget(_ligneArdoise);
     gauche->addWidget(filet(Qt::Horizontal));
@@ -521,7 +535,9 @@ QWidget *EcranVente::construireFooter() {
         auto *l = new QVBoxLayout(_blocCredit);
         l->setContentsMargins(0, 0, 0, 0);
         _resteAPayer = montantLabel(true);
-        _resteAPayer->setStyleSheet(couleur(t.warning, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_resteAPayer, [=](const AppTheme &t) {
+            return couleur(t.warning, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Reste à payer")), _resteAPayer));
     }
     droite->addWidget(_blocCredit);
@@ -544,7 +560,9 @@ QWidget *EcranVente::construireFooter() {
             });
         }
         _vousLuiDevez = montantLabel(true);
-        _vousLuiDevez->setStyleSheet(couleur(t.primary, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_vousLuiDevez, [=](const AppTheme &t) {
+            return couleur(t.primary, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
         _versCompte = champMontant();
         _versCompte->setObjectName(QStringLiteral("versCompte"));
@@ -555,7 +573,9 @@ QWidget *EcranVente::construireFooter() {
             rafraichir();
         });
         _montantRendu = montantLabel(true);
-        _montantRendu->setStyleSheet(couleur(t.success, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_montantRendu, [=](const AppTheme &t) {
+            return couleur(t.success, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Montant rendu")), _montantRendu));
     }
     droite->addWidget(_blocCash);
@@ -805,7 +825,6 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 void EcranVente::rafraichir() {
     if (_chargement || !_encaisserBtn)
         return;
-    const AppTheme &t = AppTheme::current();
     // Quick entry.
     if (_produitSelectionne) {
         _produitNom->setComplet(_produitSelectionne->nom);
@@ -839,7 +858,9 @@ void EcranVente::rafraichir() {
     }
     majTexte(_consignation, _panier.consignationTexte());
     _consignation->setEnabled(_panier.consignationActive());
-    _consignation->setStyleSheet(couleur(_panier.consignationActive() ? t.success : t.textMuted));
+    SuiviTheme::feuille(_consignation, [=, this](const AppTheme &t) {
+        return couleur(_panier.consignationActive() ? t.success : t.textMuted);
+    });
     {
         const QSignalBlocker b(_modeChoix);
         _modeChoix->setCurrentIndex(_reglement.mode() == QLatin1String("credit") ? 1 : 0);
@@ -851,7 +872,6 @@ void EcranVente::rafraichir() {
 }
 
 void EcranVente::rafraichirFooter() {
-    const AppTheme &t = AppTheme::current();
     const bool credit = _reglement.mode() == QLatin1String("credit");
     _totalBoisson->setText(Formatters::montant(_reglement.totalBoisson()));
     _ligneRemise->setVisible(_reglement.remiseActivee());
@@ -861,7 +881,9 @@ void EcranVente::rafraichirFooter() {
         majTexte(_remiseFcfa, _reglement.remiseFcfaTexte());
     const double consignation = _reglement.consignationSaisie();
     _consignationTotal->setText(Formatters::montant(consignation));
-    _consignationTotal->setStyleSheet(couleur(consignation > 0 ? t.success : t.textMuted));
+    SuiviTheme::feuille(_consignationTotal, [=](const AppTheme &t) {
+        return couleur(consignation > 0 ? t.success : t.textMuted);
+    });
     _ligneAvoir->setVisible(_reglement.creditCompteDisponible() > 0);
     _avoirUtilise->setText("- " + Formatters::montant(_reglement.creditCompteDisponible()));
     _ligneArdoise->setVisible(_reglement.detteIncluse() > 0);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/label_elide.h"
@@ -208,10 +209,12 @@ KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget 
     _boiteErreur = new QLabel(base);
     _boiteErreur->setObjectName(u"erreur"_s);
     _boiteErreur->setWordWrap(true);
-    _boiteErreur->setStyleSheet(
-        u"QLabel#erreur { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-        "padding: 10px; }"_s.arg(t.error.name(), teinte(t.error, 0.08).name(QColor::HexArgb),
-                                 teinte(t.error, 0.4).name(QColor::HexArgb)));
+    SuiviTheme::feuille(_boiteErreur, [=](const AppTheme &t) {
+        return u"QLabel#erreur { color: %1; background: %2; border: 1px solid %3; border-radius: "
+               u"8px; "
+               "padding: 10px; }"_s.arg(t.error.name(), teinte(t.error, 0.08).name(QColor::HexArgb),
+                                        teinte(t.error, 0.4).name(QColor::HexArgb));
+    });
     lb->addWidget(_boiteErreur);
     col->addWidget(base);
 
@@ -264,7 +267,8 @@ KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget 
     lp->addLayout(grille);
     auto *trait = new QFrame(_cartePhases);
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(u"color: %1;"_s.arg(t.border.name()));
+    SuiviTheme::feuille(trait,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.border.name()); });
     lp->addWidget(trait);
     auto *tout = new CadreCliquable(_cartePhases);
     tout->setObjectName(u"toutCocher"_s);
@@ -490,14 +494,17 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
         erreurs = erreurs || !p.second.erreurs.isEmpty();
     if (erreurs) {
         auto *titre = gras(u"Erreurs :"_s, d);
-        titre->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+        SuiviTheme::feuille(titre,
+                            [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
         l->addWidget(titre);
         for (const auto &p : r.resultats)
             for (qsizetype i = 0; i < std::min<qsizetype>(3, p.second.erreurs.size()); ++i) {
                 auto *e = new QLabel(u"• ["_s + p.first + u"] "_s + p.second.erreurs.at(i), d);
                 e->setObjectName(u"ligneErreur"_s);
                 e->setWordWrap(true);
-                e->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+                SuiviTheme::feuille(e, [=](const AppTheme &t) {
+                    return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+                });
                 l->addWidget(e);
             }
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "selection_permissions.h"
 #include "services/permissions.h"
 
@@ -41,15 +42,15 @@ ArbrePermissions::ArbrePermissions(const QList<int> &permissions, QWidget *paren
     : QWidget(parent), _permissions(permissions),
       _ouverts(SelectionPermissions::modulesOuverts(permissions)), _tout(new QPushButton(this)) {
     setObjectName(u"arbrePermissions"_s);
-    const AppTheme &t = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
     auto *cadre = new QFrame(this);
     cadre->setObjectName(u"cadrePermissions"_s);
-    cadre->setStyleSheet(
-        u"QFrame#cadrePermissions { border: 1px solid %1; border-radius: 10px; }"_s.arg(
-            t.border.name()));
+    SuiviTheme::feuille(cadre, [=](const AppTheme &t) {
+        return u"QFrame#cadrePermissions { border: 1px solid %1; border-radius: 10px; }"_s.arg(
+            t.border.name());
+    });
     racine->addWidget(cadre);
     auto *col = new QVBoxLayout(cadre);
     col->setContentsMargins(12, 10, 12, 10);
@@ -158,8 +159,10 @@ void ArbrePermissions::maj() {
             MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur, 18));
         if (QLabel *fleche = _fleches.value(module)) {
             const bool ouvert = _ouverts.contains(module);
-            fleche->setPixmap(MaterialIcons::pixmap(ouvert ? u"expand_less"_s : u"expand_more"_s,
-                                                    t.textMuted, 20));
+            SuiviTheme::image(fleche, [=](const AppTheme &t) {
+                return MaterialIcons::pixmap(ouvert ? u"expand_less"_s : u"expand_more"_s,
+                                             t.textMuted, 20);
+            });
             _listesSous.value(module)->setVisible(ouvert);
         }
     }
@@ -168,7 +171,9 @@ void ArbrePermissions::maj() {
         const QSignalBlocker bloque(it.value());
         it.value()->setChecked(coche);
         it.value()->setEnabled(_modifiable);
-        it.value()->setStyleSheet(u"color: %1;"_s.arg(coche ? t.text.name() : t.textMuted.name()));
+        SuiviTheme::feuille(it.value(), [=](const AppTheme &t) {
+            return u"color: %1;"_s.arg(coche ? t.text.name() : t.textMuted.name());
+        });
     }
 }
 

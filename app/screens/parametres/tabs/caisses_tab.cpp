@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/interrupteur.h"
 #include "dialog_formulaire.h"
@@ -33,11 +34,12 @@ CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
 
     auto *entete = new QFrame(this);
     entete->setObjectName(u"bandeau"_s);
-    entete->setStyleSheet(
-        u"QFrame#bandeau { background: %1; border: 1px solid %2; border-radius: 10px; }"_s.arg(
-            QColor(t.primary.red(), t.primary.green(), t.primary.blue(), t.isDark ? 60 : 20)
-                .name(QColor::HexArgb),
-            t.border.name()));
+    SuiviTheme::feuille(entete, [=](const AppTheme &t) {
+        return u"QFrame#bandeau { background: %1; border: 1px solid %2; border-radius: 10px; }"_s
+            .arg(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), t.isDark ? 60 : 20)
+                     .name(QColor::HexArgb),
+                 t.border.name());
+    });
     auto *le = new QHBoxLayout(entete);
     le->setContentsMargins(14, 10, 10, 10);
     le->addWidget(E::icone(u"info"_s, t.textMuted, 20, entete));

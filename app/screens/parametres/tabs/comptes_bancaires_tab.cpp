@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
 #include "dialog_formulaire.h"
 #include "elements_parametres.h"
@@ -163,7 +164,9 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     ajouter->setObjectName(u"ajouterCompte"_s);
     ajouter->setProperty("variant", "outlined");
     ajouter->setAutoDefault(false);
-    ajouter->setIcon(MaterialIcons::icone(u"add"_s, t.isDark ? t.primary.lighter(130) : t.primary));
+    SuiviTheme::icone(ajouter, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"add"_s, t.isDark ? t.primary.lighter(130) : t.primary);
+    });
     connect(ajouter, &QPushButton::clicked, this,
             [this, id = banque.id] { _showCompteDialog(id); });
     lc->addWidget(ajouter, 0, Qt::AlignLeft);
@@ -175,8 +178,10 @@ QWidget *ComptesBancairesTab::ligneCompte(const CompteBancaire &compte) {
     const AppTheme &t = AppTheme::current();
     auto *ligne = new QFrame(this);
     ligne->setObjectName(u"compte_%1"_s.arg(compte.id));
-    ligne->setStyleSheet(u"QFrame#compte_%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
-        QString::number(compte.id), t.border.name()));
+    SuiviTheme::feuille(ligne, [=](const AppTheme &t) {
+        return u"QFrame#compte_%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
+            QString::number(compte.id), t.border.name());
+    });
     auto *l = new QHBoxLayout(ligne);
     l->setContentsMargins(10, 6, 4, 6);
     l->addWidget(E::icone(u"credit_card"_s, t.textMuted, 20, ligne));

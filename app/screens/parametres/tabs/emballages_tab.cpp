@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/champ_texte.h"
@@ -147,8 +148,9 @@ QWidget *EmballagesTab::carte(const Emballage &e) {
     ligneNom->setSpacing(8);
     auto *nom = new QLabel(e.nom, carte);
     nom->setObjectName(u"nom"_s);
-    nom->setStyleSheet(
-        u"font-weight: 700; color: %1;"_s.arg(e.actif ? t.text.name() : t.textMuted.name()));
+    SuiviTheme::feuille(nom, [=](const AppTheme &t) {
+        return u"font-weight: 700; color: %1;"_s.arg(e.actif ? t.text.name() : t.textMuted.name());
+    });
     ligneNom->addWidget(nom);
     if (!e.actif)
         ligneNom->addWidget(E::etiquette(u"Inactif"_s, t.textMuted, false, carte));

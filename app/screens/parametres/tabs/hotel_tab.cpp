@@ -3,6 +3,7 @@
 #include "bouton_enregistrer.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/champ_texte.h"
@@ -213,7 +214,6 @@ QWidget *HotelTab::construireInformations() {
 }
 
 QWidget *HotelTab::carteLogo() {
-    const AppTheme &t = AppTheme::current();
     auto *carte = new CarteSection(u"Logo de la Cave"_s, u"image"_s, accent(QColor(0xB8860B)));
     auto *aide = new QLabel(u"Apparaît en haut de chaque facture. (PNG, JPG, WebP — max 2 Mo)"_s);
     aide->setProperty("role", "muted");
@@ -225,8 +225,10 @@ QWidget *HotelTab::carteLogo() {
     _image->setObjectName(u"logo"_s);
     _image->setFixedSize(180, 130);
     _image->setAlignment(Qt::AlignCenter);
-    _image->setStyleSheet(u"QLabel#logo { border: 1px dashed %1; border-radius: 8px; }"_s.arg(
-        t.border.darker(t.isDark ? 70 : 115).name()));
+    SuiviTheme::feuille(_image, [=](const AppTheme &t) {
+        return u"QLabel#logo { border: 1px dashed %1; border-radius: 8px; }"_s.arg(
+            t.border.darker(t.isDark ? 70 : 115).name());
+    });
     ligne->addWidget(_image);
     auto *boutons = new QVBoxLayout;
     _choisir = new QPushButton;
@@ -251,7 +253,6 @@ QWidget *HotelTab::carteLogo() {
 }
 
 void HotelTab::majLogo() {
-    const AppTheme &t = AppTheme::current();
     _choisir->setText(_logoUrl.isEmpty() ? u"Choisir un logo"_s : u"Changer"_s);
     _choisir->setEnabled(!_logoEnCours);
     _retirer->setVisible(!_logoUrl.isEmpty());
@@ -265,9 +266,11 @@ void HotelTab::majLogo() {
     // Logos are stored as local files; an address from elsewhere shows the icon.
     const QPixmap image =
         _logoUrl.isEmpty() || _logoUrl.startsWith(u"http"_s) ? QPixmap() : QPixmap(_logoUrl);
-    _image->setPixmap(image.isNull()
-                          ? MaterialIcons::pixmap(u"image"_s, t.textMuted, 48)
-                          : image.scaled(176, 126, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    SuiviTheme::image(_image, [=](const AppTheme &t) {
+        return image.isNull()
+                   ? MaterialIcons::pixmap(u"image"_s, t.textMuted, 48)
+                   : image.scaled(176, 126, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 void HotelTab::modifieChange(bool modifie) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/interrupteur.h"
 #include "core/widgets/label_elide.h"
 #include "dialog_utilisateur.h"
@@ -106,7 +107,9 @@ UtilisateursTab::UtilisateursTab(const AuthService &auth, const QList<Utilisateu
     connect(_champRecherche, &QLineEdit::textChanged, this, &UtilisateursTab::setRecherche);
     _ajouter->setObjectName(u"ajouter"_s);
     _ajouter->setText(u"Ajouter"_s);
-    _ajouter->setIcon(MaterialIcons::icone(u"person_add"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_ajouter, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"person_add"_s, t.onPrimary, 18);
+    });
     _ajouter->setAutoDefault(false);
     connect(_ajouter, &QPushButton::clicked, this, [this] { _ouvrirFormulaire(); });
     recherche->addWidget(_champRecherche, 1);
@@ -208,9 +211,11 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     avatar->setAlignment(Qt::AlignCenter);
     QColor fond = u.actif ? role : kGris;
     fond.setAlphaF(u.actif ? 0.15 : 0.10);
-    avatar->setStyleSheet(u"QLabel#avatar { background: %1; color: %2; border-radius: 22px; "
-                          "font-weight: 700; font-size: 11pt; }"_s.arg(
-                              fond.name(QColor::HexArgb), (u.actif ? role : t.textMuted).name()));
+    SuiviTheme::feuille(avatar, [=](const AppTheme &t) {
+        return u"QLabel#avatar { background: %1; color: %2; border-radius: 22px; "
+               "font-weight: 700; font-size: 11pt; }"_s.arg(fond.name(QColor::HexArgb),
+                                                            (u.actif ? role : t.textMuted).name());
+    });
     l->addWidget(avatar, 0, Qt::AlignTop);
 
     auto *col = new QVBoxLayout;
