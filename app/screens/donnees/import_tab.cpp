@@ -1,6 +1,7 @@
 #include "import_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
@@ -30,7 +31,9 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
-    t->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     l->addWidget(t, 1);
     return w;
 }

@@ -1,6 +1,7 @@
 #include "nettoyage_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
@@ -179,7 +180,9 @@ void NettoyageTab::construireCartes() {
         } else {
             statut->setText(
                 u"%1 groupe(s) dupliqué(s) — %2 ligne(s) en trop"_s.arg(r.n).arg(r.excedent));
-            statut->setStyleSheet(u"color: %1;"_s.arg(orange.name()));
+            SuiviTheme::feuille(statut, [orange](const AppTheme &t) {
+                return u"color: %1;"_s.arg(Contraste::encre(t, orange).name());
+            });
         }
         textes->addWidget(statut);
         haut->addLayout(textes, 1);

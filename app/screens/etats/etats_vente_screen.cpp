@@ -1,6 +1,7 @@
 #include "screens/etats/etats_vente_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -134,7 +135,9 @@ EtatsVenteScreen::Liste EtatsVenteScreen::liste(const QStringList &entetes,
     l.pile = new QStackedWidget;
     l.vide = new QLabel(vide);
     l.vide->setAlignment(Qt::AlignCenter);
-    l.vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(gris().name()));
+    SuiviTheme::feuille(l.vide, [](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(Contraste::encre(t, gris()).name());
+    });
     l.pile->addWidget(l.vide);
     l.table = new TableListe(entetes, alignements);
     l.table->verticalHeader()->setDefaultSectionSize(42);

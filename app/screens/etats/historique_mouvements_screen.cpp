@@ -1,6 +1,7 @@
 #include "screens/etats/historique_mouvements_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -58,7 +59,10 @@ QString quantite(double q) {
 // A footer figure: a small caption (returned) over its amount (`valeur`).
 QLabel *figure(const QString &libelle, QLabel *&valeur, const QColor &couleur) {
     valeur = new QLabel;
-    valeur->setStyleSheet(u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(
+            Contraste::encre(t, couleur).name());
+    });
     valeur->setAlignment(Qt::AlignRight);
     auto *titre = new QLabel(libelle);
     SuiviTheme::feuille(titre, [=](const AppTheme &) {

@@ -1,6 +1,7 @@
 #include "screens/fournisseur/carte_transaction.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -96,7 +97,10 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
     haut->addLayout(centre, 1);
     auto *montant = new QLabel(Formatters::montant(tr.montant));
     montant->setObjectName(u"montant"_s);
-    montant->setStyleSheet(u"color: %1; font-weight: bold; border: none;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(montant, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; border: none;"_s.arg(
+            Contraste::encre(t, couleur).name());
+    });
     haut->addWidget(montant);
     v->addLayout(haut);
 
@@ -111,7 +115,10 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
     if (!tr.retours.isEmpty()) {
         d->addWidget(filet());
         auto *titre = new QLabel(u"Emballages retournés"_s);
-        titre->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(kOrangeProfond.name()));
+        SuiviTheme::feuille(titre, [](const AppTheme &t) {
+            return u"color: %1; font-weight: bold;"_s.arg(
+                Contraste::encre(t, kOrangeProfond).name());
+        });
         d->addWidget(titre);
         auto *g = new QGridLayout;
         g->setColumnStretch(0, 1);
@@ -120,7 +127,9 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
             g->addWidget(new QLabel(re.emballageNom), r, 0);
             g->addWidget(new QLabel(FormatQuantite::texte(re.quantite) + u" unité(s)"_s), r, 1);
             auto *m = new QLabel(Formatters::montant(re.montant));
-            m->setStyleSheet(u"color: %1;"_s.arg(kOrangeProfond.name()));
+            SuiviTheme::feuille(m, [](const AppTheme &t) {
+                return u"color: %1;"_s.arg(Contraste::encre(t, kOrangeProfond).name());
+            });
             g->addWidget(m, r, 2, Qt::AlignRight);
             ++r;
         }

@@ -1,6 +1,7 @@
 #include "screens/fournisseur/elements_fournisseur.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 
@@ -49,7 +50,9 @@ QWidget *enteteSection(const QString &titre, const QString &icone, const QColor 
     auto *i = new QLabel;
     i->setPixmap(MaterialIcons::pixmap(icone, couleur, 18));
     auto *t = new QLabel(titre);
-    t->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     h->addWidget(i);
     h->addWidget(t);
     h->addStretch();
@@ -64,7 +67,9 @@ QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &coul
     auto *i = new QLabel;
     i->setPixmap(MaterialIcons::pixmap(icone, couleur, 14));
     auto *t = new QLabel(texte);
-    t->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     t->setTextInteractionFlags(Qt::TextSelectableByMouse);
     h->addWidget(i);
     h->addWidget(t);

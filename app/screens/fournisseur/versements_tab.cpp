@@ -1,6 +1,7 @@
 #include "screens/fournisseur/versements_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -70,8 +71,12 @@ QWidget *puceTotal(const QString &libelle, QLabel *valeur, const QColor &couleur
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(10, 6, 10, 6);
     auto *l = new QLabel(libelle);
-    l->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
-    valeur->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(l, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
+    });
+    SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     h->addWidget(l);
     h->addWidget(valeur);
     return w;

@@ -1,6 +1,7 @@
 #include "detail_transfert.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
@@ -174,7 +175,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
             texte += u" par "_s + tr.annuleAgentNomCache;
         auto *annule = new QLabel(texte);
         annule->setObjectName(u"ligneAnnulation"_s);
-        annule->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(kRouge.name()));
+        SuiviTheme::feuille(annule, [](const AppTheme &t) {
+            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(t, kRouge).name());
+        });
         corps->addWidget(annule);
     }
 

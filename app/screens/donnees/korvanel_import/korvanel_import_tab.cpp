@@ -1,6 +1,7 @@
 #include "korvanel_import_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
@@ -123,7 +124,9 @@ QWidget *statPuce(const QString &icone, const QColor &couleur, const QString &te
     l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
     t->setObjectName(nom);
-    t->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     l->addWidget(t);
     l->addStretch(1);
     return w;

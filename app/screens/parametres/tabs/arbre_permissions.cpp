@@ -1,6 +1,7 @@
 #include "arbre_permissions.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "selection_permissions.h"
@@ -153,7 +154,9 @@ void ArbrePermissions::maj() {
         it.value()->setEnabled(_modifiable);
         const QColor couleur = complet || partiel ? accent() : t.textMuted;
         QLabel *libelle = _libellesModules.value(module);
-        libelle->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(couleur.name()));
+        SuiviTheme::feuille(libelle, [couleur](const AppTheme &t) {
+            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(t, couleur).name());
+        });
         auto *icone = libelle->parentWidget()->findChild<QLabel *>(u"icone"_s);
         icone->setPixmap(
             MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur, 18));
