@@ -11,10 +11,6 @@
 SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segments,
                                      QWidget *parent)
     : QWidget(parent), _segments(segments), _groupe(new QButtonGroup(this)) {
-    const AppTheme &t = AppTheme::current();
-    const QColor texteChoisi = t.isDark ? t.primary.lighter(130) : t.primary;
-    QColor fondChoisi = t.primary;
-    fondChoisi.setAlphaF(t.isDark ? 0.35 : 0.12);
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(0);
@@ -28,6 +24,9 @@ SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segme
         const QString coinsD =
             i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
         SuiviTheme::feuille(b, [=](const AppTheme &t) {
+            const QColor texteChoisi = t.isDark ? t.primary.lighter(130) : t.primary;
+            QColor fondChoisi = t.primary;
+            fondChoisi.setAlphaF(t.isDark ? 0.35 : 0.12);
             return QStringLiteral(
                        "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                        " border-top-left-radius: %3; border-bottom-left-radius: %3;"

@@ -18,11 +18,10 @@ void ChoixIntervalle::setSelectionne(bool selectionne) {
     if (selectionne == _selectionne)
         return;
     _selectionne = selectionne;
-    const AppTheme &t = AppTheme::current();
-    const QColor bleu = t.isDark ? QColor(0x7FA7E0) : QColor(0x1A3A6B);
-    QColor teinte = bleu;
-    teinte.setAlphaF(0.16);
-    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+    SuiviTheme::feuille(this, [selectionne](const AppTheme &t) {
+        const QColor bleu = t.isDark ? QColor(0x7FA7E0) : QColor(0x1A3A6B);
+        QColor teinte = bleu;
+        teinte.setAlphaF(0.16);
         return selectionne
                    ? QStringLiteral(
                          "QPushButton { background: %1; border: 1.5px solid %2; color: %3; "
