@@ -49,9 +49,22 @@ void ParcoursPages::parcourir(DashboardScreen &tableau,
             visiter({e.genre, page, false, e.page, onglet, -1, [] {}});
             continue;
         }
-        for (int i = 0; i < onglets->count(); ++i)
-            visiter({u"%1-%2-%3"_s.arg(e.genre).arg(i).arg(slug(onglets->tabText(i))), page, true,
-                     e.page, onglet, i, [onglets, i] { onglets->setCurrentIndex(i); }});
+        // The visitor may build the page anew: the page and its tab bar are looked up again.
+        const auto ongletsAffiches = [&tableau]() -> QTabBar * {
+            QWidget *p = tableau.pageAffichee();
+            return p ? p->findChild<QTabBar *>() : nullptr;
+        };
+        const int n = onglets->count();
+        for (int i = 0; i < n; ++i) {
+            QTabBar *barre = ongletsAffiches();
+            if (!barre)
+                break;
+            visiter({u"%1-%2-%3"_s.arg(e.genre).arg(i).arg(slug(barre->tabText(i))),
+                     tableau.pageAffichee(), true, e.page, onglet, i, [ongletsAffiches, i] {
+                         if (QTabBar *b = ongletsAffiches())
+                             b->setCurrentIndex(i);
+                     }});
+        }
     }
 }
 
