@@ -15,6 +15,7 @@
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,8 @@ public:
                 bouton(b);
             else if (auto *h = qobject_cast<QHeaderView *>(w))
                 entetes(h);
+            else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+                cellules(v);
         }
     }
 
@@ -249,6 +252,32 @@ private:
         }
     }
 
+    // The cells on screen (the first rows are enough to show a colour that does not read).
+    void cellules(QAbstractItemView *v) {
+        QAbstractItemModel *m = v->model();
+        if (!m)
+            return;
+        const QModelIndex racine = v->rootIndex();
+        const QModelIndex premiere = v->indexAt(QPoint(1, 1));
+        const int debut = premiere.isValid() ? premiere.row() : 0;
+        const QRect zoneVue = v->viewport()->rect();
+        for (int r = debut; r < qMin(m->rowCount(racine), debut + 40); ++r)
+            for (int c = 0; c < m->columnCount(racine); ++c) {
+                const QModelIndex i = m->index(r, c, racine);
+                const QString texte = i.data(Qt::DisplayRole).toString();
+                if (texte.trimmed().isEmpty())
+                    continue;
+                const QRect cellule = v->visualRect(i).intersected(zoneVue);
+                if (cellule.isEmpty())
+                    continue;
+                const QVariant couleur = i.data(Qt::ForegroundRole);
+                const QColor encre = couleur.isValid() ? couleur.value<QBrush>().color()
+                                                       : v->palette().color(QPalette::Text);
+                juger(v, texte, zoneVisible(v->viewport(), cellule.adjusted(1, 1, -1, -1)), encre,
+                      false);
+            }
+    }
+
     QWidget *_fenetre;
     QString _page;
     QImage _image;
@@ -339,7 +368,8 @@ private slots:
         QTest::newRow("sombre") << true;
     }
 
-    // Each visible label, button and table header, against the colour drawn behind it.
+    // Each visible label, button, table header and table cell, against the colour drawn
+    // behind it.
     void textesLisiblesSurChaquePage() {
         QFETCH(bool, sombre);
         Fenetre f(*composition, sombre);
