@@ -389,7 +389,11 @@ private slots:
             ++vues;
         });
         QVERIFY2(vues > 20, "les pages n'ont pas été parcourues");
-        QVERIFY2(lignes.isEmpty(), qPrintable(u"\n"_s + lignes.join(u'\n')));
+        // One line each: the test's message is cut when long.
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
     }
 
     // Built in one theme, switched to the other and back: at each step the page looks as if
@@ -409,7 +413,11 @@ private slots:
                                  bascule, aspects(neuve));
             }
         });
-        QVERIFY2(lignes.isEmpty(), qPrintable(u"\n"_s + lignes.join(u'\n')));
+        // One line each: the test's message is cut when long.
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
     }
 
     // What the user typed stays, and the page takes the new theme's colours at once.

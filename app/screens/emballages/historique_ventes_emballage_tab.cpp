@@ -95,7 +95,9 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     _pile->addWidget(new IndicateurChargement);
     auto *vide = new QLabel(u"Aucune vente trouvée"_s);
     vide->setAlignment(Qt::AlignCenter);
-    vide->setStyleSheet(u"color: gray; font-style: italic;"_s);
+    SuiviTheme::feuille(vide, [](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(vide);
     _table = new QTableWidget(0, NbCol);
     _table->setHorizontalHeaderLabels(

@@ -1,5 +1,9 @@
 #include "screens/fournisseur/appros_tab.h"
 
+#include "core/theme/suivi_theme.h"
+
+#include "core/theme/app_theme.h"
+
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -213,7 +217,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     colonneTable->addWidget(_table, 1);
     _vide->setObjectName(u"videCommandes"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: grey; padding: 24px;"_s);
+    SuiviTheme::feuille(_vide, [](const AppTheme &t) {
+        return u"color: %1; padding: 24px;"_s.arg(t.textMuted.name());
+    });
     colonneTable->addWidget(_vide);
     hz->addLayout(colonneTable, 1);
     _colonneDetail->setObjectName(u"colonneDetail"_s);

@@ -208,7 +208,9 @@ QWidget *RetourBoissonScreen::construireCatalogue() {
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(u"Aucun produit"_s);
     _catalogueVide->setAlignment(Qt::AlignCenter);
-    _catalogueVide->setStyleSheet(u"font-style: italic; color: gray;"_s);
+    SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     v->addWidget(_catalogueVide, 1);
     connect(_rechercheCtrl, &QLineEdit::textChanged, this, [this](const QString &t) {
         _catalogueModel->filtrer(t);
@@ -281,7 +283,9 @@ QWidget *RetourBoissonScreen::construireDroite() {
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(u"Panier vide — cliquer sur un produit pour commencer"_s);
     _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setStyleSheet(u"font-style: italic; color: gray;"_s);
+    SuiviTheme::feuille(_panierVide, [](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     v->addWidget(_panierVide, 1);
     return zone;
 }
@@ -607,7 +611,9 @@ void RetourBoissonScreen::rafraichir() {
             Formatters::montant(lire(_qteCtrl->text(), false) * lire(_prixCtrl->text(), true)));
     } else {
         _produitNom->setText(u"← Cliquer sur un produit"_s);
-        _produitNom->setStyleSheet(u"font-style: italic; color: gray;"_s);
+        SuiviTheme::feuille(_produitNom, [](const AppTheme &t) {
+            return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+        });
         _montantLigne->setText(u"—"_s);
     }
     _ajouterBtn->setEnabled(_produit.has_value());

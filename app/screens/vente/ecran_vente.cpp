@@ -315,7 +315,9 @@ QWidget *EcranVente::construireCatalogue() {
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
     _catalogueVide->setAlignment(Qt::AlignCenter);
-    _catalogueVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
+        return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+    });
     v->addWidget(_catalogueVide, 1);
     connect(_recherche, &QLineEdit::textChanged, this, [this](const QString &t) {
         _catalogueModel->filtrer(t);
@@ -401,7 +403,9 @@ QWidget *EcranVente::construirePanier() {
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
     _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    SuiviTheme::feuille(_panierVide, [](const AppTheme &t) {
+        return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+    });
     v->addWidget(_panierVide, 1);
     connect(_panierVue, &QTableView::clicked, this, [this](const QModelIndex &i) {
         if (i.row() >= _panier.lignes().size())
@@ -835,7 +839,9 @@ void EcranVente::rafraichir() {
         _totalLigne->setText(Formatters::montant(total));
     } else {
         _produitNom->setComplet(QStringLiteral("← Cliquer sur un produit"));
-        _produitNom->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+        SuiviTheme::feuille(_produitNom, [](const AppTheme &t) {
+            return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+        });
         _totalLigne->setText(QStringLiteral("—"));
     }
     _ajouterBtn->setEnabled(_produitSelectionne.has_value());
@@ -903,9 +909,12 @@ void EcranVente::rafraichirFooter() {
         const bool calcule = cle == _reglement.champCalcule();
         if (calcule || !e->hasFocus())
             majTexte(e, _reglement.texteMoyen(cle));
-        e->setStyleSheet(calcule ? QStringLiteral("font-style: italic; color: gray; "
-                                                  "background: #ECEFF1;")
-                                 : QString());
+        // The field worked out from the others: greyed, in the theme's shades.
+        SuiviTheme::feuille(e, [calcule](const AppTheme &t) {
+            return calcule ? QStringLiteral("font-style: italic; color: %1; background: %2;")
+                                 .arg(t.textMuted.name(), t.headerBg.name())
+                           : QString();
+        });
     }
     _vousLuiDevez->setText(Formatters::montant(_reglement.vousLuiDevez()));
     if (!_versCompte->hasFocus())

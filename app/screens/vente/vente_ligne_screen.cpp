@@ -22,7 +22,9 @@ const QString nonFourni = QStringLiteral("non fourni");
 
 QLabel *libelleChamp(const QString &texte) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(QStringLiteral("font-size: 11px; color: gray;"));
+    SuiviTheme::feuille(l, [](const AppTheme &t) {
+        return QStringLiteral("font-size: 11px; color: %1;").arg(t.textMuted.name());
+    });
     return l;
 }
 

@@ -106,7 +106,9 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     });
     _interdit = new QLabel(u"Vous ne pouvez pas annuler ce versement"_s);
     _interdit->setObjectName(u"annulationInterdite"_s);
-    _interdit->setStyleSheet(u"color: gray; font-style: italic;"_s);
+    SuiviTheme::feuille(_interdit, [](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
 
     _pile = new QStackedWidget;
     _pile->addWidget(new IndicateurChargement);
