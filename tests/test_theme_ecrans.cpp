@@ -216,8 +216,8 @@ private:
         }
         if (texte.trimmed().isEmpty())
             return;
-        // The rectangle the text is laid in, not the margins around it.
-        const QRect zone = zoneVisible(l, l->contentsRect());
+        // The whole label: its margins show the ground even where the text fills the rest.
+        const QRect zone = zoneVisible(l, l->rect());
         juger(l, texte, zone,
               riche ? std::nullopt : std::optional(l->palette().color(l->foregroundRole())),
               grandTexte(l->font()));

@@ -53,3 +53,18 @@ QColor Contraste::encreSur(const QColor &teinte, const QColor &fond, qreal ratio
     const QColor vers = luminance(fond) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     return versLisible(teinte, vers, {fond}, ratio);
 }
+
+QColor Contraste::opaque(const QColor &c, const QColor &fond) {
+    const qreal a = c.alphaF();
+    return QColor::fromRgbF(c.redF() * a + fond.redF() * (1 - a),
+                            c.greenF() * a + fond.greenF() * (1 - a),
+                            c.blueF() * a + fond.blueF() * (1 - a));
+}
+
+QColor Contraste::encreSurTeinte(const AppTheme &t, const QColor &teinte, qreal alpha,
+                                 qreal ratio) {
+    QColor voile = teinte;
+    voile.setAlphaF(alpha);
+    return versLisible(teinte, t.isDark ? QColor(Qt::white) : QColor(Qt::black),
+                       {opaque(voile, t.surface), opaque(voile, t.background)}, ratio);
+}

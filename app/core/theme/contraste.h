@@ -20,6 +20,11 @@ qreal rapport(const QColor &a, const QColor &b);
 // same hue, lightened on the dark theme or darkened on the light one, just enough to read at
 // `ratio` on the cards, the pages, the table headers and the striped rows.
 QColor encre(const AppTheme &t, const QColor &teinte, qreal ratio = kTexte);
+// The same on the hue's own pale tint (the hue at `alpha` over the theme's cards and pages),
+// as chips, badges and tinted headers show it.
+QColor encreSurTeinte(const AppTheme &t, const QColor &teinte, qreal alpha, qreal ratio = kTexte);
+// `c` as seen drawn at its opacity over `fond`.
+QColor opaque(const QColor &c, const QColor &fond);
 // The same against one given ground.
 QColor encreSur(const QColor &teinte, const QColor &fond, qreal ratio = kTexte);
 } // namespace Contraste

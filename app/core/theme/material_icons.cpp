@@ -90,6 +90,8 @@ QColor couleur(Teinte teinte) {
         return t.success;
     case Teinte::Avertissement:
         return t.warning;
+    case Teinte::Primaire:
+        return t.primary;
     }
     return t.text;
 }
@@ -142,8 +144,14 @@ QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels) {
 }
 
 QIcon icone(const QString &nom, const QColor &couleur, int pixels) {
-    QIcon icon(pixmap(nom, couleur, pixels));
-    return icon;
+    // The primary first: in the light theme it is also the accent, and icons in the primary
+    // colour are the many.
+    for (const Teinte teinte :
+         {Teinte::Primaire, Teinte::Texte, Teinte::Discret, Teinte::SurPrimaire, Teinte::Erreur,
+          Teinte::Succes, Teinte::Avertissement, Teinte::Accent})
+        if (couleur.rgba() == MaterialIcons::couleur(teinte).rgba())
+            return icone(nom, teinte, pixels);
+    return QIcon(pixmap(nom, couleur, pixels));
 }
 
 QIcon icone(const QString &nom, Teinte teinte, int pixels) {

@@ -5,8 +5,10 @@
 // The platform's style with the program's conventions, applied to every widget as it is
 // polished: a button takes the focus from the keyboard only (a click leaves no focus ring
 // on it), a drop-down list draws its items through the style sheet (item height, padding),
-// so no list is cramped; and check boxes are drawn in the theme's colours, plain to see on
-// the dark theme as on the light one.
+// so no list is cramped; check boxes are drawn in the theme's colours, plain to see on the
+// dark theme as on the light one; and a cell whose text colour (a state's or a category's
+// hue, given by its screen) would not read on its row is drawn in a shade of that hue that
+// does, in either theme.
 class StyleKorvanel : public QProxyStyle {
     Q_OBJECT
 public:
@@ -16,4 +18,6 @@ public:
     using QProxyStyle::polish;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 };

@@ -1,10 +1,13 @@
 #include "badge_compteur.h"
 
+#include "core/theme/contraste.h"
+
 BadgeCompteur::BadgeCompteur(const QColor &couleur, QWidget *parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
+    // The hue deepened enough for its white figure.
     setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: 700; "
                                  "font-size: 11pt; border-radius: 10px; padding: 2px 6px;")
-                      .arg(couleur.name()));
+                      .arg(Contraste::encreSur(couleur, Qt::white).name()));
     hide();
 }
 

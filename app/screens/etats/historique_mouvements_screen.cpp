@@ -185,7 +185,8 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     _ardoise->setObjectName(u"chipArdoise"_s);
     _ardoise->setFlat(true);
     info->addWidget(_ardoise);
-    _consigne = new QPushButton(MaterialIcons::icone(u"info"_s, t.accent, 14), {});
+    _consigne =
+        new QPushButton(MaterialIcons::icone(u"info"_s, MaterialIcons::Teinte::Accent, 14), {});
     _consigne->setObjectName(u"chipConsigne"_s);
     _consigne->setLayoutDirection(Qt::RightToLeft);
     _consigne->setCursor(Qt::PointingHandCursor);

@@ -205,7 +205,9 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hp->addWidget(_compte);
     hp->addSpacing(20);
     _periode = new QLabel;
-    _periode->setStyleSheet(_compte->styleSheet());
+    SuiviTheme::feuille(_periode, [](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     hp->addWidget(_periode);
     hp->addStretch();
     _libelleTotal = new QLabel(u"Montant Total : "_s);

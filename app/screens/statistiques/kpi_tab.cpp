@@ -297,7 +297,7 @@ void KpiTab::reconstruire() {
         l->addWidget(new RangeeCartes(cartes));
     }
 
-    // Net cash, green from 0 on, red below.
+    // Net cash, green from 0 on, red below, deep enough for its white text.
     const double net = k.netEspeces();
     auto *netCarte = new QFrame;
     netCarte->setObjectName(u"netEspeces"_s);
@@ -305,7 +305,7 @@ void KpiTab::reconstruire() {
     netCarte->setProperty("negatif", net < 0);
     netCarte->setStyleSheet(
         u"QFrame#netEspeces { background: %1; border-radius: 10px; } QLabel { color: white; }"_s
-            .arg(fond.name()));
+            .arg(Contraste::encreSur(fond, Qt::white).name()));
     auto *ln = new QHBoxLayout(netCarte);
     ln->setContentsMargins(16, 12, 16, 12);
     auto *textes = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "utilisateurs_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/interrupteur.h"
@@ -46,19 +47,23 @@ QColor couleurRole(RoleUtilisateur role) {
 
 // The dark navy of some colours would vanish on the dark background.
 QColor lisible(const QColor &c) {
-    return AppTheme::current().isDark && c.lightness() < 90 ? c.lighter(220) : c;
+    return Contraste::encre(AppTheme::current(), c);
 }
 
 QWidget *pilule(const QString &texte, const QString &icone, const QColor &couleurBase) {
     const QColor couleur = lisible(couleurBase);
     auto *w = new QFrame;
     w->setObjectName(u"pilule"_s);
-    QColor fond = couleur, bord = couleur;
-    fond.setAlphaF(0.10);
-    bord.setAlphaF(0.30);
-    w->setStyleSheet(u"QFrame#pilule { background: %1; border: 1px solid %2; border-radius: 14px; }"
-                     "QLabel { color: %3; font-weight: 600; }"_s.arg(
-                         fond.name(QColor::HexArgb), bord.name(QColor::HexArgb), couleur.name()));
+    SuiviTheme::feuille(w, [couleurBase](const AppTheme &t) {
+        const QColor couleur = Contraste::encre(t, couleurBase);
+        QColor fond = couleur, bord = couleur;
+        fond.setAlphaF(0.10);
+        bord.setAlphaF(0.30);
+        return u"QFrame#pilule { background: %1; border: 1px solid %2; border-radius: 14px; }"
+               "QLabel { color: %3; font-weight: 600; }"_s.arg(
+                   fond.name(QColor::HexArgb), bord.name(QColor::HexArgb),
+                   Contraste::encreSurTeinte(t, couleur, 0.10).name());
+    });
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(10, 3, 12, 3);
     w->setFixedHeight(30);
@@ -199,7 +204,6 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     const AppTheme &t = AppTheme::current();
     const bool peutModifier = _auth.hasSousAccess(908);
     const bool peutSupprimer = _auth.hasSousAccess(909);
-    const QColor role = lisible(couleurRole(u.role));
     QFrame *carte = E::carte(u"utilisateur_%1"_s.arg(u.id), !u.actif, this);
     auto *l = new QHBoxLayout(carte);
     l->setContentsMargins(14, 10, 8, 10);
@@ -209,12 +213,15 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     avatar->setObjectName(u"avatar"_s);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
-    QColor fond = u.actif ? role : kGris;
-    fond.setAlphaF(u.actif ? 0.15 : 0.10);
-    SuiviTheme::feuille(avatar, [=](const AppTheme &t) {
+    const QColor roleBase = couleurRole(u.role);
+    SuiviTheme::feuille(avatar, [roleBase, actif = u.actif](const AppTheme &t) {
+        const QColor teinte = actif ? Contraste::encre(t, roleBase) : kGris;
+        QColor fond = teinte;
+        fond.setAlphaF(actif ? 0.15 : 0.10);
         return u"QLabel#avatar { background: %1; color: %2; border-radius: 22px; "
-               "font-weight: 700; font-size: 11pt; }"_s.arg(fond.name(QColor::HexArgb),
-                                                            (u.actif ? role : t.textMuted).name());
+               "font-weight: 700; font-size: 11pt; }"_s.arg(
+                   fond.name(QColor::HexArgb),
+                   (actif ? Contraste::encreSurTeinte(t, teinte, 0.15) : t.textMuted).name());
     });
     l->addWidget(avatar, 0, Qt::AlignTop);
 
