@@ -1,9 +1,11 @@
 // The cash-up on a real server: the system totals of a register with 50 000 operations in
 // its open period (target < 100 ms), and the closing itself with 5 000 active products
 // (target < 500 ms). Run through scripts/bench, which starts a private server.
+#include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -33,10 +35,11 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     TestDatabase::preparer(u"bench_caisse_arret"_s);
     DatabaseService &db = DatabaseService::instance();
-    CaisseService service(db);
+    AuthService auth(db);
+    CaisseService service(db, auth);
     const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
     const int autre = DonneesTest::caisse({.nom = u"Autre"_s});
-    const int user = DonneesTest::utilisateur({.nom = u"Bench"_s});
+    SessionTest::ouvrir(auth, {.nom = u"Bench"_s, .role = u"caissier"_s, .caisseId = c});
     const QVariantMap ids{{u"c"_s, c}, {u"a"_s, autre}};
     // 50 000 operations on the register's open period, as many again on another register.
     const QString periode = u"NOW() - INTERVAL s.seq SECOND"_s;
@@ -89,12 +92,11 @@ int main(int argc, char **argv) {
                 "(target < 100 ms)\n",
                 medianeMs(lectures), *std::max_element(lectures.begin(), lectures.end()));
 
-    if (!service.bloquerCaisse(c, user).success)
+    if (!service.bloquerCaisse(c).success)
         die("bloquerCaisse");
     QElapsedTimer t;
     t.start();
-    const Resultat r =
-        service.fermerCaisseArret(u"Bench"_s, c, u"Comptoir"_s, user, *d, 0, 0, 0, 0, {});
+    const Resultat r = service.fermerCaisseArret(c, u"Comptoir"_s, *d, 0, 0, 0, 0, {});
     const double fermeture = t.nsecsElapsed() / 1e6;
     if (!r.success)
         die("fermerCaisseArret");

@@ -131,11 +131,24 @@ int main(int argc, char **argv) {
                 die("read", "no row");
         dirR += secondes(t);
     }
+    // Opening a connection, as the program does at start and after a lost one.
+    const int connexions = argc > 3 ? std::atoi(argv[3]) : 200;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < connexions; ++i) {
+        Connexion cx(TestDatabase::parametres());
+        const QString erreur = cx.ouvrir();
+        if (!erreur.isEmpty())
+            die("connect", qPrintable(erreur));
+    }
+    const double ouverture = secondes(t) * 1000 / connexions;
+
     std::printf("write transaction x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 ecritures, svcW, dirW, svcW / dirW);
     std::printf("read by key       x%d: DatabaseService %.3f s, C client %.3f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 lectures, svcR, dirR, svcR / dirR);
+    std::printf("connect           x%d: %.2f ms each\n", connexions, ouverture);
     return 0;
 }

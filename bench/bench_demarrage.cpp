@@ -54,6 +54,9 @@ int main(int argc, char **argv) {
     creds.open(QIODevice::WriteOnly);
     creds.write(QStringLiteral("{\"user_pwd\": \"%1\"}").arg(p.motDePasse).toUtf8());
     creds.close();
+    // The private server speaks TLS only: the shop's authority goes with the password.
+    QDir().mkpath(racine.filePath(QStringLiteral("config/tls")));
+    QFile::copy(p.autoriteTls, racine.filePath(QStringLiteral("config/tls/ca.pem")));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

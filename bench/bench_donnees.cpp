@@ -1,10 +1,12 @@
 // Times the data page's two heavy operations on a real server: the import of 10 000
 // products from an xlsx workbook (target < 5 s) and the CSV export of a year of sales
 // (target < 2 s). Run through scripts/bench, which starts a private server.
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
 #include "services/import_service.h"
 #include "support/classeur_xlsx.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -49,7 +51,10 @@ int main(int argc, char **argv) {
                               u"6200.5"_s};
     const QString classeur = dossier.filePath(u"produits.xlsx"_s);
     ClasseurXlsx::ecrireTableau(classeur, lignes);
-    ImportService import(db);
+    // Imported and exported by an administrator, as from the data page.
+    AuthService auth(db);
+    SessionTest::connecter(auth);
+    ImportService import(db, auth);
     QElapsedTimer t;
     t.start();
     const ImportResult r = import.importerProduits(classeur);
@@ -69,7 +74,7 @@ int main(int argc, char **argv) {
              "IF(seq % 50 = 0, 'annule', 'ferme'), 6500 * (seq % 9 + 1), 6500 * (seq % 9 + 1), "
              "'cash', '2026-01-01 07:00:00' + INTERVAL (seq * 31536000 DIV %1) SECOND "
              "FROM seq_1_to_%1"_s.arg(ventes));
-    ExportService exporter(db, dossier.filePath(u"exports"_s));
+    ExportService exporter(db, auth, dossier.filePath(u"exports"_s));
     t.restart();
     const std::optional<QString> fichier = exporter.exporterVentes(
         QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));

@@ -1,6 +1,7 @@
 // The sales-state reports, the customer movement history and the returns journal over a
 // year on a real server (40 000 sales, 200 000 sale lines), target < 300 ms each. Run
 // through scripts/bench, which starts a private server.
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/etats_vente_service.h"
 #include "services/historique_mouvements_service.h"
@@ -68,7 +69,8 @@ int main(int argc, char **argv) {
     const QDate debut = fin.addYears(-1);
     EtatsVenteService etats(db);
     HistoriqueMouvementsService mouvements(db);
-    HistoriqueRetourService retours(db);
+    AuthService auth(db);
+    HistoriqueRetourService retours(db, auth);
     mesurer("getEtatVentes", [&] { etats.getEtatVentes(debut, fin); });
     mesurer("getEtatCreances", [&] { etats.getEtatCreances(); });
     mesurer("getEtatDepenses", [&] { etats.getEtatDepenses(debut, fin); });

@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
     TestDatabase::preparer(u"bench_historique_commandes"_s);
     DatabaseService &db = DatabaseService::instance();
     AuthService auth(db);
-    ParametresService parametres(db);
+    ParametresService parametres(db, auth);
 
     QList<Fournisseur> fournisseurs;
     for (int i = 1; i <= 20; ++i) {

@@ -58,7 +58,8 @@ int main(int argc, char **argv) {
             .rows.size();
     const qint64 brutEmb = brut.elapsed();
 
-    HistoriqueVenteService service(db);
+    AuthService auth(db);
+    HistoriqueVenteService service(db, auth);
     FiltreHistoriqueVente f;
     f.fin = QDateTime::currentDateTime();
     f.debut = f.fin.addDays(-365);
@@ -68,7 +69,6 @@ int main(int argc, char **argv) {
     const qint64 requete = t.elapsed();
 
     Services services(db);
-    AuthService auth(db);
     ServicesPartages partages = services.partages();
     partages.auth = &auth;
     t.restart();

@@ -3,6 +3,7 @@
 // which starts a private server.
 #include "core/theme/app_theme.h"
 #include "screens/stock/mouvements_tab.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/parametres_service.h"
 #include "services/stock_service.h"
@@ -30,8 +31,9 @@ int main(int argc, char **argv) {
              "SELECT 1 + seq % 200, ELT(1 + seq % 5, 'entree', 'sortie', 'defectueux', "
              "'inventaire', 'transfert_sortie'), 1 + seq % 7, 100, 99, 'Banc d''essai', 1, "
              "NOW() - INTERVAL seq * 150 SECOND FROM seq_1_to_200000"_s);
-    StockService service(db);
-    ParametresService parametres(db);
+    AuthService auth(db);
+    StockService service(db, auth);
+    ParametresService parametres(db, auth);
     const QList<StockProduit> produits = service.getData()->produits;
 
     QList<qint64> ouvertures;

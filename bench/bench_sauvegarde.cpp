@@ -1,11 +1,13 @@
 // Times a dump and a restore of a database holding 200 000 journal rows through
 // SauvegardeService, beside the same mariadb-dump / mariadb commands run directly.
 // Run through scripts/bench, which starts a private server.
+#include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -69,7 +71,10 @@ int main(int argc, char **argv) {
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
     const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
-    SauvegardeService service(&credentials, e);
+    // The dumps and restores are asked for by an administrator, as from the data page.
+    AuthService auth(DatabaseService::instance());
+    SessionTest::connecter(auth);
+    SauvegardeService service(&credentials, DatabaseService::instance(), auth, e);
     const QStringList compte{QStringLiteral("-u"), QStringLiteral("korvanel_user"),
                              QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
                              QStringLiteral("--port=%1").arg(e.port)};

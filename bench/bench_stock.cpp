@@ -5,9 +5,11 @@
 //  2. the drinks flow (RapportsService::getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/rapports_service.h"
 #include "services/stock_service.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -138,7 +140,10 @@ int main(int argc, char **argv) {
     const int mouvements = argc > 1 ? std::atoi(argv[1]) : 5000;
     TestDatabase::preparer(u"bench_stock"_s);
     DatabaseService &db = DatabaseService::instance();
-    StockService service(db);
+    // The traced correction is the super administrator's.
+    AuthService auth(db);
+    SessionTest::ouvrir(auth, {.role = u"super_admin"_s});
+    StockService service(db, auth);
     RapportsService rapports(db);
     const qint64 id =
         db.query(u"INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"_s).lastInsertId;
@@ -147,7 +152,7 @@ int main(int argc, char **argv) {
     const auto [svc, dir] = alterner(
         mouvements,
         [&](int i) {
-            if (!service.saveMouvement(1, u"bench"_s, static_cast<int>(id),
+            if (!service.saveMouvement(u"bench"_s, static_cast<int>(id),
                                        i % 2 ? u"entree"_s : u"sortie"_s, 1.0))
                 die("saveMouvement", "failed");
         },

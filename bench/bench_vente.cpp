@@ -1,16 +1,20 @@
 // The sale's storage on a real server: 2 000 VenteService::saveVente of three lines with
-// packaging for an account customer, against the same statements sent in the same
-// transactions through the MariaDB C client directly.
+// packaging for an account customer, against the same statements (the signed-in user's
+// right and the rows the sale names read first) sent in the same transactions through the
+// MariaDB C client directly.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mysql.h>
 #include <string>
@@ -32,7 +36,6 @@ struct Ids {
 NouvelleVente vente(const Ids &ids) {
     NouvelleVente v;
     v.caisseId = static_cast<int>(ids.caisse);
-    v.userId = static_cast<int>(ids.vendeur);
     v.clientId = static_cast<int>(ids.client);
     v.lignes = {ligneVente(static_cast<int>(ids.produits[0]), u"Castel"_s, 4, 650),
                 ligneVente(static_cast<int>(ids.produits[1]), u"Flag"_s, 2, 700),
@@ -49,10 +52,15 @@ NouvelleVente vente(const Ids &ids) {
 // The same statements through the C client, prepared once, values bound, results read
 // back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *verrou, *compte, *folio, *produit, *stock, *ligne, *sortie, *journal, *emb, *vides,
-        *detenu, *solde, *paiement;
+    MYSQL_STMT *droit, *references, *verrou, *compte, *folio, *produit, *stock, *ligne, *sortie,
+        *journal, *emb, *vides, *detenu, *solde, *paiement;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
+        droit = prepare("SELECT role, permissions, actif FROM utilisateurs WHERE id = ?");
+        references = prepare("SELECT 0 AS t, id FROM tarifs WHERE id IN (?, ?, ?) UNION ALL "
+                             "SELECT 1 AS t, id FROM emballages WHERE id IN (?, ?) UNION ALL "
+                             "SELECT 2 AS t, id FROM clients WHERE id IN (?) UNION ALL "
+                             "SELECT 8 AS t, id FROM caisses WHERE id IN (?)");
         verrou = prepare("SELECT verrouillee_par FROM caisses WHERE id = ? LOCK IN SHARE MODE");
         compte = prepare("SELECT id FROM clients WHERE id = ? FOR UPDATE");
         folio = prepare("INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
@@ -88,23 +96,28 @@ struct Direct : ClientDirect {
             die("execute", mysql_stmt_error(s));
     }
 
-    // The first column of the first row, as text.
+    // The first column of the first row, as text (every column of the row is bound).
     static std::string lire(MYSQL_STMT *s, std::vector<MYSQL_BIND> p) {
         executer(s, std::move(p));
-        char buf[128];
-        unsigned long len = 0;
-        my_bool estNul = 0;
-        MYSQL_BIND r{};
-        r.buffer_type = MYSQL_TYPE_STRING;
-        r.buffer = buf;
-        r.buffer_length = sizeof buf;
-        r.length = &len;
-        r.is_null = &estNul;
+        const unsigned colonnes = mysql_stmt_field_count(s);
+        std::vector<std::array<char, 128>> bufs(colonnes);
+        std::vector<unsigned long> lens(colonnes, 0);
+        std::vector<my_bool> nuls(colonnes, 0);
+        std::vector<MYSQL_BIND> r(colonnes);
+        for (unsigned i = 0; i < colonnes; ++i) {
+            r[i] = MYSQL_BIND{};
+            r[i].buffer_type = MYSQL_TYPE_STRING;
+            r[i].buffer = bufs[i].data();
+            r[i].buffer_length = bufs[i].size();
+            r[i].length = &lens[i];
+            r[i].is_null = &nuls[i];
+        }
         mysql_stmt_store_result(s);
-        mysql_stmt_bind_result(s, &r);
+        mysql_stmt_bind_result(s, r.data());
         std::string out;
-        if (mysql_stmt_fetch(s) == 0 && !estNul)
-            out.assign(buf, std::min<unsigned long>(len, sizeof buf));
+        const int lu = mysql_stmt_fetch(s);
+        if ((lu == 0 || lu == MYSQL_DATA_TRUNCATED) && colonnes > 0 && !nuls[0])
+            out.assign(bufs[0].data(), std::min<unsigned long>(lens[0], bufs[0].size()));
         mysql_stmt_free_result(s);
         return out;
     }
@@ -112,6 +125,11 @@ struct Direct : ClientDirect {
     void vendre(const Ids &ids, const NouvelleVente &v) {
         debutTransaction();
         long long caisse = ids.caisse, client = ids.client, user = ids.vendeur;
+        if (lire(droit, {ll(&user)}).empty())
+            die("droit", "no user");
+        long long p0 = ids.produits[0], p1 = ids.produits[1], p2 = ids.produits[2],
+                  e0 = ids.emballages[0], e1 = ids.emballages[1];
+        lire(references, {ll(&p0), ll(&p1), ll(&p2), ll(&e0), ll(&e1), ll(&client), ll(&caisse)});
         if (!lire(verrou, {ll(&caisse)}).empty())
             die("verrou", "register locked");
         if (lire(compte, {ll(&client)}).empty())
@@ -160,10 +178,13 @@ int main(int argc, char **argv) {
     const int ventes = argc > 1 ? std::atoi(argv[1]) : 2000;
     TestDatabase::preparer(u"bench_vente"_s);
     DatabaseService &db = DatabaseService::instance();
-    VenteService service(db);
+    AuthService auth(db);
+    VenteService service(db, auth);
     Ids ids;
     ids.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-    ids.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+    // The sale is made in the name of the cashier signed in, whose right it reads.
+    ids.vendeur = SessionTest::ouvrir(
+        auth, {.nom = u"Koffi"_s, .role = u"caissier"_s, .caisseId = static_cast<int>(ids.caisse)});
     ids.client = DonneesTest::client({.nom = u"Awa"_s});
     ids.emballages[0] = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 100});
     ids.emballages[1] = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 50});

@@ -21,13 +21,11 @@ struct ClientDirect {
     MYSQL *m = mysql_init(nullptr);
 
     explicit ClientDirect(const ParametresConnexion &p) {
-        // The same client options as the program's connection, so only the layer differs.
-        const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
-        const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
-        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
-        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &requete);
-        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        // The same client options as the program's connection (TLS included), so only the
+        // layer differs.
+        const QString refus = Connexion::reglerClient(m, p);
+        if (!refus.isEmpty())
+            die("options", qPrintable(refus));
         if (!mysql_real_connect(m, p.hote.toUtf8().constData(), p.utilisateur.toUtf8().constData(),
                                 p.motDePasse.toUtf8().constData(), p.base.toUtf8().constData(),
                                 static_cast<unsigned>(p.port), nullptr, 0))

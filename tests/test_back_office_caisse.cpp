@@ -177,7 +177,8 @@ private slots:
         const int f = DonneesTest::vente(
             QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), {{p, 12, 1000}});
         Q_UNUSED(f);
-        CaisseService caisse(db());
+        AuthService auth(db());
+        CaisseService caisse(db(), auth);
         const QList<RapportStockLigne> lignes = caisse.getRapportStockJournalier();
         QCOMPARE(lignes.size(), 2);
         QCOMPARE(lignes[0].nom, u"Castel"_s);

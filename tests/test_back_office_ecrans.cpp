@@ -134,7 +134,7 @@ private slots:
         const qint64 bicici = inserer(u"INSERT INTO banques (nom) VALUES ('BICICI')"_s);
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.nom = u"Yao"_s, .role = u"gerant"_s});
-        ParametresService parametres(db());
+        ParametresService parametres(db(), auth);
         db().query(u"UPDATE caves SET cheque_actif = 0"_s);
         VersementBancaireService service(db(), auth);
         inserer(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode) VALUES "
@@ -239,7 +239,7 @@ private slots:
     void versementSansBanque() {
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.role = u"gerant"_s});
-        ParametresService parametres(db());
+        ParametresService parametres(db(), auth);
         VersementBancaireService service(db(), auth);
         VersementBancaireScreen ecran(service, parametres);
         ecran._init();
@@ -273,9 +273,9 @@ private slots:
 
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.nom = u"Kouassi"_s, .prenom = u"Ama"_s, .role = u"gerant"_s});
-        ParametresService parametres(db());
+        ParametresService parametres(db(), auth);
         RapportJournalierService service(db());
-        CaisseService caisse(db());
+        CaisseService caisse(db(), auth);
         RapportJournalierTab tab(service, caisse, parametres, auth);
         QVERIFY(!tab.boutonPdf()->isVisibleTo(&tab));
         tab._charger();
@@ -367,7 +367,7 @@ private slots:
         const int c = DonneesTest::caisse();
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.nom = u"Yao"_s, .role = u"gerant"_s, .caisseId = c});
-        ParametresService parametres(db());
+        ParametresService parametres(db(), auth);
         db().query(u"UPDATE caves SET mobile_money_actif = 0"_s);
         DepensesService service(db(), auth);
         inserer(u"INSERT INTO depenses (date, description, type, montant) VALUES "
@@ -465,7 +465,7 @@ private slots:
     void depenseSansCaisse() {
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.role = u"caissier"_s, .permissions = u"[1, 106]"_s});
-        ParametresService parametres(db());
+        ParametresService parametres(db(), auth);
         DepensesService service(db(), auth);
         DialogDepense d(service, parametres);
         QCOMPARE(d.choixType()->count(), 0);

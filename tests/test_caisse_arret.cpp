@@ -1,10 +1,12 @@
 // The cash-up against the real server: the system totals of a register's open period,
 // the closing stored with its stock under the register lock, the history and its filters,
 // the cancellation and the daily stock check that starts from the newest closing.
+#include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -64,7 +66,13 @@ int nbArrets() {
 class TestCaisseArret : public QObject {
     Q_OBJECT
 
-    CaisseService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    CaisseService service{DatabaseService::instance(), auth};
+
+    // Koffi, a cashier, signed in on this workstation.
+    int koffiConnecte() {
+        return SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s});
+    }
 
     // A register whose previous closing was at T0, with one row of every source.
     int caisseRemplie() {
@@ -173,16 +181,16 @@ private slots:
     // Lock, close with counts, and nothing more: the lock is gone, a retry stores nothing.
     void fermerPuisReessayer() {
         const int c = caisseRemplie();
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int koffi = koffiConnecte();
         DonneesTest::produit({.nom = u"Castel"_s, .stock = 24});
         DonneesTest::produit({.nom = u"Flag"_s, .stock = 6.5});
         DonneesTest::produit({.nom = u"Ancien"_s, .stock = 3, .actif = false});
         const int avant = nbArrets();
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        QVERIFY(service.bloquerCaisse(c).success);
         const CaisseArretData d = *service.getCaisseArret(c);
 
-        const Resultat r = service.fermerCaisseArret(u"Koffi K."_s, c, u"Comptoir"_s, koffi, d,
-                                                     1000, 0, 15000, 3600, u"  RAS  "_s);
+        const Resultat r =
+            service.fermerCaisseArret(c, u"Comptoir"_s, d, 1000, 0, 15000, 3600, u"  RAS  "_s);
         QVERIFY2(r.success, qPrintable(r.message));
         QCOMPARE(nbArrets(), avant + 1);
         QVERIFY(
@@ -195,6 +203,9 @@ private slots:
         QCOMPARE(reel(dernier.arg(u"ecart_cheque"_s)), -300.0);
         QCOMPARE(reel(dernier.arg(u"ecart_mobile"_s)), 0.0);
         QCOMPARE(valeur(dernier.arg(u"notes"_s)).toString(), u"RAS"_s);
+        // The closing names its user as the account is stored.
+        QCOMPARE(valeur(dernier.arg(u"agent_texte"_s)).toString(), u"Koffi"_s);
+        QCOMPARE(valeur(dernier.arg(u"cree_par"_s)).toInt(), koffi);
         QCOMPARE(valeur(dernier.arg(u"periode_debut"_s)).toString().left(19), T0);
         QCOMPARE(valeur(dernier.arg(u"statut"_s)).toString(), u"actif"_s);
         QVERIFY(valeur(dernier.arg(u"created_at = periode_fin AND "
@@ -207,8 +218,8 @@ private slots:
         QVERIFY(ensuite.createdAt > d.createdAt);
         QCOMPARE(ensuite.nbTransactions, 0);
 
-        const Resultat encore = service.fermerCaisseArret(u"Koffi K."_s, c, u"Comptoir"_s, koffi, d,
-                                                          1000, 0, 15000, 3600, QString());
+        const Resultat encore =
+            service.fermerCaisseArret(c, u"Comptoir"_s, d, 1000, 0, 15000, 3600, QString());
         QVERIFY(!encore.success);
         QCOMPARE(
             encore.message,
@@ -220,15 +231,16 @@ private slots:
     // stores nothing and keeps the lock.
     void fermerRefuse() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int koffi = koffiConnecte();
         const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
-        QVERIFY(service.bloquerCaisse(c, awa).success);
+        const QString verrou = u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s;
+        DatabaseService::instance().query(verrou, {{u"u"_s, awa}, {u"c"_s, c}});
         CaisseArretData d = *service.getCaisseArret(c);
-        QVERIFY(!service.fermerCaisseArret(u"K"_s, c, u"C"_s, koffi, d, 0, 0, 0, 0, {}).success);
-        service.debloquerCaisse(c, awa);
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        QVERIFY(!service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 0, 0, {}).success);
+        DatabaseService::instance().query(verrou, {{u"u"_s, QVariant()}, {u"c"_s, c}});
+        QVERIFY(service.bloquerCaisse(c).success);
         d.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-        const Resultat r = service.fermerCaisseArret(u"K"_s, c, u"C"_s, koffi, d, 0, 0, 0, 0, {});
+        const Resultat r = service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 0, 0, {});
         QVERIFY(!r.success);
         QCOMPARE(r.message, u"La période de cette caisse a changé : rechargez les chiffres avant "
                             "de faire l'arrêt."_s);
@@ -240,8 +252,8 @@ private slots:
     // this one then finds the lock released and stores nothing.
     void deuxPostesFerment() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        koffiConnecte();
+        QVERIFY(service.bloquerCaisse(c).success);
         const CaisseArretData d = *service.getCaisseArret(c);
         auto poste = autrePoste();
         poste->query(u"START TRANSACTION"_s);
@@ -254,7 +266,7 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             poste->query(u"COMMIT"_s);
         });
-        const Resultat r = service.fermerCaisseArret(u"K"_s, c, u"C"_s, koffi, d, 0, 0, 0, 0, {});
+        const Resultat r = service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 0, 0, {});
         valider.join();
         QVERIFY(!r.success);
         QCOMPARE(nbArrets(), 1);
@@ -265,12 +277,12 @@ private slots:
     // right after it opens the next period.
     void venteDansLaSecondeDeLArret() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        koffiConnecte();
         ligne(u"folios"_s, avec(modes(100), {{u"caisse_id"_s, c}}));
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        QVERIFY(service.bloquerCaisse(c).success);
         const CaisseArretData d = *service.getCaisseArret(c);
         QCOMPARE(d.ventes, 100.0);
-        QVERIFY(service.fermerCaisseArret(u"K"_s, c, u"C"_s, koffi, d, 0, 0, 100, 0, {}).success);
+        QVERIFY(service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 100, 0, {}).success);
         QVERIFY(valeur(u"SELECT a.created_at > f.created_at FROM caisses_arrets a, folios f"_s)
                     .toInt() == 1);
         QCOMPARE(service.getCaisseArret(c)->ventes, 0.0);
@@ -290,8 +302,8 @@ private slots:
         QTest::newRow("creator, caissier") << u"createur"_s << u"dernier"_s << u""_s;
         QTest::newRow("gerant, not the creator") << u"gerant"_s << u"dernier"_s << u""_s;
         QTest::newRow("admin") << u"admin"_s << u"dernier"_s << u""_s;
-        QTest::newRow("another caissier")
-            << u"caissier"_s << u"dernier"_s << u"Vous n'avez pas le droit d'annuler cet arrêt."_s;
+        QTest::newRow("another caissier, no history right")
+            << u"caissier"_s << u"dernier"_s << u"Droit refusé : Historique des arrêts"_s;
         QTest::newRow("comptable, not the creator")
             << u"comptable"_s << u"dernier"_s << u"Vous n'avez pas le droit d'annuler cet arrêt."_s;
         QTest::newRow("not the newest of its register")
@@ -307,11 +319,11 @@ private slots:
         QFETCH(QString, message);
         const int c = DonneesTest::caisse({.nom = u"A"_s});
         const int b = DonneesTest::caisse({.nom = u"B"_s});
-        const int createur = DonneesTest::utilisateur(
-            {.nom = u"Koffi"_s, .permissions = u"[11, 1101, 1102, 1103]"_s});
-        const int autre = qui == u"createur"_s
-                              ? createur
-                              : DonneesTest::utilisateur({.nom = u"X"_s, .role = qui});
+        const UtilisateurTest koffi{.nom = u"Koffi"_s, .permissions = u"[11, 1101, 1102, 1103]"_s};
+        const int createur = qui == u"createur"_s ? SessionTest::ouvrir(auth, koffi)
+                                                  : DonneesTest::utilisateur(koffi);
+        if (qui != u"createur"_s)
+            SessionTest::ouvrir(auth, {.nom = u"X"_s, .role = qui});
         const QVariantMap par{{u"cree_par"_s, createur}};
         const int ancien = arret(c, u"2026-01-01 10:00:00"_s, u"actif"_s, par);
         const int dernier = arret(c, u"2026-01-02 10:00:00"_s, u"actif"_s, par);
@@ -322,7 +334,7 @@ private slots:
                        : cible == u"annule"_s ? annule
                                               : annule + 100;
 
-        const Resultat r = service.annulerArret(id, autre);
+        const Resultat r = service.annulerArret(id);
 
         QCOMPARE(r.success, message.isEmpty());
         QCOMPARE(r.message, message);
@@ -337,7 +349,7 @@ private slots:
     // Two workstations cancel the same closing: the second one waits, then is told.
     void deuxPostesAnnulent() {
         const int c = DonneesTest::caisse({.nom = u"A"_s});
-        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+        SessionTest::ouvrir(auth, {.nom = u"Chef"_s, .role = u"gerant"_s});
         const int id = arret(c, T0);
         auto poste = autrePoste();
         poste->query(u"START TRANSACTION"_s);
@@ -347,7 +359,7 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             poste->query(u"COMMIT"_s);
         });
-        const Resultat r = service.annulerArret(id, chef);
+        const Resultat r = service.annulerArret(id);
         valider.join();
         QVERIFY(!r.success);
         QCOMPARE(r.message, u"Cet arrêt est déjà annulé."_s);

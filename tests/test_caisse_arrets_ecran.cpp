@@ -110,8 +110,8 @@ class TestCaisseArretsEcran : public QObject {
 
     int connecter(const QString &role, std::optional<int> caisse) {
         auth = std::make_unique<AuthService>(db());
-        service = std::make_unique<CaisseService>(db());
-        parametres = std::make_unique<ParametresService>(db());
+        service = std::make_unique<CaisseService>(db(), *auth);
+        parametres = std::make_unique<ParametresService>(db(), *auth);
         return SessionTest::ouvrir(
             *auth, {.nom = u"Diallo"_s, .prenom = u"Awa"_s, .role = role, .caisseId = caisse});
     }

@@ -2,10 +2,12 @@
 // the holder and by a manager, the check made inside a sale's transaction, and a lock
 // that waits for the sale in flight on another workstation.
 #include "models/caisse_verrouillee_exception.h"
+#include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -44,7 +46,13 @@ std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
 class TestCaisseService : public QObject {
     Q_OBJECT
 
-    CaisseService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    CaisseService service{DatabaseService::instance(), auth};
+
+    // Koffi, a cashier, signed in on this workstation.
+    int koffiConnecte() {
+        return SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s});
+    }
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"caisse_service"_s); }
@@ -103,12 +111,12 @@ private slots:
         QFETCH(bool, succes);
         QFETCH(QString, message);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        const int koffi = koffiConnecte();
         const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
         if (!avant.isEmpty())
             verrouiller(c, avant == u"Awa"_s ? awa : koffi);
 
-        const Resultat r = service.bloquerCaisse(c, koffi);
+        const Resultat r = service.bloquerCaisse(c);
 
         QCOMPARE(r.success, succes);
         QCOMPARE(r.message, message);
@@ -118,71 +126,75 @@ private slots:
 
     void bloquerRefus() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const Resultat personne = service.bloquerCaisse(c, 0);
+        auth.deconnecter();
+        const Resultat personne = service.bloquerCaisse(c);
         QVERIFY(!personne.success);
-        QCOMPARE(personne.message,
-                 u"Aucun utilisateur connecté : la caisse ne peut pas être bloquée."_s);
+        QCOMPARE(personne.message, u"Aucun utilisateur connecté"_s);
         QVERIFY(detenteur(c).isNull());
 
-        const Resultat inconnue =
-            service.bloquerCaisse(c + 1, DonneesTest::utilisateur({.nom = u"Koffi"_s}));
+        koffiConnecte();
+        const Resultat inconnue = service.bloquerCaisse(c + 1);
         QVERIFY(!inconnue.success);
-        QCOMPARE(inconnue.message, u"Impossible de bloquer cette caisse."_s);
+        QCOMPARE(inconnue.message, u"Caisse introuvable (n° %1)."_s.arg(c + 1));
     }
 
     // The holder releases its own lock; anyone else's release leaves it in place.
     void debloquer() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
+        const int koffi = koffiConnecte();
+        QVERIFY(service.bloquerCaisse(c).success);
+        AuthService awa{DatabaseService::instance()};
+        SessionTest::ouvrir(awa, {.nom = u"Awa"_s, .role = u"caissier"_s});
 
-        service.debloquerCaisse(c, awa);
+        QVERIFY(!CaisseService(DatabaseService::instance(), awa).debloquerCaisse(c));
         QCOMPARE(detenteur(c).toInt(), koffi);
-        service.debloquerCaisse(c, koffi);
+        QVERIFY(service.debloquerCaisse(c));
         QVERIFY(detenteur(c).isNull());
         QVERIFY(valeur(u"SELECT verrouillee_depuis FROM caisses"_s).isNull());
-        service.debloquerCaisse(c, koffi); // free register: nothing happens
-        service.debloquerCaisse(c + 1, koffi);
+        QVERIFY(!service.debloquerCaisse(c)); // free register: nothing happens
+        QVERIFY(!service.debloquerCaisse(c + 1));
         QVERIFY(detenteur(c).isNull());
     }
 
+    // Another user's lock is lifted by a manager holding the closing right, as their account
+    // is stored at that moment.
     void forcerDeblocage_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("actif");
-        QTest::addColumn<bool>("libere");
-        QTest::newRow("gerant") << u"gerant"_s << true << true;
-        QTest::newRow("admin") << u"admin"_s << true << true;
-        QTest::newRow("super_admin upper-cased") << u"SUPER_ADMIN"_s << true << true;
-        QTest::newRow("caissier") << u"caissier"_s << true << false;
-        QTest::newRow("comptable") << u"comptable"_s << true << false;
-        QTest::newRow("inactive gerant") << u"gerant"_s << false << false;
+        QTest::addColumn<QString>("refus"); // empty: lifted
+        const QString pasGestionnaire = u"Seul un gérant ou un administrateur peut lever le "
+                                        "blocage posé par un autre utilisateur."_s;
+        QTest::newRow("gerant") << u"gerant"_s << true << QString();
+        QTest::newRow("admin") << u"admin"_s << true << QString();
+        QTest::newRow("super_admin upper-cased") << u"SUPER_ADMIN"_s << true << QString();
+        QTest::newRow("caissier") << u"caissier"_s << true << pasGestionnaire;
+        QTest::newRow("comptable, no closing right")
+            << u"comptable"_s << true << u"Droit refusé : Faire l'arrêt de caisse"_s;
+        QTest::newRow("gerant deactivated since signing in")
+            << u"gerant"_s << false << u"Droit refusé : Faire l'arrêt de caisse"_s;
     }
     void forcerDeblocage() {
         QFETCH(QString, role);
         QFETCH(bool, actif);
-        QFETCH(bool, libere);
+        QFETCH(QString, refus);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = role});
+        verrouiller(c, DonneesTest::utilisateur({.nom = u"Koffi"_s}));
+        const int chef = SessionTest::ouvrir(auth, {.nom = u"Chef"_s, .role = role});
         DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = :a WHERE id = :id"_s,
                                           {{u"a"_s, actif ? 1 : 0}, {u"id"_s, chef}});
-        QVERIFY(service.bloquerCaisse(c, koffi).success);
 
-        const Resultat r = service.forcerDeblocageCaisse(c, chef);
+        const Resultat r = service.forcerDeblocageCaisse(c);
 
-        QCOMPARE(r.success, libere);
-        QCOMPARE(detenteur(c).isNull(), libere);
-        if (!libere)
-            QCOMPARE(r.message, u"Seul un gérant ou un administrateur peut lever le blocage "
-                                "posé par un autre utilisateur."_s);
+        QCOMPARE(r.success, refus.isEmpty());
+        QCOMPARE(detenteur(c).isNull(), refus.isEmpty());
+        QCOMPARE(r.message, refus);
     }
 
     // A sale in flight on another workstation holds the register row in share mode: the
     // lock waits for its commit, and a sale started after the lock is refused.
     void verrouAttendLaVenteEnCours() {
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        const int koffi = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        koffiConnecte();
         auto poste = autrePoste();
         poste->query(u"START TRANSACTION"_s);
         CaisseService::verifierCaisseLibre(*poste, c);
@@ -192,7 +204,7 @@ private slots:
         });
         QElapsedTimer t;
         t.start();
-        const Resultat r = service.bloquerCaisse(c, koffi);
+        const Resultat r = service.bloquerCaisse(c);
         const qint64 attente = t.elapsed();
         valider.join();
 

@@ -299,7 +299,7 @@ private slots:
             message = messageSnack(form);
         };
         action(*ecr, id, u"Réceptionner"_s)->click();
-        QCOMPARE(message, u"Erreur lors de la réception. Vérifiez la connexion MySQL."_s);
+        QCOMPARE(message, u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
         QCOMPARE(stock(p), 5.0);
         QCOMPARE(solde(f), 0.0);
     }
@@ -649,7 +649,7 @@ private slots:
                                 std::nullopt);
         const QDate hier = QDate::currentDate().addDays(-1);
         StockAppro c = commande(44, u"en_attente"_s, hier.toString(Qt::ISODate), 300, 2);
-        ParametresService parametres(DatabaseService::instance());
+        ParametresService parametres(DatabaseService::instance(), *auth);
         ApprosTab t(*auth, parametres, {a, b, c}, {fournisseurDe(1, u"Brasseries"_s)}, {});
         t.resize(1300, 700);
         QCOMPARE(t.modele()->rowCount(), 3);
@@ -761,7 +761,7 @@ private slots:
     // The tab's print button hands the listed orders to the list, with the count asked.
     void imprimerListe() {
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);
-        ParametresService parametres(DatabaseService::instance());
+        ParametresService parametres(DatabaseService::instance(), *auth);
         ApprosTab t(*auth, parametres,
                     {commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 1500)}, {},
                     {});

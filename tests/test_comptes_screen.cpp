@@ -45,6 +45,10 @@ double colonne(const QString &table, int id, const QString &col) {
     return RowReader::real(ligne(table, id), col);
 }
 
+int compterLignes(const QString &table) {
+    return db().query(u"SELECT COUNT(*) AS n FROM "_s + table).first().value(u"n"_s).toInt();
+}
+
 void detenir(const QString &table, int compte, int emballageId, double quantite) {
     db().query(u"INSERT INTO "_s + table +
                    u" (client_id, emballage_id, quantite) VALUES (:c, :e, :q)"_s,
@@ -90,7 +94,8 @@ class TestComptesScreen : public QObject {
 
     QString hash;
     std::unique_ptr<Services> racine;
-    std::unique_ptr<AuthService> auth;
+    // The composition root's own: the services check the rights of whoever it signed in.
+    AuthService *auth = nullptr;
     int casier = 0;
     int bouteille = 0;
 
@@ -104,7 +109,7 @@ class TestComptesScreen : public QObject {
 
     ServicesPartages services() {
         ServicesPartages s = racine->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         return s;
     }
 
@@ -127,7 +132,8 @@ private slots:
     void init() {
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
-        auth = std::make_unique<AuthService>(db());
+        auth = &racine->auth();
+        auth->deconnecter();
         connecter(u"[1, 110]"_s);
         casier = DonneesTest::emballage({.nom = u"Emballage Casier 33cl"_s});
         bouteille = DonneesTest::emballage({.nom = u"Emballage"_s});
@@ -135,7 +141,7 @@ private slots:
 
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auth.reset();
+        auth->deconnecter();
     }
 
     void listeFiltresEtTotaux() {
@@ -361,6 +367,34 @@ private slots:
         QVERIFY(dernierMessage(s.get()) != u"Client mis à jour"_s);
     }
 
+    // A holding the store refuses is said in the dialog, which stays open; once corrected,
+    // the customer already created is completed, not created twice.
+    void emballageRefuseGardeLeDialogue() {
+        auto s = ecran<ClientsScreen>();
+        QString refus;
+        s->executer = [&](QDialog &d) {
+            auto &dc = static_cast<DialogCompte &>(d);
+            dc.show();
+            dc.champNom()->setText(u"Awa"_s);
+            dc.champSolde()->setText(u"800"_s);
+            dc.champEmballage(casier)->setText(u"9999999999999"_s);
+            QTest::mouseClick(dc.boutonConfirmer(), Qt::LeftButton);
+            refus = dernierMessage(&dc);
+            if (dc.result() == QDialog::Accepted || !dc.boutonConfirmer()->isEnabled())
+                return false;
+            dc.champEmballage(casier)->setText(u"3"_s);
+            QTest::mouseClick(dc.boutonConfirmer(), Qt::LeftButton);
+            return dc.result() == QDialog::Accepted;
+        };
+        s->nouveau();
+        QCOMPARE(refus, u"Quantité détenue (Emballage Casier 33cl) : valeur trop grande."_s);
+        QCOMPARE(dernierMessage(s.get()), u"Client ajouté"_s);
+        QCOMPARE(compterLignes(u"clients"_s), 1);
+        const int id = s->model()->ligne(0)->id;
+        QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 800.0);
+        QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{casier, 3}}));
+    }
+
     void confirmerAttendLesEmballages() {
         const int id = DonneesTest::affinite({.nom = u"Partenaire"_s});
         detenir(u"client_affinite_emballages"_s, id, casier, 3);
@@ -424,7 +458,6 @@ private slots:
     void droitVerifieAChaqueChangement() {
         const int id = DonneesTest::client({.nom = u"Awa"_s});
         auth->deconnecter();
-        auth = std::make_unique<AuthService>(db());
         DonneesTest::utilisateur({.login = u"u2"_s,
                                   .role = u"caissier"_s,
                                   .hashMotDePasse = hash,

@@ -2,10 +2,12 @@
 // holdings, the edit with its optimistic balance, holdings replaced, removal refused
 // while something is pending, and the partner operations of a walk-in sale.
 #include "services/affinite_service.h"
+#include "services/auth_service.h"
 #include "services/clients_service.h"
 #include "services/database_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -55,12 +57,20 @@ Q_DECLARE_METATYPE(std::optional<MontantModifie>)
 class TestComptesService : public QObject {
     Q_OBJECT
 
-    ClientsService clients{DatabaseService::instance()};
-    AffiniteService affinites{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    ClientsService clients{DatabaseService::instance(), auth};
+    AffiniteService affinites{DatabaseService::instance(), auth};
+
+    // Emptying the database takes the signed-in account with it.
+    void vider() {
+        TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
+    }
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"comptes_service"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() { vider(); }
 
     // ---- customers ----
 
@@ -163,9 +173,13 @@ private slots:
 
     void saveClientEmballages() {
         const int id = DonneesTest::client({.nom = u"Awa"_s});
+        const int a = DonneesTest::emballage({.nom = u"A"_s});
+        const int b = DonneesTest::emballage({.nom = u"B"_s});
+        const int c = DonneesTest::emballage({.nom = u"C"_s});
         detenir(u"client_emballages"_s, id, 7, 9);
-        QVERIFY(clients.saveClientEmballages(id, {{1, 3}, {2, 0}, {4, -1}}));
-        QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{1, 3}, {4, -1}}));
+        // A zero entry of a type gone meanwhile writes nothing and is let through.
+        QVERIFY(clients.saveClientEmballages(id, {{a, 3}, {b, 0}, {c, -1}, {99, 0}}).success);
+        QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{a, 3}, {c, -1}}));
     }
 
     void supprimer_data() {
@@ -186,7 +200,7 @@ private slots:
         QFETCH(double, detenu);
         QFETCH(bool, supprime);
         for (const bool partenaire : {false, true}) {
-            TestDatabase::vider();
+            vider();
             const QString table = partenaire ? u"clients_affinite"_s : u"clients"_s;
             const QString tableEmb =
                 partenaire ? u"client_affinite_emballages"_s : u"client_emballages"_s;
@@ -234,7 +248,7 @@ private slots:
         QCOMPARE(RowReader::real(row, u"solde"_s), -200.0);
         QCOMPARE(RowReader::real(row, u"consigne"_s), 600.0);
 
-        QVERIFY(affinites.saveClientEmballages(bar, {{casier, 2}, {casier + 1, 0}}));
+        QVERIFY(affinites.saveClientEmballages(bar, {{casier, 2}, {casier + 1, 0}}).success);
         QCOMPARE(detentions(u"client_affinite_emballages"_s, bar),
                  (QMap<int, double>{{casier, 2}}));
     }
@@ -335,7 +349,7 @@ private slots:
             db().query(u"INSERT INTO "_s + reference + u" (client_id) VALUES (:id)"_s,
                        {{u"id"_s, bar}});
 
-        affinites.nettoyerSoldes();
+        AffiniteService::nettoyerSoldes(db());
 
         QCOMPARE(valeur(u"SELECT COUNT(*) FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, bar}})
                      .toInt(),

@@ -104,7 +104,8 @@ class TestDashboard : public QObject {
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         if (!outil)
             e.outilDump = racine->filePath(QStringLiteral("absent/mariadb-dump"));
-        sauvegarde = std::make_unique<SauvegardeService>(&credentials, e);
+        sauvegarde = std::make_unique<SauvegardeService>(&credentials, DatabaseService::instance(),
+                                                         *auth, e);
     }
 
     QString fichierAuto() const {

@@ -40,13 +40,14 @@ class TestDonneesCloudEcrans : public QObject {
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         if (!outil)
             e.outilDump = racine->filePath(u"absent"_s);
-        sauvegarde = std::make_unique<SauvegardeService>(&secrets->credentials, e);
+        sauvegarde = std::make_unique<SauvegardeService>(&secrets->credentials,
+                                                         DatabaseService::instance(), *auth, e);
         EnvironnementDrive env;
         env.reglages = serveur->reglages();
         env.coffre = &secrets->coffre;
         env.nomHote = [] { return u"poste-serveur"_s; };
-        drive =
-            std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres, auth.get(), env);
+        drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
+                                                           DatabaseService::instance(), *auth, env);
     }
 
     // The section draws itself anew: the widgets it replaced go first.
@@ -70,9 +71,9 @@ private slots:
         serveur = std::make_unique<FauxServeurDrive>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance());
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
+        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         questions.clear();
         interactions = {};
         interactions.confirmer = [this](const DialogConfirmation::Question &q) {

@@ -1,15 +1,17 @@
 // The access rights of user accounts: the permission catalogue and the role defaults, the
-// permission tree's three-state logic with its prerequisites, and the rules that keep an
-// editor from granting more than they may, checked by the settings service against the
-// real server.
+// permission tree's three-state logic with its prerequisites, and the rules that keep the
+// signed-in editor, as their account is stored, from granting more than they may, checked by
+// the settings service against the real server.
 
 #include "core/utils/mot_de_passe.h"
 #include "models/row_reader.h"
 #include "screens/parametres/tabs/selection_permissions.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/edition_comptes.h"
 #include "services/parametres_service.h"
 #include "services/permissions.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QJsonArray>
@@ -65,14 +67,23 @@ void appliquer(QList<int> &liste, const QString &operations) {
 class TestDroitsUtilisateurs : public QObject {
     Q_OBJECT
 
+    AuthService _auth{db()};
     std::unique_ptr<ParametresService> _service;
+
+    // Signs the editor in under `login`; answers their id.
+    int editeur(const QString &login, const QString &role, const QList<int> &permissions) {
+        _auth.deconnecter();
+        return SessionTest::ouvrir(
+            _auth, {.login = login, .role = role, .permissions = json(permissions)});
+    }
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"droits_utilisateurs"_s); }
 
     void init() {
         TestDatabase::vider();
-        _service = std::make_unique<ParametresService>(db());
+        _auth.deconnecter();
+        _service = std::make_unique<ParametresService>(db(), _auth);
     }
 
     void catalogue() {
@@ -239,17 +250,20 @@ private slots:
         QTest::newRow("admin empties its own narrowed list")
             << u"admin"_s << QList<int>{9, 903, 908} << u"admin"_s << QList<int>{9, 903, 908}
             << true << RoleUtilisateur::admin << QList<int>{} << kSesPropresDroits;
+        QTest::newRow("cashier makes themself admin")
+            << u"caissier"_s << QList<int>{9, 903, 908, 1, 101} << u"caissier"_s
+            << QList<int>{9, 903, 908, 1, 101} << true << RoleUtilisateur::admin
+            << QList<int>{9, 903, 908, 1, 101} << kCompteAdmin;
         QTest::newRow("admin lowers its own rights")
             << u"admin"_s << QList<int>{} << u"admin"_s << QList<int>{} << true
             << RoleUtilisateur::admin << QList<int>{9, 903, 908} << QString();
         QTest::newRow("without the right to edit")
             << u"admin"_s << QList<int>{9, 903} << u"caissier"_s << QList<int>{1} << false
             << RoleUtilisateur::caissier << QList<int>{1}
-            << u"Vous n'avez pas le droit de modifier un utilisateur."_s;
+            << u"Droit refusé : Modifier utilisateur"_s;
         QTest::newRow("without the right to create")
             << u"admin"_s << QList<int>{9, 903, 908} << QString() << QList<int>{} << false
-            << RoleUtilisateur::caissier << QList<int>{1}
-            << u"Vous n'avez pas le droit de créer un utilisateur."_s;
+            << RoleUtilisateur::caissier << QList<int>{1} << u"Droit refusé : Nouvel utilisateur"_s;
         QTest::newRow("the super administrator's account")
             << u"admin"_s << QList<int>{} << u"super_admin"_s << QList<int>{} << false
             << RoleUtilisateur::admin << QList<int>{} << kCompteProtege;
@@ -264,7 +278,7 @@ private slots:
         QFETCH(QList<int>, droitsApres);
         QFETCH(QString, refus);
 
-        const int editeurId = compte(u"editeur"_s, roleEditeur, droitsEditeur);
+        const int editeurId = editeur(u"editeur"_s, roleEditeur, droitsEditeur);
         const int cibleId = propreCompte          ? editeurId
                             : roleCible.isEmpty() ? 0
                                                   : compte(u"cible"_s, roleCible, droitsCible);
@@ -275,8 +289,7 @@ private slots:
         u.role = roleApres;
         u.actif = true;
         u.permissions = droitsApres;
-        const Resultat r = _service->sauvegarderUtilisateur(
-            u, u"secret1"_s, {editeurId, {roleEditeur, droitsEditeur}});
+        const Resultat r = _service->sauvegarderUtilisateur(u, u"secret1"_s);
         QCOMPARE(r.message, refus);
         QCOMPARE(r.success, refus.isEmpty());
 
@@ -316,7 +329,7 @@ private slots:
             << u"admin"_s << QList<int>{} << u"admin"_s << false << QString();
         QTest::newRow("without the right to delete")
             << u"gerant"_s << QList<int>{9, 903, 908} << u"caissier"_s << true
-            << u"Vous n'avez pas le droit de supprimer un utilisateur."_s;
+            << u"Droit refusé : Supprimer utilisateur"_s;
         QTest::newRow("the super administrator")
             << u"admin"_s << QList<int>{} << u"super_admin"_s << false << kCompteProtege;
     }
@@ -326,11 +339,10 @@ private slots:
         QFETCH(QString, roleCible);
         QFETCH(bool, suppression);
         QFETCH(QString, refus);
-        const int editeurId = compte(u"editeur"_s, roleEditeur, droitsEditeur);
+        editeur(u"editeur"_s, roleEditeur, droitsEditeur);
         const int cibleId = compte(u"cible"_s, roleCible, {});
-        const EditionComptes::Editeur editeur{editeurId, {roleEditeur, droitsEditeur}};
-        const Resultat r = suppression ? _service->supprimerUtilisateur(cibleId, editeur)
-                                       : _service->toggleActifUtilisateur(cibleId, false, editeur);
+        const Resultat r = suppression ? _service->supprimerUtilisateur(cibleId)
+                                       : _service->toggleActifUtilisateur(cibleId, false);
         QCOMPARE(r.message, refus);
         const QueryResult reste =
             db().query(u"SELECT actif FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, cibleId}});
@@ -343,20 +355,19 @@ private slots:
     }
 
     void echecsDeLaBase() {
-        const int adminId = compte(u"chef"_s, u"admin"_s, {});
-        const EditionComptes::Editeur admin{adminId, {u"admin"_s, {}}};
+        editeur(u"chef"_s, u"admin"_s, {});
         Utilisateur u;
         u.nom = u"Doublon"_s;
         u.login = u"chef"_s;
         u.actif = true;
         u.permissions = {1, 101};
         // The login is taken: the database refuses.
-        QCOMPARE(_service->sauvegarderUtilisateur(u, u"secret1"_s, admin).message,
+        QCOMPARE(_service->sauvegarderUtilisateur(u, u"secret1"_s).message,
                  u"Erreur lors de l'enregistrement"_s);
-        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt, admin).message,
+        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt).message,
                  u"Mot de passe requis"_s);
         u.id = 9999;
-        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt, admin).message,
+        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt).message,
                  u"Utilisateur introuvable"_s);
         QCOMPARE(db().query(u"SELECT COUNT(*) AS n FROM utilisateurs"_s).first().value(u"n"_s),
                  QVariant(u"1"_s));
@@ -375,6 +386,7 @@ private slots:
         QFETCH(double, pct);
         QFETCH(bool, accepte);
         db().query(u"INSERT INTO caves (id, remise_defaut_pct) VALUES (1, 5)"_s);
+        editeur(u"chef"_s, u"admin"_s, {});
         ConfigCave c = _service->getConfig();
         c.remiseDefautPct = pct;
         QCOMPARE(_service->sauvegarderConfig(c), accepte);

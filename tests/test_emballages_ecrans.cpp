@@ -61,7 +61,8 @@ class TestEmballagesEcrans : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
-    std::unique_ptr<AuthService> auth;
+    // The composition's own session: its services write in this user's name.
+    AuthService *auth = nullptr;
     QString hash;
     int caisse = 0;
     int casier = 0;
@@ -71,7 +72,7 @@ class TestEmballagesEcrans : public QObject {
 
     ServicesPartages services() {
         ServicesPartages s = composition->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         return s;
     }
 
@@ -104,10 +105,11 @@ private slots:
         client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 500});
         DonneesTest::utilisateur(
             {.login = u"caisse"_s, .nom = u"Diarra"_s, .hashMotDePasse = hash, .caisseId = caisse});
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
         QVERIFY(auth->connecter(u"caisse"_s, kMotDePasse).success);
     }
-    void cleanup() { auth.reset(); }
+    void cleanup() { auth->deconnecter(); }
 
     // A partial payment by a name typed freely: "TOTAL (crédit)", the sale stored as credit
     // with its advance in the chosen mode, the invoice question, then the history first.
@@ -367,7 +369,8 @@ private slots:
 
     void withoutRegisterShowsNotice() {
         DonneesTest::utilisateur({.login = u"sans"_s, .hashMotDePasse = hash});
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
         QVERIFY(auth->connecter(u"sans"_s, kMotDePasse).success);
         RetourBoissonScreen retour(services());
         VenteEmballageScreen vente(services());

@@ -63,11 +63,12 @@ class TestEtatsEcrans : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
-    std::unique_ptr<AuthService> auth;
+    // The composition's own session: its services write in this user's name.
+    AuthService *auth = nullptr;
 
     ServicesPartages services() {
         ServicesPartages s = composition->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         return s;
     }
 
@@ -91,9 +92,10 @@ private slots:
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom, adresse, ville) VALUES (1, 'Cave Etoile', "
                    "'Rue 12', 'Abidjan')"_s);
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
     }
-    void cleanup() { auth.reset(); }
+    void cleanup() { auth->deconnecter(); }
 
     void movementHistory() {
         SessionTest::connecter(*auth);
@@ -325,7 +327,9 @@ private slots:
         QFETCH(QString, role);
         QFETCH(bool, auteur);
         QFETCH(bool, annulable);
-        const int agent = SessionTest::connecter(*auth, {.role = role});
+        // The journal's right, and the role decides who may cancel.
+        const int agent =
+            SessionTest::connecter(*auth, {.role = role, .permissions = u"[1, 113]"_s});
         const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 0});

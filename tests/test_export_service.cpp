@@ -1,9 +1,11 @@
 // ExportService against the real server: each list byte for byte over a small fixture, the
 // value rules, the file names and the failures that write no file.
 #include "core/utils/fichier_csv.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QRegularExpression>
@@ -33,6 +35,7 @@ class TestExportService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dossier;
+    AuthService auth{DatabaseService::instance()};
     std::unique_ptr<ExportService> service;
 
 private slots:
@@ -40,8 +43,10 @@ private slots:
 
     void init() {
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
         dossier = std::make_unique<QTemporaryDir>();
-        service = std::make_unique<ExportService>(DatabaseService::instance(),
+        service = std::make_unique<ExportService>(DatabaseService::instance(), auth,
                                                   dossier->filePath(u"exports"_s));
     }
 
@@ -206,12 +211,20 @@ private slots:
         QVERIFY(lire(second).contains("B;"));
     }
 
+    void sansLeDroit() {
+        auth.deconnecter();
+        SessionTest::connecter(auth, {.role = u"comptable"_s, .permissions = u"[12,1203]"_s});
+        QVERIFY(!service->exporterClients());
+        QCOMPARE(service->dernierEchec(), u"Droit refusé : Export"_s);
+        QVERIFY(!QFileInfo::exists(dossier->filePath(u"exports"_s)));
+    }
+
     void dossierImpossible() {
         // A file where the folder should be: nothing is written, no path is answered.
         QFile bouchon(dossier->filePath(u"bouchon"_s));
         QVERIFY(bouchon.open(QIODevice::WriteOnly));
         bouchon.close();
-        ExportService s(DatabaseService::instance(), bouchon.fileName() + u"/exports"_s);
+        ExportService s(DatabaseService::instance(), auth, bouchon.fileName() + u"/exports"_s);
         QVERIFY(!s.exporterFournisseurs());
     }
 };

@@ -6,6 +6,7 @@
 #include "screens/stock/flux_boissons_pdf.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/flux_boissons_table_model.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/parametres_service.h"
 #include "services/rapports_service.h"
@@ -114,7 +115,8 @@ class TestFluxBoissons : public QObject {
     Q_OBJECT
 
     RapportsService service{DatabaseService::instance()};
-    ParametresService parametres{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    ParametresService parametres{DatabaseService::instance(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"flux_boissons"_s); }

@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(lignes, 3);
     }
 
-    // A refused write keeps the dialog open and says so; nothing is stored.
+    // A refused write keeps the dialog open and says why; nothing is stored.
     void paiementRefuse() {
         const int f = DonneesTest::fournisseur({.nom = u"Sobebra"_s, .solde = 5000});
         auto e = ecran();
@@ -358,7 +358,7 @@ private slots:
             return d.result();
         };
         cliquer(t.detail(), u"paiement"_s);
-        QCOMPARE(message, u"Erreur lors de l'enregistrement du paiement"_s);
+        QCOMPARE(message, u"Fournisseur introuvable (n° %1)."_s.arg(f));
         QCOMPARE(sql(u"SELECT COUNT(*) AS n FROM fournisseur_transactions"_s)
                      .first()
                      .value(u"n"_s)

@@ -291,7 +291,7 @@ private slots:
             {{u"e"_s, casier}});
 
         QVERIFY(service.saveTransaction(f, u"paiement"_s, montant, motif,
-                                        {{casier, 3}, {palette, 0}, {casier, 2}, {9999, 1}}));
+                                        {{casier, 3}, {palette, 0}, {casier, 2}, {palette, -1}}));
 
         QCOMPARE(solde(f), 10000 - montant);
         QCOMPARE(balance(f, casier), qMakePair(20.0, 7.0));
@@ -299,7 +299,7 @@ private slots:
         // The shop's own empties are not moved by an account entry.
         QCOMPARE(valeur(u"SELECT qte_magasin FROM stock_emballages"_s), 30.0);
         const QList<Row> retours = sql(u"SELECT * FROM retour_embf ORDER BY id"_s).rows;
-        QCOMPARE(retours.size(), 3);
+        QCOMPARE(retours.size(), 2);
         const qint64 entree =
             RowReader::integer(sql(u"SELECT id FROM fournisseur_transactions"_s).first(), u"id"_s);
         QCOMPARE(RowReader::integer(retours.at(0), u"transaction_id"_s), entree);
@@ -309,9 +309,6 @@ private slots:
         QCOMPARE(RowReader::text(retours.at(0), u"notes"_s),
                  motif.isEmpty() ? u"Retour emballages au paiement"_s : motif);
         QCOMPARE(RowReader::integer(retours.at(0), u"cree_par"_s), moi);
-        // An unknown packaging type is returned at no value.
-        QCOMPARE(RowReader::real(retours.at(2), u"valeur_unitaire"_s), 0.0);
-        QCOMPARE(balance(f, 9999), qMakePair(0.0, 1.0));
     }
 
     // A failure at the last return leaves the balance, the entry and the earlier returns
@@ -334,9 +331,9 @@ private slots:
         QTest::addColumn<QString>("ligne");
         QTest::newRow("unknown supplier") << u"fournisseur"_s
                                           << u"✗ saveTransaction: Fournisseur "
-                                             "introuvable : 987654"_s;
+                                             "introuvable (n° 987654)."_s;
         QTest::newRow("unknown type")
-            << u"type"_s << u"✗ saveTransaction: type de mouvement inconnu : avoir"_s;
+            << u"type"_s << u"✗ saveTransaction: Type de mouvement : valeur « avoir » inconnue."_s;
         QTest::newRow("negative amount")
             << u"negatif"_s << u"✗ saveTransaction: Montant : valeur négative refusée."_s;
         QTest::newRow("not a number")

@@ -6,12 +6,16 @@
 #include "services/sauvegarde_cloud.h"
 #include "services/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
+#include "support/empreinte_test.h"
 #include "support/faux_serveur_drive.h"
 #include "support/navigateur_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -31,11 +35,13 @@ class TestGoogleDriveBackup : public QObject {
     std::unique_ptr<NavigateurDeTest> navigateur;
     std::unique_ptr<CredentialsDeTest> secrets;
     std::unique_ptr<QTemporaryDir> racine;
+    QTemporaryDir temporaire; // this program's own temporary folder
     std::unique_ptr<SauvegardeService> sauvegarde;
     std::unique_ptr<ParametresService> parametres;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<GoogleDriveBackupService> drive;
     QDateTime heure;
+    qint64 limiteDecompression = 0;
 
     MemorySecureStorage &coffre() { return secrets->coffre; }
 
@@ -48,8 +54,9 @@ class TestGoogleDriveBackup : public QObject {
         env.horloge = [this] { return heure; };
         env.nomHote = [] { return kHote; };
         env.delaiConsentementMs = 3000;
-        drive =
-            std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres, auth.get(), env);
+        env.limiteDecompression = limiteDecompression;
+        drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
+                                                           DatabaseService::instance(), *auth, env);
     }
 
     void designer(const QString &hote) {
@@ -87,13 +94,15 @@ class TestGoogleDriveBackup : public QObject {
         const FauxServeurDrive::Fichier *f = serveur->fichier(id);
         if (!f)
             return {};
-        return Gzip::decompresser(f->contenu).value_or(QByteArray());
+        return Gzip::decompresser(f->contenu, 1 << 30).value_or(QByteArray());
     }
 
 private slots:
     void initTestCase() {
         QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("test_google_drive_backup"));
+        // The downloads' temporary files are counted there, apart from other programs'.
+        qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
         TestDatabase::preparer(QStringLiteral("drive"));
     }
 
@@ -106,12 +115,14 @@ private slots:
         navigateur = std::make_unique<NavigateurDeTest>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        sauvegarde = std::make_unique<SauvegardeService>(
-            &secrets->credentials, TestDatabase::emplacementsSauvegarde(racine->path()));
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance());
         auth = std::make_unique<AuthService>(DatabaseService::instance());
         SessionTest::connecter(*auth);
+        sauvegarde = std::make_unique<SauvegardeService>(
+            &secrets->credentials, DatabaseService::instance(), *auth,
+            TestDatabase::emplacementsSauvegarde(racine->path()));
+        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
         heure = QDateTime(QDate(2026, 12, 13), QTime(20, 0));
+        limiteDecompression = 0;
         construire();
     }
 
@@ -126,11 +137,30 @@ private slots:
         const QByteArray gz = Gzip::compresser(texte);
         QVERIFY(gz.startsWith("\x1f\x8b\x08"));
         QVERIFY(gz.size() < texte.size() / 10);
-        QCOMPARE(Gzip::decompresser(gz).value_or(QByteArray()), texte);
+        QCOMPARE(Gzip::decompresser(gz, texte.size()).value_or(QByteArray()), texte);
         QString erreur;
-        QVERIFY(!Gzip::decompresser(texte, &erreur));
+        QVERIFY(!Gzip::decompresser(texte, 1 << 20, &erreur));
         QVERIFY(!erreur.isEmpty());
-        QVERIFY(!Gzip::decompresser(gz.left(gz.size() / 2)));
+        QVERIFY(!Gzip::decompresser(gz.left(gz.size() / 2), 1 << 20));
+    }
+
+    // A few kilobytes that inflate to megabytes: the bytes are counted as they come out,
+    // whatever the trailer claims, and nothing past the limit is written.
+    void gzipBombStopsAtTheLimit() {
+        QByteArray bombe = Gzip::compresser(QByteArray(8 << 20, '\0'), 9);
+        QVERIFY(bombe.size() < 16 << 10);
+        bombe.replace(bombe.size() - 4, 4, QByteArray("\x01\x00\x00\x00", 4)); // "1 byte"
+        QByteArray sortie;
+        QBuffer tampon(&sortie);
+        QVERIFY(tampon.open(QIODevice::WriteOnly));
+        QString erreur;
+        QVERIFY(!Gzip::decompresserVers(bombe, tampon, 1 << 20, &erreur));
+        QCOMPARE(erreur,
+                 QStringLiteral("données décompressées trop volumineuses (plus de 1,0 Mio)"));
+        QVERIFY(sortie.size() <= 1 << 20);
+        // Under a limit it keeps to, the same stream reads to its end, where the trailer lies.
+        QVERIFY(!Gzip::decompresserVers(bombe, tampon, 16 << 20, &erreur));
+        QVERIFY2(erreur.startsWith(QStringLiteral("fichier gzip invalide")), qPrintable(erreur));
     }
 
     void connectFollowsTheBrowserRedirect() {
@@ -170,9 +200,10 @@ private slots:
         QTest::addColumn<QString>("attendu");
         QTest::newRow("refused") << "refus"
                                  << "Connexion Google échouée : accès refusé (access_denied)";
-        QTest::newRow("wrong state")
+        // Ignored as any foreign request: nothing else comes before the time-out.
+        QTest::newRow("wrong state only")
             << "etat"
-            << "Connexion Google échouée : réponse du navigateur non reconnue";
+            << "Connexion Google échouée : délai dépassé, aucune réponse du navigateur";
         QTest::newRow("no refresh token") << "sans"
                                           << "Google n'a pas renvoyé de jeton de renouvellement.";
         QTest::newRow("abandoned") << "muet"
@@ -192,9 +223,46 @@ private slots:
         QVERIFY(!coffre().valeurs.contains(QStringLiteral("gdrive_refresh_token")));
     }
 
+    // Requests that reach the loopback listener without the consent's state (another page or
+    // program on this machine) are answered with a page saying they are ignored; the consent
+    // waits on and ends with the browser's own answer.
+    void foreignRequestsToTheListenerAreIgnored() {
+        navigateur->suivre = false;
+        bool fini = false, ok = false;
+        drive->connecter([&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QTRY_COMPARE(navigateur->ouvertes.size(), 1);
+        const QUrl consentement = navigateur->ouvertes.first();
+        const QUrl retour(QUrlQuery(consentement)
+                              .queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QNetworkAccessManager reseau;
+        const auto demander = [&](const QUrl &url) {
+            std::unique_ptr<QNetworkReply> r(reseau.get(QNetworkRequest(url)));
+            if (!QTest::qWaitFor([&] { return r->isFinished(); }, 10000))
+                qFatal("no answer from the listener");
+            return QString::fromUtf8(r->readAll());
+        };
+        for (const char *requete :
+             {"code=code%2F77&state=autre", "error=access_denied&state=autre", "code=x"}) {
+            QUrl intrus(retour);
+            intrus.setQuery(QString::fromLatin1(requete));
+            QVERIFY2(demander(intrus).contains(QStringLiteral("elle est ignorée")), requete);
+        }
+        QTest::qWait(100);
+        QVERIFY(!fini);
+        QVERIFY(serveur->requetesVers(QStringLiteral("/token")).isEmpty());
+
+        QVERIFY(demander(consentement).contains(QStringLiteral("autorisation reçue")));
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 10000));
+        QVERIFY2(ok, qPrintable(message()));
+        QVERIFY(drive->connecte());
+    }
+
     void onlyAdministratorsConnectDisconnectAndDesignate() {
         coffre().valeurs.insert(QStringLiteral("gdrive_refresh_token"), QStringLiteral("rt-x"));
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth->deconnecter();
         SessionTest::connecter(*auth, {.role = QStringLiteral("gerant")});
         construire();
         QVERIFY(!connecter());
@@ -370,23 +438,77 @@ private slots:
         QCOMPARE(message(), QStringLiteral("Compte introuvable dans le registre."));
     }
 
-    void corruptDownloadRestoresNothing() {
+    // What comes down is checked before anything of it runs: no safety dump is made, no
+    // statement of it runs, no client command either.
+    void badDownloadRestoresNothing_data() {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QString>("attendu"); // the start of the message
+        QTest::newRow("not gzip") << QByteArray("pas du gzip")
+                                  << QStringLiteral("Mise à jour échouée : fichier gzip invalide");
+        QTest::newRow("inflates past the limit")
+            << Gzip::compresser(QByteArray(4 << 20, ' '), 9)
+            << QStringLiteral("Mise à jour échouée : données décompressées trop volumineuses "
+                              "(plus de 1,0 Mio)");
+        QTest::newRow("client command")
+            << Gzip::compresser("UPDATE tarifs SET stock_actuel = 0;\n\\! touch TEMOIN\n")
+            << QStringLiteral("Restauration refusée : le fichier contient la commande « \\! » "
+                              "du client SQL (ligne 2). Rien n'a été modifié.");
+    }
+    void badDownloadRestoresNothing() {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, attendu);
+        const QString temoin = racine->filePath(QStringLiteral("temoin"));
+        contenu.replace("TEMOIN", temoin.toUtf8());
+        DatabaseService::instance().query(
+            QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', 12)"));
+        const QString avant = empreinteTables({QStringLiteral("SELECT * FROM tarifs")});
+        limiteDecompression = 1 << 20;
+        construire();
         coffre().valeurs.insert(
             QStringLiteral("gdrive_comptes_restauration"),
             QStringLiteral(R"([{"email":"a@example.com","label":"A","refreshToken":"rt-a"}])"));
         serveur->jetonsValides.insert(QStringLiteral("rt-a"), QStringLiteral("a@example.com"));
         serveur->ajouterFichier(QStringLiteral("a@example.com"),
-                                QStringLiteral("korvanel_sauvegarde.sql.gz"), "pas du gzip");
+                                QStringLiteral("korvanel_sauvegarde.sql.gz"), contenu);
+        const QStringList filtre{QStringLiteral("korvanel_drive_telechargement*")};
+        const qsizetype temporairesAvant = QDir::temp().entryList(filtre, QDir::Files).size();
         bool fini = false, ok = true;
         drive->mettreAJourLesDonneesDepuisCompte(QStringLiteral("a@example.com"), [&](bool r) {
             ok = r;
             fini = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return fini; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 30000));
         QVERIFY(!ok);
-        QVERIFY(message().startsWith(QStringLiteral("Mise à jour échouée : ")));
+        QVERIFY2(message().startsWith(attendu), qPrintable(message()));
         QVERIFY(!sauvegarde->restaurationEnCours());
         QVERIFY(sauvegarde->listeSauvegardes().isEmpty()); // no safety dump: nothing started
+        QCOMPARE(empreinteTables({QStringLiteral("SELECT * FROM tarifs")}), avant);
+        QVERIFY(!QFileInfo::exists(temoin));
+        QCOMPARE(QDir::temp().entryList(filtre, QDir::Files).size(), temporairesAvant);
+    }
+
+    // The restore accounts and the update from them need the restore right of the account as
+    // stored: without it nothing is downloaded and the registry stays as it was.
+    void restoreAccountsNeedTheRestoreRight() {
+        const QString registre =
+            QStringLiteral(R"([{"email":"a@example.com","label":"A","refreshToken":"rt-a"}])");
+        coffre().valeurs.insert(QStringLiteral("gdrive_comptes_restauration"), registre);
+        serveur->jetonsValides.insert(QStringLiteral("rt-a"), QStringLiteral("a@example.com"));
+        auth->deconnecter();
+        SessionTest::connecter(
+            *auth, {.role = QStringLiteral("admin"), .permissions = QStringLiteral("[12,1201]")});
+        bool fini = false, ok = true;
+        drive->mettreAJourLesDonneesDepuisCompte(QStringLiteral("a@example.com"), [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        QVERIFY(fini && !ok);
+        QCOMPARE(message(), QStringLiteral("Droit refusé : Restauration"));
+        QVERIFY(serveur->requetes.isEmpty());
+        drive->renommerCompteRestauration(QStringLiteral("a@example.com"), QStringLiteral("B"));
+        drive->supprimerCompteRestauration(QStringLiteral("a@example.com"));
+        QCOMPARE(coffre().valeurs.value(QStringLiteral("gdrive_comptes_restauration")), registre);
+        QVERIFY(sauvegarde->listeSauvegardes().isEmpty());
     }
 
     void disconnectRevokesTheToken() {

@@ -53,7 +53,8 @@ class TestHistoriqueVenteScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
-    std::unique_ptr<AuthService> auth;
+    // The composition's own session: its services write in this user's name.
+    AuthService *auth = nullptr;
     int caissier = 0;
     int caisse = 0;
     int castel = 0;
@@ -63,7 +64,6 @@ class TestHistoriqueVenteScreen : public QObject {
     int vendre(double paye, const QString &mode = u"cash"_s, bool avecEmballage = false) {
         NouvelleVente v;
         v.caisseId = caisse;
-        v.userId = caissier;
         v.clientId = client;
         v.mode = mode;
         v.lignes = {ligneVente(castel, u"Castel"_s, 10, 1000)};
@@ -71,7 +71,7 @@ class TestHistoriqueVenteScreen : public QObject {
         v.montantEspeces = std::min(paye, 10000.0);
         if (avecEmballage)
             v.emballages = {emballageVendu(emb, 10, 4)};
-        const std::optional<int> id = VenteService(db()).saveVente(v);
+        const std::optional<int> id = VenteService(db(), *auth).saveVente(v);
         if (!id)
             qFatal("vente non enregistrée");
         return *id;
@@ -79,7 +79,7 @@ class TestHistoriqueVenteScreen : public QObject {
 
     std::unique_ptr<HistoriqueVenteScreen> ouvrir(int largeur = 1280) {
         ServicesPartages s = composition->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         auto e = std::make_unique<HistoriqueVenteScreen>(s);
         e->resize(largeur, 800);
         e->show();
@@ -98,7 +98,8 @@ private slots:
     void init() {
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom, format_facture) VALUES (1, 'Cave Test', 'A4')"_s);
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
         caisse = DonneesTest::caisse();
         caissier = SessionTest::connecter(*auth, {.role = u"caissier"_s});
         db().query(u"UPDATE utilisateurs SET caisse_id = :c"_s, {{u"c"_s, caisse}});
@@ -106,7 +107,7 @@ private slots:
         castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = emb});
         client = DonneesTest::client({.nom = u"Awa"_s});
     }
-    void cleanup() { auth.reset(); }
+    void cleanup() { auth->deconnecter(); }
 
     // Newest first, the packaging column headed by its short name, the footer, the filters,
     // and an empty period.
@@ -235,7 +236,8 @@ private slots:
     // Another cashier sees the cancel control disabled; the service refuses anyway.
     void annulationRefusee() {
         vendre(10000);
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
         SessionTest::connecter(*auth, {.role = u"caissier"_s, .nom = u"Autre"_s});
         auto e = ouvrir();
         e->confirmer = [](const LigneHistorique &) { return true; };

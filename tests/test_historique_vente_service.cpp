@@ -2,11 +2,13 @@
 // packaging, the detail and the reprinted receipt, and the cancellation that gives back
 // exactly what a sale did, once, to those allowed.
 #include "models/exception_message.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/historique_vente_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -23,6 +25,18 @@ DatabaseService &db() {
     return DatabaseService::instance();
 }
 
+// This workstation's session: sales and cancellations are made in its user's name.
+AuthService &auth() {
+    static AuthService a(DatabaseService::instance());
+    return a;
+}
+
+// Another user signs in; answers their id.
+int connecter(const QString &role) {
+    auth().deconnecter();
+    return SessionTest::ouvrir(auth(), {.nom = u"Autre"_s, .role = role});
+}
+
 struct Monde {
     int caisse = 0;
     int vendeur = 0;
@@ -37,7 +51,9 @@ struct Monde {
 Monde monde() {
     Monde m;
     m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-    m.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s, .prenom = u"Jean"_s});
+    // The seller is the user signed in.
+    m.vendeur = SessionTest::ouvrir(
+        auth(), {.nom = u"Koffi"_s, .prenom = u"Jean"_s, .role = u"caissier"_s});
     m.autre = DonneesTest::utilisateur({.nom = u"Ama"_s});
     m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
@@ -55,7 +71,6 @@ Monde monde() {
 NouvelleVente base(const Monde &m) {
     NouvelleVente v;
     v.caisseId = m.caisse;
-    v.userId = m.vendeur;
     v.lignes = {ligneVente(m.castel, u"Castel"_s, 10, 1000)};
     v.emballages = {emballageVendu(m.casier, 10, 10)};
     v.montantPaye = 10000;
@@ -64,7 +79,7 @@ NouvelleVente base(const Monde &m) {
 }
 
 int vendre(const NouvelleVente &v) {
-    const std::optional<int> id = VenteService(db()).saveVente(v);
+    const std::optional<int> id = VenteService(db(), auth()).saveVente(v);
     if (!id)
         qFatal("vente non enregistrée");
     return *id;
@@ -162,7 +177,8 @@ private slots:
         if (recette)
             recette(m, v);
         const int id = vendre(v);
-        const QList<LigneHistorique> liste = HistoriqueVenteService(db()).getVentes(aujourdhui());
+        const QList<LigneHistorique> liste =
+            HistoriqueVenteService(db(), auth()).getVentes(aujourdhui());
         QCOMPARE(liste.size(), 1);
         const LigneHistorique &l = liste.first();
         QCOMPARE(l.id, id);
@@ -196,7 +212,7 @@ private slots:
         dater(vd, u"2025-04-30 23:59:59"_s);
         db().query(u"UPDATE folios SET statut = 'annule' WHERE id = :id"_s, {{u"id"_s, vc}});
 
-        HistoriqueVenteService s(db());
+        HistoriqueVenteService s(db(), auth());
         const auto ids = [&](FiltreHistoriqueVente f) {
             f.debut = QDateTime(QDate(2025, 5, 1), QTime(17, 45));
             f.fin = QDateTime(QDate(2025, 5, 31), QTime(8, 0));
@@ -229,7 +245,7 @@ private slots:
         NouvelleVente v = base(m);
         v.clientNomCache = u"Moussa"_s;
         vendre(v);
-        HistoriqueVenteService s(db());
+        HistoriqueVenteService s(db(), auth());
         FiltreHistoriqueVente f = aujourdhui();
         f.recherche = u"Moussa"_s;
         QVERIFY(s.getVentes(f).isEmpty());
@@ -247,7 +263,7 @@ private slots:
         v.versCompte = 1000;
         const int id = vendre(v);
         db().query(u"UPDATE tarifs SET nom = 'Castel 65cl'"_s);
-        HistoriqueVenteService s(db());
+        HistoriqueVenteService s(db(), auth());
         const QList<LigneDetail> d = s.getDetail(id);
         QCOMPARE(d.size(), 2);
         QCOMPARE(d.first().description, u"Castel 65cl"_s);
@@ -320,7 +336,7 @@ private slots:
         const int id = vendre(v);
         QVERIFY(etat(m) != avant);
 
-        const ResultatAnnulation r = HistoriqueVenteService(db()).annulerVente(id, m.vendeur);
+        const ResultatAnnulation r = HistoriqueVenteService(db(), auth()).annulerVente(id);
         QVERIFY2(r.succes, qPrintable(r.message));
         QVERIFY(r.avertissements.isEmpty());
         QCOMPARE(etat(m), avant);
@@ -339,7 +355,7 @@ private slots:
         QVERIFY(compter(u"folio_lignes"_s) > 0);
         QCOMPARE(compter(u"clients_affinite"_s), 1);
 
-        const ResultatAnnulation encore = HistoriqueVenteService(db()).annulerVente(id, m.vendeur);
+        const ResultatAnnulation encore = HistoriqueVenteService(db(), auth()).annulerVente(id);
         QVERIFY(!encore.succes);
         QCOMPARE(etat(m), avant);
     }
@@ -351,7 +367,8 @@ private slots:
         const int id = DonneesTest::vente(u"2024-01-10 10:00:00"_s, {{m.castel, 3, 1000}});
         db().query(u"UPDATE folios SET client_id = :c, cree_par = :u"_s,
                    {{u"c"_s, m.client}, {u"u"_s, m.vendeur}});
-        const ResultatAnnulation r = HistoriqueVenteService(db()).annulerVente(id, m.gerant);
+        connecter(u"gerant"_s);
+        const ResultatAnnulation r = HistoriqueVenteService(db(), auth()).annulerVente(id);
         QVERIFY(r.succes);
         QCOMPARE(r.avertissements.size(), 2);
         QVERIFY(r.avertissements.first().startsWith(u"Emballages rendus non ajustés"_s));
@@ -363,19 +380,21 @@ private slots:
         const Monde m = monde();
         const int id = vendre(base(m));
         const QString avant = etat(m);
-        HistoriqueVenteService s(db());
-        ResultatAnnulation r = s.annulerVente(id, m.autre);
+        HistoriqueVenteService s(db(), auth());
+        connecter(u"caissier"_s);
+        ResultatAnnulation r = s.annulerVente(id);
         QVERIFY(!r.succes);
         QCOMPARE(r.message, u"Vous n'avez pas le droit d'annuler cette vente."_s);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                    {{u"u"_s, m.autre}, {u"c"_s, m.caisse}});
-        r = s.annulerVente(id, m.gerant);
+        connecter(u"gerant"_s);
+        r = s.annulerVente(id);
         QVERIFY(!r.succes);
         QVERIFY(!r.message.isEmpty());
         QCOMPARE(etat(m), avant);
         QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"ferme"_s);
         db().query(u"UPDATE caisses SET verrouillee_par = NULL"_s);
-        QVERIFY(s.annulerVente(id, m.gerant).succes);
+        QVERIFY(s.annulerVente(id).succes);
         QVERIFY(HistoriqueVenteService::peutAnnuler(m.vendeur, m.vendeur, u"caissier"_s));
         QVERIFY(!HistoriqueVenteService::peutAnnuler(m.vendeur, m.autre, u"caissier"_s));
         QVERIFY(HistoriqueVenteService::peutAnnuler(m.vendeur, m.autre, u"super_admin"_s));

@@ -1,6 +1,7 @@
 // The customer movement history, the sales-state reports and the drink-returns journal
 // against the real server, over one small shop: a cancelled sale, a credit sale with an
 // advance, a walk-in, returns of several lines; and the return cancellation, exact and once.
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/etats_vente_service.h"
 #include "services/historique_mouvements_service.h"
@@ -8,6 +9,7 @@
 #include "services/retour_boisson_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -80,7 +82,16 @@ class TestHistoriquesVente : public QObject {
 
     HistoriqueMouvementsService mouvements{DatabaseService::instance()};
     EtatsVenteService etats{DatabaseService::instance()};
-    HistoriqueRetourService retours{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    HistoriqueRetourService retours{DatabaseService::instance(), auth};
+
+    // A user who may record returns and open their journal signs in; answers their id.
+    int connecter(const QString &nom, const QString &role, std::optional<int> caisse = {}) {
+        auth.deconnecter();
+        return SessionTest::ouvrir(
+            auth,
+            {.nom = nom, .role = role, .permissions = u"[1, 104, 113]"_s, .caisseId = caisse});
+    }
     const QDate jour = QDate::fromString(kJour, u"yyyy-MM-dd"_s);
 
 private slots:
@@ -422,7 +433,7 @@ private slots:
 
     void cancellationGivesBackExactlyOnce() {
         const int caisse = DonneesTest::caisse();
-        const int caissier = DonneesTest::utilisateur({.caisseId = caisse});
+        connecter(u"Koffi"_s, u"caissier"_s, caisse);
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
         const int pack = DonneesTest::emballage({.nom = u"Pack"_s});
         const int castel =
@@ -436,12 +447,11 @@ private slots:
         NouveauRetour r;
         r.caisseId = caisse;
         r.clientId = awa;
-        r.creePar = caissier;
         r.jour = QDate::currentDate();
         r.lignes = {{produit(castel), 5, 1000}, {produit(eau), 1, 500}};
         r.montantCompte = 4000;
         r.montantEspeces = 1500;
-        RetourBoissonService saisie(db());
+        RetourBoissonService saisie(db(), auth);
         QVERIFY(saisie.saveRetour(r));
         // The holding was held at 0: only 3 of the 5 crates left it.
         QCOMPARE(detenu(awa, casier), 0.0);
@@ -453,7 +463,7 @@ private slots:
         db().query(u"UPDATE tarifs SET emballage_id = :p WHERE id = :id"_s,
                    {{u"p"_s, pack}, {u"id"_s, castel}});
 
-        QVERIFY(retours.annulerRetour(retourId, caissier));
+        QVERIFY(retours.annulerRetour(retourId));
         QCOMPARE(detenu(awa, casier), 3.0);
         QCOMPARE(detenu(awa, pack), 0.0);
         QCOMPARE(solde(awa), 10000.0);
@@ -462,9 +472,9 @@ private slots:
         QCOMPARE(reel(u"SELECT COUNT(*) FROM retour_boisson WHERE statut = 'annule'"_s), 2.0);
 
         // Once only: a second cancellation, or an id of no return, changes nothing.
-        QVERIFY(!retours.annulerRetour(retourId, caissier));
-        QVERIFY(!retours.annulerRetour(retourId + 1, caissier));
-        QVERIFY(!retours.annulerRetour(999999, caissier));
+        QVERIFY(!retours.annulerRetour(retourId));
+        QVERIFY(!retours.annulerRetour(retourId + 1));
+        QVERIFY(!retours.annulerRetour(999999));
         QCOMPARE(detenu(awa, casier), 3.0);
         QCOMPARE(solde(awa), 10000.0);
         QCOMPARE(stock(castel), 10.0);
@@ -485,14 +495,15 @@ private slots:
         QFETCH(QString, role);
         QFETCH(bool, auteur);
         QFETCH(bool, permis);
-        const int createur = DonneesTest::utilisateur({.nom = u"Auteur"_s});
-        const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s, .role = role});
+        const int createur = connecter(u"Auteur"_s, u"caissier"_s);
+        if (!auteur)
+            connecter(u"Autre"_s, role);
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 4});
         const int id = inserer(u"INSERT INTO retour_boisson (boisson_id, quantite, montant, "
                                "cree_par) VALUES (:b, 1, 900, :u)"_s,
                                {{u"b"_s, castel}, {u"u"_s, createur}});
 
-        QCOMPARE(retours.annulerRetour(id, auteur ? createur : autre), permis);
+        QCOMPARE(retours.annulerRetour(id), permis);
         QCOMPARE(stock(castel), permis ? 3.0 : 4.0);
         QCOMPARE(valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, {{u"id"_s, id}})
                      .toString(),
@@ -502,17 +513,29 @@ private slots:
                      u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
     }
 
+    // A line stored before the packaging taken was kept gives the quantity back to the
+    // product's packaging, and only to a holding the customer has.
     void cancellationOfALegacyLineUsesTheProductsPackaging() {
-        const int gerant = DonneesTest::utilisateur({.role = u"gerant"_s});
+        connecter(u"Chef"_s, u"gerant"_s);
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int pack = DonneesTest::emballage({.nom = u"Pack"_s});
         const int castel =
             DonneesTest::produit({.nom = u"Castel"_s, .stock = 4, .emballageId = casier});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 4, .emballageId = pack});
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        inserer(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
+                "(:c, :e, 1)"_s,
+                {{u"c"_s, awa}, {u"e"_s, casier}});
         const int id = inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
                                "montant) VALUES (:c, :b, 2, 900)"_s,
                                {{u"c"_s, awa}, {u"b"_s, castel}});
-        QVERIFY(retours.annulerRetour(id, gerant));
-        QCOMPARE(detenu(awa, casier), 2.0);
+        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, montant, "
+                "retour_id) VALUES (:c, :b, 5, 500, :r)"_s,
+                {{u"c"_s, awa}, {u"b"_s, eau}, {u"r"_s, id}});
+        QVERIFY(retours.annulerRetour(id));
+        QCOMPARE(detenu(awa, casier), 3.0);
+        QCOMPARE(compter(u"client_emballages"_s), 1); // no holding of packs made up
+        QCOMPARE(stock(eau), -1.0);
         QCOMPARE(solde(awa), 0.0); // nothing was credited to the account
     }
 };

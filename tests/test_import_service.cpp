@@ -2,10 +2,12 @@
 // breaks) and xlsx (shared and inline strings, sparse cells), the identifier rule, the
 // number rule with its error lines, unreadable files, and the export → import round trip.
 #include "core/utils/lecteur_xlsx.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
 #include "services/import_service.h"
 #include "support/classeur_xlsx.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
@@ -32,7 +34,8 @@ class TestImportService : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    ImportService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    ImportService service{DatabaseService::instance(), auth};
 
     QString fichier(const QString &nom, const QByteArray &contenu) {
         const QString chemin = dossier.filePath(nom);
@@ -44,7 +47,11 @@ class TestImportService : public QObject {
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"import_service"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
+    }
 
     void csvFournisseurs() {
         // Byte-order mark, CR LF, blank lines, quoted ";" and doubled quotes, a quoted line
@@ -218,8 +225,64 @@ private slots:
         QCOMPARE(colonne(u"SELECT CONCAT_WS('|', id > 12, nom, prix_achat, stock_actuel) "
                          "FROM tarifs ORDER BY id"_s),
                  (QStringList{u"0|Castel|4500.50|7.000"_s, u"1|Castel|0.00|0.000"_s}));
-        QCOMPARE(LecteurXlsx::premiereFeuille(chemin).at(2),
-                 (QStringList{QString(), QString(), QString()}));
+        QVERIFY(LecteurXlsx::premiereFeuille(chemin).at(2).isEmpty()); // its one cell is empty
+    }
+
+    // A cell far to the right and a row far down cost only themselves.
+    void classeurClairseme() {
+        const QString chemin = dossier.filePath(u"loin.xlsx"_s);
+        ClasseurXlsx::ecrire(
+            chemin,
+            {u"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>Notes</t></is></c></row>"
+             "<row r=\"1000000\"><c r=\"XFD1000000\" t=\"inlineStr\"><is><t>loin</t></is></c>"
+             "<c r=\"A1000000\" t=\"inlineStr\"><is><t>Brasseries</t></is></c></row>"_s},
+            {});
+        const QList<LecteurXlsx::Ligne> lignes = LecteurXlsx::premiereFeuille(chemin);
+        QCOMPARE(lignes.size(), 2);
+        QCOMPARE(lignes.at(1), (LecteurXlsx::Ligne{{16383, u"loin"_s}, {0, u"Brasseries"_s}}));
+        const ImportResult r = service.importerFournisseurs(chemin);
+        QCOMPARE(r.erreurs, QStringList());
+        QCOMPARE(r.inseres, 1);
+        QCOMPARE(colonne(u"SELECT CONCAT(nom, '|', notes) FROM fournisseurs"_s),
+                 QStringList{u"Brasseries|loin"_s});
+    }
+
+    // A few kilobytes of zip that inflate far beyond what a list of customers needs, or a
+    // sheet past a spreadsheet's own bounds, are refused before they are held in memory.
+    void classeurHorsLimites_data() {
+        QTest::addColumn<QByteArray>("donnees"); // of <sheetData>
+        QTest::addColumn<qint64>("tailleAnnoncee");
+        QTest::addColumn<QString>("erreur");
+        const QByteArray enorme =
+            QByteArray("<row><c><v>1</v></c></row>").repeated(65 * 1024 * 1024 / 26 + 1);
+        QTest::newRow("part past 64 MiB") << enorme << qint64(-1)
+                                          << u"classeur trop volumineux (xl/worksheets/sheet1.xml "
+                                             "dépasse 64 Mio une fois décompressé)"_s;
+        QTest::newRow("part claiming less than it holds")
+            << enorme << qint64(4096) << u"classeur endommagé (xl/worksheets/sheet1.xml)"_s;
+        const QString tropDeLignes = u"feuille trop grande (plus de 1 048 576 lignes)"_s;
+        QTest::newRow("row 1,048,577")
+            << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>") << qint64(-1) << tropDeLignes;
+        QTest::newRow("1,048,577 rows")
+            << QByteArray("<row/>").repeated(1048577) << qint64(-1) << tropDeLignes;
+        QTest::newRow("column past XFD") << QByteArray("<row><c r=\"XFE1\"><v>1</v></c></row>")
+                                         << qint64(-1) << u"référence de cellule invalide (XFE1)"_s;
+        QTest::newRow("cell past the last row")
+            << QByteArray("<row><c r=\"A1048577\"><v>1</v></c></row>") << qint64(-1)
+            << u"référence de cellule invalide (A1048577)"_s;
+    }
+    void classeurHorsLimites() {
+        QFETCH(QByteArray, donnees);
+        QFETCH(qint64, tailleAnnoncee);
+        QFETCH(QString, erreur);
+        const QString chemin =
+            dossier.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".xlsx"_s);
+        ClasseurXlsx::ecrireFeuilleBrute(chemin, donnees, tailleAnnoncee);
+        QVERIFY(QFileInfo(chemin).size() < 1024 * 1024);
+        const ImportResult r = service.importerClients(chemin);
+        QCOMPARE(r.erreurs, QStringList{u"Impossible de lire le fichier : "_s + erreur});
+        QCOMPARE(r.inseres, 0);
     }
 
     void colonnesXlsx_data() {
@@ -237,6 +300,56 @@ private slots:
         QCOMPARE(LecteurXlsx::colonne(reference), index);
     }
 
+    // A value its column cannot hold refuses its row with a French line naming the column,
+    // never the server's own words; the rows after it are imported all the same.
+    void valeursRefusees_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QByteArray>("contenu"); // the title row and the refused row
+        QTest::addColumn<QString>("erreur");
+        const QByteArray nomLong(10000, 'x');
+        QTest::newRow("negative price")
+            << u"tarifs"_s << QByteArray("Nom;PV standard\nMauvais;-5\n")
+            << u"Ligne 2 : PV standard : valeur négative refusée."_s;
+        QTest::newRow("price 1e20") << u"tarifs"_s << QByteArray("Nom;Prix achat\nMauvais;1e20\n")
+                                    << u"Ligne 2 : Prix achat : valeur trop grande."_s;
+        QTest::newRow("price NaN") << u"tarifs"_s << QByteArray("Nom;PV standard\nMauvais;nan\n")
+                                   << u"Ligne 2 : PV standard : nombre illisible « nan »"_s;
+        QTest::newRow("negative stock")
+            << u"tarifs"_s << QByteArray("Nom;Stock actuel\nMauvais;-3\n")
+            << u"Ligne 2 : Stock actuel : valeur négative refusée."_s;
+        QTest::newRow("10,000-character name")
+            << u"clients"_s << QByteArray("Nom;Téléphone\n" + nomLong + ";97\n")
+            << u"Ligne 2 : Nom : texte trop long (150 caractères au plus)."_s;
+        QTest::newRow("telephone too long")
+            << u"clients"_s << QByteArray("Nom;Téléphone\nMauvais;" + QByteArray(60, '9') + "\n")
+            << u"Ligne 2 : Téléphone : texte trop long (50 caractères au plus)."_s;
+        QTest::newRow("identifier beyond the table's")
+            << u"fournisseurs"_s << QByteArray("Nom;ID\nMauvais;99999999999\n")
+            << u"Ligne 2 : ID : identifiant trop grand « 99999999999 »"_s;
+    }
+    void valeursRefusees() {
+        QFETCH(QString, table);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, erreur);
+        // The good row under the same titles: its cells after the first are left empty.
+        const QString chemin = fichier(u"f.csv"_s, contenu + "Bon\n");
+        const ImportResult r = table == u"tarifs"_s    ? service.importerProduits(chemin)
+                               : table == u"clients"_s ? service.importerClients(chemin)
+                                                       : service.importerFournisseurs(chemin);
+        QCOMPARE(r.erreurs, QStringList{erreur});
+        QCOMPARE(r.inseres, 1);
+        QCOMPARE(colonne(u"SELECT nom FROM "_s + table), QStringList{u"Bon"_s});
+    }
+
+    void sansLeDroit() {
+        auth.deconnecter();
+        SessionTest::connecter(auth, {.role = u"comptable"_s, .permissions = u"[12,1202]"_s});
+        const ImportResult r = service.importerClients(fichier(u"c.csv"_s, "Nom\nHôtel\n"));
+        QCOMPARE(r.erreurs, QStringList{u"Droit refusé : Import"_s});
+        QCOMPARE(r.inseres, 0);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM clients"_s), QStringList{u"0"_s});
+    }
+
     void allerRetour() {
         // What the export writes, the import reads back: a note holding a line break, a ";"
         // and quotes; identifiers kept; a second import ignores every row.
@@ -244,13 +357,15 @@ private slots:
             "(4, 'Brasseries', 'Ali \"Le Grand\"', 'Livre le lundi;\nappeler avant', 250, 0), "
             "(8, 'SOBEBRA', NULL, NULL, 0, 1)"_s);
         QTemporaryDir exports;
-        ExportService exporter(DatabaseService::instance(), exports.path());
+        ExportService exporter(DatabaseService::instance(), auth, exports.path());
         const std::optional<QString> chemin = exporter.exporterFournisseurs();
         QVERIFY(chemin);
         const QStringList avant =
             colonne(u"SELECT CONCAT_WS('|', id, nom, COALESCE(contact, ''), COALESCE(notes, '')) "
                     "FROM fournisseurs"_s);
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
         const ImportResult r = service.importerFournisseurs(*chemin);
         QCOMPARE(r.erreurs, QStringList());
         QCOMPARE(r.inseres, 2);

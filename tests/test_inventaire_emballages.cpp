@@ -2,15 +2,19 @@
 // on the before-value) and the packaging count crossed over shop, drinks, customers,
 // partners and pallets.
 #include "models/compte_emballage_croise.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/inventaire_emballages_service.h"
 #include "services/stock_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/empreinte_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -51,11 +55,18 @@ void detient(const QString &table, int compteId, int emballageId, double quantit
 class TestInventaireEmballages : public QObject {
     Q_OBJECT
 
-    InventaireEmballagesService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    InventaireEmballagesService service{DatabaseService::instance(), auth};
+    // The signed-in user, author of every correction.
+    int moi = 0;
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"inventaire_emballages"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        moi =
+            SessionTest::ouvrir(auth, {.nom = u"Kone"_s, .prenom = u"Awa"_s, .role = u"gerant"_s});
+    }
 
     void stockActuel() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
@@ -79,11 +90,11 @@ private slots:
     // absolutely, and the row keeps its author and trimmed reason.
     void correction() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
-        const int user = DonneesTest::utilisateur({.nom = u"Kone"_s, .prenom = u"Awa"_s});
+        const int user = moi;
         magasin(casier, 40);
         // Shown 40 on the page, but a sale on another workstation left 37 meanwhile.
         magasin(casier, 37);
-        QVERIFY(service.saveCorrection(casier, u"  Inventaire physique "_s, 35, 40, user));
+        QVERIFY(service.saveCorrection(casier, u"  Inventaire physique "_s, 35, 40));
         QCOMPARE(qteMagasin(casier), std::optional<double>(35.0));
         const QList<Row> rows = journal();
         QCOMPARE(rows.size(), 1);
@@ -94,7 +105,7 @@ private slots:
 
         // A type without a stock row gets one, with nothing for the partners.
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s});
-        QVERIFY(service.saveCorrection(bouteille, u"Casse"_s, 0.5, 0, user));
+        QVERIFY(service.saveCorrection(bouteille, u"Casse"_s, 0.5, 0));
         QCOMPARE(qteMagasin(bouteille), std::optional<double>(0.5));
         QCOMPARE(RowReader::real(db().query(u"SELECT qte_affinite FROM stock_emballages WHERE "
                                             "emballage_id = :e"_s,
@@ -110,27 +121,48 @@ private slots:
         QCOMPARE(service.getHistorique(0).size(), 2);
     }
 
+    // What cannot be a count is refused with its reason, and nothing is written.
     void refus_data() {
         QTest::addColumn<QString>("motif");
         QTest::addColumn<double>("apres");
         QTest::addColumn<bool>("actif");
-        QTest::newRow("motif vide") << u"   "_s << 5.0 << true;
-        QTest::newRow("quantité identique") << u"Casse"_s << 10.0 << true;
-        QTest::newRow("négative") << u"Casse"_s << -1.0 << true;
-        QTest::newRow("emballage inactif") << u"Casse"_s << 5.0 << false;
+        QTest::addColumn<bool>("connu");
+        QTest::addColumn<QString>("message");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("motif vide") << u"   "_s << 5.0 << true << true << u"Motif requis."_s;
+        QTest::newRow("motif trop long") << QString(10000, u'x') << 5.0 << true << true
+                                         << u"Motif : texte trop long (255 caractères au plus)."_s;
+        QTest::newRow("quantité identique")
+            << u"Casse"_s << 10.0 << true << true << u"Aucune modification (quantité identique)"_s;
+        QTest::newRow("négative") << u"Casse"_s << -1.0 << true << true
+                                  << u"Nouvelle quantité : valeur négative refusée."_s;
+        QTest::newRow("infinie") << u"Casse"_s << inf << true << true
+                                 << u"Nouvelle quantité : nombre invalide."_s;
+        QTest::newRow("NaN") << u"Casse"_s << std::numeric_limits<double>::quiet_NaN() << true
+                             << true << u"Nouvelle quantité : nombre invalide."_s;
+        QTest::newRow("énorme") << u"Casse"_s << 1e15 << true << true
+                                << u"Nouvelle quantité : valeur trop grande."_s;
+        QTest::newRow("emballage inactif")
+            << u"Casse"_s << 5.0 << false << true << u"Type d'emballage inactif (n° %1)."_s;
+        QTest::newRow("emballage inconnu")
+            << u"Casse"_s << 5.0 << true << false << u"Type d'emballage introuvable (n° %1)."_s;
     }
     void refus() {
         QFETCH(QString, motif);
         QFETCH(double, apres);
         QFETCH(bool, actif);
+        QFETCH(bool, connu);
+        QFETCH(QString, message);
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .actif = actif});
         magasin(casier, 10);
-        if (!actif)
-            QTest::ignoreMessage(
-                QtDebugMsg, QRegularExpression(u"^InventaireEmballagesService.saveCorrection"_s));
-        QVERIFY(!service.saveCorrection(casier, motif, apres, 10, 1));
-        QCOMPARE(qteMagasin(casier), std::optional<double>(10.0));
-        QVERIFY(journal().isEmpty());
+        const int cible = connu ? casier : casier + 100;
+        const QStringList tables{u"SELECT * FROM stock_emballages"_s,
+                                 u"SELECT * FROM inventaire_emballages"_s};
+        const QString avant = empreinteTables(tables);
+        QVERIFY(!service.saveCorrection(cible, motif, apres, 10));
+        QCOMPARE(service.dernierEchec().message,
+                 message.contains(u"%1"_s) ? message.arg(cible) : message);
+        QCOMPARE(empreinteTables(tables), avant);
     }
 
     // Another workstation holds the row: the correction waits, then reads what it committed.
@@ -146,7 +178,7 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             poste->query(u"COMMIT"_s);
         });
-        const bool ok = service.saveCorrection(casier, u"Comptage"_s, 18, 20, 1);
+        const bool ok = service.saveCorrection(casier, u"Comptage"_s, 18, 20);
         commit.join();
         QVERIFY(ok);
         QCOMPARE(RowReader::real(journal().first(), u"quantite_avant"_s), 16.0);
@@ -192,7 +224,7 @@ private slots:
         detient(u"client_affinite_emballages"_s, DonneesTest::affinite({.nom = u"Bar"_s}),
                 bouteille, 12);
 
-        StockService stock(DatabaseService::instance());
+        StockService stock(DatabaseService::instance(), auth);
         const CompteEmballageCroise c = CompteEmballageCroise::calculer(stock.getCompteEmballage());
         QCOMPARE(c.colonnes.size(), 3);
         QCOMPARE(c.colonnes[0].id, bouteille);

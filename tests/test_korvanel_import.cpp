@@ -1,8 +1,10 @@
 // The legacy migration driver and its fifteen phases against the real server, fed with small
 // JSON documents in the reader's format: what each phase writes, its skip rules, the rows of
 // a failing legacy row left out whole, and a second run of the same document adding nothing.
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/korvanel_import_service.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QJsonDocument>
@@ -192,7 +194,8 @@ const QByteArray kDocument = R"({
 class TestKorvanelImport : public QObject {
     Q_OBJECT
 
-    KorvanelImportService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    KorvanelImportService service{DatabaseService::instance(), auth};
 
     KorvanelImportResult importer(const QVariantMap &d,
                                   const KorvanelImportOptions &o = KorvanelImportOptions{}) {
@@ -204,7 +207,11 @@ class TestKorvanelImport : public QObject {
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"korvanel_import"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
+    }
 
     void datesUS_data() {
         QTest::addColumn<QString>("date");
@@ -581,6 +588,83 @@ private slots:
         QCOMPARE(un(u"SELECT COUNT(*) FROM folio_lignes l LEFT JOIN folios f ON f.id = "
                     "l.folio_id WHERE f.id IS NULL"_s),
                  u"0"_s);
+    }
+
+    // A legacy date is kept however old; one that names no day of the calendar refuses its
+    // row with a French line, and the phase goes on with the others.
+    void datesImpossibles_data() {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QVariantList>("lignes");
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QString>("stocke");
+        const auto deux = [](QVariantMap fausse, QVariantMap bonne) {
+            return QVariantList{fausse, bonne};
+        };
+        QTest::newRow("expenses") << u"depenses"_s
+                                  << deux({{u"Designation"_s, u"Taxi"_s},
+                                           {u"Montant"_s, u"500"_s},
+                                           {u"Date"_s, u"13/45/2026"_s}},
+                                          {{u"Designation"_s, u"Eau"_s},
+                                           {u"Montant"_s, u"300"_s},
+                                           {u"Date"_s, u"2/29/1996"_s}})
+                                  << u"Taxi : Date : date impossible « 13/45/2026 »"_s
+                                  << u"SELECT DATE(date) FROM depenses"_s;
+        QTest::newRow("supplier payments")
+            << u"retoursFournisseurs"_s
+            << deux({{u"NomF"_s, u"Brasseries"_s},
+                     {u"Versement"_s, u"1000"_s},
+                     {u"DateRetour"_s, u"13/45/2026"_s}},
+                    {{u"NomF"_s, u"SOBEBRA"_s},
+                     {u"Versement"_s, u"1000"_s},
+                     {u"DateRetour"_s, u"2/29/1996"_s}})
+            << u"Brasseries : DateRetour : date impossible « 13/45/2026 »"_s
+            << u"SELECT DATE(created_at) FROM fournisseur_transactions"_s;
+        QTest::newRow("supplier orders")
+            << u"commandesFournisseur"_s
+            << deux({{u"NomF"_s, u"Brasseries"_s},
+                     {u"IdOperation"_s, u"C1"_s},
+                     {u"TotalPaiement"_s, u"100"_s},
+                     {u"DateOperation"_s, u"13/45/2026"_s}},
+                    {{u"NomF"_s, u"SOBEBRA"_s},
+                     {u"IdOperation"_s, u"C2"_s},
+                     {u"TotalPaiement"_s, u"100"_s},
+                     {u"DateOperation"_s, u"2/29/1996"_s}})
+            << u"Brasseries : DateOperation : date impossible « 13/45/2026 »"_s
+            << u"SELECT DATE(date_livraison) FROM approvisionnements"_s;
+        QTest::newRow("cash closings")
+            << u"arrets"_s
+            << deux({{u"Date_Arret"_s, u"13/45/2026"_s}, {u"Mt_Caisse"_s, u"1"_s}},
+                    {{u"Date_Arret"_s, u"2/29/1996"_s}, {u"Mt_Caisse"_s, u"1"_s}})
+            << u"13/45/2026 : Date_Arret : date impossible « 13/45/2026 »"_s
+            << u"SELECT DATE(periode_debut) FROM caisses_arrets"_s;
+    }
+    void datesImpossibles() {
+        QFETCH(QString, cle);
+        QFETCH(QVariantList, lignes);
+        QFETCH(QString, erreur);
+        QFETCH(QString, stocke);
+        KorvanelImportOptions options = KorvanelImportOptions::toutes(false);
+        options.depenses = cle == u"depenses"_s;
+        options.versementsFournisseurs = cle == u"retoursFournisseurs"_s;
+        options.commandesFournisseur = cle == u"commandesFournisseur"_s;
+        options.arretsCaisse = cle == u"arrets"_s;
+        const KorvanelImportResult r = importer({{cle, lignes}}, options);
+        QCOMPARE(r.resultats.size(), 1);
+        const ImportResult phase = r.resultats.first().second;
+        QCOMPARE(phase.erreurs, QStringList{erreur});
+        QCOMPARE(phase.inseres, 1);
+        QCOMPARE(un(stocke), u"1996-02-29"_s);
+    }
+
+    void sansLeDroit() {
+        auth.deconnecter();
+        SessionTest::connecter(auth, {.role = u"comptable"_s, .permissions = u"[12,1203]"_s});
+        const std::optional<KorvanelImportResult> r =
+            service.importer(doc(kDocument), KorvanelImportOptions{});
+        QVERIFY(!r);
+        QCOMPARE(service.dernierEchec(), u"Droit refusé : Import KORVANEL"_s);
+        QCOMPARE(un(u"SELECT COUNT(*) FROM fournisseurs"_s), u"0"_s);
+        QCOMPARE(un(u"SELECT COUNT(*) FROM caisses"_s), u"0"_s);
     }
 
     void progression() {

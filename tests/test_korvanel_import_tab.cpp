@@ -4,8 +4,10 @@
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/korvanel_import_service.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -44,6 +46,7 @@ class TestKorvanelImportTab : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
+    AuthService auth{DatabaseService::instance()};
     InteractionsDonnees interactions;
     std::optional<QString> fichierChoisi;
     QStringList dialogue;
@@ -55,7 +58,7 @@ class TestKorvanelImportTab : public QObject {
         if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
             qFatal("fixture not written");
         f.close();
-        auto t = std::make_unique<KorvanelImportTab>(interactions);
+        auto t = std::make_unique<KorvanelImportTab>(auth, interactions);
         const QString corps = erreur.isEmpty() ? u"cat '%1'"_s.arg(f.fileName())
                                                : u"echo '%1' >&2; exit 1"_s.arg(erreur);
         t->service().setCommandeLecteur({u"/bin/sh"_s, {u"-c"_s, corps, u"lecteur"_s}, 20000});
@@ -85,6 +88,8 @@ private slots:
     }
     void init() {
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
         dialogue.clear();
         reponseDialogue = QDialog::Accepted;
     }

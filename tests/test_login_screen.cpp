@@ -599,7 +599,11 @@ private slots:
         CredentialsDeTest secrets;
         CredentialsService &credentials = secrets.credentials;
         const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
-        SauvegardeService sauvegarde(&credentials, e);
+        // The reference copy is taken by the support account, signed in for it alone: the
+        // restores below run with nobody signed in.
+        AuthService preparation(DatabaseService::instance());
+        SauvegardeService sauvegarde(&credentials, DatabaseService::instance(), preparation, e);
+        QVERIFY(preparation.connecter(QStringLiteral("root"), QStringLiteral("maitre")).success);
         std::optional<QString> copie;
         bool copieFaite = false;
         sauvegarde.sauvegarderMaintenant([&](std::optional<QString> c) {
@@ -608,6 +612,7 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(copieFaite, 60000);
         QVERIFY2(copie, qPrintable(sauvegarde.dernierMessage().value_or(QString())));
+        preparation.deconnecter();
         // Kept apart: the safety dumps taken before each restore land in the backup folder.
         const QString reference = racine.filePath(QStringLiteral("reference.sql"));
         QVERIFY(QFile::copy(*copie, reference));

@@ -267,7 +267,7 @@ private slots:
         QDir(racine->path()).mkpath(u"logs"_s);
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         e.outilDump = racine->filePath(u"absent/mariadb-dump"_s);
-        sauvegarde = std::make_unique<SauvegardeService>(&credentials, e);
+        sauvegarde = std::make_unique<SauvegardeService>(&credentials, db, *auth, e);
         navigations.clear();
     }
 
@@ -675,7 +675,7 @@ private slots:
             e.outilDump = TestDatabase::emplacementsSauvegarde(racine->path()).outilDump;
         else if (outil == u"en panne"_s)
             e.outilDump = faux(u"dump-en-panne"_s, "exit 1");
-        sauvegarde = std::make_unique<SauvegardeService>(&credentials, e);
+        sauvegarde = std::make_unique<SauvegardeService>(&credentials, db, *auth, e);
         const QString automatique = e.dossierSauvegardes + u"/korvanel_auto.sql"_s;
         connecter(u"caissier"_s);
         Fenetre f(services(), 1, naviguer());

@@ -72,7 +72,7 @@ private slots:
         QCoreApplication::setApplicationVersion(QStringLiteral("3.4.0+3"));
     }
 
-    // The about page against a server on 127.0.0.1; the download address is on the
+    // The about page against a server on 127.0.0.1 over TLS; the download address is on the
     // checker's host as it is written here ("127.0.0.1") unless a row says otherwise.
     void checkAgainstTheServer_data() {
         QTest::addColumn<int>("statut");
@@ -142,7 +142,7 @@ private slots:
         QFETCH(int, etat);
         QFETCH(QString, bandeau);
         QFETCH(QString, telechargement);
-        FauxServeurHttp serveur;
+        FauxServeurHttp serveur(true);
         serveur.statut = statut;
         serveur.typeContenu = typeContenu;
         serveur.corps = corps;
@@ -177,6 +177,25 @@ private slots:
         }
     }
 
+    // The answer decides what the page offers to download: a plain http address, which
+    // anyone on the way could answer, is not asked at all.
+    void plainHttpAddressIsNotAsked() {
+        FauxServeurHttp serveur;
+        serveur.corps = json("{'korvanel':{'version':'9.0','url':'https://127.0.0.1/k.exe'}}");
+        AProposScreen page(serveur.url(), nullptr, nullptr, 400);
+        page.resize(900, 700);
+        page.show();
+        QCOMPARE(serveur.url().scheme(), QStringLiteral("http"));
+        QTest::mouseClick(page.findChild<BusyButton *>(QStringLiteral("verifier")), Qt::LeftButton);
+        QTRY_COMPARE(page.etat(), AProposScreen::EtatVerif::erreur);
+        QCOMPARE(page.findChild<QWidget *>(QStringLiteral("bandeau"))
+                     ->findChild<QLabel *>(QStringLiteral("texte"))
+                     ->text(),
+                 QStringLiteral("Vérification impossible — contrôlez votre connexion internet."));
+        QTest::qWait(100);
+        QCOMPARE(serveur.requetes, 0);
+    }
+
     void checkWithoutAnAddressFails() {
         AProposScreen page(QUrl(), nullptr);
         page.resize(900, 700);
@@ -187,7 +206,7 @@ private slots:
 
     // The last successful answer stays until the next one replaces it.
     void aFailedCheckAfterASuccessShowsTheError() {
-        FauxServeurHttp serveur;
+        FauxServeurHttp serveur(true);
         serveur.corps = json("{'korvanel':{'version':'3.4.1'}}");
         AProposScreen page(serveur.url(), nullptr, nullptr, 400);
         page.resize(900, 700);
@@ -203,7 +222,7 @@ private slots:
 
     // A page closed while its check runs is left alone by the late answer.
     void closingThePageDuringACheckIsSafe() {
-        FauxServeurHttp serveur;
+        FauxServeurHttp serveur(true);
         serveur.muet = true;
         auto page = std::make_unique<AProposScreen>(serveur.url(), nullptr, nullptr, 200);
         page->resize(900, 700);

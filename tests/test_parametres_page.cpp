@@ -154,7 +154,7 @@ private slots:
                    "VALUES (1, 'Cave du Port', 'Cotonou', 'Bénin', 'Quai 3')"_s);
         dossier = std::make_unique<QTemporaryDir>();
         auth = std::make_unique<AuthService>(db());
-        service = std::make_unique<ParametresService>(db(), dossier->filePath(u"logos"_s));
+        service = std::make_unique<ParametresService>(db(), *auth, dossier->filePath(u"logos"_s));
         pilote = nullptr;
         reponse = true;
         question.clear();
@@ -572,6 +572,24 @@ private slots:
         const int id = s->caisses().first().id;
         enfant<QFrame>(tab, u"caisse_%1"_s.arg(id))->findChild<Interrupteur *>()->click();
         QCOMPARE(valeur(u"SELECT actif FROM caisses WHERE id = :i"_s, {{u"i"_s, id}}).toInt(), 0);
+    }
+
+    // A right taken away on another workstation while the page is open: the tab still offers
+    // the edit, the service refuses it and the tab says why.
+    void caisseDroitRetireEntreTemps() {
+        const int moi = connecter(u"admin"_s);
+        inserer(u"INSERT INTO caisses (nom) VALUES ('Caisse 1')"_s);
+        auto s = ecran(ParametresScreen::OngletCaisses);
+        auto *tab = onglet<CaissesTab>(*s);
+        db().query(u"UPDATE utilisateurs SET permissions = '[9,906,910]' WHERE id = :i"_s,
+                   {{u"i"_s, moi}});
+        pilote = [](QDialog &d) {
+            d.findChild<ChampTexte *>()->setTexte(u"Annexe"_s);
+            static_cast<DialogFormulaire &>(d).valider();
+        };
+        tab->_ouvrirFormulaire(s->caisses().first());
+        QCOMPARE(snack(tab), u"Droit refusé : Modifier caisse"_s);
+        QCOMPARE(valeur(u"SELECT nom FROM caisses"_s).toString(), u"Caisse 1"_s);
     }
 
     void utilisateursCompteursEtRecherche() {

@@ -1,17 +1,27 @@
 #include "core/utils/mot_de_passe.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/parametres_service.h"
+#include "support/empreinte_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ConfigCave)
+
+// One write of the service: the French reason of its failure, empty when it succeeded.
+using Ecriture = std::function<QString(ParametresService &)>;
+Q_DECLARE_METATYPE(Ecriture)
 
 namespace {
 
@@ -89,6 +99,11 @@ const char *const toutesColonnesNull =
     "signataire=NULL, remise_activee=NULL, remise_defaut_pct=NULL, mobile_money_actif=NULL, "
     "carte_actif=NULL, virement_actif=NULL, cheque_actif=NULL";
 
+// The register the accounts below belong to.
+void caisseDesComptes() {
+    sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Caisse 3')"_s);
+}
+
 Utilisateur utilisateur(const QString &login) {
     Utilisateur u;
     u.nom = u"Agossou"_s;
@@ -107,6 +122,7 @@ class TestParametresService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> _racine;
+    AuthService _auth{db()};
     std::unique_ptr<ParametresService> _service;
 
     QString logos() const { return _racine->filePath(u"appdata/KORVANEL/logos"_s); }
@@ -120,10 +136,13 @@ private slots:
         db().setParametres(TestDatabase::parametres());
         TestDatabase::vider();
         sql(u"INSERT INTO caves (id) VALUES (1)"_s);
+        // The support account: it holds every right and is never listed.
+        _auth.deconnecter();
+        SessionTest::connecter(_auth, {.role = u"super_admin"_s});
         _racine = std::make_unique<QTemporaryDir>();
         QVERIFY(_racine->isValid());
         QVERIFY(QDir().mkpath(dehors()));
-        _service = std::make_unique<ParametresService>(db(), logos());
+        _service = std::make_unique<ParametresService>(db(), _auth, logos());
     }
 
     void dossierLogosParDefaut() {
@@ -137,7 +156,7 @@ private slots:
         });
         qputenv("APPDATA", "/srv/profil");
         QCOMPARE(ParametresService::dossierLogosParDefaut(), u"/srv/profil/KORVANEL/logos"_s);
-        QCOMPARE(ParametresService(db()).dossierLogos(), u"/srv/profil/KORVANEL/logos"_s);
+        QCOMPARE(ParametresService(db(), _auth).dossierLogos(), u"/srv/profil/KORVANEL/logos"_s);
         qunsetenv("APPDATA");
         const QString defaut = ParametresService::dossierLogosParDefaut();
         QVERIFY2(QDir::isAbsolutePath(defaut), qPrintable(defaut));
@@ -319,7 +338,7 @@ private slots:
     void uploadLogoDossierImpossible() {
         // A file where the folder should be.
         QVERIFY(ecrireFichier(_racine->filePath(u"bloque"_s), "x"));
-        ParametresService bloque(db(), _racine->filePath(u"bloque/logos"_s));
+        ParametresService bloque(db(), _auth, _racine->filePath(u"bloque/logos"_s));
         QCOMPARE(bloque.uploadLogo("x", u"a.png"_s), std::nullopt);
         QCOMPARE(logoUrl(), QString());
     }
@@ -516,6 +535,7 @@ private slots:
     }
 
     void sauvegarderCompteBancaire() {
+        sql(u"INSERT INTO banques (id, nom) VALUES (4, 'BOA'), (9, 'Ecobank')"_s);
         CompteBancaire c;
         c.banqueId = 4;
         c.intitule = u"Recettes"_s;
@@ -544,11 +564,13 @@ private slots:
     // ------------------------------------------------------------------ users
 
     void nouvelUtilisateur() {
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), std::nullopt));
-        QCOMPARE(compter(u"utilisateurs"_s), 0);
+        caisseDesComptes();
+        const QString comptes = u"utilisateurs WHERE role <> 'super_admin'"_s;
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), std::nullopt).success);
+        QCOMPARE(compter(comptes), 0);
 
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s));
-        const Row row = sql(u"SELECT * FROM utilisateurs"_s).first();
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s).success);
+        const Row row = sql(u"SELECT * FROM utilisateurs WHERE login = 'rita'"_s).first();
         const QString hash = row.value(u"mot_de_passe"_s).toString();
         QVERIFY2(hash.startsWith(u"$2a$10$"_s), qPrintable(hash));
         QVERIFY(MotDePasse::verifier(u"s3cret"_s, hash));
@@ -560,8 +582,8 @@ private slots:
         QVERIFY(row.value(u"derniere_connexion"_s).isNull());
 
         // A second account under the same login is refused by the table.
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"autre"_s));
-        QCOMPARE(compter(u"utilisateurs"_s), 1);
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"autre"_s).success);
+        QCOMPARE(compter(comptes), 1);
     }
 
     void utilisateurExistant_data() {
@@ -575,8 +597,10 @@ private slots:
     void utilisateurExistant() {
         QFETCH(std::optional<QString>, motDePasse);
         QFETCH(QString, motDePasseValable);
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"ancien"_s));
-        const QString ancienHash = valeur(u"SELECT mot_de_passe FROM utilisateurs"_s).toString();
+        caisseDesComptes();
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"ancien"_s).success);
+        const QString ancienHash =
+            valeur(u"SELECT mot_de_passe FROM utilisateurs WHERE login = 'rita'"_s).toString();
 
         Utilisateur u = service().getUtilisateurs().first();
         u.nom = u"Dossou"_s;
@@ -586,9 +610,9 @@ private slots:
         u.caisseId.reset();
         u.permissions = {};
         u.actif = false;
-        QVERIFY(service().sauvegarderUtilisateur(u, motDePasse));
+        QVERIFY(service().sauvegarderUtilisateur(u, motDePasse).success);
 
-        const Row row = sql(u"SELECT * FROM utilisateurs"_s).first();
+        const Row row = sql(u"SELECT * FROM utilisateurs WHERE login = 'rita.d'"_s).first();
         QCOMPARE(row.value(u"nom"_s).toString(), u"Dossou"_s);
         QCOMPARE(row.value(u"prenom"_s).toString(), u"Rita-Ann"_s);
         QCOMPARE(row.value(u"login"_s).toString(), u"rita.d"_s);
@@ -602,11 +626,12 @@ private slots:
     }
 
     void utilisateurExistantLoginPris() {
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"a"_s));
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"b"_s));
+        caisseDesComptes();
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"a"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"b"_s).success);
         Utilisateur paul = utilisateur(u"rita"_s);
         paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
-        QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt));
+        QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt).success);
         QCOMPARE(valeur(u"SELECT login FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, paul.id}})
                      .toString(),
                  u"paul"_s);
@@ -622,20 +647,21 @@ private slots:
 
     void toggles() {
         QFETCH(QString, table);
-        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (1, 'A', 1), (2, 'B', 1)"_s);
+        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (11, 'A', 1), (12, 'B', 1)"_s);
         sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, actif) VALUES "
-            "(1, 'a', 'h', 1), (2, 'b', 'h', 1)"_s);
+            "(11, 'a', 'h', 1), (12, 'b', 'h', 1)"_s);
         const auto basculer = [&](int id, bool actif) {
             return table == u"caisses"_s ? service().toggleActifCaisse(id, actif)
-                                         : service().toggleActifUtilisateur(id, actif);
+                                         : service().toggleActifUtilisateur(id, actif).success;
         };
         const auto etats = [&] {
-            return valeur(u"SELECT GROUP_CONCAT(actif ORDER BY id SEPARATOR '') FROM "_s + table)
+            return valeur(u"SELECT GROUP_CONCAT(actif ORDER BY id SEPARATOR '') FROM "_s + table +
+                          u" WHERE id > 10"_s)
                 .toString();
         };
-        QVERIFY(basculer(2, false));
+        QVERIFY(basculer(12, false));
         QCOMPARE(etats(), u"10"_s);
-        QVERIFY(basculer(2, true));
+        QVERIFY(basculer(12, true));
         QCOMPARE(etats(), u"11"_s);
     }
 
@@ -648,19 +674,21 @@ private slots:
 
     void suppressions() {
         QFETCH(QString, table);
-        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe) VALUES (1, 'a', 'h'), "
-            "(2, 'b', 'h')"_s);
-        sql(u"INSERT INTO emballages (id, nom) VALUES (1, 'A'), (2, 'B')"_s);
-        sql(u"INSERT INTO comptes_bancaires (id, banque_id) VALUES (1, 1), (2, 1)"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe) VALUES (11, 'a', 'h'), "
+            "(12, 'b', 'h')"_s);
+        sql(u"INSERT INTO emballages (id, nom) VALUES (11, 'A'), (12, 'B')"_s);
+        sql(u"INSERT INTO comptes_bancaires (id, banque_id) VALUES (11, 1), (12, 1)"_s);
         bool ok = false;
         if (table == u"utilisateurs"_s)
-            ok = service().supprimerUtilisateur(1);
+            ok = service().supprimerUtilisateur(11).success;
         else if (table == u"emballages"_s)
-            ok = service().supprimerEmballage(1);
+            ok = service().supprimerEmballage(11);
         else
-            ok = service().supprimerCompteBancaire(1);
+            ok = service().supprimerCompteBancaire(11);
         QVERIFY(ok);
-        QCOMPARE(valeur(u"SELECT GROUP_CONCAT(id) FROM "_s + table).toString(), u"2"_s);
+        QCOMPARE(
+            valeur(u"SELECT GROUP_CONCAT(id) FROM "_s + table + u" WHERE id > 10"_s).toString(),
+            u"12"_s);
     }
 
     void supprimerBanque() {
@@ -695,6 +723,172 @@ private slots:
         QCOMPARE(compter(u"comptes_bancaires"_s), 0);
     }
 
+    // ------------------------------------------------------------------ refused values
+
+    // What cannot be stored as given is refused with a French reason naming the field, and
+    // nothing is written.
+    void saisiesRefusees_data() {
+        QTest::addColumn<Ecriture>("ecriture");
+        QTest::addColumn<QString>("message");
+        const auto booleen = [](auto &&operation) -> Ecriture {
+            return [operation](ParametresService &s) {
+                return operation(s) ? QString() : s.dernierEchec().message;
+            };
+        };
+        const auto compte = [](auto &&preparer) -> Ecriture {
+            return [preparer](ParametresService &s) {
+                Utilisateur u = utilisateur(u"rita"_s);
+                preparer(u);
+                return s.sauvegarderUtilisateur(u, u"s3cret"_s).message;
+            };
+        };
+        const auto emballage = [&](double valeur, const QString &nom, const QString &type,
+                                   int id = 0) {
+            return booleen([=](ParametresService &s) {
+                return s.sauvegarderEmballage({id, nom, type, valeur, true, true, 0});
+            });
+        };
+        const auto config = [&](auto &&changer) {
+            return booleen([changer](ParametresService &s) {
+                ConfigCave c = s.getConfig();
+                changer(c);
+                return s.sauvegarderConfig(c);
+            });
+        };
+        const QString long10000(10000, u'x');
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+
+        QTest::newRow("packaging value NaN")
+            << emballage(nan, u"Casier"_s, u"emballage"_s) << u"Valeur : nombre invalide."_s;
+        QTest::newRow("packaging value -100") << emballage(-100, u"Casier"_s, u"emballage"_s)
+                                              << u"Valeur : valeur négative refusée."_s;
+        QTest::newRow("packaging value 1e20")
+            << emballage(1e20, u"Casier"_s, u"emballage"_s) << u"Valeur : valeur trop grande."_s;
+        QTest::newRow("packaging blank name")
+            << emballage(1500, u"   "_s, u"emballage"_s) << u"Nom requis."_s;
+        QTest::newRow("packaging unknown kind")
+            << emballage(1500, u"Casier"_s, u"caisse"_s) << u"Type : valeur « caisse » inconnue."_s;
+        QTest::newRow("packaging unknown id") << emballage(1500, u"Casier"_s, u"emballage"_s, 99)
+                                              << u"Type d'emballage introuvable (n° 99)."_s;
+        QTest::newRow("packaging deleted unknown")
+            << booleen([](ParametresService &s) { return s.supprimerEmballage(99); })
+            << u"Type d'emballage introuvable (n° 99)."_s;
+        QTest::newRow("register unknown") << booleen([](ParametresService &s) {
+            return s.sauvegarderCaisse({99, u"Caisse 9"_s, false});
+        }) << u"Caisse introuvable (n° 99)."_s;
+        QTest::newRow("register switched unknown")
+            << booleen([](ParametresService &s) { return s.toggleActifCaisse(99, false); })
+            << u"Caisse introuvable (n° 99)."_s;
+        QTest::newRow("register blank name") << booleen([](ParametresService &s) {
+            return s.sauvegarderCaisse({0, u" "_s, true});
+        }) << u"Nom de la caisse requis."_s;
+        QTest::newRow("user blank login")
+            << compte([](Utilisateur &u) { u.login = u"  "_s; }) << u"Identifiant requis."_s;
+        QTest::newRow("user 10,000-character name")
+            << compte([long10000](Utilisateur &u) { u.nom = long10000; })
+            << u"Nom : texte trop long (100 caractères au plus)."_s;
+        QTest::newRow("user unknown register")
+            << compte([](Utilisateur &u) { u.caisseId = 99; }) << u"Caisse introuvable (n° 99)."_s;
+        QTest::newRow("user unknown account")
+            << compte([](Utilisateur &u) { u.id = 99; }) << u"Utilisateur introuvable"_s;
+        QTest::newRow("bank 10,000-character name") << booleen([long10000](ParametresService &s) {
+            return s.sauvegarderBanque({0, long10000, true});
+        }) << u"Nom de la banque : texte trop long (150 caractères au plus)."_s;
+        QTest::newRow("bank deleted unknown")
+            << booleen([](ParametresService &s) { return s.supprimerBanque(99); })
+            << u"Banque introuvable (n° 99)."_s;
+        QTest::newRow("account of an unknown bank") << booleen([](ParametresService &s) {
+            return s.sauvegarderCompteBancaire({0, 99, u"Recettes"_s, QString(), true});
+        }) << u"Banque introuvable (n° 99)."_s;
+        QTest::newRow("account blank title") << booleen([](ParametresService &s) {
+            return s.sauvegarderCompteBancaire({0, 1, u" "_s, QString(), true});
+        }) << u"Intitulé du compte requis."_s;
+        QTest::newRow("shop blank name")
+            << config([](ConfigCave &c) { c.nom = u"  "_s; }) << u"Nom de la cave requis."_s;
+        QTest::newRow("shop 10,000-character town")
+            << config([long10000](ConfigCave &c) { c.ville = long10000; })
+            << u"Ville : texte trop long (100 caractères au plus)."_s;
+        QTest::newRow("VAT NaN") << config([nan](ConfigCave &c) { c.tauxTva = nan; })
+                                 << u"Taux de TVA : valeur hors de 0 à 100."_s;
+        QTest::newRow("default discount 150")
+            << config([](ConfigCave &c) { c.remiseDefautPct = 150; })
+            << u"Remise par défaut : valeur hors de 0 à 100."_s;
+        QTest::newRow("page format A3") << config([](ConfigCave &c) { c.formatFacture = u"A3"_s; })
+                                        << u"Format : valeur « A3 » inconnue."_s;
+        QTest::newRow("logo over 2 MiB") << Ecriture([](ParametresService &s) {
+            return s.uploadLogo(QByteArray(ParametresService::kTailleMaxLogo + 1, 'x'), u"a.png"_s)
+                       ? QString()
+                       : s.dernierEchec().message;
+        }) << u"Fichier trop volumineux (max 2 Mo)"_s;
+    }
+    void saisiesRefusees() {
+        QFETCH(Ecriture, ecriture);
+        QFETCH(QString, message);
+        caisseDesComptes();
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+        sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (1, 1, 'Recettes')"_s);
+        sql(u"INSERT INTO emballages (id, nom, valeur) VALUES (1, 'Plastique', 1500)"_s);
+        const QStringList tables = {u"SELECT * FROM caves"_s,
+                                    u"SELECT * FROM caisses"_s,
+                                    u"SELECT * FROM emballages"_s,
+                                    u"SELECT id, nom, login, role, actif FROM utilisateurs"_s,
+                                    u"SELECT * FROM banques"_s,
+                                    u"SELECT * FROM comptes_bancaires"_s};
+        const QString avant = empreinteTables(tables);
+        QCOMPARE(ecriture(service()), message);
+        QCOMPARE(empreinteTables(tables), avant);
+        QVERIFY(!QFileInfo::exists(logos() + u"/logo.png"_s));
+    }
+
+    // Each group of the settings needs the right of the tab that edits it; a group left as
+    // stored is not checked, so an old value never blocks another tab's save.
+    void configSelonLesDroits_data() {
+        QTest::addColumn<QString>("droits");
+        QTest::addColumn<QString>("groupe");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("printing with 904") << u"[9,904]"_s << u"impression"_s << QString();
+        QTest::newRow("identity with 929, an old page format kept")
+            << u"[9,901,929]"_s << u"identite"_s << QString();
+        QTest::newRow("identity with 904 only")
+            << u"[9,904]"_s << u"identite"_s << u"Droit refusé : Cave — Informations"_s;
+        QTest::newRow("sale settings with 929 only")
+            << u"[9,901,929]"_s << u"vente"_s << u"Droit refusé : Paramètres de vente"_s;
+        QTest::newRow("nothing changed, no settings right")
+            << u"[1,101]"_s << QString() << u"Droit refusé : Cave — Informations"_s;
+    }
+    void configSelonLesDroits() {
+        QFETCH(QString, droits);
+        QFETCH(QString, groupe);
+        QFETCH(QString, refus);
+        // A stored format the printing tab no longer writes: it blocks no other save.
+        sql(u"UPDATE caves SET nom = 'Cave', format_facture = 'a5' WHERE id = 1"_s);
+        _auth.deconnecter();
+        SessionTest::connecter(_auth, {.role = u"gerant"_s, .permissions = droits});
+        ConfigCave c = service().getConfig();
+        if (groupe == u"impression"_s) {
+            c.formatFacture = u"A5"_s;
+            c.mentionsLegales = u"  Merci de votre visite.  "_s;
+        } else if (groupe == u"identite"_s)
+            c.ville = u"Porto-Novo"_s;
+        else if (groupe == u"vente"_s)
+            c.remiseActivee = true;
+        const QString avant = empreinteTables({u"SELECT * FROM caves"_s});
+        const bool ok = service().sauvegarderConfig(c);
+        QCOMPARE(service().dernierEchec().message, refus);
+        QCOMPARE(ok, refus.isEmpty());
+        if (!ok) {
+            QCOMPARE(empreinteTables({u"SELECT * FROM caves"_s}), avant);
+            return;
+        }
+        const ConfigCave stockee = service().getConfig();
+        if (groupe == u"impression"_s) {
+            QCOMPARE(stockee.mentionsLegales, u"Merci de votre visite."_s);
+        } else {
+            QCOMPARE(stockee.ville, u"Porto-Novo"_s);
+            QCOMPARE(stockee.formatFacture, u"a5"_s);
+        }
+    }
+
     // ------------------------------------------------------------------ unreachable database
 
     void baseInaccessible() {
@@ -713,7 +907,7 @@ private slots:
         QVERIFY(!service().sauvegarderCaisse(Caisse{}));
         QVERIFY(!service().toggleActifCaisse(1, false));
         QVERIFY(service().getUtilisateurs().isEmpty());
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"x"_s));
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"x"_s).success);
         QVERIFY(!service().supprimerBanque(1));
         QVERIFY(service().getComptesBancaires().isEmpty());
 

@@ -2,10 +2,12 @@
 // the refund spread in proportion, stock back through the journal, the customer's held
 // packaging and balance lowered, the register lock, the validation and the chosen day.
 #include "models/caisse_verrouillee_exception.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/retour_boisson_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -34,10 +36,12 @@ StockProduit produit(int id) {
         db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}}).first());
 }
 
-Monde monde() {
+// The cashier is signed in on `auth`.
+Monde monde(AuthService &auth) {
     Monde m;
     m.caisse = DonneesTest::caisse();
-    m.caissier = DonneesTest::utilisateur({.nom = u"Koffi"_s, .caisseId = m.caisse});
+    m.caissier =
+        SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s, .caisseId = m.caisse});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
     m.castel =
         produit(DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .emballageId = m.casier}));
@@ -54,7 +58,6 @@ NouveauRetour retour(const Monde &m) {
     NouveauRetour r;
     r.caisseId = m.caisse;
     r.clientId = m.client;
-    r.creePar = m.caissier;
     r.jour = QDate::currentDate();
     return r;
 }
@@ -68,7 +71,8 @@ double stock(int produitId) {
 class TestRetourBoissonService : public QObject {
     Q_OBJECT
 
-    RetourBoissonService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    RetourBoissonService service{DatabaseService::instance(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"retour_boisson"_s); }
@@ -99,7 +103,7 @@ private slots:
     // 2 × 1 000, 3 × 2 000 and 1 × 0 (total 8 000), 4 000 on the account, 1 000 by mobile and
     // the rest in cash.
     void threeLinesSharedInProportion() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouveauRetour r = retour(m);
         r.lignes = {{m.castel, 2, 1000}, {m.flag, 3, 2000}, {m.eau, 1, 0}};
         r.montantCompte = 4000;
@@ -123,6 +127,7 @@ private slots:
             QCOMPARE(row.value(u"mode_remboursement"_s).toString(), u"mixte"_s);
             QCOMPARE(row.value(u"statut"_s).toString(), u"actif"_s);
             QCOMPARE(row.value(u"caisse_id"_s).toInt(), m.caisse);
+            QCOMPARE(row.value(u"cree_par"_s).toInt(), m.caissier);
         }
         QCOMPARE(reel(u"SELECT SUM(montant_especes) FROM retour_boisson"_s), 3000.0);
 
@@ -149,7 +154,7 @@ private slots:
     // The whole value on the account takes no money from the till: a locked register lets
     // it through; a cash part is refused and nothing is written.
     void registerLockOnlyForTillMoney() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                    {{u"u"_s, m.caissier}, {u"c"_s, m.caisse}});
         NouveauRetour r = retour(m);
@@ -171,14 +176,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("split above total")
             << 0 << u"La répartition dépasse le total à rembourser (1 000 FCFA)."_s;
-        QTest::newRow("negative part") << 1 << u"Un montant ne peut pas être négatif."_s;
-        QTest::newRow("negative price") << 2 << u"Quantité ou prix invalide pour Castel"_s;
+        QTest::newRow("negative part") << 1 << u"Mobile : valeur négative refusée."_s;
+        QTest::newRow("negative price")
+            << 2 << u"Prix unitaire de Castel : valeur négative refusée."_s;
         QTest::newRow("no lines") << 3 << QString();
     }
     void refusalsWriteNothing() {
         QFETCH(int, cas);
         QFETCH(QString, message);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouveauRetour r = retour(m);
         r.lignes = {{m.castel, 1, 1000}};
         r.montantEspeces = 1000;
@@ -201,7 +207,7 @@ private slots:
     }
 
     void splitWithinACentIsAccepted() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouveauRetour r = retour(m);
         r.lignes = {{m.castel, 1, 1000}};
         r.montantCompte = 1000.01;
@@ -210,7 +216,7 @@ private slots:
 
     // Today takes the server's present time; a day picked in the past is stored as that day.
     void chosenDay() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouveauRetour r = retour(m);
         r.lignes = {{m.castel, 1, 100}};
         r.montantEspeces = 100;
@@ -228,7 +234,7 @@ private slots:
     }
 
     void listsForThePage() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         DonneesTest::produit({.nom = u"Retiré"_s, .actif = false});
         const QList<StockProduit> p = service.getProduits();
         QCOMPARE(p.size(), 3);

@@ -1,8 +1,11 @@
+#include "services/auth_service.h"
 #include "services/credentials_service.h"
 #include "services/database_service.h"
 #include "services/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
+#include "support/empreinte_test.h"
 #include "support/memory_secure_storage.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QRegularExpression>
@@ -12,6 +15,8 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,6 +42,7 @@ class TestSauvegardeService : public QObject {
 
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
+    AuthService auth{DatabaseService::instance()};
     std::unique_ptr<QTemporaryDir> racine;
 
     EmplacementsSauvegarde emplacements() const {
@@ -116,6 +122,8 @@ private slots:
         QDir(racine->path()).mkpath(QStringLiteral("logs"));
         QDir(racine->path()).mkpath(QStringLiteral("migrations"));
         TestDatabase::vider();
+        auth.deconnecter();
+        SessionTest::connecter(auth);
     }
 
     void dumpThenRestoreGivesTheSameData() {
@@ -133,7 +141,7 @@ private slots:
         };
         const QList<Row> sommesAvant = sommes();
 
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QSignalSpy notifications(&s, &SauvegardeService::changed);
         const std::optional<QString> chemin = dump(s);
         QVERIFY2(chemin, qPrintable(s.dernierMessage().value_or(QString())));
@@ -168,7 +176,7 @@ private slots:
         ecrire(dossier + QStringLiteral("/korvanel_auto.sql"), "--");
         ecrire(dossier + QStringLiteral("/korvanel_auto_prev.sql"), "--");
         ecrire(dossier + QStringLiteral("/notes.txt"), "--");
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(dump(s));
         const QStringList restants = QDir(dossier).entryList(QDir::Files);
         QCOMPARE(restants.size(), 10 + 3);
@@ -183,7 +191,7 @@ private slots:
 
     void automaticPairRotatesOnlyAfterSuccess() {
         const QString dossier = emplacements().dossierSauvegardes;
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(automatique(s));
         const QString premier = lire(dossier + QStringLiteral("/korvanel_auto.sql"));
         QVERIFY(premier.contains(QLatin1String("CREATE TABLE `tarifs`")));
@@ -200,7 +208,7 @@ private slots:
                            "echo 'connexion refusée' >&2\nfor a; do case $a in "
                            "--result-file=*) echo partiel > \"${a#--result-file=}\";; esac; "
                            "done\nexit 2");
-        SauvegardeService enPanne(&credentials, e);
+        SauvegardeService enPanne(&credentials, DatabaseService::instance(), auth, e);
         QVERIFY(!automatique(enPanne));
         QCOMPARE(enPanne.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Échec mysqldump (code 2)")));
@@ -214,7 +222,7 @@ private slots:
     void cancelledDumpLeavesNoFile() {
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-lent"), "exec sleep 30");
-        SauvegardeService s(&credentials, e);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         bool fini = false;
         std::optional<QString> chemin = QStringLiteral("?");
         s.sauvegarderMaintenant([&](std::optional<QString> c) {
@@ -242,22 +250,133 @@ private slots:
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
         EmplacementsSauvegarde e = emplacements();
-        e.client = faux(QStringLiteral("client-lent"), "exec sleep 30");
-        SauvegardeService s(&credentials, e);
+        e.client = faux(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         bool fini = false, ok = true;
-        s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
-            ok = r;
-            fini = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(s.restaurationEnCours(), 30000);
-        QTest::qWait(300);
+        const auto lancer = [&] {
+            fini = false;
+            ok = true;
+            s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
+                ok = r;
+                fini = true;
+            });
+        };
+
+        // Cancelled while the file is checked: nothing else starts, not even the safety copy.
+        lancer();
+        QVERIFY(s.restaurationEnCours());
         s.annuler();
         QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
         QVERIFY(!ok);
         QCOMPARE(s.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Restauration annulée.")));
-        QVERIFY(journal().contains(QStringLiteral("Restauration annulée par l'utilisateur")));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
+
+        // Cancelled while the client loads it.
+        lancer();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.client + QStringLiteral(".lance")), 30000);
+        QVERIFY(s.restaurationEnCours());
+        s.annuler();
+        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
+        QVERIFY(!ok);
+        QCOMPARE(s.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
+        QCOMPARE(journal().count(QStringLiteral("Restauration annulée par l'utilisateur")), 2);
         QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
+    }
+
+    // A file holding what no backup holds is refused before anything of it runs: no shell,
+    // no other file, no local file read for the server, not one of its statements applied
+    // (those before the line included), not even the safety copy made.
+    void craftedDumpChangesNothing_data() {
+        QTest::addColumn<QByteArray>("piege"); // the dump's third line
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("shell") << QByteArray("\\! touch TEMOIN")
+                               << QStringLiteral("contient la commande « \\! » du client SQL");
+        QTest::newRow("shell, named") << QByteArray("system touch TEMOIN")
+                                      << QStringLiteral("contient la commande « system » du "
+                                                        "client SQL");
+        QTest::newRow("output file") << QByteArray("\\T TEMOIN")
+                                     << QStringLiteral("contient la commande « \\T » du client "
+                                                       "SQL");
+        QTest::newRow("other file") << QByteArray("\\. AUTRE")
+                                    << QStringLiteral("contient la commande « \\. » du client "
+                                                      "SQL");
+        QTest::newRow("local file")
+            << QByteArray("LOAD DATA LOCAL INFILE 'SECRET' INTO TABLE tarifs (nom);")
+            << QStringLiteral("demande le chargement d'un fichier (LOAD DATA … INFILE)");
+        QTest::newRow("quotes read otherwise")
+            << QByteArray("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; \\! touch "
+                          "TEMOIN\nSELECT '';")
+            << QStringLiteral("change le mode SQL de la session d'une façon qui ne peut pas "
+                              "être vérifiée");
+    }
+    void craftedDumpChangesNothing() {
+        QFETCH(QByteArray, piege);
+        QFETCH(QString, raison);
+        DatabaseService &db = DatabaseService::instance();
+        db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', "
+                                "12), ('Eau 1,5L', 3)"));
+        db.query(QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
+                                "quantite, motif) VALUES (1, 'entree', 12, 'Réception')"));
+        const QStringList tables{QStringLiteral("SELECT * FROM tarifs"),
+                                 QStringLiteral("SELECT * FROM mouvements_stock")};
+        const QString avant = empreinteTables(tables);
+        const QString temoin = racine->filePath(QStringLiteral("temoin"));
+        ecrire(racine->filePath(QStringLiteral("autre.sql")), "DROP TABLE tarifs;\n");
+        ecrire(racine->filePath(QStringLiteral("secret.txt")), "Volé\n");
+        piege.replace("TEMOIN", temoin.toUtf8())
+            .replace("AUTRE", racine->filePath(QStringLiteral("autre.sql")).toUtf8())
+            .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8());
+        const QString chemin = racine->filePath(QStringLiteral("piege.sql"));
+        ecrire(chemin, "UPDATE tarifs SET stock_actuel = 0;\nDELETE FROM tarifs WHERE id = 2;\n" +
+                           piege + "\nDROP TABLE mouvements_stock;\n");
+
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        QVERIFY(!restaurer(s, chemin));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration refusée : le fichier ") + raison +
+                     QStringLiteral(" (ligne 3). Rien n'a été modifié."));
+        QCOMPARE(empreinteTables(tables), avant);
+        QVERIFY(!QFileInfo::exists(temoin));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        QVERIFY(journal().last().startsWith(
+            QStringLiteral("Restauration refusée, fichier non conforme: ") + chemin));
+    }
+
+    // The scripts replayed after a restore go through the client's sandbox too: a client
+    // command or a local file there is refused, and the refusal fails the replay.
+    void replayRunsInTheSandbox_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("erreur"); // in the log
+        QTest::newRow("shell") << QByteArray("\\! touch TEMOIN\n")
+                               << QStringLiteral(
+                                      "ERROR at line 1: Not allowed in the sandbox mode");
+        QTest::newRow("local file")
+            << QByteArray("LOAD DATA LOCAL INFILE 'SECRET' INTO TABLE tarifs (nom);\n")
+            << QStringLiteral("ERROR 4166");
+    }
+    void replayRunsInTheSandbox() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, erreur);
+        const QString temoin = racine->filePath(QStringLiteral("temoin"));
+        ecrire(racine->filePath(QStringLiteral("secret.txt")), "Volé\n");
+        ecrire(racine->filePath(QStringLiteral("migrations/migration_v30.sql")),
+               script.replace("TEMOIN", temoin.toUtf8())
+                   .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8()));
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;\n");
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
+                                "(migration v30) — contactez le support avant d'utiliser "
+                                "l'application."));
+        QVERIFY(!QFileInfo::exists(temoin));
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+        QVERIFY2(journal().last().startsWith(QStringLiteral("ERREUR rattrapage migration v30: ")),
+                 qPrintable(journal().last()));
+        QVERIFY2(journal().last().contains(erreur), qPrintable(journal().last()));
     }
 
     void safetyDumpFailureRefusesTheRestore() {
@@ -265,7 +384,7 @@ private slots:
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
         e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
-        SauvegardeService s(&credentials, e);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
                  qPrintable(*s.dernierMessage()));
@@ -280,7 +399,7 @@ private slots:
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "SELECT * FROM table_absente;\nCREATE TABLE apres (v INT);\n");
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(s.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Restauration échouée (code 1)")));
@@ -347,7 +466,7 @@ private slots:
                                 : QStringLiteral("INSERT INTO trace VALUES (%1);").arg(v).toUtf8());
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "DROP TABLE IF EXISTS trace; CREATE TABLE trace (v INT);\n" + versionDump);
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
         QCOMPARE(s.dernierMessage().value_or(QString()), message);
@@ -385,7 +504,7 @@ private slots:
             h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
             manuels << f;
         }
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         QVERIFY2(restaurer(s, manuels.first()), qPrintable(s.dernierMessage().value_or("")));
         for (const QString &f : manuels)
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
@@ -405,7 +524,7 @@ private slots:
                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther);
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         const std::optional<QString> manuel = dump(s);
         QVERIFY(manuel);
         QVERIFY(automatique(s));
@@ -431,7 +550,8 @@ private slots:
                                "'\nfor a; do case $a in --result-file=*) "
                                "echo debut > \"${a#--result-file=}\";; esac; done\nexec sleep 30");
         auto *fenetre = new QObject;
-        auto *s = new SauvegardeService(&credentials, e, fenetre);
+        auto *s =
+            new SauvegardeService(&credentials, DatabaseService::instance(), auth, e, fenetre);
         s->sauvegarderAuto();
         const QString partiel = e.dossierSauvegardes + QStringLiteral("/korvanel_auto.sql.part");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partiel) && QFileInfo::exists(pid), 10000);
@@ -495,7 +615,7 @@ private slots:
 
     void firstCheckDumpsAtOnce() {
         QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
-        SauvegardeService s(&credentials, emplacements());
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
         s.init();
         QCOMPARE(s.intervalle(), QStringLiteral("horaire"));
         QTRY_VERIFY_WITH_TIMEOUT(s.derniereSauvegarde().has_value(), 30000);
@@ -505,6 +625,67 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("korvanel_intervalle_local")).toString(),
                  QStringLiteral("desactive"));
         QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
+    }
+
+    // What a user asks for needs the right of the tab that offers it, as their account is
+    // stored: without it nothing is dumped, deleted or loaded. The sign-in screen's restore,
+    // with nobody signed in, is checked there.
+    void demandesSelonLesDroits_data() {
+        QTest::addColumn<QString>("demande");
+        QTest::addColumn<QString>("droits"); // empty: nobody signed in
+        QTest::addColumn<QString>("refus");  // empty: done
+        QTest::newRow("restore without the right")
+            << u"restaurer"_s << u"[12,1201]"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("restore from the sign-in screen")
+            << u"restaurer"_s << QString() << QString();
+        QTest::newRow("restore by an account switched off since signing in")
+            << u"restaurer"_s << u"inactif"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("delete everything without the right")
+            << u"supprimerTout"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("delete one without the right")
+            << u"supprimer"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump without the right")
+            << u"dump"_s << u"[12,1205]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump with the right") << u"dump"_s << u"[12,1201]"_s << QString();
+        QTest::newRow("safety dump of a cleaning without it")
+            << u"dump"_s << u"[12,1204]"_s << u"Droit refusé : Sauvegarde"_s;
+        QTest::newRow("dump by nobody")
+            << u"dump"_s << QString() << u"Aucun utilisateur connecté"_s;
+    }
+    void demandesSelonLesDroits() {
+        QFETCH(QString, demande);
+        QFETCH(QString, droits);
+        QFETCH(QString, refus);
+        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        QVERIFY(dump(s));
+        const QList<QFileInfo> avant = s.listeSauvegardes();
+        ecrire(racine->filePath(u"dump.sql"_s), "INSERT INTO banques (nom) VALUES ('Restaurée');");
+        auth.deconnecter();
+        if (droits == u"inactif"_s)
+            DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
+                                              {{u"id"_s, SessionTest::connecter(auth)}});
+        else if (!droits.isEmpty())
+            SessionTest::connecter(auth, {.role = u"gerant"_s, .permissions = droits});
+
+        bool ok = false;
+        if (demande == u"restaurer"_s)
+            ok = restaurer(s, racine->filePath(u"dump.sql"_s));
+        else if (demande == u"supprimerTout"_s)
+            ok = s.supprimerTout();
+        else if (demande == u"supprimer"_s)
+            ok = s.supprimer(avant.first().absoluteFilePath());
+        else
+            ok = dump(s).has_value();
+
+        QCOMPARE(ok, refus.isEmpty());
+        const QString banques = scalaire(u"SELECT COUNT(*) FROM banques"_s);
+        if (refus.isEmpty()) {
+            QCOMPARE(banques, demande == u"restaurer"_s ? u"1"_s : u"0"_s);
+            return;
+        }
+        QCOMPARE(s.dernierMessage().value_or(QString()), refus);
+        QCOMPARE(banques, u"0"_s);
+        QCOMPARE(s.listeSauvegardes().size(), avant.size());
     }
 };
 

@@ -73,14 +73,15 @@ class TestStockJournaux : public QObject {
 
     QString hash;
     std::unique_ptr<Services> racine;
-    std::unique_ptr<AuthService> auth;
+    // The composition root's own: its services act in the name of whoever signs in there.
+    AuthService *auth = nullptr;
     int userId = 0;
 
     void connecter(const QString &login) {
         userId = DonneesTest::utilisateur({.login = login,
                                            .nom = u"Kone"_s,
                                            .prenom = u"Awa"_s,
-                                           .role = u"admin"_s,
+                                           .role = u"super_admin"_s,
                                            .hashMotDePasse = hash});
         const Resultat r = auth->connecter(login, kMotDePasse);
         if (!r.success)
@@ -89,7 +90,7 @@ class TestStockJournaux : public QObject {
 
     std::unique_ptr<StockScreen> ecran(int onglet) {
         ServicesPartages services = racine->partages();
-        services.auth = auth.get();
+        services.auth = auth;
         auto s = std::make_unique<StockScreen>(services, onglet);
         s->resize(1300, 800);
         s->confirmer = [](const DialogConfirmation::Question &) { return true; };
@@ -108,13 +109,14 @@ private slots:
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom, format_facture) VALUES (1, 'Cave du Port', "
                    "'A5')"_s);
-        auth = std::make_unique<AuthService>(db());
+        auth = &racine->auth();
+        auth->deconnecter();
         connecter(u"awa"_s);
     }
 
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auth.reset();
+        auth->deconnecter();
     }
 
     // ---- movements ----
@@ -123,9 +125,9 @@ private slots:
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
         const int flag = DonneesTest::produit({.nom = u"Flag"_s, .stock = 10});
         StockService &service = *racine->partages().stock;
-        service.saveMouvement(userId, u"Livraison"_s, castel, u"entree"_s, 5);
-        service.saveMouvement(userId, u"Casse"_s, castel, u"defectueux"_s, 1);
-        service.saveMouvement(userId, u"Vente"_s, flag, u"sortie"_s, 2);
+        service.saveMouvement(u"Livraison"_s, castel, u"entree"_s, 5);
+        service.saveMouvement(u"Casse"_s, castel, u"defectueux"_s, 1);
+        service.saveMouvement(u"Vente"_s, flag, u"sortie"_s, 2);
         auto s = ecran(StockScreen::OngletMouvements);
         s->show();
         MouvementsTab *tab = s->mouvementsTab();
@@ -323,10 +325,14 @@ private slots:
     void journalRetraits() {
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
         const int flag = DonneesTest::produit({.nom = u"Flag"_s, .stock = 10});
-        const int autre = DonneesTest::utilisateur({.login = u"yao"_s, .nom = u"Kouame"_s});
+        const int autre = DonneesTest::utilisateur(
+            {.login = u"yao"_s, .nom = u"Kouame"_s, .role = u"gerant"_s, .hashMotDePasse = hash});
         StockService &service = *racine->partages().stock;
-        service.saveRetraitDefectueux(userId, {{castel, 2, 500, u"Casse"_s}, {flag, 1, 400, {}}});
-        service.saveRetraitDefectueux(autre, {{flag, 3, 400, u"Périmé"_s}});
+        service.saveRetraitDefectueux({{castel, 2, 500, u"Casse"_s}, {flag, 1, 400, {}}});
+        // The other user records theirs on their own workstation.
+        AuthService autreAuth(db());
+        QVERIFY(autreAuth.connecter(u"yao"_s, kMotDePasse).success);
+        StockService(db(), autreAuth).saveRetraitDefectueux({{flag, 3, 400, u"Périmé"_s}});
         auto s = ecran(StockScreen::OngletJournalRetraits);
         JournalRetraitsTab *tab = s->journalRetraitsTab();
         QVERIFY(tab);
@@ -455,11 +461,32 @@ private slots:
         QCOMPARE(s->compteEmballageTab()->croise().nbUnites, 17.0);
     }
 
+    // The count typed on the packaging inventory page: only digits with one decimal
+    // separator and group blanks; anything else, "inf" and "nan" included, is unreadable.
+    void quantiteEmballageLue_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<double>("lu");
+        QTest::newRow("decimal comma") << u"12,5"_s << 12.5;
+        QTest::newRow("group blanks") << u"1\u202F234"_s << 1234.0;
+        QTest::newRow("zero") << u"0"_s << 0.0;
+        QTest::newRow("inf") << u"inf"_s << -1.0;
+        QTest::newRow("nan") << u"nan"_s << -1.0;
+        QTest::newRow("exponent") << u"1e3"_s << -1.0;
+        QTest::newRow("below zero") << u"-3"_s << -1.0;
+        QTest::newRow("separator alone") << u","_s << -1.0;
+        QTest::newRow("empty") << QString() << -1.0;
+    }
+    void quantiteEmballageLue() {
+        QFETCH(QString, texte);
+        QFETCH(double, lu);
+        QCOMPARE(InventaireEmballagesScreen::_parseQte(texte), lu);
+    }
+
     void inventaireEmballagesPage() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 1234)"_s,
                    {{u"c"_s, casier}});
-        InventaireEmballagesScreen page(db(), userId);
+        InventaireEmballagesScreen page(db(), *auth);
         QCOMPARE(page.items().size(), 1);
         page._selectionner(casier);
         QCOMPARE(InventaireEmballagesScreen::_parseQte(page.champQuantite()->text()), 1234.0);

@@ -12,10 +12,12 @@
 #include "screens/stock/format_quantite.h"
 #include "screens/stock/saisie_inventaire_model.h"
 #include "screens/stock/stock_liste_pdf.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/stock_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QBuffer>
@@ -146,11 +148,15 @@ struct Comptage {
 class TestStockPieces : public QObject {
     Q_OBJECT
 
-    StockService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    StockService service{DatabaseService::instance(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"stock_pieces"_s); }
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        SessionTest::ouvrir(auth, {.role = u"admin"_s});
+    }
 
     void quantiteTexte_data() {
         QTest::addColumn<double>("quantite");
@@ -206,7 +212,7 @@ private slots:
             QList<LigneRetraitDefectueux> lignes;
             for (const LigneRetrait &l : panier)
                 lignes << l.versLigneRetraitDefectueux();
-            return service.saveRetraitDefectueux(1, lignes);
+            return service.saveRetraitDefectueux(lignes);
         });
         tab = &t;
         Panier p{t};
@@ -383,7 +389,7 @@ private slots:
         int appels = 0;
         DialogFormMouvement d(produitsActifs(service).first(), [&](double q, const QString &m) {
             ++appels;
-            return service.saveMouvement(1, m, id, u"defectueux"_s, q).has_value();
+            return service.saveMouvement(m, id, u"defectueux"_s, q).has_value();
         });
         QCOMPARE(d.champQuantite()->placeholderText(), u"Quantité (casier) *"_s);
         d.show();
@@ -424,7 +430,7 @@ private slots:
         const int castel = produit(u"Castel"_s, 10);
         produit(u"Flag"_s, 10);
         produit(u"Guinness"_s, 4);
-        QVERIFY(service.creerInventaire(1));
+        QVERIFY(service.creerInventaire());
         StockInventaire inv = service.getData()->inventaires.first();
         QCOMPARE(inv.lignes.size(), 3);
         const int lCastel = inv.lignes[0].id, lFlag = inv.lignes[1].id,
@@ -468,7 +474,7 @@ private slots:
 
     void saisieInventaireEchec() {
         produit(u"Castel"_s, 10);
-        QVERIFY(service.creerInventaire(1));
+        QVERIFY(service.creerInventaire());
         const StockInventaire inv = service.getData()->inventaires.first();
         const int ligne = inv.lignes[0].id;
         DialogSaisieInventaire d(inv, service);
@@ -478,7 +484,7 @@ private slots:
         // Cancelled from another workstation meanwhile: the line is gone.
         QVERIFY(service.annulerInventaire(inv.id));
         c.saisir(ligne, u"8"_s);
-        QCOMPARE(dernierMessage(&d), u"Erreur"_s);
+        QCOMPARE(dernierMessage(&d), u"Ligne d'inventaire introuvable (n° %1)."_s.arg(ligne));
         QVERIFY(!d.inventaire().lignes[0].stockReel);
         QVERIFY(!c.fond(ligne).isValid());
         QCOMPARE(c.texte(ligne), u"8"_s);

@@ -90,7 +90,8 @@ class TestStockScreen : public QObject {
 
     QString hash;
     std::unique_ptr<Services> racine;
-    std::unique_ptr<AuthService> auth;
+    // The composition root's own: its services act in the name of whoever signs in there.
+    AuthService *auth = nullptr;
 
     void connecter(const QString &role, const QString &permissions = QString()) {
         const QString login = u"u_"_s + role;
@@ -106,7 +107,7 @@ class TestStockScreen : public QObject {
 
     std::unique_ptr<StockScreen> ecran(int onglet = 0) {
         ServicesPartages services = racine->partages();
-        services.auth = auth.get();
+        services.auth = auth;
         auto s = std::make_unique<StockScreen>(services, onglet);
         s->resize(1300, 800);
         s->confirmer = [](const DialogConfirmation::Question &) { return true; };
@@ -132,12 +133,13 @@ private slots:
     void init() {
         TestDatabase::vider();
         db().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
-        auth = std::make_unique<AuthService>(db());
+        auth = &racine->auth();
+        auth->deconnecter();
     }
 
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auth.reset();
+        auth->deconnecter();
     }
 
     void tabsFollowTheRights_data() {
@@ -570,9 +572,10 @@ private slots:
         QVERIFY(journal(c).isEmpty());
         QCOMPARE(s->nbEnCours(), 0);
 
-        // A second close of the same inventory fails and says so.
+        // A second close of the same inventory fails and says why.
         s->_cloturerInventaire(s->inventaires().first());
-        QCOMPARE(snack(s.get()), u"Erreur"_s);
+        QCOMPARE(snack(s.get()),
+                 u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(s->inventaires().first().id));
     }
 
     void inventoryQuestionsAndRefusals() {
@@ -628,7 +631,7 @@ private slots:
         QVERIFY(s->_annulerRetrait(retrait));
         QCOMPARE(stock(id), 10.0);
         QVERIFY(!s->_annulerRetrait(retrait));
-        QCOMPARE(snack(s.get()), u"Erreur lors de l'annulation"_s);
+        QCOMPARE(snack(s.get()), u"Ce retrait est déjà annulé."_s);
     }
 
     void filtersAndChips_data() {

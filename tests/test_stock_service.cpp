@@ -3,11 +3,14 @@
 // the same product at once.
 #include "models/retrait_defectueux.h"
 #include "models/stock_inventaire.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/journal_stock.h"
 #include "services/stock_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/panne_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -77,12 +80,20 @@ std::thread validerPlusTard(Connexion &cx) {
 class TestStockService : public QObject {
     Q_OBJECT
 
-    StockService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    StockService service{DatabaseService::instance(), auth};
+    // The signed-in user, author of every write: the super administrator, who may also
+    // correct stock.
+    int moi = 0;
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"stock_service"_s); }
 
-    void init() { TestDatabase::vider(); }
+    void init() {
+        TestDatabase::vider();
+        moi = SessionTest::ouvrir(auth,
+                                  {.nom = u"Kone"_s, .prenom = u"Awa"_s, .role = u"super_admin"_s});
+    }
 
     // ---- single movements ----
 
@@ -93,7 +104,7 @@ private slots:
         QTest::newRow("entree adds") << u"entree"_s << 5.0 << 15.0;
         QTest::newRow("sortie removes") << u"sortie"_s << 3.0 << 7.0;
         QTest::newRow("defectueux below zero") << u"defectueux"_s << 12.5 << -2.5;
-        QTest::newRow("any other type removes") << u"ajustement"_s << 1.0 << 9.0;
+        QTest::newRow("down to exactly zero") << u"sortie"_s << 10.0 << 0.0;
         QTest::newRow("zero still journaled") << u"sortie"_s << 0.0 << 10.0;
     }
 
@@ -102,9 +113,8 @@ private slots:
         QFETCH(double, quantite);
         QFETCH(double, apres);
         const int p = produit(u"Castel"_s, 10);
-        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
 
-        const std::optional<double> r = service.saveMouvement(user, u"Casse"_s, p, type, quantite);
+        const std::optional<double> r = service.saveMouvement(u"Casse"_s, p, type, quantite);
 
         QVERIFY(r);
         QCOMPARE(*r, apres);
@@ -117,7 +127,7 @@ private slots:
         QCOMPARE(reel(m, u"stock_avant"_s), 10.0);
         QCOMPARE(reel(m, u"stock_apres"_s), apres);
         QCOMPARE(texte(m, u"motif"_s), u"Casse"_s);
-        QCOMPARE(RowReader::integer(m, u"created_by"_s), user);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), moi);
         QCOMPARE(texte(m, u"prix_unitaire"_s), u"0.00"_s);
         QCOMPARE(texte(m, u"montant"_s), u"0.00"_s);
         QVERIFY(m.value(u"reference"_s).isNull());
@@ -161,7 +171,7 @@ private slots:
         QFETCH(double, valeur);
         QFETCH(QString, message);
         const int p = produit(u"Castel"_s, 100);
-        const std::optional<int> inv = service.creerInventaire(1);
+        const std::optional<int> inv = service.creerInventaire();
         QVERIFY(inv);
         const int ligne = static_cast<int>(
             RowReader::integer(db().query(u"SELECT id FROM lignes_inventaire"_s).first(), u"id"_s));
@@ -174,7 +184,7 @@ private slots:
 
         bool ok = true;
         if (operation == u"mouvement"_s)
-            ok = service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, valeur).has_value();
+            ok = service.saveMouvement(u"Casse"_s, p, u"sortie"_s, valeur).has_value();
         else if (operation == u"produit"_s)
             ok = service
                      .saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0, valeur, 0,
@@ -184,7 +194,7 @@ private slots:
             ok = service.ajusterStockDirect(p, valeur);
         else if (operation == u"retrait"_s)
             ok = service.saveRetraitDefectueux(
-                1, {{p, 1, 500, u"Casse"_s}, {p, valeur, 500, u"Casse"_s}});
+                {{p, 1, 500, u"Casse"_s}, {p, valeur, 500, u"Casse"_s}});
         else
             ok = service.majLigneInventaire(ligne, valeur).has_value();
 
@@ -200,18 +210,18 @@ private slots:
                  lignes);
         QCOMPARE(compter(u"mouvements_stock"_s), 0);
         // The next operation starts with nothing to report.
-        QVERIFY(service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, 1));
+        QVERIFY(service.saveMouvement(u"Casse"_s, p, u"sortie"_s, 1));
         QCOMPARE(service.dernierEchec().message, QString());
     }
 
     // A product that does not exist takes no movement, no correction and no withdrawal.
     void unknownProductIsRefused() {
         const QString message = u"Produit introuvable (n° 999)."_s;
-        QVERIFY(!service.saveMouvement(1, u"x"_s, 999, u"sortie"_s, 2));
+        QVERIFY(!service.saveMouvement(u"x"_s, 999, u"sortie"_s, 2));
         QCOMPARE(service.dernierEchec().message, message);
         QVERIFY(!service.ajusterStockDirect(999, 2));
         QCOMPARE(service.dernierEchec().message, message);
-        QVERIFY(!service.saveRetraitDefectueux(1, {{999, 1, 500, u"Casse"_s}}));
+        QVERIFY(!service.saveRetraitDefectueux({{999, 1, 500, u"Casse"_s}}));
         QCOMPARE(service.dernierEchec().message, message);
         QCOMPARE(compter(u"mouvements_stock"_s), 0);
         QCOMPARE(compter(u"tarifs"_s), 0);
@@ -231,8 +241,7 @@ private slots:
         QFETCH(double, quantite);
         QFETCH(double, apres);
         const int p = produit(u"Castel"_s, 100);
-        const std::optional<double> r =
-            service.saveMouvement(1, u"Casse"_s, p, u"sortie"_s, quantite);
+        const std::optional<double> r = service.saveMouvement(u"Casse"_s, p, u"sortie"_s, quantite);
         QVERIFY(r);
         QCOMPARE(*r, apres);
         QCOMPARE(stock(p), apres);
@@ -251,8 +260,9 @@ private slots:
     // A journal row that cannot be written takes the stock change back with it.
     void saveMouvementFailureChangesNothing() {
         const int p = produit(u"Castel"_s, 10);
+        auto panne = panneInsertion(u"mouvements_stock"_s, u"1"_s);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^saveMouvement error: "_s));
-        QVERIFY(!service.saveMouvement(1, QString(300, u'x'), p, u"sortie"_s, 4));
+        QVERIFY(!service.saveMouvement(u"Casse"_s, p, u"sortie"_s, 4));
         QCOMPARE(stock(p), 10.0);
         QVERIFY(journal(p).isEmpty());
     }
@@ -338,13 +348,14 @@ private slots:
         db().query(u"UPDATE tarifs SET stock_actuel = 7, prix_achat = 400, reference = 'R1', "
                    "vente_a_decouvert = 1 WHERE id = :id"_s,
                    {{u"id"_s, *id}});
-        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, 3, 2, 700, 690,
-                                     680, 670),
+        const int emb = DonneesTest::emballage({.nom = u"Bouteille"_s});
+        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, emb, 2, 700,
+                                     690, 680, 670),
                  id);
         row = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).first();
         QCOMPARE(texte(row, u"nom"_s), u"Flag 65cl"_s);
         QCOMPARE(texte(row, u"categorie"_s), u"vin"_s);
-        QCOMPARE(RowReader::integer(row, u"emballage_id"_s), 3);
+        QCOMPARE(RowReader::integer(row, u"emballage_id"_s), emb);
         QCOMPARE(reel(row, u"pv_standard"_s), 700.0);
         // What the product form does not own stays as it was.
         QCOMPARE(reel(row, u"stock_actuel"_s), 7.0);
@@ -353,8 +364,8 @@ private slots:
         QCOMPARE(texte(row, u"vente_a_decouvert"_s), u"1"_s);
 
         // Saving unchanged values is still a success: the server changes no row then.
-        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, 3, 2, 700, 690,
-                                     680, 670),
+        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, emb, 2, 700,
+                                     690, 680, 670),
                  id);
     }
 
@@ -362,13 +373,14 @@ private slots:
         QCOMPARE(service.saveProduit(4242, u"Fantôme"_s, u"eau"_s, u"unité"_s, std::nullopt, 0, 1,
                                      1, 1, 1),
                  std::nullopt);
+        QCOMPARE(service.dernierEchec().message, u"Produit introuvable (n° 4242)."_s);
         QCOMPARE(compter(u"tarifs"_s), 0);
     }
 
     void supprimerEtVenteADecouvert() {
         const int gardee = produit(u"Castel"_s, 4);
         const int supprimee = produit(u"Beaufort"_s, 6);
-        service.saveMouvement(1, u"x"_s, supprimee, u"entree"_s, 1);
+        service.saveMouvement(u"x"_s, supprimee, u"entree"_s, 1);
 
         QVERIFY(service.supprimerProduit(supprimee));
         QVERIFY(service.setTousVenteADecouvert(true));
@@ -391,7 +403,7 @@ private slots:
     // The product editor's two corrections: traced through the journal, or direct.
     void stockCorrections() {
         const int p = produit(u"Castel"_s, 10);
-        QVERIFY(service.saveMouvement(1, u"Correction manuelle du stock (Super-Admin)"_s, p,
+        QVERIFY(service.saveMouvement(u"Correction manuelle du stock (Super-Admin)"_s, p,
                                       u"sortie"_s, 3));
         QVERIFY(service.ajusterStockDirect(p, -3));
         QCOMPARE(stock(p), 4.0);
@@ -420,7 +432,7 @@ private slots:
 
         db().query(u"INSERT INTO inventaires (statut, created_at) SELECT 'cloture', "
                    "'2025-01-01' + INTERVAL seq DAY FROM seq_1_to_20"_s);
-        const std::optional<int> inv = service.creerInventaire(1);
+        const std::optional<int> inv = service.creerInventaire();
         QVERIFY(inv);
         service.majLigneInventaire(
             static_cast<int>(RowReader::integer(
@@ -486,9 +498,8 @@ private slots:
     void saveRetraitDefectueux() {
         const int a = produit(u"Castel"_s, 10);
         const int b = produit(u"Flag"_s, 1);
-        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
         QVERIFY(service.saveRetraitDefectueux(
-            user, {{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Périmé"_s}, {a, 1.5, 500, u"Fuite"_s}}));
+            {{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Périmé"_s}, {a, 1.5, 500, u"Fuite"_s}}));
         QCOMPARE(stock(a), 6.5);
         QCOMPARE(stock(b), -2.0);
 
@@ -506,7 +517,7 @@ private slots:
         QCOMPARE(reel(rows.at(2), u"stock_apres"_s), 6.5);
         for (const Row &r : rows) {
             QCOMPARE(texte(r, u"type_mouvement"_s), u"defectueux"_s);
-            QCOMPARE(RowReader::integer(r, u"created_by"_s), user);
+            QCOMPARE(RowReader::integer(r, u"created_by"_s), moi);
         }
 
         const QList<RetraitDefectueux> retraits =
@@ -518,11 +529,11 @@ private slots:
 
     void saveRetraitDefectueuxRefusals() {
         const int a = produit(u"Castel"_s, 10);
-        QVERIFY(!service.saveRetraitDefectueux(1, {}));
+        QVERIFY(!service.saveRetraitDefectueux({}));
         // A line that cannot be written undoes the whole basket.
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^saveRetraitDefectueux error: "_s));
-        QVERIFY(!service.saveRetraitDefectueux(
-            1, {{a, 2, 500, u"Casse"_s}, {a, 1, 500, QString(300, u'x')}}));
+        auto panne = panneInsertion(u"mouvements_stock"_s, u"NEW.motif = 'Fuite'"_s);
+        QVERIFY(!service.saveRetraitDefectueux({{a, 2, 500, u"Casse"_s}, {a, 1, 500, u"Fuite"_s}}));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(compter(u"mouvements_stock"_s), 0);
     }
@@ -530,17 +541,17 @@ private slots:
     void annulerRetrait() {
         const int a = produit(u"Castel"_s, 10);
         const int b = produit(u"Flag"_s, 10);
-        service.saveRetraitDefectueux(1, {{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Casse"_s}});
+        service.saveRetraitDefectueux({{a, 2, 500, u"Casse"_s}, {b, 3, 450, u"Casse"_s}});
         const int rid = static_cast<int>(RowReader::integer(
             db().query(u"SELECT MIN(id) AS id FROM mouvements_stock"_s).first(), u"id"_s));
 
-        QVERIFY(service.annulerRetrait(rid, 1));
+        QVERIFY(service.annulerRetrait(rid));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 10.0);
         QCOMPARE(compter(u"mouvements_stock WHERE statut = 'annule'"_s), 2);
         QCOMPARE(compter(u"mouvements_stock"_s), 2); // no row of its own
 
-        QVERIFY(!service.annulerRetrait(rid, 1));
+        QVERIFY(!service.annulerRetrait(rid));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 10.0);
     }
@@ -549,26 +560,26 @@ private slots:
         const int a = produit(u"Castel"_s, 10);
         const int b = produit(u"Flag"_s, 10);
         // A one-product withdrawal is cancelled by its row's id.
-        service.saveMouvement(1, u"Casse"_s, a, u"defectueux"_s, 4);
+        service.saveMouvement(u"Casse"_s, a, u"defectueux"_s, 4);
         const int seul = static_cast<int>(journal(a).first().value(u"id"_s).toInt());
-        QVERIFY(service.annulerRetrait(seul, 1));
+        QVERIFY(service.annulerRetrait(seul));
         QCOMPARE(stock(a), 10.0);
 
         // Neither a receipt row nor the second row of a basket names a withdrawal.
-        service.saveMouvement(1, u"x"_s, a, u"entree"_s, 1);
+        service.saveMouvement(u"x"_s, a, u"entree"_s, 1);
         const int entree = journal(a).last().value(u"id"_s).toInt();
-        service.saveRetraitDefectueux(1, {{a, 1, 0, u"c"_s}, {b, 2, 0, u"c"_s}});
+        service.saveRetraitDefectueux({{a, 1, 0, u"c"_s}, {b, 2, 0, u"c"_s}});
         const int second = journal(b).first().value(u"id"_s).toInt();
-        QVERIFY(!service.annulerRetrait(entree, 1));
-        QVERIFY(!service.annulerRetrait(second, 1));
-        QVERIFY(!service.annulerRetrait(987654, 1));
+        QVERIFY(!service.annulerRetrait(entree));
+        QVERIFY(!service.annulerRetrait(second));
+        QVERIFY(!service.annulerRetrait(987654));
         QCOMPARE(stock(a), 10.0);
         QCOMPARE(stock(b), 8.0);
 
         // Only the rows still active are put back.
         db().query(u"UPDATE mouvements_stock SET statut = 'annule' WHERE id = :id"_s,
                    {{u"id"_s, second}});
-        QVERIFY(service.annulerRetrait(journal(a).last().value(u"id"_s).toInt(), 1));
+        QVERIFY(service.annulerRetrait(journal(a).last().value(u"id"_s).toInt()));
         QCOMPARE(stock(a), 11.0);
         QCOMPARE(stock(b), 8.0);
     }
@@ -576,33 +587,33 @@ private slots:
     // Only the author may cancel, whatever the other user's role; a refusal changes nothing.
     void annulerRetraitAuteurSeulement() {
         const int a = produit(u"Castel"_s, 10);
-        const int auteur = utilisateur(u"Awa"_s, u"Kone"_s);
-        const int autre = utilisateur(u"Yao"_s, u"Kouame"_s);
-        service.saveRetraitDefectueux(auteur, {{a, 2, 500, u"Casse"_s}, {a, 1, 500, u"Casse"_s}});
+        service.saveRetraitDefectueux({{a, 2, 500, u"Casse"_s}, {a, 1, 500, u"Casse"_s}});
         const int rid = journal(a).first().value(u"id"_s).toInt();
+        AuthService autreAuth{db()};
+        StockService autre{db(), autreAuth};
+        SessionTest::ouvrir(autreAuth, {.role = u"super_admin"_s});
 
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
-        QVERIFY(!service.annulerRetrait(rid, autre));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
-        QVERIFY(!service.annulerRetrait(rid, std::nullopt));
+        QVERIFY(!autre.annulerRetrait(rid));
+        QCOMPARE(autre.dernierEchec().message, u"Seul l'auteur du retrait peut l'annuler"_s);
         QCOMPARE(stock(a), 7.0);
         QCOMPARE(compter(u"mouvements_stock WHERE statut = 'annule'"_s), 0);
 
-        QVERIFY(service.annulerRetrait(rid, auteur));
+        QVERIFY(service.annulerRetrait(rid));
         QCOMPARE(stock(a), 10.0);
         const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(
             service.getMouvements({.type = u"defectueux"_s, .statut = u"annule"_s}));
         QCOMPARE(retraits.size(), 1);
         QCOMPARE(retraits.first().lignes.size(), 2);
         QVERIFY(retraits.first().estAnnule());
-        QCOMPARE(retraits.first().createdBy, std::optional<int>(auteur));
+        QCOMPARE(retraits.first().createdBy, std::optional<int>(moi));
     }
 
     // Another workstation cancels the same withdrawal and commits while this one waits:
     // the quantities come back once.
     void annulerRetraitRacesAnotherWorkstation() {
         const int a = produit(u"Castel"_s, 10);
-        service.saveMouvement(1, u"Casse"_s, a, u"defectueux"_s, 4);
+        service.saveMouvement(u"Casse"_s, a, u"defectueux"_s, 4);
         const int rid = journal(a).first().value(u"id"_s).toInt();
 
         auto poste = autrePoste();
@@ -614,7 +625,7 @@ private slots:
                      {{u"id"_s, a}});
         std::thread commit = validerPlusTard(*poste);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^annulerRetrait error: "_s));
-        const bool annule = service.annulerRetrait(rid, 1);
+        const bool annule = service.annulerRetrait(rid);
         commit.join();
 
         QVERIFY(!annule);
@@ -627,14 +638,13 @@ private slots:
         const int a = produit(u"Castel"_s, 10);
         const int b = produit(u"Flag"_s, 2.5);
         service.supprimerProduit(produit(u"Ancien"_s, 3));
-        const int user = utilisateur(u"Awa"_s, u"Kone"_s);
 
-        const std::optional<int> inv = service.creerInventaire(user);
+        const std::optional<int> inv = service.creerInventaire();
         QVERIFY(inv);
         const Row tete = db().query(u"SELECT * FROM inventaires"_s).first();
         QCOMPARE(texte(tete, u"statut"_s), u"en_cours"_s);
         QCOMPARE(texte(tete, u"notes"_s), QString());
-        QCOMPARE(RowReader::integer(tete, u"cree_par"_s), user);
+        QCOMPARE(RowReader::integer(tete, u"cree_par"_s), moi);
         const QList<Row> lignes =
             db().query(u"SELECT * FROM lignes_inventaire ORDER BY boisson_id"_s).rows;
         QCOMPARE(lignes.size(), 2);
@@ -655,7 +665,7 @@ private slots:
     }
 
     void inventaireSansProduit() {
-        const std::optional<int> inv = service.creerInventaire(1);
+        const std::optional<int> inv = service.creerInventaire();
         QVERIFY(inv);
         QCOMPARE(compter(u"lignes_inventaire"_s), 0);
         QVERIFY(service.cloturerInventaire(*inv));
@@ -666,7 +676,7 @@ private slots:
         const int manquant = produit(u"Flag"_s, 5);
         const int egal = produit(u"Guinness"_s, 6);
         const int nonCompte = produit(u"Youki"_s, 4);
-        const std::optional<int> inv = service.creerInventaire(1);
+        const std::optional<int> inv = service.creerInventaire();
         const auto ligne = [&](int p) {
             return db()
                 .query(u"SELECT id FROM lignes_inventaire WHERE boisson_id = :p"_s, {{u"p"_s, p}})
@@ -678,9 +688,9 @@ private slots:
         service.majLigneInventaire(ligne(manquant), 3);
         service.majLigneInventaire(ligne(egal), 6);
         // Sales while the count went on.
-        service.saveMouvement(1, u"Vente"_s, excedent, u"sortie"_s, 2);
-        service.saveMouvement(1, u"Vente"_s, egal, u"sortie"_s, 1);
-        service.saveMouvement(1, u"Vente"_s, nonCompte, u"sortie"_s, 1);
+        service.saveMouvement(u"Vente"_s, excedent, u"sortie"_s, 2);
+        service.saveMouvement(u"Vente"_s, egal, u"sortie"_s, 1);
+        service.saveMouvement(u"Vente"_s, nonCompte, u"sortie"_s, 1);
         db().query(u"DELETE FROM mouvements_stock"_s);
 
         QVERIFY(service.cloturerInventaire(*inv));
@@ -707,7 +717,7 @@ private slots:
         QVERIFY(!tete.value(u"cloture_at"_s).isNull());
 
         // Closing again sets nothing back and journals nothing.
-        service.saveMouvement(1, u"Vente"_s, excedent, u"sortie"_s, 5);
+        service.saveMouvement(u"Vente"_s, excedent, u"sortie"_s, 5);
         QVERIFY(!service.cloturerInventaire(*inv));
         QCOMPARE(stock(excedent), 7.0);
         QCOMPARE(journal(excedent).size(), 2);
@@ -716,8 +726,8 @@ private slots:
 
     void cloturerInventaireSansComptage() {
         const int a = produit(u"Castel"_s, 10);
-        const std::optional<int> inv = service.creerInventaire(1);
-        service.saveMouvement(1, u"Vente"_s, a, u"sortie"_s, 1);
+        const std::optional<int> inv = service.creerInventaire();
+        service.saveMouvement(u"Vente"_s, a, u"sortie"_s, 1);
         QVERIFY(service.cloturerInventaire(*inv));
         QCOMPARE(stock(a), 9.0);
         QCOMPARE(journal(a).size(), 1);
@@ -727,8 +737,8 @@ private slots:
 
     void annulerInventaire() {
         const int a = produit(u"Castel"_s, 10);
-        const std::optional<int> inv = service.creerInventaire(1);
-        const int autre = *service.creerInventaire(1);
+        const std::optional<int> inv = service.creerInventaire();
+        const int autre = *service.creerInventaire();
         service.majLigneInventaire(db().query(u"SELECT MIN(id) AS id FROM lignes_inventaire"_s)
                                        .first()
                                        .value(u"id"_s)
@@ -754,7 +764,7 @@ private slots:
         poste->query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 5 WHERE id = :id"_s,
                      {{u"id"_s, p}});
         std::thread commit = validerPlusTard(*poste);
-        const std::optional<double> r = service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 3);
+        const std::optional<double> r = service.saveMouvement(u"Vente"_s, p, u"sortie"_s, 3);
         commit.join();
 
         QCOMPARE(r, std::optional<double>(12.0));
@@ -789,7 +799,7 @@ private slots:
         });
         int reussis = 0;
         for (int i = 0; i < n; ++i)
-            reussis += service.saveMouvement(1, u"Vente"_s, p, u"sortie"_s, 1) ? 1 : 0;
+            reussis += service.saveMouvement(u"Vente"_s, p, u"sortie"_s, 1) ? 1 : 0;
         autre.join();
 
         QVERIFY(!echec);
@@ -836,10 +846,9 @@ private slots:
         });
         int reussis = 0;
         for (int i = 0; i < n; ++i)
-            reussis +=
-                service.saveRetraitDefectueux(1, {{a, 1, 0, u"Casse"_s}, {b, 1, 0, u"Casse"_s}})
-                    ? 1
-                    : 0;
+            reussis += service.saveRetraitDefectueux({{a, 1, 0, u"Casse"_s}, {b, 1, 0, u"Casse"_s}})
+                           ? 1
+                           : 0;
         autre.join();
 
         QCOMPARE(echecs.load(), 0);

@@ -4,10 +4,13 @@
 // rights each write needs, and the messages of refusals and errors.
 #include "models/transfert_exception.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/transfert_service.h"
 #include "services/valeurs_saisies.h"
 #include "support/donnees_test.h"
+#include "support/empreinte_test.h"
 #include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -331,6 +334,78 @@ private slots:
         QCOMPARE(empreinte(), avant);
     }
 
+    // What a note or a depot cannot be is refused with the field named, and nothing is
+    // written.
+    void refus_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message"); // %1: the retired depot's id
+        QTest::newRow("note: unknown packaging type")
+            << u"emballage inconnu"_s << u"Type d'emballage introuvable (n° 987654)."_s;
+        QTest::newRow("note: unknown depot")
+            << u"depot inconnu"_s << u"Dépôt introuvable (n° 987654)."_s;
+        QTest::newRow("note: retired depot") << u"depot retire"_s << u"Dépôt inactif (n° %1)."_s;
+        QTest::newRow("note: day 9999") << u"jour 9999"_s << u"Date du transfert hors limites."_s;
+        QTest::newRow("note: no day") << u"sans jour"_s << u"Date du transfert hors limites."_s;
+        QTest::newRow("note: huge quantity")
+            << u"quantite enorme"_s << u"Quantité : valeur trop grande."_s;
+        QTest::newRow("note: origin number beyond its column")
+            << u"bon long"_s << u"Bon d'origine : texte trop long (100 caractères au plus)."_s;
+        QTest::newRow("note: designation beyond its column")
+            << u"designation longue"_s
+            << u"Désignation : texte trop long (150 caractères au plus)."_s;
+        QTest::newRow("depot: edit of an unknown one")
+            << u"modifier inconnu"_s << u"Dépôt introuvable (n° 987654)."_s;
+        QTest::newRow("depot: town beyond its column")
+            << u"ville longue"_s << u"Ville : texte trop long (100 caractères au plus)."_s;
+        QTest::newRow("depot: switch of an unknown one")
+            << u"activer inconnu"_s << u"Dépôt introuvable (n° 987654)."_s;
+    }
+
+    void refus() {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        const Depot d = depot();
+        const Depot retire = depot(u"Ancien"_s);
+        sql(u"UPDATE depots SET actif = 0 WHERE id = :id"_s, {{u"id"_s, retire.id}});
+        ArticleTransfert casier = emballage();
+        ArticleTransfert castel = produit(u"Castel"_s, 10);
+        const QString longue(10000, u'x');
+        const QString avant = empreinte() + empreinteTables({u"SELECT * FROM depots"_s});
+
+        QString refus;
+        if (operation == u"modifier inconnu"_s) {
+            refus = service->enregistrerDepot(nouveau(u"Cave"_s, QString(), 987654)).message;
+        } else if (operation == u"ville longue"_s) {
+            refus = service->enregistrerDepot(nouveau(u"Cave"_s, longue)).message;
+        } else if (operation == u"activer inconnu"_s) {
+            refus = service->setDepotActif(987654, false).message;
+        } else {
+            Depot cible = d;
+            if (operation == u"depot inconnu"_s)
+                cible.id = 987654;
+            if (operation == u"depot retire"_s)
+                cible = retire;
+            if (operation == u"emballage inconnu"_s)
+                casier.id = 987654;
+            if (operation == u"designation longue"_s)
+                castel.nom = longue;
+            const bool vides = operation == u"emballage inconnu"_s;
+            SaisieTransfert s =
+                saisie(u"reception"_s, vides ? u"emballages"_s : u"produits"_s, cible,
+                       {{vides ? casier : castel, operation == u"quantite enorme"_s ? 1e13 : 2}},
+                       operation == u"bon long"_s ? longue : u"TP-000001"_s);
+            if (operation == u"jour 9999"_s)
+                s.date = QDate(9999, 1, 1);
+            if (operation == u"sans jour"_s)
+                s.date = QDate();
+            const EnregistrementTransfert r = service->enregistrer(s);
+            QVERIFY(!r.enregistre);
+            refus = r.message;
+        }
+        QCOMPARE(refus, message.contains(u"%1"_s) ? message.arg(retire.id) : message);
+        QCOMPARE(empreinte() + empreinteTables({u"SELECT * FROM depots"_s}), avant);
+    }
+
     void noteDateeDUnJourPasse() {
         const Depot d = depot();
         const ArticleTransfert castel = produit(u"Castel"_s, 10);
@@ -422,6 +497,7 @@ private slots:
             << u"produits"_s << 2.0
             << u"Annulation impossible : il ne reste que 2 « Castel » en stock (5 reçu(s))."_s;
         QTest::newRow("products restocked since") << u"produits"_s << 7.0 << QString();
+        QTest::newRow("products all there") << u"produits"_s << 5.0 << QString();
         QTest::newRow("empties gone") << u"emballages"_s << 1.5
                                       << u"Annulation impossible : il ne reste que 1.50 "
                                          "emballage(s) vide(s) « Castel » (5 reçu(s))."_s;
@@ -545,10 +621,20 @@ private slots:
         else
             message = service->setDepotActif(d.id, false).message;
 
+        static const QHash<QString, int> droitDe{
+            {u"TP"_s, SousDroit::TransfertsProduits},
+            {u"TE"_s, SousDroit::TransfertsEmballages},
+            {u"RP"_s, SousDroit::TransfertsReceptionProduits},
+            {u"RE"_s, SousDroit::TransfertsReceptionEmballages},
+            {u"annuler TP"_s, SousDroit::TransfertsAnnulerTransfert},
+            {u"annuler RP"_s, SousDroit::TransfertsAnnulerReception},
+            {u"créer"_s, SousDroit::TransfertsCreerDepot},
+            {u"modifier"_s, SousDroit::TransfertsModifierDepot},
+            {u"désactiver"_s, SousDroit::TransfertsActiverDepot}};
         const QString attendu = permise ? QString()
                                 : permissions == u"-"_s
-                                    ? u"Aucun utilisateur connecté."_s
-                                    : u"Vous n'avez pas le droit d'effectuer cette opération."_s;
+                                    ? u"Aucun utilisateur connecté"_s
+                                    : GardeAcces::messageDroitRefuse(droitDe.value(operation));
         QCOMPARE(message, attendu);
     }
 

@@ -106,7 +106,7 @@ class TestTransfertsEcrans : public QObject {
     void connecter(const std::optional<QString> &permissions = std::nullopt) {
         auth = std::make_unique<AuthService>(db());
         service = std::make_unique<TransfertService>(db(), *auth);
-        parametres = std::make_unique<ParametresService>(db());
+        parametres = std::make_unique<ParametresService>(db(), *auth);
         SessionTest::connecter(*auth, {.permissions = permissions});
         impression.parametres = parametres.get();
         impression.imprimantes = [] { return QList<ImprimanteListee>(); };

@@ -2,11 +2,13 @@
 // locks and unlocks their register, as a closing does: stock, balances and packaging
 // come out exact, the journal chains, and no sale is stored while the lock is held.
 #include "models/caisse_verrouillee_exception.h"
+#include "services/auth_service.h"
 #include "services/caisse_service.h"
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -25,15 +27,15 @@ struct Poste {
     QString erreur;
 };
 
-// One workstation's sales on its own connection, each in its own transaction; a sale
-// refused by the lock is tried again until `n` are stored.
-void vendre(const NouvelleVente &vente, int n, Poste &poste) {
+// One workstation's sales on its own connection, each in its own transaction, in the name
+// of `vendeur`; a sale refused by the lock is tried again until `n` are stored.
+void vendre(const NouvelleVente &vente, int vendeur, int n, Poste &poste) {
     try {
         auto cx = autrePoste();
         while (poste.vendues < n) {
             cx->query(u"START TRANSACTION"_s);
             try {
-                VenteService::enregistrer(*cx, vente);
+                VenteService::enregistrer(*cx, vente, vendeur);
                 cx->query(u"COMMIT"_s);
                 ++poste.vendues;
             } catch (const CaisseVerrouilleeException &) {
@@ -59,7 +61,8 @@ private slots:
         const int n = 200;
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         const int vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        const int chef = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
+        AuthService chef(DatabaseService::instance());
+        SessionTest::ouvrir(chef, {.nom = u"Chef"_s, .role = u"gerant"_s});
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         const int castel =
             DonneesTest::produit({.nom = u"Castel"_s, .stock = 10000, .emballageId = casier});
@@ -69,7 +72,6 @@ private slots:
         // On credit: 2 Castel and 1 water, 2 crates out and 1 back, 1 000 of deposit.
         NouvelleVente v;
         v.caisseId = c;
-        v.userId = vendeur;
         v.clientId = awa;
         v.mode = u"credit"_s;
         v.consignation = 1000;
@@ -78,26 +80,26 @@ private slots:
 
         Poste a, b;
         std::atomic<bool> fini = false;
-        std::thread ta([&] { vendre(v, n, a); });
-        std::thread tb([&] { vendre(v, n, b); });
+        std::thread ta([&] { vendre(v, vendeur, n, a); });
+        std::thread tb([&] { vendre(v, vendeur, n, b); });
         std::thread fin([&] {
             ta.join();
             tb.join();
             fini = true;
         });
 
-        CaisseService caisses(DatabaseService::instance());
+        CaisseService caisses(DatabaseService::instance(), chef);
         int arrets = 0;
         QStringList fautes;
         while (!fini) {
-            if (caisses.bloquerCaisse(c, chef).success) {
+            if (caisses.bloquerCaisse(c).success) {
                 ++arrets;
                 const int pendant = compter(u"folios"_s);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 const int apres = compter(u"folios"_s);
                 if (pendant != apres)
                     fautes << QString(u"%1 -> %2"_s).arg(pendant).arg(apres);
-                caisses.debloquerCaisse(c, chef);
+                caisses.debloquerCaisse(c);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }

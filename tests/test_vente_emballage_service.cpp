@@ -2,10 +2,12 @@
 // account for a free name, change kept on account, the stock refused under lock, the
 // history's filters, and a cancellation that reverses everything exactly once.
 #include "models/caisse_verrouillee_exception.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/vente_emballage_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -30,10 +32,12 @@ struct Monde {
     int client = 0;
 };
 
-Monde monde() {
+// The cashier is signed in on `auth`.
+Monde monde(AuthService &auth) {
     Monde m;
     m.caisse = DonneesTest::caisse();
-    m.caissier = DonneesTest::utilisateur({.nom = u"Koffi"_s, .caisseId = m.caisse});
+    m.caissier =
+        SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s, .caisseId = m.caisse});
     m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
     m.bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
@@ -50,7 +54,6 @@ NouvelleVenteEmballage vente(const Monde &m, double casiers, double paye) {
     v.caissierNom = u"  Awa Koffi "_s;
     v.clientNom = u" Passant "_s;
     v.clientTel = u" 0700 "_s;
-    v.creePar = m.caissier;
     v.lignes = {{m.casier, u"Casier"_s, 1000, casiers}};
     v.montantPaye = paye;
     return v;
@@ -74,14 +77,21 @@ double solde(const QString &table, int id) {
 class TestVenteEmballageService : public QObject {
     Q_OBJECT
 
-    VenteEmballageService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    VenteEmballageService service{DatabaseService::instance(), auth};
+
+    // Another user signs in on this workstation.
+    int connecter(const QString &role) {
+        auth.deconnecter();
+        return SessionTest::ouvrir(auth, {.nom = u"Autre"_s, .role = role});
+    }
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"vente_emballage"_s); }
     void init() { TestDatabase::vider(); }
 
     void typesForSaleWithShopStock() {
-        monde();
+        monde(auth);
         DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s, .valeur = 5000});
         DonneesTest::emballage({.nom = u"Ancien"_s, .valeur = 10, .actif = false});
         const int sansStock = DonneesTest::emballage({.nom = u"Caisse bois"_s, .valeur = 50});
@@ -94,7 +104,7 @@ private slots:
     }
 
     void cashSaleToAPasserBy() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 2, 2000);
         v.mode = u"mobile"_s;
         v.modeAvance = u"mobile"_s;
@@ -120,7 +130,7 @@ private slots:
     // A partial payment is stored as credit; the advance keeps the mode it was paid in, and
     // a free name gets a partner account of its own each time.
     void creditWithAdvanceCreatesAPartnerAccount() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 3, 1000);
         v.mode = u"credit"_s;
         v.modeAvance = u"mobile"_s;
@@ -161,7 +171,7 @@ private slots:
         QFETCH(double, versCompte);
         QFETCH(double, garde);
         QFETCH(double, soldeApres);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 2, paye);
         v.clientId = m.client;
         v.clientNom = u"Bar Awa"_s;
@@ -176,7 +186,7 @@ private slots:
 
     // The stock is read under lock at the save; a short type refuses the whole sale.
     void shortStockRefusesTheSale() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 2, 2600);
         v.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 6};
         QVERIFY(!service.saveVente(v));
@@ -200,7 +210,7 @@ private slots:
     }
     void refusedBeforeWriting() {
         QFETCH(int, cas);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 1, 1000);
         if (cas == 0)
             v.lignes.first().prixUnitaire = 0;
@@ -216,7 +226,7 @@ private slots:
     }
 
     void lockedRegisterThrows() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                    {{u"u"_s, m.gerant}, {u"c"_s, m.caisse}});
         QVERIFY_THROWS_EXCEPTION(CaisseVerrouilleeException, service.saveVente(vente(m, 1, 1000)));
@@ -225,7 +235,7 @@ private slots:
 
     // Cancelling gives back exactly what was taken and reverses both balance moves, once.
     void cancellationIsExactAndOnce() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage v = vente(m, 10, 3000);
         v.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 5};
         v.mode = u"credit"_s;
@@ -238,15 +248,15 @@ private slots:
         db().query(u"UPDATE stock_emballages SET qte_magasin = qte_magasin + 4 WHERE "
                    "emballage_id = :e"_s,
                    {{u"e"_s, m.casier}});
-        QVERIFY(service.annulerVente(*credit, m.caissier));
+        QVERIFY(service.annulerVente(*credit));
         QCOMPARE(magasin(m.casier), 14.0);
         QCOMPARE(magasin(m.bouteille), 5.0);
         QCOMPARE(solde(u"clients_affinite"_s, aid), 0.0);
         QCOMPARE(ligneVente(*credit).value(u"statut"_s).toString(), u"annule"_s);
-        QVERIFY(!service.annulerVente(*credit, m.caissier));
+        QVERIFY(!service.annulerVente(*credit));
         QCOMPARE(service.dernierEchec().message, u"Cette vente est déjà annulée."_s);
         QCOMPARE(magasin(m.casier), 14.0);
-        QVERIFY(!service.annulerVente(999999, m.caissier));
+        QVERIFY(!service.annulerVente(999999));
 
         // Change kept on a customer's account comes back off it.
         NouvelleVenteEmballage g = vente(m, 1, 1500);
@@ -255,31 +265,33 @@ private slots:
         const auto garde = service.saveVente(g);
         QVERIFY(garde);
         QCOMPARE(solde(u"clients"_s, m.client), 500.0);
-        QVERIFY(service.annulerVente(*garde, m.gerant));
+        connecter(u"gerant"_s);
+        QVERIFY(service.annulerVente(*garde));
         QCOMPARE(solde(u"clients"_s, m.client), 1000.0);
     }
 
     void cancellationRights() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const auto id = service.saveVente(vente(m, 1, 1000));
         QVERIFY(id);
-        const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
-        QVERIFY(!service.annulerVente(*id, autre));
+        connecter(u"caissier"_s);
+        QVERIFY(!service.annulerVente(*id));
         QCOMPARE(service.dernierEchec().message,
                  u"Vous n'avez pas le droit d'annuler cette vente."_s);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                    {{u"u"_s, m.gerant}, {u"c"_s, m.caisse}});
-        QVERIFY(!service.annulerVente(*id, m.gerant));
+        connecter(u"gerant"_s);
+        QVERIFY(!service.annulerVente(*id));
         QVERIFY(
             service.dernierEchec().message.startsWith(u"Cette caisse est en cours de clôture"_s));
         QCOMPARE(magasin(m.casier), 9.0);
         db().query(u"UPDATE caisses SET verrouillee_par = NULL"_s);
-        QVERIFY(service.annulerVente(*id, m.gerant));
+        QVERIFY(service.annulerVente(*id));
     }
 
     // Two workstations cancel the same sale at once: it is reversed once.
     void concurrentCancellationAppliesOnce() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const auto id = service.saveVente(vente(m, 2, 2000));
         QVERIFY(id);
         std::atomic<int> reussies = 0;
@@ -305,7 +317,7 @@ private slots:
     }
 
     void historyFilters() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVenteEmballage a = vente(m, 1, 1000);
         a.clientNom = u"Chez 100% O'Neil_\\"_s;
         const auto idA = service.saveVente(a);
@@ -317,7 +329,7 @@ private slots:
         db().query(
             u"UPDATE ventes_emballages SET created_at = '2024-03-01 10:00:00' WHERE id = :id"_s,
             {{u"id"_s, *idA}});
-        QVERIFY(service.annulerVente(*idB, m.caissier));
+        QVERIFY(service.annulerVente(*idB));
 
         QList<VenteEmballageRecord> tous =
             service.getVentes(std::nullopt, std::nullopt, std::nullopt, u"tous"_s);

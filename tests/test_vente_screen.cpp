@@ -57,7 +57,8 @@ class TestVenteScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
-    std::unique_ptr<AuthService> auth;
+    // The composition root's own: the services check the rights of whoever it signed in.
+    AuthService *auth = nullptr;
     QString hash;
 
     Monde monde() {
@@ -78,7 +79,7 @@ class TestVenteScreen : public QObject {
 
     ServicesPartages services() {
         ServicesPartages s = composition->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         return s;
     }
 
@@ -108,9 +109,10 @@ private slots:
     void init() {
         TestDatabase::vider();
         DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
     }
-    void cleanup() { auth.reset(); }
+    void cleanup() { auth->deconnecter(); }
 
     void venteClientACompte_credit() {
         const Monde m = monde();

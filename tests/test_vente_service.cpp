@@ -3,10 +3,12 @@
 // the stock journal, the register lock, and a failure half-way that leaves nothing.
 #include "models/caisse_verrouillee_exception.h"
 #include "models/repartition_paiement_exception.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -29,10 +31,12 @@ struct Monde {
     int casier = 0; // deposit 1 000
 };
 
-Monde monde() {
+// The seller is the cashier signed in on `auth`.
+Monde monde(AuthService &auth) {
     Monde m;
     m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-    m.vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+    m.vendeur =
+        SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s, .caisseId = m.caisse});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
     m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = m.casier});
     m.eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 50});
@@ -43,7 +47,6 @@ Monde monde() {
 NouvelleVente venteDe(const Monde &m) {
     NouvelleVente v;
     v.caisseId = m.caisse;
-    v.userId = m.vendeur;
     v.lignes = {ligneVente(m.castel, u"Castel"_s, 10, 1000)};
     v.montantPaye = 10000;
     v.montantEspeces = 10000;
@@ -86,7 +89,8 @@ QString traces() {
 class TestVenteService : public QObject {
     Q_OBJECT
 
-    VenteService service{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    VenteService service{DatabaseService::instance(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"vente_service"_s); }
@@ -133,7 +137,7 @@ private slots:
     }
 
     void panierVide() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVente v = venteDe(m);
         v.lignes.clear();
         QCOMPARE(service.saveVente(v), std::optional<int>());
@@ -155,7 +159,7 @@ private slots:
         QFETCH(double, consignation);
         QFETCH(double, appliquee);
         QFETCH(double, total);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVente v = venteDe(m);
         v.remise = remise;
         v.consignation = consignation;
@@ -201,8 +205,10 @@ private slots:
         QFETCH(double, especes);
         QFETCH(double, mobile);
         QFETCH(QString, refus);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVente v = venteDe(m);
+        // The credit used is an account's.
+        v.clientId = DonneesTest::client({.nom = u"Awa"_s, .solde = -30000});
         v.mode = mode;
         v.soldeUtilise = soldeUtilise;
         v.montantEspeces = especes;
@@ -266,7 +272,7 @@ private slots:
         QFETCH(double, consigneFinale);
         QFETCH(double, versCompteStocke);
         QFETCH(bool, paiement);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000, .consigne = 1000});
         NouvelleVente v = venteDe(m);
         v.clientId = awa;
@@ -302,12 +308,11 @@ private slots:
 
     // A walk-in buyer without an account changes no account; empty names are NULL.
     void passantSansCompte() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000, .consigne = 0});
         NouvelleVente v = venteDe(m);
         v.mode = u"credit"_s;
-        v.montantPaye = 0;
-        v.montantEspeces = 0;
+        v.montantPaye = 10000;
         v.clientTelCache = u"0700"_s;
 
         const std::optional<int> id = service.saveVente(v);
@@ -318,12 +323,12 @@ private slots:
         QVERIFY(RowReader::isNull(f, u"client_nom_cache"_s));
         QCOMPARE(RowReader::text(f, u"client_tel_cache"_s), u"0700"_s);
         QCOMPARE(colonne(u"clients"_s, u"solde"_s, awa), 5000.0);
-        QCOMPARE(compter(u"paiements"_s), 0);
+        QCOMPARE(RowReader::integer(f, u"cree_par"_s), m.vendeur);
     }
 
     // The partner's balance, deposit and holdings are written with the sale.
     void partenaire() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = -500, .consigne = 0});
         NouvelleVente v = venteDe(m);
         v.clientAffiniteId = bar;
@@ -334,7 +339,8 @@ private slots:
         v.montantPaye = 3000;
         v.montantEspeces = 3000;
         v.versCompte = 100; // nothing is kept on a credit sale
-        v.emballages = {emballageVendu(m.casier, 2, 0), emballageVendu(m.casier + 1, 1, 4)};
+        const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+        v.emballages = {emballageVendu(m.casier, 2, 0), emballageVendu(bouteille, 1, 4)};
 
         const std::optional<int> id = service.saveVente(v);
 
@@ -343,7 +349,7 @@ private slots:
         QCOMPARE(colonne(u"clients_affinite"_s, u"solde"_s, bar), 8500.0);
         QCOMPARE(colonne(u"clients_affinite"_s, u"consigne"_s, bar), 2000.0);
         QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, m.casier), 2.0);
-        QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, m.casier + 1), -3.0);
+        QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, bouteille), -3.0);
         QCOMPARE(RowReader::integer(folio(*id), u"client_affinite_id"_s), bar);
         QCOMPARE(RowReader::real(folio(*id), u"vers_compte"_s), 0.0);
     }
@@ -351,7 +357,7 @@ private slots:
     // Delivered 3 and returned 5 for a customer: the row as given, 5 empties into the
     // shop, 2 fewer held; a second sale adds to the same rows; 0/0 writes nothing.
     void emballages() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
         const int vide = DonneesTest::emballage({.nom = u"Vide"_s, .valeur = 100});
@@ -382,7 +388,7 @@ private slots:
     // One journal row per line, "F#<id>", chained before and after, even for two lines of
     // one product.
     void journal() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         NouvelleVente v = venteDe(m);
         v.lignes = {ligneVente(m.eau, u"Eau"_s, 2.5, 300),
                     ligneVente(m.castel, u"Castel"_s, 4, 1000),
@@ -413,7 +419,7 @@ private slots:
     }
 
     void caisseVerrouillee() {
-        const Monde m = monde();
+        const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                    {{u"u"_s, m.vendeur}, {u"c"_s, m.caisse}});
         const QString avant = traces();
@@ -439,7 +445,7 @@ private slots:
     }
     void echecAuMilieu() {
         QFETCH(QString, panne);
-        const Monde m = monde();
+        const Monde m = monde(auth);
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 100, .consigne = 0});
         const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = 100, .consigne = 0});
         NouvelleVente v = venteDe(m);

@@ -60,7 +60,8 @@ class TestVersementsScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
-    std::unique_ptr<AuthService> auth;
+    // The composition root's own: the services check the rights of whoever it signed in.
+    AuthService *auth = nullptr;
     QString hash;
     int caisse = 0;
     int casier = 0;
@@ -80,7 +81,7 @@ class TestVersementsScreen : public QObject {
 
     ServicesPartages services() {
         ServicesPartages s = composition->partages();
-        s.auth = auth.get();
+        s.auth = auth;
         return s;
     }
 
@@ -114,9 +115,10 @@ private slots:
         db().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         caisse = DonneesTest::caisse();
         casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 2400});
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = &composition->auth();
+        auth->deconnecter();
     }
-    void cleanup() { auth.reset(); }
+    void cleanup() { auth->deconnecter(); }
 
     // Pick, amounts, quantities clamped to what is held, a split over two modes, Valider:
     // the payment and its packaging are stored and the form starts again.
@@ -237,14 +239,12 @@ private slots:
     // The history lists both kinds, filters by name, and cancels the selected payment for
     // a manager; a cashier who did not take it may not.
     void historique() {
-        const int admin = connecter(u"admin"_s);
+        connecter(u"admin"_s);
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 30000});
         const int p = DonneesTest::affinite({.nom = u"Bar Etoile"_s, .solde = 8000});
         detenir(u"client_emballages"_s, awa, casier, 5);
         NouveauVersement v;
-        v.caisseId = caisse;
         v.compteId = awa;
-        v.userId = admin;
         v.montant = 10000;
         v.especes = 10000;
         LigneVersementEmballage l;

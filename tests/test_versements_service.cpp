@@ -3,6 +3,7 @@
 // clean-up, the history and the cancellation that puts everything back exactly, once.
 #include "models/exception_message.h"
 #include "services/affinite_service.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/historique_versements_service.h"
 #include "services/versement_affinite_service.h"
@@ -10,6 +11,7 @@
 #include "services/versements_compte.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -43,7 +45,6 @@ QString tableLignes(TypeCompte t) {
 struct Monde {
     int caisse = 0;
     int caissier = 0;
-    int autreCaissier = 0;
     int gerant = 0;
     int casier = 0;    // deposit 2 400
     int plastique = 0; // deposit 400
@@ -56,11 +57,24 @@ void detenir(TypeCompte t, int compte, int emballage, double q) {
                {{u"c"_s, compte}, {u"e"_s, emballage}, {u"q"_s, q}});
 }
 
-Monde monde(TypeCompte t) {
+// A cashier who records payments and may see their history.
+const QString kDroitsCaissier = u"[1, 11, 101, 105, 112]"_s;
+
+// Signs `auth` in as a new account of its own.
+int signer(AuthService &auth, const QString &nom, const QString &role, std::optional<int> caisse) {
+    auth.deconnecter();
+    return SessionTest::ouvrir(
+        auth, {.nom = nom,
+               .role = role,
+               .permissions = role == u"caissier"_s ? std::optional(kDroitsCaissier) : std::nullopt,
+               .caisseId = caisse});
+}
+
+// The cashier Koffi is signed in on `auth` at the register.
+Monde monde(AuthService &auth, TypeCompte t) {
     Monde m;
     m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-    m.caissier = DonneesTest::utilisateur({.nom = u"Koffi"_s, .caisseId = m.caisse});
-    m.autreCaissier = DonneesTest::utilisateur({.nom = u"Ama"_s, .caisseId = m.caisse});
+    m.caissier = signer(auth, u"Koffi"_s, u"caissier"_s, m.caisse);
     m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 2400});
     m.plastique = DonneesTest::emballage({.nom = u"Plastique"_s, .valeur = 400});
@@ -84,9 +98,7 @@ LigneVersementEmballage ligne(const Monde &m, double complet, double plastique, 
 
 NouveauVersement versement(const Monde &m) {
     NouveauVersement v;
-    v.caisseId = m.caisse;
     v.compteId = m.compte;
-    v.userId = m.caissier;
     v.montant = 20000;
     v.especes = 20000;
     v.plastique = {m.plastique, 400};
@@ -129,10 +141,12 @@ QString etat() {
 class TestVersementsService : public QObject {
     Q_OBJECT
 
-    AffiniteService affinite{DatabaseService::instance()};
-    VersementClientService clients{DatabaseService::instance()};
-    VersementAffiniteService partenaires{DatabaseService::instance(), affinite};
-    HistoriqueVersementsService historique{DatabaseService::instance()};
+    AuthService auth{DatabaseService::instance()};
+    VersementClientService clients{DatabaseService::instance(), auth};
+    VersementAffiniteService partenaires{DatabaseService::instance(), auth};
+    HistoriqueVersementsService historique{DatabaseService::instance(), auth};
+
+    Monde monde(TypeCompte t) { return ::monde(auth, t); }
 
     Resultat enregistrer(TypeCompte t, const NouveauVersement &v) {
         return t == TypeCompte::Client ? clients.saveVersement(v) : partenaires.saveVersement(v);
@@ -151,6 +165,7 @@ class TestVersementsService : public QObject {
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"versements_service"_s); }
+    // Each case signs its cashier in with its world (monde).
     void init() { TestDatabase::vider(); }
 
     void comptes_data() {
@@ -269,15 +284,15 @@ private slots:
                 QTest::newRow((QByteArray(n) + cas).constData())
                     << t << QString::fromLatin1(cas) << message;
             };
-            row("negative amount", u"négatifs"_s);
-            row("negative mode", u"négatifs"_s);
-            row("negative quantity", u"négatifs"_s);
+            row("negative amount", u"Montant versé : valeur négative refusée."_s);
+            row("negative mode", u"Mobile : valeur négative refusée."_s);
+            row("negative quantity", u"Plastiques (Casier) : valeur négative refusée."_s);
             row("split above total", u"dépasse le montant à répartir"_s);
             row("modes without total", u"doivent rester à 0"_s);
             row("more than held", u"supérieure à ce que le compte détient"_s);
             row("deposit above held", u"dépasse la consigne détenue"_s);
             row("register locked", u"en cours de clôture par Koffi"_s);
-            row("account gone", u"n'existe plus"_s);
+            row("account gone", u"introuvable"_s);
         }
     }
     void refus() {
@@ -423,8 +438,7 @@ private slots:
         QCOMPARE(detenu(type, m.compte, m.casier), 0.0);
         db().query(u"DELETE FROM "_s + tableDetention(type));
 
-        const Resultat r =
-            historique.annulerVersement(historiqueDe(type, dernierId(type)), m.caissier);
+        const Resultat r = historique.annulerVersement(historiqueDe(type, dernierId(type)));
         QVERIFY2(r.success, qPrintable(r.message));
         QCOMPARE(etat().section(u" | "_s, 4), avant);
         QCOMPARE(valeur(u"SELECT statut FROM "_s + tableVersements(type)).toString(), u"annule"_s);
@@ -453,17 +467,16 @@ private slots:
         QVERIFY(clients.saveVersement(versement(m)).success);
         const VersementHistorique h =
             historiqueDe(TypeCompte::Client, dernierId(TypeCompte::Client));
-        int qui = m.caissier;
         if (cas == u"manager"_s)
-            qui = m.gerant;
+            signer(auth, u"Chef"_s, u"gerant"_s, std::nullopt);
         else if (cas == u"other cashier"_s)
-            qui = m.autreCaissier;
+            signer(auth, u"Ama"_s, u"caissier"_s, m.caisse);
         else if (cas == u"register locked"_s)
             db().query(u"UPDATE caisses SET verrouillee_par = :u"_s, {{u"u"_s, m.gerant}});
         else if (cas == u"already cancelled"_s)
-            QVERIFY(historique.annulerVersement(h, m.caissier).success);
+            QVERIFY(historique.annulerVersement(h).success);
         const double solde = reel(u"SELECT solde FROM clients"_s);
-        const Resultat r = historique.annulerVersement(h, qui);
+        const Resultat r = historique.annulerVersement(h);
         QCOMPARE(r.success, accepte);
         QCOMPARE(reel(u"SELECT solde FROM clients"_s), solde + (accepte ? 20000 : 0));
         if (!accepte)

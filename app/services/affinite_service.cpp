@@ -1,11 +1,15 @@
 #include "affinite_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 
-AffiniteService::AffiniteService(DatabaseService &db) : _db(db) {}
+AffiniteService::AffiniteService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<Emballage> AffiniteService::getEmballages() {
     return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
@@ -42,45 +46,54 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
                             const QString &adresse, const std::optional<MontantModifie> &solde,
                             const std::optional<MontantModifie> &consigne) {
     using R = ResultatValeur<ClientAffinite>;
-    ClientAffinite c;
-    c.nom = nom.trimmed();
-    c.telephone = telephone.trimmed();
-    c.adresse = adresse.trimmed();
     return Diagnostic::repondreRefus(
-        lcComptes, "AffiniteService.saveClient error: ",
-        R::echec(u"Erreur lors de l'enregistrement du client."_s),
+        lcComptes, "AffiniteService.saveClient error: ", R::echec(QString()),
         [](const QString &m) { return R::echec(m); },
         [&] {
             const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                if (id)
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, *id);
                 return ComptesTiers::enregistrer(
                     cx, TypeCompte::Affinite, id,
-                    {{u"nom"_s, c.nom}, {u"telephone"_s, c.telephone}, {u"adresse"_s, c.adresse}},
-                    solde, consigne);
+                    {{u"nom"_s, nom}, {u"telephone"_s, telephone}, {u"adresse"_s, adresse}}, solde,
+                    consigne);
             });
+            ClientAffinite c;
             c.id = cid;
+            c.nom = nom.trimmed();
+            c.telephone = telephone.trimmed();
+            c.adresse = adresse.trimmed();
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;
             return R::ok(c);
         });
 }
 
-bool AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quantites) {
-    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
-        _db.transaction([&](Connexion &cx) {
-            ComptesTiers::remplacerEmballages(cx, TypeCompte::Affinite, id, quantites);
+Resultat AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quantites) {
+    return Diagnostic::repondreRefus(
+        lcComptes, nullptr, Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, id);
+                ComptesTiers::remplacerEmballages(cx, TypeCompte::Affinite, id, quantites);
+            });
+            return Resultat::ok();
         });
-        return true;
-    });
 }
 
 Resultat AffiniteService::supprimerClient(int id) {
     return Diagnostic::repondreRefus(
-        lcComptes, "AffiniteService.supprimerClient error: ",
-        Resultat::echec(u"Erreur lors de la suppression du client."_s),
+        lcComptes, "AffiniteService.supprimerClient error: ", Resultat::echec(QString()),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
-            _db.transaction(
-                [&](Connexion &cx) { ComptesTiers::supprimer(cx, TypeCompte::Affinite, id); });
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, id);
+                ComptesTiers::supprimer(cx, TypeCompte::Affinite, id);
+            });
             return Resultat::ok();
         });
 }
@@ -96,16 +109,16 @@ bool AffiniteService::nomExiste(const QString &nom) {
 
 std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
     return Diagnostic::repondre(
-        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(),
+        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(), _dernierEchec,
         [&]() -> std::optional<int> {
-            const qint64 id =
-                _db.query(u"INSERT INTO clients_affinite (nom, telephone) "
-                          "VALUES (:nom, :tel)"_s,
-                          {{u"nom"_s, nom.trimmed()}, {u"tel"_s, telephone.trimmed()}})
-                    .lastInsertId;
-            if (id < 1)
-                return std::nullopt;
-            return static_cast<int>(id);
+            // Offered by the walk-in sale, before its own transaction.
+            return _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
+                                                 {{u"nom"_s, nom}, {u"telephone"_s, telephone}},
+                                                 std::nullopt, std::nullopt)
+                    .first;
+            });
         });
 }
 
@@ -117,19 +130,19 @@ void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
                                  resteCredit, detteReglee, avoirUtilise);
 }
 
-void AffiniteService::nettoyerSoldes() {
+void AffiniteService::nettoyerSoldes(DatabaseService &db) {
     Diagnostic::repondre(lcComptes, "AffiniteService.nettoyerSoldes error: ", false, [&] {
         // An account that a sale, a payment or a packaging sale names stays, so that its
         // history keeps its name.
-        _db.query(u"DELETE FROM clients_affinite WHERE solde = 0 AND consigne <= 0 "
-                  "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
-                  "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
-                  "AND NOT EXISTS (SELECT 1 FROM folios f "
-                  "WHERE f.client_affinite_id = clients_affinite.id) "
-                  "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
-                  "WHERE v.client_id = clients_affinite.id) "
-                  "AND NOT EXISTS (SELECT 1 FROM ventes_emballages ve "
-                  "WHERE ve.client_affinite_id = clients_affinite.id)"_s);
+        db.query(u"DELETE FROM clients_affinite WHERE solde = 0 AND consigne <= 0 "
+                 "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
+                 "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
+                 "AND NOT EXISTS (SELECT 1 FROM folios f "
+                 "WHERE f.client_affinite_id = clients_affinite.id) "
+                 "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
+                 "WHERE v.client_id = clients_affinite.id) "
+                 "AND NOT EXISTS (SELECT 1 FROM ventes_emballages ve "
+                 "WHERE ve.client_affinite_id = clients_affinite.id)"_s);
         return true;
     });
 }

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,9 @@ using Diagnostic::repondre;
 namespace {
 
 const QString kPayeTropHaut = u"Le montant payé dépasse le montant total de la commande"_s;
+
+// approvisionnements.notes is a TEXT column.
+constexpr int kLongueurNotes = 16383;
 
 // A line's quantity and price, by the rules of their columns.
 double quantiteLigne(double quantite) {
@@ -43,16 +47,48 @@ QString refAppro(int approId) {
     return u"APPRO-"_s + QString::number(approId);
 }
 
-// A day given by a screen ("yyyy-MM-dd"); an empty text is no day, any other text that
-// is not a day is refused.
-QVariant jourValide(const QString &date) {
+// A day given by a screen ("yyyy-MM-dd"): an empty text is no day; any other must be a day
+// of 2000-01-01 to tomorrow.
+QVariant jourValide(const QString &date, const QString &libelle) {
     const QString t = date.trimmed();
     if (t.isEmpty())
         return {};
-    const QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        throw Refus(u"Date invalide : %1"_s.arg(t));
-    return d.toString(Qt::ISODate);
+    return ValeursSaisies::dateOperation(QDate::fromString(t, Qt::ISODate), libelle)
+        .toString(Qt::ISODate);
+}
+
+// A new order is placed only with a supplier that exists and is in use.
+void fournisseurEnService(Connexion &cx, int fournisseurId) {
+    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Fournisseur, fournisseurId, true);
+}
+
+// The supplier's account, locked before any product or packaging stock row; refused when
+// the order's supplier no longer exists, so that nothing is booked for nobody.
+void verrouillerFournisseur(Connexion &cx, std::optional<int> fournisseurId) {
+    if (fournisseurId)
+        CompteFournisseur::verrouiller(cx, *fournisseurId);
+}
+
+void lignesRequises(qsizetype nombre) {
+    if (nombre == 0)
+        throw SaisieRefusee(u"Aucun produit dans la commande."_s);
+}
+
+// Empties handed back, checked (a known packaging type, a readable count) and in packaging
+// id order, the order in which their stock rows are locked; counts of 0 are no return.
+QList<RetourVide> videsRendus(Connexion &cx, const QList<RetourVide> &retours) {
+    QList<RetourVide> rendus;
+    for (const RetourVide &retour : retours) {
+        const double q = ValeursSaisies::quantite(retour.quantite, u"Quantité d'emballages"_s);
+        if (q <= 0)
+            continue;
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, retour.emballageId);
+        rendus.append({retour.emballageId, q});
+    }
+    std::stable_sort(rendus.begin(), rendus.end(), [](const RetourVide &a, const RetourVide &b) {
+        return a.emballageId < b.emballageId;
+    });
+    return rendus;
 }
 
 std::optional<int> fournisseurDe(Connexion &cx, int approId) {
@@ -81,13 +117,11 @@ void emballagesEnvoyes(Connexion &cx, int approId, std::optional<int> fournisseu
              {{u"aid"_s, approId}, {u"eid"_s, *emballage}, {u"qte"_s, quantite}});
 }
 
-// Empties handed back to the supplier with an order.
+// Empties handed back to the supplier with an order, as videsRendus checked them.
 void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fournisseurId,
-                         const QList<RetourVide> &retours) {
-    for (const RetourVide &retour : retours) {
-        const double q = quantiteLigne(retour.quantite);
-        if (q <= 0)
-            continue;
+                         const QList<RetourVide> &rendus) {
+    for (const RetourVide &retour : rendus) {
+        const double q = retour.quantite;
         cx.query(u"UPDATE stock_emballages SET qte_magasin = GREATEST(qte_magasin - :qte, 0) "
                  "WHERE emballage_id = :eid"_s,
                  {{u"qte"_s, q}, {u"eid"_s, retour.emballageId}});
@@ -164,19 +198,26 @@ double receptionDirecte(Connexion &cx, int approId, std::optional<int> fournisse
 ApproService::ApproService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 // ---- placing, receiving, cancelling, resuming ----
+//
+// Each write checks the signed-in user's right first, inside its transaction. Then, when
+// they are taken: the order's own row, the supplier's account, the products (by id), the
+// shop's packaging stock (by type id).
 
 std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneCommande> &lignes,
                                            const QString &notes, const QString &dateCommande) {
     return repondre(lcAppro, nullptr, std::optional<int>(), _dernierEchec, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurBonCommande);
-        const QVariant date = jourValide(dateCommande);
         return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurBonCommande);
+            fournisseurEnService(cx, fournisseurId);
+            lignesRequises(lignes.size());
+            const QVariant date = jourValide(dateCommande, u"Date de commande"_s);
+            const QString texteNotes = ValeursSaisies::texte(notes, u"Notes"_s, kLongueurNotes);
             const int id = static_cast<int>(
                 cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
                          "date_commande) VALUES (:fid, :statut, :notes, :date)"_s,
                          {{u"fid"_s, fournisseurId},
                           {u"statut"_s, u"en_attente"_s},
-                          {u"notes"_s, notes},
+                          {u"notes"_s, texteNotes},
                           {u"date"_s, date}})
                     .lastInsertId);
             double total = 0.0;
@@ -194,7 +235,8 @@ std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneC
                 total += montantLigne(q, p);
             }
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
-                     {{u"total"_s, auCentime(total)}, {u"id"_s, id}});
+                     {{u"total"_s, ValeursSaisies::montant(auCentime(total), u"Total"_s)},
+                      {u"id"_s, id}});
             return std::optional<int>(id);
         });
     });
@@ -204,16 +246,20 @@ bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
                                  const QList<RetourVide> &retours,
                                  const QList<LigneRecue> &lignesRecues) {
     return repondre(lcAppro, "✗ recevoirAppro: ", false, _dernierEchec, [&] {
-        const int userId = GardeAcces::exiger(_auth, SousDroit::FournisseurReceptionner);
-        const QVariant date = jourValide(dateLivraison);
         return _db.transaction([&](Connexion &cx) {
-            // Receiving first is the guard: two clicks or two workstations receive once.
+            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::FournisseurReceptionner);
+            const QVariant date = jourValide(dateLivraison, u"Date de réception"_s);
+            // The order's row. Receiving first is the guard: two clicks or two workstations
+            // receive once.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'recu' "
                          "WHERE id = :id AND statut = 'en_attente'"_s,
                          {{u"id"_s, approId}})
                     .affectedRows != 1)
-                throw Refus(u"commande %1 introuvable, déjà reçue ou annulée"_s.arg(approId));
+                throw SaisieRefusee(
+                    u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
             const std::optional<int> fournisseur = fournisseurDe(cx, approId);
+            verrouillerFournisseur(cx, fournisseur);
+            const QList<RetourVide> rendus = videsRendus(cx, retours);
 
             // Only a line of this order is received, and only it adds to the debt.
             QHash<int, int> produitDeLigne;
@@ -226,6 +272,7 @@ bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
             QList<int> produits;
             for (const LigneRecue &recue : lignesRecues)
                 produits.append(produitDeLigne.value(recue.ligneId));
+            // The products, by id.
             JournalStock::verrouiller(cx, produits);
 
             double total = 0.0;
@@ -254,8 +301,9 @@ bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
                 JournalStock::deplacer(cx, l, q, p > 0 ? std::optional<double>(p) : std::nullopt);
                 emballagesEnvoyes(cx, approId, fournisseur, produit, q);
             }
-            emballagesRetournes(cx, approId, fournisseur, retours);
-            total = auCentime(total);
+            // The shop's packaging stock, by type id.
+            emballagesRetournes(cx, approId, fournisseur, rendus);
+            total = ValeursSaisies::montant(auCentime(total), u"Total"_s);
             cx.query(u"UPDATE approvisionnements SET date_livraison=:date, montant_total=:montant "
                      "WHERE id=:id"_s,
                      {{u"date"_s, date}, {u"montant"_s, total}, {u"id"_s, approId}});
@@ -270,26 +318,31 @@ bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
 
 bool ApproService::annulerAppro(int approId) {
     return repondre(lcAppro, "✗ annulerAppro: ", false, _dernierEchec, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurAnnulerCommande);
-        // No row changed: the order was received, cancelled or removed meanwhile.
-        if (_db.query(u"UPDATE approvisionnements SET statut = :s "
-                      "WHERE id = :id AND statut NOT IN ('recu', 'partiel', 'annule')"_s,
-                      {{u"s"_s, u"annule"_s}, {u"id"_s, approId}})
-                .affectedRows != 1)
-            throw SaisieRefusee(u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
-        return true;
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurAnnulerCommande);
+            // No row changed: the order was received, cancelled or removed meanwhile.
+            if (cx.query(u"UPDATE approvisionnements SET statut = :s "
+                         "WHERE id = :id AND statut NOT IN ('recu', 'partiel', 'annule')"_s,
+                         {{u"s"_s, u"annule"_s}, {u"id"_s, approId}})
+                    .affectedRows != 1)
+                throw SaisieRefusee(
+                    u"La commande a été reçue, annulée ou supprimée entre-temps."_s);
+            return true;
+        });
     });
 }
 
 bool ApproService::reprendreAppro(int approId) {
     return repondre(lcAppro, "✗ reprendreAppro: ", false, _dernierEchec, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurReprendreCommande);
-        if (_db.query(u"UPDATE approvisionnements SET statut = :s "
-                      "WHERE id = :id AND statut = 'annule'"_s,
-                      {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}})
-                .affectedRows != 1)
-            throw SaisieRefusee(u"La commande a été reprise ou supprimée entre-temps."_s);
-        return true;
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurReprendreCommande);
+            if (cx.query(u"UPDATE approvisionnements SET statut = :s "
+                         "WHERE id = :id AND statut = 'annule'"_s,
+                         {{u"s"_s, u"en_attente"_s}, {u"id"_s, approId}})
+                    .affectedRows != 1)
+                throw SaisieRefusee(u"La commande a été reprise ou supprimée entre-temps."_s);
+            return true;
+        });
     });
 }
 
@@ -302,9 +355,15 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateL
                                                             double montantPaye) {
     return repondre(
         lcAppro, "✗ enregistrerCommandeDirecte: ", std::optional<int>(), _dernierEchec, [&] {
-            const int userId = GardeAcces::exiger(_auth, SousDroit::FournisseurEnregistrerCommande);
-            const QVariant date = jourValide(dateLivraison);
             return _db.transaction([&](Connexion &cx) {
+                const int userId =
+                    GardeAcces::exiger(cx, _auth, SousDroit::FournisseurEnregistrerCommande);
+                const QVariant date = jourValide(dateLivraison, u"Date de réception"_s);
+                fournisseurEnService(cx, fournisseurId);
+                lignesRequises(lignes.size());
+                const double paye = paiement(montantPaye);
+                verrouillerFournisseur(cx, fournisseurId);
+                const QList<RetourVide> rendus = videsRendus(cx, retours);
                 const int id = static_cast<int>(
                     cx.query(u"INSERT INTO approvisionnements (fournisseur_id, statut, notes, "
                              "date_livraison) VALUES (:fid, :statut, :notes, :date)"_s,
@@ -313,13 +372,15 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateL
                               {u"notes"_s, QString(u""_s)},
                               {u"date"_s, date}})
                         .lastInsertId);
+                // The products, by id.
                 JournalStock::verrouiller(cx, produitsDe(lignes));
                 double total = 0.0;
                 for (const LigneMarchandise &ligne : lignes)
                     total += receptionDirecte(cx, id, fournisseurId, ligne,
                                               u"Réception commande directe"_s, userId);
-                emballagesRetournes(cx, id, fournisseurId, retours);
-                total = auCentime(total);
+                // The shop's packaging stock, by type id.
+                emballagesRetournes(cx, id, fournisseurId, rendus);
+                total = ValeursSaisies::montant(auCentime(total), u"Total"_s);
                 cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                          {{u"total"_s, total}, {u"id"_s, id}});
                 const QString ref = refAppro(id);
@@ -327,7 +388,6 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateL
                     CompteFournisseur::ecrire(cx, {fournisseurId, u"debit"_s, total,
                                                    u"Commande directe (marchandise reçue)"_s, ref,
                                                    userId});
-                const double paye = paiement(montantPaye);
                 if (paye > 0) {
                     if (paye > total)
                         throw Refus(kPayeTropHaut);
@@ -342,10 +402,10 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateL
 bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandise> &lignes,
                                          double montantPaye) {
     return repondre(lcAppro, "✗ modifierCommandeRecue: ", false, _dernierEchec, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurModifierCommande);
         return _db.transaction([&](Connexion &cx) {
-            // Locked while it is rewritten, so that a cancellation or another change
-            // running at the same time waits and then sees the outcome.
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurModifierCommande);
+            // The order's row, locked while it is rewritten, so that a cancellation or
+            // another change running at the same time waits and then sees the outcome.
             const QueryResult a = cx.query(u"SELECT fournisseur_id, montant_total, statut "
                                            "FROM approvisionnements WHERE id = :id FOR UPDATE"_s,
                                            {{u"id"_s, approId}});
@@ -354,8 +414,11 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
             const QString statut = RowReader::text(a.first(), u"statut"_s);
             if (statut != u"recu"_s && statut != u"partiel"_s)
                 return false;
+            lignesRequises(lignes.size());
+            const double paye = paiement(montantPaye);
             const std::optional<int> fournisseur =
                 RowReader::intOrNone(a.first(), u"fournisseur_id"_s);
+            verrouillerFournisseur(cx, fournisseur);
             const double ancienTotal = RowReader::real(a.first(), u"montant_total"_s);
             const QString ref = refAppro(approId);
             const std::optional<CompteFournisseur::Entree> ancienPaiement =
@@ -364,6 +427,7 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
 
             // The earlier receipt leaves the stock; its journal rows are deleted below.
             const QList<LigneStockee> anciennes = lignesStockees(cx, approId);
+            // The products, by id.
             JournalStock::verrouiller(cx, produitsDe(lignes) + produitsDe(anciennes));
             for (const LigneStockee &l : anciennes)
                 if (l.produitId != 0 && l.qteRecue > 0)
@@ -391,10 +455,9 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
             for (const LigneMarchandise &ligne : lignes)
                 total += receptionDirecte(cx, approId, fournisseur, ligne,
                                           u"Réception commande modifiée"_s, QVariant());
-            total = auCentime(total);
+            total = ValeursSaisies::montant(auCentime(total), u"Total"_s);
             cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
                      {{u"total"_s, total}, {u"id"_s, approId}});
-            const double paye = paiement(montantPaye);
             if (paye > total)
                 throw Refus(kPayeTropHaut);
             if (!fournisseur)
@@ -425,9 +488,10 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
 
 bool ApproService::annulerCommandeRecue(int approId) {
     return repondre(lcAppro, "✗ annulerCommandeRecue: ", false, _dernierEchec, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurAnnulerCommande);
         return _db.transaction([&](Connexion &cx) {
-            // Cancelling first is the guard: a second cancellation changes no row.
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurAnnulerCommande);
+            // The order's row. Cancelling first is the guard: a second cancellation changes
+            // no row.
             if (cx.query(u"UPDATE approvisionnements SET statut = 'annule' "
                          "WHERE id = :id AND statut IN ('recu', 'partiel')"_s,
                          {{u"id"_s, approId}})
@@ -440,8 +504,10 @@ bool ApproService::annulerCommandeRecue(int approId) {
                                    : u"Commande introuvable"_s);
             }
             const std::optional<int> fournisseur = fournisseurDe(cx, approId);
+            verrouillerFournisseur(cx, fournisseur);
 
             const QList<LigneStockee> lignes = lignesStockees(cx, approId);
+            // The products, by id.
             JournalStock::verrouiller(cx, produitsDe(lignes));
             for (const LigneStockee &ligne : lignes) {
                 if (ligne.produitId == 0 || ligne.qteRecue <= 0)
@@ -455,9 +521,10 @@ bool ApproService::annulerCommandeRecue(int approId) {
                 JournalStock::deplacer(cx, l, -ligne.qteRecue);
             }
 
+            // The shop's packaging stock, by type id.
             const QueryResult emballages =
                 cx.query(u"SELECT emballage_id, qte_envoyees, qte_retournees FROM appro_emballages "
-                         "WHERE appro_id = :id"_s,
+                         "WHERE appro_id = :id ORDER BY emballage_id"_s,
                          {{u"id"_s, approId}});
             for (const Row &row : emballages.rows) {
                 const int emballage = static_cast<int>(RowReader::integer(row, u"emballage_id"_s));

@@ -3,21 +3,15 @@
 #include "core/utils/diagnostic.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "models/row_reader.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/refus.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The roles that may release a lock left by another user.
-bool peutForcerDeblocage(const QString &role) {
-    const QString r = role.trimmed().toLower();
-    return r == u"super_admin"_s || r == u"admin"_s || r == u"gerant"_s;
-}
-
-} // namespace
-
-CaisseService::CaisseService(DatabaseService &db) : _db(db) {}
+CaisseService::CaisseService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 QString CaisseService::phraseVerrou(const QVariant &nom) {
     const QString qui = RowReader::text(nom, u"un autre utilisateur"_s);
@@ -57,19 +51,19 @@ void CaisseService::verifierCaisseLibre(Connexion &cx, std::optional<int> caisse
         phraseVerrou(nom.isEmpty() ? QVariant() : nom.first().value(u"nom"_s)));
 }
 
-Resultat CaisseService::bloquerCaisse(int caisseId, int userId) {
-    if (userId <= 0)
-        return Resultat::echec(u"Aucun utilisateur connecté : la caisse ne peut pas être "
-                               "bloquée."_s);
-    return Diagnostic::repondre(
+Resultat CaisseService::bloquerCaisse(int caisseId) {
+    return Diagnostic::repondreRefus(
         lcCaisse,
         "CaisseService.bloquerCaisse error: ", Resultat::echec(u"Erreur lors du verrouillage."_s),
+        [](const QString &m) { return Resultat::echec(m); },
         [&] {
             // The wait for the sales under way is bounded below the client's
             // statement limit, so that a long wait ends in an answer from the
             // server rather than a cut connection. Its own transaction, so that a lost
             // answer is settled by the operation record like any other write.
             const QueryResult r = _db.transaction([&](Connexion &cx) {
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisseId);
                 return cx.query(u"SET STATEMENT innodb_lock_wait_timeout = 5 FOR "
                                 "UPDATE caisses SET verrouillee_par = :uid, verrouillee_depuis = "
                                 "NOW() WHERE id = :cid AND verrouillee_par IS NULL"_s,
@@ -82,29 +76,40 @@ Resultat CaisseService::bloquerCaisse(int caisseId, int userId) {
         });
 }
 
-void CaisseService::debloquerCaisse(int caisseId, int userId) {
-    Diagnostic::repondre(lcCaisse, "CaisseService.debloquerCaisse error: ", false, [&] {
-        _db.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = NULL "
-                  "WHERE id = :cid AND verrouillee_par = :uid"_s,
-                  {{u"cid"_s, caisseId}, {u"uid"_s, userId}});
-        return true;
+bool CaisseService::debloquerCaisse(int caisseId) {
+    return Diagnostic::repondre(lcCaisse, "CaisseService.debloquerCaisse error: ", false, [&] {
+        return _db.transaction([&](Connexion &cx) {
+            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
+            return cx.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = "
+                            "NULL WHERE id = :cid AND verrouillee_par = :uid"_s,
+                            {{u"cid"_s, caisseId}, {u"uid"_s, userId}})
+                       .affectedRows > 0;
+        });
     });
 }
 
-Resultat CaisseService::forcerDeblocageCaisse(int caisseId, int userId) {
-    return Diagnostic::repondre(
+Resultat CaisseService::forcerDeblocageCaisse(int caisseId) {
+    return Diagnostic::repondreRefus(
         lcCaisse, "CaisseService.forcerDeblocageCaisse error: ",
-        Resultat::echec(u"Erreur lors du déblocage de la caisse."_s), [&] {
-            // The role is read from the account itself, not taken from the workstation.
-            const QueryResult u =
-                _db.query(u"SELECT role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
-                          {{u"uid"_s, userId}});
-            if (u.isEmpty() || !peutForcerDeblocage(RowReader::text(u.first(), u"role"_s)))
-                return Resultat::echec(u"Seul un gérant ou un administrateur peut lever le "
-                                       "blocage posé par un autre utilisateur."_s);
-            _db.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = NULL "
-                      "WHERE id = :cid"_s,
-                      {{u"cid"_s, caisseId}});
+        Resultat::echec(u"Erreur lors du déblocage de la caisse."_s),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
+                const QueryResult c =
+                    cx.query(u"SELECT verrouillee_par FROM caisses WHERE id = :cid FOR UPDATE"_s,
+                             {{u"cid"_s, caisseId}});
+                if (c.isEmpty())
+                    throw Refus(u"Caisse introuvable (n° %1)."_s.arg(caisseId));
+                // The role is read from the account itself, not taken from the workstation.
+                GardeAcces::exigerAuteurOuGestionnaire(
+                    cx, userId, RowReader::intOrNone(c.first(), u"verrouillee_par"_s),
+                    u"Seul un gérant ou un administrateur peut lever le blocage posé par un "
+                    "autre utilisateur."_s);
+                cx.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = NULL "
+                         "WHERE id = :cid"_s,
+                         {{u"cid"_s, caisseId}});
+            });
             return Resultat::ok();
         });
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -19,9 +20,12 @@ class DatabaseService;
 // transaction, under a shared lock of the register row (`verifierCaisseLibre`), and the
 // lock itself is a conditional update of that row: a lock waits for the sales in flight,
 // and no sale can slip in between a closing's totals and the next period.
+//
+// Its writes act in the name of the user signed in on `auth`, whose account, as stored at
+// that moment, must hold the right the screens offer them under.
 class CaisseService {
 public:
-    explicit CaisseService(DatabaseService &db);
+    CaisseService(DatabaseService &db, const AuthService &auth);
 
     // "Cette caisse est en cours de clôture par <nom>, veuillez patienter." while the
     // register is locked; none when it is free, when the id is none or names no register,
@@ -29,16 +33,17 @@ public:
     // use verifierCaisseLibre.
     std::optional<QString> caisseVerrouilleeMessage(std::optional<int> caisseId);
 
-    // Locks the register in the user's name, waiting for the sales under way on it. Refused
-    // with the holder's sentence when it is already locked (by anyone, the same user
-    // included), and refused when no user is signed in (userId <= 0).
-    Resultat bloquerCaisse(int caisseId, int userId);
-    // Releases the lock that this user holds; another user's lock stays. Errors are only
-    // logged.
-    void debloquerCaisse(int caisseId, int userId);
-    // Releases the lock whoever holds it (a workstation that stopped while closing), for a
-    // user whose role is super_admin, admin or gerant; refused for anyone else.
-    Resultat forcerDeblocageCaisse(int caisseId, int userId);
+    // Locks the register in the signed-in user's name (closing right), waiting for the sales
+    // under way on it. Refused with the holder's sentence when it is already locked (by
+    // anyone, the same user included).
+    Resultat bloquerCaisse(int caisseId);
+    // Releases the lock that the signed-in user holds (closing right); another user's lock
+    // stays. False when nothing was released; errors are only logged.
+    bool debloquerCaisse(int caisseId);
+    // Releases the lock whoever holds it (a workstation that stopped while closing), for the
+    // holder or a user whose stored role is super_admin, admin or gerant, with the closing
+    // right; refused for anyone else.
+    Resultat forcerDeblocageCaisse(int caisseId);
 
     // Inside a money-taking save's open transaction, before its first write: reads the
     // register row under a shared lock and throws CaisseVerrouilleeException with the lock
@@ -52,11 +57,12 @@ public:
 
     // Stores the closing of the register's open period with its counts, gaps and the stock
     // of every active product, and releases the lock, in one transaction. Refused unless
-    // `userId` holds the register's lock, so a retry after a success stores nothing twice.
-    Resultat fermerCaisseArret(const QString &agentNom, int caisseId, const QString &caisseNom,
-                               int userId, const CaisseArretData &data, double cntCarte,
-                               double cntCheque, double cntEspeces, double cntMobile,
-                               const QString &notes);
+    // the signed-in user holds the closing right and the register's lock, so a retry after a
+    // success stores nothing twice. The counts are amounts, never below zero; the closing
+    // names the user as their account is stored.
+    Resultat fermerCaisseArret(int caisseId, const QString &caisseNom, const CaisseArretData &data,
+                               double cntCarte, double cntCheque, double cntEspeces,
+                               double cntMobile, const QString &notes);
 
     // The closings that are not cancelled, made between the two days inclusive, whose user
     // or typed agent name contains `recherche`; newest first, at most 5000. Empty on failure.
@@ -69,8 +75,9 @@ public:
                                  const std::optional<QString> &role, const QList<int> &permissions);
 
     // Cancels a closing, which must be the newest one of its register that is not
-    // cancelled; the user is checked against the account as stored.
-    Resultat annulerArret(int arretId, int userId);
+    // cancelled, for its author or a manager holding the history right; the signed-in user
+    // is checked against the account as stored.
+    Resultat annulerArret(int arretId);
 
     // For every active product: the stock at the newest closing that recorded it, what came
     // in, was sold and was withdrawn since, and the stock now. Empty on failure.
@@ -80,4 +87,5 @@ private:
     static QString phraseVerrou(const QVariant &nom);
 
     DatabaseService &_db;
+    const AuthService &_auth;
 };

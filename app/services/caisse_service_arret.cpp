@@ -4,7 +4,10 @@
 #include "core/utils/diagnostic.h"
 #include "models/exception_message.h"
 #include "models/row_reader.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/valeurs_saisies.h"
 
 #include <QHash>
 
@@ -105,6 +108,22 @@ void attendreSecondeSuivante(Connexion &cx, int caisseId) {
         cx.query(u"DO SLEEP(1.02 - MICROSECOND(NOW(6)) / 1000000)"_s);
 }
 
+// The system figures handed back by the closing dialog: each one finite and within what its
+// column holds, so that no gap is computed from a figure that cannot be stored.
+void verifierTotaux(const CaisseArretData &d) {
+    const QString libelle = u"Totaux du système"_s;
+    for (const double v :
+         {d.ventes, d.versements, d.venteEmballage, d.versCompte, d.consignation, d.folioEspeces,
+          d.versementsEspeces, d.venteEmbEspeces, d.paiementEmballage, d.consigneRendue,
+          d.avoirAffinite, d.retoursTotal, d.retoursEspeces, d.depensesCaisse, d.mobile, d.virement,
+          d.carte, d.cheque, d.netEspeces()})
+        ValeursSaisies::montantSigne(v, libelle);
+}
+
+// Column sizes of caisses_arrets (notes is a TEXT: at most 4 bytes a character).
+constexpr int kLongueurNotes = 16000;
+constexpr int kLongueurCaisse = 150;
+
 } // namespace
 
 std::optional<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
@@ -200,8 +219,7 @@ std::optional<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
         });
 }
 
-Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
-                                          const QString &caisseNom, int userId,
+Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom,
                                           const CaisseArretData &data, double cntCarte,
                                           double cntCheque, double cntEspeces, double cntMobile,
                                           const QString &notes) {
@@ -210,7 +228,18 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
         Resultat::echec(u"Erreur lors de l'enregistrement de l'arrêt de caisse."_s),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
+            // What was counted cannot be below zero, and nothing is stored from a figure that
+            // is not a number.
+            const double especes = ValeursSaisies::montant(cntEspeces, u"Espèces comptées"_s);
+            const double mobile = ValeursSaisies::montant(cntMobile, u"Mobile compté"_s);
+            const double carte = ValeursSaisies::montant(cntCarte, u"Carte comptée"_s);
+            const double cheque = ValeursSaisies::montant(cntCheque, u"Chèques comptés"_s);
+            verifierTotaux(data);
+            const QString texteNotes = ValeursSaisies::texte(notes, u"Notes"_s, kLongueurNotes);
+            const QString texteCaisse =
+                ValeursSaisies::texte(caisseNom, u"Caisse"_s, kLongueurCaisse);
             _db.transaction([&](Connexion &cx) {
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
                 // The register row, locked: no sale, cancellation nor other closing of this
                 // register passes until this one is stored and the lock released.
                 const QueryResult verrou =
@@ -218,8 +247,7 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
                              {{u"cid"_s, caisseId}});
                 if (verrou.isEmpty())
                     throw ExceptionMessage(u"Caisse introuvable."_s);
-                if (userId <= 0 ||
-                    RowReader::intOrNone(verrou.first(), u"verrouillee_par"_s) != userId)
+                if (RowReader::intOrNone(verrou.first(), u"verrouillee_par"_s) != userId)
                     throw ExceptionMessage(u"Cette caisse n'est plus bloquée à votre nom : "
                                            "l'arrêt n'a pas été enregistré."_s);
                 // Figures read for another period (a closing cancelled meanwhile) would
@@ -230,6 +258,13 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
                 if (lireDebut(debutPeriode(requete, caisseId)) != data.createdAt)
                     throw ExceptionMessage(u"La période de cette caisse a changé : rechargez "
                                            "les chiffres avant de faire l'arrêt."_s);
+                // The closing names its user as their account is stored now.
+                const QueryResult agent = cx.query(
+                    u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', COALESCE(nom, ''))) AS nom "
+                    "FROM utilisateurs WHERE id = :uid"_s,
+                    {{u"uid"_s, userId}});
+                const QString agentNom =
+                    agent.isEmpty() ? QString() : RowReader::text(agent.first(), u"nom"_s);
 
                 attendreSecondeSuivante(cx, caisseId);
                 const double netSysteme = data.netEspeces();
@@ -256,18 +291,18 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
                      {u"net"_s, netSysteme},
                      {u"retEsp"_s, data.retoursEspeces},
                      {u"dep"_s, data.depensesCaisse},
-                     {u"cntEsp"_s, cntEspeces},
-                     {u"ecEsp"_s, cntEspeces - netSysteme},
+                     {u"cntEsp"_s, especes},
+                     {u"ecEsp"_s, especes - netSysteme},
                      {u"sysMob"_s, data.mobile},
-                     {u"cntMob"_s, cntMobile},
-                     {u"ecMob"_s, cntMobile - data.mobile},
+                     {u"cntMob"_s, mobile},
+                     {u"ecMob"_s, mobile - data.mobile},
                      {u"sysVir"_s, data.virement},
                      {u"sysCar"_s, data.carte},
-                     {u"cntCar"_s, cntCarte},
-                     {u"ecCar"_s, cntCarte - data.carte},
+                     {u"cntCar"_s, carte},
+                     {u"ecCar"_s, carte - data.carte},
                      {u"sysChq"_s, data.cheque},
-                     {u"cntChq"_s, cntCheque},
-                     {u"ecChq"_s, cntCheque - data.cheque},
+                     {u"cntChq"_s, cheque},
+                     {u"ecChq"_s, cheque - data.cheque},
                      {u"ventes"_s, data.ventes},
                      {u"versements"_s, data.versements},
                      {u"paiEmb"_s, data.paiementEmballage},
@@ -276,11 +311,11 @@ Resultat CaisseService::fermerCaisseArret(const QString &agentNom, int caisseId,
                      {u"versCompte"_s, data.versCompte},
                      {u"consRendue"_s, data.consigneRendue},
                      {u"avoir"_s, data.avoirAffinite},
-                     {u"notes"_s, notes.trimmed()},
+                     {u"notes"_s, texteNotes},
                      {u"uid"_s, userId},
                      {u"cid"_s, caisseId},
                      {u"agent"_s, agentNom},
-                     {u"caisse"_s, caisseNom}});
+                     {u"caisse"_s, texteCaisse}});
                 cx.query(u"INSERT INTO stock_snapshots_arret (arret_id, boisson_id, "
                          "stock_snapshot) SELECT :aid, id, stock_actuel FROM tarifs "
                          "WHERE actif = 1"_s,

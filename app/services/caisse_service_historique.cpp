@@ -6,8 +6,8 @@
 #include "core/utils/diagnostic.h"
 #include "models/exception_message.h"
 #include "models/row_reader.h"
-#include "models/utilisateur.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/permissions.h"
 
 #include <QHash>
@@ -83,13 +83,15 @@ bool CaisseService::peutAnnulerArret(const ArretHistorique &arret, int userId,
     return (userId > 0 && arret.creePar == userId) || estGestionnaire(role);
 }
 
-Resultat CaisseService::annulerArret(int arretId, int userId) {
+Resultat CaisseService::annulerArret(int arretId) {
     return Diagnostic::repondreRefus(
         lcCaisse, "CaisseService.annulerArret error: ",
         Resultat::echec(u"Erreur lors de l'annulation de l'arrêt."_s),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
             _db.transaction([&](Connexion &cx) {
+                // The right is read from the account as stored, not taken from the caller.
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseHistoriqueArrets);
                 const QueryResult a =
                     cx.query(u"SELECT id, caisse_id, cree_par, COALESCE(statut, 'actif') AS statut "
                              "FROM caisses_arrets WHERE id = :id FOR UPDATE"_s,
@@ -99,15 +101,9 @@ Resultat CaisseService::annulerArret(int arretId, int userId) {
                 ArretHistorique arret;
                 arret.creePar = RowReader::intOrNone(a.first(), u"cree_par"_s);
                 arret.caisseId = RowReader::intOrNone(a.first(), u"caisse_id"_s);
-                // The right is read from the account as stored, not taken from the caller.
-                const QueryResult u = cx.query(u"SELECT role, permissions FROM utilisateurs "
-                                               "WHERE id = :uid AND actif = 1"_s,
-                                               {{u"uid"_s, userId}});
-                if (u.isEmpty() ||
-                    !peutAnnulerArret(
-                        arret, userId, RowReader::textOrNone(u.first(), u"role"_s),
-                        Utilisateur::_parsePermissions(u.first().value(u"permissions"_s))))
-                    throw ExceptionMessage(u"Vous n'avez pas le droit d'annuler cet arrêt."_s);
+                // Its author, or a manager (a closing without an author is a manager's).
+                GardeAcces::exigerAuteurOuGestionnaire(
+                    cx, userId, arret.creePar, u"Vous n'avez pas le droit d'annuler cet arrêt."_s);
                 if (RowReader::text(a.first(), u"statut"_s) == u"annule"_s)
                     throw ExceptionMessage(u"Cet arrêt est déjà annulé."_s);
                 // The register row first, as a closing takes it: a closing being stored

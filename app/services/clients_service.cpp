@@ -1,11 +1,15 @@
 #include "clients_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 
-ClientsService::ClientsService(DatabaseService &db) : _db(db) {}
+ClientsService::ClientsService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<Emballage> ClientsService::getEmballages() {
     return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
@@ -44,48 +48,71 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
                                                   const std::optional<MontantModifie> &solde,
                                                   const std::optional<MontantModifie> &consigne) {
     using R = ResultatValeur<Client>;
-    Client c;
-    c.nom = nom.trimmed();
-    c.telephone = telephone.trimmed();
-    c.adresse = adresse.trimmed();
-    c.typeClient = typeClient;
     return Diagnostic::repondreRefus(
-        lcComptes, "saveClient error: ", R::echec(u"Erreur lors de l'enregistrement du client."_s),
+        lcComptes, "saveClient error: ", R::echec(QString()),
         [](const QString &m) { return R::echec(m); },
         [&] {
+            Client c;
             const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                // A type that only an import could store stays when the dialog keeps it.
+                QStringList types = typesClient();
+                if (id) {
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, *id);
+                    types << RowReader::text(
+                        cx.query(u"SELECT type_client FROM clients WHERE id = :id"_s,
+                                 {{u"id"_s, *id}})
+                            .first(),
+                        u"type_client"_s);
+                }
+                c.typeClient = ValeursSaisies::valeurConnue(typeClient, types, u"Type de client"_s);
                 return ComptesTiers::enregistrer(cx, TypeCompte::Client, id,
-                                                 {{u"nom"_s, c.nom},
+                                                 {{u"nom"_s, nom},
                                                   {u"prenom"_s, QString(u""_s)},
-                                                  {u"telephone"_s, c.telephone},
-                                                  {u"adresse"_s, c.adresse},
+                                                  {u"telephone"_s, telephone},
+                                                  {u"adresse"_s, adresse},
                                                   {u"type_client"_s, c.typeClient}},
                                                  solde, consigne);
             });
             c.id = cid;
+            c.nom = nom.trimmed();
+            c.telephone = telephone.trimmed();
+            c.adresse = adresse.trimmed();
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;
             return R::ok(c);
         });
 }
 
-bool ClientsService::saveClientEmballages(int clientId, const QMap<int, double> &quantites) {
-    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
-        _db.transaction([&](Connexion &cx) {
-            ComptesTiers::remplacerEmballages(cx, TypeCompte::Client, clientId, quantites);
+Resultat ClientsService::saveClientEmballages(int clientId, const QMap<int, double> &quantites) {
+    return Diagnostic::repondreRefus(
+        lcComptes, nullptr, Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, clientId);
+                ComptesTiers::remplacerEmballages(cx, TypeCompte::Client, clientId, quantites);
+            });
+            return Resultat::ok();
         });
-        return true;
-    });
 }
 
 Resultat ClientsService::supprimerClient(int clientId) {
     return Diagnostic::repondreRefus(
-        lcComptes,
-        "supprimerClient error: ", Resultat::echec(u"Erreur lors de la suppression du client."_s),
+        lcComptes, "supprimerClient error: ", Resultat::echec(QString()),
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
-            _db.transaction(
-                [&](Connexion &cx) { ComptesTiers::supprimer(cx, TypeCompte::Client, clientId); });
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, clientId);
+                ComptesTiers::supprimer(cx, TypeCompte::Client, clientId);
+            });
             return Resultat::ok();
         });
+}
+
+const QStringList &ClientsService::typesClient() {
+    static const QStringList types{u"standard"_s, u"ps1"_s, u"ps2"_s, u"ps3"_s};
+    return types;
 }

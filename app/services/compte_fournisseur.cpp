@@ -3,6 +3,7 @@
 #include "models/row_reader.h"
 #include "services/connexion.h"
 #include "services/refus.h"
+#include "services/valeurs_saisies.h"
 
 #include <QStringList>
 #include <cmath>
@@ -13,7 +14,7 @@ void CompteFournisseur::verrouiller(Connexion &cx, int fournisseurId) {
     if (cx.query(u"SELECT id FROM fournisseurs WHERE id = :fid FOR UPDATE"_s,
                  {{u"fid"_s, fournisseurId}})
             .isEmpty())
-        throw Refus(u"Fournisseur introuvable : %1"_s.arg(fournisseurId));
+        throw SaisieRefusee(u"Fournisseur introuvable (n° %1)."_s.arg(fournisseurId));
 }
 
 qint64 CompteFournisseur::ecrire(Connexion &cx, const Ecriture &e) {

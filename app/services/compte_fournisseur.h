@@ -32,8 +32,9 @@ public:
         double montant = 0.0;
     };
 
-    // Locks the supplier's row for the rest of the transaction; throws Refus when there is
-    // no such supplier, so that nothing is stored for it.
+    // Locks the supplier's row for the rest of the transaction; throws SaisieRefusee when
+    // there is no such supplier, so that nothing is stored for it. Taken after any customer
+    // or partner account and before any product or packaging stock row.
     static void verrouiller(Connexion &cx, int fournisseurId);
 
     // Moves the balance by the entry and stores it; the entry's id.

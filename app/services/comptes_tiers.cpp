@@ -3,7 +3,9 @@
 #include "core/utils/au_centime.h"
 #include "models/exception_message.h"
 #include "services/database_service.h"
+#include "services/valeurs_saisies.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -26,9 +28,48 @@ bool change(const std::optional<MontantModifie> &m) {
     return m && auCentime(m->ancien) != auCentime(m->nouveau);
 }
 
+// An amount of the edit dialog, both its loaded and its typed value, as the column holds it.
+std::optional<MontantModifie> montantVerifie(const std::optional<MontantModifie> &m,
+                                             const QString &libelle) {
+    if (!m)
+        return std::nullopt;
+    return MontantModifie{ValeursSaisies::montantSigne(m->ancien, libelle),
+                          ValeursSaisies::montantSigne(m->nouveau, libelle)};
+}
+
+// The identity columns an account may be given, with how the dialog names them and what
+// each column holds. The column names go into the statements: only these are accepted.
+QVariantMap identiteVerifiee(const QVariantMap &identite) {
+    struct Colonne {
+        QString libelle;
+        int longueur;
+        bool requis;
+    };
+    static const QHash<QString, Colonne> colonnes{
+        {u"nom"_s, {u"Nom"_s, 150, true}},
+        {u"prenom"_s, {u"Prénom"_s, 150, false}},
+        {u"telephone"_s, {u"Téléphone"_s, 50, false}},
+        {u"adresse"_s, {u"Adresse"_s, 255, false}},
+        {u"type_client"_s, {u"Type de client"_s, 20, true}},
+    };
+    QVariantMap out;
+    for (auto it = identite.cbegin(); it != identite.cend(); ++it) {
+        const auto c = colonnes.constFind(it.key());
+        if (c == colonnes.cend())
+            throw std::invalid_argument("colonne d'identité inconnue");
+        const QString valeur = it.value().toString();
+        out.insert(it.key(), c->requis
+                                 ? ValeursSaisies::texteRequis(valeur, c->libelle, c->longueur)
+                                 : ValeursSaisies::texte(valeur, c->libelle, c->longueur));
+    }
+    return out;
+}
+
 } // namespace
 
 void ComptesTiers::verrouiller(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account before the supplier account, products, packaging stock and
+    // number sequences.
     if (cx.query(u"SELECT id FROM "_s + tableComptes(type) + u" WHERE id = :id FOR UPDATE"_s,
                  {{u"id"_s, id}})
             .isEmpty())
@@ -36,6 +77,7 @@ void ComptesTiers::verrouiller(Connexion &cx, TypeCompte type, int id) {
 }
 
 SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account first, as in verrouiller.
     const QueryResult r = cx.query(u"SELECT solde, consigne FROM "_s + tableComptes(type) +
                                        u" WHERE id = :id FOR UPDATE"_s,
                                    {{u"id"_s, id}});
@@ -45,6 +87,7 @@ SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
 }
 
 QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the holdings go with their account, right after it.
     QMap<int, double> out;
     for (const Row &row :
          cx.query(u"SELECT emballage_id, quantite FROM "_s + tableEmballages(type) +
@@ -91,6 +134,7 @@ void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int 
 double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                            double quantite) {
     const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
+    // Lock order: the holding right after its account, which the caller has locked.
     const QueryResult r =
         cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
                      u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
@@ -109,20 +153,39 @@ double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int i
 
 void ComptesTiers::remplacerEmballages(Connexion &cx, TypeCompte type, int id,
                                        const QMap<int, double> &quantites) {
+    // The account first, as every writer locks it.
+    verrouiller(cx, type, id);
+    QMap<int, double> gardees;
+    for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
+        const QueryResult e =
+            cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s, {{u"id"_s, it.key()}});
+        // A type gone since the dialog loaded matters only when something would be written.
+        if (e.isEmpty()) {
+            if (it.value() != 0.0)
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
+            continue;
+        }
+        // Below 0 is allowed: the dialog corrects what sales recorded.
+        const double q = ValeursSaisies::quantiteSignee(
+            it.value(), u"Quantité détenue (%1)"_s.arg(RowReader::text(e.first(), u"nom"_s)));
+        if (q != 0.0)
+            gardees.insert(it.key(), q);
+    }
     cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE client_id = :id"_s,
              {{u"id"_s, id}});
-    for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
-        if (it.value() != 0.0)
-            cx.query(u"INSERT INTO "_s + tableEmballages(type) +
-                         u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q)"_s,
-                     {{u"id"_s, id}, {u"eid"_s, it.key()}, {u"q"_s, it.value()}});
-    }
+    for (auto it = gardees.cbegin(); it != gardees.cend(); ++it)
+        cx.query(u"INSERT INTO "_s + tableEmballages(type) +
+                     u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q)"_s,
+                 {{u"id"_s, id}, {u"eid"_s, it.key()}, {u"q"_s, it.value()}});
 }
 
 SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id,
-                                          const std::optional<MontantModifie> &solde,
-                                          const std::optional<MontantModifie> &consigne) {
+                                          const std::optional<MontantModifie> &soldeSaisi,
+                                          const std::optional<MontantModifie> &consigneSaisie) {
+    const std::optional<MontantModifie> solde = montantVerifie(soldeSaisi, u"Créance"_s);
+    const std::optional<MontantModifie> consigne = montantVerifie(consigneSaisie, u"Consigné"_s);
     const QString table = tableComptes(type);
+    // Lock order: the account first, as in verrouiller.
     const QueryResult r =
         cx.query(u"SELECT solde, consigne FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s,
                  {{u"id"_s, id}});
@@ -155,10 +218,13 @@ ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
                           const QVariantMap &identite, const std::optional<MontantModifie> &solde,
                           const std::optional<MontantModifie> &consigne) {
     const QString table = tableComptes(type);
-    QVariantMap valeurs = identite;
-    QStringList colonnes = identite.keys();
+    QVariantMap valeurs = identiteVerifiee(identite);
+    QStringList colonnes = valeurs.keys();
     if (!id) {
-        SoldesCompte s{solde ? solde->nouveau : 0.0, consigne ? consigne->nouveau : 0.0};
+        const auto saisi = [](const std::optional<MontantModifie> &m, const QString &libelle) {
+            return m ? ValeursSaisies::montantSigne(m->nouveau, libelle) : 0.0;
+        };
+        SoldesCompte s{saisi(solde, u"Créance"_s), saisi(consigne, u"Consigné"_s)};
         valeurs.insert(u"solde"_s, s.solde);
         valeurs.insert(u"consigne"_s, s.consigne);
         colonnes << u"solde"_s << u"consigne"_s;
@@ -185,6 +251,7 @@ ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
 }
 
 void ComptesTiers::supprimer(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account first, then its holdings.
     const QueryResult r = cx.query(u"SELECT solde, consigne FROM "_s + tableComptes(type) +
                                        u" WHERE id = :id FOR UPDATE"_s,
                                    {{u"id"_s, id}});

@@ -70,22 +70,27 @@ public:
     static double retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                         double quantite);
 
-    // The holdings become exactly the non-zero entries of the map.
+    // The holdings become exactly the non-zero entries of the map, the account locked first.
+    // Throws SaisieRefusee for a quantity not finite or out of the column's range, or a
+    // packaging type that does not exist, and ExceptionMessage when the account is gone;
+    // nothing is written then.
     static void remplacerEmballages(Connexion &cx, TypeCompte type, int id,
                                     const QMap<int, double> &quantites);
 
     // An edit of the balance and deposit, written only for the amounts that changed and
     // only when the stored amount is still the one the dialog loaded. Throws
     // ExceptionMessage when the account is gone or another workstation moved the amount
-    // meanwhile. Answers the amounts stored afterwards.
+    // meanwhile, SaisieRefusee for an amount not finite or out of the column's range.
+    // Answers the amounts stored afterwards.
     static SoldesCompte modifierSoldes(Connexion &cx, TypeCompte type, int id,
                                        const std::optional<MontantModifie> &solde,
                                        const std::optional<MontantModifie> &consigne);
 
-    // Creates (no id) or edits an account: `identite` maps identity columns (fixed names) to their
-    // values; the balance and deposit of an edit as modifierSoldes, of a new account their new
-    // values (0 when none). Throws, ExceptionMessage for a refusal. Answers the id and the amounts
-    // stored.
+    // Creates (no id) or edits an account: `identite` maps identity columns (nom, prenom,
+    // telephone, adresse, type_client) to their values, stored trimmed; a blank name, a blank
+    // price type or a text longer than its column is refused (SaisieRefusee). The balance and
+    // deposit of an edit as modifierSoldes, of a new account their new values (0 when none).
+    // Throws, ExceptionMessage for a refusal. Answers the id and the amounts stored.
     static std::pair<int, SoldesCompte> enregistrer(Connexion &cx, TypeCompte type,
                                                     std::optional<int> id,
                                                     const QVariantMap &identite,

@@ -4,6 +4,8 @@
 #include "named_sql.h"
 
 #include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <mysql.h>
 #include <poll.h>
@@ -15,6 +17,15 @@ namespace {
 constexpr int kMaxPreparees = 256;
 // First buffer of a result column; longer values are fetched again at their full length.
 constexpr unsigned long kTampon = 128;
+// The sign-in plugins that prove the password without sending it: a server (or someone
+// standing in for it) that asks for the password in clear gets a refusal instead.
+constexpr const char *kPluginsAutorises = "mysql_native_password,client_ed25519";
+
+// This workstation's own server, which another machine cannot stand in for.
+bool hoteLocal(const QString &hote) {
+    return hote == QLatin1String("127.0.0.1") || hote == QLatin1String("localhost") ||
+           hote == QLatin1String("::1");
+}
 
 QVariant texte(const char *data, unsigned long longueur) {
     return QString::fromUtf8(data, static_cast<qsizetype>(longueur));
@@ -92,18 +103,50 @@ Connexion::~Connexion() {
         mysql_close(_mysql);
 }
 
+QString Connexion::reglerClient(MYSQL *mysql, const ParametresConnexion &p) {
+    const bool autorite = !p.autoriteTls.isEmpty() && QFileInfo::exists(p.autoriteTls);
+    if (!autorite && !hoteLocal(p.hote)) {
+        // Without the authority nothing proves who answers, nor keeps the network from
+        // reading along: the password and every row would be open to anyone on the way.
+        return QStringLiteral("Connexion refusée vers %1 : sans l'autorité de certification "
+                              "de la boutique, le mot de passe et les données circuleraient en "
+                              "clair. Copiez le fichier config/tls/ca.pem du poste serveur vers "
+                              "%2 sur ce poste.")
+            .arg(p.hote,
+                 p.autoriteTls.isEmpty() ? QStringLiteral("config/tls/ca.pem") : p.autoriteTls);
+    }
+    const unsigned int connexion = static_cast<unsigned int>(p.delaiConnexionSecondes);
+    const unsigned int requete = static_cast<unsigned int>(p.delaiRequeteSecondes);
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
+    mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &requete);
+    mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &requete);
+    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    my_bool non = 0;
+    mysql_optionsv(mysql, MYSQL_OPT_RECONNECT, &non);
+    if (mysql_optionsv(mysql, MARIADB_OPT_RESTRICTED_AUTH, kPluginsAutorises) != 0)
+        return QStringLiteral("Le client de base de données ne sait pas limiter les méthodes "
+                              "d'authentification");
+    if (autorite) {
+        const QByteArray ca = QFile::encodeName(p.autoriteTls);
+        my_bool oui = 1;
+        if (mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, ca.constData()) != 0 ||
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &oui) != 0)
+            return QStringLiteral("Le client de base de données ne sait pas chiffrer la "
+                                  "connexion");
+    }
+    return QString();
+}
+
 QString Connexion::ouvrir() {
     _mysql = mysql_init(nullptr);
     if (!_mysql)
         return QStringLiteral("Mémoire insuffisante");
-    const unsigned int connexion = static_cast<unsigned int>(_parametres.delaiConnexionSecondes);
-    const unsigned int requete = static_cast<unsigned int>(_parametres.delaiRequeteSecondes);
-    mysql_optionsv(_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connexion);
-    mysql_optionsv(_mysql, MYSQL_OPT_READ_TIMEOUT, &requete);
-    mysql_optionsv(_mysql, MYSQL_OPT_WRITE_TIMEOUT, &requete);
-    mysql_optionsv(_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    my_bool non = 0;
-    mysql_optionsv(_mysql, MYSQL_OPT_RECONNECT, &non);
+    const QString refus = reglerClient(_mysql, _parametres);
+    if (!refus.isEmpty()) {
+        mysql_close(_mysql);
+        _mysql = nullptr;
+        return refus;
+    }
     const QByteArray hote = _parametres.hote.toUtf8();
     const QByteArray utilisateur = _parametres.utilisateur.toUtf8();
     const QByteArray motDePasse = _parametres.motDePasse.toUtf8();

@@ -41,6 +41,10 @@ struct ParametresConnexion {
     QString base = QStringLiteral("korvanel");
     int delaiConnexionSecondes = 5;
     int delaiRequeteSecondes = 10;
+    // The shop's certificate authority (a PEM file). While it exists, the connection speaks
+    // TLS and checks the server's certificate against it; without it, only this
+    // workstation's own server (127.0.0.1, localhost) is reached, in plain.
+    QString autoriteTls;
 };
 
 // One open connection to the server over the MariaDB client library. Statements with
@@ -56,6 +60,11 @@ public:
 
     // Opens the connection; on failure answers the error's text and nothing is open.
     QString ouvrir();
+
+    // Sets on a new client handle the options every connection of the program uses:
+    // limits, character set, challenge-response sign-in only, TLS. Answers why no
+    // connection may be made with these parameters, or an empty text.
+    static QString reglerClient(st_mysql *mysql, const ParametresConnexion &parametres);
 
     // Runs one statement with `:name` values. Throws DatabaseException.
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});

@@ -50,16 +50,27 @@ void ConsentementOAuth::lancer(std::function<void(const ResultatConsentement &)>
         echouer(QStringLiteral("écoute locale impossible"));
         return;
     }
-    _ecoute->setCallbackText(
-        QStringLiteral("KORVANEL : autorisation reçue. Vous pouvez fermer cette page."));
     _flux->setAuthorizationUrl(QUrl(_reglages.driveAdresseAutorisation));
     _flux->setAccessTokenUrl(QUrl(_reglages.driveAdresseJeton));
     _flux->setClientIdentifier(_reglages.driveClientId);
     _flux->setClientIdentifierSharedKey(_reglages.driveClientSecret);
     _flux->setScope(QString::fromLatin1(kPortee));
-    // Ahead of the flow's own handling, so a refusal or a foreign answer ends here first.
+    // Ahead of the flow's own handling, so a refusal ends here first. The listener writes
+    // its page once this has run, so each request gets the page that fits it.
     connect(_ecoute, &QAbstractOAuthReplyHandler::callbackReceived, this,
             [this](const QVariantMap &valeurs) {
+                // Without this consent's state the request is not the browser coming back
+                // from it (another page or program reaching the port): it is answered and
+                // ignored, and the listener waits on for the right one or the time-out.
+                if (valeurs.value(QStringLiteral("state")).toString() != _etat) {
+                    _ecoute->setCallbackText(QStringLiteral(
+                        "KORVANEL : cette réponse ne correspond à aucune autorisation demandée ; "
+                        "elle est ignorée."));
+                    return;
+                }
+                _ecoute->setCallbackText(QStringLiteral(
+                    "KORVANEL : autorisation reçue. Vous pouvez fermer cette page."));
+                _reponseRecue = true;
                 // One answer only: the listener goes once this request is answered.
                 QTimer::singleShot(0, this, [this] {
                     if (_ecoute)
@@ -68,8 +79,6 @@ void ConsentementOAuth::lancer(std::function<void(const ResultatConsentement &)>
                 const QString erreur = valeurs.value(QStringLiteral("error")).toString();
                 if (!erreur.isEmpty())
                     echouer(QStringLiteral("accès refusé (") + erreur + QStringLiteral(")"));
-                else if (valeurs.value(QStringLiteral("state")).toString() != _etat)
-                    echouer(QStringLiteral("réponse du navigateur non reconnue"));
                 else if (valeurs.value(QStringLiteral("code")).toString().isEmpty())
                     echouer(QStringLiteral("aucun code d'autorisation reçu"));
             });
@@ -98,6 +107,10 @@ void ConsentementOAuth::lancer(std::function<void(const ResultatConsentement &)>
 
     connect(_flux, &QAbstractOAuth2::error, this,
             [this](const QString &erreur, const QString &description, const QUrl &) {
+                // Until the right answer has come, the flow speaks of requests this consent
+                // ignores.
+                if (!_reponseRecue)
+                    return;
                 echouer(description.isEmpty() ? erreur
                                               : erreur + QStringLiteral(" — ") + description);
             });

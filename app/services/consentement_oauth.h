@@ -20,10 +20,10 @@ struct ResultatConsentement {
     QString erreur; // set when the consent failed
 };
 
-// The OAuth 2.0 installed-application consent: a one-answer listener on 127.0.0.1, the
-// consent page opened in the user's browser, then the exchange of the returned code. The
-// request carries a `state` checked on the way back and a PKCE challenge; the listener
-// closes after one answer or after `delaiMs`.
+// The OAuth 2.0 installed-application consent: a listener on 127.0.0.1, the consent page
+// opened in the user's browser, then the exchange of the returned code. The request carries
+// a `state` and a PKCE challenge; a request that comes back without that state is answered
+// and ignored, and the listener closes after the one that has it, or after `delaiMs`.
 class ConsentementOAuth : public QObject {
     Q_OBJECT
 public:
@@ -47,5 +47,6 @@ private:
     QTimer _delai;
     QString _etat;
     QString _verificateur;
+    bool _reponseRecue = false; // the request with this consent's state has come
     std::function<void(const ResultatConsentement &)> _fini;
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
+#include "core/utils/paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ DatabaseService::DatabaseService() {
     const InstallationSettings s = InstallationSettings::load();
     _motDePasse = s.dbDefaultPassword;
     _parametres.port = s.dbPort;
+    _parametres.autoriteTls = Paths::tlsAuthorityFile();
 }
 
 DatabaseService::~DatabaseService() = default;

@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/garde_acces.h"
 #include "services/resultat_operation.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,15 @@ namespace {
 const QString kJour = u"yyyy-MM-dd"_s;
 const QString kCaisse = u"caisse"_s;
 const QString kComptable = u"comptable"_s;
+
+// The modes an expense is paid in.
+const QStringList kModes{u"especes"_s, u"mobile"_s, u"carte"_s, u"virement"_s, u"cheque"_s};
+
+// Column sizes of depenses.
+constexpr int kLongueurDescription = 255;
+constexpr int kLongueurCategorie = 150;
+constexpr int kLongueurBeneficiaire = 150;
+constexpr int kLongueurPiece = 100;
 
 bool estGestionnaire(const std::optional<QString> &role) {
     const QString r = role.value_or(QString()).trimmed().toLower();
@@ -63,24 +73,31 @@ Resultat DepensesService::saveDepense(const SaisieDepense &s) {
         lcCaisse,
         "DepensesService.saveDepense error: ", u"Erreur lors de l'enregistrement de la dépense."_s,
         [&] {
-            const bool caisse = s.type == kCaisse;
-            if (!caisse && s.type != kComptable)
-                throw Refus(u"Type de dépense inconnu : "_s + s.type);
-            const int auteur =
-                GardeAcces::exiger(_auth, caisse ? SousDroit::VenteDepensesCaisse
-                                                 : SousDroit::VenteDepensesComptables);
-            const std::optional<int> caisseId = caisse ? _auth.caisseId() : std::nullopt;
-            if (caisse && !caisseId)
-                throw Refus(u"Aucune caisse ne vous est attribuée : seule une dépense comptable "
-                            "est possible."_s);
-            if (s.description.trimmed().isEmpty())
-                throw Refus(u"La description est requise."_s);
-            if (!s.date.isValid())
-                throw Refus(u"La date de la dépense est invalide."_s);
-            ValeursSaisies::montant(s.montant, u"Montant"_s);
-            if (s.montant <= 0)
-                throw Refus(u"Le montant doit être supérieur à 0."_s);
+            const bool caisse =
+                ValeursSaisies::valeurConnue(s.type, {kCaisse, kComptable}, u"Type"_s) == kCaisse;
+            const QString description = ValeursSaisies::texteRequis(s.description, u"Description"_s,
+                                                                    kLongueurDescription, true);
+            const QString categorie =
+                ValeursSaisies::texte(s.categorie, u"Motif"_s, kLongueurCategorie);
+            const QString beneficiaire =
+                ValeursSaisies::texte(s.beneficiaire, u"Bénéficiaire"_s, kLongueurBeneficiaire);
+            const QString piece =
+                ValeursSaisies::texte(s.pieceRef, u"N° pièce / référence"_s, kLongueurPiece);
+            ValeursSaisies::valeurConnue(s.modeReglement, kModes, u"Mode de règlement"_s);
+            const QString date =
+                ValeursSaisies::dateOperation(s.date, u"Date de la dépense"_s).toString(kJour);
+            const double montant = ValeursSaisies::montant(s.montant, u"Montant"_s);
+            if (montant <= 0)
+                throw SaisieRefusee(u"Montant : doit être supérieur à 0."_s);
             _db.transaction([&](Connexion &cx) {
+                const int auteur = GardeAcces::exiger(cx, _auth,
+                                                      caisse ? SousDroit::VenteDepensesCaisse
+                                                             : SousDroit::VenteDepensesComptables);
+                const std::optional<int> caisseId = caisse ? _auth.caisseId() : std::nullopt;
+                if (caisse && !caisseId)
+                    throw Refus(u"Aucune caisse ne vous est attribuée : seule une dépense "
+                                "comptable est possible."_s);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisseId);
                 // Under a shared lock of the register row: a closing waits for this expense,
                 // and this expense is refused once a closing holds the register.
                 CaisseService::verifierCaisseLibre(cx, caisseId);
@@ -88,14 +105,14 @@ Resultat DepensesService::saveDepense(const SaisieDepense &s) {
                          "type, montant, mode_reglement, piece_ref, cree_par, caisse_id) VALUES "
                          "(:date, :desc, :cat, :benef, :type, :montant, :mode, :piece, :auteur, "
                          ":caisse)"_s,
-                         {{u"date"_s, s.date.toString(kJour)},
-                          {u"desc"_s, s.description.trimmed()},
-                          {u"cat"_s, s.categorie.trimmed()},
-                          {u"benef"_s, s.beneficiaire.trimmed()},
+                         {{u"date"_s, date},
+                          {u"desc"_s, description},
+                          {u"cat"_s, categorie},
+                          {u"benef"_s, beneficiaire},
                           {u"type"_s, s.type},
-                          {u"montant"_s, s.montant},
+                          {u"montant"_s, montant},
                           {u"mode"_s, s.modeReglement},
-                          {u"piece"_s, s.pieceRef.trimmed()},
+                          {u"piece"_s, piece},
                           {u"auteur"_s, auteur},
                           {u"caisse"_s, caisseId ? QVariant(*caisseId) : QVariant()}});
             });
@@ -106,10 +123,12 @@ Resultat DepensesService::supprimerDepense(int id) {
     return resultatOperation(
         lcCaisse, "DepensesService.supprimerDepense error: ",
         u"Erreur lors de la suppression de la dépense."_s, [&] {
-            if (!_auth.userId())
-                throw Refus(u"Aucun utilisateur connecté"_s);
-            const int user = *_auth.userId();
             _db.transaction([&](Connexion &cx) {
+                // Either expense right lets the row be read; the one of its kind is needed
+                // to delete it.
+                const int user = GardeAcces::exigerUnDe(
+                    cx, _auth,
+                    {SousDroit::VenteDepensesCaisse, SousDroit::VenteDepensesComptables});
                 const QueryResult r =
                     cx.query(u"SELECT type, caisse_id, cree_par, created_at FROM depenses "
                              "WHERE id = :id FOR UPDATE"_s,
@@ -118,8 +137,9 @@ Resultat DepensesService::supprimerDepense(int id) {
                     throw Refus(u"Cette dépense n'existe plus : la liste va être actualisée."_s);
                 const Row &row = r.first();
                 const bool caisse = RowReader::text(row, u"type"_s, kCaisse) == kCaisse;
-                GardeAcces::exiger(_auth, caisse ? SousDroit::VenteDepensesCaisse
-                                                 : SousDroit::VenteDepensesComptables);
+                GardeAcces::exiger(cx, _auth,
+                                   caisse ? SousDroit::VenteDepensesCaisse
+                                          : SousDroit::VenteDepensesComptables);
                 GardeAcces::exigerAuteurOuGestionnaire(
                     cx, user, RowReader::intOrNone(row, u"cree_par"_s),
                     u"Seul l'auteur de la dépense, un gérant ou un administrateur peut la "

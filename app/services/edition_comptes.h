@@ -12,7 +12,7 @@
 // account; an editor grants only rights they hold themselves; nobody raises their own.
 namespace EditionComptes {
 
-// The signed-in user who asks for the change.
+// The signed-in user who asks for the change, with their rights as their account is stored.
 struct Editeur {
     std::optional<int> id;
     Permissions::Droits droits;

@@ -3,7 +3,11 @@
 #include "core/utils/diagnostic.h"
 #include "core/utils/fichier_csv.h"
 #include "core/utils/paths.h"
+#include "models/exception_message.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -65,8 +69,22 @@ QList<QStringList> table(const QueryResult &r, const QList<Colonne> &colonnes) {
 
 } // namespace
 
-ExportService::ExportService(DatabaseService &db, const QString &dossier)
-    : _db(db), _dossier(dossier.isEmpty() ? Paths::exportsDir() : dossier) {}
+ExportService::ExportService(DatabaseService &db, const AuthService &auth, const QString &dossier)
+    : _db(db), _auth(auth), _dossier(dossier.isEmpty() ? Paths::exportsDir() : dossier) {}
+
+bool ExportService::autorise() {
+    _dernierEchec.clear();
+    return Diagnostic::repondre(lcDonnees, "[Export] Droit: ", false, [&] {
+        try {
+            _db.transaction(
+                [&](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesExport); });
+        } catch (const ExceptionMessage &e) {
+            _dernierEchec = e.message();
+            return false;
+        }
+        return true;
+    });
+}
 
 QString ExportService::_vTexte(const QVariant &valeur) {
     return valeur.isNull() ? QString() : valeur.toString().trimmed();
@@ -130,6 +148,8 @@ std::optional<QString> ExportService::_ecrire(const QString &nom,
 }
 
 std::optional<QString> ExportService::exporterClients() {
+    if (!autorise())
+        return std::nullopt;
     static const QList<Colonne> colonnes = {
         {u"ID"_s, u"id"_s, Regle::Texte},
         {u"Nom"_s, u"nom"_s, Regle::Texte},
@@ -160,6 +180,8 @@ std::optional<QString> ExportService::exporterClients() {
 }
 
 std::optional<QString> ExportService::exporterFournisseurs() {
+    if (!autorise())
+        return std::nullopt;
     static const QList<Colonne> colonnes = {
         {u"ID"_s, u"id"_s, Regle::Texte},
         {u"Nom"_s, u"nom"_s, Regle::Texte},
@@ -182,6 +204,8 @@ std::optional<QString> ExportService::exporterFournisseurs() {
 }
 
 std::optional<QString> ExportService::exporterStock() {
+    if (!autorise())
+        return std::nullopt;
     static const QList<Colonne> colonnes = {
         {u"ID"_s, u"id"_s, Regle::Texte},
         {u"Nom"_s, u"nom"_s, Regle::Texte},
@@ -210,6 +234,8 @@ std::optional<QString> ExportService::exporterStock() {
 
 std::optional<QString> ExportService::exporterVentes(const std::optional<QDateTime> &debut,
                                                      const std::optional<QDateTime> &fin) {
+    if (!autorise())
+        return std::nullopt;
     static const QList<Colonne> colonnes = {
         {u"ID"_s, u"id"_s, Regle::Texte},
         {u"Date"_s, u"created_at"_s, Regle::Date},
@@ -246,6 +272,8 @@ std::optional<QString> ExportService::exporterVentes(const std::optional<QDateTi
 }
 
 std::optional<QString> ExportService::exporterArretsCaisse() {
+    if (!autorise())
+        return std::nullopt;
     static const QList<Colonne> colonnes = {
         {u"ID"_s, u"id"_s, Regle::Texte},
         {u"Période début"_s, u"periode_debut"_s, Regle::Date},

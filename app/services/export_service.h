@@ -7,14 +7,16 @@
 #include <QVariant>
 #include <optional>
 
+class AuthService;
 class DatabaseService;
 
 // The CSV exports of the data page: customers with their purchases, suppliers, products,
 // the sales of a period and the cash closings, each read in one query and written whole
 // into the exports folder. Each answers the written file's path, or none on any failure.
+// Exporting needs the export right of the signed-in user's account as stored at that moment.
 class ExportService {
 public:
-    explicit ExportService(DatabaseService &db, const QString &dossier = QString());
+    ExportService(DatabaseService &db, const AuthService &auth, const QString &dossier = QString());
 
     std::optional<QString> exporterClients();
     std::optional<QString> exporterFournisseurs();
@@ -26,6 +28,8 @@ public:
     std::optional<QString> exporterArretsCaisse();
 
     const QString &dossier() const { return _dossier; }
+    // Why the last export was refused; empty after a success or another failure.
+    const QString &dernierEchec() const { return _dernierEchec; }
 
     // The value rules of the exported columns.
     static QString _vTexte(const QVariant &valeur);
@@ -34,8 +38,12 @@ public:
     static QString _vFlag(const QVariant &valeur);
 
 private:
+    // False, with the reason in dernierEchec(), when the user may not export.
+    bool autorise();
     std::optional<QString> _ecrire(const QString &nom, const QList<QStringList> &lignes);
 
     DatabaseService &_db;
+    const AuthService &_auth;
     QString _dossier;
+    QString _dernierEchec;
 };

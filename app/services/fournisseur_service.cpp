@@ -5,7 +5,6 @@
 #include "services/compte_fournisseur.h"
 #include "services/database_service.h"
 #include "services/garde_acces.h"
-#include "services/refus.h"
 #include "services/valeurs_saisies.h"
 
 #include <QHash>
@@ -15,6 +14,10 @@ using namespace Qt::StringLiterals;
 using Diagnostic::repondre;
 
 namespace {
+
+// Column sizes: a movement's reason (also the note of its returns), and a free text.
+constexpr int kLongueurMotif = 255;
+constexpr int kLongueurTexteLibre = 16383;
 
 // "1,2,3" for an IN list: made of integers only, never of text from outside.
 QString listeIds(const QList<int> &ids) {
@@ -179,78 +182,96 @@ QList<FournisseurTransaction> FournisseurService::getHistorique(int fournisseurI
 
 bool FournisseurService::saveTransaction(int fournisseurId, const QString &type, double montant,
                                          const QString &motif, const QList<RetourVide> &retours) {
-    return repondre(lcFournisseur, "✗ saveTransaction: ", false, [&] {
-        const int auteur = GardeAcces::exiger(_auth, SousDroit::FournisseurCompte);
-        if (type != u"debit"_s && type != u"paiement"_s)
-            throw Refus(u"type de mouvement inconnu : "_s + type);
-        const double m = ValeursSaisies::montant(montant, u"Montant"_s);
-        QList<RetourVide> rendus;
-        for (const RetourVide &r : retours)
-            if (r.quantite > 0) // 0, below 0 and unreadable counts are no return
-                rendus.append({r.emballageId, ValeursSaisies::quantite(r.quantite, u"Quantité"_s)});
+    return repondre(lcFournisseur, "✗ saveTransaction: ", false, _dernierEchec, [&] {
         _db.transaction([&](Connexion &cx) {
+            const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::FournisseurCompte);
+            ValeursSaisies::valeurConnue(type, {u"debit"_s, u"paiement"_s}, u"Type de mouvement"_s);
+            const double m = ValeursSaisies::montant(montant, u"Montant"_s);
+            const QString raison = ValeursSaisies::texte(motif, u"Motif"_s, kLongueurMotif);
+            // The supplier's account, the only account an entry moves.
             CompteFournisseur::verrouiller(cx, fournisseurId);
+            QList<RetourVide> rendus;
+            for (const RetourVide &r : retours) {
+                // An unreadable count is refused; a count of 0 or below is no return.
+                const double q = ValeursSaisies::quantiteSignee(r.quantite, u"Quantité rendue"_s);
+                if (q <= 0)
+                    continue;
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, r.emballageId);
+                rendus.append({r.emballageId, q});
+            }
             const qint64 entree =
-                CompteFournisseur::ecrire(cx, {fournisseurId, type, m, motif, u""_s, auteur});
+                CompteFournisseur::ecrire(cx, {fournisseurId, type, m, raison, u""_s, auteur});
             for (const RetourVide &r : rendus)
                 CompteFournisseur::rendreEmballages(cx, fournisseurId, entree, r.emballageId,
-                                                    r.quantite, motif, auteur);
+                                                    r.quantite, raison, auteur);
         });
         return true;
     });
 }
 
 std::optional<int> FournisseurService::saveFournisseur(const SaisieFournisseur &s) {
-    return repondre(lcFournisseur, "✗ Erreur saveFournisseur: ", std::optional<int>(), [&] {
-        GardeAcces::exiger(_auth,
-                           s.id ? SousDroit::FournisseurModifier : SousDroit::FournisseurNouveau);
-        if (s.nom.trimmed().isEmpty())
-            throw Refus(u"nom vide"_s);
-        const double saisi = ValeursSaisies::montantSigne(s.soldeSaisi, u"Crédit"_s);
-        const QVariantMap identite{{u"nom"_s, s.nom},         {u"contact"_s, s.contact},
-                                   {u"tel"_s, s.telephone},   {u"email"_s, s.email},
-                                   {u"adresse"_s, s.adresse}, {u"notes"_s, s.notes}};
-        const int id = _db.transaction([&](Connexion &cx) {
-            int fid = 0;
-            if (!s.id) {
-                QVariantMap v = identite;
-                v.insert(u"solde"_s, saisi);
-                fid = static_cast<int>(
-                    cx.query(u"INSERT INTO fournisseurs (nom, contact, telephone, email, adresse, "
-                             "notes, solde_credit) VALUES (:nom, :contact, :tel, :email, "
-                             ":adresse, :notes, :solde)"_s,
-                             v)
-                        .lastInsertId);
-            } else {
-                fid = *s.id;
-                CompteFournisseur::verrouiller(cx, fid);
-                QVariantMap v = identite;
-                v.insert(u"id"_s, fid);
-                cx.query(u"UPDATE fournisseurs SET nom = :nom, contact = :contact, "
-                         "telephone = :tel, email = :email, adresse = :adresse, notes = :notes "
-                         "WHERE id = :id"_s,
-                         v);
+    return repondre(
+        lcFournisseur, "✗ Erreur saveFournisseur: ", std::optional<int>(), _dernierEchec, [&] {
+            const int id = _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth,
+                                   s.id ? SousDroit::FournisseurModifier
+                                        : SousDroit::FournisseurNouveau);
+                using ValeursSaisies::texte;
+                const QVariantMap identite{
+                    {u"nom"_s, ValeursSaisies::texteRequis(s.nom, u"Nom"_s, 150)},
+                    {u"contact"_s, texte(s.contact, u"Contact"_s, 150)},
+                    {u"tel"_s, texte(s.telephone, u"Téléphone"_s, 50)},
+                    {u"email"_s, texte(s.email, u"Email"_s, 150)},
+                    {u"adresse"_s, texte(s.adresse, u"Adresse"_s, 255)},
+                    {u"notes"_s, texte(s.notes, u"Notes"_s, kLongueurTexteLibre)}};
+                const double saisi = ValeursSaisies::montantSigne(s.soldeSaisi, u"Crédit"_s);
                 const double charge = ValeursSaisies::montantSigne(s.soldeCharge, u"Crédit"_s);
-                if (saisi != charge)
-                    CompteFournisseur::fixerSolde(cx, fid, charge, saisi);
-            }
-            for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it)
-                CompteFournisseur::fixerEmballagesEnCours(cx, fid, it.key(), it.value());
-            return fid;
+                for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it)
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
+                int fid = 0;
+                if (!s.id) {
+                    QVariantMap v = identite;
+                    v.insert(u"solde"_s, saisi);
+                    fid = static_cast<int>(
+                        cx.query(u"INSERT INTO fournisseurs (nom, contact, telephone, email, "
+                                 "adresse, notes, solde_credit) VALUES (:nom, :contact, :tel, "
+                                 ":email, :adresse, :notes, :solde)"_s,
+                                 v)
+                            .lastInsertId);
+                } else {
+                    fid = *s.id;
+                    // The supplier's account: its balance may be set below.
+                    CompteFournisseur::verrouiller(cx, fid);
+                    QVariantMap v = identite;
+                    v.insert(u"id"_s, fid);
+                    cx.query(u"UPDATE fournisseurs SET nom = :nom, contact = :contact, "
+                             "telephone = :tel, email = :email, adresse = :adresse, "
+                             "notes = :notes WHERE id = :id"_s,
+                             v);
+                    if (saisi != charge)
+                        CompteFournisseur::fixerSolde(cx, fid, charge, saisi);
+                }
+                for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it)
+                    CompteFournisseur::fixerEmballagesEnCours(cx, fid, it.key(), it.value());
+                return fid;
+            });
+            Diagnostic::ligne(lcFournisseur, s.id ? u"✓ Fournisseur modifié: ID=%1"_s.arg(id)
+                                                  : u"✓ Fournisseur créé avec ID: %1"_s.arg(id));
+            return std::optional<int>(id);
         });
-        Diagnostic::ligne(lcFournisseur, s.id ? u"✓ Fournisseur modifié: ID=%1"_s.arg(id)
-                                              : u"✓ Fournisseur créé avec ID: %1"_s.arg(id));
-        return std::optional<int>(id);
-    });
 }
 
 bool FournisseurService::supprimerFournisseur(int fournisseurId) {
-    return repondre(lcFournisseur, "✗ supprimerFournisseur: ", false, [&] {
-        GardeAcces::exiger(_auth, SousDroit::FournisseurSupprimer);
-        if (_db.query(u"UPDATE fournisseurs SET actif = 0 WHERE id = :id AND actif = 1"_s,
-                      {{u"id"_s, fournisseurId}})
-                .affectedRows != 1)
-            throw Refus(u"fournisseur introuvable ou déjà désactivé : %1"_s.arg(fournisseurId));
+    return repondre(lcFournisseur, "✗ supprimerFournisseur: ", false, _dernierEchec, [&] {
+        _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::FournisseurSupprimer);
+            // Held until the end: a second deactivation waits, then finds it inactive.
+            CompteFournisseur::verrouiller(cx, fournisseurId);
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Fournisseur, fournisseurId,
+                                      true);
+            cx.query(u"UPDATE fournisseurs SET actif = 0 WHERE id = :id"_s,
+                     {{u"id"_s, fournisseurId}});
+        });
         return true;
     });
 }

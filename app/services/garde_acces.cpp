@@ -40,14 +40,6 @@ QString GardeAcces::messageDroitRefuse(int sousDroit) {
     return u"Droit refusé : %1"_s.arg(libelle);
 }
 
-int GardeAcces::exiger(const AuthService &auth, int sousDroit) {
-    if (!auth.userId())
-        throw Refus(u"Aucun utilisateur connecté"_s);
-    if (!auth.hasSousAccess(sousDroit))
-        throw Refus(messageDroitRefuse(sousDroit));
-    return *auth.userId();
-}
-
 int GardeAcces::exiger(Connexion &cx, const AuthService &auth, int sousDroit) {
     return exigerUnDe(cx, auth, {sousDroit});
 }

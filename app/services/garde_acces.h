@@ -27,10 +27,6 @@ int exigerUnDe(Connexion &cx, const AuthService &auth, std::initializer_list<int
 // super_admin).
 int exigerAdministrateur(Connexion &cx, const AuthService &auth, const QString &refus);
 
-// The rights as read at sign-in, without the stored account: being replaced by the checks
-// above in every write.
-int exiger(const AuthService &auth, int sousDroit);
-
 // Inside a write's transaction: lets through the record's own author, or a user whose
 // account, as stored, has the role super_admin, admin or gerant; throws Refus with `refus`
 // otherwise (a record without an author is a manager's to change).

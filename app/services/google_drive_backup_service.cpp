@@ -2,8 +2,13 @@
 
 #include "auth_service.h"
 #include "client_drive.h"
+#include "codes_acces.h"
+#include "connexion.h"
 #include "consentement_oauth.h"
+#include "core/utils/diagnostic.h"
 #include "core/utils/gzip.h"
+#include "database_service.h"
+#include "garde_acces.h"
 #include "parametres_service.h"
 #include "platform/platform_registry.h"
 #include "platform/secure_storage.h"
@@ -34,9 +39,10 @@ QString requeteParNom() {
 } // namespace
 
 GoogleDriveBackupService::GoogleDriveBackupService(SauvegardeService &sauvegarde,
-                                                   ParametresService &parametres, AuthService *auth,
+                                                   ParametresService &parametres,
+                                                   DatabaseService &db, const AuthService &auth,
                                                    EnvironnementDrive env, QObject *parent)
-    : QObject(parent), _sauvegarde(sauvegarde), _parametres(parametres), _auth(auth),
+    : QObject(parent), _sauvegarde(sauvegarde), _parametres(parametres), _db(db), _auth(auth),
       _env(std::move(env)) {
     if (!_env.coffre)
         _env.coffre = PlatformRegistry::instance().secureStorage();
@@ -90,16 +96,33 @@ void GoogleDriveBackupService::effacer(const QString &cle) {
 }
 
 bool GoogleDriveBackupService::peutAdministrer() const {
-    const std::optional<QString> role = _auth ? _auth->role() : std::nullopt;
+    const std::optional<QString> role = _auth.role();
     return role && (*role == QLatin1String("super_admin") || *role == QLatin1String("admin"));
 }
 
-bool GoogleDriveBackupService::_droitAdministrateur() {
-    if (peutAdministrer())
+bool GoogleDriveBackupService::_verifier(const std::function<void(Connexion &)> &garde) {
+    try {
+        _db.transaction(garde);
         return true;
-    _dernierMessage = QStringLiteral("Action réservée aux administrateurs.");
-    emit changed();
-    return false;
+    } catch (const std::exception &e) {
+        const QString raison = Diagnostic::pourEcran(e).message;
+        _dernierMessage =
+            raison.isEmpty() ? QStringLiteral("Vérification des droits impossible.") : raison;
+        emit changed();
+        return false;
+    }
+}
+
+bool GoogleDriveBackupService::_droitAdministrateur() {
+    return _verifier([this](Connexion &cx) {
+        GardeAcces::exigerAdministrateur(cx, _auth,
+                                         QStringLiteral("Action réservée aux administrateurs."));
+    });
+}
+
+bool GoogleDriveBackupService::_droitRestauration() {
+    return _verifier(
+        [this](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesRestauration); });
 }
 
 std::optional<int> GoogleDriveBackupService::_dureeIntervalle(const QString &cle) {
@@ -159,8 +182,9 @@ bool GoogleDriveBackupService::designerCePosteCommeMaitre() {
     if (!_droitAdministrateur())
         return false;
     const bool ok = _parametres.definirPosteMaitreSauvegarde(nomHote());
-    if (ok)
-        emit changed();
+    if (!ok && !_parametres.dernierEchec().message.isEmpty())
+        _dernierMessage = _parametres.dernierEchec().message;
+    emit changed();
     return ok;
 }
 

@@ -14,6 +14,8 @@
 
 class AuthService;
 class ClientDrive;
+class Connexion;
+class DatabaseService;
 class ParametresService;
 class SauvegardeService;
 class SecureStorage;
@@ -35,18 +37,24 @@ struct EnvironnementDrive {
     int delaiConsentementMs = 5 * 60 * 1000;
     // Where the dump that gets uploaded is written; under the backups folder when empty.
     QString fichierEnvoi;
+    // The most a downloaded backup may hold once inflated; Gzip::limiteSortie of the
+    // temporary folder when 0.
+    qint64 limiteDecompression = 0;
 };
 
 // One compressed copy of the whole database on the shop's cloud drive, sent from the master
 // workstation on a timer, after each cash closing and on demand; and the restore accounts
 // from which this workstation can take its data back. Every operation answers through its
-// callback and leaves a French text in `dernierMessage` when it fails.
+// callback and leaves a French text in `dernierMessage` when it fails. What needs a right
+// checks it on the signed-in user's account as stored at that moment: connecting,
+// disconnecting and designating the master are for administrators, the restore accounts and
+// the update from them for holders of the restore right.
 class GoogleDriveBackupService : public QObject {
     Q_OBJECT
 public:
     GoogleDriveBackupService(SauvegardeService &sauvegarde, ParametresService &parametres,
-                             AuthService *auth, EnvironnementDrive env = {},
-                             QObject *parent = nullptr);
+                             DatabaseService &db, const AuthService &auth,
+                             EnvironnementDrive env = {}, QObject *parent = nullptr);
     ~GoogleDriveBackupService() override;
 
     static constexpr const char *kNomFichier = "korvanel_sauvegarde.sql.gz";
@@ -75,7 +83,8 @@ public:
     std::optional<QString> getPosteMaitreActuel();
     bool designerCePosteCommeMaitre();
     QString nomHote() const;
-    // Connecting, disconnecting and designating the master are for administrators only.
+    // Connecting, disconnecting and designating the master are for administrators only (as
+    // read at sign-in: what the screens offer; the operations read the stored account).
     bool peutAdministrer() const;
 
     // Restore accounts.
@@ -98,6 +107,12 @@ signals:
 
 private:
     bool _droitAdministrateur();
+    // True once the signed-in user's stored account holds the restore right; otherwise the
+    // refusal is left in dernierMessage.
+    bool _droitRestauration();
+    // Runs a check of the stored account; false, with its refusal in dernierMessage, when it
+    // throws.
+    bool _verifier(const std::function<void(Connexion &)> &garde);
     std::optional<QString> lire(const QString &cle);
     bool ecrire(const QString &cle, const QString &valeur);
     void effacer(const QString &cle);
@@ -122,7 +137,8 @@ private:
 
     SauvegardeService &_sauvegarde;
     ParametresService &_parametres;
-    AuthService *_auth;
+    DatabaseService &_db;
+    const AuthService &_auth;
     EnvironnementDrive _env;
 
     bool _connecte = false;

@@ -47,6 +47,10 @@ QList<CompteDriveRestauration> GoogleDriveBackupService::listerComptesRestaurati
 
 void GoogleDriveBackupService::connecterCompteRestauration(
     std::function<void(std::optional<QString>)> fini) {
+    if (!_droitRestauration()) {
+        fini(std::nullopt);
+        return;
+    }
     consentir([this, fini](const QString &erreur, std::optional<QString> jeton,
                            const QString &acces) {
         if (!erreur.isEmpty()) {
@@ -83,6 +87,10 @@ void GoogleDriveBackupService::connecterCompteRestauration(
 void GoogleDriveBackupService::confirmerAjoutCompteRestauration(const QString &label) {
     if (!_emailEnAttente || !_jetonEnAttente)
         return;
+    if (!_droitRestauration()) {
+        annulerAjoutCompteRestauration();
+        return;
+    }
     QList<QVariantMap> comptes = _lireRegistreComptes();
     comptes.removeIf([this](const QVariantMap &c) {
         return c.value(QStringLiteral("email")).toString() == *_emailEnAttente;
@@ -103,6 +111,8 @@ void GoogleDriveBackupService::annulerAjoutCompteRestauration() {
 
 void GoogleDriveBackupService::renommerCompteRestauration(const QString &email,
                                                           const QString &label) {
+    if (!_droitRestauration())
+        return;
     QList<QVariantMap> comptes = _lireRegistreComptes();
     for (QVariantMap &c : comptes)
         if (c.value(QStringLiteral("email")).toString() == email)
@@ -112,6 +122,8 @@ void GoogleDriveBackupService::renommerCompteRestauration(const QString &email,
 }
 
 void GoogleDriveBackupService::supprimerCompteRestauration(const QString &email) {
+    if (!_droitRestauration())
+        return;
     QList<QVariantMap> comptes = _lireRegistreComptes();
     comptes.removeIf([&email](const QVariantMap &c) {
         return c.value(QStringLiteral("email")).toString() == email;
@@ -122,6 +134,12 @@ void GoogleDriveBackupService::supprimerCompteRestauration(const QString &email)
 
 void GoogleDriveBackupService::mettreAJourLesDonneesDepuisCompte(const QString &email,
                                                                  std::function<void(bool)> fini) {
+    // Refused before anything is downloaded.
+    if (!_droitRestauration()) {
+        if (fini)
+            fini(false);
+        return;
+    }
     if (_sauvegardeEnCours || _miseAJourEnCours) {
         if (fini)
             fini(false);
@@ -208,21 +226,23 @@ void GoogleDriveBackupService::_executerMiseAJour(ClientDrive *client,
 
 void GoogleDriveBackupService::restaurerTelechargement(const QByteArray &gz,
                                                        std::function<void(bool)> fini) {
-    QString erreur;
-    const std::optional<QByteArray> sql = Gzip::decompresser(gz, &erreur);
-    if (!sql) {
-        _dernierMessage = QStringLiteral("Mise à jour échouée : ") + erreur;
-        fini(false);
-        return;
-    }
     // A private file (owner-only, unguessable name), gone on every path: it holds the whole
-    // database, password hashes included.
+    // database, password hashes included. The backup is inflated straight into it, and no
+    // further than the limit: a small download may stand for far more than the disk holds.
     auto fichier = std::make_shared<QTemporaryFile>(
         QDir::tempPath() + QStringLiteral("/korvanel_drive_telechargement_XXXXXX.sql"));
-    if (!fichier->open() || fichier->write(*sql) != sql->size() || !fichier->flush()) {
-        _dernierMessage = QStringLiteral("Mise à jour échouée : écriture du fichier temporaire "
-                                         "impossible (") +
-                          fichier->errorString() + QStringLiteral(")");
+    const qint64 limite = _env.limiteDecompression > 0 ? _env.limiteDecompression
+                                                       : Gzip::limiteSortie(QDir::tempPath());
+    QString erreur;
+    if (!fichier->open()) {
+        erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
+                 fichier->errorString() + QStringLiteral(")");
+    } else if (Gzip::decompresserVers(gz, *fichier, limite, &erreur) && !fichier->flush()) {
+        erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
+                 fichier->errorString() + QStringLiteral(")");
+    }
+    if (!erreur.isEmpty()) {
+        _dernierMessage = QStringLiteral("Mise à jour échouée : ") + erreur;
         fichier->remove();
         fini(false);
         return;

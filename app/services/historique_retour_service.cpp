@@ -1,11 +1,11 @@
 #include "historique_retour_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/comptes_tiers.h"
 #include "services/database_service.h"
 #include "services/garde_acces.h"
 #include "services/journal_stock.h"
-#include "services/refus.h"
 
 #include <QHash>
 #include <functional>
@@ -96,7 +96,8 @@ QList<RetourHistorique> RetourHistorique::grouper(const QList<LigneRetourBoisson
     return out;
 }
 
-HistoriqueRetourService::HistoriqueRetourService(DatabaseService &db) : _db(db) {}
+HistoriqueRetourService::HistoriqueRetourService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<RetourHistorique> HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin,
                                                             const QString &statut) {
@@ -139,10 +140,12 @@ QList<RetourHistorique> HistoriqueRetourService::getRetours(const QDate &debut, 
         });
 }
 
-bool HistoriqueRetourService::annulerRetour(int retourId, int userId) {
+bool HistoriqueRetourService::annulerRetour(int retourId) {
     _dernierEchec = {};
     try {
         return _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before the return's rows are locked.
+            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::VenteJournalRetours);
             // The return's rows stay locked until the end: a second workstation
             // cancelling at the same time waits, then finds them cancelled.
             const QList<Row> rows =
@@ -172,9 +175,13 @@ bool HistoriqueRetourService::annulerRetour(int retourId, int userId) {
                     clientId = static_cast<int>(RowReader::integer(row, u"client_id"_s));
                     break;
                 }
+            // Lock order: the customer's account, then the products.
             if (clientId)
                 ComptesTiers::verrouiller(cx, TypeCompte::Client, *clientId);
             JournalStock::verrouiller(cx, produits);
+            // The customer's holdings, read once when a line stored before the packaging
+            // taken was kept needs them.
+            std::optional<QMap<int, double>> detenus;
 
             for (const Row &row : rows) {
                 const int id = static_cast<int>(RowReader::integer(row, u"id"_s));
@@ -193,8 +200,10 @@ bool HistoriqueRetourService::annulerRetour(int retourId, int userId) {
                 JournalStock::deplacerSansTrace(cx, produit, -quantite);
                 if (!clientId)
                     continue;
-                // Lines recorded with what they took give back exactly that; older
-                // lines give the quantity back to the product's packaging type.
+                // Lines recorded with what they took give back exactly that. Older lines
+                // give the quantity back to the product's packaging type, and only to a
+                // holding the customer has: what they took is not known, and a holding the
+                // customer never had is not made up.
                 std::optional<qint64> emballage;
                 double rendu = quantite;
                 if (!RowReader::isNull(row, u"emballage_repris"_s)) {
@@ -202,6 +211,11 @@ bool HistoriqueRetourService::annulerRetour(int retourId, int userId) {
                     rendu = RowReader::real(row, u"emballage_repris"_s);
                 } else {
                     emballage = RowReader::integerOrNone(row, u"emballage_produit"_s);
+                    if (!detenus)
+                        detenus =
+                            ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *clientId);
+                    if (emballage && !detenus->contains(static_cast<int>(*emballage)))
+                        emballage.reset();
                 }
                 if (emballage && rendu != 0.0)
                     ComptesTiers::ajouterEmballage(cx, TypeCompte::Client, *clientId,
@@ -211,8 +225,8 @@ bool HistoriqueRetourService::annulerRetour(int retourId, int userId) {
                 ComptesTiers::mouvement(cx, TypeCompte::Client, *clientId, compte, 0.0);
             return annule;
         });
-    } catch (const Refus &e) {
-        _dernierEchec.message = QString::fromUtf8(e.what());
+    } catch (const ExceptionMessage &e) {
+        _dernierEchec.message = e.message();
         return false;
     } catch (const std::exception &e) {
         _dernierEchec = Diagnostic::pourEcran(e);

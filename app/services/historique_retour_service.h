@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class DatabaseService;
 
 // One stored line of a drink return (a row of retour_boisson).
@@ -58,21 +59,24 @@ struct RetourHistorique {
 // The drink-returns journal and the cancellation of a return.
 class HistoriqueRetourService {
 public:
-    explicit HistoriqueRetourService(DatabaseService &db);
+    // Cancellations are made in the name of the user signed in on `auth`.
+    HistoriqueRetourService(DatabaseService &db, const AuthService &auth);
 
     // The returns of the period (days only, both included), newest first; `statut` is
     // "tous", "actif" or "annule". Empty on failure (logged).
     QList<RetourHistorique> getRetours(const QDate &debut, const QDate &fin, const QString &statut);
 
-    // Cancels the return in the name of `userId` (its author, or a super_admin, admin or
-    // gerant): the stock goes back down, the customer gets back the packaging and the
-    // account credit the return took. False when there was nothing to cancel, the user may
-    // not, or the change failed; the reason a screen may show is kept in dernierEchec().
-    bool annulerRetour(int retourId, int userId);
+    // Cancels the return in the name of the signed-in user (holding the returns-journal
+    // right, and its author or a super_admin, admin or gerant): the stock goes back down, the
+    // customer gets back the packaging and the account credit the return took. False when
+    // there was nothing to cancel, the user may not, or the change failed; the reason a
+    // screen may show is kept in dernierEchec().
+    bool annulerRetour(int retourId);
 
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
 private:
     DatabaseService &_db;
+    const AuthService &_auth;
     EchecOperation _dernierEchec;
 };

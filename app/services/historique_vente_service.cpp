@@ -6,9 +6,11 @@
 #include "models/row_reader.h"
 #include "services/affinite_service.h"
 #include "services/caisse_service.h"
+#include "services/codes_acces.h"
 #include "services/comptes_tiers.h"
 #include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/journal_stock.h"
 #include "services/motif_like.h"
 #include "services/stock_emballages.h"
@@ -121,7 +123,8 @@ struct EmballageVendu {
 
 } // namespace
 
-HistoriqueVenteService::HistoriqueVenteService(DatabaseService &db) : _db(db) {}
+HistoriqueVenteService::HistoriqueVenteService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<LigneHistorique> HistoriqueVenteService::getVentes(const FiltreHistoriqueVente &filtre) {
     return Diagnostic::repondre(
@@ -287,19 +290,22 @@ std::optional<int> HistoriqueVenteService::createurVente(int venteId) {
         });
 }
 
-ResultatAnnulation HistoriqueVenteService::annulerVente(int venteId, int userId) {
+ResultatAnnulation HistoriqueVenteService::annulerVente(int venteId) {
     bool affinite = false;
     ResultatAnnulation r = Diagnostic::repondreRefus(
         lcVente, "annulerVente error: ", ResultatAnnulation::echec(),
         [](const QString &m) { return ResultatAnnulation::echec(m); },
         [&] {
-            const QStringList avertissements = _db.transaction(
-                [&](Connexion &cx) { return annulerDans(cx, venteId, userId, affinite); });
+            const QStringList avertissements = _db.transaction([&](Connexion &cx) {
+                // The right as stored now, before the sale's row is locked.
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::VenteHistorique);
+                return annulerDans(cx, venteId, userId, affinite);
+            });
             return ResultatAnnulation{true, avertissements, QString()};
         });
     // Separate from the cancellation, which stands whatever happens here.
     if (r.succes && affinite)
-        AffiniteService(_db).nettoyerSoldes();
+        AffiniteService::nettoyerSoldes(_db);
     return r;
 }
 
@@ -312,14 +318,11 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     const Row &folio = v.first();
     if (RowReader::text(folio, u"statut"_s) == u"annule"_s)
         throw ExceptionMessage(u"Cette vente est déjà annulée."_s);
-    // The right is read from the user as stored, not taken from the caller.
-    const QueryResult u =
-        cx.query(u"SELECT LOWER(role) AS role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
-                 {{u"uid"_s, userId}});
-    if (u.isEmpty() || !peutAnnuler(RowReader::intOrNone(folio, u"cree_par"_s), userId,
-                                    RowReader::text(u.first(), u"role"_s)))
-        throw ExceptionMessage(u"Vous n'avez pas le droit d'annuler cette vente."_s);
+    // The creator or a manager, as the account is stored.
+    GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(folio, u"cree_par"_s),
+                                           u"Vous n'avez pas le droit d'annuler cette vente."_s);
     CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(folio, u"caisse_id"_s));
+    // Lock order: the accounts, then the products, then the shop's packaging stock.
     const QList<CompteVente> comptes = comptesVente(cx, folio);
 
     // Conditional: of two workstations cancelling together, only one changes the row.

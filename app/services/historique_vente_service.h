@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -29,7 +30,8 @@ struct FiltreHistoriqueVente {
 // cancellation of a sale that gives back everything it did in one transaction.
 class HistoriqueVenteService {
 public:
-    explicit HistoriqueVenteService(DatabaseService &db);
+    // Cancellations are made in the name of the user signed in on `auth`.
+    HistoriqueVenteService(DatabaseService &db, const AuthService &auth);
 
     // Newest first, with the packaging delivered per name; empty on failure (logged).
     QList<LigneHistorique> getVentes(const FiltreHistoriqueVente &filtre);
@@ -48,17 +50,19 @@ public:
     // The creator of a sale; none when unknown.
     std::optional<int> createurVente(int venteId);
 
-    // Cancels the sale in the name of `userId`: stock back with its journal rows, the
-    // packaging and deposit and balance movements reversed, payments deleted. Refused with
-    // a French message for a sale already cancelled, a user without the right, or a
-    // register being closed.
-    ResultatAnnulation annulerVente(int venteId, int userId);
+    // Cancels the sale in the name of the signed-in user: stock back with its journal rows,
+    // the packaging and deposit and balance movements reversed, payments deleted. Refused
+    // with a French message for a sale already cancelled, a user without the sales-history
+    // right or who is neither its creator nor a manager, or a register being closed.
+    ResultatAnnulation annulerVente(int venteId);
 
-    // The cancellation inside an open transaction; throws (ExceptionMessage for a refusal).
-    // Answers the points to check by hand; `affinite` tells whether the sale names a
-    // partner account.
+    // The cancellation inside an open transaction, in the name of `userId` (whose right the
+    // caller has checked; the creator-or-manager rule is checked here); throws
+    // (ExceptionMessage for a refusal). Answers the points to check by hand; `affinite`
+    // tells whether the sale names a partner account.
     static QStringList annulerDans(Connexion &cx, int venteId, int userId, bool &affinite);
 
 private:
     DatabaseService &_db;
+    const AuthService &_auth;
 };

@@ -1,8 +1,10 @@
 #include "historique_versements_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/comptes_tiers.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/versements_compte.h"
 
 #include <QHash>
@@ -10,7 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-HistoriqueVersementsService::HistoriqueVersementsService(DatabaseService &db) : _db(db) {}
+HistoriqueVersementsService::HistoriqueVersementsService(DatabaseService &db,
+                                                         const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 namespace {
 
@@ -106,8 +110,7 @@ bool HistoriqueVersementsService::peutAnnuler(const VersementHistorique &verseme
     return r == u"super_admin"_s || r == u"admin"_s || r == u"gerant"_s;
 }
 
-Resultat HistoriqueVersementsService::annulerVersement(const VersementHistorique &versement,
-                                                       int userId) {
+Resultat HistoriqueVersementsService::annulerVersement(const VersementHistorique &versement) {
     return Diagnostic::repondreRefus(
         lcVente,
         versement.estAffinite ? "annulerVersementAffinite error: "
@@ -116,6 +119,8 @@ Resultat HistoriqueVersementsService::annulerVersement(const VersementHistorique
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
             _db.transaction([&](Connexion &cx) {
+                const int userId =
+                    GardeAcces::exiger(cx, _auth, SousDroit::VenteHistoriqueVersements);
                 VersementsCompte::annuler(
                     cx, versement.estAffinite ? TypeCompte::Affinite : TypeCompte::Client,
                     versement.id, userId);

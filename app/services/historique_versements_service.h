@@ -8,12 +8,13 @@
 #include <QDateTime>
 #include <QList>
 
+class AuthService;
 class DatabaseService;
 
 // The merged history of customer and partner payments, and their cancellation.
 class HistoriqueVersementsService {
 public:
-    explicit HistoriqueVersementsService(DatabaseService &db);
+    HistoriqueVersementsService(DatabaseService &db, const AuthService &auth);
 
     // The payments not cancelled whose day lies between the two days (both included),
     // newest first, with the packaging returned in each.
@@ -27,13 +28,16 @@ public:
     static bool peutAnnuler(const VersementHistorique &versement, std::optional<int> userId,
                             const std::optional<QString> &role);
 
-    // Cancels the payment in the name of `userId`, giving back the balance, the deposit,
-    // the holdings and the shop's packaging stock; refused with a French message.
-    Resultat annulerVersement(const VersementHistorique &versement, int userId);
+    // Cancels the payment in the name of the signed-in user, giving back the balance, the
+    // deposit, the holdings and the shop's packaging stock. Refused with a French message
+    // unless their stored account holds "Historique des versements" and is the payment's
+    // author or a manager's (peutAnnuler, as stored).
+    Resultat annulerVersement(const VersementHistorique &versement);
 
 private:
     void ajouterLignes(QList<VersementHistorique> &liste, bool affinite, const QString &du,
                        const QString &au);
 
     DatabaseService &_db;
+    const AuthService &_auth;
 };

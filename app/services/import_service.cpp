@@ -4,67 +4,96 @@
 #include "core/utils/fichier_csv.h"
 #include "core/utils/lecteur_xlsx.h"
 #include "core/utils/lecture_nombre.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/valeurs_saisies.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Genre { Texte, Nombre };
+enum class Genre { Texte, Montant, Quantite };
 
 // One imported column: the titles it is read under, its parameter and kind.
 struct Champ {
     QStringList titres;
     QString parametre;
     Genre genre = Genre::Texte;
+    // A text's column size.
+    int longueur = 0;
     // For a text left empty.
     QString parDefaut{};
 };
 
+// The name of every imported table, VARCHAR(150).
+constexpr int kLongueurNom = 150;
+// TEXT holds 65,535 bytes: that many characters of four bytes each.
+constexpr int kLongueurTexte = 16383;
+
+// The column each title is read from: a title written twice is read from its later column.
+QHash<QString, qsizetype> colonnesDesTitres(const QList<std::pair<qsizetype, QString>> &entete) {
+    QHash<QString, qsizetype> colonnes;
+    for (const auto &[colonne, titre] : entete)
+        colonnes.insert(titre, colonne);
+    return colonnes;
+}
+
+// A row keeps the cells under a title, each under its title; cells a row leaves out read as
+// empty. Each row costs its own cells, however wide the header is.
 QList<ImportService::Ligne> lignesDe(const QList<QStringList> &records) {
     QList<ImportService::Ligne> lignes;
     if (records.size() < 2)
         return lignes;
-    QStringList entete;
-    for (const QString &t : records.first())
-        entete << t.trimmed();
+    QList<std::pair<qsizetype, QString>> entete;
+    for (qsizetype i = 0; i < records.first().size(); ++i)
+        entete.append({i, records.first().at(i).trimmed()});
+    const QHash<QString, qsizetype> colonnes = colonnesDesTitres(entete);
     lignes.reserve(records.size() - 1);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList &cellules = records.at(r);
         ImportService::Ligne ligne;
-        // The later of two equal titles wins.
-        for (qsizetype i = 0; i < entete.size(); ++i)
-            ligne.insert(entete.at(i), cellules.value(i));
+        for (qsizetype i = 0; i < std::min(cellules.size(), entete.size()); ++i)
+            if (colonnes.value(entete.at(i).second) == i)
+                ligne.insert(entete.at(i).second, cellules.at(i));
         lignes << ligne;
     }
     return lignes;
 }
 
 // The number of an amount or quantity cell: empty is 0; blanks group digits; "," is the
-// decimal point. Anything else refuses the row rather than storing 0.
-double nombre(const QString &texte, const QString &titre) {
+// decimal point. Anything else, or a number its column cannot hold (negative, too large),
+// refuses the row rather than storing something else.
+double nombre(const QString &texte, const QString &titre, Genre genre) {
     if (texte.isEmpty())
         return 0;
     const std::optional<double> v = LectureNombre::lire(texte);
     if (!v)
-        throw SaisieRefusee(titre + u" : nombre illisible « "_s + texte + u" »"_s);
-    return *v;
+        throw SaisieRefusee(titre + u" : nombre illisible « "_s + texte.left(40) + u" »"_s);
+    return genre == Genre::Quantite ? ValeursSaisies::quantite(*v, titre)
+                                    : ValeursSaisies::montant(*v, titre);
 }
 
-// An identifier is a whole number of at least 1 written in digits alone.
+// An identifier is a whole number of at least 1 written in digits alone; one too large for
+// the table refuses its row.
 std::optional<qlonglong> identifiant(const QString &texte) {
     static const QRegularExpression chiffres(u"^[0-9]+$"_s);
     if (!chiffres.match(texte).hasMatch())
         return std::nullopt;
     bool ok = false;
     const qlonglong id = texte.toLongLong(&ok);
-    if (!ok || id < 1)
+    if (ok && id < 1)
         return std::nullopt;
+    // The ids are INT: a longer one names no row this table can hold.
+    if (!ok || id > std::numeric_limits<qint32>::max())
+        throw SaisieRefusee(u"ID : identifiant trop grand « "_s + texte.left(40) + u" »"_s);
     return id;
 }
 
@@ -78,7 +107,7 @@ struct ImportService::Table {
     QList<Champ> champs;
 };
 
-ImportService::ImportService(DatabaseService &db) : _db(db) {}
+ImportService::ImportService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 QString ImportService::_col(const Ligne &ligne, const QStringList &noms) {
     for (const QString &nom : noms) {
@@ -108,24 +137,45 @@ QList<ImportService::Ligne> ImportService::_lireCsv(const QString &chemin) {
 }
 
 QList<ImportService::Ligne> ImportService::_lireExcel(const QString &chemin) {
-    QList<QStringList> records = LecteurXlsx::premiereFeuille(chemin);
+    const QList<LecteurXlsx::Ligne> records = LecteurXlsx::premiereFeuille(chemin);
+    QList<Ligne> lignes;
+    if (records.isEmpty())
+        return lignes;
+    // The header's titles by column; a column given twice keeps its later title.
+    QHash<qsizetype, QString> titres;
+    for (const auto &[colonne, texte] : records.first())
+        titres.insert(colonne, texte.trimmed());
+    QList<std::pair<qsizetype, QString>> entete;
+    for (auto it = titres.cbegin(); it != titres.cend(); ++it)
+        entete.append({it.key(), it.value()});
+    std::sort(entete.begin(), entete.end());
+    const QHash<QString, qsizetype> colonnes = colonnesDesTitres(entete);
     // Cells are trimmed; a row whose cells are all empty is not read.
-    QList<QStringList> gardes;
-    gardes.reserve(records.size());
-    for (qsizetype r = 0; r < records.size(); ++r) {
-        QStringList &cellules = records[r];
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        Ligne ligne;
         bool vide = true;
-        for (QString &c : cellules) {
-            c = c.trimmed();
-            vide = vide && c.isEmpty();
+        for (const auto &[colonne, texte] : records.at(r)) {
+            const QString cellule = texte.trimmed();
+            vide = vide && cellule.isEmpty();
+            const auto titre = titres.constFind(colonne);
+            if (titre != titres.cend() && colonnes.value(*titre) == colonne)
+                ligne.insert(*titre, cellule);
         }
-        if (r == 0 || !vide)
-            gardes << cellules;
+        if (!vide)
+            lignes << ligne;
     }
-    return lignesDe(gardes);
+    return lignes;
 }
 
 ImportResult ImportService::importer(const Table &table, const QString &chemin) {
+    try {
+        _db.transaction(
+            [&](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesImport); });
+    } catch (const std::exception &e) {
+        const QString refus = Diagnostic::pourEcran(e).message;
+        Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
+        return {0, 0, {refus.isEmpty() ? u"Vérification des droits impossible."_s : refus}};
+    }
     QList<Ligne> lignes;
     try {
         lignes = _lireFichier(chemin);
@@ -143,13 +193,16 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
             continue;
         }
         try {
-            QVariantMap valeurs{{u"nom"_s, nom}};
+            QVariantMap valeurs{{u"nom"_s, ValeursSaisies::texte(nom, u"Nom"_s, kLongueurNom)}};
             for (const Champ &c : table.champs) {
                 const QString texte = _col(ligne, c.titres);
-                if (c.genre == Genre::Nombre)
-                    valeurs.insert(c.parametre, nombre(texte, c.titres.first()));
+                if (c.genre != Genre::Texte)
+                    valeurs.insert(c.parametre, nombre(texte, c.titres.first(), c.genre));
                 else
-                    valeurs.insert(c.parametre, texte.isEmpty() ? c.parDefaut : texte);
+                    valeurs.insert(c.parametre, texte.isEmpty()
+                                                    ? c.parDefaut
+                                                    : ValeursSaisies::texte(texte, c.titres.first(),
+                                                                            c.longueur));
             }
             const std::optional<qlonglong> id = identifiant(_col(ligne, {u"ID"_s, u"id"_s}));
             QString sql = u"INSERT "_s;
@@ -181,23 +234,24 @@ ImportResult ImportService::importerClients(const QString &chemin) {
         u"INTO clients ("_s,
         u"nom, prenom, telephone, adresse, type_client, actif) VALUES ("_s,
         u":nom, :prenom, :telephone, :adresse, :type_client, 1)"_s,
-        {{{u"Prénom"_s, u"prenom"_s}, u"prenom"_s},
-         {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s},
-         {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s},
-         {{u"Type"_s, u"type_client"_s}, u"type_client"_s, Genre::Texte, u"normal"_s}}};
+        {{{u"Prénom"_s, u"prenom"_s}, u"prenom"_s, Genre::Texte, 150},
+         {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s, Genre::Texte, 50},
+         {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s, Genre::Texte, 255},
+         {{u"Type"_s, u"type_client"_s}, u"type_client"_s, Genre::Texte, 20, u"normal"_s}}};
     return importer(table, chemin);
 }
 
 ImportResult ImportService::importerFournisseurs(const QString &chemin) {
-    static const Table table{"[Import] Fournisseurs: ",
-                             u"INTO fournisseurs ("_s,
-                             u"nom, contact, telephone, email, adresse, notes, actif) VALUES ("_s,
-                             u":nom, :contact, :telephone, :email, :adresse, :notes, 1)"_s,
-                             {{{u"Contact"_s, u"contact"_s}, u"contact"_s},
-                              {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s},
-                              {{u"Email"_s, u"email"_s}, u"email"_s},
-                              {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s},
-                              {{u"Notes"_s, u"notes"_s}, u"notes"_s}}};
+    static const Table table{
+        "[Import] Fournisseurs: ",
+        u"INTO fournisseurs ("_s,
+        u"nom, contact, telephone, email, adresse, notes, actif) VALUES ("_s,
+        u":nom, :contact, :telephone, :email, :adresse, :notes, 1)"_s,
+        {{{u"Contact"_s, u"contact"_s}, u"contact"_s, Genre::Texte, 150},
+         {{u"Téléphone"_s, u"telephone"_s}, u"telephone"_s, Genre::Texte, 50},
+         {{u"Email"_s, u"email"_s}, u"email"_s, Genre::Texte, 150},
+         {{u"Adresse"_s, u"adresse"_s}, u"adresse"_s, Genre::Texte, 255},
+         {{u"Notes"_s, u"notes"_s}, u"notes"_s, Genre::Texte, kLongueurTexte}}};
     return importer(table, chemin);
 }
 
@@ -208,15 +262,15 @@ ImportResult ImportService::importerProduits(const QString &chemin) {
         u"nom, reference, categorie, unite, prix_achat, stock_actuel, stock_minimum, "
         "pv_standard, pv_special1, pv_special2, pv_special3, actif) VALUES ("_s,
         u":nom, :reference, :categorie, :unite, :pa, :sa, :sm, :pv, :pv1, :pv2, :pv3, 1)"_s,
-        {{{u"Référence"_s, u"reference"_s}, u"reference"_s},
-         {{u"Catégorie"_s, u"categorie"_s}, u"categorie"_s},
-         {{u"Unité"_s, u"unite"_s}, u"unite"_s},
-         {{u"Prix achat"_s, u"prix_achat"_s}, u"pa"_s, Genre::Nombre},
-         {{u"Stock actuel"_s, u"stock_actuel"_s}, u"sa"_s, Genre::Nombre},
-         {{u"Stock minimum"_s, u"stock_minimum"_s}, u"sm"_s, Genre::Nombre},
-         {{u"PV standard"_s, u"pv_standard"_s}, u"pv"_s, Genre::Nombre},
-         {{u"PV spécial 1"_s, u"pv_special1"_s}, u"pv1"_s, Genre::Nombre},
-         {{u"PV spécial 2"_s, u"pv_special2"_s}, u"pv2"_s, Genre::Nombre},
-         {{u"PV spécial 3"_s, u"pv_special3"_s}, u"pv3"_s, Genre::Nombre}}};
+        {{{u"Référence"_s, u"reference"_s}, u"reference"_s, Genre::Texte, 60},
+         {{u"Catégorie"_s, u"categorie"_s}, u"categorie"_s, Genre::Texte, 30},
+         {{u"Unité"_s, u"unite"_s}, u"unite"_s, Genre::Texte, 30},
+         {{u"Prix achat"_s, u"prix_achat"_s}, u"pa"_s, Genre::Montant},
+         {{u"Stock actuel"_s, u"stock_actuel"_s}, u"sa"_s, Genre::Quantite},
+         {{u"Stock minimum"_s, u"stock_minimum"_s}, u"sm"_s, Genre::Quantite},
+         {{u"PV standard"_s, u"pv_standard"_s}, u"pv"_s, Genre::Montant},
+         {{u"PV spécial 1"_s, u"pv_special1"_s}, u"pv1"_s, Genre::Montant},
+         {{u"PV spécial 2"_s, u"pv_special2"_s}, u"pv2"_s, Genre::Montant},
+         {{u"PV spécial 3"_s, u"pv_special3"_s}, u"pv3"_s, Genre::Montant}}};
     return importer(table, chemin);
 }

@@ -7,19 +7,22 @@
 #include <QString>
 #include <QStringList>
 
+class AuthService;
 class DatabaseService;
 
 // Adds customers, suppliers and products from a CSV file or an xlsx workbook whose first
 // row holds the column titles (those of the CSV export, or the database column names).
 // Rows are only added, each by a statement of its own: a row whose identifier is taken is
 // skipped, a row without a name is skipped, a row that fails gives an error line and the
-// import goes on. Never throws.
+// import goes on; a value the table cannot hold as given (a negative price, a name longer
+// than its column) refuses its row with a French line naming the column. Importing needs the
+// import right of the signed-in user's account as stored when it starts. Never throws.
 class ImportService {
 public:
     // One data row: column title -> cell text (empty past the end of a short row).
     using Ligne = QHash<QString, QString>;
 
-    explicit ImportService(DatabaseService &db);
+    ImportService(DatabaseService &db, const AuthService &auth);
 
     ImportResult importerClients(const QString &chemin);
     ImportResult importerFournisseurs(const QString &chemin);
@@ -38,4 +41,5 @@ private:
     ImportResult importer(const Table &table, const QString &chemin);
 
     DatabaseService &_db;
+    const AuthService &_auth;
 };

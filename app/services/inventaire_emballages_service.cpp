@@ -1,14 +1,19 @@
 #include "inventaire_emballages_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/refus.h"
 #include "services/stock_emballages.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 using Diagnostic::repondre;
 
-InventaireEmballagesService::InventaireEmballagesService(DatabaseService &db) : _db(db) {}
+InventaireEmballagesService::InventaireEmballagesService(DatabaseService &db,
+                                                         const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<EmballageStockItem> InventaireEmballagesService::getStockActuel() {
     return repondre(
@@ -48,34 +53,35 @@ QList<InventaireEntry> InventaireEmballagesService::getHistorique(int emballageI
 }
 
 bool InventaireEmballagesService::saveCorrection(int emballageId, const QString &motif,
-                                                 double quantiteApres, double quantiteAffichee,
-                                                 std::optional<int> userId) {
-    const QString raison = motif.trimmed();
-    if (raison.isEmpty() || quantiteApres == quantiteAffichee || !(quantiteApres >= 0))
-        return false;
-    return repondre(lcStock, "InventaireEmballagesService.saveCorrection error: ", false, [&] {
-        return _db.transaction([&](Connexion &cx) {
-            if (cx.query(u"SELECT id FROM emballages WHERE id = :eid AND actif = 1"_s,
-                         {{u"eid"_s, emballageId}})
-                    .isEmpty())
-                throw Refus(u"emballage %1 inconnu ou inactif"_s.arg(emballageId));
-            // The row lock makes the before-value the one this correction replaces, whatever
-            // other workstations did since the page was loaded.
-            StockEmballages::verrouiller(cx, {emballageId});
-            const double avant = StockEmballages::lireMagasin(cx, emballageId);
-            cx.query(u"INSERT INTO inventaire_emballages (emballage_id, quantite_avant, "
-                     "quantite_apres, motif, cree_par, created_at) "
-                     "VALUES (:eid, :avant, :apres, :motif, :uid, NOW())"_s,
-                     {{u"eid"_s, emballageId},
-                      {u"avant"_s, avant},
-                      {u"apres"_s, quantiteApres},
-                      {u"motif"_s, raison},
-                      {u"uid"_s, userId ? QVariant(*userId) : QVariant()}});
-            // The count is the truth: an absolute set, not a change.
-            cx.query(
-                u"UPDATE stock_emballages SET qte_magasin = :apres WHERE emballage_id = :eid"_s,
-                {{u"eid"_s, emballageId}, {u"apres"_s, quantiteApres}});
-            return true;
+                                                 double quantiteApres, double quantiteAffichee) {
+    return repondre(
+        lcStock, "InventaireEmballagesService.saveCorrection error: ", false, _dernierEchec, [&] {
+            const double apres = ValeursSaisies::quantite(quantiteApres, u"Nouvelle quantité"_s);
+            const QString raison = ValeursSaisies::texteRequis(motif, u"Motif"_s, 255);
+            if (apres == quantiteAffichee)
+                throw SaisieRefusee(u"Aucune modification (quantité identique)"_s);
+            return _db.transaction([&](Connexion &cx) {
+                const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::StockCompteEmballages);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, emballageId,
+                                          true);
+                // The shop's packaging stock of that type, the one row this correction
+                // locks: the before-value is the one it replaces, whatever other
+                // workstations did since the page was loaded.
+                StockEmballages::verrouiller(cx, {emballageId});
+                const double avant = StockEmballages::lireMagasin(cx, emballageId);
+                cx.query(u"INSERT INTO inventaire_emballages (emballage_id, quantite_avant, "
+                         "quantite_apres, motif, cree_par, created_at) "
+                         "VALUES (:eid, :avant, :apres, :motif, :uid, NOW())"_s,
+                         {{u"eid"_s, emballageId},
+                          {u"avant"_s, avant},
+                          {u"apres"_s, apres},
+                          {u"motif"_s, raison},
+                          {u"uid"_s, auteur}});
+                // The count is the truth: an absolute set, not a change.
+                cx.query(u"UPDATE stock_emballages SET qte_magasin = :apres "
+                         "WHERE emballage_id = :eid"_s,
+                         {{u"eid"_s, emballageId}, {u"apres"_s, apres}});
+                return true;
+            });
         });
-    });
 }

@@ -2,18 +2,24 @@
 
 #include "models/emballage_stock_item.h"
 #include "models/inventaire_entry.h"
+#include "services/echec_operation.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
+class AuthService;
 class DatabaseService;
 
 // The packaging inventory: the shop's stock of each active packaging type and the journal
-// of its corrections. A correction sets the shop stock to the counted quantity.
+// of its corrections. A correction sets the shop stock to the counted quantity; it needs the
+// packaging-count right of the signed-in user's account as stored, and records that user.
 class InventaireEmballagesService {
 public:
-    explicit InventaireEmballagesService(DatabaseService &db);
+    InventaireEmballagesService(DatabaseService &db, const AuthService &auth);
+
+    // Why the last correction failed; emptied when one starts.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // Active types, by type then name; empty on failure.
     QList<EmballageStockItem> getStockActuel();
@@ -25,8 +31,10 @@ public:
     // the time of the save, not the shown one, so a change made meanwhile on another
     // workstation stays visible in the journal.
     bool saveCorrection(int emballageId, const QString &motif, double quantiteApres,
-                        double quantiteAffichee, std::optional<int> userId);
+                        double quantiteAffichee);
 
 private:
     DatabaseService &_db;
+    const AuthService &_auth;
+    EchecOperation _dernierEchec;
 };

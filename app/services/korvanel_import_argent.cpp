@@ -23,7 +23,7 @@ QString jourRequis(const QVariantMap &ligne, const QString &cle) {
     const std::optional<QString> jour = KorvanelImportService::_parseDateUS(texte);
     if (!jour)
         throw SaisieRefusee(cle + u" : date illisible « "_s + texte + u" »"_s);
-    return *jour;
+    return KorvanelImportService::_dateReelle(cle, texte, *jour);
 }
 
 } // namespace
@@ -37,9 +37,11 @@ ImportResult KorvanelImportService::_importerDepenses(const QVariantList &lignes
         const QVariantMap l = lignes.at(i).toMap();
         _ligne(r, _str(l.value(u"Designation"_s)), [&](Connexion &cx) {
             const double montant = _dbl(l, u"Montant"_s);
-            const std::optional<QString> jour = _parseDateUS(_str(l.value(u"Date"_s)));
+            const QString texte = _str(l.value(u"Date"_s));
+            const std::optional<QString> jour = _parseDateUS(texte);
             if (montant <= 0 || !jour || _dejaImporte(cx, u"depenses"_s, refs.at(i)))
                 return Compte{0, 1};
+            _dateReelle(u"Date"_s, texte, *jour);
             cx.query(u"INSERT INTO depenses (date, montant, description, categorie, type, "
                      "mode_reglement, caisse_id, created_at, ref_import) VALUES (:date, :montant, "
                      ":desc, :cat, 'caisse', 'especes', :caisse, :created, :ref)"_s,
@@ -66,11 +68,13 @@ ImportResult KorvanelImportService::_importerVersementsBancaires(const QVariantL
         const QVariantMap l = lignes.at(i).toMap();
         _ligne(r, _str(l.value(u"RefVersement"_s)), [&](Connexion &cx) {
             const double montant = _dbl(l, u"Montant"_s);
-            const std::optional<QString> jour = _parseDateUS(_str(l.value(u"DateVersement"_s)));
+            const QString texte = _str(l.value(u"DateVersement"_s));
+            const std::optional<QString> jour = _parseDateUS(texte);
             const QString banque = _str(l.value(u"Institution"_s));
             if (montant <= 0 || !jour || banque.isEmpty() ||
                 _dejaImporte(cx, u"versements_bancaires"_s, refs.at(i)))
                 return Compte{0, 1};
+            _dateReelle(u"DateVersement"_s, texte, *jour);
             const int bid = _obtenirOuCreerBanque(cx, banque);
             const std::optional<int> compte =
                 _obtenirCompteBancaire(cx, _str(l.value(u"Compte"_s)));

@@ -23,7 +23,7 @@ QHash<QString, QVariantList> grouper(const QVariantList &lignes, const QString &
 QString dateRequise(const QString &cle, const QString &texte, const std::optional<QString> &lue) {
     if (!lue)
         throw SaisieRefusee(cle + u" : date illisible « "_s + texte + u" »"_s);
-    return *lue;
+    return KorvanelImportService::_dateReelle(cle, texte, *lue);
 }
 
 } // namespace
@@ -230,6 +230,7 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
             const std::optional<QString> jour = _parseDateUS(texte);
             if (!jour || _dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
                 return Compte{0, 1};
+            _dateReelle(u"Date_Arret"_s, texte, *jour);
             const double final = _dbl(l, u"Mt_Final"_s);
             const double compte = _dbl(l, u"Mt_Caisse"_s);
             const QString vendeur = _str(l.value(u"Vendeur"_s));

@@ -2,10 +2,14 @@
 
 #include "core/utils/diagnostic.h"
 #include "core/utils/lecture_nombre.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/valeurs_saisies.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +22,8 @@ int idDe(const QueryResult &r) {
 
 } // namespace
 
-KorvanelImportService::KorvanelImportService(DatabaseService &db) : _db(db) {}
+KorvanelImportService::KorvanelImportService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 void KorvanelImportService::analyser(const QString &chemin, const QString &motDePasse,
                                      QObject *contexte,
@@ -83,6 +88,13 @@ std::optional<QString> KorvanelImportService::_parseDateHeureUS(const QString &d
     const QStringList parties = heure.split(u' ');
     const QString temps = parties.size() < 2 ? u"00:00:00"_s : parties.mid(1).join(u' ');
     return *jour + u' ' + temps;
+}
+
+QString KorvanelImportService::_dateReelle(const QString &cle, const QString &texte,
+                                           const QString &lue) {
+    if (!QDate::fromString(lue.left(10), u"yyyy-MM-dd"_s).isValid())
+        throw SaisieRefusee(cle + u" : date impossible « "_s + texte.left(40) + u" »"_s);
+    return lue;
 }
 
 QString KorvanelImportService::_normaliserTypeClient(const QVariant &valeur) {
@@ -310,6 +322,16 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     // cleaning, a restore) must not leave its id cached.
     _cacheCaisses.clear();
     _dernierEchec.clear();
+    try {
+        _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::DonneesImportKorvanel);
+        });
+    } catch (const std::exception &e) {
+        const QString refus = Diagnostic::pourEcran(e).message;
+        _dernierEchec = refus.isEmpty() ? Diagnostic::texte(e) : refus;
+        Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
+        return std::nullopt;
+    }
     _progression = progression;
 
     const QVariant caisse = donnees.value(u"caissePending"_s);

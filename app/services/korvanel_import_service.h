@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -19,12 +20,13 @@ class DatabaseService;
 // Each legacy row is written in one transaction of its own: a row that fails leaves nothing
 // behind, gives one error line and the run goes on. Money and history rows carry the legacy
 // row's key in `ref_import`, so a second run of the same document adds none of them again;
-// catalogue and account rows are recognised by name.
+// catalogue and account rows are recognised by name. Running it needs the legacy-import
+// right of the signed-in user's account as stored when it starts.
 class KorvanelImportService {
 public:
     using Progression = std::function<void(const QString &phase, int fait, int total)>;
 
-    explicit KorvanelImportService(DatabaseService &db);
+    KorvanelImportService(DatabaseService &db, const AuthService &auth);
 
     // Reads the legacy database at `chemin` in a child process; `fini` gets the analysis or
     // the French reason, unless `contexte` is gone by then.
@@ -48,6 +50,10 @@ public:
     static QString _str(const QVariant &valeur);
     static std::optional<QString> _parseDateUS(const QString &texte);
     static std::optional<QString> _parseDateHeureUS(const QString &date, const QString &heure);
+    // `lue`, read from the legacy `texte` of column `cle`, once its day exists in the
+    // calendar: a legacy date is kept however old, but 13/45/2026 names no day and refuses
+    // its row.
+    static QString _dateReelle(const QString &cle, const QString &texte, const QString &lue);
     static QString _normaliserTypeClient(const QVariant &valeur);
     static int _determinerNumeroCaisse(const QVariant &caissePending, const QVariant &operations);
     // The number after a final capital C of an operation id, when there is one.
@@ -116,6 +122,7 @@ private:
     ImportResult _importerArretsCaisse(const QVariantList &lignes);
 
     DatabaseService &_db;
+    const AuthService &_auth;
     std::optional<LecteurAccess::Commande> _commande;
     Progression _progression;
     QHash<QString, int> _cacheEmballages;

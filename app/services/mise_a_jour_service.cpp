@@ -43,11 +43,10 @@ MiseAJourService::MiseAJourService(const QUrl &adresse, int delaiMs, QObject *pa
 void MiseAJourService::verifier() {
     if (enCours())
         return;
-    const QString schema = _adresse.scheme();
-    if (!_adresse.isValid() || _adresse.host().isEmpty() ||
-        (schema != u"https" && schema != u"http")) {
-        qCWarning(lcMiseAJour) << "Adresse de vérification des mises à jour absente ou invalide "
-                                  "(update_check_url).";
+    // Over https only: the answer says what to download, so nobody on the way may give it.
+    if (!_adresse.isValid() || _adresse.host().isEmpty() || _adresse.scheme() != u"https") {
+        qCWarning(lcMiseAJour) << "Adresse de vérification des mises à jour absente, invalide ou "
+                                  "non https (update_check_url).";
         QTimer::singleShot(0, this, &MiseAJourService::echoue);
         return;
     }

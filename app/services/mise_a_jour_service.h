@@ -22,8 +22,8 @@ class MiseAJourService : public QObject {
 public:
     static constexpr int kDelaiMs = 6000;
 
-    // `adresse` is the version document's address; the whole answer must arrive within
-    // `delaiMs`.
+    // `adresse` is the version document's address, https only (any other fails the check);
+    // the whole answer must arrive within `delaiMs`.
     explicit MiseAJourService(const QUrl &adresse, int delaiMs = kDelaiMs,
                               QObject *parent = nullptr);
 

@@ -2,7 +2,10 @@
 
 #include "models/row_reader.h"
 #include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,9 +79,15 @@ QString NettoyageService::identifiant(const QString &nom) {
     return u"`"_s + n + u"`"_s;
 }
 
-void NettoyageService::verifierRole() const {
-    if (_auth.role().value_or(QString()).toLower() != u"super_admin"_s)
+void NettoyageService::verifierRole(Connexion &cx) const {
+    // The account as stored now: one demoted or switched off since signing in is refused.
+    const QueryResult r =
+        _auth.userId() ? cx.query(u"SELECT role FROM utilisateurs WHERE id = :id AND actif = 1"_s,
+                                  {{u"id"_s, *_auth.userId()}})
+                       : QueryResult();
+    if (r.isEmpty() || RowReader::text(r.first(), u"role"_s).toLower() != u"super_admin"_s)
         throw NettoyageRefuse(u"Le nettoyage des données est réservé au compte de support."_s);
+    GardeAcces::exiger(cx, _auth, SousDroit::DonneesNettoyage);
 }
 
 const NettoyageService::TableNettoyable &NettoyageService::nettoyable(const QString &table,
@@ -90,36 +99,41 @@ const NettoyageService::TableNettoyable &NettoyageService::nettoyable(const QStr
 }
 
 QList<TableInfo> NettoyageService::listerToutesLesTables() {
-    verifierRole();
-    const QueryResult r = _db.query(u"SELECT TABLE_NAME AS nom, TABLE_ROWS AS lignes "
-                                    "FROM information_schema.TABLES "
-                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
-                                    "ORDER BY TABLE_NAME"_s);
-    QList<TableInfo> tables;
-    for (const Row &row : r.rows)
-        tables << TableInfo{RowReader::text(row, u"nom"_s), RowReader::integer(row, u"lignes"_s)};
-    return tables;
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        const QueryResult r =
+            cx.query(u"SELECT TABLE_NAME AS nom, TABLE_ROWS AS lignes "
+                     "FROM information_schema.TABLES "
+                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
+                     "ORDER BY TABLE_NAME"_s);
+        QList<TableInfo> tables;
+        for (const Row &row : r.rows)
+            tables << TableInfo{RowReader::text(row, u"nom"_s),
+                                RowReader::integer(row, u"lignes"_s)};
+        return tables;
+    });
 }
 
 QList<DoublonRapport> NettoyageService::analyser() {
-    verifierRole();
-    QList<DoublonRapport> rapports;
-    for (const TableNettoyable &t : tablesNettoyables()) {
-        const QueryResult r =
-            _db.query(u"SELECT COUNT(*) AS n, COALESCE(SUM(c - 1), 0) AS excedent FROM ("
-                      "SELECT COUNT(*) AS c FROM "_s +
-                      identifiant(t.table) + u" WHERE "_s + t.filtre() + u" GROUP BY "_s +
-                      t.cles.join(u", "_s) + u" HAVING c > 1) groupes"_s);
-        const Row row = r.isEmpty() ? Row() : r.first();
-        rapports << DoublonRapport{t.table, t.label,
-                                   static_cast<int>(RowReader::integer(row, u"n"_s)),
-                                   static_cast<int>(RowReader::integer(row, u"excedent"_s))};
-    }
-    return rapports;
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        QList<DoublonRapport> rapports;
+        for (const TableNettoyable &t : tablesNettoyables()) {
+            const QueryResult r =
+                cx.query(u"SELECT COUNT(*) AS n, COALESCE(SUM(c - 1), 0) AS excedent FROM ("
+                         "SELECT COUNT(*) AS c FROM "_s +
+                         identifiant(t.table) + u" WHERE "_s + t.filtre() + u" GROUP BY "_s +
+                         t.cles.join(u", "_s) + u" HAVING c > 1) groupes"_s);
+            const Row row = r.isEmpty() ? Row() : r.first();
+            rapports << DoublonRapport{t.table, t.label,
+                                       static_cast<int>(RowReader::integer(row, u"n"_s)),
+                                       static_cast<int>(RowReader::integer(row, u"excedent"_s))};
+        }
+        return rapports;
+    });
 }
 
 int NettoyageService::nettoyerDoublons(const QString &table) {
-    verifierRole();
     const TableNettoyable &t = nettoyable(table, u"Table non nettoyable : "_s);
     Occupation occupation(_enCours);
     const QString nom = identifiant(t.table);
@@ -131,6 +145,7 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
     for (const QString &c : t.cles)
         egal << u"a."_s + c + u" <=> k."_s + c;
     return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
         for (const auto &[enfant, colonne] : t.enfants)
             cx.query(u"DELETE e FROM "_s + identifiant(enfant) + u" e JOIN "_s + nom +
                      u" a ON a.id = e."_s + identifiant(colonne) + u" WHERE "_s + t.filtre(u"a"_s) +
@@ -143,10 +158,10 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
 }
 
 int NettoyageService::viderTable(const QString &table) {
-    verifierRole();
     const TableNettoyable &t = nettoyable(table, u"Table non autorisée pour le vidage : "_s);
     Occupation occupation(_enCours);
     return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
         for (const auto &enfant : t.enfants)
             cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
         return static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(t.table)).affectedRows);
@@ -154,7 +169,6 @@ int NettoyageService::viderTable(const QString &table) {
 }
 
 QList<std::pair<QString, int>> NettoyageService::viderTables(const QStringList &noms) {
-    verifierRole();
     for (const QString &n : noms)
         if (tablesProtegees().contains(n))
             throw NettoyageRefuse(u"Cette table n'est jamais vidée : "_s + n);
@@ -169,6 +183,7 @@ QList<std::pair<QString, int>> NettoyageService::viderTables(const QStringList &
         return {};
     Occupation occupation(_enCours);
     return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
         QList<std::pair<QString, int>> comptes;
         for (const QString &n : retenues) {
             for (const TableNettoyable &t : tablesNettoyables())

@@ -10,6 +10,7 @@
 #include <utility>
 
 class AuthService;
+class Connexion;
 class DatabaseService;
 
 // A cleaning the service will not run, with its French text for the screen.
@@ -20,9 +21,10 @@ public:
 
 // Repairs the database after the legacy import ran more than once: finds and removes the
 // repeated imported rows of five tables, and empties tables whole. Only the support account
-// (role super_admin) may use it; the user accounts, the shop settings and the schema version
-// are never emptied. Each change runs in one transaction, one at a time, and takes the rows
-// that belong to what it deletes with it. Every operation throws on failure.
+// (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
+// user accounts, the shop settings and the schema version are never emptied. Each change runs in
+// one transaction, one at a time, and takes the rows that belong to what it deletes with it. Every
+// operation throws on failure.
 class NettoyageService {
 public:
     // The five tables the legacy import marks, in their order.
@@ -56,7 +58,8 @@ public:
     static QString identifiant(const QString &nom);
 
 private:
-    void verifierRole() const;
+    // Inside the operation's transaction, before anything is read or deleted.
+    void verifierRole(Connexion &cx) const;
     const TableNettoyable &nettoyable(const QString &table, const QString &refus) const;
     // Marks the service busy for one change; refuses a second one meanwhile.
     class Occupation;

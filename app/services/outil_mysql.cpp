@@ -1,8 +1,12 @@
 #include "outil_mysql.h"
 
+#include "core/utils/paths.h"
+
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <mariadb_version.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,15 +47,34 @@ OutilMysql *OutilMysql::lancer(const QString &programme, const QString &motDePas
 void OutilMysql::demarrer(const QString &programme, const QString &motDePasse,
                           const QStringList &arguments, const QString &fichierEntree,
                           bool garderSortie) {
-    _options =
-        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/korvanel-XXXXXX.cnf"));
-    if (!_options->open()) {
-        finir(QStringLiteral("Fichier d'options impossible à créer : ") + _options->errorString());
+    // Its own folder, which only this user can open: the option file and the plug-ins.
+    _dossier =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvanel-XXXXXX"));
+    const QString plugins = _dossier->filePath(QStringLiteral("plugins"));
+    if (!_dossier->isValid() || !QDir().mkpath(plugins)) {
+        finir(QStringLiteral("Dossier temporaire impossible à créer : ") + _dossier->errorString());
         return;
     }
-    _options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    _options->write("[client]\npassword=" + valeurOption(motDePasse) + "\n");
-    _options->flush();
+    // The tools cannot be told which sign-in methods to accept, only where to load them
+    // from: this folder offers the challenge-response one alone, so a server asking for the
+    // password in clear (mysql_clear_password, dialog) gets a refusal.
+    const QString ed25519 = QStringLiteral(MARIADB_PLUGINDIR "/client_ed25519.so");
+    if (QFileInfo::exists(ed25519))
+        QFile::link(ed25519, plugins + QStringLiteral("/client_ed25519.so"));
+    QByteArray options = "[client]\npassword=" + valeurOption(motDePasse) +
+                         "\nplugin-dir=" + valeurOption(plugins) + "\n";
+    const QString autorite = Paths::tlsAuthorityFile();
+    if (QFileInfo::exists(autorite))
+        options += "ssl-ca=" + valeurOption(autorite) + "\nssl-verify-server-cert\n";
+    QFile fichierOptions(_dossier->filePath(QStringLiteral("client.cnf")));
+    if (!fichierOptions.open(QIODevice::WriteOnly) ||
+        !fichierOptions.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        fichierOptions.write(options) != options.size() || !fichierOptions.flush()) {
+        finir(QStringLiteral("Fichier d'options impossible à créer : ") +
+              fichierOptions.errorString());
+        return;
+    }
+    fichierOptions.close();
 
     if (!fichierEntree.isEmpty()) {
         // The tool reads the file itself as its standard input: nothing passes through
@@ -86,9 +109,9 @@ void OutilMysql::demarrer(const QString &programme, const QString &motDePasse,
                   : QString());
     });
 
-    _processus.start(programme,
-                     QStringList{QStringLiteral("--defaults-extra-file=") + _options->fileName()} +
-                         arguments);
+    _processus.start(programme, QStringList{QStringLiteral("--defaults-extra-file=") +
+                                            _dossier->filePath(QStringLiteral("client.cnf"))} +
+                                    arguments);
     if (fichierEntree.isEmpty())
         _processus.closeWriteChannel();
 }
@@ -111,7 +134,7 @@ void OutilMysql::finir(const QString &exception) {
         _processus.kill();
         _processus.waitForFinished(2000);
     }
-    _options.reset(); // the option file goes with the run
+    _dossier.reset(); // the option file and its folder go with the run
     emit termine(r);
     deleteLater();
 }

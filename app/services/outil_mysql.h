@@ -6,11 +6,13 @@
 #include <QStringList>
 #include <memory>
 
-class QTemporaryFile;
+class QTemporaryDir;
 
 // One run of the database server's own tools (dump tool, command-line client) as a child
 // process without a shell. The password travels in an option file that only the current
 // user can read, created for this run and deleted when it ends; never on a command line.
+// The same file keeps the tool to challenge-response sign-in and, while the shop's
+// certificate authority is present, to TLS with the server checked against it.
 // A file given as input becomes the tool's standard input, read by the tool itself, while
 // its error output is collected as it comes, so no pipe can stall it. Files the tool
 // creates (a dump) are readable by the current user alone.
@@ -44,7 +46,7 @@ private:
     void finir(const QString &exception);
 
     QProcess _processus;
-    std::unique_ptr<QTemporaryFile> _options;
+    std::unique_ptr<QTemporaryDir> _dossier; // the option file and the plug-in folder
     QByteArray _erreurs;
     QByteArray _sortie;
     bool _fini = false;

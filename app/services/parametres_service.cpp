@@ -1,18 +1,19 @@
 #include "parametres_service.h"
 
 #include "core/utils/diagnostic.h"
-#include "core/utils/mot_de_passe.h"
+#include "services/codes_acces.h"
 #include "services/connexion.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
+#include "services/saisie_config_cave.h"
+#include "services/valeurs_saisies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <exception>
+#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -39,14 +40,6 @@ QList<T> lister(DatabaseService &db, const char *operation, const QString &sql) 
     });
 }
 
-bool ecrire(DatabaseService &db, const char *operation, const QString &sql,
-            const QVariantMap &valeurs) {
-    return lire(operation, false, [&] {
-        db.query(sql, valeurs);
-        return true;
-    });
-}
-
 int bit(bool b) {
     return b ? 1 : 0;
 }
@@ -62,14 +55,24 @@ bool fichierDans(const QString &chemin, const QString &dossier) {
 
 } // namespace
 
-ParametresService::ParametresService(DatabaseService &db, const QString &dossierLogos)
-    : _db(db), _dossierLogos(dossierLogos.isEmpty() ? dossierLogosParDefaut() : dossierLogos) {}
+ParametresService::ParametresService(DatabaseService &db, const AuthService &auth,
+                                     const QString &dossierLogos)
+    : _db(db), _auth(auth),
+      _dossierLogos(dossierLogos.isEmpty() ? dossierLogosParDefaut() : dossierLogos) {}
 
 QString ParametresService::dossierLogosParDefaut() {
     QString base = qEnvironmentVariable("APPDATA");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return base + u"/KORVANEL/logos"_s;
+}
+
+template <typename Work> bool ParametresService::ecrire(const char *operation, Work &&travail) {
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::repondre(lcParametres, prefixe.constData(), false, _dernierEchec, [&] {
+        _db.transaction(travail);
+        return true;
+    });
 }
 
 ConfigCave ParametresService::getConfig() {
@@ -79,46 +82,60 @@ ConfigCave ParametresService::getConfig() {
     });
 }
 
-bool ParametresService::sauvegarderConfig(const ConfigCave &c) {
-    if (!remiseDefautValide(c.remiseDefautPct)) {
-        qDebug().noquote() << u"[Parametres] sauvegarderConfig : remise par défaut hors de 0-100"_s;
-        return false;
-    }
-    return ecrire(_db, "sauvegarderConfig",
-                  u"UPDATE caves SET nom=:nom, adresse=:adr, ville=:ville, pays=:pays, "
-                  "telephone=:tel, mobile1=:m1, mobile2=:m2, mobile3=:m3, email=:email, "
-                  "site_web=:site, devise=:devise, taux_tva=:tva, rccm=:rccm, ifu=:ifu, "
-                  "num_autorisation=:num_aut, regime_fiscal=:regime, format_facture=:fmt, "
-                  "signataire=:sig, entete_facture=:entete, mentions_legales=:mentions, "
-                  "remise_activee=:remise_act, remise_defaut_pct=:remise_pct, "
-                  "mobile_money_actif=:mm_actif, carte_actif=:carte_actif, "
-                  "virement_actif=:virement_actif, cheque_actif=:cheque_actif WHERE id=1"_s,
-                  {{u"nom"_s, c.nom},
-                   {u"adr"_s, c.adresse},
-                   {u"ville"_s, c.ville},
-                   {u"pays"_s, c.pays},
-                   {u"tel"_s, c.telephone},
-                   {u"m1"_s, c.mobile1},
-                   {u"m2"_s, c.mobile2},
-                   {u"m3"_s, c.mobile3},
-                   {u"email"_s, c.email},
-                   {u"site"_s, c.siteWeb},
-                   {u"devise"_s, c.devise},
-                   {u"tva"_s, c.tauxTva},
-                   {u"rccm"_s, c.rccm},
-                   {u"ifu"_s, c.ifu},
-                   {u"num_aut"_s, c.numAutorisation},
-                   {u"regime"_s, c.regimeFiscal},
-                   {u"fmt"_s, c.formatFacture},
-                   {u"sig"_s, c.signataire},
-                   {u"entete"_s, c.enteteFacture},
-                   {u"mentions"_s, c.mentionsLegales},
-                   {u"remise_act"_s, bit(c.remiseActivee)},
-                   {u"remise_pct"_s, c.remiseDefautPct},
-                   {u"mm_actif"_s, bit(c.mobileMoneyActif)},
-                   {u"carte_actif"_s, bit(c.carteActif)},
-                   {u"virement_actif"_s, bit(c.virementActif)},
-                   {u"cheque_actif"_s, bit(c.chequeActif)}});
+bool ParametresService::sauvegarderConfig(const ConfigCave &config) {
+    return ecrire("sauvegarderConfig", [&](Connexion &cx) {
+        using SousDroit::ParametresCaveInformations, SousDroit::ParametresImpression,
+            SousDroit::ParametresVente;
+        GardeAcces::exigerUnDe(cx, _auth,
+                               {ParametresCaveInformations, ParametresImpression, ParametresVente});
+        // Each group the save changes needs the right of the tab that edits it.
+        const QueryResult r = cx.query(u"SELECT * FROM caves WHERE id=1"_s);
+        const ConfigCave stockee =
+            r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
+        const SaisieConfigCave::Changements groupes =
+            SaisieConfigCave::changements(stockee, config);
+        if (groupes.identite)
+            GardeAcces::exiger(cx, _auth, ParametresCaveInformations);
+        if (groupes.impression)
+            GardeAcces::exiger(cx, _auth, ParametresImpression);
+        if (groupes.vente)
+            GardeAcces::exiger(cx, _auth, ParametresVente);
+        const ConfigCave c = SaisieConfigCave::verifier(config, groupes);
+        cx.query(u"UPDATE caves SET nom=:nom, adresse=:adr, ville=:ville, pays=:pays, "
+                 "telephone=:tel, mobile1=:m1, mobile2=:m2, mobile3=:m3, email=:email, "
+                 "site_web=:site, devise=:devise, taux_tva=:tva, rccm=:rccm, ifu=:ifu, "
+                 "num_autorisation=:num_aut, regime_fiscal=:regime, format_facture=:fmt, "
+                 "signataire=:sig, entete_facture=:entete, mentions_legales=:mentions, "
+                 "remise_activee=:remise_act, remise_defaut_pct=:remise_pct, "
+                 "mobile_money_actif=:mm_actif, carte_actif=:carte_actif, "
+                 "virement_actif=:virement_actif, cheque_actif=:cheque_actif WHERE id=1"_s,
+                 {{u"nom"_s, c.nom},
+                  {u"adr"_s, c.adresse},
+                  {u"ville"_s, c.ville},
+                  {u"pays"_s, c.pays},
+                  {u"tel"_s, c.telephone},
+                  {u"m1"_s, c.mobile1},
+                  {u"m2"_s, c.mobile2},
+                  {u"m3"_s, c.mobile3},
+                  {u"email"_s, c.email},
+                  {u"site"_s, c.siteWeb},
+                  {u"devise"_s, c.devise},
+                  {u"tva"_s, c.tauxTva},
+                  {u"rccm"_s, c.rccm},
+                  {u"ifu"_s, c.ifu},
+                  {u"num_aut"_s, c.numAutorisation},
+                  {u"regime"_s, c.regimeFiscal},
+                  {u"fmt"_s, c.formatFacture},
+                  {u"sig"_s, c.signataire},
+                  {u"entete"_s, c.enteteFacture},
+                  {u"mentions"_s, c.mentionsLegales},
+                  {u"remise_act"_s, bit(c.remiseActivee)},
+                  {u"remise_pct"_s, c.remiseDefautPct},
+                  {u"mm_actif"_s, bit(c.mobileMoneyActif)},
+                  {u"carte_actif"_s, bit(c.carteActif)},
+                  {u"virement_actif"_s, bit(c.virementActif)},
+                  {u"cheque_actif"_s, bit(c.chequeActif)}});
+    });
 }
 
 QString ParametresService::extensionLogo(const QString &nomFichier) {
@@ -134,7 +151,11 @@ QString ParametresService::extensionLogo(const QString &nomFichier) {
 
 std::optional<QString> ParametresService::uploadLogo(const QByteArray &octets,
                                                      const QString &nomFichier) {
-    return lire("uploadLogo", std::optional<QString>{}, [&]() -> std::optional<QString> {
+    std::optional<QString> stocke;
+    ecrire("uploadLogo", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveInformations);
+        if (octets.size() > kTailleMaxLogo)
+            throw SaisieRefusee(u"Fichier trop volumineux (max 2 Mo)"_s);
         if (!QDir().mkpath(_dossierLogos))
             throw std::runtime_error("dossier des logos impossible à créer");
         const QString chemin = _dossierLogos + u"/logo."_s + extensionLogo(nomFichier);
@@ -143,14 +164,16 @@ std::optional<QString> ParametresService::uploadLogo(const QByteArray &octets,
         if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size() ||
             !fichier.commit())
             throw std::runtime_error(fichier.errorString().toStdString());
-        _db.query(u"UPDATE caves SET logo_url=:url WHERE id=1"_s, {{u"url"_s, chemin}});
-        return chemin;
+        cx.query(u"UPDATE caves SET logo_url=:url WHERE id=1"_s, {{u"url"_s, chemin}});
+        stocke = chemin;
     });
+    return stocke;
 }
 
 bool ParametresService::supprimerLogo() {
-    return lire("supprimerLogo", false, [&] {
-        const QueryResult r = _db.query(u"SELECT logo_url FROM caves WHERE id=1"_s);
+    return ecrire("supprimerLogo", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveInformations);
+        const QueryResult r = cx.query(u"SELECT logo_url FROM caves WHERE id=1"_s);
         const QString url = r.isEmpty() ? QString() : RowReader::text(r.first(), u"logo_url"_s);
         // The column can be edited from outside; only a file of our own logos folder may
         // be deleted, whatever path or link it names.
@@ -159,8 +182,7 @@ bool ParametresService::supprimerLogo() {
             if (!fichier.remove())
                 throw std::runtime_error(fichier.errorString().toStdString());
         }
-        _db.query(u"UPDATE caves SET logo_url=NULL WHERE id=1"_s);
-        return true;
+        cx.query(u"UPDATE caves SET logo_url=NULL WHERE id=1"_s);
     });
 }
 
@@ -179,9 +201,11 @@ std::optional<QString> ParametresService::getPosteMaitreSauvegarde() {
 }
 
 bool ParametresService::definirPosteMaitreSauvegarde(const QString &nomHote) {
-    return ecrire(_db, "definirPosteMaitreSauvegarde",
-                  u"UPDATE caves SET sauvegarde_poste_maitre=:nom WHERE id=1"_s,
-                  {{u"nom"_s, nomHote}});
+    return ecrire("definirPosteMaitreSauvegarde", [&](Connexion &cx) {
+        GardeAcces::exigerAdministrateur(cx, _auth, u"Action réservée aux administrateurs."_s);
+        cx.query(u"UPDATE caves SET sauvegarde_poste_maitre=:nom WHERE id=1"_s,
+                 {{u"nom"_s, ValeursSaisies::texte(nomHote, u"Nom du poste"_s, 255)}});
+    });
 }
 
 QList<Caisse> ParametresService::getCaisses() {
@@ -189,18 +213,31 @@ QList<Caisse> ParametresService::getCaisses() {
 }
 
 bool ParametresService::sauvegarderCaisse(const Caisse &caisse) {
-    QVariantMap valeurs{{u"nom"_s, caisse.nom}, {u"actif"_s, bit(caisse.actif)}};
-    if (caisse.id == 0)
-        return ecrire(_db, "sauvegarderCaisse",
-                      u"INSERT INTO caisses (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
-    valeurs.insert(u"id"_s, caisse.id);
-    return ecrire(_db, "sauvegarderCaisse",
-                  u"UPDATE caisses SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    return ecrire("sauvegarderCaisse", [&](Connexion &cx) {
+        const bool nouvelle = caisse.id == 0;
+        GardeAcces::exiger(cx, _auth,
+                           nouvelle ? SousDroit::ParametresNouvelleCaisse
+                                    : SousDroit::ParametresModifierCaisse);
+        QVariantMap valeurs{
+            {u"nom"_s, ValeursSaisies::texteRequis(caisse.nom, u"Nom de la caisse"_s, 100)},
+            {u"actif"_s, bit(caisse.actif)}};
+        if (nouvelle) {
+            cx.query(u"INSERT INTO caisses (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisse.id);
+        valeurs.insert(u"id"_s, caisse.id);
+        cx.query(u"UPDATE caisses SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    });
 }
 
 bool ParametresService::toggleActifCaisse(int id, bool actif) {
-    return ecrire(_db, "toggleActifCaisse", u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
-                  {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
+    return ecrire("toggleActifCaisse", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresModifierCaisse);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, id);
+        cx.query(u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
+                 {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
+    });
 }
 
 QList<Emballage> ParametresService::getEmballages() {
@@ -208,26 +245,34 @@ QList<Emballage> ParametresService::getEmballages() {
 }
 
 bool ParametresService::sauvegarderEmballage(const Emballage &e) {
-    QVariantMap valeurs{{u"nom"_s, e.nom},
-                        {u"type"_s, e.type},
-                        {u"valeur"_s, e.valeur},
-                        {u"actif"_s, bit(e.actif)},
-                        {u"livrable"_s, bit(e.livrable)}};
-    if (e.id == 0)
-        return ecrire(_db, "sauvegarderEmballage",
-                      u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
-                      "VALUES (:nom, :type, :valeur, :actif, :livrable)"_s,
-                      valeurs);
-    valeurs.insert(u"id"_s, e.id);
-    return ecrire(_db, "sauvegarderEmballage",
-                  u"UPDATE emballages SET nom=:nom, type=:type, valeur=:valeur, actif=:actif, "
-                  "livrable=:livrable WHERE id=:id"_s,
-                  valeurs);
+    return ecrire("sauvegarderEmballage", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
+        QVariantMap valeurs{{u"nom"_s, ValeursSaisies::texteRequis(e.nom, u"Nom"_s, 100)},
+                            {u"type"_s, ValeursSaisies::valeurConnue(
+                                            e.type, {u"emballage"_s, u"palette"_s}, u"Type"_s)},
+                            {u"valeur"_s, ValeursSaisies::montant(e.valeur, u"Valeur"_s)},
+                            {u"actif"_s, bit(e.actif)},
+                            {u"livrable"_s, bit(e.livrable)}};
+        if (e.id == 0) {
+            cx.query(u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
+                     "VALUES (:nom, :type, :valeur, :actif, :livrable)"_s,
+                     valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, e.id);
+        valeurs.insert(u"id"_s, e.id);
+        cx.query(u"UPDATE emballages SET nom=:nom, type=:type, valeur=:valeur, actif=:actif, "
+                 "livrable=:livrable WHERE id=:id"_s,
+                 valeurs);
+    });
 }
 
 bool ParametresService::supprimerEmballage(int id) {
-    return ecrire(_db, "supprimerEmballage", u"DELETE FROM emballages WHERE id=:id"_s,
-                  {{u"id"_s, id}});
+    return ecrire("supprimerEmballage", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, id);
+        cx.query(u"DELETE FROM emballages WHERE id=:id"_s, {{u"id"_s, id}});
+    });
 }
 
 QList<Utilisateur> ParametresService::getUtilisateurs() {
@@ -236,165 +281,34 @@ QList<Utilisateur> ParametresService::getUtilisateurs() {
         u"SELECT * FROM utilisateurs WHERE role <> 'super_admin' ORDER BY nom, prenom"_s);
 }
 
-void ParametresService::ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
-                                          const std::optional<QString> &motDePasse) {
-    const bool nouveau = utilisateur.id == 0;
-    QJsonArray permissions;
-    for (int code : utilisateur.permissions)
-        permissions.append(code);
-    QVariantMap valeurs{
-        {u"nom"_s, utilisateur.nom},
-        {u"prenom"_s, utilisateur.prenom},
-        {u"login"_s, utilisateur.login},
-        {u"role"_s, roleUtilisateurName(utilisateur.role)},
-        {u"caisse_id"_s, utilisateur.caisseId ? QVariant(*utilisateur.caisseId) : QVariant()},
-        {u"perms"_s, QString::fromUtf8(QJsonDocument(permissions).toJson(QJsonDocument::Compact))},
-        {u"actif"_s, bit(utilisateur.actif)}};
-    const bool changeMdp = motDePasse && (nouveau || !motDePasse->isEmpty());
-    if (changeMdp)
-        valeurs.insert(u"mdp"_s, MotDePasse::hacher(*motDePasse));
-
-    if (nouveau) {
-        cx.query(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role, "
-                 "caisse_id, permissions, actif) VALUES (:nom, :prenom, :login, :mdp, "
-                 ":role, :caisse_id, :perms, :actif)"_s,
-                 valeurs);
-        return;
-    }
-    valeurs.insert(u"id"_s, utilisateur.id);
-    cx.query(u"UPDATE utilisateurs SET nom=:nom, prenom=:prenom, login=:login, "_s +
-                 (changeMdp ? u"mot_de_passe=:mdp, "_s : QString()) +
-                 u"role=:role, caisse_id=:caisse_id, permissions=:perms, actif=:actif "
-                 "WHERE id=:id"_s,
-             valeurs);
-}
-
-bool ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateur,
-                                               const std::optional<QString> &motDePasse) {
-    if (utilisateur.id == 0 && !motDePasse)
-        return false;
-    return lire("sauvegarderUtilisateur", false, [&] {
-        _db.transaction([&](Connexion &cx) { ecrireUtilisateur(cx, utilisateur, motDePasse); });
-        return true;
-    });
-}
-
-std::optional<EditionComptes::Compte> ParametresService::compteVerrouille(Connexion &cx, int id) {
-    const QueryResult r =
-        cx.query(u"SELECT id, role, permissions FROM utilisateurs WHERE id=:id FOR UPDATE"_s,
-                 {{u"id"_s, id}});
-    if (r.isEmpty())
-        return std::nullopt;
-    const Row &row = r.first();
-    return EditionComptes::Compte{id, RowReader::text(row, u"role"_s),
-                                  Utilisateur::_parsePermissions(row.value(u"permissions"_s))};
-}
-
-namespace {
-
-const QString kErreurEnregistrement = u"Erreur lors de l'enregistrement"_s;
-const QString kCompteIntrouvable = u"Utilisateur introuvable"_s;
-
-// Runs a checked change of one account: `travail` answers the refusal, or none once it
-// has written. A database failure answers `erreur`.
-template <typename Work>
-Resultat changerCompte(DatabaseService &db, const char *operation, const QString &erreur,
-                       Work &&travail) {
-    return lire(operation, Resultat::echec(erreur), [&] {
-        const std::optional<QString> refus = db.transaction(travail);
-        return refus ? Resultat::echec(*refus) : Resultat::ok();
-    });
-}
-
-} // namespace
-
-Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateur,
-                                                   const std::optional<QString> &motDePasse,
-                                                   const EditionComptes::Editeur &editeur) {
-    if (utilisateur.id == 0 && (!motDePasse || motDePasse->isEmpty()))
-        return Resultat::echec(u"Mot de passe requis"_s);
-    const EditionComptes::Compte apres{utilisateur.id, roleUtilisateurName(utilisateur.role),
-                                       utilisateur.permissions};
-    return changerCompte(_db, "sauvegarderUtilisateur", kErreurEnregistrement,
-                         [&](Connexion &cx) -> std::optional<QString> {
-                             std::optional<EditionComptes::Compte> avant;
-                             if (utilisateur.id != 0) {
-                                 avant = compteVerrouille(cx, utilisateur.id);
-                                 if (!avant)
-                                     return kCompteIntrouvable;
-                             }
-                             if (auto refus =
-                                     EditionComptes::refusEnregistrement(editeur, avant, apres))
-                                 return refus;
-                             ecrireUtilisateur(cx, utilisateur, motDePasse);
-                             return std::nullopt;
-                         });
-}
-
-Resultat ParametresService::toggleActifUtilisateur(int id, bool actif,
-                                                   const EditionComptes::Editeur &editeur) {
-    return changerCompte(_db, "toggleActifUtilisateur", u"Erreur lors de la modification"_s,
-                         [&](Connexion &cx) -> std::optional<QString> {
-                             const auto cible = compteVerrouille(cx, id);
-                             if (!cible)
-                                 return kCompteIntrouvable;
-                             if (auto refus = EditionComptes::refusAction(
-                                     editeur, *cible, EditionComptes::Action::Activation))
-                                 return refus;
-                             cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
-                                      {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
-                             return std::nullopt;
-                         });
-}
-
-Resultat ParametresService::supprimerUtilisateur(int id, const EditionComptes::Editeur &editeur) {
-    return changerCompte(_db, "supprimerUtilisateur", u"Erreur lors de la suppression"_s,
-                         [&](Connexion &cx) -> std::optional<QString> {
-                             const auto cible = compteVerrouille(cx, id);
-                             if (!cible)
-                                 return kCompteIntrouvable;
-                             if (auto refus = EditionComptes::refusAction(
-                                     editeur, *cible, EditionComptes::Action::Suppression))
-                                 return refus;
-                             cx.query(u"DELETE FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, id}});
-                             return std::nullopt;
-                         });
-}
-
-bool ParametresService::toggleActifUtilisateur(int id, bool actif) {
-    return ecrire(_db, "toggleActifUtilisateur",
-                  u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
-                  {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
-}
-
-bool ParametresService::supprimerUtilisateur(int id) {
-    return ecrire(_db, "supprimerUtilisateur", u"DELETE FROM utilisateurs WHERE id=:id"_s,
-                  {{u"id"_s, id}});
-}
-
 QList<Banque> ParametresService::getBanques() {
     return lister<Banque>(_db, "getBanques", u"SELECT * FROM banques ORDER BY nom"_s);
 }
 
 bool ParametresService::sauvegarderBanque(const Banque &banque) {
-    QVariantMap valeurs{{u"nom"_s, banque.nom}, {u"actif"_s, bit(banque.actif)}};
-    if (banque.id == 0)
-        return ecrire(_db, "sauvegarderBanque",
-                      u"INSERT INTO banques (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
-    valeurs.insert(u"id"_s, banque.id);
-    return ecrire(_db, "sauvegarderBanque",
-                  u"UPDATE banques SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    return ecrire("sauvegarderBanque", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        QVariantMap valeurs{
+            {u"nom"_s, ValeursSaisies::texteRequis(banque.nom, u"Nom de la banque"_s, 150)},
+            {u"actif"_s, bit(banque.actif)}};
+        if (banque.id == 0) {
+            cx.query(u"INSERT INTO banques (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, banque.id);
+        valeurs.insert(u"id"_s, banque.id);
+        cx.query(u"UPDATE banques SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    });
 }
 
 bool ParametresService::supprimerBanque(int id) {
     // One transaction: a refused bank deletion must not have taken its accounts away.
-    return lire("supprimerBanque", false, [&] {
-        _db.transaction([&](Connexion &cx) {
-            const QVariantMap valeurs{{u"id"_s, id}};
-            cx.query(u"DELETE FROM comptes_bancaires WHERE banque_id=:id"_s, valeurs);
-            cx.query(u"DELETE FROM banques WHERE id=:id"_s, valeurs);
-        });
-        return true;
+    return ecrire("supprimerBanque", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, id);
+        const QVariantMap valeurs{{u"id"_s, id}};
+        cx.query(u"DELETE FROM comptes_bancaires WHERE banque_id=:id"_s, valeurs);
+        cx.query(u"DELETE FROM banques WHERE id=:id"_s, valeurs);
     });
 }
 
@@ -405,23 +319,32 @@ QList<CompteBancaire> ParametresService::getComptesBancaires() {
 }
 
 bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &c) {
-    QVariantMap valeurs{
-        {u"int"_s, c.intitule}, {u"num"_s, c.numeroCompte}, {u"actif"_s, bit(c.actif)}};
-    if (c.id == 0) {
-        valeurs.insert(u"bid"_s, c.banqueId);
-        return ecrire(_db, "sauvegarderCompteBancaire",
-                      u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
-                      "VALUES (:bid, :int, :num, :actif)"_s,
-                      valeurs);
-    }
-    valeurs.insert(u"id"_s, c.id);
-    return ecrire(_db, "sauvegarderCompteBancaire",
-                  u"UPDATE comptes_bancaires SET intitule=:int, numero_compte=:num, "
-                  "actif=:actif WHERE id=:id"_s,
-                  valeurs);
+    return ecrire("sauvegarderCompteBancaire", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        QVariantMap valeurs{
+            {u"int"_s, ValeursSaisies::texteRequis(c.intitule, u"Intitulé du compte"_s, 150)},
+            {u"num"_s, ValeursSaisies::texte(c.numeroCompte, u"Numéro de compte"_s, 100)},
+            {u"actif"_s, bit(c.actif)}};
+        if (c.id == 0) {
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, c.banqueId);
+            valeurs.insert(u"bid"_s, c.banqueId);
+            cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
+                     "VALUES (:bid, :int, :num, :actif)"_s,
+                     valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, c.id);
+        valeurs.insert(u"id"_s, c.id);
+        cx.query(u"UPDATE comptes_bancaires SET intitule=:int, numero_compte=:num, "
+                 "actif=:actif WHERE id=:id"_s,
+                 valeurs);
+    });
 }
 
 bool ParametresService::supprimerCompteBancaire(int id) {
-    return ecrire(_db, "supprimerCompteBancaire", u"DELETE FROM comptes_bancaires WHERE id=:id"_s,
-                  {{u"id"_s, id}});
+    return ecrire("supprimerCompteBancaire", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, id);
+        cx.query(u"DELETE FROM comptes_bancaires WHERE id=:id"_s, {{u"id"_s, id}});
+    });
 }

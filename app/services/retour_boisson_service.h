@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -26,7 +27,6 @@ struct LigneRetour {
 struct NouveauRetour {
     std::optional<int> caisseId;
     std::optional<int> clientId;
-    int creePar = 0;
     // The day chosen on the page: today is stored at the server's present time, an earlier day
     // as that day at 00:00.
     QDate jour;
@@ -45,10 +45,11 @@ struct NouveauRetour {
 
 // The drink returns: the customers and products a return may name, and the recording of a
 // return in one transaction (one row per product, stock back through the journal, the
-// customer's held packaging and balance lowered).
+// customer's held packaging and balance lowered), in the name of the user signed in on
+// `auth`.
 class RetourBoissonService {
 public:
-    explicit RetourBoissonService(DatabaseService &db);
+    RetourBoissonService(DatabaseService &db, const AuthService &auth);
 
     // Active customers by name.
     QList<Client> getClients();
@@ -56,14 +57,19 @@ public:
     QList<StockProduit> getProduits();
 
     // True when stored. Throws CaisseVerrouilleeException when money would leave a register
-    // that is being closed. A refusal's text is kept in dernierEchec().
+    // that is being closed. A refusal's text (a right, a value, a row that does not exist) is
+    // kept in dernierEchec().
     bool saveRetour(const NouveauRetour &retour);
 
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
 private:
-    static void enregistrer(Connexion &cx, const NouveauRetour &r);
+    // The return as it can be stored: quantities above 0, prices and parts finite and not
+    // negative, rounded to their columns; the day within bounds. Throws SaisieRefusee.
+    static NouveauRetour saisie(const NouveauRetour &r);
+    static void enregistrer(Connexion &cx, const NouveauRetour &r, int auteur);
 
     DatabaseService &_db;
+    const AuthService &_auth;
     EchecOperation _dernierEchec;
 };

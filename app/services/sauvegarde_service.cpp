@@ -1,9 +1,16 @@
 #include "sauvegarde_service.h"
 
+#include "analyse_dump.h"
+#include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "credentials_service.h"
 #include "outil_mysql.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/connexion.h"
+#include "services/database_service.h"
+#include "services/garde_acces.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +24,13 @@ const QString kOccupe = QStringLiteral("Une sauvegarde ou restauration est déj�
 const QString kCleIntervalle = QStringLiteral("korvanel_intervalle_local");
 constexpr int kVersionMax = 30;
 constexpr int kGardees = 10;
+constexpr qint64 kMorceauVerification = 1024 * 1024;
+
+// Every run of the client on a file: in its sandbox (no shell, no other file, no output
+// file), without reading local files for the server, and reading the file in the one
+// character set in which the check before it read it.
+const QStringList kClientRestreint{QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"),
+                                   QStringLiteral("--default-character-set=utf8mb4")};
 
 QString echecMigration(int version) {
     return QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
@@ -32,10 +46,12 @@ bool publier(const QString &temporaire, const QString &cible) {
 }
 
 // The client run with --force goes on after a failing statement and still ends with
-// code 0; a statement that failed shows as an "ERROR n" line of its error output. Such a
-// run is a failure all the same, reported with the code the client gives without --force.
+// code 0; a statement that failed shows as an "ERROR" line of its error output ("ERROR 1064
+// (42000) at line 3: ...", or "ERROR at line 3: ..." for a command refused by its sandbox).
+// Such a run is a failure all the same, reported with the code the client gives without
+// --force.
 int codeClient(const OutilMysql::Resultat &r) {
-    static const QRegularExpression erreur(QStringLiteral("^ERROR \\d+"),
+    static const QRegularExpression erreur(QStringLiteral("^ERROR\\b"),
                                            QRegularExpression::MultilineOption);
     if (r.code == 0 && erreur.match(r.erreurs).hasMatch())
         return 1;
@@ -55,12 +71,20 @@ EmplacementsSauvegarde EmplacementsSauvegarde::parDefaut() {
     return e;
 }
 
-SauvegardeService::SauvegardeService(CredentialsService *credentials,
+SauvegardeService::SauvegardeService(CredentialsService *credentials, DatabaseService &db,
+                                     const AuthService &auth,
                                      const EmplacementsSauvegarde &emplacements, QObject *parent)
-    : QObject(parent), _credentials(credentials), _emplacements(emplacements) {
+    : QObject(parent), _credentials(credentials), _db(db), _auth(auth),
+      _emplacements(emplacements) {
     _timer.setInterval(60 * 1000);
     connect(&_timer, &QTimer::timeout, this, [this] { _verifierEtSauvegarderSiNecessaire(); });
 }
+
+struct SauvegardeService::Verification {
+    QFile fichier;
+    AnalyseDump analyse;
+    std::function<void(bool)> suite;
+};
 
 SauvegardeService::~SauvegardeService() {
     if (!_processus)
@@ -121,6 +145,19 @@ bool SauvegardeService::refuserSiOccupe() {
     _dernierMessage = kOccupe;
     emit changed();
     return true;
+}
+
+bool SauvegardeService::refuserSansDroit(std::initializer_list<int> sousDroits) {
+    try {
+        _db.transaction([&](Connexion &cx) { GardeAcces::exigerUnDe(cx, _auth, sousDroits); });
+        return false;
+    } catch (const std::exception &e) {
+        const QString raison = Diagnostic::pourEcran(e).message;
+        _dernierMessage =
+            raison.isEmpty() ? QStringLiteral("Vérification des droits impossible.") : raison;
+        emit changed();
+        return true;
+    }
 }
 
 QString SauvegardeService::cheminManuel(bool securite) const {
@@ -220,6 +257,12 @@ void SauvegardeService::_dump(const QString &chemin,
 }
 
 void SauvegardeService::sauvegarderMaintenant(std::function<void(std::optional<QString>)> fini) {
+    // The backup right, also for the cleaning tab's safety copy: without it no emptying.
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde})) {
+        if (fini)
+            fini(std::nullopt);
+        return;
+    }
     _dump(cheminManuel(), [this, fini](std::optional<QString> chemin) {
         if (chemin)
             nettoyerVieilles();
@@ -314,20 +357,107 @@ void SauvegardeService::nettoyer(const QString &epargne) {
 }
 
 bool SauvegardeService::supprimer(const QString &chemin) {
-    return !QFileInfo::exists(chemin) || QFile::remove(chemin);
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    if (!QFileInfo::exists(chemin) || QFile::remove(chemin))
+        return true;
+    _dernierMessage = QStringLiteral("Impossible de supprimer le fichier");
+    emit changed();
+    return false;
 }
 
-void SauvegardeService::supprimerTout() {
+bool SauvegardeService::supprimerTout() {
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    bool toutes = true;
     for (const QFileInfo &f : listeSauvegardes())
-        QFile::remove(f.absoluteFilePath());
+        toutes = QFile::remove(f.absoluteFilePath()) && toutes;
+    if (!toutes) {
+        _dernierMessage = QStringLiteral("Certains fichiers n'ont pas pu être supprimés");
+        emit changed();
+    }
+    return toutes;
 }
 
 void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool)> fini) {
+    // With nobody signed in, only the sign-in screen's super-administrator road leads here.
+    if (_auth.userId() && refuserSansDroit({SousDroit::DonneesRestauration})) {
+        if (fini)
+            fini(false);
+        return;
+    }
     if (refuserSiOccupe()) {
         if (fini)
             fini(false);
         return;
     }
+    _restaurationEnCours = true;
+    _annulationDemandee = false;
+    _dernierMessage.reset();
+    emit changed();
+    // A file the check refuses costs nothing: no safety copy, not one statement run.
+    verifierDump(chemin, [this, chemin, fini](bool sur) {
+        if (!sur) {
+            finirRestauration(false, fini);
+            return;
+        }
+        _restaurationEnCours = false; // the safety dump takes the busy state over
+        sauvegarderPuisCharger(chemin, fini);
+    });
+}
+
+void SauvegardeService::verifierDump(const QString &chemin, std::function<void(bool)> suite) {
+    _verification = std::make_unique<Verification>();
+    _verification->suite = std::move(suite);
+    _verification->fichier.setFileName(chemin);
+    QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::poursuivreVerification() {
+    if (!_verification)
+        return;
+    Verification &v = *_verification;
+    const auto finir = [this](bool sur) {
+        const std::function<void(bool)> suite = std::move(_verification->suite);
+        _verification.reset();
+        suite(sur);
+    };
+    if (_annulationDemandee) {
+        _dernierMessage = QStringLiteral("Restauration annulée.");
+        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        finir(false);
+        return;
+    }
+    const QByteArray morceau = v.fichier.isOpen() || v.fichier.open(QIODevice::ReadOnly)
+                                   ? v.fichier.read(kMorceauVerification)
+                                   : QByteArray();
+    if (!v.fichier.isOpen() || v.fichier.error() != QFileDevice::NoError) {
+        const QString texte = QStringLiteral("Lecture impossible de %1 : %2")
+                                  .arg(v.fichier.fileName(), v.fichier.errorString());
+        _dernierMessage = texte;
+        _log(QStringLiteral("EXCEPTION restauration: ") + texte);
+        finir(false);
+        return;
+    }
+    const bool fin = morceau.isEmpty();
+    if (fin ? !v.analyse.terminer() : !v.analyse.lire(morceau)) {
+        const AnalyseDump::Refus &refus = *v.analyse.refus();
+        const QString texte = QStringLiteral("Restauration refusée : ") + refus.raison +
+                              QStringLiteral(" (ligne %1). Rien n'a été modifié.").arg(refus.ligne);
+        _dernierMessage = texte;
+        _log(QStringLiteral("Restauration refusée, fichier non conforme: ") + v.fichier.fileName() +
+             QStringLiteral(": ") + texte);
+        finir(false);
+        return;
+    }
+    if (fin)
+        finir(true);
+    else
+        QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
+                                               std::function<void(bool)> fini) {
     // The database about to be replaced is dumped first, as a manual backup; without that
     // copy the restore does not start.
     _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
@@ -367,9 +497,10 @@ void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool
 
 void SauvegardeService::charger(const QString &chemin, const QString &mdp,
                                 std::function<void(bool)> fini) {
-    _processus = OutilMysql::lancer(
-        _emplacements.client, mdp,
-        compte() + QStringList{QStringLiteral("--force"), _emplacements.base}, chemin, false, this);
+    _processus = OutilMysql::lancer(_emplacements.client, mdp,
+                                    compte() + kClientRestreint +
+                                        QStringList{QStringLiteral("--force"), _emplacements.base},
+                                    chemin, false, this);
     connect(_processus, &OutilMysql::termine, this,
             [this, chemin, mdp, fini](const OutilMysql::Resultat &r) {
                 _processus.clear();
@@ -398,8 +529,9 @@ void SauvegardeService::charger(const QString &chemin, const QString &mdp,
 void SauvegardeService::_rattraperMigrations(const QString &mdp, std::function<void(bool)> fini) {
     OutilMysql *lecture = OutilMysql::lancer(
         _emplacements.client, mdp,
-        compte() + QStringList{QStringLiteral("-N"), _emplacements.base, QStringLiteral("-e"),
-                               QStringLiteral("SELECT version FROM db_version LIMIT 1")},
+        compte() + kClientRestreint +
+            QStringList{QStringLiteral("-N"), _emplacements.base, QStringLiteral("-e"),
+                        QStringLiteral("SELECT version FROM db_version LIMIT 1")},
         QString(), true, this);
     connect(lecture, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
         // Only a missing table or an empty one means version 1; anything else unread stops
@@ -449,7 +581,7 @@ void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
     _log(QStringLiteral("Rattrapage migration v%1 après restauration...").arg(version));
     OutilMysql *outil = OutilMysql::lancer(
         _emplacements.client, mdp,
-        compte() + QStringList{QStringLiteral("--force"), _emplacements.base},
+        compte() + kClientRestreint + QStringList{QStringLiteral("--force"), _emplacements.base},
         _emplacements.dossierMigrations + QStringLiteral("/migration_v%1.sql").arg(version), false,
         this);
     connect(outil, &OutilMysql::termine, this,

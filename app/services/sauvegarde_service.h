@@ -7,9 +7,13 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
+class AuthService;
 class CredentialsService;
+class DatabaseService;
 class OutilMysql;
 
 // Where the local backups live and which server they talk to; taken from the install
@@ -29,11 +33,17 @@ struct EmplacementsSauvegarde {
 // Local SQL dumps of the whole database, made with the server's own dump tool on the
 // workstation that hosts it: on demand, automatically on a timer, at sign-out and exit;
 // restores with replay of the newer migration scripts. One tool runs at a time.
+//
+// What a user asks for (a backup, a restore, a deletion) needs the right of the data page's
+// tab that offers it, held by the signed-in user's account as stored at that moment; a refusal
+// leaves its reason in dernierMessage(). The automatic dumps need none. A restore asked with
+// nobody signed in is the sign-in screen's: that screen lets it through only after checking
+// a super administrator's login and password.
 class SauvegardeService : public QObject {
     Q_OBJECT
 public:
-    explicit SauvegardeService(
-        CredentialsService *credentials,
+    SauvegardeService(
+        CredentialsService *credentials, DatabaseService &db, const AuthService &auth,
         const EmplacementsSauvegarde &emplacements = EmplacementsSauvegarde::parDefaut(),
         QObject *parent = nullptr);
     // A dump still running when the program ends is stopped and its partial file removed.
@@ -55,15 +65,20 @@ public:
     // A dump into a file of another service's own, outside the listed backups and their
     // retention (its folder is made owner-only like the backups folder).
     void sauvegarderVers(const QString &chemin, std::function<void(std::optional<QString>)> fini);
+    // The file is read through first (AnalyseDump): one the database's client could read as
+    // more than SQL statements is refused before anything of it runs. The client then runs
+    // in its sandbox, without local-infile.
     void restaurer(const QString &chemin, std::function<void(bool)> fini = {});
     void definirIntervalle(const QString &cle);
     void annuler();
 
     QList<QFileInfo> listeSauvegardes() const;
     void nettoyerVieilles();
-    // False when the file exists and cannot be deleted.
+    // False, with the reason in dernierMessage(), when refused or when the file exists and
+    // cannot be deleted.
     bool supprimer(const QString &chemin);
-    void supprimerTout();
+    // False when refused, or when a file could not be deleted (the others are).
+    bool supprimerTout();
 
     // The time that must pass between two automatic dumps; none for "desactive".
     static std::optional<int> dureeIntervalle(const QString &cle);
@@ -73,6 +88,9 @@ signals:
 
 private:
     bool refuserSiOccupe();
+    // True, with the reason in dernierMessage, when the signed-in user's stored account holds
+    // none of `sousDroits`.
+    bool refuserSansDroit(std::initializer_list<int> sousDroits);
     QString motDePasse() const;
     QStringList compte() const;
     QString cheminManuel(bool securite = false) const;
@@ -84,12 +102,20 @@ private:
     void _log(const QString &message) const;
     // The retention; `epargne` (the file just restored) is neither counted nor deleted.
     void nettoyer(const QString &epargne);
+    // Reads the whole file through AnalyseDump before anything of it runs, a few megabytes
+    // per turn of the event loop; `suite` gets false, with the message set and logged, when
+    // the file is refused, unreadable or the restore cancelled meanwhile.
+    void verifierDump(const QString &chemin, std::function<void(bool)> suite);
+    void poursuivreVerification();
+    void sauvegarderPuisCharger(const QString &chemin, std::function<void(bool)> fini);
     void charger(const QString &chemin, const QString &motDePasse, std::function<void(bool)> fini);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
     void finirRestauration(bool ok, const std::function<void(bool)> &fini);
 
     CredentialsService *_credentials;
+    DatabaseService &_db;
+    const AuthService &_auth;
     EmplacementsSauvegarde _emplacements;
     bool _enCours = false;
     bool _restaurationEnCours = false;
@@ -100,4 +126,6 @@ private:
     bool _annulationDemandee = false;
     QString _intervalle = QStringLiteral("horaire");
     QTimer _timer;
+    struct Verification;
+    std::unique_ptr<Verification> _verification;
 };

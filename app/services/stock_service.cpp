@@ -3,8 +3,11 @@
 #include "stock_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/journal_stock.h"
+#include "services/refus.h"
 #include "services/valeurs_saisies.h"
 
 #include <QHash>
@@ -27,17 +30,46 @@ QList<CompteEmballage::Quantite> quantites(const QueryResult &r) {
     return l;
 }
 
+// The types a single movement takes: the one-product withdrawal and the two directions of
+// the traced stock correction. Inventories, receipts and transfers write through their own
+// operations.
+const QStringList kTypesMouvement{u"defectueux"_s, u"entree"_s, u"sortie"_s};
+
+// Column sizes of tarifs and mouvements_stock.
+constexpr int kLongueurNom = 150;
+constexpr int kLongueurUnite = 30;
+constexpr int kLongueurCategorie = 30;
+constexpr int kLongueurMotif = 255;
+
+// Typing a new stock figure in the product editor is the super administrator's alone, on
+// top of the editor's own right: the stored account must hold both.
+int exigerCorrectionStock(Connexion &cx, const AuthService &auth) {
+    const int uid = GardeAcces::exiger(cx, auth, SousDroit::StockModifierProduit);
+    const QueryResult r =
+        cx.query(u"SELECT role FROM utilisateurs WHERE id = :uid"_s, {{u"uid"_s, uid}});
+    if (r.isEmpty() ||
+        RowReader::text(r.first(), u"role"_s).trimmed().toLower() != u"super_admin"_s)
+        throw Refus(u"Droit refusé : correction du stock (super administrateur)"_s);
+    return uid;
+}
+
 } // namespace
 
-StockService::StockService(DatabaseService &db) : _db(db) {}
+StockService::StockService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 // ---- single movement and journal ----
 
-std::optional<double> StockService::saveMouvement(int userId, const QString &motif, int produitId,
+std::optional<double> StockService::saveMouvement(const QString &motif, int produitId,
                                                   const QString &type, double quantite) {
     return repondre(lcStock, "saveMouvement error: ", std::optional<double>(), _dernierEchec, [&] {
+        ValeursSaisies::valeurConnue(type, kTypesMouvement, u"Type de mouvement"_s);
         const double q = ValeursSaisies::quantite(quantite, u"Quantité"_s);
+        const QString raison = ValeursSaisies::texteRequis(motif, u"Motif"_s, kLongueurMotif);
         return _db.transaction([&](Connexion &cx) -> std::optional<double> {
+            const int auteur =
+                type == u"defectueux"_s
+                    ? GardeAcces::exiger(cx, _auth, SousDroit::StockRetraitDefectueux)
+                    : exigerCorrectionStock(cx, _auth);
             ValeursSaisies::produitConnu(cx, produitId);
             JournalStock::Ligne l;
             l.produitId = produitId;
@@ -45,8 +77,9 @@ std::optional<double> StockService::saveMouvement(int userId, const QString &mot
             l.quantite = q;
             l.prixUnitaire = 0.0;
             l.montant = 0.0;
-            l.motif = motif;
-            l.createdBy = userId;
+            l.motif = raison;
+            l.createdBy = auteur;
+            // The product's row is locked by the move itself (one product, nothing else).
             return JournalStock::deplacer(cx, l, type == u"entree"_s ? q : -q).stockApres;
         });
     });
@@ -102,68 +135,94 @@ std::optional<int> StockService::saveProduit(std::optional<int> id, const QStrin
     return repondre(
         lcStock, nullptr, std::optional<int>(), _dernierEchec, [&]() -> std::optional<int> {
             using ValeursSaisies::montant;
-            QVariantMap v{{u"nom"_s, nom},
-                          {u"cat"_s, categorie},
-                          {u"unite"_s, unite},
-                          {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
-                          {u"smin"_s, ValeursSaisies::quantite(stockMinimum, u"Stock minimum"_s)},
-                          {u"pv"_s, montant(pvStandard, u"Prix standard"_s)},
-                          {u"ps1"_s, montant(pvSpecial1, u"Prix spécial 1"_s)},
-                          {u"ps2"_s, montant(pvSpecial2, u"Prix spécial 2"_s)},
-                          {u"ps3"_s, montant(pvSpecial3, u"Prix spécial 3"_s)}};
-            if (!id) {
-                return static_cast<int>(
-                    _db.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
-                              "stock_minimum, pv_standard, pv_special1, pv_special2, pv_special3) "
-                              "VALUES (:nom, :cat, :unite, :emb, :smin, :pv, :ps1, :ps2, :ps3)"_s,
-                              v)
-                        .lastInsertId);
-            }
-            v.insert(u"id"_s, *id);
-            const QueryResult r =
-                _db.query(u"UPDATE tarifs SET nom=:nom, categorie=:cat, unite=:unite, "
-                          "emballage_id=:emb, stock_minimum=:smin, pv_standard=:pv, "
-                          "pv_special1=:ps1, pv_special2=:ps2, pv_special3=:ps3 WHERE id=:id"_s,
-                          v);
-            // The server counts changed rows: saving unchanged values also changes none.
-            if (r.affectedRows == 0 &&
-                _db.query(u"SELECT id FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).isEmpty())
-                return std::nullopt;
-            return *id;
+            QVariantMap v{
+                {u"nom"_s, ValeursSaisies::texteRequis(nom, u"Désignation"_s, kLongueurNom, true)},
+                // A category the product came with (an import, an older list) is kept
+                // when the editor leaves it alone: only its size is checked.
+                {u"cat"_s, ValeursSaisies::texte(categorie, u"Catégorie"_s, kLongueurCategorie)},
+                {u"unite"_s, ValeursSaisies::texte(unite, u"Unité"_s, kLongueurUnite)},
+                {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
+                {u"smin"_s, ValeursSaisies::quantite(stockMinimum, u"Stock minimum"_s)},
+                {u"pv"_s, montant(pvStandard, u"Prix standard"_s)},
+                {u"ps1"_s, montant(pvSpecial1, u"Prix spécial 1"_s)},
+                {u"ps2"_s, montant(pvSpecial2, u"Prix spécial 2"_s)},
+                {u"ps3"_s, montant(pvSpecial3, u"Prix spécial 3"_s)}};
+            return _db.transaction([&](Connexion &cx) -> std::optional<int> {
+                GardeAcces::exiger(cx, _auth,
+                                   id ? SousDroit::StockModifierProduit
+                                      : SousDroit::StockNouveauProduit);
+                // A type taken out of the lists since stays on the products that have it.
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, emballageId);
+                if (!id) {
+                    return static_cast<int>(
+                        cx.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
+                                 "stock_minimum, pv_standard, pv_special1, pv_special2, "
+                                 "pv_special3) VALUES (:nom, :cat, :unite, :emb, :smin, :pv, "
+                                 ":ps1, :ps2, :ps3)"_s,
+                                 v)
+                            .lastInsertId);
+                }
+                ValeursSaisies::produitConnu(cx, *id);
+                v.insert(u"id"_s, *id);
+                cx.query(u"UPDATE tarifs SET nom=:nom, categorie=:cat, unite=:unite, "
+                         "emballage_id=:emb, stock_minimum=:smin, pv_standard=:pv, "
+                         "pv_special1=:ps1, pv_special2=:ps2, pv_special3=:ps3 WHERE id=:id"_s,
+                         v);
+                return *id;
+            });
         });
 }
 
-bool StockService::supprimerProduit(int produitId) {
+bool StockService::supprimerProduit(int produitId, bool parSelection) {
     return repondre(lcStock, nullptr, false, _dernierEchec, [&] {
-        _db.query(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, produitId}});
-        return true;
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth,
+                               parSelection ? SousDroit::StockSelectionMultiple
+                                            : SousDroit::StockSupprimerProduit);
+            ValeursSaisies::produitConnu(cx, produitId);
+            cx.query(u"UPDATE tarifs SET actif = 0 WHERE id = :id"_s, {{u"id"_s, produitId}});
+            return true;
+        });
     });
 }
 
 bool StockService::setVenteADecouvert(int produitId, bool autorise) {
     return repondre(lcStock, "setVenteADecouvert error: ", false, _dernierEchec, [&] {
-        _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE id = :id"_s,
-                  {{u"v"_s, autorise ? 1 : 0}, {u"id"_s, produitId}});
-        return true;
+        return _db.transaction([&](Connexion &cx) {
+            // The switch belongs to the current stock tab.
+            GardeAcces::exiger(cx, _auth, SousDroit::StockActuel);
+            ValeursSaisies::produitConnu(cx, produitId);
+            cx.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE id = :id"_s,
+                     {{u"v"_s, autorise ? 1 : 0}, {u"id"_s, produitId}});
+            return true;
+        });
     });
 }
 
 bool StockService::setTousVenteADecouvert(bool autorise) {
     return repondre(lcStock, "setTousVenteADecouvert error: ", false, _dernierEchec, [&] {
-        _db.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE actif = 1"_s,
-                  {{u"v"_s, autorise ? 1 : 0}});
-        return true;
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::StockActuel);
+            cx.query(u"UPDATE tarifs SET vente_a_decouvert = :v WHERE actif = 1"_s,
+                     {{u"v"_s, autorise ? 1 : 0}});
+            return true;
+        });
     });
 }
 
 bool StockService::ajusterStockDirect(int produitId, double delta) {
     return repondre(lcStock, "ajusterStockDirect error: ", false, _dernierEchec, [&] {
         const double d = ValeursSaisies::quantiteSignee(delta, u"Correction du stock"_s);
-        _db.transaction([&](Connexion &cx) {
+        return _db.transaction([&](Connexion &cx) {
+            exigerCorrectionStock(cx, _auth);
             ValeursSaisies::produitConnu(cx, produitId);
+            // The product's row, the only one this correction locks.
+            JournalStock::verrouiller(cx, {produitId});
+            // "Directe" is the super administrator's choice of a correction that leaves no
+            // trace in the journal; it still goes through the journal's writer.
             JournalStock::deplacerSansTrace(cx, produitId, d);
+            return true;
         });
-        return true;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class DatabaseService;
 
 // Conditions of a journal read; each one left out adds no condition.
@@ -36,16 +37,22 @@ struct DonneesStock {
 // shared stock journal (JournalStock). Each operation answers its neutral value on failure
 // (none, false, an empty list) after one debug line where the area has one, and keeps why
 // in dernierEchec(). Numbers are checked and rounded by ValeursSaisies before any use.
+//
+// Every write first checks, inside its transaction, that the signed-in user's account as
+// stored holds the right the stock screen offers the action under; the author it records is
+// that user.
 class StockService {
 public:
-    explicit StockService(DatabaseService &db);
+    StockService(DatabaseService &db, const AuthService &auth);
 
     // Why the last operation failed; emptied when an operation starts.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
-    // The stock after the movement. "entree" adds the quantity, any other type removes it.
-    std::optional<double> saveMouvement(int userId, const QString &motif, int produitId,
-                                        const QString &type, double quantite);
+    // The stock after the movement. "defectueux" (a one-product withdrawal) removes the
+    // quantity; "entree" and "sortie" are the super administrator's traced correction of a
+    // product's stock. The reason is required.
+    std::optional<double> saveMouvement(const QString &motif, int produitId, const QString &type,
+                                        double quantite);
     // At most the 1000 newest rows, with the product's name and unit and the author's name.
     QList<StockMouvement> getMouvements(const FiltreMouvements &filtre = {});
 
@@ -56,35 +63,39 @@ public:
                                    std::optional<int> emballageId, double stockMinimum,
                                    double pvStandard, double pvSpecial1, double pvSpecial2,
                                    double pvSpecial3);
-    // Marks the product inactive; it keeps its stock and history.
-    bool supprimerProduit(int produitId);
+    // Marks the product inactive; it keeps its stock and history. `parSelection`: asked by
+    // the bulk deactivation of the selection mode, which has its own right.
+    bool supprimerProduit(int produitId, bool parSelection = false);
     bool setVenteADecouvert(int produitId, bool autorise);
     // Active products only.
     bool setTousVenteADecouvert(bool autorise);
-    // Untraced correction: one relative update, no journal row.
+    // The super administrator's untraced correction ("Directe"): one relative move through
+    // the shared journal writer, with no row of its own.
     bool ajusterStockDirect(int produitId, double delta);
     std::optional<DonneesStock> getData();
     // Six empty lists on failure.
     CompteEmballage getCompteEmballage();
 
     // False for an empty list. Rows after the first point at the first in retrait_id.
-    bool saveRetraitDefectueux(int userId, const QList<LigneRetraitDefectueux> &lignes);
+    bool saveRetraitDefectueux(const QList<LigneRetraitDefectueux> &lignes);
     // Puts the withdrawal's quantities back and marks its rows "annule" (no journal row
-    // of its own). False when it does not exist, is already cancelled, or `userId` is not
-    // the user who recorded it.
-    bool annulerRetrait(int retraitId, std::optional<int> userId);
+    // of its own). False when it does not exist, is already cancelled, or the signed-in
+    // user is not the one who recorded it.
+    bool annulerRetrait(int retraitId);
 
     // Freezes every active product's stock as the theoretical stock.
-    std::optional<int> creerInventaire(int userId);
+    std::optional<int> creerInventaire();
     // The line's new gap (counted - theoretical); none when the line does not exist.
     std::optional<double> majLigneInventaire(int ligneId, double stockReel);
     // Sets each counted product to its count and journals the non-zero gaps. Only an
     // inventory "en_cours" can be closed, once.
     bool cloturerInventaire(int inventaireId);
-    // Deletes the inventory and its lines; the stock is left alone.
+    // Deletes the inventory and its lines; the stock is left alone. Only an inventory
+    // "en_cours" can be cancelled.
     bool annulerInventaire(int inventaireId);
 
 private:
     DatabaseService &_db;
+    const AuthService &_auth;
     EchecOperation _dernierEchec;
 };

@@ -6,6 +6,7 @@
 #include "services/codes_acces.h"
 #include "services/database_exception.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/journal_stock.h"
 #include "services/stock_emballages.h"
 #include "services/valeurs_saisies.h"
@@ -222,9 +223,47 @@ QString dejaAnnule(const Transfert &note) {
     return note.numeroBon() + u" est déjà annulé."_s;
 }
 
+// transferts.notes and depots.notes are TEXT columns.
+constexpr int kLongueurTexteLibre = 16383;
+
+// The note as it may be stored: the lines that move something (a quantity above 0; an
+// unreadable one is refused), articles that exist with texts that fit their columns, a day
+// of 2000-01-01 to tomorrow, and the depot as it is stored, in use.
+SaisieTransfert saisieVerifiee(Connexion &cx, const SaisieTransfert &saisie) {
+    using ValeursSaisies::texte;
+    SaisieTransfert s = saisie;
+    s.lignes.clear();
+    for (LigneSaisieTransfert l : saisie.lignes) {
+        l.quantite = ValeursSaisies::quantiteSignee(l.quantite, u"Quantité"_s);
+        if (l.quantite > 0)
+            s.lignes.append(l);
+    }
+    if (s.lignes.isEmpty())
+        throw TransfertException(u"Aucune quantité saisie."_s);
+    ValeursSaisies::dateOperation(s.date, u"Date du transfert"_s);
+    s.bonOrigine = texte(s.bonOrigine, u"Bon d'origine"_s, 100);
+    s.notes = texte(s.notes, u"Notes"_s, kLongueurTexteLibre);
+    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, s.depot.id, true);
+    s.depot = Depot::fromJson(
+        cx.query(u"SELECT * FROM depots WHERE id = :id"_s, {{u"id"_s, s.depot.id}}).first());
+    for (LigneSaisieTransfert &l : s.lignes) {
+        // A product line's product is looked for under its lock (its own message).
+        if (s.nature == kEmballages)
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, l.article.id);
+        else
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage,
+                                      l.article.emballageId);
+        l.article.nom = texte(l.article.nom, u"Désignation"_s, 150);
+        l.article.reference = texte(l.article.reference, u"Référence"_s, 60);
+        l.article.unite = texte(l.article.unite, u"Unité"_s, 30);
+    }
+    return s;
+}
+
 } // namespace
 
-TransfertService::TransfertService(DatabaseService &db, AuthService &auth) : _db(db), _auth(auth) {}
+TransfertService::TransfertService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 template <typename T, typename Work> Reponse<T> TransfertService::lire(Work &&work) {
     try {
@@ -243,20 +282,10 @@ template <typename Work> Resultat TransfertService::ecrire(Work &&work) {
     }
 }
 
-int TransfertService::autoriser(int sousDroit) const {
-    const std::optional<int> userId = _auth.userId();
-    if (!userId)
-        throw TransfertException(u"Aucun utilisateur connecté."_s);
-    if (!_auth.hasSousAccess(sousDroit))
-        throw TransfertException(u"Vous n'avez pas le droit d'effectuer cette opération."_s);
-    return *userId;
-}
-
 QString TransfertService::messageErreur(const std::exception &e) {
-    if (const auto *t = dynamic_cast<const TransfertException *>(&e))
-        return t->message();
-    if (const auto *s = dynamic_cast<const SaisieRefusee *>(&e))
-        return s->message();
+    // A refusal (of the transfer rules, a right, a value) is told as it is.
+    if (const auto *m = dynamic_cast<const ExceptionMessage *>(&e))
+        return m->message();
     const QString texte = Diagnostic::texte(e);
     Diagnostic::ligne(lcTransferts, u"TransfertService error: "_s + texte);
     return u"Erreur lors de l'opération : "_s + texte;
@@ -285,45 +314,55 @@ Reponse<QList<Depot>> TransfertService::getDepots(bool inclureInactifs) {
 
 Resultat TransfertService::enregistrerDepot(const Depot &depot) {
     return ecrire([&] {
-        autoriser(depot.id == 0 ? SousDroit::TransfertsCreerDepot
-                                : SousDroit::TransfertsModifierDepot);
-        const QString nom = depot.nom.trimmed();
-        if (nom.isEmpty())
-            throw TransfertException(u"Le nom du dépôt est obligatoire."_s);
-        const QString doublon = u"Un dépôt nommé « "_s + nom + u" » existe déjà."_s;
-        if (!_db.query(u"SELECT id FROM depots WHERE nom = :nom AND id <> :id LIMIT 1"_s,
-                       {{u"nom"_s, nom}, {u"id"_s, depot.id}})
-                 .isEmpty())
-            throw TransfertException(doublon);
-        const QVariantMap valeurs{{u"id"_s, depot.id},
-                                  {u"nom"_s, nom},
-                                  {u"ville"_s, depot.ville.trimmed()},
-                                  {u"tel"_s, depot.telephone.trimmed()},
-                                  {u"resp"_s, depot.responsable.trimmed()},
-                                  {u"notes"_s, depot.notes.trimmed()}};
-        try {
+        _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth,
+                               depot.id == 0 ? SousDroit::TransfertsCreerDepot
+                                             : SousDroit::TransfertsModifierDepot);
+            const QString nom = depot.nom.trimmed();
+            if (nom.isEmpty())
+                throw TransfertException(u"Le nom du dépôt est obligatoire."_s);
+            using ValeursSaisies::texte;
+            const QVariantMap valeurs{
+                {u"id"_s, depot.id},
+                {u"nom"_s, texte(nom, u"Nom du dépôt"_s, 150)},
+                {u"ville"_s, texte(depot.ville, u"Ville"_s, 100)},
+                {u"tel"_s, texte(depot.telephone, u"Téléphone"_s, 50)},
+                {u"resp"_s, texte(depot.responsable, u"Responsable"_s, 150)},
+                {u"notes"_s, texte(depot.notes, u"Notes"_s, kLongueurTexteLibre)}};
             if (depot.id != 0)
-                _db.query(u"UPDATE depots SET nom = :nom, ville = :ville, telephone = :tel, "
-                          "responsable = :resp, notes = :notes WHERE id = :id"_s,
-                          valeurs);
-            else
-                _db.query(u"INSERT INTO depots (nom, ville, telephone, responsable, notes) "
-                          "VALUES (:nom, :ville, :tel, :resp, :notes)"_s,
-                          valeurs);
-        } catch (const DatabaseException &e) {
-            // Another workstation stored that name since the test above.
-            if (e.code() == 1062)
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, depot.id);
+            const QString doublon = u"Un dépôt nommé « "_s + nom + u" » existe déjà."_s;
+            if (!cx.query(u"SELECT id FROM depots WHERE nom = :nom AND id <> :id LIMIT 1"_s,
+                          {{u"nom"_s, nom}, {u"id"_s, depot.id}})
+                     .isEmpty())
                 throw TransfertException(doublon);
-            throw;
-        }
+            try {
+                if (depot.id != 0)
+                    cx.query(u"UPDATE depots SET nom = :nom, ville = :ville, telephone = :tel, "
+                             "responsable = :resp, notes = :notes WHERE id = :id"_s,
+                             valeurs);
+                else
+                    cx.query(u"INSERT INTO depots (nom, ville, telephone, responsable, notes) "
+                             "VALUES (:nom, :ville, :tel, :resp, :notes)"_s,
+                             valeurs);
+            } catch (const DatabaseException &e) {
+                // Another workstation stored that name since the test above.
+                if (e.code() == 1062)
+                    throw TransfertException(doublon);
+                throw;
+            }
+        });
     });
 }
 
 Resultat TransfertService::setDepotActif(int depotId, bool actif) {
     return ecrire([&] {
-        autoriser(SousDroit::TransfertsActiverDepot);
-        _db.query(u"UPDATE depots SET actif = :actif WHERE id = :id"_s,
-                  {{u"actif"_s, actif ? 1 : 0}, {u"id"_s, depotId}});
+        _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::TransfertsActiverDepot);
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, depotId);
+            cx.query(u"UPDATE depots SET actif = :actif WHERE id = :id"_s,
+                     {{u"actif"_s, actif ? 1 : 0}, {u"id"_s, depotId}});
+        });
     });
 }
 
@@ -394,31 +433,31 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
     EnregistrementTransfert resultat;
     int id = 0;
     try {
-        const int userId = autoriser(droitEnregistrer(saisieRecue.sens, saisieRecue.nature));
-        SaisieTransfert s = saisieRecue;
-        s.lignes.clear();
-        for (LigneSaisieTransfert l : saisieRecue.lignes) {
-            l.quantite = ValeursSaisies::quantiteSignee(l.quantite, u"Quantité"_s);
-            if (l.quantite > 0)
-                s.lignes.append(l);
-        }
-        if (s.lignes.isEmpty())
-            throw TransfertException(u"Aucune quantité saisie."_s);
-        if (!s.date.isValid())
-            throw TransfertException(u"Date du transfert invalide."_s);
-        const bool produits = s.nature == kProduits;
+        const int droit = droitEnregistrer(saisieRecue.sens, saisieRecue.nature);
+        const bool produits = saisieRecue.nature == kProduits;
         const QString agent = _auth.userNomComplet();
 
         id = _db.transaction([&](Connexion &cx) {
+            const int userId = GardeAcces::exiger(cx, _auth, droit);
+            const SaisieTransfert s = saisieVerifiee(cx, saisieRecue);
+            // Every stock row of the note is locked first, in id order: two notes never
+            // wait on each other crosswise. The number sequence comes after them.
+            QList<int> articles;
+            for (const LigneSaisieTransfert &l : s.lignes)
+                articles.append(l.article.id);
+            if (produits)
+                JournalStock::verrouiller(cx, articles);
+            else
+                StockEmballages::verrouiller(cx, articles);
+            Transfert note;
+            note.sens = s.sens;
+            note.nature = s.nature;
+            note.numero = prochainNumero(cx, s.sens, s.nature);
             // The day chosen on the form at the server's time of day.
             const QString quand = RowReader::text(
                 cx.query(u"SELECT TIMESTAMP(:jour, CURTIME()) AS quand"_s, {{u"jour"_s, s.date}})
                     .first(),
                 u"quand"_s);
-            Transfert note;
-            note.sens = s.sens;
-            note.nature = s.nature;
-            note.numero = prochainNumero(cx, s.sens, s.nature);
             const int transfertId = static_cast<int>(
                 cx.query(u"INSERT INTO transferts (sens, nature, numero, depot_id, "
                          "depot_nom_cache, bon_origine, notes, cree_par, agent_nom_cache, "
@@ -429,21 +468,12 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
                           {u"numero"_s, note.numero},
                           {u"depot"_s, s.depot.id},
                           {u"libelle"_s, s.depot.libelle()},
-                          {u"origine"_s, s.bonOrigine.trimmed()},
-                          {u"notes"_s, s.notes.trimmed()},
+                          {u"origine"_s, s.bonOrigine},
+                          {u"notes"_s, s.notes},
                           {u"uid"_s, userId},
                           {u"agent"_s, agent},
                           {u"quand"_s, quand}})
                     .lastInsertId);
-            // Every stock row of the note is locked first, in id order: two notes never
-            // wait on each other crosswise.
-            QList<int> articles;
-            for (const LigneSaisieTransfert &l : s.lignes)
-                articles.append(l.article.id);
-            if (produits)
-                JournalStock::verrouiller(cx, articles);
-            else
-                StockEmballages::verrouiller(cx, articles);
             for (const LigneSaisieTransfert &l : s.lignes) {
                 if (produits)
                     deplacerProduit(cx, s, l, transfertId, note, quand, userId);
@@ -476,13 +506,21 @@ Resultat TransfertService::annuler(int transfertId) {
     return ecrire([&] {
         const QString agent = _auth.userNomComplet();
         _db.transaction([&](Connexion &cx) {
-            // Read under its row lock: a second workstation cancelling the same note waits
-            // here, then finds it cancelled.
+            // The right depends on the note's direction, which never changes: it is read
+            // without a lock, so that the right is checked before any row is locked.
+            const QueryResult sens =
+                cx.query(u"SELECT sens FROM transferts WHERE id = :id"_s, {{u"id"_s, transfertId}});
+            if (sens.isEmpty())
+                throw TransfertException(u"Transfert introuvable."_s);
+            const int userId = GardeAcces::exiger(cx, _auth,
+                                                  RowReader::text(sens.first(), u"sens"_s) == kEnvoi
+                                                      ? SousDroit::TransfertsAnnulerTransfert
+                                                      : SousDroit::TransfertsAnnulerReception);
+            // The note's row, read under its lock: a second workstation cancelling the same
+            // note waits here, then finds it cancelled. Its stock rows come after it.
             const std::optional<Transfert> note = noteParId(sur(cx), transfertId, true);
             if (!note)
                 throw TransfertException(u"Transfert introuvable."_s);
-            const int userId = autoriser(note->estEnvoi() ? SousDroit::TransfertsAnnulerTransfert
-                                                          : SousDroit::TransfertsAnnulerReception);
             if (note->estAnnule())
                 throw TransfertException(dejaAnnule(*note));
             QList<int> articles;

@@ -31,16 +31,17 @@ struct EnregistrementTransfert {
 // their cancellation by reversal, each in one transaction.
 //
 // Writes are made in the name of the signed-in user and only with the sub-permission of
-// that write; without a signed-in user they are refused. Every operation answers: a
+// that write, read from their account as stored, first thing inside the write's
+// transaction; without a signed-in user they are refused. Every operation answers: a
 // refusal carries its French message, any other failure "Erreur lors de l'opération : "
 // and its text (logged once).
 class TransfertService {
 public:
-    TransfertService(DatabaseService &db, AuthService &auth);
+    TransfertService(DatabaseService &db, const AuthService &auth);
 
     // Active depots by name, or every depot with the active ones first.
     Reponse<QList<Depot>> getDepots(bool inclureInactifs = false);
-    // Creates (id 0) or edits a depot; its name must be unique.
+    // Creates (id 0) or edits an existing depot; its name must be unique.
     Resultat enregistrerDepot(const Depot &depot);
     Resultat setDepotActif(int depotId, bool actif);
 
@@ -70,9 +71,7 @@ public:
 private:
     template <typename T, typename Work> Reponse<T> lire(Work &&work);
     template <typename Work> Resultat ecrire(Work &&work);
-    // The signed-in user's id after checking the sub-permission; throws a refusal.
-    int autoriser(int sousDroit) const;
 
     DatabaseService &_db;
-    AuthService &_auth;
+    const AuthService &_auth;
 };

@@ -3,6 +3,7 @@
 #include "connexion.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -142,6 +143,51 @@ void reference(Connexion &cx, Reference ref, int id, bool actif) {
 void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif) {
     if (id)
         reference(cx, ref, *id, actif);
+}
+
+QDate dateOperationDepuis(const QDate &date, const QDate &debut, const QString &libelle) {
+    dateOperation(date, libelle);
+    if (date < debut)
+        throw SaisieRefusee(libelle + QStringLiteral(" hors limites."));
+    return date;
+}
+
+double quantitePositive(double valeur, const QString &libelle) {
+    const double q = quantite(valeur, libelle);
+    if (q <= 0)
+        throw SaisieRefusee(libelle + QStringLiteral(" : valeur nulle refusée."));
+    return q;
+}
+
+void references(Connexion &cx, const QList<std::pair<Reference, int>> &ids) {
+    // One SELECT per table, joined by UNION ALL; the table names come from the list above.
+    QMap<Reference, QList<int>> parTable;
+    for (const auto &[ref, id] : ids)
+        if (!parTable[ref].contains(id))
+            parTable[ref] << id;
+    QStringList selects;
+    QVariantMap valeurs;
+    for (auto it = parTable.cbegin(); it != parTable.cend(); ++it) {
+        QStringList marques;
+        for (const int id : it.value()) {
+            const QString nom = QStringLiteral("r%1").arg(valeurs.size());
+            marques << QStringLiteral(":") + nom;
+            valeurs.insert(nom, id);
+        }
+        selects << QStringLiteral("SELECT %1 AS t, id FROM %2 WHERE id IN (%3)")
+                       .arg(static_cast<int>(it.key()))
+                       .arg(QString::fromLatin1(tableDe(it.key()).table), marques.join(u", "));
+    }
+    if (selects.isEmpty())
+        return;
+    QSet<std::pair<int, int>> trouves;
+    for (const Row &row : cx.query(selects.join(QStringLiteral(" UNION ALL ")), valeurs).rows)
+        trouves.insert(
+            {row.value(QStringLiteral("t")).toInt(), row.value(QStringLiteral("id")).toInt()});
+    for (const auto &[ref, id] : ids)
+        if (!trouves.contains({static_cast<int>(ref), id}))
+            throw SaisieRefusee(QString::fromUtf8(tableDe(ref).nom) +
+                                QStringLiteral(" introuvable (n° %1).").arg(id));
 }
 
 } // namespace ValeursSaisies

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class Connexion;
 
@@ -67,5 +68,18 @@ enum class Reference {
 void reference(Connexion &cx, Reference ref, int id, bool actif = false);
 // The same for an optional reference: none passes.
 void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif = false);
+
+// The date of an operation whose form offers no day before `debut`: from `debut` to tomorrow
+// ("Date hors limites.").
+QDate dateOperationDepuis(const QDate &date, const QDate &debut,
+                          const QString &libelle = QStringLiteral("Date"));
+
+// A quantity that must be above 0 once rounded to its column (a line of a sale, a return):
+// refused as quantite() does, and when it is 0.
+double quantitePositive(double valeur, const QString &libelle);
+
+// Many references at once, in one statement (the lines of a sale name many rows): refuses,
+// as reference() does, the first id in the order given that no row carries.
+void references(Connexion &cx, const QList<std::pair<Reference, int>> &ids);
 
 } // namespace ValeursSaisies

@@ -5,10 +5,13 @@
 #include "core/utils/formatters.h"
 #include "models/caisse_verrouillee_exception.h"
 #include "services/caisse_service.h"
+#include "services/codes_acces.h"
 #include "services/comptes_tiers.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/motif_like.h"
 #include "services/stock_emballages.h"
+#include "services/valeurs_saisies.h"
 
 #include <QMap>
 #include <QStringList>
@@ -30,9 +33,15 @@ const QStringList &modesStockables() {
     return modes;
 }
 
-bool estGestionnaire(const QString &role) {
-    const QString r = role.trimmed().toLower();
-    return r == u"super_admin"_s || r == u"admin"_s || r == u"gerant"_s;
+// The account a cancelled sale names, locked when it still exists (a removed account has
+// nothing left to give back).
+std::optional<int> compteVerrouille(Connexion &cx, const QString &table, std::optional<qint64> id) {
+    if (!id || *id <= 0)
+        return std::nullopt;
+    if (cx.query(u"SELECT id FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s, {{u"id"_s, *id}})
+            .isEmpty())
+        return std::nullopt;
+    return static_cast<int>(*id);
 }
 
 } // namespace
@@ -44,7 +53,8 @@ double NouvelleVenteEmballage::total() const {
     return t;
 }
 
-VenteEmballageService::VenteEmballageService(DatabaseService &db) : _db(db) {}
+VenteEmballageService::VenteEmballageService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 QList<Emballage> VenteEmballageService::getEmballages() {
     return Diagnostic::repondre(
@@ -89,10 +99,14 @@ std::optional<QList<Client>> VenteEmballageService::rechercherClients(const QStr
 
 std::optional<int> VenteEmballageService::saveVente(const NouvelleVenteEmballage &vente) {
     _dernierEchec = {};
-    if (vente.lignes.isEmpty() || vente.total() <= 0.0)
+    if (vente.lignes.isEmpty())
         return std::nullopt;
     try {
-        return _db.transaction([&](Connexion &cx) { return enregistrer(cx, vente); });
+        return _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before any row is locked.
+            const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteEmballages);
+            return enregistrer(cx, vente, auteur);
+        });
     } catch (const CaisseVerrouilleeException &) {
         throw;
     } catch (const ExceptionMessage &e) {
@@ -106,19 +120,68 @@ std::optional<int> VenteEmballageService::saveVente(const NouvelleVenteEmballage
     }
 }
 
-int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballage &v) {
-    CaisseService::verifierCaisseLibre(cx, v.caisseId);
-    if (!modesStockables().contains(v.mode))
-        throw ExceptionMessage(u"Mode de paiement inconnu : "_s + v.mode);
-    if (v.montantPaye < 0.0 || v.versCompte < 0.0)
-        throw ExceptionMessage(u"Un montant ne peut pas être négatif."_s);
+NouvelleVenteEmballage VenteEmballageService::saisie(const NouvelleVenteEmballage &e) {
+    using namespace ValeursSaisies;
+    NouvelleVenteEmballage v = e;
+    v.mode = valeurConnue(e.mode, modesStockables(), u"Mode de paiement"_s);
+    if (!e.modeAvance.isEmpty())
+        valeurConnue(e.modeAvance, modesStockables(), u"Mode de l'avance"_s);
+    v.montantPaye = montant(e.montantPaye, u"Montant payé"_s);
+    v.versCompte = montant(e.versCompte, u"Vers compte"_s);
+    for (LigneVenteEmballage &l : v.lignes) {
+        const QString nom = l.emballageNom.left(60);
+        l.quantite = quantitePositive(l.quantite, u"Quantité de "_s + nom);
+        l.prixUnitaire = montant(l.prixUnitaire, u"Prix unitaire de "_s + nom);
+        montant(l.quantite * l.prixUnitaire, u"Montant de "_s + nom);
+        l.emballageNom = texte(l.emballageNom, u"Emballage"_s, 100);
+    }
+    // A sale of packaging without value is not recorded.
+    if (montant(v.total(), u"Total"_s) <= 0.0)
+        throw SaisieRefusee(u"Total : valeur nulle refusée."_s);
+    v.clientNom = texte(e.clientNom, u"Nom du client"_s, 150);
+    v.clientTel = texte(e.clientTel, u"Téléphone"_s, 50);
+    v.caissierNom = texte(e.caissierNom, u"Caissier"_s, 255);
+    return v;
+}
+
+int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballage &saisi,
+                                       int auteur) {
+    const NouvelleVenteEmballage v = saisie(saisi);
+    using ValeursSaisies::Reference;
+    QList<std::pair<Reference, int>> ids;
+    if (v.caisseId)
+        ids.append({Reference::Caisse, *v.caisseId});
+    if (v.clientId)
+        ids.append({Reference::Client, *v.clientId});
     QMap<int, double> parType;
     QMap<int, QString> noms;
     for (const LigneVenteEmballage &l : v.lignes) {
-        if (l.quantite <= 0.0 || l.prixUnitaire < 0.0)
-            throw ExceptionMessage(u"Quantité ou prix invalide pour "_s + l.emballageNom);
+        ids.append({Reference::Emballage, l.emballageId});
         parType[l.emballageId] += l.quantite;
         noms.insert(l.emballageId, l.emballageNom);
+    }
+    ValeursSaisies::references(cx, ids);
+    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+
+    const double total = v.total();
+    const double reste = std::max(total - v.montantPaye, 0.0);
+    const double monnaie = std::max(v.montantPaye - total, 0.0);
+    const double garde = std::clamp(v.versCompte, 0.0, monnaie);
+    const QString &nom = v.clientNom;
+    const QString &tel = v.clientTel;
+    // What stays owed or kept on account must be someone's.
+    if (!v.clientId && nom.isEmpty() && (auCentime(reste) > 0.0 || garde > 0.0))
+        throw SaisieRefusee(u"Client requis : une vente à crédit doit être au nom d'un client."_s);
+
+    // Lock order: the account first, then the shop's packaging stock.
+    std::optional<int> affinite;
+    if (v.clientId) {
+        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
+    } else if ((reste > 0.0 || garde > 0.0) && !nom.isEmpty()) {
+        affinite = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
+                                             {{u"nom"_s, nom}, {u"telephone"_s, tel}}, std::nullopt,
+                                             std::nullopt)
+                       .first;
     }
 
     // The shop's stock is read under lock, so that two workstations cannot both sell the
@@ -131,22 +194,6 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
                                    u" (dispo: "_s + Formatters::quantite(dispo) + u")"_s);
     }
 
-    const double total = v.total();
-    const double reste = std::max(total - v.montantPaye, 0.0);
-    const double monnaie = std::max(v.montantPaye - total, 0.0);
-    const double garde = std::clamp(v.versCompte, 0.0, monnaie);
-    const QString nom = v.clientNom.trimmed();
-    const QString tel = v.clientTel.trimmed();
-
-    std::optional<int> affinite;
-    if (v.clientId) {
-        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
-    } else if ((reste > 0.0 || garde > 0.0) && !nom.isEmpty()) {
-        affinite = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
-                                             {{u"nom"_s, nom}, {u"telephone"_s, tel}}, std::nullopt,
-                                             std::nullopt)
-                       .first;
-    }
     // The advance of a credit sale is counted by the cash-up under the mode it was paid in.
     const bool avance = v.mode == u"credit"_s && v.montantPaye > 0.0;
     const QString modeAvance =
@@ -167,8 +214,8 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
                   {u"total"_s, total},
                   {u"paye"_s, v.montantPaye},
                   {u"vc"_s, garde},
-                  {u"caissier"_s, v.caissierNom.trimmed()},
-                  {u"uid"_s, idOuNul(v.creePar)},
+                  {u"caissier"_s, v.caissierNom},
+                  {u"uid"_s, auteur},
                   {u"caisse"_s, idOuNul(v.caisseId)}})
             .lastInsertId;
     if (id <= 0)
@@ -246,10 +293,13 @@ VenteEmballageService::getVentes(const std::optional<QString> &recherche,
         });
 }
 
-bool VenteEmballageService::annulerVente(int id, int userId) {
+bool VenteEmballageService::annulerVente(int id) {
     _dernierEchec = {};
     try {
-        _db.transaction([&](Connexion &cx) { annuler(cx, id, userId); });
+        _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before the sale's row is locked.
+            annuler(cx, id, GardeAcces::exiger(cx, _auth, SousDroit::VenteEmballages));
+        });
         return true;
     } catch (const ExceptionMessage &e) {
         _dernierEchec.message = e.message();
@@ -271,12 +321,8 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
     if (RowReader::text(v, u"statut"_s) == u"annule"_s)
         throw ExceptionMessage(u"Cette vente est déjà annulée."_s);
 
-    // The right is read from the account as stored, not taken from the workstation.
-    const QueryResult u = cx.query(u"SELECT role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
-                                   {{u"uid"_s, userId}});
-    const bool createur = RowReader::integerOrNone(v, u"cree_par"_s) == qint64(userId);
-    if (u.isEmpty() || (!createur && !estGestionnaire(RowReader::text(u.first(), u"role"_s))))
-        throw ExceptionMessage(u"Vous n'avez pas le droit d'annuler cette vente."_s);
+    GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(v, u"cree_par"_s),
+                                           u"Vous n'avez pas le droit d'annuler cette vente."_s);
 
     const std::optional<qint64> caisse = RowReader::integerOrNone(v, u"caisse_id"_s);
     CaisseService::verifierCaisseLibre(cx, caisse ? std::optional<int>(static_cast<int>(*caisse))
@@ -288,10 +334,24 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
             .affectedRows != 1)
         throw ExceptionMessage(u"Cette vente est déjà annulée."_s);
 
-    for (const Row &l : cx.query(u"SELECT emballage_id, quantite FROM ventes_emballages_lignes "
-                                 "WHERE vente_id = :id ORDER BY id"_s,
-                                 {{u"id"_s, id}})
-                            .rows)
+    // Lock order: the account first, then the shop's packaging stock.
+    const auto clientLu = RowReader::integerOrNone(v, u"client_id"_s);
+    const std::optional<int> client = compteVerrouille(cx, u"clients"_s, clientLu);
+    const std::optional<int> affinite =
+        clientLu ? std::nullopt
+                 : compteVerrouille(cx, u"clients_affinite"_s,
+                                    RowReader::integerOrNone(v, u"client_affinite_id"_s));
+
+    const QList<Row> lignes =
+        cx.query(u"SELECT emballage_id, quantite FROM "
+                 "ventes_emballages_lignes WHERE vente_id = :id ORDER BY id"_s,
+                 {{u"id"_s, id}})
+            .rows;
+    QList<int> types;
+    for (const Row &l : lignes)
+        types << static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
+    StockEmballages::verrouiller(cx, types);
+    for (const Row &l : lignes)
         StockEmballages::ajouterMagasin(cx,
                                         static_cast<int>(RowReader::integer(l, u"emballage_id"_s)),
                                         RowReader::real(l, u"quantite"_s));
@@ -299,12 +359,8 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
     const double reste = std::max(
         RowReader::real(v, u"montant_total"_s) - RowReader::real(v, u"montant_paye"_s), 0.0);
     const double garde = std::max(RowReader::real(v, u"vers_compte"_s), 0.0);
-    const auto client = RowReader::integerOrNone(v, u"client_id"_s);
-    const auto affinite = RowReader::integerOrNone(v, u"client_affinite_id"_s);
     if (client)
-        ComptesTiers::mouvement(cx, TypeCompte::Client, static_cast<int>(*client), garde - reste,
-                                0.0);
+        ComptesTiers::mouvement(cx, TypeCompte::Client, *client, garde - reste, 0.0);
     else if (affinite)
-        ComptesTiers::mouvement(cx, TypeCompte::Affinite, static_cast<int>(*affinite),
-                                garde - reste, 0.0);
+        ComptesTiers::mouvement(cx, TypeCompte::Affinite, *affinite, garde - reste, 0.0);
 }

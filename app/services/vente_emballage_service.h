@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -30,7 +31,6 @@ struct NouvelleVenteEmballage {
     std::optional<int> clientId;
     QString clientNom;
     QString clientTel;
-    std::optional<int> creePar;
     QList<LigneVenteEmballage> lignes;
     // The key stored: "especes", "mobile", "carte", "virement", "cheque", or "credit" when the
     // amount paid is below the total.
@@ -46,10 +46,11 @@ struct NouvelleVenteEmballage {
 
 // The packaging sales: the types for sale with the shop's stock, the recording of a sale in
 // one transaction (lines, shop stock, the buyer's balance, a partner account for a buyer
-// without one), the history and the cancellation.
+// without one), the history and the cancellation, in the name of the user signed in on
+// `auth`.
 class VenteEmballageService {
 public:
-    explicit VenteEmballageService(DatabaseService &db);
+    VenteEmballageService(DatabaseService &db, const AuthService &auth);
 
     // Active packaging of type "emballage" by name, with the shop stock (0 without a row).
     QList<Emballage> getEmballages();
@@ -59,8 +60,8 @@ public:
     std::optional<QList<Client>> rechercherClients(const QString &texte);
 
     // The new sale's number, or none (nothing recorded; dernierEchec() says why when there is
-    // something to say, such as a short stock). Throws CaisseVerrouilleeException while the
-    // register is being closed.
+    // something to say: a missing right, a value refused, a short stock). Throws
+    // CaisseVerrouilleeException while the register is being closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
@@ -71,19 +72,26 @@ public:
 
     // Cancels a sale once: the packaging goes back into the shop's stock and the buyer's
     // balance changes are reversed. Refused (false) for a sale unknown or already cancelled,
-    // for a user who is neither its creator nor a manager, and while its register is locked.
-    bool annulerVente(int id, int userId);
+    // for a user without the packaging-sale right or who is neither its creator nor a
+    // manager, and while its register is locked.
+    bool annulerVente(int id);
 
     // Why the last save or cancellation failed, for the screen.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
-    // The cancellation inside an open transaction, on its connection; throws
-    // ExceptionMessage for a refusal. The caller's transaction rolls everything back.
+    // The cancellation inside an open transaction, on its connection, in the name of
+    // `userId` (whose right the caller has checked); throws ExceptionMessage for a refusal.
+    // The caller's transaction rolls everything back.
     static void annuler(Connexion &cx, int id, int userId);
 
 private:
-    static int enregistrer(Connexion &cx, const NouvelleVenteEmballage &v);
+    // The sale as it can be stored: numbers finite, not negative, rounded to their column,
+    // quantities and total above 0; known modes; texts within their columns. Throws
+    // SaisieRefusee naming the field.
+    static NouvelleVenteEmballage saisie(const NouvelleVenteEmballage &v);
+    static int enregistrer(Connexion &cx, const NouvelleVenteEmballage &v, int auteur);
 
     DatabaseService &_db;
+    const AuthService &_auth;
     EchecOperation _dernierEchec;
 };

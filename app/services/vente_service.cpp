@@ -6,10 +6,13 @@
 #include "models/repartition_paiement_exception.h"
 #include "services/affinite_service.h"
 #include "services/caisse_service.h"
+#include "services/codes_acces.h"
 #include "services/comptes_tiers.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/journal_stock.h"
 #include "services/stock_emballages.h"
+#include "services/valeurs_saisies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +48,7 @@ MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
     return m;
 }
 
-VenteService::VenteService(DatabaseService &db) : _db(db) {}
+VenteService::VenteService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
 QList<StockProduit> VenteService::getProduits() {
     return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
@@ -62,7 +65,11 @@ std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
     if (vente.lignes.isEmpty())
         return std::nullopt;
     try {
-        return _db.transaction([&](Connexion &cx) { return enregistrer(cx, vente); });
+        return _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before any row is locked.
+            const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+            return enregistrer(cx, vente, auteur);
+        });
     } catch (const CaisseVerrouilleeException &) {
         throw;
     } catch (const RepartitionPaiementException &) {
@@ -74,7 +81,67 @@ std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
     }
 }
 
-int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
+NouvelleVente VenteService::saisie(const NouvelleVente &e) {
+    using namespace ValeursSaisies;
+    NouvelleVente v = e;
+    v.mode = valeurConnue(e.mode, {u"cash"_s, u"credit"_s}, u"Mode de paiement"_s);
+    for (LigneVente &l : v.lignes) {
+        const QString nom = l.produit.nom.left(60);
+        l.quantite = quantitePositive(l.quantite, u"Quantité de "_s + nom);
+        l.prixUnitaire = montant(l.prixUnitaire, u"Prix unitaire de "_s + nom);
+        montant(l.montant(), u"Montant de "_s + nom);
+        l.produit.nom = texte(l.produit.nom, u"Désignation"_s, 255);
+    }
+    for (VenteEmballage &em : v.emballages) {
+        em.qteLivree = quantite(em.qteLivree, u"Emballages livrés"_s);
+        em.qteRendue = quantite(em.qteRendue, u"Emballages rendus"_s);
+    }
+    // A negative discount is clamped to 0 with the rest of the discount rule.
+    v.remise = montantSigne(e.remise, u"Remise"_s);
+    v.consignation = montant(e.consignation, u"Consignation"_s);
+    v.detteReglee = montant(e.detteReglee, u"Dette réglée"_s);
+    v.soldeUtilise = montant(e.soldeUtilise, u"Avoir utilisé"_s);
+    v.versCompte = montant(e.versCompte, u"Vers compte"_s);
+    v.montantPaye = montant(e.montantPaye, u"Montant payé"_s);
+    v.montantEspeces = montant(e.montantEspeces, u"Espèces"_s);
+    v.montantMobile = montant(e.montantMobile, u"Mobile Money"_s);
+    v.montantCarte = montant(e.montantCarte, u"Carte"_s);
+    v.montantVirement = montant(e.montantVirement, u"Virement"_s);
+    v.montantCheque = montant(e.montantCheque, u"Chèque"_s);
+    v.clientNomCache = texte(e.clientNomCache, u"Nom du client"_s, 150);
+    v.clientTelCache = texte(e.clientTelCache, u"Contact du client"_s, 50);
+
+    const MontantsVente m = MontantsVente::calculer(v);
+    montant(m.total, u"Total"_s);
+    // What stays owed, is kept, used or settled on an account needs the account.
+    if (!v.clientId && !v.clientAffiniteId &&
+        (auCentime(m.resteCredit) > 0.0 || m.versCompte > 0.0 || v.soldeUtilise > 0.0 ||
+         v.detteReglee > 0.0))
+        throw SaisieRefusee(u"Client requis : une vente à crédit ou portée sur un compte doit "
+                            "nommer le compte du client."_s);
+    return v;
+}
+
+void VenteService::verifierReferences(Connexion &cx, const NouvelleVente &v) {
+    using ValeursSaisies::Reference;
+    QList<std::pair<Reference, int>> ids;
+    if (v.caisseId)
+        ids.append({Reference::Caisse, *v.caisseId});
+    if (v.clientId)
+        ids.append({Reference::Client, *v.clientId});
+    if (v.clientAffiniteId)
+        ids.append({Reference::Affinite, *v.clientAffiniteId});
+    for (const LigneVente &l : v.lignes)
+        ids.append({Reference::Produit, l.produit.id});
+    for (const VenteEmballage &e : v.emballages)
+        if (e.qteLivree != 0.0 || e.qteRendue != 0.0)
+            ids.append({Reference::Emballage, e.emballage.id});
+    ValeursSaisies::references(cx, ids);
+}
+
+int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int auteur) {
+    const NouvelleVente v = saisie(saisi);
+    verifierReferences(cx, v);
     CaisseService::verifierCaisseLibre(cx, v.caisseId);
     const MontantsVente m = MontantsVente::calculer(v);
     // Compared to the cent, so that a sum of doubles never refuses an exact split.
@@ -84,7 +151,8 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
                                            u") dépasse le montant dû ("_s +
                                            QString::number(std::llround(m.du)) + u")."_s);
 
-    // Accounts are locked before the products, in the same order in every sale.
+    // Lock order: the accounts, then the products (in sortirLignes), then the shop's
+    // packaging stock (in enregistrerEmballages).
     if (v.clientId)
         ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
     if (v.clientAffiniteId)
@@ -102,7 +170,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
                   {u"caid"_s, idOuNul(v.clientAffiniteId)},
                   {u"cnom"_s, texteOuNul(v.clientNomCache)},
                   {u"ctel"_s, texteOuNul(v.clientTelCache)},
-                  {u"uid"_s, v.userId},
+                  {u"uid"_s, auteur},
                   {u"caisse"_s, idOuNul(v.caisseId)},
                   {u"total"_s, m.total},
                   {u"remise"_s, m.remise},
@@ -122,7 +190,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
         throw std::runtime_error("Folio non créé");
     const int id = static_cast<int>(folioId);
 
-    sortirLignes(cx, id, v);
+    sortirLignes(cx, id, v, auteur);
     enregistrerEmballages(cx, id, v);
 
     const QMap<int, double> restants = emballagesRestants(v);
@@ -144,10 +212,11 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &v) {
     return id;
 }
 
-void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v) {
+void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur) {
     QList<int> produits;
     for (const LigneVente &l : v.lignes)
         produits << l.produit.id;
+    // The products, after the accounts, in id order.
     JournalStock::verrouiller(cx, produits);
     const QString reference = u"F#"_s + QString::number(folioId);
     for (const LigneVente &l : v.lignes) {
@@ -165,12 +234,20 @@ void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente 
         j.quantite = l.quantite;
         j.motif = u"Vente"_s;
         j.reference = reference;
-        j.createdBy = v.userId;
+        j.createdBy = auteur;
         JournalStock::deplacer(cx, j, -l.quantite);
     }
 }
 
 void VenteService::enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v) {
+    // The shop's packaging stock, after the products, in type id order.
+    QList<int> vides;
+    for (const VenteEmballage &e : v.emballages)
+        if (e.qteRendue > 0.0)
+            vides << e.emballage.id;
+    // One type alone is locked by its own upsert.
+    if (vides.size() > 1)
+        StockEmballages::verrouiller(cx, vides);
     for (const VenteEmballage &e : v.emballages) {
         if (e.qteLivree == 0.0 && e.qteRendue == 0.0)
             continue;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
 class Connexion;
 class DatabaseService;
 
@@ -39,7 +40,6 @@ struct NouvelleVente {
     double remise = 0.0;
     // The account's credit used.
     double soldeUtilise = 0.0;
-    int userId = 0;
     // Change kept on the account; clamped to the change due, 0 on a credit sale.
     double versCompte = 0.0;
     // Partner account, updated within the sale.
@@ -70,36 +70,47 @@ struct MontantsVente {
 // The storage side of a counter sale: the products on sale, and one sale stored whole in
 // one transaction (the sale and its lines, the stock moves with their journal rows, the
 // packaging, the account customer's or partner's balance, deposit and holdings, the
-// payment).
+// payment), in the name of the user signed in on `auth`.
 class VenteService {
 public:
-    explicit VenteService(DatabaseService &db);
+    VenteService(DatabaseService &db, const AuthService &auth);
 
     // Active products by name, in stock or not.
     QList<StockProduit> getProduits();
 
     // The new sale's number, or none (empty cart, or a failure, which is logged and kept
-    // in dernierEchec()). Throws CaisseVerrouilleeException while the register is being
-    // closed and RepartitionPaiementException when a cash sale's split exceeds the amount
-    // due by more than 0.01; nothing is written then.
+    // in dernierEchec(): a missing right, a value that cannot be stored, a row that does not
+    // exist). Throws CaisseVerrouilleeException while the register is being closed and
+    // RepartitionPaiementException when a cash sale's split exceeds the amount due by more
+    // than 0.01; nothing is written then.
     std::optional<int> saveVente(const NouvelleVente &vente);
 
     // Why the last saveVente answered none. `incertain` means the sale may be stored
     // although its COMMIT got no answer: the screen must not offer to sell it again.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
-    // The sale inside an open transaction, on its connection: the register lock, the
-    // split, then every write. Throws; the caller's transaction rolls everything back.
-    static int enregistrer(Connexion &cx, const NouvelleVente &vente);
+    // The sale inside an open transaction, on its connection, in the name of `auteur`
+    // (whose right the caller has checked): the entry checks, the register lock, the split,
+    // then every write. Throws (SaisieRefusee for a value or a row refused); the caller's
+    // transaction rolls everything back.
+    static int enregistrer(Connexion &cx, const NouvelleVente &vente, int auteur);
 
 private:
+    // The sale as it can be stored: every number finite, not negative (but the discount,
+    // which is clamped), rounded to its column; the texts within theirs; someone who owes
+    // what is left on credit. Throws SaisieRefusee naming the field.
+    static NouvelleVente saisie(const NouvelleVente &v);
+    // The register, accounts, products and packaging types the sale names exist; one
+    // statement.
+    static void verifierReferences(Connexion &cx, const NouvelleVente &v);
     // The lines: sale rows, stock moved out with one journal row each ("F#<id>").
-    static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v);
+    static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur);
     // The packaging rows and the empties brought back into the shop.
     static void enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v);
     // Packaging delivered minus returned, per packaging type, where not 0.
     static QMap<int, double> emballagesRestants(const NouvelleVente &v);
 
     DatabaseService &_db;
+    const AuthService &_auth;
     EchecOperation _dernierEchec;
 };

@@ -2,13 +2,16 @@
 
 #include "core/utils/diagnostic.h"
 #include "services/affinite_service.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/lecture_versements.h"
 
 using namespace Qt::StringLiterals;
 
-VersementAffiniteService::VersementAffiniteService(DatabaseService &db, AffiniteService &affinite)
-    : _db(db), _affiniteService(affinite) {}
+VersementAffiniteService::VersementAffiniteService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 Reponse<QList<ClientAffinite>> VersementAffiniteService::getClients() {
     return Diagnostic::repondre(
@@ -51,12 +54,14 @@ Resultat VersementAffiniteService::saveVersement(const NouveauVersement &verseme
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
             _db.transaction([&](Connexion &cx) {
-                VersementsCompte::enregistrer(cx, TypeCompte::Affinite, versement);
+                const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteVersements);
+                VersementsCompte::enregistrer(cx, TypeCompte::Affinite, versement, auteur,
+                                              _auth.caisseId());
             });
             return Resultat::ok();
         });
     // After the commit, outside the transaction: settled accounts go.
     if (r.success)
-        _affiniteService.nettoyerSoldes();
+        AffiniteService::nettoyerSoldes(_db);
     return r;
 }

@@ -8,14 +8,15 @@
 
 #include <QList>
 
-class AffiniteService;
+class AuthService;
 class DatabaseService;
 
-// Payments of partner accounts: what the payment screen loads, and the recording, after
-// which settled partner accounts are removed by the partner store's clean-up.
+// Payments of partner accounts: what the payment screen loads, and the recording (under the
+// same right as a customer payment), after which settled partner accounts are removed by the
+// partner store's clean-up.
 class VersementAffiniteService {
 public:
-    VersementAffiniteService(DatabaseService &db, AffiniteService &affinite);
+    VersementAffiniteService(DatabaseService &db, const AuthService &auth);
 
     // Every partner account by name, without its packaging.
     Reponse<QList<ClientAffinite>> getClients();
@@ -30,5 +31,5 @@ public:
 
 private:
     DatabaseService &_db;
-    AffiniteService &_affiniteService;
+    const AuthService &_auth;
 };

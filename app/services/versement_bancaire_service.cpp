@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/garde_acces.h"
 #include "services/resultat_operation.h"
+#include "services/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,47 @@ bool estGestionnaire(const std::optional<QString> &role) {
 
 QVariant ouNull(std::optional<int> v) {
     return v ? QVariant(*v) : QVariant();
+}
+
+// The modes a deposit is carried in.
+const QStringList kModes{u"especes"_s, u"mobile"_s, u"carte"_s, u"cheque"_s, u"virement"_s};
+
+// Column sizes of versements_bancaires (notes is a TEXT: at most 4 bytes a character).
+constexpr int kLongueurReference = 255;
+constexpr int kLongueurNotes = 16000;
+
+// What a deposit stores, checked: each refusal names its field.
+struct VersementVerifie {
+    QString date;
+    double montant = 0;
+    QString reference;
+    QString notes;
+};
+
+VersementVerifie verifierValeurs(const SaisieVersement &s) {
+    VersementVerifie v;
+    v.date = ValeursSaisies::dateOperation(s.date, u"Date du versement"_s).toString(kJour);
+    v.montant = ValeursSaisies::montant(s.montant, u"Montant"_s);
+    if (v.montant <= 0)
+        throw SaisieRefusee(u"Montant : doit être supérieur à 0."_s);
+    ValeursSaisies::valeurConnue(s.mode, kModes, u"Mode"_s);
+    v.reference = ValeursSaisies::texte(s.reference, u"Référence"_s, kLongueurReference);
+    v.notes = ValeursSaisies::texte(s.notes, u"Notes"_s, kLongueurNotes);
+    return v;
+}
+
+// Inside the write's transaction: an active bank, and an account of that bank when one is
+// given.
+void verifierBanque(Connexion &cx, const SaisieVersement &s) {
+    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, s.banqueId, true);
+    if (!s.compteBancaireId)
+        return;
+    const QueryResult c = cx.query(u"SELECT banque_id FROM comptes_bancaires WHERE id = :id"_s,
+                                   {{u"id"_s, *s.compteBancaireId}});
+    if (c.isEmpty())
+        throw SaisieRefusee(u"Compte bancaire introuvable (n° %1)."_s.arg(*s.compteBancaireId));
+    if (RowReader::integer(c.first(), u"banque_id"_s) != s.banqueId)
+        throw SaisieRefusee(u"Compte bancaire : ce compte n'appartient pas à la banque choisie."_s);
 }
 
 // The recorder of a deposit, read under lock; throws when the deposit is gone.
@@ -98,38 +140,30 @@ QList<BanqueVersement> VersementBancaireService::getBanques() {
         });
 }
 
-int VersementBancaireService::exigerDroit() const {
-    return GardeAcces::exiger(_auth, SousDroit::CaisseVersementBancaire);
-}
-
-void VersementBancaireService::verifierSaisie(const SaisieVersement &s) const {
-    if (s.banqueId <= 0)
-        throw Refus(u"Choisissez la banque du versement."_s);
-    if (!s.date.isValid())
-        throw Refus(u"La date du versement est invalide."_s);
-    ValeursSaisies::montant(s.montant, u"Montant"_s);
-    if (s.montant <= 0)
-        throw Refus(u"Le montant doit être supérieur à 0."_s);
-}
-
 Resultat VersementBancaireService::saveVersement(const SaisieVersement &s) {
     return resultatOperation(
         lcCaisse, "VersementBancaireService.saveVersement error: ",
         u"Erreur lors de l'enregistrement du versement."_s, [&] {
-            const int auteur = exigerDroit();
-            verifierSaisie(s);
-            _db.query(u"INSERT INTO versements_bancaires (date, banque_id, compte_bancaire_id, "
-                      "montant, mode, reference, notes, cree_par, caisse_id) VALUES (:date, "
-                      ":bid, :cid, :montant, :mode, :ref, :notes, :auteur, :caisse)"_s,
-                      {{u"date"_s, s.date.toString(kJour)},
-                       {u"bid"_s, s.banqueId},
-                       {u"cid"_s, ouNull(s.compteBancaireId)},
-                       {u"montant"_s, s.montant},
-                       {u"mode"_s, s.mode},
-                       {u"ref"_s, s.reference.trimmed()},
-                       {u"notes"_s, s.notes.trimmed()},
-                       {u"auteur"_s, auteur},
-                       {u"caisse"_s, ouNull(_auth.caisseId())}});
+            const VersementVerifie v = verifierValeurs(s);
+            _db.transaction([&](Connexion &cx) {
+                const int auteur =
+                    GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
+                verifierBanque(cx, s);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, _auth.caisseId());
+                cx.query(u"INSERT INTO versements_bancaires (date, banque_id, "
+                         "compte_bancaire_id, montant, mode, reference, notes, cree_par, "
+                         "caisse_id) VALUES (:date, :bid, :cid, :montant, :mode, :ref, :notes, "
+                         ":auteur, :caisse)"_s,
+                         {{u"date"_s, v.date},
+                          {u"bid"_s, s.banqueId},
+                          {u"cid"_s, ouNull(s.compteBancaireId)},
+                          {u"montant"_s, v.montant},
+                          {u"mode"_s, s.mode},
+                          {u"ref"_s, v.reference},
+                          {u"notes"_s, v.notes},
+                          {u"auteur"_s, auteur},
+                          {u"caisse"_s, ouNull(_auth.caisseId())}});
+            });
         });
 }
 
@@ -137,21 +171,22 @@ Resultat VersementBancaireService::updateVersement(int id, const SaisieVersement
     return resultatOperation(
         lcCaisse, "VersementBancaireService.updateVersement error: ",
         u"Erreur lors de la modification du versement."_s, [&] {
-            const int user = exigerDroit();
-            verifierSaisie(s);
+            const VersementVerifie v = verifierValeurs(s);
             _db.transaction([&](Connexion &cx) {
+                const int user = GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
                 GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, id),
                                                        kRefusAuteur);
+                verifierBanque(cx, s);
                 cx.query(u"UPDATE versements_bancaires SET date = :date, banque_id = :bid, "
                          "compte_bancaire_id = :cid, montant = :montant, mode = :mode, "
                          "reference = :ref, notes = :notes WHERE id = :id"_s,
-                         {{u"date"_s, s.date.toString(kJour)},
+                         {{u"date"_s, v.date},
                           {u"bid"_s, s.banqueId},
                           {u"cid"_s, ouNull(s.compteBancaireId)},
-                          {u"montant"_s, s.montant},
+                          {u"montant"_s, v.montant},
                           {u"mode"_s, s.mode},
-                          {u"ref"_s, s.reference.trimmed()},
-                          {u"notes"_s, s.notes.trimmed()},
+                          {u"ref"_s, v.reference},
+                          {u"notes"_s, v.notes},
                           {u"id"_s, id}});
             });
         });
@@ -161,8 +196,8 @@ Resultat VersementBancaireService::supprimerVersement(int id) {
     return resultatOperation(
         lcCaisse, "VersementBancaireService.supprimerVersement error: ",
         u"Erreur lors de la suppression du versement."_s, [&] {
-            const int user = exigerDroit();
             _db.transaction([&](Connexion &cx) {
+                const int user = GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
                 GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, id),
                                                        kRefusAuteur);
                 cx.query(u"DELETE FROM versements_bancaires WHERE id = :id"_s, {{u"id"_s, id}});

@@ -11,8 +11,10 @@ class AuthService;
 class DatabaseService;
 
 // Bank deposits: the money the shop carries to its bank. A deposit moves no money through
-// a register, so no register lock is consulted. Recording one needs the deposits right;
-// correcting or deleting one is for its recorder or a manager.
+// a register, so no register lock is consulted. Recording one needs the deposits right of
+// the signed-in user's account as stored; correcting or deleting one is for its recorder or
+// a manager holding that right. A deposit goes to an active bank, to one of that bank's
+// accounts or none, in a known mode, on a day from 2000 to tomorrow.
 class VersementBancaireService {
 public:
     VersementBancaireService(DatabaseService &db, const AuthService &auth);
@@ -37,9 +39,6 @@ public:
     bool peutModifier(const VersementBancaire &v) const;
 
 private:
-    int exigerDroit() const;
-    void verifierSaisie(const SaisieVersement &saisie) const;
-
     DatabaseService &_db;
     const AuthService &_auth;
 };

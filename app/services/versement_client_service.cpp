@@ -1,12 +1,16 @@
 #include "versement_client_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
 #include "services/database_service.h"
+#include "services/garde_acces.h"
 #include "services/lecture_versements.h"
 
 using namespace Qt::StringLiterals;
 
-VersementClientService::VersementClientService(DatabaseService &db) : _db(db) {}
+VersementClientService::VersementClientService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
 
 Reponse<QList<Client>> VersementClientService::getClients() {
     return Diagnostic::repondre(
@@ -54,7 +58,9 @@ Resultat VersementClientService::saveVersement(const NouveauVersement &versement
         [](const QString &m) { return Resultat::echec(m); },
         [&] {
             _db.transaction([&](Connexion &cx) {
-                VersementsCompte::enregistrer(cx, TypeCompte::Client, versement);
+                const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteVersements);
+                VersementsCompte::enregistrer(cx, TypeCompte::Client, versement, auteur,
+                                              _auth.caisseId());
             });
             return Resultat::ok();
         });

@@ -8,12 +8,15 @@
 
 #include <QList>
 
+class AuthService;
 class DatabaseService;
 
-// Payments of account customers: what the payment screen loads, and the recording.
+// Payments of account customers: what the payment screen loads, and the recording, which
+// needs "Versements clients & affinité" in the signed-in user's stored account and records
+// that user and their register.
 class VersementClientService {
 public:
-    explicit VersementClientService(DatabaseService &db);
+    VersementClientService(DatabaseService &db, const AuthService &auth);
 
     // Active customers by name, without their packaging.
     Reponse<QList<Client>> getClients();
@@ -24,10 +27,12 @@ public:
     PlastiqueInfo getPlastiqueInfo();
 
     // Records the payment whole, or refuses it with a French message: nothing to record,
-    // a refused amount or quantity, the register being closed, or a database failure
-    // (logged). Nothing is written when it fails.
+    // no right, a refused amount, quantity, day or reference (VersementsCompte::enregistrer),
+    // the register being closed, or a database failure (logged). Nothing is written when it
+    // fails.
     Resultat saveVersement(const NouveauVersement &versement);
 
 private:
     DatabaseService &_db;
+    const AuthService &_auth;
 };

@@ -5,7 +5,9 @@
 #include "models/exception_message.h"
 #include "services/caisse_service.h"
 #include "services/connexion.h"
+#include "services/garde_acces.h"
 #include "services/stock_emballages.h"
+#include "services/valeurs_saisies.h"
 
 #include <QMap>
 #include <QStringList>
@@ -36,27 +38,77 @@ QVariant idOuNul(std::optional<int> id) {
     return id ? QVariant(*id) : QVariant();
 }
 
-// What was handed over, checked before anything is read or written.
-void verifierSaisie(TypeCompte type, const NouveauVersement &v) {
-    bool negatif = v.montant < 0 || v.consigneRendue < 0 || v.avoirRembourse < 0 || v.especes < 0 ||
-                   v.mobile < 0 || v.carte < 0 || v.virement < 0 || v.cheque < 0 ||
-                   v.plastique.valeur < 0;
-    for (const LigneVersementEmballage &l : v.lignes)
-        negatif = negatif || l.qteComplet < 0 || l.qtePlastique < 0 || l.qtePaye < 0;
-    if (negatif)
-        throw ExceptionMessage(u"Les montants et les quantités ne peuvent pas être négatifs."_s);
-    if (type == TypeCompte::Client && v.avoirRembourse != 0.0)
+// The first day the payment screens' date picker offers.
+const QDate kPremierJour(2020, 1, 1);
+
+// What was handed over, checked and rounded to its columns before anything is read or written.
+NouveauVersement saisieVerifiee(TypeCompte type, const NouveauVersement &v) {
+    using namespace ValeursSaisies;
+    NouveauVersement out = v;
+    out.montant = montant(v.montant, u"Montant versé"_s);
+    out.consigneRendue = montant(v.consigneRendue, u"Remboursement consigne"_s);
+    out.avoirRembourse = montant(v.avoirRembourse, u"Avoir remboursé"_s);
+    out.especes = montant(v.especes, u"Espèces"_s);
+    out.mobile = montant(v.mobile, u"Mobile"_s);
+    out.carte = montant(v.carte, u"Carte"_s);
+    out.virement = montant(v.virement, u"Virement"_s);
+    out.cheque = montant(v.cheque, u"Chèque"_s);
+    out.plastique.valeur = montant(v.plastique.valeur, u"Valeur du plastique"_s);
+    if (v.jour)
+        out.jour = dateOperationDepuis(*v.jour, kPremierJour);
+    for (LigneVersementEmballage &l : out.lignes) {
+        const QString nom = l.nom.left(60);
+        l.valeur = montant(l.valeur, u"Valeur (%1)"_s.arg(nom));
+        l.qteComplet = quantite(l.qteComplet, u"Complets (%1)"_s.arg(nom));
+        l.qtePlastique = quantite(l.qtePlastique, u"Plastiques (%1)"_s.arg(nom));
+        l.qtePaye = quantite(l.qtePaye, u"Payés (%1)"_s.arg(nom));
+    }
+    if (type == TypeCompte::Client && out.avoirRembourse != 0.0)
         throw ExceptionMessage(u"Un client à compte n'a pas d'avoir à rembourser ici."_s);
-    const double total = VersementsCompte::totalARepartir(v);
+    // The sums must fit their columns too.
+    const double emballages =
+        montantSigne(VersementsCompte::montantEmballages(out.lignes, out.plastique.valeur),
+                     u"Montant des emballages"_s);
+    montantSigne(emballages + out.montant - out.consigneRendue - out.avoirRembourse,
+                 u"Net encaissé"_s);
+    const double total = VersementsCompte::totalARepartir(out);
+    const double modes = montant(sommeModes(out), u"Répartition du paiement"_s);
     if (auCentime(total) <= 0.0) {
-        if (auCentime(sommeModes(v)) != 0.0)
+        if (auCentime(modes) != 0.0)
             throw ExceptionMessage(u"Aucun montant à répartir : les moyens de paiement doivent "
                                    "rester à 0."_s);
-    } else if (auCentime(sommeModes(v)) > auCentime(total) + 0.01) {
-        throw ExceptionMessage(
-            u"La répartition des moyens de paiement ("_s + Formatters::montant(sommeModes(v)) +
-            u") dépasse le montant à répartir ("_s + Formatters::montant(total) + u")."_s);
+    } else if (auCentime(modes) > auCentime(total) + 0.01) {
+        throw ExceptionMessage(u"La répartition des moyens de paiement ("_s +
+                               Formatters::montant(modes) + u") dépasse le montant à répartir ("_s +
+                               Formatters::montant(total) + u")."_s);
     }
+    return out;
+}
+
+// The rows the payment names, read inside its transaction before anything is locked: the
+// account (a customer must be active, as the screen lists only those), the packaging types
+// returned, the bare crate (the active "Plastique" type or none) and the register.
+void verifierReferences(Connexion &cx, TypeCompte type, const NouveauVersement &v,
+                        std::optional<int> caisseId) {
+    using namespace ValeursSaisies;
+    reference(cx, type == TypeCompte::Client ? Reference::Client : Reference::Affinite, v.compteId,
+              true);
+    for (const LigneVersementEmballage &l : v.lignes)
+        if (l.rendus() > 0.0)
+            reference(cx, Reference::Emballage, l.eid);
+    // The bare crate's charge and stock follow the screen's loading: it must still be so.
+    const QueryResult p = cx.query(u"SELECT id, valeur FROM emballages WHERE nom = 'Plastique' "
+                                   "AND actif = 1 ORDER BY id LIMIT 1"_s);
+    const bool identique = v.plastique.id <= 0
+                               ? v.plastique.valeur == 0.0
+                               : !p.isEmpty() &&
+                                     RowReader::integer(p.first(), u"id"_s) == v.plastique.id &&
+                                     auCentime(RowReader::real(p.first(), u"valeur"_s)) ==
+                                         auCentime(v.plastique.valeur);
+    if (!identique)
+        throw SaisieRefusee(u"Emballage « Plastique » modifié depuis le chargement de l'écran : "
+                            "rechargez-le."_s);
+    reference(cx, Reference::Caisse, caisseId);
 }
 
 // Under the account's lock: the deposit and the packaging returned against what it holds.
@@ -138,9 +190,13 @@ bool VersementsCompte::estVide(const NouveauVersement &v) {
     return v.montant <= 0.0 && v.consigneRendue <= 0.0 && v.avoirRembourse <= 0.0;
 }
 
-int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
-    verifierSaisie(type, v);
-    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &saisi,
+                                  int userId, std::optional<int> caisseId) {
+    const NouveauVersement v = saisieVerifiee(type, saisi);
+    verifierReferences(cx, type, v, caisseId);
+    // Lock order: the register's shared lock as a sale takes it, then the account and its
+    // holdings, then the packaging stock.
+    CaisseService::verifierCaisseLibre(cx, caisseId);
     verifierCompte(cx, type, v);
 
     QList<LigneVersementEmballage> lignes;
@@ -163,19 +219,12 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     // A day picked in the past is stored as that day; today is the server's present moment.
     const QString quand =
         v.jour ? u"IF(:jour >= CURDATE(), NOW(6), CAST(:jour AS DATETIME(6)))"_s : u"NOW(6)"_s;
-    QVariantMap p{{u"cid"_s, v.compteId},
-                  {u"mt"_s, v.montant},
-                  {u"cr"_s, v.consigneRendue},
-                  {u"me"_s, emballages},
-                  {u"net"_s, net},
-                  {u"mode"_s, modePaiement(v)},
-                  {u"esp"_s, v.especes},
-                  {u"mob"_s, v.mobile},
-                  {u"car"_s, v.carte},
-                  {u"vir"_s, v.virement},
-                  {u"chq"_s, v.cheque},
-                  {u"uid"_s, idOuNul(v.userId)},
-                  {u"caisse"_s, idOuNul(v.caisseId)}};
+    QVariantMap p{
+        {u"cid"_s, v.compteId},          {u"mt"_s, v.montant}, {u"cr"_s, v.consigneRendue},
+        {u"me"_s, emballages},           {u"net"_s, net},      {u"mode"_s, modePaiement(v)},
+        {u"esp"_s, v.especes},           {u"mob"_s, v.mobile}, {u"car"_s, v.carte},
+        {u"vir"_s, v.virement},          {u"chq"_s, v.cheque}, {u"uid"_s, userId},
+        {u"caisse"_s, idOuNul(caisseId)}};
     if (v.jour)
         p.insert(u"jour"_s, v.jour->toString(u"yyyy-MM-dd"_s));
     if (affinite)
@@ -220,34 +269,36 @@ std::optional<int> VersementsCompte::plastiqueId(Connexion &cx) {
 
 void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, int userId) {
     const bool affinite = type == TypeCompte::Affinite;
-    const QueryResult r =
-        cx.query(u"SELECT client_id, montant, consigne_rendue, cree_par, caisse_id, "_s +
-                     (affinite ? u"montant_avoir, "_s : QString()) +
-                     u"COALESCE(statut, 'actif') AS statut FROM "_s + tableVersements(type) +
-                     u" WHERE id = :id FOR UPDATE"_s,
-                 {{u"id"_s, versementId}});
+    const QVariantMap cle{{u"id"_s, versementId}};
+    // The account and the register are named by the payment and never change: read first,
+    // so that the register and the account are locked before the payment row, in the order
+    // a payment's recording takes them.
+    const QueryResult nomme = cx.query(
+        u"SELECT client_id, caisse_id FROM "_s + tableVersements(type) + u" WHERE id = :id"_s, cle);
+    if (nomme.isEmpty())
+        throw ExceptionMessage(u"Ce versement n'existe plus."_s);
+    const int compteId = static_cast<int>(RowReader::integer(nomme.first(), u"client_id"_s));
+    CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(nomme.first(), u"caisse_id"_s));
+    ComptesTiers::lireSoldes(cx, type, compteId);
+
+    const QueryResult r = cx.query(u"SELECT montant, consigne_rendue, cree_par, "_s +
+                                       (affinite ? u"montant_avoir, "_s : QString()) +
+                                       u"COALESCE(statut, 'actif') AS statut FROM "_s +
+                                       tableVersements(type) + u" WHERE id = :id FOR UPDATE"_s,
+                                   cle);
     if (r.isEmpty())
         throw ExceptionMessage(u"Ce versement n'existe plus."_s);
     const Row &row = r.first();
     if (RowReader::text(row, u"statut"_s) == u"annule"_s)
         throw ExceptionMessage(u"Ce versement est déjà annulé."_s);
-    // The right is read from the account as stored, not taken from the caller.
-    const QueryResult u =
-        cx.query(u"SELECT LOWER(role) AS role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
-                 {{u"uid"_s, userId}});
-    const QString role = u.isEmpty() ? QString() : RowReader::text(u.first(), u"role"_s);
-    const bool createur = userId > 0 && RowReader::intOrNone(row, u"cree_par"_s) == userId;
-    if (u.isEmpty() ||
-        !(createur || role == u"super_admin"_s || role == u"admin"_s || role == u"gerant"_s))
-        throw ExceptionMessage(u"Vous n'avez pas le droit d'annuler ce versement."_s);
-    CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(row, u"caisse_id"_s));
-    const int compteId = static_cast<int>(RowReader::integer(row, u"client_id"_s));
-    ComptesTiers::lireSoldes(cx, type, compteId);
+    // The role is read from the account as stored, not taken from the caller.
+    GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(row, u"cree_par"_s),
+                                           u"Vous n'avez pas le droit d'annuler ce versement."_s);
 
     // Conditional: of two workstations cancelling together, only one changes the row.
     if (cx.query(u"UPDATE "_s + tableVersements(type) +
                      u" SET statut = 'annule' WHERE id = :id AND statut <> 'annule'"_s,
-                 {{u"id"_s, versementId}})
+                 cle)
             .affectedRows != 1)
         throw ExceptionMessage(u"Ce versement est déjà annulé."_s);
 
@@ -264,6 +315,7 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
         else if (tr == u"plastique"_s && plastique)
             stocks << *plastique;
     }
+    // Lock order: the packaging stock after the account.
     StockEmballages::verrouiller(cx, stocks);
     for (const Row &l : lignes.rows) {
         const int eid = static_cast<int>(RowReader::integer(l, u"emballage_id"_s));

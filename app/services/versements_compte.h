@@ -10,13 +10,12 @@
 
 class Connexion;
 
-// A payment on account as the payment screens hand it over.
+// A payment on account as the payment screens hand it over. Its author and register are the
+// signed-in user's, never taken from here.
 struct NouveauVersement {
-    // The signed-in user's register; none is never locked.
-    std::optional<int> caisseId;
     int compteId = 0;
-    std::optional<int> userId;
-    // The day picked on the screen; none (or today) records the server's present moment.
+    // The day picked on the screen, from 2020-01-01 (the first day its picker offers) to
+    // tomorrow; none (or today) records the server's present moment.
     std::optional<QDate> jour;
     // Every line shown; those with nothing returned are ignored.
     QList<LigneVersementEmballage> lignes;
@@ -52,9 +51,13 @@ QString modePaiement(const NouveauVersement &v);
 // Nothing to record: no amount, no deposit, no credit and nothing returned.
 bool estVide(const NouveauVersement &v);
 
-// Checks and stores the payment, its packaging rows, the stock of returned packaging, the
-// holdings and the account. Answers the payment's id.
-int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v);
+// Checks and stores the payment of `userId` at register `caisseId` (none is never locked),
+// its packaging rows, the stock of returned packaging, the holdings and the account. Refuses
+// (SaisieRefusee) an amount or quantity not finite, negative or out of its column's range, a
+// day out of bounds, an account, a packaging type or a register that does not exist, an
+// inactive customer. Answers the payment's id.
+int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int userId,
+                std::optional<int> caisseId);
 
 // Cancels a payment for `userId` (its creator, or a super_admin, admin or gerant as stored)
 // while its register is not being closed: the status changes once, whatever two

@@ -1,6 +1,146 @@
-// The writes of this area in the rights test.
+// The writes of this area in the rights test. The dumps and restores need the test server's
+// password, which the composition root's secret store does not hold: their rights are tried
+// in the backup service's own test.
 #include "droits/cas_droits.h"
+#include "models/korvanel_import.h"
+#include "services/database_service.h"
+#include "services/export_service.h"
+#include "services/import_service.h"
+#include "services/korvanel_import_service.h"
+#include "services/nettoyage_service.h"
+#include "services/sauvegarde_service.h"
+#include "services/services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void sql(const QString &texte) {
+    DatabaseService::instance().query(texte);
+}
+
+bool ecrireFichier(const QString &chemin, const QByteArray &contenu) {
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
+}
+
+// A backup file of the service's folder, written again before each attempt: a refused
+// deletion must answer false, an allowed one true.
+QString fichierDeSauvegarde(Services &s) {
+    const QString chemin =
+        s.sauvegarde().emplacements().dossierSauvegardes + u"/korvanel_2026-01-02_0800.sql"_s;
+    if (!QFileInfo::exists(chemin) && !ecrireFichier(chemin, "SELECT 1;\n"))
+        qFatal("backup file not written");
+    return chemin;
+}
+
+// Two imported twins of one supplier order: the cleaning keeps the first.
+void commandesJumelles() {
+    sql(u"INSERT INTO fournisseurs (id, nom) VALUES (1, 'Brasseries')"_s);
+    for (int i = 0; i < 2; ++i)
+        sql(u"INSERT INTO approvisionnements (fournisseur_id, statut, montant_total, notes, "
+            "date_livraison) VALUES (1, 'recu', 5000, 'Import KORVANEL', '2024-01-02')"_s);
+}
+
+} // namespace
 
 QList<CasDroit> casDroitsDonnees() {
-    return {};
+    return {
+        {u"backup file deleted"_s,
+         1201,
+         [] {
+             return [](Services &s) { return s.sauvegarde().supprimer(fichierDeSauvegarde(s)); };
+         },
+         {}},
+        {u"every backup file deleted"_s,
+         1201,
+         [] {
+             return [](Services &s) {
+                 fichierDeSauvegarde(s);
+                 return s.sauvegarde().supprimerTout();
+             };
+         },
+         {}},
+        {u"export"_s,
+         1202,
+         [] {
+             sql(u"INSERT INTO clients (nom) VALUES ('Hôtel du Lac')"_s);
+             return [](Services &s) { return s.exports().exporterClients().has_value(); };
+         },
+         {}},
+        {u"import"_s,
+         1203,
+         [] {
+             auto dossier = std::make_shared<QTemporaryDir>();
+             const QString csv = dossier->filePath(u"clients.csv"_s);
+             if (!ecrireFichier(csv, "Nom;Téléphone\nHôtel du Lac;97 00 00 01\n"))
+                 qFatal("file not written");
+             return [dossier, csv](Services &s) {
+                 const ImportResult r = s.imports().importerClients(csv);
+                 return r.inseres == 1 && r.erreurs.isEmpty();
+             };
+         },
+         {u"SELECT * FROM clients"_s}},
+        {u"legacy import"_s,
+         1206,
+         [] {
+             return [](Services &s) {
+                 KorvanelImportService service(s.database(), s.auth());
+                 KorvanelImportOptions seulement = KorvanelImportOptions::toutes(false);
+                 seulement.fournisseurs = true;
+                 const QVariantMap document{
+                     {u"fournisseurs"_s, QVariantList{QVariantMap{{u"NomF"_s, u"SOBEBRA"_s}}}}};
+                 return service.importer(document, seulement).has_value();
+             };
+         },
+         {u"SELECT * FROM fournisseurs"_s, u"SELECT * FROM caisses"_s}},
+        {u"duplicates removed"_s,
+         1204,
+         [] {
+             commandesJumelles();
+             return [](Services &s) {
+                 try {
+                     return s.nettoyage().nettoyerDoublons(u"approvisionnements"_s) == 1;
+                 } catch (const std::exception &) {
+                     return false;
+                 }
+             };
+         },
+         {u"SELECT * FROM approvisionnements"_s},
+         u"super_admin"_s},
+        {u"cleanable table emptied"_s,
+         1204,
+         [] {
+             commandesJumelles();
+             return [](Services &s) {
+                 try {
+                     return s.nettoyage().viderTable(u"approvisionnements"_s) == 2;
+                 } catch (const std::exception &) {
+                     return false;
+                 }
+             };
+         },
+         {u"SELECT * FROM approvisionnements"_s},
+         u"super_admin"_s},
+        {u"tables emptied"_s,
+         1204,
+         [] {
+             sql(u"INSERT INTO banques (nom) VALUES ('BOA')"_s);
+             return [](Services &s) {
+                 try {
+                     return !s.nettoyage().viderTables({u"banques"_s}).isEmpty();
+                 } catch (const std::exception &) {
+                     return false;
+                 }
+             };
+         },
+         {u"SELECT * FROM banques"_s},
+         u"super_admin"_s},
+    };
 }

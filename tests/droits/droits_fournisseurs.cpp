@@ -1,6 +1,154 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
+#include "services/appro_service.h"
+#include "services/codes_acces.h"
+#include "services/database_service.h"
+#include "services/fournisseur_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int inserer(const QString &sql, const QVariantMap &valeurs = {}) {
+    return static_cast<int>(DatabaseService::instance().query(sql, valeurs).lastInsertId);
+}
+
+// An order of 4 units of a product (stock 10) from a supplier, in the given state; its
+// line was received in full when the state is "recu".
+struct Commande {
+    int fournisseur = 0;
+    int produit = 0;
+    int commande = 0;
+    int ligne = 0;
+};
+
+Commande commande(const QString &statut) {
+    Commande c;
+    c.fournisseur = DonneesTest::fournisseur();
+    c.produit = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+    c.commande = inserer(u"INSERT INTO approvisionnements (fournisseur_id, statut, montant_total) "
+                         "VALUES (:f, :s, 400)"_s,
+                         {{u"f"_s, c.fournisseur}, {u"s"_s, statut}});
+    c.ligne =
+        inserer(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, quantite, "
+                "qte_recue, prix_unitaire, montant) VALUES (:a, :p, 4, :r, 100, 400)"_s,
+                {{u"a"_s, c.commande}, {u"p"_s, c.produit}, {u"r"_s, statut == u"recu"_s ? 4 : 0}});
+    return c;
+}
+
+const QStringList kCommandes{
+    u"SELECT id, statut, montant_total, date_livraison FROM approvisionnements"_s,
+    u"SELECT id, appro_id, quantite, qte_recue, montant FROM lignes_approvisionnement"_s,
+    u"SELECT id, stock_actuel FROM tarifs"_s,
+    u"SELECT id, boisson_id, quantite, reference FROM mouvements_stock"_s,
+    u"SELECT id, solde_credit, actif FROM fournisseurs"_s,
+    u"SELECT id, fournisseur_id, type, montant FROM fournisseur_transactions"_s};
+
+const QStringList kFournisseurs{
+    u"SELECT * FROM fournisseurs"_s, u"SELECT * FROM fournisseur_transactions"_s,
+    u"SELECT * FROM fournisseur_emballages"_s, u"SELECT * FROM retour_embf"_s};
+
+SaisieFournisseur saisie(std::optional<int> id) {
+    SaisieFournisseur s;
+    s.id = id;
+    s.nom = u"Sobebra"_s;
+    s.soldeSaisi = 500;
+    return s;
+}
+
+} // namespace
 
 QList<CasDroit> casDroitsFournisseurs() {
-    return {};
+    return {
+        {u"supplier account entry"_s, SousDroit::FournisseurCompte,
+         [] {
+             const int f = DonneesTest::fournisseur();
+             return std::function<bool(Services &)>([f](Services &s) {
+                 return s.fournisseur().saveTransaction(f, u"paiement"_s, 300, {}, {});
+             });
+         },
+         kFournisseurs},
+        {u"new supplier"_s, SousDroit::FournisseurNouveau,
+         [] {
+             return std::function<bool(Services &)>([](Services &s) {
+                 return s.fournisseur().saveFournisseur(saisie(std::nullopt)).has_value();
+             });
+         },
+         kFournisseurs},
+        {u"supplier edit"_s, SousDroit::FournisseurModifier,
+         [] {
+             const int f = DonneesTest::fournisseur();
+             return std::function<bool(Services &)>([f](Services &s) {
+                 return s.fournisseur().saveFournisseur(saisie(f)).has_value();
+             });
+         },
+         kFournisseurs},
+        {u"supplier deactivation"_s, SousDroit::FournisseurSupprimer,
+         [] {
+             const int f = DonneesTest::fournisseur();
+             return std::function<bool(Services &)>(
+                 [f](Services &s) { return s.fournisseur().supprimerFournisseur(f); });
+         },
+         kFournisseurs},
+        {u"purchase order"_s, SousDroit::FournisseurBonCommande,
+         [] {
+             const int f = DonneesTest::fournisseur();
+             const int p = DonneesTest::produit();
+             return std::function<bool(Services &)>([f, p](Services &s) {
+                 return s.appro().saveAppro(f, {{p, 3, 100}}, {}).has_value();
+             });
+         },
+         kCommandes},
+        {u"order reception"_s, SousDroit::FournisseurReceptionner,
+         [] {
+             const Commande c = commande(u"en_attente"_s);
+             return std::function<bool(Services &)>([c](Services &s) {
+                 return s.appro().recevoirAppro(c.commande, u"2026-03-10"_s, {},
+                                                {{c.ligne, 4, 100}});
+             });
+         },
+         kCommandes},
+        {u"pending order cancellation"_s, SousDroit::FournisseurAnnulerCommande,
+         [] {
+             const Commande c = commande(u"en_attente"_s);
+             return std::function<bool(Services &)>(
+                 [c](Services &s) { return s.appro().annulerAppro(c.commande); });
+         },
+         kCommandes},
+        {u"order resumption"_s, SousDroit::FournisseurReprendreCommande,
+         [] {
+             const Commande c = commande(u"annule"_s);
+             return std::function<bool(Services &)>(
+                 [c](Services &s) { return s.appro().reprendreAppro(c.commande); });
+         },
+         kCommandes},
+        {u"direct order"_s, SousDroit::FournisseurEnregistrerCommande,
+         [] {
+             const int f = DonneesTest::fournisseur();
+             const int p = DonneesTest::produit();
+             return std::function<bool(Services &)>([f, p](Services &s) {
+                 return s.appro()
+                     .enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f, {{p, 3, 100}}, 100)
+                     .has_value();
+             });
+         },
+         kCommandes},
+        {u"received order change"_s, SousDroit::FournisseurModifierCommande,
+         [] {
+             const Commande c = commande(u"recu"_s);
+             return std::function<bool(Services &)>([c](Services &s) {
+                 return s.appro().modifierCommandeRecue(c.commande, {{c.produit, 3, 100}}, 0);
+             });
+         },
+         kCommandes},
+        {u"received order cancellation"_s, SousDroit::FournisseurAnnulerCommande,
+         [] {
+             const Commande c = commande(u"recu"_s);
+             return std::function<bool(Services &)>(
+                 [c](Services &s) { return s.appro().annulerCommandeRecue(c.commande); });
+         },
+         kCommandes},
+    };
 }

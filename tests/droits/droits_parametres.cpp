@@ -1,6 +1,188 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
+#include "models/role_utilisateur.h"
+#include "services/database_service.h"
+#include "services/parametres_service.h"
+#include "services/services.h"
+#include "support/donnees_test.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void sql(const QString &texte) {
+    DatabaseService::instance().query(texte);
+}
+
+// A settings save that changes one group of fields.
+CasDroit config(const QString &nom, int droit, const std::function<void(ConfigCave &)> &changer) {
+    return {nom,
+            droit,
+            [changer] {
+                sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
+                return [changer](Services &s) {
+                    ConfigCave c = s.parametres().getConfig();
+                    changer(c);
+                    return s.parametres().sauvegarderConfig(c);
+                };
+            },
+            {u"SELECT * FROM caves"_s}};
+}
+
+// An account the user administration changes: a cashier of its own.
+Utilisateur cible(int id) {
+    Utilisateur u;
+    u.id = id;
+    u.nom = u"Zinsou"_s;
+    u.login = u"cible"_s;
+    u.role = RoleUtilisateur::caissier;
+    u.actif = true;
+    u.permissions = {1, 101};
+    return u;
+}
+
+int creerCible() {
+    return DonneesTest::utilisateur(
+        {.login = u"cible"_s, .nom = u"Zinsou"_s, .permissions = u"[1,101]"_s});
+}
+
+const QString kCible =
+    u"SELECT id, nom, login, role, permissions, actif FROM utilisateurs WHERE login = 'cible'"_s;
+
+} // namespace
 
 QList<CasDroit> casDroitsParametres() {
-    return {};
+    return {
+        config(u"shop identity"_s, 929, [](ConfigCave &c) { c.ville = u"Porto-Novo"_s; }),
+        config(u"receipt printing"_s, 904,
+               [](ConfigCave &c) { c.mentionsLegales = u"Merci de votre visite."_s; }),
+        config(u"sale settings"_s, 905, [](ConfigCave &c) { c.remiseActivee = true; }),
+        {u"logo removal"_s,
+         929,
+         [] {
+             sql(u"INSERT INTO caves (id, nom, logo_url) VALUES (1, 'Cave', 'http://cave.bj/l.png')"_s);
+             return [](Services &s) { return s.parametres().supprimerLogo(); };
+         },
+         {u"SELECT * FROM caves"_s}},
+        {u"backup master workstation"_s,
+         9,
+         [] {
+             sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+             return [](Services &s) {
+                 return s.parametres().definirPosteMaitreSauvegarde(u"PC-SERVEUR"_s);
+             };
+         },
+         {u"SELECT * FROM caves"_s},
+         u"admin"_s},
+        {u"new register"_s,
+         910,
+         [] {
+             return [](Services &s) {
+                 return s.parametres().sauvegarderCaisse({0, u"Caisse 2"_s, true});
+             };
+         },
+         {u"SELECT * FROM caisses"_s}},
+        {u"register renamed and switched off"_s,
+         911,
+         [] {
+             const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
+             return [id](Services &s) {
+                 return s.parametres().sauvegarderCaisse({id, u"Annexe"_s, false});
+             };
+         },
+         {u"SELECT * FROM caisses"_s}},
+        {u"register switch"_s,
+         911,
+         [] {
+             const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
+             return [id](Services &s) { return s.parametres().toggleActifCaisse(id, false); };
+         },
+         {u"SELECT * FROM caisses"_s}},
+        {u"packaging type saved"_s,
+         902,
+         [] {
+             const int id = DonneesTest::emballage({.valeur = 1500});
+             return [id](Services &s) {
+                 return s.parametres().sauvegarderEmballage(
+                     {id, u"Casier 24"_s, u"emballage"_s, 2000, true, false, 0});
+             };
+         },
+         {u"SELECT * FROM emballages"_s}},
+        {u"packaging type deleted"_s,
+         902,
+         [] {
+             const int id = DonneesTest::emballage();
+             return [id](Services &s) { return s.parametres().supprimerEmballage(id); };
+         },
+         {u"SELECT * FROM emballages"_s}},
+        {u"new user"_s,
+         907,
+         [] {
+             return [](Services &s) {
+                 return s.parametres().sauvegarderUtilisateur(cible(0), u"secret1"_s).success;
+             };
+         },
+         {kCible}},
+        {u"user edited"_s,
+         908,
+         [] {
+             const int id = creerCible();
+             return [id](Services &s) {
+                 Utilisateur u = cible(id);
+                 u.nom = u"Zinsou Paul"_s;
+                 return s.parametres().sauvegarderUtilisateur(u, std::nullopt).success;
+             };
+         },
+         {kCible}},
+        {u"user switched off"_s,
+         908,
+         [] {
+             const int id = creerCible();
+             return [id](Services &s) {
+                 return s.parametres().toggleActifUtilisateur(id, false).success;
+             };
+         },
+         {kCible}},
+        {u"user deleted"_s,
+         909,
+         [] {
+             const int id = creerCible();
+             return [id](Services &s) { return s.parametres().supprimerUtilisateur(id).success; };
+         },
+         {kCible}},
+        {u"bank saved"_s,
+         930,
+         [] {
+             return [](Services &s) {
+                 return s.parametres().sauvegarderBanque({0, u"BOA"_s, true});
+             };
+         },
+         {u"SELECT * FROM banques"_s}},
+        {u"bank deleted"_s,
+         930,
+         [] {
+             sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+             sql(u"INSERT INTO comptes_bancaires (banque_id, intitule) VALUES (1, 'Recettes')"_s);
+             return [](Services &s) { return s.parametres().supprimerBanque(1); };
+         },
+         {u"SELECT * FROM banques"_s, u"SELECT * FROM comptes_bancaires"_s}},
+        {u"bank account saved"_s,
+         930,
+         [] {
+             sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+             return [](Services &s) {
+                 return s.parametres().sauvegarderCompteBancaire(
+                     {0, 1, u"Recettes"_s, u"BJ066"_s, true});
+             };
+         },
+         {u"SELECT * FROM comptes_bancaires"_s}},
+        {u"bank account deleted"_s,
+         930,
+         [] {
+             sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+             sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (1, 1, 'R')"_s);
+             return [](Services &s) { return s.parametres().supprimerCompteBancaire(1); };
+         },
+         {u"SELECT * FROM comptes_bancaires"_s}},
+    };
 }

@@ -1,6 +1,187 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
+#include "services/auth_service.h"
+#include "services/codes_acces.h"
+#include "services/database_service.h"
+#include "services/inventaire_emballages_service.h"
+#include "services/services.h"
+#include "services/stock_service.h"
+#include "support/donnees_test.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DatabaseService &db() {
+    return DatabaseService::instance();
+}
+
+int produit() {
+    return DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+}
+
+// An inventory in progress over one product; answers its line.
+int ligneInventaire() {
+    const int p = produit();
+    const qint64 inv =
+        db().query(u"INSERT INTO inventaires (statut, notes) VALUES ('en_cours', '')"_s)
+            .lastInsertId;
+    return static_cast<int>(
+        db().query(u"INSERT INTO lignes_inventaire (inventaire_id, boisson_id, stock_theorique, "
+                   "stock_reel, ecart) VALUES (:i, :p, 10, 12, 2)"_s,
+                   {{u"i"_s, inv}, {u"p"_s, p}})
+            .lastInsertId);
+}
+
+int inventaireDe(int ligne) {
+    return db()
+        .query(u"SELECT inventaire_id FROM lignes_inventaire WHERE id = :l"_s, {{u"l"_s, ligne}})
+        .first()
+        .value(u"inventaire_id"_s)
+        .toInt();
+}
+
+const QStringList kProduits{u"SELECT * FROM tarifs"_s, u"SELECT * FROM mouvements_stock"_s};
+const QStringList kInventaires{u"SELECT * FROM inventaires"_s, u"SELECT * FROM lignes_inventaire"_s,
+                               u"SELECT * FROM tarifs"_s, u"SELECT * FROM mouvements_stock"_s};
+
+} // namespace
 
 QList<CasDroit> casDroitsStock() {
-    return {};
+    QList<CasDroit> cas;
+    cas << CasDroit{
+        u"stock: retrait d'un produit"_s, SousDroit::StockRetraitDefectueux,
+        [] {
+            const int p = produit();
+            return [p](Services &s) {
+                return s.stock().saveMouvement(u"Casse"_s, p, u"defectueux"_s, 1).has_value();
+            };
+        },
+        kProduits};
+    cas << CasDroit{u"stock: correction tracée"_s, SousDroit::StockModifierProduit,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) {
+                            return s.stock()
+                                .saveMouvement(u"Correction manuelle du stock (Super-Admin)"_s, p,
+                                               u"entree"_s, 5)
+                                .has_value();
+                        };
+                    },
+                    kProduits, u"super_admin"_s};
+    cas << CasDroit{u"stock: correction directe"_s, SousDroit::StockModifierProduit,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) { return s.stock().ajusterStockDirect(p, 1000); };
+                    },
+                    kProduits, u"super_admin"_s};
+    cas << CasDroit{u"stock: nouveau produit"_s, SousDroit::StockNouveauProduit,
+                    [] {
+                        return [](Services &s) {
+                            return s.stock()
+                                .saveProduit(std::nullopt, u"Flag"_s, u"biere"_s, u"unité"_s,
+                                             std::nullopt, 0, 500, 0, 0, 0)
+                                .has_value();
+                        };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: modifier un produit"_s, SousDroit::StockModifierProduit,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) {
+                            return s.stock()
+                                .saveProduit(p, u"Castel"_s, u"biere"_s, u"unité"_s, std::nullopt,
+                                             0, 1, 0, 0, 0)
+                                .has_value();
+                        };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: supprimer un produit"_s, SousDroit::StockSupprimerProduit,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) { return s.stock().supprimerProduit(p); };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: supprimer par la sélection"_s, SousDroit::StockSelectionMultiple,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) { return s.stock().supprimerProduit(p, true); };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: vente à découvert d'un produit"_s, SousDroit::StockActuel,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) { return s.stock().setVenteADecouvert(p, true); };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: vente à découvert de tous"_s, SousDroit::StockActuel,
+                    [] {
+                        produit();
+                        return [](Services &s) { return s.stock().setTousVenteADecouvert(true); };
+                    },
+                    kProduits};
+    cas << CasDroit{u"stock: retrait défectueux"_s, SousDroit::StockRetraitDefectueux,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) {
+                            return s.stock().saveRetraitDefectueux({{p, 2, 500, u"Casse"_s}});
+                        };
+                    },
+                    kProduits};
+    // The withdrawal is the signed-in user's own: only its author may cancel it.
+    cas << CasDroit{
+        u"stock: annuler un retrait"_s,
+        SousDroit::StockJournalRetraits,
+        [] {
+            const int p = produit();
+            const qint64 r = db().query(u"INSERT INTO mouvements_stock (boisson_id, "
+                                        "type_mouvement, quantite, motif) VALUES (:p, "
+                                        "'defectueux', 2, 'Casse')"_s,
+                                        {{u"p"_s, p}})
+                                 .lastInsertId;
+            return [r](Services &s) {
+                db().query(u"UPDATE mouvements_stock SET created_by = :u WHERE id = :id"_s,
+                           {{u"u"_s, s.auth().userId().value_or(0)}, {u"id"_s, r}});
+                return s.stock().annulerRetrait(static_cast<int>(r));
+            };
+        },
+        {u"SELECT id, stock_actuel FROM tarifs"_s, u"SELECT id, statut FROM mouvements_stock"_s}};
+    cas << CasDroit{u"stock: créer un inventaire"_s, SousDroit::StockInventaire,
+                    [] {
+                        produit();
+                        return [](Services &s) { return s.stock().creerInventaire().has_value(); };
+                    },
+                    kInventaires};
+    cas << CasDroit{u"stock: compter une ligne d'inventaire"_s, SousDroit::StockInventaire,
+                    [] {
+                        const int l = ligneInventaire();
+                        return [l](Services &s) {
+                            return s.stock().majLigneInventaire(l, 7).has_value();
+                        };
+                    },
+                    kInventaires};
+    cas << CasDroit{u"stock: clôturer un inventaire"_s, SousDroit::StockInventaire,
+                    [] {
+                        const int i = inventaireDe(ligneInventaire());
+                        return [i](Services &s) { return s.stock().cloturerInventaire(i); };
+                    },
+                    kInventaires};
+    cas << CasDroit{u"stock: annuler un inventaire"_s, SousDroit::StockInventaire,
+                    [] {
+                        const int i = inventaireDe(ligneInventaire());
+                        return [i](Services &s) { return s.stock().annulerInventaire(i); };
+                    },
+                    kInventaires};
+    cas << CasDroit{
+        u"stock: correction d'un stock d'emballages"_s,
+        SousDroit::StockCompteEmballages,
+        [] {
+            const int e = DonneesTest::emballage({.nom = u"Casier"_s});
+            return [e](Services &s) {
+                return InventaireEmballagesService(db(), s.auth())
+                    .saveCorrection(e, u"Comptage"_s, 1000, 0);
+            };
+        },
+        {u"SELECT * FROM stock_emballages"_s, u"SELECT * FROM inventaire_emballages"_s}};
+    return cas;
 }

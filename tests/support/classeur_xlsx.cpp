@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <stdexcept>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,57 @@ void ecrire(const QString &chemin, const QStringList &feuilles, const QStringLis
         sst += u"<si><t xml:space=\"preserve\">"_s + echapper(s) + u"</t></si>"_s;
     sst += u"</sst>"_s;
     entree(zip, u"xl/sharedStrings.xml"_s, sst.toUtf8());
+    zip.close();
+    if (zip.getZipError() != 0)
+        throw std::runtime_error("xlsx not closed");
+}
+
+void ecrireFeuilleBrute(const QString &chemin, const QByteArray &donnees, qint64 tailleAnnoncee) {
+    QuaZip zip(chemin);
+    if (!zip.open(QuaZip::mdCreate))
+        throw std::runtime_error("xlsx not created");
+    entree(zip, u"xl/workbook.xml"_s,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas."
+           "openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas."
+           "openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"F\" "
+           "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    entree(zip, u"xl/_rels/workbook.xml.rels"_s,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+           "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    const QByteArray feuille =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+        "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+        donnees + "</sheetData></worksheet>";
+    const QString nom = u"xl/worksheets/sheet1.xml"_s;
+    if (tailleAnnoncee < 0) {
+        entree(zip, nom, feuille);
+    } else {
+        // Deflated here and stored as is, with the size given in place of the real one.
+        z_stream z{};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        QByteArray brut(static_cast<qsizetype>(deflateBound(&z, uLong(feuille.size()))),
+                        Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(feuille.constData()));
+        z.avail_in = uInt(feuille.size());
+        z.next_out = reinterpret_cast<Bytef *>(brut.data());
+        z.avail_out = uInt(brut.size());
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+            throw std::runtime_error("sheet not deflated");
+        brut.truncate(static_cast<qsizetype>(z.total_out));
+        deflateEnd(&z);
+        QuaZipNewInfo info(nom);
+        info.uncompressedSize = static_cast<ulong>(tailleAnnoncee);
+        const auto crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef *>(feuille.constData()), uInt(feuille.size())));
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, info, nullptr, crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                    true) ||
+            f.write(brut) != brut.size())
+            throw std::runtime_error("xlsx entry not written");
+        f.close();
+    }
     zip.close();
     if (zip.getZipError() != 0)
         throw std::runtime_error("xlsx not closed");

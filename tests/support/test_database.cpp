@@ -1,6 +1,7 @@
 #include "test_database.h"
 
 #include "core/utils/fuseau_local.h"
+#include "core/utils/paths.h"
 #include "services/database_service.h"
 
 #include <QDir>
@@ -56,6 +57,9 @@ ParametresConnexion TestDatabase::parametres() {
     p.utilisateur = QStringLiteral("korvanel_user");
     p.motDePasse = env("KORVANEL_TEST_DB_PASSWORD");
     p.base = g_base;
+    // The test server listens on a second address standing for the shop's network, so it
+    // speaks TLS only (its local socket aside), as the program's connection does.
+    p.autoriteTls = Paths::tlsAuthorityFile();
     return p;
 }
 

@@ -166,14 +166,14 @@ void vueGlobaleCaisses(Scene &s) {
     db.query(u"UPDATE caisses SET verrouillee_par = 2, verrouillee_depuis = NOW() WHERE id = 2"_s);
     auto *d = new DialogCadre(s.fenetre);
     d->setAttribute(Qt::WA_DeleteOnClose);
-    auto *auth = new AuthService(db, d);
-    if (!auth->connecter(u"gerante"_s, u"capture1"_s).success)
-        qFatal("captures: connexion de gerante refusée");
     // They outlive every capture: the tab holds them by reference.
-    static CaisseService caisse(db);
-    static ParametresService parametres(db);
+    static AuthService auth(db);
+    if (!auth.userId() && !auth.connecter(u"gerante"_s, u"capture1"_s).success)
+        qFatal("captures: connexion de gerante refusée");
+    static CaisseService caisse(db, auth);
+    static ParametresService parametres(db, auth);
     auto *l = new QVBoxLayout(d);
-    l->addWidget(new EnCoursTab(caisse, parametres, *auth));
+    l->addWidget(new EnCoursTab(caisse, parametres, auth));
     QObject::connect(d, &QObject::destroyed, [] {
         DatabaseService::instance().query(u"UPDATE caisses SET verrouillee_par = NULL, "
                                           "verrouillee_depuis = NULL WHERE id = 2"_s);
@@ -206,7 +206,8 @@ RecuVenteData recuExemple() {
     d.clientNom = u"Hôtel du Lac"_s;
     d.clientTel = u"97 55 44 33"_s;
     d.createdAt = QDateTime::currentDateTime();
-    d.cave = ParametresService(DatabaseService::instance()).getConfig();
+    AuthService lecteur(DatabaseService::instance());
+    d.cave = ParametresService(DatabaseService::instance(), lecteur).getConfig();
     d.caissier = u"Awa Diarra"_s;
     const QList<std::pair<QString, double>> boissons{
         {u"Castel 65cl"_s, 24}, {u"Flag 65cl"_s, 12}, {u"Coca-Cola 33cl"_s, 6}};

@@ -2,16 +2,21 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace LecteurXlsx {
 
 namespace {
 
-// The widest sheet a workbook may hold (column XFD).
+// The widest and longest sheet a workbook may hold (column XFD, row 1,048,576).
 constexpr int kColonnesMax = 16384;
+constexpr int kLignesMax = 1048576;
+// The most a part of the archive may hold once inflated.
+constexpr qint64 kPartieMax = 64 * 1024 * 1024;
 
 QByteArray entree(QuaZip &zip, const QString &nom, bool requise) {
     if (!zip.setCurrentFile(nom, QuaZip::csInsensitive)) {
@@ -19,14 +24,42 @@ QByteArray entree(QuaZip &zip, const QString &nom, bool requise) {
             throw Erreur(QStringLiteral("classeur incomplet (%1 absent)").arg(nom));
         return {};
     }
+    const auto tropGrande = [&nom] {
+        return Erreur(QStringLiteral("classeur trop volumineux (%1 dépasse 64 Mio une fois "
+                                     "décompressé)")
+                          .arg(nom));
+    };
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kPartieMax))
+        throw tropGrande();
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("classeur illisible (%1)").arg(nom));
-    const QByteArray octets = f.readAll();
+    // The header's size may lie: the bytes are counted as they come out of the inflater.
+    QByteArray octets;
+    char morceau[64 * 1024];
+    for (;;) {
+        const qint64 lus = f.read(morceau, sizeof morceau);
+        if (lus <= 0)
+            break;
+        if (octets.size() + lus > kPartieMax)
+            throw tropGrande();
+        octets.append(morceau, lus);
+    }
     f.close();
     if (f.getZipError() != UNZ_OK)
         throw Erreur(QStringLiteral("classeur endommagé (%1)").arg(nom));
     return octets;
+}
+
+// The row number of a cell reference ("AB12" gives 12); 0 when it has none.
+qint64 numeroLigne(const QString &reference) {
+    qint64 numero = 0;
+    for (const QChar c : reference) {
+        if (c >= u'0' && c <= u'9')
+            numero = std::min<qint64>(numero * 10 + (c.unicode() - u'0'), kLignesMax + 1LL);
+    }
+    return numero;
 }
 
 void verifier(const QXmlStreamReader &xml, const QString &nom) {
@@ -119,7 +152,7 @@ int colonne(const QString &reference) {
     return lettres == 0 ? -1 : index - 1;
 }
 
-QList<QStringList> premiereFeuille(const QString &chemin) {
+QList<Ligne> premiereFeuille(const QString &chemin) {
     if (!QFile::exists(chemin))
         throw Erreur(QStringLiteral("fichier introuvable"));
     QuaZip zip(chemin);
@@ -130,14 +163,19 @@ QList<QStringList> premiereFeuille(const QString &chemin) {
         chainesPartagees(entree(zip, QStringLiteral("xl/sharedStrings.xml"), false));
     const QByteArray octets = entree(zip, feuille, true);
 
-    QList<QStringList> lignes;
+    QList<Ligne> lignes;
     QXmlStreamReader xml(octets);
-    QStringList ligne;
+    Ligne ligne;
+    int suivante = 0; // the column of a cell without a reference
     bool dansLigne = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
+            if (lignes.size() >= kLignesMax ||
+                numeroLigne(xml.attributes().value(QLatin1String("r")).toString()) > kLignesMax)
+                throw Erreur(QStringLiteral("feuille trop grande (plus de 1 048 576 lignes)"));
             ligne.clear();
+            suivante = 0;
             dansLigne = true;
         } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
             lignes.append(ligne);
@@ -169,14 +207,14 @@ QList<QStringList> premiereFeuille(const QString &chemin) {
                 valeur = brute;
             }
             // Without a reference a cell follows the previous one.
-            int col = ref.isEmpty() ? static_cast<int>(ligne.size()) : colonne(ref);
+            int col = ref.isEmpty() ? suivante : colonne(ref);
             if (col < 0)
-                col = static_cast<int>(ligne.size());
-            if (col >= kColonnesMax)
+                col = suivante;
+            if (col >= kColonnesMax || numeroLigne(ref) > kLignesMax)
                 throw Erreur(QStringLiteral("référence de cellule invalide (%1)").arg(ref));
-            while (ligne.size() <= col)
-                ligne.append(QString());
-            ligne[col] = valeur;
+            suivante = col + 1;
+            if (!valeur.isEmpty())
+                ligne.append({col, valeur});
         }
     }
     verifier(xml, feuille);

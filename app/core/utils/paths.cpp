@@ -35,5 +35,8 @@ QString credsHandOverFile() {
 QString installationSettingsFile() {
     return configDir() + QStringLiteral("/installation.ini");
 }
+QString tlsAuthorityFile() {
+    return configDir() + QStringLiteral("/tls/ca.pem");
+}
 
 } // namespace Paths

@@ -14,4 +14,7 @@ QString migrationsDir();
 QString mysqlBinDir();
 QString credsHandOverFile();        // <root>/config/db_creds.json
 QString installationSettingsFile(); // <root>/config/installation.ini
+// The shop's certificate authority, against which the database server's certificate is
+// checked; made by the server's workstation and copied to the others.
+QString tlsAuthorityFile(); // <root>/config/tls/ca.pem
 } // namespace Paths

@@ -176,9 +176,8 @@ void DialogArret::_confirmer() {
     s.notes = _notes->toPlainText().trimmed();
     s.agent = _auth.userNomComplet();
     s.date = QDateTime::currentDateTime();
-    const Resultat r =
-        _service.fermerCaisseArret(s.agent, _caisseId, _caisseNom, _auth.userId().value_or(0),
-                                   _data, s.carte, s.cheque, s.especes, s.mobile, s.notes);
+    const Resultat r = _service.fermerCaisseArret(_caisseId, _caisseNom, _data, s.carte, s.cheque,
+                                                  s.especes, s.mobile, s.notes);
     _enregistrer->setBusy(false);
     _annuler->setEnabled(true);
     if (!r.success) {

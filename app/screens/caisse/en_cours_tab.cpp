@@ -123,7 +123,7 @@ EnCoursTab::EnCoursTab(CaisseService &service, ParametresService &parametres, Au
 EnCoursTab::~EnCoursTab() {
     // Leaving the tab or the page gives back a lock that was taken here and not closed.
     if (_caisseBloquee)
-        _service.debloquerCaisse(*_caisseBloquee, _auth.userId().value_or(0));
+        _service.debloquerCaisse(*_caisseBloquee);
 }
 
 std::optional<int> EnCoursTab::caisse() const {
@@ -209,7 +209,7 @@ void EnCoursTab::_bloquerCaisse() {
         return;
     _blocageEnCours = true;
     afficher();
-    const Resultat r = _service.bloquerCaisse(*id, _auth.userId().value_or(0));
+    const Resultat r = _service.bloquerCaisse(*id);
     if (r.success) {
         _caisseBloquee = id;
         _charger();
@@ -226,7 +226,7 @@ void EnCoursTab::_bloquerCaisse() {
 void EnCoursTab::_debloquerCaisse() {
     if (!_caisseBloquee)
         return;
-    _service.debloquerCaisse(*_caisseBloquee, _auth.userId().value_or(0));
+    _service.debloquerCaisse(*_caisseBloquee);
     _caisseBloquee.reset();
     afficher();
 }
@@ -238,7 +238,7 @@ void EnCoursTab::_libererCaisse(int caisseId) {
                              "pourra plus être enregistré."_s,
                     u"Annuler"_s, u"Libérer"_s, DialogConfirmation::Ton::Danger}))
         return;
-    const Resultat r = _service.forcerDeblocageCaisse(caisseId, _auth.userId().value_or(0));
+    const Resultat r = _service.forcerDeblocageCaisse(caisseId);
     if (!r.success) {
         SnackBar::erreur(this, r.message.isEmpty() ? u"Erreur."_s : r.message);
         return;

@@ -381,7 +381,7 @@ void HistoriqueArretsTab::_confirmerAnnulation(const ArretHistorique &a) {
                         "alors refaire correctement l'arrêt de caisse."_s,
                     u"Non"_s, u"Oui, annuler"_s, DialogConfirmation::Ton::Danger}))
         return;
-    const Resultat r = _service.annulerArret(a.id, _auth.userId().value_or(0));
+    const Resultat r = _service.annulerArret(a.id);
     if (!r.success) {
         SnackBar::erreur(this, r.message.isEmpty() ? u"Erreur."_s : r.message);
         return;

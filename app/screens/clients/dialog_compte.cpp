@@ -7,6 +7,7 @@
 #include "screens/clients/comptes_table_model.h"
 #include "services/affinite_service.h"
 #include "services/clients_service.h"
+#include "services/resultat.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -244,16 +245,26 @@ std::optional<int> DialogCompte::enregistrerCompte(QString &erreur) {
     };
     const auto solde = modifie(_solde, _texteSoldeCharge, _soldeCharge);
     const auto consigne = modifie(_consigne, _texteConsigneCharge, _consigneCharge);
+    // The account as stored: a later attempt edits it and rewrites no amount left as is.
+    const auto enregistre = [&](int id, double soldeStocke, double consigneStockee) {
+        _id = id;
+        _soldeCharge = soldeStocke;
+        _consigneCharge = consigneStockee;
+        _texteSoldeCharge = _solde->text();
+        _texteConsigneCharge = _consigne->text();
+        return std::optional(id);
+    };
     if (_clients) {
         const auto r = _clients->saveClient(_id, _nom->text(), _telephone->text(), _adresse->text(),
                                             _type->currentData().toString(), solde, consigne);
         erreur = r.message;
-        return r.valeur ? std::optional(r.valeur->id) : std::nullopt;
+        return r.valeur ? enregistre(r.valeur->id, r.valeur->solde, r.valeur->consigne)
+                        : std::nullopt;
     }
     const auto r = _affinite->saveClient(_id, _nom->text(), _telephone->text(), _adresse->text(),
                                          solde, consigne);
     erreur = r.message;
-    return r.valeur ? std::optional(r.valeur->id) : std::nullopt;
+    return r.valeur ? enregistre(r.valeur->id, r.valeur->solde, r.valeur->consigne) : std::nullopt;
 }
 
 void DialogCompte::sauvegarder() {
@@ -267,10 +278,16 @@ void DialogCompte::sauvegarder() {
         QMap<int, double> quantites;
         for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it)
             quantites.insert(it.key(), lire(it.value()->text()));
-        if (_clients)
-            _clients->saveClientEmballages(*id, quantites);
-        else
-            _affinite->saveClientEmballages(*id, quantites);
+        const Resultat r = _clients ? _clients->saveClientEmballages(*id, quantites)
+                                    : _affinite->saveClientEmballages(*id, quantites);
+        // A refused quantity keeps the form open to be corrected; a failure with nothing to
+        // say closes it, the account being saved.
+        if (!r.success && !r.message.isEmpty()) {
+            _enregistrement = false;
+            _confirmer->setEnabled(true);
+            SnackBar::erreur(this, r.message, 4000);
+            return;
+        }
     }
     _enregistrement = false;
     _confirmer->setEnabled(true);

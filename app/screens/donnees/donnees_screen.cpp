@@ -131,7 +131,7 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
         return new NettoyageTab(*_services.nettoyage, *_services.sauvegarde, *_services.auth,
                                 _interactions, this);
     if (cle == u"korvanel_import"_s)
-        return new KorvanelImportTab(_interactions, this);
+        return new KorvanelImportTab(*_services.auth, _interactions, this);
     for (const DefinitionOnglet &d : definitions())
         if (d.cle == cle)
             return new EcranEnConstruction(d.label, this);

@@ -155,7 +155,8 @@ void ExportTab::_exporter(const QString &cle,
     if (b)
         b->setBusy(false);
     if (!chemin) {
-        SnackBar::erreur(this, u"Erreur lors de l'export"_s, 4000);
+        const QString raison = _service.dernierEchec();
+        SnackBar::erreur(this, raison.isEmpty() ? u"Erreur lors de l'export"_s : raison, 4000);
         return;
     }
     SnackBar *barre =

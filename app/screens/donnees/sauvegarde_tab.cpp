@@ -267,7 +267,9 @@ void SauvegardeTab::_supprimer(const QString &chemin) {
                                   DialogConfirmation::Ton::Danger}))
         return;
     if (!_service.supprimer(chemin)) {
-        ElementsParametres::message(this, false, u"Impossible de supprimer le fichier"_s);
+        ElementsParametres::message(
+            this, false,
+            _service.dernierMessage().value_or(u"Impossible de supprimer le fichier"_s));
         return;
     }
     _onRafraichir();
@@ -288,8 +290,9 @@ void SauvegardeTab::_supprimerSelection() {
     for (const QString &c : std::as_const(_ordreSelection))
         ok = _service.supprimer(c) && ok;
     if (!ok) {
-        ElementsParametres::message(this, false,
-                                    u"Certains fichiers n'ont pas pu être supprimés"_s);
+        ElementsParametres::message(
+            this, false,
+            _service.dernierMessage().value_or(u"Certains fichiers n'ont pas pu être supprimés"_s));
         _onRafraichir();
         return;
     }
@@ -307,7 +310,10 @@ void SauvegardeTab::_supprimerTout() {
                  _fichiers.size()),
              u"Annuler"_s, u"Tout supprimer"_s, DialogConfirmation::Ton::Danger}))
         return;
-    _service.supprimerTout();
+    if (!_service.supprimerTout())
+        ElementsParametres::message(
+            this, false,
+            _service.dernierMessage().value_or(u"Certains fichiers n'ont pas pu être supprimés"_s));
     _selection.clear();
     _ordreSelection.clear();
     _onRafraichir();

@@ -243,8 +243,7 @@ void HistoriqueVentesEmballageTab::_annuler(const VenteEmballageRecord &vente) {
     if (!confirmerAnnulation(vente))
         return;
     QPointer<HistoriqueVentesEmballageTab> garde(this);
-    const bool ok =
-        _services.venteEmballage->annulerVente(vente.id, _services.auth->userId().value_or(0));
+    const bool ok = _services.venteEmballage->annulerVente(vente.id);
     if (!garde)
         return;
     if (ok) {

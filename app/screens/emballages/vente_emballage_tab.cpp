@@ -506,7 +506,6 @@ void VenteEmballageTab::_valider() {
     v.clientId = _client ? std::optional<int>(_client->id) : std::nullopt;
     v.clientNom = nom;
     v.clientTel = _client ? _client->telephone : _telCtrl->text().trimmed();
-    v.creePar = _services.auth->userId();
     v.mode = paye < total ? u"credit"_s : _mode;
     v.modeAvance = _mode;
     v.montantPaye = paye;

@@ -443,8 +443,7 @@ void HistoriqueRetourScreen::resizeEvent(QResizeEvent *event) {
 void HistoriqueRetourScreen::_confirmerAnnulation() {
     if (!_selection || !peutAnnuler(*_selection) || !confirmer(*_selection))
         return;
-    const std::optional<int> uid = _services.auth->userId();
-    if (uid && _service->annulerRetour(_selection->id, *uid)) {
+    if (_service->annulerRetour(_selection->id)) {
         _dernierMessage = u"Retour annulé"_s;
         SnackBar::succes(this, _dernierMessage, 4000);
         _charger();

@@ -12,6 +12,7 @@
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/catalogue_commande.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/panier_commande.h"
 
 #include <QComboBox>
@@ -522,7 +523,8 @@ void CommandeDirecteTab::_valider() {
     _enregistrement = false;
     _enregistrer->setBusy(false);
     if (!ok) {
-        SnackBar::erreur(this, u"Erreur lors de l'enregistrement"_s);
+        SnackBar::erreur(this, ElementsFournisseur::messageEchec(
+                                   raisonEchec, u"Erreur lors de l'enregistrement"_s));
     } else if (!_modeEdition()) {
         _panier->vider();
         _montantPayeCtrl->clear();

@@ -73,6 +73,8 @@ public:
     QDate date() const { return _date; }
 
     std::function<std::optional<QDate>(const QDate &, const QDate &, const QDate &)> choisirDate;
+    // Why the last save failed, as the service tells it.
+    std::function<QString()> raisonEchec;
 
 private:
     void construire(const QList<EmballageDisponible> &emballages);

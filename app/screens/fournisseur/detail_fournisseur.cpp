@@ -225,6 +225,7 @@ void DetailFournisseur::_dialogDebit() {
             return r.onTransaction(u"debit"_s, montant, motif, {});
         },
         window());
+    d.raisonEchec = r.raisonEchec;
     r.executer(d);
 }
 
@@ -236,6 +237,7 @@ void DetailFournisseur::_dialogPaiement() {
             return r.onTransaction(u"paiement"_s, montant, motif, retours);
         },
         window());
+    d.raisonEchec = r.raisonEchec;
     r.executer(d);
 }
 

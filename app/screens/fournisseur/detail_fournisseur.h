@@ -24,6 +24,8 @@ struct RappelsDetailFournisseur {
     std::function<bool()> onSupprimer;
     // The supplier's movements for the history dialog.
     std::function<QList<FournisseurTransaction>()> historique;
+    // Why the last movement failed, as the service tells it.
+    std::function<QString()> raisonEchec;
     // Runs a dialog and answers its result; asks a yes-or-no question.
     std::function<int(QDialog &)> executer;
     std::function<bool(const DialogConfirmation::Question &)> confirmer;

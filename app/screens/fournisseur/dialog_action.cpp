@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,5 +64,5 @@ void DialogAction::executer(const std::function<bool()> &action, const QString &
     if (ok)
         accept();
     else
-        SnackBar::erreur(this, erreur, dureeMs);
+        SnackBar::erreur(this, ElementsFournisseur::messageEchec(raisonEchec, erreur), dureeMs);
 }

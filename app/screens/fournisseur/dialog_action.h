@@ -20,10 +20,15 @@ public:
     QVBoxLayout *corps() const { return _corps; }
     BusyButton *boutonValider() const { return _valider; }
 
+    // Why the last action failed, as its service tells it; shown in place of the dialog's
+    // own message when not empty.
+    std::function<QString()> raisonEchec;
+
 protected:
     // Called by the confirm button while not busy.
     virtual void valider() = 0;
-    // Runs `action` busy; closes on true, shows `erreur` for `dureeMs` on false.
+    // Runs `action` busy; closes on true, shows the reason of the failure (`erreur` when
+    // there is none) for `dureeMs` on false.
     void executer(const std::function<bool()> &action, const QString &erreur, int dureeMs);
 
 private:

@@ -131,4 +131,9 @@ QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
     return table;
 }
 
+QString messageEchec(const std::function<QString()> &raison, const QString &parDefaut) {
+    const QString texte = raison ? raison() : QString();
+    return texte.isEmpty() ? parDefaut : texte;
+}
+
 } // namespace ElementsFournisseur

@@ -45,4 +45,8 @@ QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
                              const QStringList &titres,
                              const std::function<QColor(int enCours)> &couleurEnCours);
 
+// The text shown for a failed action: its service's reason when it has one (a refusal),
+// else the screen's own message.
+QString messageEchec(const std::function<QString()> &raison, const QString &parDefaut);
+
 } // namespace ElementsFournisseur

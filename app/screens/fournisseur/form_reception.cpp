@@ -6,6 +6,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -324,5 +325,7 @@ void FormReception::_submit() {
     if (ok)
         accept();
     else
-        SnackBar::erreur(this, u"Erreur lors de la réception. Vérifiez la connexion MySQL."_s);
+        SnackBar::erreur(this, ElementsFournisseur::messageEchec(
+                                   raisonEchec, u"Erreur lors de la réception. Vérifiez la "
+                                                "connexion MySQL."_s));
 }

@@ -53,6 +53,8 @@ public:
     int nombreEmballagesAffiches() const;
 
     std::function<std::optional<QDate>(const QDate &, const QDate &, const QDate &)> choisirDate;
+    // Why the last reception failed, as the service tells it.
+    std::function<QString()> raisonEchec;
 
 private:
     void majMontants();

@@ -10,6 +10,7 @@
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/commande_directe_tab.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/form_reception.h"
 #include "screens/fournisseur/fournisseurs_tab.h"
 #include "screens/fournisseur/saisie_commande_tab.h"
@@ -129,6 +130,7 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
         };
         r.onSupprimer = [this](int fid) { return _supprimerFournisseur(fid); };
         r.historique = [this](int fid) { return _service.getHistorique(fid); };
+        r.raisonEchec = [this] { return _service.dernierEchec().message; };
         _compte = new FournisseursTab(_auth, std::move(r));
         return _compte;
     }
@@ -149,6 +151,7 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
                    const QList<RetourVide> &vides) {
                 return _enregistrerCommandeDirecte(f, date, lignes, paye, vides);
             });
+        _directe->raisonEchec = [this] { return _appro.dernierEchec().message; };
         return _directe;
     case OngletHistorique: {
         DetailCommande::Actions a;
@@ -310,6 +313,7 @@ void FournisseurScreen::_receptionnerCommande(const StockAppro &appro) {
             return ok;
         },
         this);
+    form->raisonEchec = [this] { return _appro.dernierEchec().message; };
     form->setAttribute(Qt::WA_DeleteOnClose);
     ouvrirDialogue(form);
 }
@@ -327,7 +331,9 @@ void FournisseurScreen::_modifierCommande(const StockAppro &appro) {
         _fournisseurs, _produits, appro,
         [this, d](int approId, const QList<LigneMarchandise> &lignes, double paye) {
             if (!_appro.modifierCommandeRecue(approId, lignes, paye)) {
-                SnackBar::erreur(this, u"Erreur lors de la modification."_s);
+                SnackBar::erreur(this, ElementsFournisseur::messageEchec(
+                                           [this] { return _appro.dernierEchec().message; },
+                                           u"Erreur lors de la modification."_s));
                 return false;
             }
             _charger();
@@ -339,6 +345,7 @@ void FournisseurScreen::_modifierCommande(const StockAppro &appro) {
             if (d)
                 d->reject();
         });
+    tab->raisonEchec = [this] { return _appro.dernierEchec().message; };
     l->addWidget(tab);
     ouvrirDialogue(dialogue);
 }

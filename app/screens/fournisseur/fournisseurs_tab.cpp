@@ -295,6 +295,7 @@ void FournisseursTab::majDetail() {
             return ok;
         };
         r.historique = [this, id] { return _rappels.historique(id); };
+        r.raisonEchec = _rappels.raisonEchec;
         r.executer = [this](QDialog &d) { return executer(d); };
         r.confirmer = [this](const DialogConfirmation::Question &q) { return confirmer(q); };
         _detail = new DetailFournisseur(*f, _auth, std::move(r));
@@ -343,5 +344,6 @@ void FournisseursTab::_ouvrirFormFournisseur(const std::optional<Fournisseur> &f
             return id;
         },
         window());
+    d.raisonEchec = _rappels.raisonEchec;
     executer(d);
 }

@@ -33,6 +33,8 @@ struct RappelsFournisseurs {
         onTransaction;
     std::function<bool(int fournisseurId)> onSupprimer;
     std::function<QList<FournisseurTransaction>(int fournisseurId)> historique;
+    // Why the last save failed, as the service tells it (empty when it has nothing to say).
+    std::function<QString()> raisonEchec;
 };
 
 // "Compte Fournisseur": the active suppliers with a search and two counters, and the

@@ -499,8 +499,7 @@ void HistoriqueVenteScreen::_annulerVente(const LigneHistorique &vente) {
     const QPointer<HistoriqueVenteScreen> garde(this);
     if (!confirmer(vente) || !garde)
         return;
-    const ResultatAnnulation r =
-        _services.historiqueVente->annulerVente(vente.id, _services.auth->userId().value_or(0));
+    const ResultatAnnulation r = _services.historiqueVente->annulerVente(vente.id);
     if (!garde)
         return;
     if (!r.succes) {

@@ -162,12 +162,18 @@ QWidget *ParametresScreen::construireOnglet(int id) {
         ParametresService *s = &_service;
         op.banques.getBanques = [s] { return s->getBanques(); };
         op.banques.getComptesBancaires = [s] { return s->getComptesBancaires(); };
-        op.banques.onSauvegarderBanque = [s](const Banque &b) { return s->sauvegarderBanque(b); };
-        op.banques.onSupprimerBanque = [s](int i) { return s->supprimerBanque(i); };
-        op.banques.onSauvegarderCompte = [s](const CompteBancaire &c) {
-            return s->sauvegarderCompteBancaire(c);
+        op.banques.onSauvegarderBanque = [this](const Banque &b) {
+            return resultat(_service.sauvegarderBanque(b));
         };
-        op.banques.onSupprimerCompte = [s](int i) { return s->supprimerCompteBancaire(i); };
+        op.banques.onSupprimerBanque = [this](int i) {
+            return resultat(_service.supprimerBanque(i));
+        };
+        op.banques.onSauvegarderCompte = [this](const CompteBancaire &c) {
+            return resultat(_service.sauvegarderCompteBancaire(c));
+        };
+        op.banques.onSupprimerCompte = [this](int i) {
+            return resultat(_service.supprimerCompteBancaire(i));
+        };
         return new HotelTab(_auth, _config, std::move(op), _interactions, this);
     }
     }
@@ -185,52 +191,55 @@ void ParametresScreen::rafraichirOnglet() {
         t->setCaisses(_caisses);
 }
 
-bool ParametresScreen::_sauvegarderConfig(const ConfigCave &config) {
+Resultat ParametresScreen::resultat(bool ok) const {
+    return ok ? Resultat::ok() : Resultat::echec(_service.dernierEchec().message);
+}
+
+Resultat ParametresScreen::_sauvegarderConfig(const ConfigCave &config) {
     if (!_service.sauvegarderConfig(config))
-        return false;
+        return resultat(false);
     _config = _service.getConfig();
     rafraichirOnglet();
-    return true;
+    return Resultat::ok();
 }
 
-std::optional<QString> ParametresScreen::_uploadLogo(const QByteArray &octets,
-                                                     const QString &nomFichier) {
+ResultatValeur<QString> ParametresScreen::_uploadLogo(const QByteArray &octets,
+                                                      const QString &nomFichier) {
     const std::optional<QString> chemin = _service.uploadLogo(octets, nomFichier);
-    if (chemin) {
-        _config = _service.getConfig();
-        rafraichirOnglet();
-    }
-    return chemin;
-}
-
-bool ParametresScreen::_supprimerLogo() {
-    if (!_service.supprimerLogo())
-        return false;
+    if (!chemin)
+        return ResultatValeur<QString>::echec(_service.dernierEchec().message);
     _config = _service.getConfig();
     rafraichirOnglet();
-    return true;
+    return ResultatValeur<QString>::ok(*chemin);
 }
 
-bool ParametresScreen::_sauvegarderEmballage(const Emballage &emballage) {
+Resultat ParametresScreen::_supprimerLogo() {
+    if (!_service.supprimerLogo())
+        return resultat(false);
+    _config = _service.getConfig();
+    rafraichirOnglet();
+    return Resultat::ok();
+}
+
+Resultat ParametresScreen::_sauvegarderEmballage(const Emballage &emballage) {
     if (!_service.sauvegarderEmballage(emballage))
-        return false;
+        return resultat(false);
     _emballages = _service.getEmballages();
     rafraichirOnglet();
-    return true;
+    return Resultat::ok();
 }
 
-bool ParametresScreen::_supprimerEmballage(int id) {
+Resultat ParametresScreen::_supprimerEmballage(int id) {
     if (!_service.supprimerEmballage(id))
-        return false;
+        return resultat(false);
     _emballages.removeIf([id](const Emballage &e) { return e.id == id; });
     rafraichirOnglet();
-    return true;
+    return Resultat::ok();
 }
 
 Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &utilisateur,
                                                    const std::optional<QString> &motDePasse) {
-    const Resultat r =
-        _service.sauvegarderUtilisateur(utilisateur, motDePasse, {_auth.userId(), _auth.droits()});
+    const Resultat r = _service.sauvegarderUtilisateur(utilisateur, motDePasse);
     if (r.success) {
         _utilisateurs = _service.getUtilisateurs();
         rafraichirOnglet();
@@ -239,7 +248,7 @@ Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &utilisateu
 }
 
 Resultat ParametresScreen::_supprimerUtilisateur(int id) {
-    const Resultat r = _service.supprimerUtilisateur(id, {_auth.userId(), _auth.droits()});
+    const Resultat r = _service.supprimerUtilisateur(id);
     if (r.success) {
         _utilisateurs.removeIf([id](const Utilisateur &u) { return u.id == id; });
         rafraichirOnglet();
@@ -248,7 +257,7 @@ Resultat ParametresScreen::_supprimerUtilisateur(int id) {
 }
 
 Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
-    const Resultat r = _service.toggleActifUtilisateur(id, actif, {_auth.userId(), _auth.droits()});
+    const Resultat r = _service.toggleActifUtilisateur(id, actif);
     if (r.success)
         for (Utilisateur &u : _utilisateurs)
             if (u.id == id)
@@ -256,19 +265,19 @@ Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
     return r;
 }
 
-bool ParametresScreen::_sauvegarderCaisse(const Caisse &caisse) {
+Resultat ParametresScreen::_sauvegarderCaisse(const Caisse &caisse) {
     if (!_service.sauvegarderCaisse(caisse))
-        return false;
+        return resultat(false);
     _caisses = _service.getCaisses();
     rafraichirOnglet();
-    return true;
+    return Resultat::ok();
 }
 
-bool ParametresScreen::_toggleActifCaisse(int id, bool actif) {
+Resultat ParametresScreen::_toggleActifCaisse(int id, bool actif) {
     if (!_service.toggleActifCaisse(id, actif))
-        return false;
+        return resultat(false);
     for (Caisse &c : _caisses)
         if (c.id == id)
             c.actif = actif;
-    return true;
+    return Resultat::ok();
 }

@@ -45,17 +45,17 @@ public:
     void setOnglet(int onglet) override;
 
     // The page's operations, handed to the tabs.
-    bool _sauvegarderConfig(const ConfigCave &config);
-    std::optional<QString> _uploadLogo(const QByteArray &octets, const QString &nomFichier);
-    bool _supprimerLogo();
-    bool _sauvegarderEmballage(const Emballage &emballage);
-    bool _supprimerEmballage(int id);
+    Resultat _sauvegarderConfig(const ConfigCave &config);
+    ResultatValeur<QString> _uploadLogo(const QByteArray &octets, const QString &nomFichier);
+    Resultat _supprimerLogo();
+    Resultat _sauvegarderEmballage(const Emballage &emballage);
+    Resultat _supprimerEmballage(int id);
     Resultat _sauvegarderUtilisateur(const Utilisateur &utilisateur,
                                      const std::optional<QString> &motDePasse);
     Resultat _supprimerUtilisateur(int id);
     Resultat _toggleActifUtilisateur(int id, bool actif);
-    bool _sauvegarderCaisse(const Caisse &caisse);
-    bool _toggleActifCaisse(int id, bool actif);
+    Resultat _sauvegarderCaisse(const Caisse &caisse);
+    Resultat _toggleActifCaisse(int id, bool actif);
 
     const QList<int> &tabsVisibles() const { return _tabsVisibles; }
     int ongletCourant() const;
@@ -76,6 +76,8 @@ private:
     void majBadges();
     // Hands the page's current data to the shown tab.
     void rafraichirOnglet();
+    // The answer of a write of the service, with the reason it gave for a failure.
+    Resultat resultat(bool ok) const;
 
     AuthService &_auth;
     ParametresService &_service;

@@ -662,7 +662,6 @@ void RetourBoissonScreen::_valider() {
     NouveauRetour r;
     r.caisseId = _services.auth->caisseId();
     r.clientId = _client->id;
-    r.creePar = _services.auth->userId().value_or(0);
     r.jour = _dateRetour.date();
     r.lignes = _panier;
     r.montantCompte = part(u"compte"_s);

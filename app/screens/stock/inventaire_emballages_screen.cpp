@@ -1,6 +1,7 @@
 #include "inventaire_emballages_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
@@ -85,9 +86,9 @@ public:
 
 } // namespace
 
-InventaireEmballagesScreen::InventaireEmballagesScreen(DatabaseService &db,
-                                                       std::optional<int> userId, QWidget *parent)
-    : QWidget(parent), _service(db), _userId(userId) {
+InventaireEmballagesScreen::InventaireEmballagesScreen(DatabaseService &db, const AuthService &auth,
+                                                       QWidget *parent)
+    : QWidget(parent), _service(db, auth) {
     setObjectName(u"InventaireEmballagesScreen"_s);
     construire();
     _charger();
@@ -211,12 +212,10 @@ void InventaireEmballagesScreen::construire() {
 }
 
 double InventaireEmballagesScreen::_parseQte(const QString &texte) {
-    QString t = texte;
-    t.remove(u' ').remove(QChar(0x00A0)).remove(QChar(0x202F));
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : -1;
+    // Digits with one decimal separator only: what a count can be, and what the column holds.
+    BornesNombre bornes = BornesNombre::quantite();
+    bornes.negatif = false;
+    return bornes.lire(texte, std::nullopt).valeur.value_or(-1);
 }
 
 void InventaireEmballagesScreen::_charger() {
@@ -365,13 +364,14 @@ void InventaireEmballagesScreen::_valider() {
     _enregistrer->setBusy(true);
     const int id = _selection->id;
     QPointer<InventaireEmballagesScreen> moi(this);
-    const bool ok = _service.saveCorrection(id, motif, q, _selection->qteMagasin, _userId);
+    const bool ok = _service.saveCorrection(id, motif, q, _selection->qteMagasin);
     if (!moi)
         return;
     _enregistrement = false;
     _enregistrer->setBusy(false);
     if (!ok) {
-        _snack(u"Erreur lors de la correction"_s, true);
+        const QString refus = _service.dernierEchec().message;
+        _snack(refus.isEmpty() ? u"Erreur lors de la correction"_s : refus, true);
         return;
     }
     _snack(u"Correction enregistrée"_s, false);

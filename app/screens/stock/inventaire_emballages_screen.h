@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+class AuthService;
 class BusyButton;
 class QLabel;
 class QLineEdit;
@@ -20,14 +21,15 @@ class QVBoxLayout;
 class InventaireEmballagesScreen : public QWidget {
     Q_OBJECT
 public:
-    // `userId` is the signed-in user, kept as the author of each correction.
-    InventaireEmballagesScreen(DatabaseService &db, std::optional<int> userId,
+    // Corrections are made in the name of the user signed in on `auth`.
+    InventaireEmballagesScreen(DatabaseService &db, const AuthService &auth,
                                QWidget *parent = nullptr);
 
     void _charger();
     void _selectionner(int emballageId);
     void _valider();
-    // The typed quantity: group spaces removed, comma as point; -1 when unreadable.
+    // The typed quantity: group spaces removed, comma as point; -1 when unreadable or below
+    // zero (a sign, an exponent, "inf" or "nan" included).
     static double _parseQte(const QString &texte);
 
     const QList<EmballageStockItem> &items() const { return _items; }
@@ -49,7 +51,6 @@ private:
     void _snack(const QString &texte, bool erreur);
 
     InventaireEmballagesService _service;
-    std::optional<int> _userId;
     QList<EmballageStockItem> _items;
     QList<InventaireEntry> _historique;
     std::optional<EmballageStockItem> _selection;

@@ -88,7 +88,7 @@ StockActuelTab::StockActuelTab(AuthService &auth, ParametresService &parametres,
     connect(_delegate, &ProduitsStockDelegate::supprimerDemande, this, [this](int id) {
         const int l = _model->ligneDe(id);
         if (l >= 0 && _rappels.onSupprimer)
-            _rappels.onSupprimer(_model->produit(l));
+            _rappels.onSupprimer(_model->produit(l), false);
     });
     connect(_entete, &EnteteCases::caseBasculee, this, [this](int section, bool coche) {
         if (section == ProduitsStockModel::Decouvert) {
@@ -401,7 +401,7 @@ void StockActuelTab::_supprimerSelection() {
         const int l = _model->ligneDe(id);
         if (l < 0 || !_rappels.onSupprimer)
             continue;
-        _rappels.onSupprimer(_model->produit(l));
+        _rappels.onSupprimer(_model->produit(l), true);
         if (!moi)
             return;
     }

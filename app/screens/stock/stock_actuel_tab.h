@@ -32,8 +32,9 @@ class QTableView;
 struct RappelsStockActuel {
     EnregistrerProduit onSave;
     std::function<void(const StockProduit &)> onDefectueux;
-    // Asks its own confirmation.
-    std::function<void(const StockProduit &)> onSupprimer;
+    // Asks its own confirmation. `parSelection`: one product of the selection mode's bulk
+    // deactivation, which has a right of its own.
+    std::function<void(const StockProduit &, bool parSelection)> onSupprimer;
     std::function<void(int id, bool valeur)> onToggleDecouvert;
     std::function<void(bool valeur)> onTousDecouvert;
 };

@@ -102,7 +102,9 @@ QWidget *StockScreen::construireOnglet(int id) {
         RappelsStockActuel r;
         r.onSave = [this](const SaisieProduit &s) { return _saveProduit(s); };
         r.onDefectueux = [this](const StockProduit &p) { _showFormDefectueux(p); };
-        r.onSupprimer = [this](const StockProduit &p) { _supprimerProduit(p); };
+        r.onSupprimer = [this](const StockProduit &p, bool parSelection) {
+            _supprimerProduit(p, parSelection);
+        };
         r.onToggleDecouvert = [this](int id, bool v) { _toggleDecouvert(id, v); };
         r.onTousDecouvert = [this](bool v) { _tousDecouvert(v); };
         _stockActuel = new StockActuelTab(_auth, _parametresService, std::move(r));
@@ -203,7 +205,7 @@ void StockScreen::ouvrirInventaireEmballages() {
         return;
     // A full page over the tabs; closing it, by any means, reloads the counts.
     _inventaireEmballages =
-        new InventaireEmballagesScreen(DatabaseService::instance(), _auth.userId(), this);
+        new InventaireEmballagesScreen(DatabaseService::instance(), _auth, this);
     _barreOnglets->hide();
     _pile->hide();
     layout()->addWidget(_inventaireEmballages);
@@ -252,8 +254,7 @@ Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
         const double ecart = *s.ecartStock;
         if (s.tracable.value_or(false))
             corrige = _service
-                          .saveMouvement(_auth.userId().value_or(0),
-                                         u"Correction manuelle du stock (Super-Admin)"_s, *id,
+                          .saveMouvement(u"Correction manuelle du stock (Super-Admin)"_s, *id,
                                          ecart > 0 ? u"entree"_s : u"sortie"_s, std::abs(ecart))
                           .has_value();
         else
@@ -284,8 +285,8 @@ void StockScreen::_showFormDefectueux(const StockProduit &produit) {
     DialogFormMouvement form(
         produit,
         [this, moi, id = produit.id](double quantite, const QString &motif) {
-            const std::optional<double> apres = _service.saveMouvement(
-                _auth.userId().value_or(0), motif, id, u"defectueux"_s, quantite);
+            const std::optional<double> apres =
+                _service.saveMouvement(motif, id, u"defectueux"_s, quantite);
             // A failure is shown by the form itself, which stays open; an unknown outcome
             // closes it on the stored state instead.
             if (!moi)
@@ -300,7 +301,7 @@ void StockScreen::_showFormDefectueux(const StockProduit &produit) {
     executer(form);
 }
 
-void StockScreen::_supprimerProduit(const StockProduit &produit) {
+void StockScreen::_supprimerProduit(const StockProduit &produit, bool parSelection) {
     DialogConfirmation::Question q;
     q.titre = u"Supprimer ce produit ?"_s;
     q.texte = u"Le produit \"%1\" sera désactivé et retiré du stock.\nCette action est "
@@ -310,7 +311,7 @@ void StockScreen::_supprimerProduit(const StockProduit &produit) {
     QPointer<StockScreen> moi(this);
     if (!confirmer(q) || !moi)
         return;
-    if (_service.supprimerProduit(produit.id)) {
+    if (_service.supprimerProduit(produit.id, parSelection)) {
         _charger(true);
         _snack(u"Produit supprimé"_s);
     } else {
@@ -319,13 +320,19 @@ void StockScreen::_supprimerProduit(const StockProduit &produit) {
 }
 
 void StockScreen::_toggleDecouvert(int produitId, bool valeur) {
-    _service.setVenteADecouvert(produitId, valeur);
-    _charger(true);
+    // Silent on success; a refusal (a right, a product gone) is said.
+    if (!_service.setVenteADecouvert(produitId, valeur) &&
+        !_service.dernierEchec().message.isEmpty())
+        _signalerEchec(QString(), true);
+    else
+        _charger(true);
 }
 
 void StockScreen::_tousDecouvert(bool valeur) {
-    _service.setTousVenteADecouvert(valeur);
-    _charger(true);
+    if (!_service.setTousVenteADecouvert(valeur) && !_service.dernierEchec().message.isEmpty())
+        _signalerEchec(QString(), true);
+    else
+        _charger(true);
 }
 
 bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
@@ -333,7 +340,7 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
     for (const LigneRetrait &l : panier)
         if (l.quantite > 0)
             lignes.append(l.versLigneRetraitDefectueux());
-    if (!_service.saveRetraitDefectueux(_auth.userId().value_or(0), lignes))
+    if (!_service.saveRetraitDefectueux(lignes))
         return _signalerEchec(u"Erreur lors de l'enregistrement"_s, true);
     _charger(true);
     _snack(u"Retrait enregistré"_s);
@@ -352,7 +359,7 @@ void StockScreen::_creerInventaire() {
     QPointer<StockScreen> moi(this);
     if (!confirmer(q) || !moi)
         return;
-    if (!_service.creerInventaire(_auth.userId().value_or(0))) {
+    if (!_service.creerInventaire()) {
         _signalerEchec(u"Erreur lors de la création"_s);
         return;
     }
@@ -407,7 +414,7 @@ void StockScreen::_annulerInventaire(const StockInventaire &inventaire) {
 }
 
 bool StockScreen::_annulerRetrait(int retraitId) {
-    const bool ok = _service.annulerRetrait(retraitId, _auth.userId());
+    const bool ok = _service.annulerRetrait(retraitId);
     if (ok)
         _charger(true);
     else

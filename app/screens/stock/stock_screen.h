@@ -61,7 +61,7 @@ public:
     // The tabs' callbacks.
     Resultat _saveProduit(const SaisieProduit &saisie);
     void _showFormDefectueux(const StockProduit &produit);
-    void _supprimerProduit(const StockProduit &produit);
+    void _supprimerProduit(const StockProduit &produit, bool parSelection = false);
     void _toggleDecouvert(int produitId, bool valeur);
     void _tousDecouvert(bool valeur);
     bool _retirerProduitsBatch(const QList<LigneRetrait> &panier);

@@ -738,7 +738,6 @@ void EcranVente::_encaisser() {
         return;
     }
     vente.caisseId = _services.auth->caisseId();
-    vente.userId = _services.auth->userId().value_or(0);
     _enregistrement = true;
     rafraichir();
     QPointer<EcranVente> garde(this);
@@ -761,10 +760,9 @@ void EcranVente::_encaisser() {
     _enregistrement = false;
     rafraichir();
     if (!id) {
-        const EchecOperation &echec = _services.vente->dernierEchec();
-        _snack(echec.incertain && !echec.message.isEmpty()
-                   ? echec.message
-                   : QStringLiteral("Erreur lors de l'enregistrement"),
+        // A refusal (a right, a value, a row gone) or an uncertain outcome says why.
+        const QString pourquoi = _services.vente->dernierEchec().message;
+        _snack(pourquoi.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement") : pourquoi,
                true);
         return;
     }

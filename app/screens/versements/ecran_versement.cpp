@@ -876,9 +876,7 @@ void EcranVersement::_valider() {
     rafraichir();
 
     NouveauVersement v;
-    v.caisseId = _services.auth->caisseId();
     v.compteId = _compte->id;
-    v.userId = _services.auth->userId();
     v.jour = _jour;
     v.lignes = _lignes;
     v.montant = _montantVersement();

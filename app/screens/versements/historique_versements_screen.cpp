@@ -276,8 +276,7 @@ void HistoriqueVersementsScreen::_annulerSelection() {
     const QPointer<HistoriqueVersementsScreen> garde(this);
     if (!confirmer(v) || !garde)
         return;
-    const Resultat r =
-        _services.historiqueVersements->annulerVersement(v, *_services.auth->userId());
+    const Resultat r = _services.historiqueVersements->annulerVersement(v);
     if (!garde)
         return;
     if (r.success) {

@@ -162,9 +162,10 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
 
 } // namespace
 
-KorvanelImportTab::KorvanelImportTab(InteractionsDonnees &interactions, QWidget *parent)
+KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnees &interactions,
+                                     QWidget *parent)
     : QWidget(parent), _interactions(interactions),
-      _service(std::make_unique<KorvanelImportService>(DatabaseService::instance())),
+      _service(std::make_unique<KorvanelImportService>(DatabaseService::instance(), auth)),
       _chemin(u"C:\\BD KORVANEL\\Données\\DONNEES KORVANEL.accdb"_s) {
     setObjectName(u"KorvanelImportTab"_s);
     const AppTheme &t = AppTheme::current();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class AuthService;
 class BusyButton;
 class KorvanelImportService;
 class LabelElide;
@@ -23,7 +24,8 @@ struct InteractionsDonnees;
 class KorvanelImportTab : public QWidget {
     Q_OBJECT
 public:
-    explicit KorvanelImportTab(InteractionsDonnees &interactions, QWidget *parent = nullptr);
+    KorvanelImportTab(const AuthService &auth, InteractionsDonnees &interactions,
+                      QWidget *parent = nullptr);
     ~KorvanelImportTab() override;
 
     KorvanelImportService &service() { return *_service; }

@@ -22,8 +22,8 @@ using namespace Qt::StringLiterals;
 namespace E = ElementsParametres;
 
 CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
-                       std::function<bool(const Caisse &)> onSave,
-                       std::function<bool(int, bool)> onToggleActif,
+                       std::function<Resultat(const Caisse &)> onSave,
+                       std::function<Resultat(int, bool)> onToggleActif,
                        InteractionsParametres &interactions, QWidget *parent)
     : QWidget(parent), _auth(auth), _caisses(caisses), _onSave(std::move(onSave)),
       _onToggleActif(std::move(onToggleActif)), _interactions(interactions) {
@@ -124,9 +124,10 @@ QWidget *CaissesTab::ligne(const Caisse &caisse, bool peutModifier) {
 void CaissesTab::_creerCaisse() {
     const Caisse c{0, nomNouvelleCaisse(_caisses), true};
     QPointer<CaissesTab> moi(this);
-    const bool ok = _onSave(c);
+    const Resultat r = _onSave(c);
     if (moi)
-        E::message(this, ok, ok ? u"Caisse créée"_s : u"Erreur lors de la création"_s);
+        E::message(this, r.success,
+                   r.success ? u"Caisse créée"_s : E::echec(r, u"Erreur lors de la création"_s));
 }
 
 void CaissesTab::_ouvrirFormulaire(const Caisse &caisse) {
@@ -138,22 +139,24 @@ void CaissesTab::_ouvrirFormulaire(const Caisse &caisse) {
     QPointer<CaissesTab> moi(this);
     if (_interactions.executer(d) != QDialog::Accepted || !moi)
         return;
-    const bool ok = _onSave(Caisse{caisse.id, nom->texte().trimmed(), actif->isChecked()});
+    const Resultat r = _onSave(Caisse{caisse.id, nom->texte().trimmed(), actif->isChecked()});
     if (moi)
-        E::message(this, ok, ok ? u"Caisse enregistrée"_s : u"Erreur lors de l'enregistrement"_s);
+        E::message(this, r.success,
+                   r.success ? u"Caisse enregistrée"_s
+                             : E::echec(r, u"Erreur lors de l'enregistrement"_s));
 }
 
 void CaissesTab::_toggleActif(const Caisse &caisse, bool actif) {
     QPointer<CaissesTab> moi(this);
-    const bool ok = _onToggleActif(caisse.id, actif);
+    const Resultat r = _onToggleActif(caisse.id, actif);
     if (!moi)
         return;
-    if (ok) {
+    if (r.success) {
         for (Caisse &c : _caisses)
             if (c.id == caisse.id)
                 c.actif = actif;
         return;
     }
     redessiner();
-    E::message(this, false, u"Erreur lors de la modification"_s);
+    E::message(this, false, E::echec(r, u"Erreur lors de la modification"_s));
 }

@@ -2,6 +2,7 @@
 
 #include "interactions_parametres.h"
 #include "models/caisse.h"
+#include "services/resultat.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,9 +17,9 @@ class CaissesTab : public QWidget {
     Q_OBJECT
 public:
     CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
-               std::function<bool(const Caisse &)> onSave,
-               std::function<bool(int, bool)> onToggleActif, InteractionsParametres &interactions,
-               QWidget *parent = nullptr);
+               std::function<Resultat(const Caisse &)> onSave,
+               std::function<Resultat(int, bool)> onToggleActif,
+               InteractionsParametres &interactions, QWidget *parent = nullptr);
 
     void setCaisses(const QList<Caisse> &caisses);
 
@@ -35,8 +36,8 @@ private:
 
     const AuthService &_auth;
     QList<Caisse> _caisses;
-    std::function<bool(const Caisse &)> _onSave;
-    std::function<bool(int, bool)> _onToggleActif;
+    std::function<Resultat(const Caisse &)> _onSave;
+    std::function<Resultat(int, bool)> _onToggleActif;
     InteractionsParametres &_interactions;
     QWidget *_ajouter;
     QVBoxLayout *_liste;

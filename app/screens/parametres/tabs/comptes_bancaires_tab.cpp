@@ -223,13 +223,13 @@ void ComptesBancairesTab::_showBanqueDialog(const std::optional<Banque> &banque)
     if (_interactions.executer(d) != QDialog::Accepted || !moi)
         return;
     const Banque b{banque ? banque->id : 0, nom->texte().trimmed(), true};
-    const bool ok = _op.onSauvegarderBanque(b);
+    const Resultat r = _op.onSauvegarderBanque(b);
     if (!moi)
         return;
-    if (ok)
+    if (r.success)
         _chargerBanques();
-    message(ok, ok ? (banque ? u"Banque modifiée"_s : u"Banque créée"_s)
-                   : u"Erreur lors de l'enregistrement"_s);
+    message(r.success, r.success ? (banque ? u"Banque modifiée"_s : u"Banque créée"_s)
+                                 : E::echec(r, u"Erreur lors de l'enregistrement"_s));
 }
 
 void ComptesBancairesTab::_showCompteDialog(int banqueId,
@@ -250,13 +250,13 @@ void ComptesBancairesTab::_showCompteDialog(int banqueId,
         return;
     const CompteBancaire c{compte ? compte->id : 0, banqueId, intitule->texte().trimmed(),
                            numero->texte().trimmed(), true};
-    const bool ok = _op.onSauvegarderCompte(c);
+    const Resultat r = _op.onSauvegarderCompte(c);
     if (!moi)
         return;
-    if (ok)
+    if (r.success)
         _chargerBanques();
-    message(ok, ok ? (compte ? u"Compte modifié"_s : u"Compte créé"_s)
-                   : u"Erreur lors de l'enregistrement"_s);
+    message(r.success, r.success ? (compte ? u"Compte modifié"_s : u"Compte créé"_s)
+                                 : E::echec(r, u"Erreur lors de l'enregistrement"_s));
 }
 
 void ComptesBancairesTab::_supprimerBanque(const Banque &banque) {
@@ -271,14 +271,15 @@ void ComptesBancairesTab::_supprimerBanque(const Banque &banque) {
     QPointer<ComptesBancairesTab> moi(this);
     if (!_interactions.confirmer(q) || !moi)
         return;
-    const bool ok = _op.onSupprimerBanque(banque.id);
+    const Resultat r = _op.onSupprimerBanque(banque.id);
     if (!moi)
         return;
-    if (ok) {
+    if (r.success) {
         _banquesOuvertes.remove(banque.id);
         _chargerBanques();
     }
-    message(ok, ok ? u"Banque supprimée"_s : u"Erreur lors de la suppression"_s);
+    message(r.success,
+            r.success ? u"Banque supprimée"_s : E::echec(r, u"Erreur lors de la suppression"_s));
 }
 
 void ComptesBancairesTab::_supprimerCompte(const CompteBancaire &compte) {
@@ -292,10 +293,11 @@ void ComptesBancairesTab::_supprimerCompte(const CompteBancaire &compte) {
     QPointer<ComptesBancairesTab> moi(this);
     if (!_interactions.confirmer(q) || !moi)
         return;
-    const bool ok = _op.onSupprimerCompte(compte.id);
+    const Resultat r = _op.onSupprimerCompte(compte.id);
     if (!moi)
         return;
-    if (ok)
+    if (r.success)
         _chargerBanques();
-    message(ok, ok ? u"Compte supprimé"_s : u"Erreur lors de la suppression"_s);
+    message(r.success,
+            r.success ? u"Compte supprimé"_s : E::echec(r, u"Erreur lors de la suppression"_s));
 }

@@ -3,6 +3,7 @@
 #include "interactions_parametres.h"
 #include "models/banque.h"
 #include "models/compte_bancaire.h"
+#include "services/resultat.h"
 
 #include <QList>
 #include <QSet>
@@ -16,10 +17,10 @@ class QLabel;
 struct OperationsBanques {
     std::function<QList<Banque>()> getBanques;
     std::function<QList<CompteBancaire>()> getComptesBancaires;
-    std::function<bool(const Banque &)> onSauvegarderBanque;
-    std::function<bool(int)> onSupprimerBanque;
-    std::function<bool(const CompteBancaire &)> onSauvegarderCompte;
-    std::function<bool(int)> onSupprimerCompte;
+    std::function<Resultat(const Banque &)> onSauvegarderBanque;
+    std::function<Resultat(int)> onSupprimerBanque;
+    std::function<Resultat(const CompteBancaire &)> onSauvegarderCompte;
+    std::function<Resultat(int)> onSupprimerCompte;
 };
 
 // The shop's banks, each folding out its accounts: create, rename and delete banks,

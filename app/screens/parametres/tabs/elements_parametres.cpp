@@ -66,6 +66,10 @@ void message(QWidget *ecran, bool succes, const QString &texte, int dureeMs) {
         SnackBar::erreur(ecran, texte, dureeMs);
 }
 
+QString echec(const Resultat &r, const QString &generique) {
+    return r.message.isEmpty() ? generique : r.message;
+}
+
 QFrame *carte(const QString &nom, bool grisee, QWidget *parent) {
     auto *f = new QFrame(parent);
     f->setObjectName(nom);

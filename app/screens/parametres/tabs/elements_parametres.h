@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/resultat.h"
+
 #include <QColor>
 #include <QString>
 
@@ -23,6 +25,8 @@ QLabel *icone(const QString &nom, const QColor &couleur, int taille, QWidget *pa
 QLabel *etiquette(const QString &texte, const QColor &couleur, bool plein, QWidget *parent);
 // The outcome message of an operation, green or red, over `ecran`.
 void message(QWidget *ecran, bool succes, const QString &texte, int dureeMs = 4000);
+// What a failed operation says: the service's own reason, or `generique` when it gave none.
+QString echec(const Resultat &r, const QString &generique);
 
 // A card of a list named `nom`, with a grey border when `grisee` (a switched-off entry).
 QFrame *carte(const QString &nom, bool grisee, QWidget *parent);

@@ -42,8 +42,8 @@ QString iconeDe(const QString &type) {
 } // namespace
 
 EmballagesTab::EmballagesTab(const QList<Emballage> &emballages,
-                             std::function<bool(const Emballage &)> onSave,
-                             std::function<bool(int)> onSupprimer,
+                             std::function<Resultat(const Emballage &)> onSave,
+                             std::function<Resultat(int)> onSupprimer,
                              InteractionsParametres &interactions, QWidget *parent)
     : QWidget(parent), _emballages(emballages), _onSave(std::move(onSave)),
       _onSupprimer(std::move(onSupprimer)), _interactions(interactions),
@@ -214,9 +214,10 @@ void EmballagesTab::_ouvrirFormulaire(const QString &type,
         e.actif = actif->isChecked();
         // A pallet keeps its stored flag; a new one is deliverable.
         e.livrable = livrable ? livrable->isChecked() : (emballage ? emballage->livrable : true);
-        if (!moi || !_onSave(e))
+        if (!moi)
             return Resultat::echec(u"Erreur lors de l'enregistrement"_s);
-        return Resultat::ok();
+        const Resultat r = _onSave(e);
+        return r.success ? r : Resultat::echec(E::echec(r, u"Erreur lors de l'enregistrement"_s));
     });
     _interactions.executer(d);
 }
@@ -231,8 +232,9 @@ void EmballagesTab::_confirmerSuppression(const Emballage &emballage) {
     QPointer<EmballagesTab> moi(this);
     if (!_interactions.confirmer(q) || !moi)
         return;
-    if (!_onSupprimer(emballage.id) && moi)
-        E::message(this, false, u"Erreur lors de la suppression"_s);
+    const Resultat r = _onSupprimer(emballage.id);
+    if (!r.success && moi)
+        E::message(this, false, E::echec(r, u"Erreur lors de la suppression"_s));
 }
 
 void EmballagesTab::_toggleLivrable(const Emballage &emballage) {
@@ -241,12 +243,12 @@ void EmballagesTab::_toggleLivrable(const Emballage &emballage) {
     copie.type = estPalette(emballage.type) ? kPalette : kEmballage;
     copie.stockMagasin = 0;
     QPointer<EmballagesTab> moi(this);
-    const bool ok = _onSave(copie);
+    const Resultat r = _onSave(copie);
     if (!moi)
         return;
-    if (!ok) {
+    if (!r.success) {
         // The box shows the stored state again.
         redessiner();
-        E::message(this, false, u"Erreur lors de l'enregistrement"_s);
+        E::message(this, false, E::echec(r, u"Erreur lors de l'enregistrement"_s));
     }
 }

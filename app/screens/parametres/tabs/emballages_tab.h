@@ -2,6 +2,7 @@
 
 #include "interactions_parametres.h"
 #include "models/emballage.h"
+#include "services/resultat.h"
 
 #include <QList>
 #include <QWidget>
@@ -19,8 +20,9 @@ class BadgeCompteur;
 class EmballagesTab : public QWidget {
     Q_OBJECT
 public:
-    EmballagesTab(const QList<Emballage> &emballages, std::function<bool(const Emballage &)> onSave,
-                  std::function<bool(int)> onSupprimer, InteractionsParametres &interactions,
+    EmballagesTab(const QList<Emballage> &emballages,
+                  std::function<Resultat(const Emballage &)> onSave,
+                  std::function<Resultat(int)> onSupprimer, InteractionsParametres &interactions,
                   QWidget *parent = nullptr);
 
     // The page's current list; both lists are drawn again.
@@ -42,8 +44,8 @@ private:
     QWidget *carte(const Emballage &e);
 
     QList<Emballage> _emballages;
-    std::function<bool(const Emballage &)> _onSave;
-    std::function<bool(int)> _onSupprimer;
+    std::function<Resultat(const Emballage &)> _onSave;
+    std::function<Resultat(int)> _onSupprimer;
     InteractionsParametres &_interactions;
     QTabBar *_tabBar = nullptr;
     QStackedWidget *_pile;

@@ -321,16 +321,19 @@ void HotelTab::_choisirLogo() {
     _logoEnCours = true;
     majLogo();
     QPointer<HotelTab> moi(this);
-    const std::optional<QString> stocke = _op.onUploadLogo(octets, QFileInfo(*chemin).fileName());
+    const ResultatValeur<QString> stocke = _op.onUploadLogo(octets, QFileInfo(*chemin).fileName());
     if (!moi)
         return;
     _logoEnCours = false;
-    if (stocke) {
-        _logoUrl = *stocke;
+    if (stocke.valeur) {
+        _logoUrl = *stocke.valeur;
         setModifie(true);
     }
     majLogo();
-    E::message(this, stocke.has_value(), stocke ? u"Logo mis à jour"_s : u"Échec de l'upload"_s);
+    E::message(this, stocke.success(),
+               stocke.success()
+                   ? u"Logo mis à jour"_s
+                   : (stocke.message.isEmpty() ? u"Échec de l'upload"_s : stocke.message));
 }
 
 void HotelTab::_supprimerLogo() {
@@ -346,14 +349,15 @@ void HotelTab::_supprimerLogo() {
         return;
     _logoEnCours = true;
     majLogo();
-    const bool ok = _op.onSupprimerLogo();
+    const Resultat r = _op.onSupprimerLogo();
     if (!moi)
         return;
     _logoEnCours = false;
-    if (ok) {
+    if (r.success) {
         _logoUrl.clear();
         setModifie(true);
     }
     majLogo();
-    E::message(this, ok, ok ? u"Logo supprimé"_s : u"Erreur lors de la suppression"_s);
+    E::message(this, r.success,
+               r.success ? u"Logo supprimé"_s : E::echec(r, u"Erreur lors de la suppression"_s));
 }

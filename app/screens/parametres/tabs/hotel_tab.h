@@ -21,10 +21,10 @@ class SelecteurSegments;
 
 // What the settings page hands the "Cave" tab.
 struct OperationsHotel {
-    std::function<bool(const ConfigCave &)> onSave;
-    // The stored path, or none on failure.
-    std::function<std::optional<QString>(const QByteArray &, const QString &)> onUploadLogo;
-    std::function<bool()> onSupprimerLogo;
+    std::function<Resultat(const ConfigCave &)> onSave;
+    // The stored path, or the reason of the failure.
+    std::function<ResultatValeur<QString>(const QByteArray &, const QString &)> onUploadLogo;
+    std::function<Resultat()> onSupprimerLogo;
     OperationsBanques banques;
 };
 

@@ -30,7 +30,7 @@ QColor accent(const QColor &c) {
 } // namespace
 
 ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
-                                         std::function<bool(const ConfigCave &)> onSave,
+                                         std::function<Resultat(const ConfigCave &)> onSave,
                                          QWidget *parent)
     : OngletConfig(config, std::move(onSave), parent),
       _format(new SelecteurSegments({{u"A4"_s, u"A4"_s}, {u"A5"_s, u"A5"_s}})),

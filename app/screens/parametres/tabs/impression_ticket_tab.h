@@ -10,7 +10,8 @@ class SelecteurSegments;
 class ImpressionTicketTab : public OngletConfig {
     Q_OBJECT
 public:
-    ImpressionTicketTab(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
+    ImpressionTicketTab(const ConfigCave &config,
+                        std::function<Resultat(const ConfigCave &)> onSave,
                         QWidget *parent = nullptr);
 
     ConfigCave _buildConfig() const override;

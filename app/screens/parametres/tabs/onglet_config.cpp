@@ -7,8 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-OngletConfig::OngletConfig(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
-                           QWidget *parent)
+OngletConfig::OngletConfig(const ConfigCave &config,
+                           std::function<Resultat(const ConfigCave &)> onSave, QWidget *parent)
     : QWidget(parent), _config(config), _onSave(std::move(onSave)) {}
 
 BoutonEnregistrer *OngletConfig::creerBouton(QWidget *parent) {
@@ -35,11 +35,13 @@ void OngletConfig::_sauvegarder() {
     _enCours = true;
     majBouton();
     QPointer<OngletConfig> moi(this);
-    const bool ok = _onSave(_buildConfig());
+    const Resultat r = _onSave(_buildConfig());
     if (!moi)
         return;
     _enCours = false;
-    setModifie(ok ? false : _modifie);
-    ElementsParametres::message(this, ok,
-                                ok ? messageSucces() : u"Erreur lors de l'enregistrement"_s);
+    setModifie(r.success ? false : _modifie);
+    ElementsParametres::message(
+        this, r.success,
+        r.success ? messageSucces()
+                  : ElementsParametres::echec(r, u"Erreur lors de l'enregistrement"_s));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/config_cave.h"
+#include "services/resultat.h"
 
 #include <QWidget>
 #include <functional>
@@ -24,7 +25,7 @@ public:
     bool enregistrementEnCours() const { return _enCours; }
 
 protected:
-    OngletConfig(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
+    OngletConfig(const ConfigCave &config, std::function<Resultat(const ConfigCave &)> onSave,
                  QWidget *parent);
 
     // False, with the messages shown, when a field refuses what it holds.
@@ -40,7 +41,7 @@ protected:
 private:
     void majBouton();
 
-    std::function<bool(const ConfigCave &)> _onSave;
+    std::function<Resultat(const ConfigCave &)> _onSave;
     bool _modifie = false;
     bool _enCours = false;
     BoutonEnregistrer *_bouton = nullptr;

@@ -74,7 +74,7 @@ std::optional<double> ParametresVenteTab::lirePourcentage(const QString &texte) 
 }
 
 ParametresVenteTab::ParametresVenteTab(const ConfigCave &config,
-                                       std::function<bool(const ConfigCave &)> onSave,
+                                       std::function<Resultat(const ConfigCave &)> onSave,
                                        QWidget *parent)
     : OngletConfig(config, std::move(onSave), parent), _remise(new Interrupteur),
       _pct(new ChampNombre(u"0"_s, bornesPourcentage())), _lignePct(nullptr) {

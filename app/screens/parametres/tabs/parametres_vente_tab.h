@@ -13,7 +13,7 @@ class QWidget;
 class ParametresVenteTab : public OngletConfig {
     Q_OBJECT
 public:
-    ParametresVenteTab(const ConfigCave &config, std::function<bool(const ConfigCave &)> onSave,
+    ParametresVenteTab(const ConfigCave &config, std::function<Resultat(const ConfigCave &)> onSave,
                        QWidget *parent = nullptr);
 
     ConfigCave _buildConfig() const override;
