@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -22,4 +24,5 @@ QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels);
 QIcon icone(const QString &nom, const QColor &couleur, int pixels = 20);
 // Drawn in the theme's colour; greyed when its button is disabled.
 QIcon icone(const QString &nom, Teinte teinte, int pixels = 20);
+QIcon icone(const QString &nom, CouleurTheme couleur, int pixels = 20);
 } // namespace MaterialIcons

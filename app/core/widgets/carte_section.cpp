@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CarteSection::CarteSection(const QString &titre, const QString &icone, const QColor &accent,
+CarteSection::CarteSection(const QString &titre, const QString &icone, CouleurTheme accent,
                            QWidget *parent)
     : QFrame(parent), _contenu(new QVBoxLayout), _resume(new QLabel) {
     setProperty("card", true);
@@ -22,9 +22,10 @@ CarteSection::CarteSection(const QString &titre, const QString &icone, const QCo
     // The header is the accent's pale tint over the card; its texts take the shades that read
     // on that tint, in the theme in force.
     const auto teinteSur = [accent](const AppTheme &t) {
-        return QColor::fromRgbF(accent.redF() * 0.1 + t.surface.redF() * 0.9,
-                                accent.greenF() * 0.1 + t.surface.greenF() * 0.9,
-                                accent.blueF() * 0.1 + t.surface.blueF() * 0.9);
+        const QColor a = accent(t);
+        return QColor::fromRgbF(a.redF() * 0.1 + t.surface.redF() * 0.9,
+                                a.greenF() * 0.1 + t.surface.greenF() * 0.9,
+                                a.blueF() * 0.1 + t.surface.blueF() * 0.9);
     };
     SuiviTheme::feuille(entete, [teinteSur](const AppTheme &t) {
         return QStringLiteral("QFrame#enteteCarte { background: %1; border: none; "
@@ -35,11 +36,13 @@ CarteSection::CarteSection(const QString &titre, const QString &icone, const QCo
     ligne->setContentsMargins(14, 10, 14, 10);
     ligne->setSpacing(8);
     auto *image = new QLabel(entete);
-    image->setPixmap(MaterialIcons::pixmap(icone, accent, 20));
+    SuiviTheme::image(image, [icone, accent, teinteSur](const AppTheme &t) {
+        return MaterialIcons::pixmap(icone, Contraste::encreSur(accent(t), teinteSur(t)), 20);
+    });
     auto *libelle = new QLabel(titre, entete);
     SuiviTheme::feuille(libelle, [accent, teinteSur](const AppTheme &t) {
         return QStringLiteral("font-weight: 700; font-size: 10.5pt; color: %1;")
-            .arg(Contraste::encreSur(accent, teinteSur(t)).name());
+            .arg(Contraste::encreSur(accent(t), teinteSur(t)).name());
     });
     ligne->addWidget(image);
     ligne->addWidget(libelle, 1);

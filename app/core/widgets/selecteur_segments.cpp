@@ -1,6 +1,7 @@
 #include "selecteur_segments.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/suivi_theme.h"
 
 #include <QAbstractButton>
@@ -24,9 +25,11 @@ SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segme
         const QString coinsD =
             i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
         SuiviTheme::feuille(b, [=](const AppTheme &t) {
-            const QColor texteChoisi = t.isDark ? t.primary.lighter(130) : t.primary;
+            const qreal voile = t.isDark ? 0.35 : 0.12;
+            // The primary's shade that reads on the chosen segment's tint of it.
+            const QColor texteChoisi = Contraste::encreSurTeinte(t, t.primary, voile);
             QColor fondChoisi = t.primary;
-            fondChoisi.setAlphaF(t.isDark ? 0.35 : 0.12);
+            fondChoisi.setAlphaF(voile);
             return QStringLiteral(
                        "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                        " border-top-left-radius: %3; border-bottom-left-radius: %3;"

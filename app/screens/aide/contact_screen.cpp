@@ -45,10 +45,12 @@ public:
         auto *carre = new QLabel(this);
         carre->setFixedSize(44, 44);
         carre->setAlignment(Qt::AlignCenter);
-        carre->setPixmap(MaterialIcons::pixmap(canal.icone, _couleur, 24));
-        SuiviTheme::feuille(carre, [=, this](const AppTheme &t) {
+        SuiviTheme::image(carre, [this, icone = canal.icone](const AppTheme &t) {
+            return MaterialIcons::pixmap(icone, _couleur(t), 24);
+        });
+        SuiviTheme::feuille(carre, [this](const AppTheme &t) {
             return QStringLiteral("background: %1; border-radius: 10px;")
-                .arg(teinte(_couleur, t.isDark ? 55 : 30).name(QColor::HexArgb));
+                .arg(teinte(_couleur(t), t.isDark ? 55 : 30).name(QColor::HexArgb));
         });
         ligne->addWidget(carre);
         auto *textes = new QVBoxLayout;
@@ -89,13 +91,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool survol = isEnabled() && (underMouse() || hasFocus());
-        p.setPen(QPen(survol ? teinte(_couleur, 140) : t.border, 1));
-        p.setBrush(survol ? teinte(_couleur, t.isDark ? 40 : 14) : t.surface);
+        p.setPen(QPen(survol ? teinte(_couleur(t), 140) : t.border, 1));
+        p.setBrush(survol ? teinte(_couleur(t), t.isDark ? 40 : 14) : t.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 
 private:
-    QColor _couleur;
+    CouleurTheme _couleur;
 };
 
 } // namespace
@@ -123,7 +125,6 @@ ContactScreen::ContactScreen(const InstallationSettings &installation, UrlLaunch
 }
 
 QList<ContactScreen::Canal> ContactScreen::canaux(const InstallationSettings &installation) {
-    const AppTheme &t = AppTheme::current();
     const QString whatsapp = chiffres(installation.contactWhatsapp);
     const QString telephone = chiffres(installation.contactTelephone);
     const QString &email = installation.contactEmail;
@@ -135,10 +136,11 @@ QList<ContactScreen::Canal> ContactScreen::canaux(const InstallationSettings &in
          si(!whatsapp.isEmpty(), QStringLiteral("https://wa.me/") + whatsapp),
          QStringLiteral("WhatsApp")},
         {QStringLiteral("email"), QStringLiteral("email"), QStringLiteral("Email"), email,
-         QStringLiteral("Réponse sous 24h"), t.isDark ? t.primary.lighter(150) : t.primary,
+         QStringLiteral("Réponse sous 24h"),
+         [](const AppTheme &t) { return t.isDark ? t.primary.lighter(150) : t.primary; },
          si(!email.isEmpty(), QStringLiteral("mailto:") + email), QStringLiteral("Email")},
         {QStringLiteral("telephone"), QStringLiteral("phone"), QStringLiteral("Appel direct"),
-         installation.contactTelephone, QStringLiteral("Lun – Sam · 8h – 18h"), t.success,
+         installation.contactTelephone, QStringLiteral("Lun – Sam · 8h – 18h"), &AppTheme::success,
          si(!telephone.isEmpty(), QStringLiteral("tel:+") + telephone),
          QStringLiteral("téléphone")},
         {QStringLiteral("siteWeb"), QStringLiteral("language"), QStringLiteral("Site web"), site,

@@ -266,10 +266,10 @@ void VersementBancaireScreen::majListe() {
             continue;
         }
         QToolButton *modifier =
-            TableListe::boutonAction(u"edit"_s, u"Modifier"_s, theme.accent, u"modifier"_s);
+            TableListe::boutonAction(u"edit"_s, u"Modifier"_s, &AppTheme::accent, u"modifier"_s);
         connect(modifier, &QToolButton::clicked, this, [this, v] { _ouvrirModifier(v); });
         QToolButton *supprimer =
-            TableListe::boutonAction(u"delete"_s, u"Supprimer"_s, theme.error, u"supprimer"_s);
+            TableListe::boutonAction(u"delete"_s, u"Supprimer"_s, &AppTheme::error, u"supprimer"_s);
         connect(supprimer, &QToolButton::clicked, this, [this, v] { _confirmerSupprimer(v); });
         _table->setActions(i, {modifier, supprimer});
     }

@@ -1,6 +1,7 @@
 #include "performance_clients_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -268,12 +269,17 @@ void PerformanceClientsScreen::majVue() {
                         [=](const AppTheme &theme) { return gras.arg(theme.text.name()); });
     SuiviTheme::feuille(_pied[M::Total],
                         [=](const AppTheme &theme) { return gras.arg(theme.text.name()); });
-    _pied[M::Paye]->setStyleSheet(gras.arg(u"#2E7D32"_s));
+    // Green, orange and red in the shades that read on the theme.
+    SuiviTheme::feuille(_pied[M::Paye], [=](const AppTheme &theme) {
+        return gras.arg(Contraste::encre(theme, QColor(0x2E7D32)).name());
+    });
     SuiviTheme::feuille(_pied[M::Reste], [=](const AppTheme &theme) {
-        return gras.arg(reste > 0 ? u"#EF6C00"_s : theme.textMuted.name());
+        return gras.arg(reste > 0 ? Contraste::encre(theme, QColor(0xEF6C00)).name()
+                                  : theme.textMuted.name());
     });
     SuiviTheme::feuille(_pied[M::Solde], [=](const AppTheme &theme) {
-        return gras.arg(solde > 0 ? u"#D32F2F"_s : theme.textMuted.name());
+        return gras.arg(solde > 0 ? Contraste::encre(theme, QColor(0xD32F2F)).name()
+                                  : theme.textMuted.name());
     });
     ajusterColonnes();
 }

@@ -47,7 +47,7 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
     col->setSpacing(12);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"upload_file"_s, t.primary, 24, this));
+    tete->addWidget(ElementsParametres::icone(u"upload_file"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Import CSV"_s, this, 3));
     tete->addStretch(1);
     col->addLayout(tete);
@@ -98,15 +98,15 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
 
     auto *aide = new QFrame(this);
     aide->setObjectName(u"formatAttendu"_s);
-    QColor teinte = t.primary;
-    teinte.setAlphaF(0.08);
     SuiviTheme::feuille(aide, [=](const AppTheme &t) {
+        QColor teinte = t.primary;
+        teinte.setAlphaF(0.08);
         return u"QFrame#formatAttendu { background: %1; border: 1px solid %2; "
                "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.border.name());
     });
     auto *la = new QVBoxLayout(aide);
     auto *ta = new QHBoxLayout;
-    ta->addWidget(ElementsParametres::icone(u"info"_s, t.primary, 20, aide));
+    ta->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, aide));
     ta->addWidget(gras(u"Format attendu"_s, aide));
     ta->addStretch(1);
     la->addLayout(ta);
@@ -149,8 +149,10 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
     d->setMinimumWidth(420);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(r.inseres >= 1 ? u"check_circle"_s : u"info"_s,
-                                              r.inseres >= 1 ? t.success : orange, 24, d));
+    tete->addWidget(ElementsParametres::icone(
+        r.inseres >= 1 ? u"check_circle"_s : u"info"_s,
+        [ok = r.inseres >= 1, orange](const AppTheme &th) { return ok ? th.success : orange; }, 24,
+        d));
     tete->addWidget(gras(u"Résultat de l'import"_s, d, 2));
     tete->addStretch(1);
     l->addLayout(tete);

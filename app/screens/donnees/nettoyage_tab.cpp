@@ -327,7 +327,7 @@ QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 26, d));
+    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(u"Vider entièrement la table ?"_s, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Cette action supprime DÉFINITIVEMENT toutes les données de \"%1\" "
@@ -371,7 +371,7 @@ QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *pa
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 26, d));
+    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(titre, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Les %1 table(s) suivante(s) seront vidées DÉFINITIVEMENT. Une "

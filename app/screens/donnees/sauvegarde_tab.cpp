@@ -58,7 +58,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
                                                                        t.warning.name());
         });
         auto *l = new QHBoxLayout(_banniere);
-        l->addWidget(ElementsParametres::icone(u"computer"_s, t.warning, 22, _banniere));
+        l->addWidget(ElementsParametres::icone(u"computer"_s, &AppTheme::warning, 22, _banniere));
         l->addWidget(texte(u"Disponible uniquement sur le poste serveur (MariaDB installé)."_s,
                            _banniere, false),
                      1);

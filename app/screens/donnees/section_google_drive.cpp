@@ -43,7 +43,7 @@ SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidge
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 14, 16, 14);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"cloud"_s, t.primary, 22, this));
+    tete->addWidget(ElementsParametres::icone(u"cloud"_s, &AppTheme::primary, 22, this));
     tete->addWidget(ElementsDonnees::gras(u"Sauvegarde en ligne (Google Drive)"_s, this, 1), 1);
     racine->addLayout(tete);
     _zone = new QVBoxLayout;
@@ -83,8 +83,9 @@ void SectionGoogleDrive::dessinerConnecte() {
     const AppTheme &t = AppTheme::current();
     const bool expiree = _service.connexionExpiree();
     auto *compte = new QHBoxLayout;
-    compte->addWidget(ElementsParametres::icone(expiree ? u"error"_s : u"check_circle"_s,
-                                                expiree ? t.error : t.success, 20, this));
+    compte->addWidget(ElementsParametres::icone(
+        expiree ? u"error"_s : u"check_circle"_s,
+        [expiree](const AppTheme &th) { return expiree ? th.error : th.success; }, 20, this));
     auto *adresse = new QLabel(_service.emailCompte().value_or(u"Compte connecté"_s), this);
     adresse->setObjectName(u"compteDrive"_s);
     if (expiree)
@@ -106,7 +107,7 @@ void SectionGoogleDrive::dessinerConnecte() {
                    "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name());
         });
         auto *la = new QHBoxLayout(alerte);
-        la->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 20, alerte));
+        la->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 20, alerte));
         auto *texte = new QLabel(u"Connexion Google expirée — la sauvegarde en ligne ne fonctionne "
                                  "plus tant que le compte n'est pas reconnecté."_s,
                                  alerte);
@@ -129,7 +130,7 @@ void SectionGoogleDrive::dessinerConnecte() {
     const QString hote = _service.nomHote();
     const bool estMaitre = _posteMaitre && *_posteMaitre == hote;
     auto *maitre = new QHBoxLayout;
-    maitre->addWidget(ElementsParametres::icone(u"dns"_s, t.textMuted, 20, this));
+    maitre->addWidget(ElementsParametres::icone(u"dns"_s, &AppTheme::textMuted, 20, this));
     auto *colonne = new QVBoxLayout;
     colonne->addWidget(ElementsDonnees::muet(u"Poste responsable de l'envoi"_s, this));
     auto *valeur = new QLabel(this);

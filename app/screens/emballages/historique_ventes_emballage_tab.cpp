@@ -1,6 +1,7 @@
 #include "screens/emballages/historique_ventes_emballage_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
@@ -192,14 +193,16 @@ void HistoriqueVentesEmballageTab::afficher() {
         QTableWidgetItem *montant = item(Formatters::montant(v.montantTotal), Qt::AlignRight);
         // The teal lightened on a dark surface, where the page's own teal would not read.
         const QColor teal = t.surface.lightness() < 128 ? QColor(0x4D, 0xB6, 0xAC) : kTeal;
-        montant->setForeground(annulee ? QColor(Qt::gray) : teal);
+        montant->setForeground(
+            annulee ? Contraste::encreSur(t.textMuted, Contraste::opaque(fond, t.surface)) : teal);
         _table->setItem(i, ColMontant, montant);
         auto *badge = new QLabel(annulee ? u"Annulée"_s : u"Active"_s);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedHeight(22);
         SuiviTheme::feuille(badge, [=](const AppTheme &t) {
             return u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
-                   "font-size: 11px;"_s.arg(annulee ? t.error.name() : t.success.name());
+                   "font-size: 11px;"_s.arg(
+                       Contraste::encreSur(annulee ? t.error : t.success, Qt::white).name());
         });
         auto *cadreBadge = new QWidget;
         auto *lb = new QHBoxLayout(cadreBadge);

@@ -57,16 +57,16 @@ QString quantite(double q) {
 }
 
 // A footer figure: a small caption (returned) over its amount (`valeur`).
-QLabel *figure(const QString &libelle, QLabel *&valeur, const QColor &couleur) {
+QLabel *figure(const QString &libelle, QLabel *&valeur, const CouleurTheme &couleur) {
     valeur = new QLabel;
     SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
         return u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(
-            Contraste::encre(t, couleur).name());
+            Contraste::encre(t, couleur(t)).name());
     });
     valeur->setAlignment(Qt::AlignRight);
     auto *titre = new QLabel(libelle);
-    SuiviTheme::feuille(titre, [=](const AppTheme &) {
-        return u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name());
+    SuiviTheme::feuille(titre, [](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
     });
     titre->setAlignment(Qt::AlignRight);
     return titre;
@@ -221,12 +221,12 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     pied->addWidget(_nbMouvements);
     pied->addStretch();
     auto *blocCommande = new QVBoxLayout;
-    blocCommande->addWidget(figure(u"Total Commande"_s, _totalCommandeLabel, t.error));
+    blocCommande->addWidget(figure(u"Total Commande"_s, _totalCommandeLabel, &AppTheme::error));
     blocCommande->addWidget(_totalCommandeLabel);
     pied->addLayout(blocCommande);
     pied->addSpacing(24);
     auto *blocVerse = new QVBoxLayout;
-    blocVerse->addWidget(figure(u"Total Versement"_s, _totalVerseLabel, t.success));
+    blocVerse->addWidget(figure(u"Total Versement"_s, _totalVerseLabel, &AppTheme::success));
     blocVerse->addWidget(_totalVerseLabel);
     pied->addLayout(blocVerse);
     _totalCommandeLabel->setObjectName(u"totalCommande"_s);

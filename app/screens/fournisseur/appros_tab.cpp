@@ -272,7 +272,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _libelleTotal->setStyleSheet(u"font-size: 14px;"_s);
     pied->addWidget(_libelleTotal);
     _total->setObjectName(u"totalPeriode"_s);
-    _total->setStyleSheet(u"font-size: 16px; font-weight: bold; color: #1A3A5C;"_s);
+    SuiviTheme::feuille(_total, [](const AppTheme &t) {
+        return u"font-size: 16px; font-weight: bold; color: %1;"_s.arg(t.accent.name());
+    });
     pied->addWidget(_total);
     _ecartPied->setObjectName(u"ecartPied"_s);
     _ecartPied->setFixedSize(0, 0);

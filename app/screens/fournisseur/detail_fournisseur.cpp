@@ -61,7 +61,7 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     _entete = new QGridLayout;
     _entete->setHorizontalSpacing(12);
     _entete->setColumnStretch(1, 1);
-    _entete->addWidget(avatar(_fournisseur.nom, theme.primary, 48), 0, 0);
+    _entete->addWidget(avatar(_fournisseur.nom, &AppTheme::primary, 48), 0, 0);
     auto *noms = new QVBoxLayout;
     auto *nom = new QLabel(_fournisseur.nom);
     nom->setObjectName(u"nomFournisseur"_s);
@@ -105,9 +105,9 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
 
     auto *puces = new QHBoxLayout;
     if (!_fournisseur.email.isEmpty())
-        puces->addWidget(puceInfo(u"email"_s, _fournisseur.email, theme.textMuted));
+        puces->addWidget(puceInfo(u"email"_s, _fournisseur.email, &AppTheme::textMuted));
     if (!_fournisseur.adresse.isEmpty())
-        puces->addWidget(puceInfo(u"place"_s, _fournisseur.adresse, theme.textMuted));
+        puces->addWidget(puceInfo(u"place"_s, _fournisseur.adresse, &AppTheme::textMuted));
     puces->addStretch();
     v->addLayout(puces);
 
@@ -133,8 +133,8 @@ QWidget *DetailFournisseur::carteCompte() {
     QFrame *c = carte(solde > 0 ? kRouge : QColor());
     auto *v = new QVBoxLayout(c);
     v->setContentsMargins(16, 14, 16, 14);
-    v->addWidget(enteteSection(u"Compte financier"_s, u"account_balance_wallet"_s,
-                               AppTheme::current().primary));
+    v->addWidget(
+        enteteSection(u"Compte financier"_s, u"account_balance_wallet"_s, &AppTheme::primary));
     auto *libelle = new QLabel(u"Solde dû"_s);
     SuiviTheme::feuille(libelle, [=](const AppTheme &) {
         return u"color: %1;"_s.arg(AppTheme::current().textMuted.name());

@@ -55,7 +55,7 @@ QWidget *entree(const Fournisseur &f) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(10, 6, 8, 6);
-    h->addWidget(avatar(f.nom, theme.primary, 34));
+    h->addWidget(avatar(f.nom, &AppTheme::primary, 34));
     auto *v = new QVBoxLayout;
     v->setSpacing(1);
     auto *nom = new QLabel;
@@ -181,7 +181,7 @@ QWidget *FournisseursTab::construireListe() {
         v->addWidget(_nouveau);
     }
     _compteurs = new QHBoxLayout;
-    _compteur = pastille(QString(), theme.primary);
+    _compteur = pastille(QString(), &AppTheme::primary);
     _compteur->setObjectName(u"compteur"_s);
     _compteurDebit = pastille(QString(), kRouge);
     _compteurDebit->setObjectName(u"compteurDebit"_s);

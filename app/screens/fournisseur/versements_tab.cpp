@@ -72,10 +72,11 @@ QWidget *puceTotal(const QString &libelle, QLabel *valeur, const QColor &couleur
     h->setContentsMargins(10, 6, 10, 6);
     auto *l = new QLabel(libelle);
     SuiviTheme::feuille(l, [couleur](const AppTheme &t) {
-        return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
+        return u"color: %1;"_s.arg(Contraste::encreSurTeinte(t, couleur, 25 / 255.0).name());
     });
     SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
-        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+        return u"color: %1; font-weight: bold;"_s.arg(
+            Contraste::encreSurTeinte(t, couleur, 25 / 255.0).name());
     });
     h->addWidget(l);
     h->addWidget(valeur);
@@ -112,7 +113,9 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     // Filter bar.
     _puceDebut->setObjectName(u"puceDebut"_s);
     _puceFin->setObjectName(u"puceFin"_s);
-    const QColor accent = t.isDark ? t.primary.lighter(150) : t.primary;
+    const CouleurTheme accent = [](const AppTheme &th) {
+        return th.isDark ? th.primary.lighter(150) : th.primary;
+    };
     for (QPushButton *p : {_puceDebut, _puceFin, _imprimer})
         p->setProperty("variant", "outlined");
     for (QPushButton *p : {_puceDebut, _puceFin})

@@ -36,9 +36,11 @@ struct Carte {
 QLabel *icone(const QString &nom, const QColor &couleur, int px) {
     auto *l = new QLabel;
     // The navy and brown of some figures vanish on the dark page: lightened there.
-    const bool sombre = AppTheme::current().isDark;
-    const QColor trait = sombre && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
-    l->setPixmap(MaterialIcons::pixmap(nom, trait, px));
+    SuiviTheme::image(l, [nom, couleur, px](const AppTheme &t) {
+        const QColor trait =
+            t.isDark && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
+        return MaterialIcons::pixmap(nom, trait, px);
+    });
     l->setFixedSize(px, px);
     return l;
 }

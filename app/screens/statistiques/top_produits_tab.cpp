@@ -63,7 +63,7 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
     titre->setObjectName(u"legende"_s);
     SuiviTheme::feuille(titre, [=](const AppTheme &t) {
         return u"color: %1; font-size: 11pt; font-weight: bold; letter-spacing: "
-               "0.5px;"_s.arg(t.textMuted.name());
+               "0.5px;"_s.arg(t.text.name());
     });
     lb->addWidget(titre);
 
@@ -157,8 +157,10 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         milieu->addWidget(barre);
         if (!x.sousTitre.isEmpty()) {
             auto *s = new QLabel(x.sousTitre);
+            // Small and thin: the secondary grey deepened for it.
             SuiviTheme::feuille(s, [=](const AppTheme &t) {
-                return u"font-size: 9pt; color: %1;"_s.arg(t.textMuted.name());
+                return u"font-size: 9pt; color: %1;"_s.arg(
+                    Contraste::encre(t, t.textMuted, Contraste::kTexte + 1).name());
             });
             milieu->addWidget(s);
         }
@@ -183,9 +185,10 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
 
     auto *pied = new QWidget;
     pied->setObjectName(u"total"_s);
-    QColor teinte = t.headerBg;
-    pied->setStyleSheet(u"background: %1; border-bottom-left-radius: 11px; "
-                        "border-bottom-right-radius: 11px;"_s.arg(teinte.name()));
+    SuiviTheme::feuille(pied, [](const AppTheme &th) {
+        return u"background: %1; border-bottom-left-radius: 11px; "
+               "border-bottom-right-radius: 11px;"_s.arg(th.headerBg.name());
+    });
     auto *lp = new QHBoxLayout(pied);
     lp->setContentsMargins(50, 10, 12, 10);
     auto *lt = new QLabel(libelleTotal);

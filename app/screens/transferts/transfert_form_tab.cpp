@@ -1,6 +1,7 @@
 #include "transfert_form_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
@@ -31,8 +32,14 @@ const QColor kOrange(0xEF, 0x6C, 0x00);
 const QColor kVert(0x2E, 0x7D, 0x32);
 const QColor kRouge(0xD3, 0x2F, 0x2F);
 
+// In the shade that reads on the theme's rows, with a margin: a lone small digit is drawn
+// in thin strokes that never reach the full colour.
 QColor couleurStock(double stock) {
-    return stock < 0 ? kRouge : stock == 0 ? kOrange : kVert;
+    return Contraste::encre(AppTheme::current(),
+                            stock < 0    ? kRouge
+                            : stock == 0 ? kOrange
+                                         : kVert,
+                            Contraste::kTexte + 1);
 }
 
 QValidator *validateurQuantite(QObject *parent) {

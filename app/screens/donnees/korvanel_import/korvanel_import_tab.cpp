@@ -101,12 +101,14 @@ protected:
 };
 
 // A panel with rounded corners, a one-pixel border and 16 pixels of margin.
-QFrame *carte(const QString &nom, const QColor &fond, const QColor &bord, QWidget *parent) {
+QFrame *carte(const QString &nom, const CouleurTheme &fond, const CouleurTheme &bord,
+              QWidget *parent) {
     auto *c = new QFrame(parent);
     c->setObjectName(nom);
-    c->setStyleSheet(
-        u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
-            nom, fond.name(QColor::HexArgb), bord.name(QColor::HexArgb)));
+    SuiviTheme::feuille(c, [nom, fond, bord](const AppTheme &t) {
+        return u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
+            nom, fond(t).name(QColor::HexArgb), bord(t).name(QColor::HexArgb));
+    });
     return c;
 }
 
@@ -173,7 +175,7 @@ KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnee
     col->setSpacing(14);
 
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"download"_s, t.primary, 28, this));
+    tete->addWidget(ElementsParametres::icone(u"download"_s, &AppTheme::primary, 28, this));
     auto *titres = new QVBoxLayout;
     titres->addWidget(gras(u"Importation depuis KORVANEL (ancienne version)"_s, this, 3));
     titres->addWidget(ElementsDonnees::muet(
@@ -182,7 +184,7 @@ KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnee
     col->addLayout(tete);
 
     // The database card.
-    QFrame *base = carte(u"carteBase"_s, t.surface, t.border, this);
+    QFrame *base = carte(u"carteBase"_s, &AppTheme::surface, &AppTheme::border, this);
     auto *lb = new QVBoxLayout(base);
     lb->setContentsMargins(16, 16, 16, 16);
     lb->addWidget(gras(u"Base de données KORVANEL"_s, base, 1));
@@ -227,7 +229,8 @@ KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnee
     auto *lp = new QVBoxLayout(_cartePhases);
     lp->setContentsMargins(16, 16, 16, 16);
     auto *ok = new QHBoxLayout;
-    ok->addWidget(ElementsParametres::icone(u"check_circle"_s, t.success, 22, _cartePhases));
+    ok->addWidget(
+        ElementsParametres::icone(u"check_circle"_s, &AppTheme::success, 22, _cartePhases));
     ok->addWidget(gras(u"Base analysée — sélectionnez les données à importer"_s, _cartePhases, 1));
     ok->addStretch(1);
     lp->addLayout(ok);
@@ -315,11 +318,13 @@ KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnee
     col->addWidget(_cartePhases);
 
     // What this program does with the legacy database, as it really is.
-    QFrame *info = carte(u"informations"_s, teinte(t.primary, 0.06), teinte(t.primary, 0.3), this);
+    QFrame *info = carte(
+        u"informations"_s, [](const AppTheme &th) { return teinte(th.primary, 0.06); },
+        [](const AppTheme &th) { return teinte(th.primary, 0.3); }, this);
     auto *li = new QVBoxLayout(info);
     li->setContentsMargins(16, 16, 16, 16);
     auto *ti = new QHBoxLayout;
-    ti->addWidget(ElementsParametres::icone(u"info"_s, t.primary, 20, info));
+    ti->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, info));
     ti->addWidget(gras(u"Informations"_s, info));
     ti->addStretch(1);
     li->addLayout(ti);
@@ -474,14 +479,17 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
     const bool succes = r.totalInseres() >= 1;
-    auto *icone = ElementsParametres::icone(succes ? u"check_circle"_s : u"info"_s,
-                                            succes ? t.success : kOrange, 24, d);
+    auto *icone = ElementsParametres::icone(
+        succes ? u"check_circle"_s : u"info"_s,
+        [succes](const AppTheme &th) { return succes ? th.success : kOrange; }, 24, d);
     icone->setObjectName(succes ? u"iconeSucces"_s : u"iconeInfo"_s);
     tete->addWidget(icone);
     tete->addWidget(gras(u"Résultat de l'import KORVANEL"_s, d, 2));
     tete->addStretch(1);
     l->addLayout(tete);
-    QFrame *totaux = carte(u"totaux"_s, teinte(t.success, 0.08), teinte(t.success, 0.3), d);
+    QFrame *totaux = carte(
+        u"totaux"_s, [](const AppTheme &th) { return teinte(th.success, 0.08); },
+        [](const AppTheme &th) { return teinte(th.success, 0.3); }, d);
     auto *lt = new QHBoxLayout(totaux);
     lt->addWidget(statPuce(u"add_circle"_s, t.success,
                            QString::number(r.totalInseres()) + u" importés"_s, u"totalInseres"_s,

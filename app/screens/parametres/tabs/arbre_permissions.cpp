@@ -32,8 +32,7 @@ protected:
     }
 };
 
-QColor accent() {
-    const AppTheme &t = AppTheme::current();
+QColor accent(const AppTheme &t) {
     return t.isDark ? t.primary.lighter(150) : t.primary;
 }
 
@@ -59,7 +58,9 @@ ArbrePermissions::ArbrePermissions(const QList<int> &permissions, QWidget *paren
 
     auto *entete = new QHBoxLayout;
     auto *cadenas = new QLabel(cadre);
-    cadenas->setPixmap(MaterialIcons::pixmap(u"lock_open"_s, accent(), 20));
+    SuiviTheme::image(cadenas, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"lock_open"_s, accent(t), 20);
+    });
     auto *titre = new QLabel(u"Modules et permissions accessibles"_s, cadre);
     titre->setStyleSheet(u"font-weight: 700;"_s);
     _tout->setObjectName(u"tout"_s);
@@ -137,7 +138,6 @@ QWidget *ArbrePermissions::ligneModule(int module) {
 }
 
 void ArbrePermissions::maj() {
-    const AppTheme &t = AppTheme::current();
     _tout->setText(_permissions.size() == Permissions::listeComplete().size() ? u"Tout décocher"_s
                                                                               : u"Tout cocher"_s);
     _tout->setVisible(_modifiable);
@@ -152,14 +152,18 @@ void ArbrePermissions::maj() {
                                                 : Qt::Unchecked);
         }
         it.value()->setEnabled(_modifiable);
-        const QColor couleur = complet || partiel ? accent() : t.textMuted;
+        const bool actif = complet || partiel;
+        const auto couleur = [actif](const AppTheme &th) {
+            return actif ? accent(th) : th.textMuted;
+        };
         QLabel *libelle = _libellesModules.value(module);
-        SuiviTheme::feuille(libelle, [couleur](const AppTheme &t) {
-            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(t, couleur).name());
+        SuiviTheme::feuille(libelle, [couleur](const AppTheme &th) {
+            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(th, couleur(th)).name());
         });
         auto *icone = libelle->parentWidget()->findChild<QLabel *>(u"icone"_s);
-        icone->setPixmap(
-            MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur, 18));
+        SuiviTheme::image(icone, [icone, couleur](const AppTheme &th) {
+            return MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur(th), 18);
+        });
         if (QLabel *fleche = _fleches.value(module)) {
             const bool ouvert = _ouverts.contains(module);
             SuiviTheme::image(fleche, [=](const AppTheme &t) {

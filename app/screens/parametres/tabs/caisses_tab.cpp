@@ -42,7 +42,7 @@ CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
     });
     auto *le = new QHBoxLayout(entete);
     le->setContentsMargins(14, 10, 10, 10);
-    le->addWidget(E::icone(u"info"_s, t.textMuted, 20, entete));
+    le->addWidget(E::icone(u"info"_s, &AppTheme::textMuted, 20, entete));
     auto *texte = new QLabel(u"Chaque caissier peut être rattaché à une caisse — utile si vous "
                              "gérez plusieurs tiroirs-caisses physiques."_s,
                              entete);
@@ -97,8 +97,10 @@ QWidget *CaissesTab::ligne(const Caisse &caisse, bool peutModifier) {
     auto *l = new QHBoxLayout(ligne);
     l->setContentsMargins(14, 8, 12, 8);
     l->setSpacing(12);
-    l->addWidget(
-        E::icone(u"point_of_sale"_s, t.isDark ? t.primary.lighter(150) : t.primary, 24, ligne));
+    l->addWidget(E::icone(
+        u"point_of_sale"_s,
+        [](const AppTheme &th) { return th.isDark ? th.primary.lighter(150) : th.primary; }, 24,
+        ligne));
     auto *nom = new QLabel(caisse.nom, ligne);
     nom->setStyleSheet(u"font-weight: 600;"_s);
     l->addWidget(nom, 1);

@@ -97,7 +97,8 @@ void ComptesBancairesTab::redessiner() {
         vide->setProperty("card", true);
         auto *l = new QVBoxLayout(vide);
         l->setContentsMargins(24, 32, 24, 32);
-        l->addWidget(E::icone(u"account_balance"_s, t.textMuted, 48, vide), 0, Qt::AlignHCenter);
+        l->addWidget(E::icone(u"account_balance"_s, &AppTheme::textMuted, 48, vide), 0,
+                     Qt::AlignHCenter);
         auto *titre = new QLabel(u"Aucune banque configurée"_s, vide);
         titre->setStyleSheet(u"font-weight: 700; font-size: 11pt;"_s);
         auto *aide = new QLabel(u"Cliquez sur \"Nouvelle banque\" pour commencer."_s, vide);
@@ -127,8 +128,9 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     auto *ligne = new QHBoxLayout(entete);
     ligne->setContentsMargins(14, 10, 8, 10);
     ligne->setSpacing(10);
-    ligne->addWidget(
-        E::icone(u"account_balance"_s, t.primary.lighter(t.isDark ? 150 : 100), 22, entete));
+    ligne->addWidget(E::icone(
+        u"account_balance"_s,
+        [](const AppTheme &th) { return th.primary.lighter(th.isDark ? 150 : 100); }, 22, entete));
     auto *nom = new QLabel(banque.nom, entete);
     nom->setStyleSheet(u"font-weight: 700;"_s);
     ligne->addWidget(nom, 1);
@@ -143,7 +145,7 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     ligne->addWidget(modifier);
     ligne->addWidget(supprimer);
     ligne->addWidget(
-        E::icone(ouverte ? u"expand_less"_s : u"expand_more"_s, t.textMuted, 22, entete));
+        E::icone(ouverte ? u"expand_less"_s : u"expand_more"_s, &AppTheme::textMuted, 22, entete));
     col->addWidget(entete);
     if (!ouverte)
         return carte;
@@ -184,7 +186,7 @@ QWidget *ComptesBancairesTab::ligneCompte(const CompteBancaire &compte) {
     });
     auto *l = new QHBoxLayout(ligne);
     l->setContentsMargins(10, 6, 4, 6);
-    l->addWidget(E::icone(u"credit_card"_s, t.textMuted, 20, ligne));
+    l->addWidget(E::icone(u"credit_card"_s, &AppTheme::textMuted, 20, ligne));
     auto *textes = new QVBoxLayout;
     textes->setSpacing(0);
     auto *intitule = new QLabel(compte.intitule, ligne);

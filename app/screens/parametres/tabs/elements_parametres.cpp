@@ -31,9 +31,11 @@ QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QStr
     return b;
 }
 
-QLabel *icone(const QString &nom, const QColor &couleur, int taille, QWidget *parent) {
+QLabel *icone(const QString &nom, CouleurTheme couleur, int taille, QWidget *parent) {
     auto *l = new QLabel(parent);
-    l->setPixmap(MaterialIcons::pixmap(nom, couleur, taille));
+    SuiviTheme::image(l, [nom, couleur = std::move(couleur), taille](const AppTheme &t) {
+        return MaterialIcons::pixmap(nom, couleur(t), taille);
+    });
     l->setFixedSize(taille, taille);
     return l;
 }

@@ -94,10 +94,6 @@ QHBoxLayout *cote(QWidget *a, QWidget *b) {
     return l;
 }
 
-QColor accent(const QColor &c) {
-    return AppTheme::current().isDark ? c.lighter(150) : c;
-}
-
 } // namespace
 
 HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, OperationsHotel operations,
@@ -137,7 +133,7 @@ HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, Operations
             _pile->addWidget(_banques);
             const int i = _tabBar->addTab(MaterialIcons::icone(u"account_balance"_s, muet, 18),
                                           u"Comptes Bancaires"_s);
-            auto *badge = new BadgeCompteur(AppTheme::current().primary, _tabBar);
+            auto *badge = new BadgeCompteur(&AppTheme::primary, _tabBar);
             badge->setObjectName(u"badgeBanques"_s);
             _tabBar->setTabButton(i, QTabBar::RightSide, badge);
             connect(_banques, &ComptesBancairesTab::nombreBanquesChange, badge,
@@ -169,7 +165,7 @@ QWidget *HotelTab::construireInformations() {
     }
 
     auto *identite =
-        new CarteSection(u"Identité de l'établissement"_s, u"store"_s, accent(t.primary));
+        new CarteSection(u"Identité de l'établissement"_s, u"store"_s, &AppTheme::primary);
     identite->contenu()->addWidget(champ(u"nom"_s));
     auto *libDevise = new QLabel(u"Devise"_s);
     libDevise->setProperty("role", "fieldLabel");
@@ -187,17 +183,17 @@ QWidget *HotelTab::construireInformations() {
     identite->contenu()->addWidget(libDevise);
     identite->contenu()->addWidget(_devise);
 
-    auto *localisation = new CarteSection(u"Localisation"_s, u"place"_s, accent(QColor(0x16A085)));
+    auto *localisation = new CarteSection(u"Localisation"_s, u"place"_s, QColor(0x16A085));
     localisation->contenu()->addWidget(champ(u"adresse"_s));
     localisation->contenu()->addLayout(cote(champ(u"ville"_s), champ(u"pays"_s)));
 
-    auto *contact = new CarteSection(u"Contact"_s, u"call"_s, accent(QColor(0x2E86AB)));
+    auto *contact = new CarteSection(u"Contact"_s, u"call"_s, QColor(0x2E86AB));
     contact->contenu()->addLayout(cote(champ(u"telephone"_s), champ(u"mobile1"_s)));
     contact->contenu()->addLayout(cote(champ(u"mobile2"_s), champ(u"mobile3"_s)));
     contact->contenu()->addWidget(champ(u"email"_s));
     contact->contenu()->addWidget(champ(u"site_web"_s));
 
-    auto *legal = new CarteSection(u"Informations légales"_s, u"gavel"_s, accent(QColor(0x8E44AD)));
+    auto *legal = new CarteSection(u"Informations légales"_s, u"gavel"_s, QColor(0x8E44AD));
     for (const QString &c : {u"rccm"_s, u"ifu"_s, u"num_autorisation"_s})
         legal->contenu()->addWidget(champ(c));
 
@@ -214,7 +210,7 @@ QWidget *HotelTab::construireInformations() {
 }
 
 QWidget *HotelTab::carteLogo() {
-    auto *carte = new CarteSection(u"Logo de la Cave"_s, u"image"_s, accent(QColor(0xB8860B)));
+    auto *carte = new CarteSection(u"Logo de la Cave"_s, u"image"_s, QColor(0xB8860B));
     auto *aide = new QLabel(u"Apparaît en haut de chaque facture. (PNG, JPG, WebP — max 2 Mo)"_s);
     aide->setProperty("role", "muted");
     aide->setWordWrap(true);

@@ -45,13 +45,7 @@ QColor couleurRole(RoleUtilisateur role) {
     return kBleuFonce;
 }
 
-// The dark navy of some colours would vanish on the dark background.
-QColor lisible(const QColor &c) {
-    return Contraste::encre(AppTheme::current(), c);
-}
-
 QWidget *pilule(const QString &texte, const QString &icone, const QColor &couleurBase) {
-    const QColor couleur = lisible(couleurBase);
     auto *w = new QFrame;
     w->setObjectName(u"pilule"_s);
     SuiviTheme::feuille(w, [couleurBase](const AppTheme &t) {
@@ -68,7 +62,9 @@ QWidget *pilule(const QString &texte, const QString &icone, const QColor &couleu
     l->setContentsMargins(10, 3, 12, 3);
     w->setFixedHeight(30);
     l->setSpacing(6);
-    l->addWidget(E::icone(icone, couleur, 16, w));
+    l->addWidget(E::icone(
+        icone, [couleurBase](const AppTheme &t) { return Contraste::encre(t, couleurBase); }, 16,
+        w));
     auto *lbl = new QLabel(texte, w);
     lbl->setObjectName(u"texte"_s);
     l->addWidget(lbl);
@@ -253,8 +249,10 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     auto *ligneConnexion = new QHBoxLayout;
     ligneConnexion->setSpacing(4);
     const bool enLigne = connexion == u"En ligne";
-    ligneConnexion->addWidget(E::icone(enLigne ? u"circle"_s : u"history"_s,
-                                       enLigne ? kVert : t.textMuted, enLigne ? 10 : 14, carte));
+    ligneConnexion->addWidget(E::icone(
+        enLigne ? u"circle"_s : u"history"_s,
+        [enLigne](const AppTheme &th) { return enLigne ? kVert : th.textMuted; }, enLigne ? 10 : 14,
+        carte));
     auto *texteConnexion = new QLabel(connexion, carte);
     texteConnexion->setObjectName(u"connexion"_s);
     texteConnexion->setProperty("role", "muted");
