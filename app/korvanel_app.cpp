@@ -7,7 +7,7 @@
 #include "screens/auth/forcer_changement_mdp_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QSettings>
 #include <QTimer>

@@ -4,9 +4,9 @@
 #include "korvanel_app.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -49,10 +49,15 @@ int korvanelAppMain(QWidget *window) {
     if (fenetre)
         preparerFenetre(*fenetre);
 
-    // The composition root: every service, living as long as the window (freed once the
-    // window's own widgets, the screens, are gone).
-    auto *services = new Services(DatabaseService::instance());
-    QObject::connect(window, &QObject::destroyed, [services] { delete services; });
+    // The composition root: the workstation's one database connection and every service,
+    // living as long as the window (freed once the window's own widgets, the screens, are
+    // gone; the services before the connection they use).
+    auto *database = new DatabaseService;
+    auto *services = new Services(*database);
+    QObject::connect(window, &QObject::destroyed, [services, database] {
+        delete services;
+        delete database;
+    });
 
     // A failing secret store or backup start must not keep the sign-in window away.
     services->credentials().init();

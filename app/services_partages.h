@@ -33,6 +33,8 @@ class TransfertService;
 class VersementAffiniteService;
 class VersementClientService;
 class VersementBancaireService;
+class InventaireEmballagesService;
+class KorvanelImportService;
 
 // The services handed down to the screens, all created and owned by the composition root
 // (services/services.h). Screens take what they need from here and build none of their
@@ -71,4 +73,6 @@ struct ServicesPartages {
     EtatsVenteService *etatsVente = nullptr;
     StatistiquesService *statistiques = nullptr;
     HistoriqueRetourService *historiqueRetour = nullptr;
+    InventaireEmballagesService *inventaireEmballages = nullptr;
+    KorvanelImportService *korvanelImport = nullptr;
 };

@@ -1,9 +1,9 @@
 // The cash-up on a real server: the system totals of a register with 50 000 operations in
 // its open period (target < 100 ms), and the closing itself with 5 000 active products
 // (target < 500 ms). Run through scripts/bench, which starts a private server.
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -34,7 +34,7 @@ double medianeMs(std::vector<double> v) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     TestDatabase::preparer(u"bench_caisse_arret"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     AuthService auth(db);
     CaisseService service(db, auth);
     const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});

@@ -2,7 +2,7 @@
 // and the same statements: a stock write transaction and a read by primary key.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
     const int ecritures = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int lectures = argc > 2 ? std::atoi(argv[2]) : 20000;
     TestDatabase::preparer(QStringLiteral("bench"));
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     const qint64 id =
         db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bench', 0)"))
             .lastInsertId;

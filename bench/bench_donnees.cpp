@@ -1,10 +1,10 @@
 // Times the data page's two heavy operations on a real server: the import of 10 000
 // products from an xlsx workbook (target < 5 s) and the CSV export of a year of sales
 // (target < 2 s). Run through scripts/bench, which starts a private server.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
-#include "services/import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/import_service.h"
 #include "support/classeur_xlsx.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
     const int produits = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int ventes = argc > 2 ? std::atoi(argv[2]) : 100000;
     TestDatabase::preparer(u"bench_donnees"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     QTemporaryDir dossier;
 
     // Import: a workbook as a spreadsheet program writes it, every column filled.

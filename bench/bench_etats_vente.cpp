@@ -1,11 +1,11 @@
 // The sales-state reports, the customer movement history and the returns journal over a
 // year on a real server (40 000 sales, 200 000 sale lines), target < 300 ms each. Run
 // through scripts/bench, which starts a private server.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/etats_vente_service.h"
-#include "services/historique_mouvements_service.h"
-#include "services/historique_retour_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/historique_mouvements_service.h"
+#include "services/ventes/etats_vente_service.h"
+#include "services/ventes/historique_retour_service.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ void mesurer(const char *nom, const std::function<void()> &travail) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     TestDatabase::preparer(u"bench_etats_vente"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     db.query(u"INSERT INTO emballages (nom) SELECT CONCAT('Casier ', seq) FROM seq_1_to_8"_s);
     db.query(u"INSERT INTO tarifs (nom, emballage_id) SELECT CONCAT('Produit ', seq), "

@@ -4,9 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/modele_appros.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppTheme::light().apply();
     TestDatabase::preparer(u"bench_historique_commandes"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     AuthService auth(db);
     ParametresService parametres(db, auth);
 

@@ -4,10 +4,10 @@
 // starts a private server.
 #include "core/theme/app_theme.h"
 #include "screens/historique_ventes/historique_vente_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/historique_vente_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/ventes/historique_vente_service.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppTheme::light().apply();
     TestDatabase::preparer(u"bench_historique_ventes"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     db.query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
     db.query(u"INSERT INTO emballages (nom, type, valeur, actif) VALUES ('Casier 24', "
              "'emballage', 2400, 1), ('Casier 12', 'emballage', 1200, 1), ('Palette', 'palette', "

@@ -3,10 +3,10 @@
 // which starts a private server.
 #include "core/theme/app_theme.h"
 #include "screens/stock/mouvements_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/stock/stock_service.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppTheme::light().apply();
     TestDatabase::preparer(u"bench_mouvements"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     db.query(u"INSERT INTO tarifs (nom, categorie, stock_actuel) "
              "SELECT CONCAT('Produit ', seq), 'biere', 100 FROM seq_1_to_200"_s);
     // A year of journal rows over the 200 products, of every kind.

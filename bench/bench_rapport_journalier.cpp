@@ -1,8 +1,8 @@
 // The daily report on a real server: one day of 2 000 closed sales in a database holding a
 // year of them (200 000 sale lines), target < 200 ms. Run through scripts/bench, which starts
 // a private server.
-#include "services/database_service.h"
-#include "services/rapport_journalier_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/rapport_journalier_service.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     TestDatabase::preparer(u"bench_rapport_journalier"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     db.query(u"INSERT INTO emballages (nom) SELECT CONCAT('Casier ', seq) FROM seq_1_to_8"_s);
     db.query(u"INSERT INTO tarifs (nom, emballage_id) SELECT CONCAT('Produit ', seq), "

@@ -1,10 +1,10 @@
 // Times a dump and a restore of a database holding 200 000 journal rows through
 // SauvegardeService, beside the same mariadb-dump / mariadb commands run directly.
 // Run through scripts/bench, which starts a private server.
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
 #include "support/session_test.h"
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int lignes = argc > 1 ? std::atoi(argv[1]) : 200000;
     TestDatabase::preparer(QStringLiteral("bench_sauvegarde"));
-    DatabaseService::instance().query(
+    TestDatabase::service().query(
         QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
                        "stock_avant, stock_apres, motif, reference, created_by) SELECT seq % 500 "
                        "+ 1, 'entree', seq % 17, 100, 100 + seq % 17, 'Réception "
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
             .arg(lignes));
 
     const QString compteLignes =
-        DatabaseService::instance()
+        TestDatabase::service()
             .query(QStringLiteral("SELECT COUNT(*) AS n FROM mouvements_stock"))
             .first()
             .value(QStringLiteral("n"))
@@ -72,9 +72,9 @@ int main(int argc, char **argv) {
     CredentialsService &credentials = secrets.credentials;
     const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
     // The dumps and restores are asked for by an administrator, as from the data page.
-    AuthService auth(DatabaseService::instance());
+    AuthService auth(TestDatabase::service());
     SessionTest::connecter(auth);
-    SauvegardeService service(&credentials, DatabaseService::instance(), auth, e);
+    SauvegardeService service(&credentials, TestDatabase::service(), auth, e);
     const QStringList compte{QStringLiteral("-u"), QStringLiteral("korvanel_user"),
                              QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
                              QStringLiteral("--port=%1").arg(e.port)};

@@ -1,8 +1,8 @@
 // The five loads of the statistics page over a year on a real server (50 000 sales, 250 000
 // sale lines, packaging sales, payments, returns and expenses), target < 500 ms for the five
 // together. Run through scripts/bench, which starts a private server.
-#include "services/database_service.h"
-#include "services/statistiques_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/statistiques_service.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     TestDatabase::preparer(u"bench_statistiques"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     db.query(u"INSERT INTO tarifs (nom, categorie) SELECT CONCAT('Produit ', seq), IF(seq % 2, "
              "'biere', 'eau') FROM seq_1_to_200"_s);

@@ -1,14 +1,15 @@
 // The stock's costs on a real server:
 //  1. single-product movements through StockService::saveMouvement against the same
-//     statements (the stock read under lock included) sent in the same transactions
+//     statements (the signed-in user's right and the stock read under lock included) sent in
+//     the same transactions
 //     through the MariaDB C client directly;
 //  2. the drinks flow (RapportsService::getProduitsSortis) over a year of sale lines.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/rapports_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/rapports_service.h"
+#include "services/stock/stock_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -27,9 +28,10 @@ namespace {
 // The movement's statements through the C client, prepared once, values bound, the
 // stock read back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *connu = nullptr, *sel = nullptr, *upd = nullptr, *ins = nullptr;
+    MYSQL_STMT *droit = nullptr, *connu = nullptr, *sel = nullptr, *upd = nullptr, *ins = nullptr;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
+        droit = prepare("SELECT role, permissions, actif FROM utilisateurs WHERE id = ?");
         connu = prepare("SELECT id FROM tarifs WHERE id = ?");
         sel = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         upd = prepare("UPDATE tarifs SET stock_actuel = stock_actuel + ? WHERE id = ?");
@@ -61,6 +63,17 @@ struct Direct : ClientDirect {
         mysql_stmt_free_result(sel);
         return stock;
     }
+    // The signed-in user's account as stored, as the service reads it before every write.
+    void verifierDroit(long long user) {
+        MYSQL_BIND p = ll(&user);
+        mysql_stmt_bind_param(droit, &p);
+        if (mysql_stmt_execute(droit))
+            die("droit", mysql_stmt_error(droit));
+        mysql_stmt_store_result(droit);
+        if (mysql_stmt_num_rows(droit) != 1)
+            die("droit", "no user");
+        mysql_stmt_free_result(droit);
+    }
     // The product's existence, as the service checks it before moving its stock.
     void verifierProduit(long long id) {
         MYSQL_BIND p = ll(&id);
@@ -74,6 +87,7 @@ struct Direct : ClientDirect {
     }
     double mouvement(long long id, long long user, const char *type, double qte) {
         debutTransaction();
+        verifierDroit(user);
         verifierProduit(id);
         double avant = lireStock(id);
         double delta = std::strcmp(type, "entree") == 0 ? qte : -qte;
@@ -139,7 +153,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int mouvements = argc > 1 ? std::atoi(argv[1]) : 5000;
     TestDatabase::preparer(u"bench_stock"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     // The traced correction is the super administrator's.
     AuthService auth(db);
     SessionTest::ouvrir(auth, {.role = u"super_admin"_s});

@@ -5,9 +5,9 @@
 #include "core/utils/mot_de_passe.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppTheme::light().apply();
     TestDatabase::preparer(u"bench_stock_ecran"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     db.query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du banc d''essai')"_s);
     Services racine(db);
     DonneesTest::utilisateur({.login = u"admin"_s,

@@ -4,9 +4,9 @@
 // MariaDB C client directly.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/vente_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int ventes = argc > 1 ? std::atoi(argv[1]) : 2000;
     TestDatabase::preparer(u"bench_vente"_s);
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     AuthService auth(db);
     VenteService service(db, auth);
     Ids ids;

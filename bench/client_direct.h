@@ -2,7 +2,7 @@
 
 // The MariaDB C client used directly, as the benchmarks' reference: one connection with
 // the same client options as the program's, prepared statements and value binders.
-#include "services/connexion.h"
+#include "services/base/connexion.h"
 
 #include <QElapsedTimer>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "services/analyse_dump.h"
+#include "services/donnees/analyse_dump.h"
 
 #include <QtTest>
 

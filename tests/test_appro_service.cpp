@@ -1,11 +1,11 @@
 // ApproService against the real server: supply orders (placing, receipt, cancellation,
 // direct orders, changes and cancellation of received orders) with the stock, packaging
 // and supplier account they move, amounts to the cent, and orders that fail half-way.
-#include "services/appro_service.h"
-#include "services/auth_service.h"
-#include "services/compte_fournisseur.h"
-#include "services/database_service.h"
-#include "services/journal_stock.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/fournisseurs/compte_fournisseur.h"
+#include "services/stock/journal_stock.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
 #include "support/session_test.h"
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -155,8 +155,8 @@ QString empreinte() {
 class TestApproService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    ApproService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    ApproService service{TestDatabase::service(), auth};
     // The signed-in user, author of every write.
     int moi = 0;
 
@@ -929,7 +929,7 @@ private slots:
         auto retirer = EtatBase::panne(u"fournisseur_transactions"_s, u"TRUE"_s);
 
         QVERIFY_THROWS_EXCEPTION(
-            EtapeEchoueeException, DatabaseService::instance().transaction([&](Connexion &cx) {
+            EtapeEchoueeException, TestDatabase::service().transaction([&](Connexion &cx) {
                 JournalStock::Ligne l;
                 l.produitId = a;
                 l.type = u"entree"_s;

@@ -1,7 +1,7 @@
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/permissions.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/permissions.h"
+#include "services/base/database_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -46,7 +46,7 @@ InstallationSettings installation() {
 class TestAuthService : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     QString hashBon;   // bcrypt of kMotDePasse, made once: hashing is slow on purpose
     QDateTime horloge; // what the services under test take as the present
     int caisseId = 0;

@@ -1,12 +1,12 @@
 // The register's back office against the real server: the day's report over a fixture day,
 // and the bank deposits and expenses with their refusals (rights, author, register lock,
 // an expense already counted by a closing, a row gone meanwhile).
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/depenses_service.h"
-#include "services/rapport_journalier_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/caisse/rapport_journalier_service.h"
+#include "services/caisse/versement_bancaire_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -20,7 +20,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 qint64 inserer(const QString &sql, const QVariantMap &valeurs = {}) {

@@ -5,6 +5,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/carte_section.h"
+#include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/table_liste.h"
 #include "platform/platform_registry.h"
@@ -17,13 +18,13 @@
 #include "screens/caisse/tableau_bordure.h"
 #include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/caisse/versements_bancaires_pdf.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
-#include "services/rapport_journalier_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/caisse/rapport_journalier_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/fake_url_launcher.h"
@@ -49,7 +50,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 qint64 inserer(const QString &sql, const QVariantMap &valeurs = {}) {
@@ -249,6 +250,74 @@ private slots:
         QVERIFY(!ouvert);
         QCOMPARE(snack(&ecran), u"Aucune banque disponible. Veuillez en creer une."_s);
         QVERIFY(!ecran.boutonImprimer()->isEnabled());
+    }
+
+    // The report takes the card's whole width and its figures, and the deposits' amounts,
+    // read whole: on a laptop as in a 900 px window.
+    void montantsEntiers_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("1366") << 1366;
+        QTest::newRow("900") << 900;
+    }
+    void montantsEntiers() {
+        QFETCH(int, largeur);
+        const int carte = largeur - 48;
+        const int casier = DonneesTest::emballage({.nom = u"Casier 12"_s});
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .emballageId = casier});
+        const QString maintenant = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        const qint64 f = inserer(u"INSERT INTO folios (client_nom_cache, montant_total, "
+                                 "montant_paye, date_fermeture) VALUES ('Hôtel du Lac', 1444000, "
+                                 "1000000, :d)"_s,
+                                 {{u"d"_s, maintenant}});
+        inserer(u"INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, "
+                "prix_unitaire, montant) VALUES (:f, :p, 'boisson', 'Castel', 200, 7220, "
+                "1444000)"_s,
+                {{u"f"_s, f}, {u"p"_s, castel}});
+        inserer(u"INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, qte_rendue) "
+                "VALUES (:f, :e, 200, 150)"_s,
+                {{u"f"_s, f}, {u"e"_s, casier}});
+        const qint64 banque = inserer(u"INSERT INTO banques (nom) VALUES ('Ecobank Bénin')"_s);
+        inserer(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode) VALUES "
+                "(CURDATE(), :b, 12300000, 'virement')"_s,
+                {{u"b"_s, banque}});
+        AuthService auth(db());
+        SessionTest::ouvrir(auth, {.nom = u"Kouassi"_s, .role = u"gerant"_s});
+        ParametresService parametres(db(), auth);
+        RapportJournalierService service(db());
+        CaisseService caisse(db(), auth);
+        RapportJournalierTab tab(service, caisse, parametres, auth);
+        tab.resize(carte, 700);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        tab._charger();
+        tab._chargerStock();
+        QCOMPARE(tab.cartes().size(), 5);
+        const auto chiffresEntiers = [&tab] {
+            for (const auto *t : tab.findChildren<TableauBordure *>())
+                for (const auto *c : t->findChildren<LabelElide *>())
+                    if (!(c->alignment() & Qt::AlignLeft) && c->text() != c->complet())
+                        return false;
+            return true;
+        };
+        // No narrow column in the middle of a laptop's screen; checked once laid out.
+        QTRY_VERIFY2(tab.cartes()[1]->width() > carte - 80,
+                     qPrintable(QString::number(tab.cartes()[1]->width())));
+        QTRY_VERIFY(chiffresEntiers());
+
+        VersementBancaireService versements(db(), auth);
+        VersementBancaireScreen ecran(versements, parametres);
+        ecran.resize(carte, 650);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        ecran._init();
+        auto *table = ecran.findChild<TableListe *>();
+        QTRY_COMPARE(table->rowCount(), 1);
+        const int montant = 4;
+        const QString texte = table->item(0, montant)->text();
+        QFont gras = table->font();
+        gras.setBold(true);
+        QTRY_VERIFY2(table->columnWidth(montant) >= QFontMetrics(gras).horizontalAdvance(texte) + 8,
+                     qPrintable(texte));
     }
 
     void rapportJournalier() {

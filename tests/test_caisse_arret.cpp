@@ -1,9 +1,9 @@
 // The cash-up against the real server: the system totals of a register's open period,
 // the closing stored with its stock under the register lock, the history and its filters,
 // the cancellation and the daily stock check that starts from the newest closing.
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -27,7 +27,7 @@ int ligne(const QString &table, const QVariantMap &colonnes) {
         noms << it.key();
         valeurs << u":"_s + it.key();
     }
-    return static_cast<int>(DatabaseService::instance()
+    return static_cast<int>(TestDatabase::service()
                                 .query(u"INSERT INTO "_s + table + u" ("_s + noms.join(u", "_s) +
                                            u") VALUES ("_s + valeurs.join(u", "_s) + u")"_s,
                                        colonnes)
@@ -66,8 +66,8 @@ int nbArrets() {
 class TestCaisseArret : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    CaisseService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    CaisseService service{TestDatabase::service(), auth};
 
     // Koffi, a cashier, signed in on this workstation.
     int koffiConnecte() {
@@ -234,10 +234,10 @@ private slots:
         const int koffi = koffiConnecte();
         const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
         const QString verrou = u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s;
-        DatabaseService::instance().query(verrou, {{u"u"_s, awa}, {u"c"_s, c}});
+        TestDatabase::service().query(verrou, {{u"u"_s, awa}, {u"c"_s, c}});
         CaisseArretData d = *service.getCaisseArret(c);
         QVERIFY(!service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 0, 0, {}).success);
-        DatabaseService::instance().query(verrou, {{u"u"_s, QVariant()}, {u"c"_s, c}});
+        TestDatabase::service().query(verrou, {{u"u"_s, QVariant()}, {u"c"_s, c}});
         QVERIFY(service.bloquerCaisse(c).success);
         d.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
         const Resultat r = service.fermerCaisseArret(c, u"C"_s, d, 0, 0, 0, 0, {});
@@ -404,7 +404,7 @@ private slots:
     }
 
     void historiqueLimite() {
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             u"INSERT INTO caisses_arrets (created_at) SELECT '2026-03-01 10:00:00' "
             "FROM seq_1_to_5001"_s);
         QCOMPARE(service.getHistorique({}, QDate(2026, 3, 1), QDate(2026, 3, 1)).size(), 5000);

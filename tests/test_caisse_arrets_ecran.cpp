@@ -4,7 +4,7 @@
 // documents read back.
 #include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 #include "screens/caisse/arret_pdf.h"
 #include "screens/caisse/caisse_arrets_screen.h"
 #include "screens/caisse/dialog_arret.h"
@@ -12,10 +12,12 @@
 #include "screens/caisse/en_cours_tab.h"
 #include "screens/caisse/historique_arrets_pdf.h"
 #include "screens/caisse/historique_arrets_tab.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "screens/dashboard/cadre_page.h"
+#include "screens/dashboard/registre_pages.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -26,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableWidget>
@@ -38,7 +42,7 @@ using DonneesComptoir::valeur;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -297,6 +301,57 @@ private slots:
         ecran.onglets()->setCurrentIndex(1);
         QVERIFY(qobject_cast<HistoriqueArretsTab *>(ecran.contenu()));
         QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
+    }
+
+    // In its card the page grows with its figures up to the area: at 1366x768 it fills the
+    // area while its content scrolls, on a tall screen it shows whole without scrolling.
+    void carteSansVide_data() {
+        QTest::addColumn<int>("hauteur");
+        QTest::newRow("1366x768") << 768 - 44;
+        QTest::newRow("écran haut") << 1400;
+    }
+    void carteSansVide() {
+        QFETCH(int, hauteur);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        connecter(u"caissier"_s, c);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
+        PageEncadree cadre(new CaisseArretsScreen(partages), RegistrePages::trouver(11, 0)->cadre,
+                           [] { return 1366; });
+        cadre.resize(1366, hauteur);
+        cadre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+        const int zone = hauteur - 2 * CadrePage::kMarge;
+        // The tab rebuilds its view on its first sizing: the one shown counts.
+        const auto sansVide = [&] {
+            for (auto *d : cadre.findChildren<QScrollArea *>(u"vueCaisse"_s))
+                if (d->isVisible())
+                    return cadre.carte()->height() == zone ||
+                           d->verticalScrollBar()->maximum() == 0;
+            return false;
+        };
+        QTRY_VERIFY(sansVide());
+        if (hauteur > 1000)
+            QVERIFY(cadre.carte()->height() < zone);
+    }
+
+    // At 900 px the history's filters wrap rather than cut the dates and the buttons.
+    void filtresEntiersA900() {
+        connecter(u"admin"_s, std::nullopt);
+        HistoriqueArretsTab tab(*service, *parametres, *auth);
+        tab.resize(900 - 2 * CadrePage::kMarge, 500);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        for (const QString &nom :
+             {u"du"_s, u"au"_s, u"actualiser"_s, u"imprimerListe"_s, u"colonnes"_s}) {
+            auto *b = tab.findChild<QPushButton *>(nom);
+            QVERIFY(b);
+            const QRect r(b->mapTo(&tab, QPoint(0, 0)), b->size());
+            QVERIFY2(b->width() >= b->sizeHint().width() && r.right() < tab.width(),
+                     qPrintable(nom));
+        }
     }
 
     void colonnesMasquees() {

@@ -1,10 +1,10 @@
 // The register lock against the real server: the lock sentence, locking and releasing by
 // the holder and by a manager, the check made inside a sale's transaction, and a lock
 // that waits for the sale in flight on another workstation.
-#include "models/caisse_verrouillee_exception.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -25,7 +25,7 @@ QVariant detenteur(int caisseId) {
 }
 
 void verrouiller(int caisseId, int userId) {
-    DatabaseService::instance().query(
+    TestDatabase::service().query(
         u"UPDATE caisses SET verrouillee_par = :u, verrouillee_depuis = NOW() WHERE id = :id"_s,
         {{u"u"_s, userId}, {u"id"_s, caisseId}});
 }
@@ -33,7 +33,7 @@ void verrouiller(int caisseId, int userId) {
 // The sentence the check inside a transaction raises, or none when the register is free.
 std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
     try {
-        DatabaseService::instance().transaction(
+        TestDatabase::service().transaction(
             [&](Connexion &cx) { CaisseService::verifierCaisseLibre(cx, caisseId); });
     } catch (const CaisseVerrouilleeException &e) {
         return e.message();
@@ -46,8 +46,8 @@ std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
 class TestCaisseService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    CaisseService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    CaisseService service{TestDatabase::service(), auth};
 
     // Koffi, a cashier, signed in on this workstation.
     int koffiConnecte() {
@@ -143,10 +143,10 @@ private slots:
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         const int koffi = koffiConnecte();
         QVERIFY(service.bloquerCaisse(c).success);
-        AuthService awa{DatabaseService::instance()};
+        AuthService awa{TestDatabase::service()};
         SessionTest::ouvrir(awa, {.nom = u"Awa"_s, .role = u"caissier"_s});
 
-        QVERIFY(!CaisseService(DatabaseService::instance(), awa).debloquerCaisse(c));
+        QVERIFY(!CaisseService(TestDatabase::service(), awa).debloquerCaisse(c));
         QCOMPARE(detenteur(c).toInt(), koffi);
         QVERIFY(service.debloquerCaisse(c));
         QVERIFY(detenteur(c).isNull());
@@ -180,8 +180,8 @@ private slots:
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         verrouiller(c, DonneesTest::utilisateur({.nom = u"Koffi"_s}));
         const int chef = SessionTest::ouvrir(auth, {.nom = u"Chef"_s, .role = role});
-        DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = :a WHERE id = :id"_s,
-                                          {{u"a"_s, actif ? 1 : 0}, {u"id"_s, chef}});
+        TestDatabase::service().query(u"UPDATE utilisateurs SET actif = :a WHERE id = :id"_s,
+                                      {{u"a"_s, actif ? 1 : 0}, {u"id"_s, chef}});
 
         const Resultat r = service.forcerDeblocageCaisse(c);
 

@@ -2,9 +2,11 @@
 // reception form with returned empties, the direct order with its catalogue and cart, the
 // modification of a received order, cancellation and resumption from the history, the
 // history's filters, and the purchase-order and history documents read back.
+#include "core/theme/app_theme.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_cadre.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/appros_tab.h"
 #include "screens/fournisseur/catalogue_commande.h"
@@ -17,16 +19,17 @@
 #include "screens/fournisseur/modele_panier_commande.h"
 #include "screens/fournisseur/panier_commande.h"
 #include "screens/fournisseur/saisie_commande_tab.h"
-#include "services/appro_service.h"
-#include "services/auth_service.h"
-#include "services/connexion.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/texte_visible.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +47,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 double valeur(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -132,7 +135,7 @@ class TestCommandesFournisseur : public QObject {
 private slots:
     void initTestCase() {
         TestDatabase::preparer(u"commandes_fournisseur"_s);
-        racine = std::make_unique<Services>(DatabaseService::instance());
+        racine = std::make_unique<Services>(TestDatabase::service());
         auth = racine->partages().auth;
     }
 
@@ -529,6 +532,32 @@ private slots:
         QVERIFY(!t.boutonEnregistrer()->isEnabled());
     }
 
+    // The cart's quantity and price fields show their whole value (a quantity of 120 is not
+    // scrolled to ".20"), and the "Quantité" heading above them is not cut.
+    void panierValeursEntieres() {
+        // The program's look: its style sheet pads every field.
+        AppTheme::light().apply();
+        PanierCommande p;
+        p.resize(900, 300);
+        p.ajouter(produitDe(1, u"Castel"_s), 120, 12500000);
+        p.ajouter(produitDe(2, u"Flag"_s), 9999.99, 1500);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCOMPARE(p.champQuantite(0)->text(), u"120"_s);
+        for (int i : {0, 1}) {
+            QVERIFY2(TexteVisible::entier(p.champQuantite(i)),
+                     qPrintable(p.champQuantite(i)->text()));
+            QVERIFY2(TexteVisible::entier(p.champPrix(i)), qPrintable(p.champPrix(i)->text()));
+        }
+        bool entete = false;
+        for (const QLabel *l : p.findChildren<QLabel *>())
+            if (l->text() == u"Quantité"_s) {
+                entete = true;
+                QVERIFY(l->width() >= l->sizeHint().width());
+            }
+        QVERIFY(entete);
+    }
+
     // A prefilled order with two lines of one product: both lines show the later line's
     // fields, and each keeps its own values until it is changed.
     void panierChampsPartages() {
@@ -649,7 +678,7 @@ private slots:
                                 std::nullopt);
         const QDate hier = QDate::currentDate().addDays(-1);
         StockAppro c = commande(44, u"en_attente"_s, hier.toString(Qt::ISODate), 300, 2);
-        ParametresService parametres(DatabaseService::instance(), *auth);
+        ParametresService parametres(TestDatabase::service(), *auth);
         ApprosTab t(*auth, parametres, {a, b, c}, {fournisseurDe(1, u"Brasseries"_s)}, {});
         t.resize(1300, 700);
         QCOMPARE(t.modele()->rowCount(), 3);
@@ -761,7 +790,7 @@ private slots:
     // The tab's print button hands the listed orders to the list, with the count asked.
     void imprimerListe() {
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);
-        ParametresService parametres(DatabaseService::instance(), *auth);
+        ParametresService parametres(TestDatabase::service(), *auth);
         ApprosTab t(*auth, parametres,
                     {commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 1500)}, {},
                     {});

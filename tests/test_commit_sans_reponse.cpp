@@ -3,7 +3,7 @@
 // holds: success with the row, or failure without it; never failure with the row. When
 // the server stays away past the layer's bounds, the answer is "résultat incertain".
 // It pauses the shared test server, so CTest runs it alone.
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -61,7 +61,7 @@ void reprendreApres(double secondes) {
 class TestCommitSansReponse : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     // The rows stored; -1 while the server cannot be reached.
     int lignes() {

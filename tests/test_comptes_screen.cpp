@@ -5,14 +5,14 @@
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/clients/affinite_screen.h"
 #include "screens/clients/clients_screen.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/performance_clients_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -34,7 +34,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 Row ligne(const QString &table, int id) {
@@ -229,6 +229,22 @@ private slots:
                 QVERIFY2(!autre.intersects(r), qPrintable(b->text()));
             places << r;
         }
+    }
+
+    // The balance total reads whole in its column, even at 900 px where the table scrolls.
+    void totalCreanceEntier() {
+        DonneesTest::client({.nom = u"Romain Agossou"_s, .solde = 185000});
+        DonneesTest::client({.nom = u"Bar Le Palmier"_s, .solde = -15000});
+        auto s = ecran<ClientsScreen>(900);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        ComptesTableModel *m = s->model();
+        const QModelIndex total = m->index(m->rowCount() - 1, m->colonneCreance());
+        QVERIFY(total.data(ComptesTableModel::RoleTotaux).toBool());
+        const QFont f = qvariant_cast<QFont>(total.data(Qt::FontRole)).resolve(s->table()->font());
+        const int besoin = QFontMetrics(f).horizontalAdvance(total.data().toString()) + 2 * 8;
+        QTRY_VERIFY2(s->table()->columnWidth(m->colonneCreance()) >= besoin,
+                     qPrintable(QString::number(besoin)));
     }
 
     // A long packaging name wraps in its heading and its column is never narrower than its

@@ -1,10 +1,10 @@
 // The customer and partner account stores against the real server: lists with their
 // holdings, the edit with its optimistic balance, holdings replaced, removal refused
 // while something is pending, and the partner operations of a walk-in sale.
-#include "services/affinite_service.h"
-#include "services/auth_service.h"
-#include "services/clients_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -18,7 +18,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 void detenir(const QString &table, int compte, int emballageId, double quantite) {
@@ -57,9 +57,9 @@ Q_DECLARE_METATYPE(std::optional<MontantModifie>)
 class TestComptesService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    ClientsService clients{DatabaseService::instance(), auth};
-    AffiniteService affinites{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    ClientsService clients{TestDatabase::service(), auth};
+    AffiniteService affinites{TestDatabase::service(), auth};
 
     // Emptying the database takes the signed-in account with it.
     void vider() {

@@ -2,9 +2,9 @@
 // clear, to a genuine server or to an impostor that asks for it, and a server of the
 // shop's network is reached only over TLS checked against the shop's authority.
 #include "core/utils/paths.h"
-#include "services/connexion.h"
-#include "services/database_service.h"
-#include "services/outil_mysql.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+#include "services/donnees/outil_mysql.h"
 #include "support/faux_serveur_mysql.h"
 #include "support/test_database.h"
 
@@ -94,7 +94,7 @@ private slots:
     // authority: refused before anything is sent, with what to do.
     void networkAddressWithoutAuthorityIsNotContacted() {
         FauxServeurMysql faux(QHostAddress(QStringLiteral("127.0.42.1")));
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         ParametresConnexion p = TestDatabase::parametres();
         p.port = faux.port();
         p.autoriteTls = QStringLiteral("/nulle/part/ca.pem");
@@ -113,7 +113,7 @@ private slots:
     // from statement to statement: nothing TLS leaves on the socket reads as a closed
     // connection.
     void tlsSessionIsKept() {
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         db.setParametres(TestDatabase::parametres());
         const QString chiffrement = db.query(QStringLiteral("SHOW STATUS LIKE 'Ssl_cipher'"))
                                         .first()

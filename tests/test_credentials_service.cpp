@@ -1,5 +1,5 @@
 #include "plugins/file_secure_storage.h"
-#include "services/credentials_service.h"
+#include "services/acces/credentials_service.h"
 #include "support/memory_secure_storage.h"
 
 #include <QFile>

@@ -10,11 +10,11 @@
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/shared/filigrane_background.h"
 #include "screens/statistiques/statistiques_screen.h"
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
@@ -104,8 +104,8 @@ class TestDashboard : public QObject {
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         if (!outil)
             e.outilDump = racine->filePath(QStringLiteral("absent/mariadb-dump"));
-        sauvegarde = std::make_unique<SauvegardeService>(&credentials, DatabaseService::instance(),
-                                                         *auth, e);
+        sauvegarde =
+            std::make_unique<SauvegardeService>(&credentials, TestDatabase::service(), *auth, e);
     }
 
     QString fichierAuto() const {
@@ -120,15 +120,15 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(QStringLiteral("dashboard"));
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
 
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"));
         racine = std::make_unique<QTemporaryDir>();
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = std::make_unique<AuthService>(TestDatabase::service());
         sauvegarde.reset();
         horloge = HorlogeTest();
     }

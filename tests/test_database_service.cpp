@@ -1,4 +1,4 @@
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -10,7 +10,7 @@
 class TestDatabaseService : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
 
     // Waits until the server has closed the connection it killed.
     static void attendre(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -237,6 +237,42 @@ private slots:
             [](Connexion &cx) { cx.query(QStringLiteral("UPDATE compteur SET n = 1")); });
         QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
                  QVariant(QStringLiteral("1")));
+    }
+
+    // A statement whose refusal the caller reports (one imported row of many): refused
+    // alone, it leaves nothing and the rest of the transaction is committed; a failure that
+    // ended the transaction (here the implicit commit of a statement that then fails) counts
+    // as a failed step, so that nothing goes on outside a transaction.
+    void refusableStatement_data() {
+        QTest::addColumn<QString>("refusee");
+        QTest::addColumn<bool>("seule");
+        QTest::newRow("refused alone")
+            << QStringLiteral("INSERT INTO uniq VALUES (2, 1), (2, 2)") << true;
+        QTest::newRow("transaction ended")
+            << QStringLiteral("CREATE TABLE uniq (id INT PRIMARY KEY)") << false;
+    }
+
+    void refusableStatement() {
+        QFETCH(QString, refusee);
+        QFETCH(bool, seule);
+        const auto travail = [&](Connexion &cx) {
+            cx.query(QStringLiteral("UPDATE compteur SET n = 5"));
+            const quint64 echecs = cx.nbEchecs();
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, cx.queryRefusable(refusee, {}));
+            QCOMPARE(cx.nbEchecs() == echecs, seule);
+            cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 3}});
+        };
+        if (!seule) {
+            QVERIFY_THROWS_EXCEPTION(EtapeEchoueeException, db.transaction(travail));
+            return;
+        }
+        db.transaction(travail);
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("5")));
+        QCOMPARE(db.query(QStringLiteral("SELECT GROUP_CONCAT(id) AS ids FROM uniq"))
+                     .first()
+                     .value("ids"),
+                 QVariant(QStringLiteral("3")));
     }
 
     void unreachableServer() {

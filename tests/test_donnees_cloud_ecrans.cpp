@@ -4,11 +4,11 @@
 #include "screens/donnees/restauration_tab.h"
 #include "screens/donnees/sauvegarde_tab.h"
 #include "screens/donnees/section_google_drive.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/google_drive_backup_service.h"
-#include "services/parametres_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/google_drive_backup_service.h"
+#include "services/donnees/sauvegarde_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/credentials_de_test.h"
 #include "support/faux_serveur_drive.h"
 #include "support/session_test.h"
@@ -41,13 +41,13 @@ class TestDonneesCloudEcrans : public QObject {
         if (!outil)
             e.outilDump = racine->filePath(u"absent"_s);
         sauvegarde = std::make_unique<SauvegardeService>(&secrets->credentials,
-                                                         DatabaseService::instance(), *auth, e);
+                                                         TestDatabase::service(), *auth, e);
         EnvironnementDrive env;
         env.reglages = serveur->reglages();
         env.coffre = &secrets->coffre;
         env.nomHote = [] { return u"poste-serveur"_s; };
         drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
-                                                           DatabaseService::instance(), *auth, env);
+                                                           TestDatabase::service(), *auth, env);
     }
 
     // The section draws itself anew: the widgets it replaced go first.
@@ -67,13 +67,13 @@ private slots:
     void init() {
         QSettings().clear();
         TestDatabase::vider();
-        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         serveur = std::make_unique<FauxServeurDrive>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = std::make_unique<AuthService>(TestDatabase::service());
         SessionTest::connecter(*auth);
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
+        parametres = std::make_unique<ParametresService>(TestDatabase::service(), *auth);
         questions.clear();
         interactions = {};
         interactions.confirmer = [this](const DialogConfirmation::Question &q) {

@@ -12,10 +12,11 @@
 #include "screens/donnees/import_tab.h"
 #include "screens/donnees/nettoyage_tab.h"
 #include "screens/donnees/sauvegarde_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QString texteSnack(QWidget *w) {
@@ -85,7 +86,7 @@ class TestDonneesScreen : public QObject {
             QFile::setPermissions(e.outilDump, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
         }
-        services = std::make_unique<Services>(DatabaseService::instance(), e);
+        services = std::make_unique<Services>(TestDatabase::service(), e);
     }
 
     void connecter(const QString &role, const QString &permissions = QString()) {
@@ -232,6 +233,27 @@ private slots:
         QCOMPARE(s->fichiers().size(), 1);
         QVERIFY(
             t->findChild<QLabel *>(u"derniereSauvegarde"_s)->text().startsWith(u"Dernière : "_s));
+    }
+
+    // The pages name the folders the program really writes to, the way this system writes them.
+    void dossiersAffiches_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<QString>("libelle");
+        QTest::newRow("sauvegardes") << 0 << u"dossierSauvegardes"_s;
+        QTest::newRow("exports") << 2 << u"dossierExports"_s;
+    }
+    void dossiersAffiches() {
+        QFETCH(int, onglet);
+        QFETCH(QString, libelle);
+        connecter(u"admin"_s);
+        auto s = ecran(onglet);
+        const QString reel = onglet == 0 ? services->sauvegarde().emplacements().dossierSauvegardes
+                                         : services->exports().dossier();
+        const QString attendu = QDir::toNativeSeparators(QDir::cleanPath(reel) + u'/');
+        auto *l = s->contenuOnglet()->findChild<QLabel *>(libelle);
+        QVERIFY(l);
+        QVERIFY2(l->text().contains(u' ' + attendu + u' '), qPrintable(l->text()));
+        QVERIFY(!l->text().contains(u"C:\\"_s));
     }
 
     void formatTaille_data() {

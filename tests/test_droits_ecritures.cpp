@@ -2,10 +2,10 @@
 // workstation as their account is stored at that moment: a user without the right, or one
 // deactivated after signing in, is refused with nothing written; a user holding it succeeds.
 #include "droits/cas_droits.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/permissions.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/permissions.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
@@ -51,7 +51,7 @@ private slots:
     void initTestCase() {
         TestDatabase::preparer(u"droits_ecritures"_s);
         _services = std::make_unique<Services>(
-            DatabaseService::instance(), TestDatabase::emplacementsSauvegarde(_racine.path()));
+            TestDatabase::service(), TestDatabase::emplacementsSauvegarde(_racine.path()));
     }
     void cleanupTestCase() { _services.reset(); }
 
@@ -87,12 +87,12 @@ private slots:
 
         // Deactivated on another workstation after signing in: refused at once.
         const int id = ouvrir(cas.role, std::nullopt, caisse);
-        DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
-                                          {{u"id"_s, id}});
+        TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
+                                      {{u"id"_s, id}});
         QVERIFY2(!ecrire(*_services), "accepté d'un compte désactivé");
         QCOMPARE(empreinteTables(cas.empreinte), avant);
-        DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 1 WHERE id = :id"_s,
-                                          {{u"id"_s, id}});
+        TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 1 WHERE id = :id"_s,
+                                      {{u"id"_s, id}});
 
         QVERIFY2(ecrire(*_services), "refusé avec le droit");
     }

@@ -4,13 +4,13 @@
 // the settings service against the real server.
 
 #include "core/utils/mot_de_passe.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/parametres/tabs/selection_permissions.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/edition_comptes.h"
-#include "services/parametres_service.h"
-#include "services/permissions.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/edition_comptes.h"
+#include "services/acces/permissions.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -32,7 +32,7 @@ const QString kSesPropresDroits = u"Vous ne pouvez pas élever vos propres droit
 const QString kCompteProtege = u"Ce compte ne peut pas être modifié ici."_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QString json(const QList<int> &codes) {

@@ -8,9 +8,9 @@
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/emballages/vente_emballage_tab.h"
 #include "screens/retours/retour_boisson_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -88,15 +88,15 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"emballages_ecrans"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         caisse = DonneesTest::caisse();
         casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
             "(:a, 10, 0), (:b, 3, 0)"_s,
             {{u"a"_s, casier}, {u"b"_s, bouteille}});
@@ -132,8 +132,7 @@ private slots:
         QTest::keyClicks(t.champNom(), u"Passant"_s);
         QTest::mouseClick(t.boutonValider(), Qt::LeftButton);
         QCOMPARE(questions.size(), 1);
-        const Row r =
-            DatabaseService::instance().query(u"SELECT * FROM ventes_emballages"_s).first();
+        const Row r = TestDatabase::service().query(u"SELECT * FROM ventes_emballages"_s).first();
         QCOMPARE(r.value(u"mode_paiement"_s).toString(), u"credit"_s);
         QCOMPARE(r.value(u"mode_avance"_s).toString(), u"mobile"_s);
         QCOMPARE(RowReader::real(r, u"montant_paye"_s), 1000.0);

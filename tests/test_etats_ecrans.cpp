@@ -11,10 +11,10 @@
 #include "screens/etats/historique_mouvements_screen.h"
 #include "screens/etats/historique_retour_screen.h"
 #include "screens/etats/mouvements_client_pdf.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -36,7 +36,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int inserer(const QString &sql, const QVariantMap &valeurs) {
@@ -86,7 +86,7 @@ private slots:
     void initTestCase() {
         AppTheme::light().apply();
         TestDatabase::preparer(u"etats_ecrans"_s);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();

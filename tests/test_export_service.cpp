@@ -1,9 +1,9 @@
 // ExportService against the real server: each list byte for byte over a small fixture, the
 // value rules, the file names and the failures that write no file.
 #include "core/utils/fichier_csv.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/export_service.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QByteArray lire(const std::optional<QString> &chemin) {
@@ -35,7 +35,7 @@ class TestExportService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dossier;
-    AuthService auth{DatabaseService::instance()};
+    AuthService auth{TestDatabase::service()};
     std::unique_ptr<ExportService> service;
 
 private slots:
@@ -46,7 +46,7 @@ private slots:
         auth.deconnecter();
         SessionTest::connecter(auth);
         dossier = std::make_unique<QTemporaryDir>();
-        service = std::make_unique<ExportService>(DatabaseService::instance(), auth,
+        service = std::make_unique<ExportService>(TestDatabase::service(), auth,
                                                   dossier->filePath(u"exports"_s));
     }
 
@@ -224,7 +224,7 @@ private slots:
         QFile bouchon(dossier->filePath(u"bouchon"_s));
         QVERIFY(bouchon.open(QIODevice::WriteOnly));
         bouchon.close();
-        ExportService s(DatabaseService::instance(), auth, bouchon.fileName() + u"/exports"_s);
+        ExportService s(TestDatabase::service(), auth, bouchon.fileName() + u"/exports"_s);
         QVERIFY(!s.exporterFournisseurs());
     }
 };

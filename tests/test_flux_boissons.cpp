@@ -6,10 +6,10 @@
 #include "screens/stock/flux_boissons_pdf.h"
 #include "screens/stock/flux_boissons_tab.h"
 #include "screens/stock/flux_boissons_table_model.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/rapports_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/stock/rapports_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
@@ -114,9 +114,9 @@ bool attenteOuverte(FluxBoissonsTab &tab) {
 class TestFluxBoissons : public QObject {
     Q_OBJECT
 
-    RapportsService service{DatabaseService::instance()};
-    AuthService auth{DatabaseService::instance()};
-    ParametresService parametres{DatabaseService::instance(), auth};
+    RapportsService service{TestDatabase::service()};
+    AuthService auth{TestDatabase::service()};
+    ParametresService parametres{TestDatabase::service(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"flux_boissons"_s); }

@@ -14,10 +14,10 @@
 #include "screens/fournisseur/fournisseurs_tab.h"
 #include "screens/fournisseur/versements_pdf.h"
 #include "screens/fournisseur/versements_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/fournisseur_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/fournisseurs/fournisseur_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
@@ -39,7 +39,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 double solde(int fournisseurId) {
@@ -114,7 +114,7 @@ class TestFournisseurScreen : public QObject {
 private slots:
     void initTestCase() {
         TestDatabase::preparer(u"fournisseur_screen"_s);
-        racine = std::make_unique<Services>(DatabaseService::instance());
+        racine = std::make_unique<Services>(TestDatabase::service());
         auth = racine->partages().auth;
     }
 

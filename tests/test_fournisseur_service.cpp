@@ -2,9 +2,9 @@
 // their packaging, the newest orders with their lines, packaging and amount paid, the
 // account entries with their returns), debts and payments with returned empties, supplier
 // creation and edits with their balances, deactivation, and the refusals of every write.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/fournisseur_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/fournisseurs/fournisseur_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/panne_test.h"
@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 double valeur(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -87,8 +87,8 @@ SaisieFournisseur saisie(const QString &nom, double solde = 0, QMap<int, int> em
 class TestFournisseurService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    FournisseurService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    FournisseurService service{TestDatabase::service(), auth};
     int moi = 0;
 
 private slots:

@@ -1,10 +1,10 @@
 #include "core/utils/gzip.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/google_drive_backup_service.h"
-#include "services/parametres_service.h"
-#include "services/sauvegarde_cloud.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/google_drive_backup_service.h"
+#include "services/donnees/sauvegarde_cloud.h"
+#include "services/donnees/sauvegarde_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/credentials_de_test.h"
 #include "support/empreinte_test.h"
 #include "support/faux_serveur_drive.h"
@@ -56,11 +56,11 @@ class TestGoogleDriveBackup : public QObject {
         env.delaiConsentementMs = 3000;
         env.limiteDecompression = limiteDecompression;
         drive = std::make_unique<GoogleDriveBackupService>(*sauvegarde, *parametres,
-                                                           DatabaseService::instance(), *auth, env);
+                                                           TestDatabase::service(), *auth, env);
     }
 
     void designer(const QString &hote) {
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("UPDATE caves SET sauvegarde_poste_maitre=:h WHERE id=1"),
             {{"h", hote}});
     }
@@ -109,18 +109,18 @@ private slots:
     void init() {
         QSettings().clear();
         TestDatabase::vider();
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"));
         serveur = std::make_unique<FauxServeurDrive>();
         navigateur = std::make_unique<NavigateurDeTest>();
         secrets = std::make_unique<CredentialsDeTest>();
         racine = std::make_unique<QTemporaryDir>();
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
+        auth = std::make_unique<AuthService>(TestDatabase::service());
         SessionTest::connecter(*auth);
         sauvegarde = std::make_unique<SauvegardeService>(
-            &secrets->credentials, DatabaseService::instance(), *auth,
+            &secrets->credentials, TestDatabase::service(), *auth,
             TestDatabase::emplacementsSauvegarde(racine->path()));
-        parametres = std::make_unique<ParametresService>(DatabaseService::instance(), *auth);
+        parametres = std::make_unique<ParametresService>(TestDatabase::service(), *auth);
         heure = QDateTime(QDate(2026, 12, 13), QTime(20, 0));
         limiteDecompression = 0;
         construire();
@@ -303,7 +303,7 @@ private slots:
         // The uploaded dump is no listed backup.
         QVERIFY(sauvegarde->listeSauvegardes().isEmpty());
 
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Eau 1,5L', 30)"));
         QVERIFY2(envoyer(), qPrintable(message()));
         QCOMPARE(serveur->requetesVers(QStringLiteral("/upload/drive/v3/files/") + id).size(), 1);
@@ -378,7 +378,7 @@ private slots:
     }
 
     void downloadAndRestoreRoundTrip() {
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel, prix_achat) VALUES "
                                 "('Bière 65cl', 120.5, 450), ('Eau 1,5L', 30, 200)"));
         const auto sommes = [&] { return db.query(QStringLiteral("CHECKSUM TABLE tarifs")).rows; };
@@ -459,7 +459,7 @@ private slots:
         QFETCH(QString, attendu);
         const QString temoin = racine->filePath(QStringLiteral("temoin"));
         contenu.replace("TEMOIN", temoin.toUtf8());
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', 12)"));
         const QString avant = empreinteTables({QStringLiteral("SELECT * FROM tarifs")});
         limiteDecompression = 1 << 20;

@@ -7,10 +7,10 @@
 #include "screens/historique_ventes/detail_vente.h"
 #include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/historique_ventes/historique_ventes_model.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
-#include "services/vente_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -34,7 +34,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 void cliquerLigne(QTableView *vue, int ligne) {
@@ -93,7 +93,7 @@ private slots:
     void initTestCase() {
         AppTheme::light().apply();
         TestDatabase::preparer(u"historique_vente_screen"_s);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();

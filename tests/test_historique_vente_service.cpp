@@ -1,11 +1,11 @@
 // The sales history against the real server: the list with its filters, amounts and
 // packaging, the detail and the reprinted receipt, and the cancellation that gives back
 // exactly what a sale did, once, to those allowed.
-#include "models/exception_message.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/historique_vente_service.h"
-#include "services/vente_service.h"
+#include "models/base/exception_message.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/historique_vente_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -22,12 +22,12 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 // This workstation's session: sales and cancellations are made in its user's name.
 AuthService &auth() {
-    static AuthService a(DatabaseService::instance());
+    static AuthService a(TestDatabase::service());
     return a;
 }
 

@@ -1,12 +1,12 @@
 // The customer movement history, the sales-state reports and the drink-returns journal
 // against the real server, over one small shop: a cancelled sale, a credit sale with an
 // advance, a walk-in, returns of several lines; and the return cancellation, exact and once.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/etats_vente_service.h"
-#include "services/historique_mouvements_service.h"
-#include "services/historique_retour_service.h"
-#include "services/retour_boisson_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/historique_mouvements_service.h"
+#include "services/ventes/etats_vente_service.h"
+#include "services/ventes/historique_retour_service.h"
+#include "services/ventes/retour_boisson_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -20,7 +20,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int inserer(const QString &sql, const QVariantMap &valeurs) {
@@ -80,10 +80,10 @@ const QString kJour = u"2026-03-10"_s;
 class TestHistoriquesVente : public QObject {
     Q_OBJECT
 
-    HistoriqueMouvementsService mouvements{DatabaseService::instance()};
-    EtatsVenteService etats{DatabaseService::instance()};
-    AuthService auth{DatabaseService::instance()};
-    HistoriqueRetourService retours{DatabaseService::instance(), auth};
+    HistoriqueMouvementsService mouvements{TestDatabase::service()};
+    EtatsVenteService etats{TestDatabase::service()};
+    AuthService auth{TestDatabase::service()};
+    HistoriqueRetourService retours{TestDatabase::service(), auth};
 
     // A user who may record returns and open their journal signs in; answers their id.
     int connecter(const QString &nom, const QString &role, std::optional<int> caisse = {}) {

@@ -2,10 +2,10 @@
 // breaks) and xlsx (shared and inline strings, sparse cells), the identifier rule, the
 // number rule with its error lines, unreadable files, and the export → import round trip.
 #include "core/utils/lecteur_xlsx.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
-#include "services/import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/import_service.h"
 #include "support/classeur_xlsx.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QStringList colonne(const QString &requete) {
@@ -34,8 +34,8 @@ class TestImportService : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    AuthService auth{DatabaseService::instance()};
-    ImportService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    ImportService service{TestDatabase::service(), auth};
 
     QString fichier(const QString &nom, const QByteArray &contenu) {
         const QString chemin = dossier.filePath(nom);
@@ -162,6 +162,25 @@ private slots:
         QVERIFY2(r.erreurs.first().startsWith(u"Ligne 3 : "_s), qPrintable(r.erreurs.first()));
         QCOMPARE(colonne(u"SELECT nom FROM fournisseurs ORDER BY nom"_s),
                  (QStringList{u"A"_s, u"C"_s}));
+    }
+
+    // A failure that ends the import's transaction on the way (here its connection, lost at
+    // the third row) stores none of the file's rows and says so in one line.
+    void connexionPerdue() {
+        TestDatabase::admin(
+            u"DELIMITER //\nCREATE TRIGGER coupure BEFORE INSERT ON fournisseurs "
+            "FOR EACH ROW BEGIN IF NEW.nom = 'C' THEN KILL CONNECTION_ID(); END IF; "
+            "END//\nDELIMITER ;\n"_s,
+            TestDatabase::base());
+        auto retirer = qScopeGuard(
+            [] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS coupure"_s, TestDatabase::base()); });
+        const ImportResult r =
+            service.importerFournisseurs(fichier(u"f.csv"_s, "nom\nA\nB\nC\nD\n"));
+        QCOMPARE(r.inseres, 0);
+        QCOMPARE(r.erreurs.size(), 1);
+        QVERIFY2(r.erreurs.first().startsWith(u"Import interrompu, aucune ligne enregistrée : "_s),
+                 qPrintable(r.erreurs.first()));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM fournisseurs"_s), QStringList{u"0"_s});
     }
 
     void fichiersIllisibles_data() {
@@ -357,7 +376,7 @@ private slots:
             "(4, 'Brasseries', 'Ali \"Le Grand\"', 'Livre le lundi;\nappeler avant', 250, 0), "
             "(8, 'SOBEBRA', NULL, NULL, 0, 1)"_s);
         QTemporaryDir exports;
-        ExportService exporter(DatabaseService::instance(), auth, exports.path());
+        ExportService exporter(TestDatabase::service(), auth, exports.path());
         const std::optional<QString> chemin = exporter.exporterFournisseurs();
         QVERIFY(chemin);
         const QStringList avant =

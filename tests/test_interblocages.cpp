@@ -4,11 +4,11 @@
 // rolls back on a deadlock is run again by the database layer, so no operation fails and
 // the stock, the holdings and the balance come out exact.
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/transfert_service.h"
-#include "services/vente_emballage_service.h"
-#include "services/versement_client_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/versement_client_service.h"
+#include "services/transferts/transfert_service.h"
+#include "services/ventes/vente_emballage_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -36,7 +36,7 @@ struct Etat {
     double solde = 0;
 
     static Etat lire(const Fixture &f) {
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         const auto valeur = [&](const QString &sql) {
             const QueryResult r = db.query(sql, {{u"c"_s, f.client}, {u"e"_s, f.casier}});
             return r.isEmpty() ? 0.0 : r.first().value(u"v"_s).toDouble();
@@ -128,7 +128,7 @@ private slots:
 
     void quatrePostesSansEchec() {
         Fixture f;
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         db.query(u"INSERT INTO caves (nom) VALUES ('Cave de test')"_s);
         f.caisse = DonneesTest::caisse();
         f.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});

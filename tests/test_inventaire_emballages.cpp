@@ -1,11 +1,11 @@
 // The packaging inventory against the real server (corrections, their journal and the lock
 // on the before-value) and the packaging count crossed over shop, drinks, customers,
 // partners and pallets.
-#include "models/compte_emballage_croise.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/inventaire_emballages_service.h"
-#include "services/stock_service.h"
+#include "models/comptes/compte_emballage_croise.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/inventaire_emballages_service.h"
+#include "services/stock/stock_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 void magasin(int emballageId, double quantite) {
@@ -55,8 +55,8 @@ void detient(const QString &table, int compteId, int emballageId, double quantit
 class TestInventaireEmballages : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    InventaireEmballagesService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    InventaireEmballagesService service{TestDatabase::service(), auth};
     // The signed-in user, author of every correction.
     int moi = 0;
 
@@ -224,7 +224,7 @@ private slots:
         detient(u"client_affinite_emballages"_s, DonneesTest::affinite({.nom = u"Bar"_s}),
                 bouteille, 12);
 
-        StockService stock(DatabaseService::instance(), auth);
+        StockService stock(TestDatabase::service(), auth);
         const CompteEmballageCroise c = CompteEmballageCroise::calculer(stock.getCompteEmballage());
         QCOMPARE(c.colonnes.size(), 3);
         QCOMPARE(c.colonnes[0].id, bouteille);

@@ -3,9 +3,9 @@
 #include "korvanel_app.h"
 #include "screens/auth/forcer_changement_mdp_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/fake_window_manager.h"
 #include "support/test_database.h"
@@ -39,12 +39,12 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("test_korvanel_app"));
         QSettings().clear();
         TestDatabase::preparer(QStringLiteral("korvanel_app"));
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
 
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO caves (id, nom) VALUES (1, 'Cave Test')"));
     }
 
@@ -57,7 +57,7 @@ private slots:
                                   .role = QStringLiteral("admin"),
                                   .hashMotDePasse = install.markerHash,
                                   .permissions = QStringLiteral("[]")});
-        AuthService auth(DatabaseService::instance());
+        AuthService auth(TestDatabase::service());
         ServicesPartages services = composition->partages();
         services.auth = &auth;
         FakeWindowManager fenetre;
@@ -88,7 +88,7 @@ private slots:
                           Qt::LeftButton);
         QTRY_COMPARE(app.ecran(), KorvanelApp::Ecran::Tableau);
         QTRY_COMPARE(fenetre.appels, formeConnectee());
-        const QString hash = DatabaseService::instance()
+        const QString hash = TestDatabase::service()
                                  .query(QStringLiteral("SELECT mot_de_passe FROM utilisateurs"))
                                  .first()
                                  .value("mot_de_passe")
@@ -107,7 +107,7 @@ private slots:
     }
 
     void themeSwitchIsStoredAndMakesNoWindowCall() {
-        AuthService auth(DatabaseService::instance());
+        AuthService auth(TestDatabase::service());
         ServicesPartages services = composition->partages();
         services.auth = &auth;
         FakeWindowManager fenetre;
@@ -128,7 +128,7 @@ private slots:
                                   .role = QStringLiteral("admin"),
                                   .hashMotDePasse = MotDePasse::hacher(QStringLiteral("secret42")),
                                   .permissions = QStringLiteral("[]")});
-        AuthService auth(DatabaseService::instance());
+        AuthService auth(TestDatabase::service());
         ServicesPartages services = composition->partages();
         services.auth = &auth;
         FakeWindowManager fenetre;

@@ -1,9 +1,9 @@
 // The legacy migration driver and its fifteen phases against the real server, fed with small
 // JSON documents in the reader's format: what each phase writes, its skip rules, the rows of
 // a failing legacy row left out whole, and a second run of the same document adding nothing.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 QString un(const QString &requete) {
@@ -194,8 +194,8 @@ const QByteArray kDocument = R"({
 class TestKorvanelImport : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    KorvanelImportService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    KorvanelImportService service{TestDatabase::service(), auth};
 
     KorvanelImportResult importer(const QVariantMap &d,
                                   const KorvanelImportOptions &o = KorvanelImportOptions{}) {

@@ -1,17 +1,19 @@
 // The legacy migration tab driven offscreen: first display, analysis with its counts or its
 // error, the phase switches and their rule, a run with its progress and result dialog.
+#include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -46,7 +48,8 @@ class TestKorvanelImportTab : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier;
-    AuthService auth{DatabaseService::instance()};
+    AuthService auth{TestDatabase::service()};
+    std::vector<std::unique_ptr<KorvanelImportService>> services; // one per tab, as fresh
     InteractionsDonnees interactions;
     std::optional<QString> fichierChoisi;
     QStringList dialogue;
@@ -58,7 +61,8 @@ class TestKorvanelImportTab : public QObject {
         if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size())
             qFatal("fixture not written");
         f.close();
-        auto t = std::make_unique<KorvanelImportTab>(auth, interactions);
+        services.push_back(std::make_unique<KorvanelImportService>(TestDatabase::service(), auth));
+        auto t = std::make_unique<KorvanelImportTab>(*services.back(), interactions);
         const QString corps = erreur.isEmpty() ? u"cat '%1'"_s.arg(f.fileName())
                                                : u"echo '%1' >&2; exit 1"_s.arg(erreur);
         t->service().setCommandeLecteur({u"/bin/sh"_s, {u"-c"_s, corps, u"lecteur"_s}, 20000});
@@ -96,8 +100,13 @@ private slots:
 
     void premierAffichage() {
         auto t = onglet();
-        QCOMPARE(t->findChild<LabelElide *>(u"chemin"_s)->complet(),
-                 u"C:\\BD KORVANEL\\Données\\DONNEES KORVANEL.accdb"_s);
+        // The legacy file's usual name, in a folder of this system, written its own way.
+        const QString chemin = t->findChild<LabelElide *>(u"chemin"_s)->complet();
+        QCOMPARE(chemin, QDir::toNativeSeparators(Paths::ancienneBase()));
+        QVERIFY(chemin.endsWith(u"DONNEES KORVANEL.accdb"_s));
+#ifndef Q_OS_WIN
+        QVERIFY2(QDir::isAbsolutePath(chemin) && !chemin.contains(u'\\'), qPrintable(chemin));
+#endif
         QVERIFY(t->findChild<BusyButton *>(u"analyser"_s)->isEnabled());
         QVERIFY(!t->findChild<QWidget *>(u"cartePhases"_s)->isVisible());
         QVERIFY(!t->findChild<QLabel *>(u"erreur"_s)->isVisible());

@@ -1,10 +1,11 @@
 // The legacy database reader: its output contract (the document after any preamble, the row
 // counts of every shape), the error table, the password on standard input only, the time
 // limit, a missing reader, and the project's real reader script on its failure paths.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
-#include "services/lecteur_access.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
+#include "services/donnees/lecteur_access.h"
+#include "support/test_database.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,8 +21,8 @@ LecteurAccess::Commande script(const QString &corps, int delaiMs = 20000) {
 
 ResultatAnalyse lire(const LecteurAccess::Commande &commande, const QString &chemin,
                      const QString &motDePasse = u"tarplow"_s) {
-    AuthService auth(DatabaseService::instance());
-    KorvanelImportService service(DatabaseService::instance(), auth);
+    AuthService auth(TestDatabase::service());
+    KorvanelImportService service(TestDatabase::service(), auth);
     service.setCommandeLecteur(commande);
     std::optional<ResultatAnalyse> r;
     QObject contexte;

@@ -6,11 +6,11 @@
 #include "screens/auth/dialog_config_serveur.h"
 #include "screens/auth/dialog_restauration_super_admin.h"
 #include "screens/auth/login_screen.h"
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
@@ -44,7 +44,7 @@ void ajouterUtilisateur(const QString &login, const QString &nom, const QString 
 }
 
 int echecs(const QString &login) {
-    return DatabaseService::instance()
+    return TestDatabase::service()
         .query(QStringLiteral("SELECT tentatives_echouees FROM utilisateurs WHERE login = :l"),
                {{QStringLiteral("l"), login}})
         .first()
@@ -79,7 +79,7 @@ void choisir(QComboBox *liste, const QString &valeur) {
 class TestLoginScreen : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     std::unique_ptr<Services> racine;
     std::unique_ptr<AuthService> auth;
 
@@ -601,8 +601,8 @@ private slots:
         const EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine.path());
         // The reference copy is taken by the support account, signed in for it alone: the
         // restores below run with nobody signed in.
-        AuthService preparation(DatabaseService::instance());
-        SauvegardeService sauvegarde(&credentials, DatabaseService::instance(), preparation, e);
+        AuthService preparation(TestDatabase::service());
+        SauvegardeService sauvegarde(&credentials, TestDatabase::service(), preparation, e);
         QVERIFY(preparation.connecter(QStringLiteral("root"), QStringLiteral("maitre")).success);
         std::optional<QString> copie;
         bool copieFaite = false;

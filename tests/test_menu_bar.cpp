@@ -9,11 +9,11 @@
 #include "screens/dashboard/horloge.h"
 #include "screens/dashboard/menu_deroulant.h"
 #include "screens/dashboard/user_menu_button.h"
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/donnees_test.h"
 #include "support/memory_secure_storage.h"
@@ -167,7 +167,7 @@ struct Fenetre {
 class TestMenuBar : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
     QString hash; // bcrypt of kMotDePasse, made once: hashing is slow on purpose

@@ -1,6 +1,6 @@
 #include "core/widgets/busy_button.h"
 #include "screens/aide/a_propos_screen.h"
-#include "services/mise_a_jour_service.h"
+#include "services/parametres/mise_a_jour_service.h"
 #include "support/fake_url_launcher.h"
 #include "support/faux_serveur_http.h"
 
@@ -148,7 +148,9 @@ private slots:
         serveur.corps = corps;
         serveur.muet = muet;
         FakeUrlLauncher launcher;
-        AProposScreen page(serveur.url(), &launcher, nullptr, 400);
+        // A short limit for the silent server only: over TLS, a loaded machine can take more
+        // than that to answer.
+        AProposScreen page(serveur.url(), &launcher, nullptr, muet ? 400 : 8000);
         page.resize(900, 700);
         page.show();
         QCOMPARE(page.version(), QStringLiteral("3.4.0"));
@@ -161,7 +163,7 @@ private slots:
         QVERIFY(!verifier->isEnabled());
         QCOMPARE(verifier->text(), QStringLiteral("Vérification…"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(page.etat() != AProposScreen::EtatVerif::enCours, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.etat() != AProposScreen::EtatVerif::enCours, 10000);
         QCOMPARE(int(page.etat()), etat);
         QCOMPARE(serveur.requetes, 1);
         QVERIFY(verifier->isEnabled());
@@ -208,15 +210,15 @@ private slots:
     void aFailedCheckAfterASuccessShowsTheError() {
         FauxServeurHttp serveur(true);
         serveur.corps = json("{'korvanel':{'version':'3.4.1'}}");
-        AProposScreen page(serveur.url(), nullptr, nullptr, 400);
+        AProposScreen page(serveur.url(), nullptr, nullptr, 8000);
         page.resize(900, 700);
         page.show();
         auto *verifier = page.findChild<BusyButton *>(QStringLiteral("verifier"));
         QTest::mouseClick(verifier, Qt::LeftButton);
-        QTRY_COMPARE(page.etat(), AProposScreen::EtatVerif::disponible);
+        QTRY_COMPARE_WITH_TIMEOUT(page.etat(), AProposScreen::EtatVerif::disponible, 10000);
         serveur.statut = 500;
         QTest::mouseClick(verifier, Qt::LeftButton);
-        QTRY_COMPARE(page.etat(), AProposScreen::EtatVerif::erreur);
+        QTRY_COMPARE_WITH_TIMEOUT(page.etat(), AProposScreen::EtatVerif::erreur, 10000);
         QCOMPARE(page.findChildren<QWidget *>(QStringLiteral("bandeau")).size(), 1);
     }
 

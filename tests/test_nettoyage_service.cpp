@@ -2,9 +2,9 @@
 // that belong to them, the emptying of tables, its refusals, and the rollback of a whole
 // emptying when one table refuses.
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/nettoyage_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/nettoyage_service.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -16,7 +16,7 @@ namespace {
 const QString kMotDePasse = u"Secret#2026"_s;
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -70,8 +70,8 @@ private slots:
 
     void init() {
         TestDatabase::vider();
-        auth = std::make_unique<AuthService>(DatabaseService::instance());
-        service = std::make_unique<NettoyageService>(DatabaseService::instance(), *auth);
+        auth = std::make_unique<AuthService>(TestDatabase::service());
+        service = std::make_unique<NettoyageService>(TestDatabase::service(), *auth);
     }
 
     void reserveAuSupport_data() {

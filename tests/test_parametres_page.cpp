@@ -12,7 +12,7 @@
 #include "core/widgets/interrupteur.h"
 #include "core/widgets/selecteur_segments.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/parametres/tabs/arbre_permissions.h"
 #include "screens/parametres/tabs/caisses_tab.h"
@@ -24,11 +24,12 @@
 #include "screens/parametres/tabs/impression_ticket_tab.h"
 #include "screens/parametres/tabs/parametres_vente_tab.h"
 #include "screens/parametres/tabs/utilisateurs_tab.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/test_database.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -49,7 +50,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QVariant valeur(const QString &sql, const QVariantMap &v = {}) {
@@ -638,6 +639,60 @@ private slots:
         const QDateTime derniere(QDate(2025, 3, 5), QTime(8, 0));
         QTEST(UtilisateursTab::_connexionLabel(derniere, derniere.addSecs(secondes)), "texte");
         QCOMPARE(UtilisateursTab::_connexionLabel(std::nullopt, derniere), u"Jamais connecté"_s);
+    }
+
+    // A drop-down list opens as a list right under (or over) its field, up to ten rows tall:
+    // alone in a window and inside the user sheet, a frameless dialog.
+    void listesDeroulantes() {
+        const auto verifier = [](QComboBox *c, int lignes) {
+            c->showPopup();
+            QAbstractItemView *vue = c->view();
+            QWidget *liste = vue->window();
+            QVERIFY(liste->isVisible());
+            const QRect champ(c->mapToGlobal(QPoint(0, 0)), c->size());
+            const QRect l = liste->geometry();
+            QCOMPARE(l.left(), champ.left());
+            QVERIFY2(qAbs(l.top() - champ.bottom() - 1) <= 2 ||
+                         qAbs(l.bottom() - champ.top() + 1) <= 2,
+                     qPrintable(u"liste %1,%2 champ %3,%4"_s.arg(l.top())
+                                    .arg(l.bottom())
+                                    .arg(champ.top())
+                                    .arg(champ.bottom())));
+            // Every row asked for is in view, none cut.
+            const QRect derniere = vue->visualRect(vue->model()->index(lignes - 1, 0));
+            QVERIFY2(derniere.bottom() < vue->viewport()->height(),
+                     qPrintable(u"%1 rows in %2 px"_s.arg(lignes).arg(vue->viewport()->height())));
+            c->hidePopup();
+        };
+
+        QWidget fenetre;
+        fenetre.resize(400, 300);
+        auto *seule = new QComboBox(&fenetre);
+        for (int i = 1; i <= 15; ++i)
+            seule->addItem(u"Entrée %1"_s.arg(i));
+        seule->setCurrentIndex(7);
+        seule->setGeometry(20, 20, 200, seule->sizeHint().height());
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QCOMPARE(seule->maxVisibleItems(), 10);
+        verifier(seule, 10);
+        fenetre.hide();
+
+        connecter(u"admin"_s);
+        for (int i = 1; i <= 6; ++i)
+            inserer(u"INSERT INTO caisses (nom) VALUES (:n)"_s, {{u"n"_s, u"Caisse %1"_s.arg(i)}});
+        // Within the test screen's 800 pixels, which would otherwise push the lists sideways.
+        auto s = ecran(ParametresScreen::OngletUtilisateurs, 780);
+        bool vu = false;
+        pilote = [&](QDialog &d) {
+            auto &f = static_cast<DialogUtilisateur &>(d);
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            verifier(f.choixRole(), f.choixRole()->count());
+            verifier(f.choixCaisse(), 6);
+            vu = true;
+        };
+        onglet<UtilisateursTab>(*s)->_ouvrirFormulaire();
+        QVERIFY(vu);
     }
 
     void nouvelUtilisateur() {

@@ -1,7 +1,7 @@
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(Ecriture)
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {

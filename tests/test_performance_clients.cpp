@@ -1,8 +1,8 @@
 // The customer performance ranking against the real server: one row per customer id,
 // removed customers and walk-in sales as "Client de passage", cancelled sales left out,
 // the period's edges taken as whole days.
-#include "services/database_service.h"
-#include "services/performance_clients_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/performance_clients_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 // A sale of `total` of which `paye` was paid, for a customer id (none: walk-in).
@@ -33,7 +33,7 @@ void vente(std::optional<int> client, const QString &quand, double total, double
 class TestPerformanceClients : public QObject {
     Q_OBJECT
 
-    PerformanceClientsService service{DatabaseService::instance()};
+    PerformanceClientsService service{TestDatabase::service()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"performance_clients"_s); }

@@ -6,9 +6,9 @@
 // Listening there, the server speaks TLS only, which the second workstation checks
 // against the shop's certificate authority copied to it with the password.
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 
@@ -37,7 +37,7 @@ int posteSecondaire(int argc, char **argv) {
     MemorySecureStorage coffre;
     CredentialsService credentials(&coffre);
     credentials.init();
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     db.init(credentials.userPwd());
     AuthService auth(db);
     const Resultat r = auth.connecter(kLogin, qEnvironmentVariable("KORVANEL_TEST_POSTE_MDP"));

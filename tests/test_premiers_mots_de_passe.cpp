@@ -1,7 +1,8 @@
 #include "core/utils/installation_settings.h"
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "support/test_database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,10 +125,9 @@ class TestPremiersMotsDePasse : public QObject {
         p.utilisateur = u"korvanel_user"_s;
         p.motDePasse = creds.value(u"user_pwd"_s).toString();
         p.base = u"korvanel"_s;
-        DatabaseService::instance().setParametres(p);
+        TestDatabase::service().setParametres(p);
         return std::make_unique<AuthService>(
-            DatabaseService::instance(),
-            InstallationSettings::load(i.fichier(u"installation.ini"_s)));
+            TestDatabase::service(), InstallationSettings::load(i.fichier(u"installation.ini"_s)));
     }
 
 private slots:

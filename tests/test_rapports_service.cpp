@@ -1,7 +1,7 @@
 // RapportsService against the real server: the drinks flow, its four sources, its
 // categories and sort orders, and the edges of its period.
-#include "services/database_service.h"
-#include "services/rapports_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/rapports_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -47,7 +47,7 @@ void commande(const QString &statut, const QVariant &livraison, const QString &c
 class TestRapportsService : public QObject {
     Q_OBJECT
 
-    RapportsService service{DatabaseService::instance()};
+    RapportsService service{TestDatabase::service()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"rapports_service"_s); }

@@ -1,12 +1,12 @@
 // Reading customer, partner and supplier rows, and the values derived from them.
-#include "models/client.h"
-#include "models/client_affinite.h"
-#include "models/client_affinite_emballage.h"
-#include "models/client_emballage.h"
-#include "models/fournisseur.h"
-#include "models/fournisseur_emballage.h"
-#include "models/fournisseur_transaction.h"
-#include "models/retour_emballage_f.h"
+#include "models/comptes/client.h"
+#include "models/comptes/client_affinite.h"
+#include "models/comptes/client_affinite_emballage.h"
+#include "models/comptes/client_emballage.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/fournisseur_emballage.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
+#include "models/fournisseurs/retour_emballage_f.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "models/banque.h"
-#include "models/caisse.h"
-#include "models/compte_bancaire.h"
-#include "models/emballage.h"
-#include "models/role_utilisateur.h"
-#include "models/utilisateur.h"
+#include "models/acces/role_utilisateur.h"
+#include "models/acces/utilisateur.h"
+#include "models/caisse/banque.h"
+#include "models/caisse/caisse.h"
+#include "models/caisse/compte_bancaire.h"
+#include "models/stock/emballage.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,10 +1,10 @@
 // Header-only; included so it is compiled at least once.
-#include "models/produit_sorti_categorie.h"
-#include "models/retrait_defectueux.h"
-#include "models/stock_appro.h"
-#include "models/stock_inventaire.h"
-#include "models/stock_mouvement.h"
-#include "models/stock_produit.h"
+#include "models/fournisseurs/stock_appro.h"
+#include "models/stock/retrait_defectueux.h"
+#include "models/stock/stock_inventaire.h"
+#include "models/stock/stock_mouvement.h"
+#include "models/stock/stock_produit.h"
+#include "models/ventes/produit_sorti_categorie.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,16 +1,16 @@
 // Sale, cash-register, transfer and statistics records: reading rows and derived values.
-#include "models/arret_historique.h"
-#include "models/article_transfert.h"
-#include "models/caisse_arret_data.h"
-#include "models/depot.h"
-#include "models/ligne_vente.h"
-#include "models/stat_kpis.h"
-#include "models/stat_mode_paiement.h"
-#include "models/transfert.h"
-#include "models/transfert_exception.h"
-#include "models/transfert_ligne.h"
-#include "models/vente_emballage.h"
-#include "models/vente_emballage_record.h"
+#include "models/caisse/arret_historique.h"
+#include "models/caisse/caisse_arret_data.h"
+#include "models/transferts/article_transfert.h"
+#include "models/transferts/depot.h"
+#include "models/transferts/transfert.h"
+#include "models/transferts/transfert_exception.h"
+#include "models/transferts/transfert_ligne.h"
+#include "models/ventes/ligne_vente.h"
+#include "models/ventes/stat_kpis.h"
+#include "models/ventes/stat_mode_paiement.h"
+#include "models/ventes/vente_emballage.h"
+#include "models/ventes/vente_emballage_record.h"
 
 #include <QtTest>
 

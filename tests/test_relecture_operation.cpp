@@ -1,8 +1,8 @@
 // The read-back that settles a COMMIT whose answer was lost: it must wait for a commit still
 // being carried out (else the user enters the sale twice), and must end the old connection's
 // open transaction so that its answer is a definite "not stored" rather than "uncertain".
-#include "services/database_exception.h"
-#include "services/database_service.h"
+#include "services/base/database_exception.h"
+#include "services/base/database_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/test_database.h"
 

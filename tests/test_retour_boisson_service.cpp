@@ -1,10 +1,10 @@
 // Drink returns against the real server: one row per line linked to the head, each part of
 // the refund spread in proportion, stock back through the journal, the customer's held
 // packaging and balance lowered, the register lock, the validation and the chosen day.
-#include "models/caisse_verrouillee_exception.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/retour_boisson_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/retour_boisson_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -18,7 +18,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 struct Monde {
@@ -71,8 +71,8 @@ double stock(int produitId) {
 class TestRetourBoissonService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    RetourBoissonService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    RetourBoissonService service{TestDatabase::service(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"retour_boisson"_s); }

@@ -3,12 +3,12 @@
 // exist or do not go together; modes and kinds outside their set; days outside 2000 …
 // tomorrow; blank or oversized texts. Each refusal names its field, nothing is stored and
 // a register being closed stays locked.
-#include "models/caisse_arret_data.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/depenses_service.h"
-#include "services/versement_bancaire_service.h"
+#include "models/caisse/caisse_arret_data.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/caisse/versement_bancaire_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int inserer(const QString &sql, const QVariantMap &valeurs = {}) {
@@ -49,10 +49,10 @@ struct Fixture {
 class TestSaisiesCaisse : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    CaisseService caisse{DatabaseService::instance(), auth};
-    VersementBancaireService versements{DatabaseService::instance(), auth};
-    DepensesService depenses{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    CaisseService caisse{TestDatabase::service(), auth};
+    VersementBancaireService versements{TestDatabase::service(), auth};
+    DepensesService depenses{TestDatabase::service(), auth};
 
     Fixture preparer() {
         Fixture f;

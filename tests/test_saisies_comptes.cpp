@@ -1,13 +1,13 @@
 // What the account stores and the payments on account refuse, whatever a screen hands them:
 // numbers that are not numbers or do not fit their column, blank names, texts too long,
 // unknown ids, days no closing counts. Each refusal names the field and writes nothing.
-#include "services/affinite_service.h"
-#include "services/auth_service.h"
-#include "services/clients_service.h"
-#include "services/database_service.h"
-#include "services/historique_versements_service.h"
-#include "services/versement_affinite_service.h"
-#include "services/versement_client_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
+#include "services/comptes/historique_versements_service.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
@@ -26,7 +26,7 @@ constexpr double kInfini = std::numeric_limits<double>::infinity();
 const QString kLong(10000, u'x');
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 // The rows every case starts from: a customer and a partner who both owe 5 000, hold a

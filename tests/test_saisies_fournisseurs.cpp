@@ -2,10 +2,10 @@
 // retired suppliers, unknown packaging types, orders without lines, days out of range,
 // numbers that are not numbers and texts beyond their columns. Each refusal names the field
 // in French and writes nothing.
-#include "services/appro_service.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/fournisseur_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/fournisseurs/fournisseur_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr int kInconnu = 987654;
 
 int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
-    return static_cast<int>(DatabaseService::instance().query(texte, valeurs).lastInsertId);
+    return static_cast<int>(TestDatabase::service().query(texte, valeurs).lastInsertId);
 }
 
 // Every table these writes may touch.
@@ -51,9 +51,9 @@ struct Fixture {
 class TestSaisiesFournisseurs : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    FournisseurService fournisseurs{DatabaseService::instance(), auth};
-    ApproService appro{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    FournisseurService fournisseurs{TestDatabase::service(), auth};
+    ApproService appro{TestDatabase::service(), auth};
 
     Fixture preparer() {
         Fixture x;
@@ -65,7 +65,7 @@ class TestSaisiesFournisseurs : public QObject {
                 {{u"e"_s, x.emballage}});
         x.enAttente = *appro.saveAppro(x.fournisseur, {{x.produit, 5, 100}}, {});
         x.ligne = static_cast<int>(
-            RowReader::integer(DatabaseService::instance()
+            RowReader::integer(TestDatabase::service()
                                    .query(u"SELECT id FROM lignes_approvisionnement "
                                           "WHERE appro_id = :a"_s,
                                           {{u"a"_s, x.enAttente}})

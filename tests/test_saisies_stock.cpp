@@ -1,9 +1,9 @@
 // What the stock writes refuse before they write: unknown rows, blank or oversized texts,
 // values outside their known set, and the stock correction kept for the super
 // administrator. Each refusal names its field, and the stock tables stay as they were.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/stock_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 const QStringList kTables{u"SELECT * FROM tarifs"_s, u"SELECT * FROM mouvements_stock"_s,
@@ -33,8 +33,8 @@ struct Fixture {
 class TestSaisiesStock : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    StockService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    StockService service{TestDatabase::service(), auth};
 
     Fixture preparer() {
         Fixture f;

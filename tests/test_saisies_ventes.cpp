@@ -2,12 +2,12 @@
 // stored (not a number, infinite, negative, too large, too long, unknown), a row that does
 // not exist, money left owed by nobody. Each is refused with a French message naming the
 // field, and nothing is written; the same writes without the hostile value go through.
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/historique_vente_service.h"
-#include "services/retour_boisson_service.h"
-#include "services/vente_emballage_service.h"
-#include "services/vente_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/historique_vente_service.h"
+#include "services/ventes/retour_boisson_service.h"
+#include "services/ventes/vente_emballage_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
@@ -64,11 +64,11 @@ Q_DECLARE_METATYPE(Alteration)
 class TestSaisiesVentes : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    VenteService ventes{DatabaseService::instance(), auth};
-    VenteEmballageService emballages{DatabaseService::instance(), auth};
-    RetourBoissonService retours{DatabaseService::instance(), auth};
-    HistoriqueVenteService historique{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    VenteService ventes{TestDatabase::service(), auth};
+    VenteEmballageService emballages{TestDatabase::service(), auth};
+    RetourBoissonService retours{TestDatabase::service(), auth};
+    HistoriqueVenteService historique{TestDatabase::service(), auth};
 
     // A register, a manager signed in on it, a product in crates, a customer, and one
     // stored sale to cancel.
@@ -76,7 +76,7 @@ class TestSaisiesVentes : public QObject {
         const int caisse = DonneesTest::caisse();
         SessionTest::ouvrir(auth, {.role = u"gerant"_s, .caisseId = caisse});
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 10)"_s,
             {{u"e"_s, casier}});
         const int castel =
@@ -96,10 +96,9 @@ class TestSaisiesVentes : public QObject {
         s.retour.caisseId = caisse;
         s.retour.clientId = awa;
         s.retour.jour = QDate::currentDate();
-        s.retour.lignes = {
-            {StockProduit::fromJson(
-                 DatabaseService::instance().query(u"SELECT * FROM tarifs"_s).first()),
-             1, 1000}};
+        s.retour.lignes = {{StockProduit::fromJson(
+                                TestDatabase::service().query(u"SELECT * FROM tarifs"_s).first()),
+                            1, 1000}};
         s.retour.montantEspeces = 1000;
         s.venteAnnulee = DonneesTest::vente(
             QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), {{castel, 1, 1000}});

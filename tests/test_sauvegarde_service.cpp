@@ -1,7 +1,7 @@
-#include "services/auth_service.h"
-#include "services/credentials_service.h"
-#include "services/database_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/credentials_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/empreinte_test.h"
 #include "support/memory_secure_storage.h"
@@ -32,7 +32,7 @@ void ecrire(const QString &chemin, const QByteArray &contenu) {
 }
 
 QString scalaire(const QString &sql) {
-    return DatabaseService::instance().query(sql).first().first().toString();
+    return TestDatabase::service().query(sql).first().first().toString();
 }
 
 } // namespace
@@ -42,7 +42,7 @@ class TestSauvegardeService : public QObject {
 
     CredentialsDeTest secrets;
     CredentialsService &credentials = secrets.credentials;
-    AuthService auth{DatabaseService::instance()};
+    AuthService auth{TestDatabase::service()};
     std::unique_ptr<QTemporaryDir> racine;
 
     EmplacementsSauvegarde emplacements() const {
@@ -127,7 +127,7 @@ private slots:
     }
 
     void dumpThenRestoreGivesTheSameData() {
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel, prix_achat) VALUES "
                                 "('Bière 65cl', 120.5, 450), ('Eau 1,5L', 30, 200)"));
         for (int i = 0; i < 300; ++i)
@@ -141,7 +141,7 @@ private slots:
         };
         const QList<Row> sommesAvant = sommes();
 
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QSignalSpy notifications(&s, &SauvegardeService::changed);
         const std::optional<QString> chemin = dump(s);
         QVERIFY2(chemin, qPrintable(s.dernierMessage().value_or(QString())));
@@ -176,7 +176,7 @@ private slots:
         ecrire(dossier + QStringLiteral("/korvanel_auto.sql"), "--");
         ecrire(dossier + QStringLiteral("/korvanel_auto_prev.sql"), "--");
         ecrire(dossier + QStringLiteral("/notes.txt"), "--");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(dump(s));
         const QStringList restants = QDir(dossier).entryList(QDir::Files);
         QCOMPARE(restants.size(), 10 + 3);
@@ -191,12 +191,12 @@ private slots:
 
     void automaticPairRotatesOnlyAfterSuccess() {
         const QString dossier = emplacements().dossierSauvegardes;
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(automatique(s));
         const QString premier = lire(dossier + QStringLiteral("/korvanel_auto.sql"));
         QVERIFY(premier.contains(QLatin1String("CREATE TABLE `tarifs`")));
         QVERIFY(!QFileInfo::exists(dossier + QStringLiteral("/korvanel_auto_prev.sql")));
-        DatabaseService::instance().query(
+        TestDatabase::service().query(
             QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Deuxième')"));
         QVERIFY(automatique(s));
         QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto_prev.sql")), premier);
@@ -208,7 +208,7 @@ private slots:
                            "echo 'connexion refusée' >&2\nfor a; do case $a in "
                            "--result-file=*) echo partiel > \"${a#--result-file=}\";; esac; "
                            "done\nexit 2");
-        SauvegardeService enPanne(&credentials, DatabaseService::instance(), auth, e);
+        SauvegardeService enPanne(&credentials, TestDatabase::service(), auth, e);
         QVERIFY(!automatique(enPanne));
         QCOMPARE(enPanne.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Échec mysqldump (code 2)")));
@@ -222,7 +222,7 @@ private slots:
     void cancelledDumpLeavesNoFile() {
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-lent"), "exec sleep 30");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
         bool fini = false;
         std::optional<QString> chemin = QStringLiteral("?");
         s.sauvegarderMaintenant([&](std::optional<QString> c) {
@@ -251,7 +251,7 @@ private slots:
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
         EmplacementsSauvegarde e = emplacements();
         e.client = faux(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
         bool fini = false, ok = true;
         const auto lancer = [&] {
             fini = false;
@@ -315,7 +315,7 @@ private slots:
     void craftedDumpChangesNothing() {
         QFETCH(QByteArray, piege);
         QFETCH(QString, raison);
-        DatabaseService &db = DatabaseService::instance();
+        DatabaseService &db = TestDatabase::service();
         db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', "
                                 "12), ('Eau 1,5L', 3)"));
         db.query(QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
@@ -333,7 +333,7 @@ private slots:
         ecrire(chemin, "UPDATE tarifs SET stock_actuel = 0;\nDELETE FROM tarifs WHERE id = 2;\n" +
                            piege + "\nDROP TABLE mouvements_stock;\n");
 
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, chemin));
         QCOMPARE(s.dernierMessage().value_or(QString()),
                  QStringLiteral("Restauration refusée : le fichier ") + raison +
@@ -366,7 +366,7 @@ private slots:
                script.replace("TEMOIN", temoin.toUtf8())
                    .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8()));
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;\n");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(s.dernierMessage().value_or(QString()),
                  QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
@@ -384,7 +384,7 @@ private slots:
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
         e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, e);
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
                  qPrintable(*s.dernierMessage()));
@@ -399,7 +399,7 @@ private slots:
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "SELECT * FROM table_absente;\nCREATE TABLE apres (v INT);\n");
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(s.dernierMessage(),
                  std::optional<QString>(QStringLiteral("Restauration échouée (code 1)")));
@@ -466,14 +466,13 @@ private slots:
                                 : QStringLiteral("INSERT INTO trace VALUES (%1);").arg(v).toUtf8());
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
                "DROP TABLE IF EXISTS trace; CREATE TABLE trace (v INT);\n" + versionDump);
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
         QCOMPARE(s.dernierMessage().value_or(QString()), message);
         QList<int> trace;
-        for (const Row &r : DatabaseService::instance()
-                                .query(QStringLiteral("SELECT v FROM trace ORDER BY v"))
-                                .rows)
+        for (const Row &r :
+             TestDatabase::service().query(QStringLiteral("SELECT v FROM trace ORDER BY v")).rows)
             trace << r.value("v").toInt();
         QCOMPARE(trace, joues);
         const QStringList lignes = journal();
@@ -504,7 +503,7 @@ private slots:
             h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
             manuels << f;
         }
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY2(restaurer(s, manuels.first()), qPrintable(s.dernierMessage().value_or("")));
         for (const QString &f : manuels)
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
@@ -524,7 +523,7 @@ private slots:
                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther);
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         const std::optional<QString> manuel = dump(s);
         QVERIFY(manuel);
         QVERIFY(automatique(s));
@@ -550,8 +549,7 @@ private slots:
                                "'\nfor a; do case $a in --result-file=*) "
                                "echo debut > \"${a#--result-file=}\";; esac; done\nexec sleep 30");
         auto *fenetre = new QObject;
-        auto *s =
-            new SauvegardeService(&credentials, DatabaseService::instance(), auth, e, fenetre);
+        auto *s = new SauvegardeService(&credentials, TestDatabase::service(), auth, e, fenetre);
         s->sauvegarderAuto();
         const QString partiel = e.dossierSauvegardes + QStringLiteral("/korvanel_auto.sql.part");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partiel) && QFileInfo::exists(pid), 10000);
@@ -615,7 +613,7 @@ private slots:
 
     void firstCheckDumpsAtOnce() {
         QSettings().remove(QStringLiteral("korvanel_intervalle_local"));
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         s.init();
         QCOMPARE(s.intervalle(), QStringLiteral("horaire"));
         QTRY_VERIFY_WITH_TIMEOUT(s.derniereSauvegarde().has_value(), 30000);
@@ -656,14 +654,14 @@ private slots:
         QFETCH(QString, demande);
         QFETCH(QString, droits);
         QFETCH(QString, refus);
-        SauvegardeService s(&credentials, DatabaseService::instance(), auth, emplacements());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(dump(s));
         const QList<QFileInfo> avant = s.listeSauvegardes();
         ecrire(racine->filePath(u"dump.sql"_s), "INSERT INTO banques (nom) VALUES ('Restaurée');");
         auth.deconnecter();
         if (droits == u"inactif"_s)
-            DatabaseService::instance().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
-                                              {{u"id"_s, SessionTest::connecter(auth)}});
+            TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
+                                          {{u"id"_s, SessionTest::connecter(auth)}});
         else if (!droits.isEmpty())
             SessionTest::connecter(auth, {.role = u"gerant"_s, .permissions = droits});
 

@@ -9,8 +9,8 @@
 #include "screens/statistiques/rapport_pdf.h"
 #include "screens/statistiques/statistiques_screen.h"
 #include "screens/statistiques/top_produits_tab.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 void folio(const QString &quand, double total, double paye, int produit = 0) {
@@ -86,7 +86,7 @@ private slots:
     void initTestCase() {
         AppTheme::light().apply();
         TestDatabase::preparer(u"statistiques_ecran"_s);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
 
     void init() {

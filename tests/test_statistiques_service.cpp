@@ -1,7 +1,7 @@
 // StatistiquesService against the real server: the key figures with the previous period,
 // the top tables, the payment-mode merge and the daily series.
-#include "services/database_service.h"
-#include "services/statistiques_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/statistiques_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -15,7 +15,7 @@ const QDate kDebut(2026, 3, 10);
 const QDate kFin(2026, 3, 12);
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 int inserer(const QString &texte, const QVariantMap &valeurs) {
@@ -176,7 +176,7 @@ void semer() {
 class TestStatistiquesService : public QObject {
     Q_OBJECT
 
-    StatistiquesService service{DatabaseService::instance()};
+    StatistiquesService service{TestDatabase::service()};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"statistiques_service"_s); }

@@ -8,7 +8,7 @@
 #include "core/widgets/action_document.h"
 #include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/stock/compte_emballage_pdf.h"
 #include "screens/stock/compte_emballage_tab.h"
 #include "screens/stock/inventaire_emballages_screen.h"
@@ -18,9 +18,9 @@
 #include "screens/stock/mouvements_pdf.h"
 #include "screens/stock/mouvements_tab.h"
 #include "screens/stock/stock_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
@@ -43,7 +43,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QString snack(const QWidget *ecran) {
@@ -486,7 +486,8 @@ private slots:
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 1234)"_s,
                    {{u"c"_s, casier}});
-        InventaireEmballagesScreen page(db(), *auth);
+        InventaireEmballagesService service(db(), *auth);
+        InventaireEmballagesScreen page(service);
         QCOMPARE(page.items().size(), 1);
         page._selectionner(casier);
         QCOMPARE(InventaireEmballagesScreen::_parseQte(page.champQuantite()->text()), 1234.0);

@@ -4,17 +4,17 @@
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
-#include "models/stock_inventaire.h"
-#include "models/stock_produit.h"
+#include "models/stock/stock_inventaire.h"
+#include "models/stock/stock_produit.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_form_mouvement.h"
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/format_quantite.h"
 #include "screens/stock/saisie_inventaire_model.h"
 #include "screens/stock/stock_liste_pdf.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/stock_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
@@ -38,7 +38,7 @@ Q_DECLARE_METATYPE(std::optional<double>)
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int produit(const QString &nom, double stock, double prixAchat = 500) {
@@ -148,8 +148,8 @@ struct Comptage {
 class TestStockPieces : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    StockService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    StockService service{TestDatabase::service(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"stock_pieces"_s); }

@@ -9,7 +9,7 @@
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/entete_cases.h"
 #include "core/widgets/snack_bar.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 #include "screens/shared/ecran_en_construction.h"
 #include "screens/stock/defectueux_tab.h"
 #include "screens/stock/dialog_form_mouvement.h"
@@ -19,9 +19,9 @@
 #include "screens/stock/nouveau_produit_screen.h"
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -43,7 +43,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int produit(const QString &nom, double stock, double minimum = 0, const QString &cat = u"biere"_s,

@@ -1,12 +1,12 @@
 // StockService against the real server: movements and the journal, products and the
 // stock screen's loads, defective withdrawals, inventories, and two workstations moving
 // the same product at once.
-#include "models/retrait_defectueux.h"
-#include "models/stock_inventaire.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/journal_stock.h"
-#include "services/stock_service.h"
+#include "models/stock/retrait_defectueux.h"
+#include "models/stock/stock_inventaire.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/stock/journal_stock.h"
+#include "services/stock/stock_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/panne_test.h"
@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(FiltreMouvements)
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 // The products of these tests: purchase price 500, beer unless said.
@@ -80,8 +80,8 @@ std::thread validerPlusTard(Connexion &cx) {
 class TestStockService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    StockService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    StockService service{TestDatabase::service(), auth};
     // The signed-in user, author of every write: the super administrator, who may also
     // correct stock.
     int moi = 0;

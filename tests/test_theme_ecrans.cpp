@@ -6,10 +6,10 @@
 #include "core/theme/material_icons.h"
 #include "korvanel_app.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/jeu_de_donnees.h"
 #include "support/parcours_pages.h"
 #include "support/test_database.h"
@@ -359,7 +359,7 @@ private slots:
         MaterialIcons::charger();
         TestDatabase::preparer(u"theme_ecrans"_s);
         JeuDeDonnees::charger(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
 
     void textesLisiblesSurChaquePage_data() {

@@ -2,13 +2,13 @@
 // (with another workstation saving at the same moment), the stock that notes move and
 // their cancellation (once, whatever two workstations do), the history's search, the
 // rights each write needs, and the messages of refusals and errors.
-#include "models/transfert_exception.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/garde_acces.h"
-#include "services/transfert_service.h"
-#include "services/valeurs_saisies.h"
+#include "models/transferts/transfert_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+#include "services/transferts/transfert_service.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/etat_base.h"
@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {

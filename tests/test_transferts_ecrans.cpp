@@ -6,18 +6,20 @@
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/label_elide.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/transferts/depots_tab.h"
 #include "screens/transferts/detail_transfert.h"
 #include "screens/transferts/dialog_depot.h"
 #include "screens/transferts/historique_transferts_tab.h"
+#include "screens/transferts/transfert_commun.h"
 #include "screens/transferts/transfert_form_tab.h"
 #include "screens/transferts/transfert_pdf.h"
 #include "screens/transferts/transferts_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/transfert_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
@@ -30,6 +32,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -41,7 +45,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
@@ -500,14 +504,16 @@ private slots:
         h.resize(1400, 800);
         h.show();
         h.setFlottant(true);
-        QVERIFY(h.detail()->parentWidget() == h.zoneListe());
-        h.deplacerFlottant(QPoint(5000, 5000));
-        QCOMPARE(h.positionFlottant().x(), h.zoneListe()->width() - h._largeurDetail() - 16);
-        h.redimensionnerFlottant(-5000);
-        QCOMPARE(h.hauteurFlottant(), 260);
-        h.detail()->findChild<QToolButton *>(u"fermerDetail"_s)->click();
+        PanneauFlottant *cadre = h.cadreDetail();
+        QVERIFY(cadre->parentWidget() == h.zoneListe() && cadre->isVisible());
+        emit cadre->deplace(QPoint(5000, 5000));
+        QCOMPARE(cadre->x(), h.zoneListe()->width() - h._largeurDetail() - 16);
+        emit cadre->redimensionne(-5000);
+        QCOMPARE(cadre->height(), 260);
+        cadre->findChild<QToolButton *>(u"fermerDetail"_s)->click();
         QTRY_VERIFY(!h.detail());
         QVERIFY(!h.selection());
+        QVERIFY(!cadre->isVisible());
     }
 
     // Pictures of the tabs for a look by eye, only when KORVANEL_CAPTURES names a folder.
@@ -604,6 +610,41 @@ private slots:
     }
 
     // ---- the page ----
+
+    // At 900 px every tab fits the window: the card narrows to what its content needs and
+    // the page does not scroll sideways, the depots' "Nouveau dépôt" button whole.
+    void tiennentA900_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::newRow("dépôts") << 0;
+        QTest::newRow("transfert de produits") << 1;
+        QTest::newRow("historique des transferts") << 5;
+    }
+    void tiennentA900() {
+        QFETCH(int, onglet);
+        depot(u"Dépôt Nord"_s, u"Parakou"_s);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.transferts = service.get();
+        TransfertsScreen ecran(partages, onglet);
+        ecran.resize(900, 556);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        QCOMPARE(ecran.ongletCourant(), onglet);
+        auto *carte = ecran.contenu()->findChild<CarteTransfert *>();
+        QVERIFY(carte);
+        auto *defile = carte->findChild<QScrollArea *>();
+        QTRY_COMPARE(defile->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(carte->carte()->width() <= defile->viewport()->width(),
+                 qPrintable(QString::number(carte->carte()->width())));
+        for (auto *b : ecran.contenu()->findChildren<QPushButton *>()) {
+            if (!b->isVisibleTo(&ecran))
+                continue;
+            const QRect r(b->mapTo(carte->carte(), QPoint(0, 0)), b->size());
+            QVERIFY2(r.right() < carte->carte()->width() && b->width() >= b->sizeHint().width(),
+                     qPrintable(b->objectName() + u" "_s + b->text()));
+        }
+    }
 
     void ongletsSelonDroits_data() {
         QTest::addColumn<QString>("permissions");

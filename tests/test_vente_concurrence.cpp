@@ -1,11 +1,11 @@
 // Two workstations sell the same product to the same account customer while a third
 // locks and unlocks their register, as a closing does: stock, balances and packaging
 // come out exact, the journal chains, and no sale is stored while the lock is held.
-#include "models/caisse_verrouillee_exception.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/vente_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -61,7 +61,7 @@ private slots:
         const int n = 200;
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
         const int vendeur = DonneesTest::utilisateur({.nom = u"Koffi"_s});
-        AuthService chef(DatabaseService::instance());
+        AuthService chef(TestDatabase::service());
         SessionTest::ouvrir(chef, {.nom = u"Chef"_s, .role = u"gerant"_s});
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         const int castel =
@@ -88,7 +88,7 @@ private slots:
             fini = true;
         });
 
-        CaisseService caisses(DatabaseService::instance(), chef);
+        CaisseService caisses(TestDatabase::service(), chef);
         int arrets = 0;
         QStringList fautes;
         while (!fini) {
@@ -125,7 +125,7 @@ private slots:
         // Each journal row starts where the previous one of its product ended.
         for (const int p : {castel, eau}) {
             double attendu = 10000;
-            const QList<Row> rows = DatabaseService::instance()
+            const QList<Row> rows = TestDatabase::service()
                                         .query(u"SELECT stock_avant, stock_apres FROM "
                                                "mouvements_stock WHERE boisson_id = :p "
                                                "ORDER BY id"_s,

@@ -1,10 +1,10 @@
 // Packaging sales against the real server: cash, credit with its advance mode, a partner
 // account for a free name, change kept on account, the stock refused under lock, the
 // history's filters, and a cancellation that reverses everything exactly once.
-#include "models/caisse_verrouillee_exception.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/vente_emballage_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/vente_emballage_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -20,7 +20,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 struct Monde {
@@ -77,8 +77,8 @@ double solde(const QString &table, int id) {
 class TestVenteEmballageService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    VenteEmballageService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    VenteEmballageService service{TestDatabase::service(), auth};
 
     // Another user signs in on this workstation.
     int connecter(const QString &role) {
@@ -325,15 +325,20 @@ private slots:
         b.clientNom = u"Chez 1000 Oneil"_s;
         b.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 2};
         const auto idB = service.saveVente(b);
-        QVERIFY(idA && idB);
+        // The last instant of a day belongs to it; the next midnight does not.
+        const auto idC = service.saveVente(vente(m, 1, 1000));
+        QVERIFY(idA && idB && idC);
+        db().query(u"UPDATE ventes_emballages SET created_at = '2024-03-01 23:59:59.999999' "
+                   "WHERE id = :id"_s,
+                   {{u"id"_s, *idA}});
         db().query(
-            u"UPDATE ventes_emballages SET created_at = '2024-03-01 10:00:00' WHERE id = :id"_s,
-            {{u"id"_s, *idA}});
+            u"UPDATE ventes_emballages SET created_at = '2024-03-02 00:00:00' WHERE id = :id"_s,
+            {{u"id"_s, *idC}});
         QVERIFY(service.annulerVente(*idB));
 
         QList<VenteEmballageRecord> tous =
             service.getVentes(std::nullopt, std::nullopt, std::nullopt, u"tous"_s);
-        QCOMPARE(tous.size(), 2);
+        QCOMPARE(tous.size(), 3);
         QCOMPARE(tous.first().id, *idB);
         QCOMPARE(tous.first().lignes.size(), 2);
         QCOMPARE(tous.first().lignes.at(1).emballageNom, u"Bouteille"_s);
@@ -344,9 +349,14 @@ private slots:
             QCOMPARE(r.first().id, *idA);
         }
         QCOMPARE(service.getVentes(u"chez"_s, std::nullopt, std::nullopt, u"annule"_s).size(), 1);
-        QCOMPARE(service.getVentes(std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 1), std::nullopt)
-                     .size(),
-                 1);
+        const auto premierMars =
+            service.getVentes(std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 1), std::nullopt);
+        QCOMPARE(premierMars.size(), 1);
+        QCOMPARE(premierMars.first().id, *idA);
+        const auto deuxMars =
+            service.getVentes(std::nullopt, QDate(2024, 3, 2), QDate(2024, 3, 2), std::nullopt);
+        QCOMPARE(deuxMars.size(), 1);
+        QCOMPARE(deuxMars.first().id, *idC);
         QCOMPARE(service.getVentes(std::nullopt, QDate(2024, 3, 2), std::nullopt, std::nullopt)
                      .first()
                      .id,

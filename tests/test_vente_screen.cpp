@@ -3,21 +3,29 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/defilement_vertical.h"
+#include "screens/dashboard/dashboard_screen.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
+#include "screens/vente/panier_vente_model.h"
 #include "screens/vente/reglement_vente.h"
 #include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
+#include "support/texte_visible.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -104,11 +112,11 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"vente_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();
-        DatabaseService::instance().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
+        TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         auth = &composition->auth();
         auth->deconnecter();
     }
@@ -283,39 +291,152 @@ private slots:
         QVERIFY(!recherche.choisi());
     }
 
-    // Both screens with a realistic cart at the three widths in both themes, written as
-    // PNG files when KORVANEL_CAPTURES names a folder (for a look by eye).
+    // A cashier's laptop: in the dashboard's window of 1366×768 or 1280×720, with the split
+    // over the payment modes open, the cart keeps six lines in view, its headings and a
+    // quantity of 120 whole; the footer gives way (it scrolls) and "Encaisser" and the amount
+    // handed over stay on screen.
+    void portable_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<int>("hauteur");
+        QTest::addColumn<int>("onglet");
+        QTest::newRow("compte 1366x768") << 1366 << 768 << 0;
+        QTest::newRow("compte 1280x720") << 1280 << 720 << 0;
+        QTest::newRow("passage 1366x768") << 1366 << 768 << 1;
+        QTest::newRow("passage 1280x720") << 1280 << 720 << 1;
+        QTest::newRow("compte 900x700") << 900 << 700 << 0;
+        QTest::newRow("passage 900x700") << 900 << 700 << 1;
+    }
+    void portable() {
+        QFETCH(int, largeur);
+        QFETCH(int, hauteur);
+        QFETCH(int, onglet);
+        monde();
+        // Every payment mode and the discount on: the tallest footer.
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
+            "virement_actif = 1, cheque_actif = 1"_s);
+        for (int i = 1; i <= 7; ++i)
+            DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
+        DashboardScreen d(
+            services(), [] {}, false);
+        d.resize(largeur, hauteur);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d._naviguerVers(1, onglet);
+        auto *e = qobject_cast<EcranVente *>(d.pageAffichee());
+        QVERIFY(e);
+        e->confirmerEmballagesNonRendus = [](const QList<VenteEmballage> &) { return true; };
+        for (int i = 1; i <= 7; ++i)
+            ajouter(*e, u"Pils %1"_s.arg(i), i == 1 ? u"120"_s : u"2"_s);
+        QCOMPARE(e->panier().lignes().size(), 7);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"200000"_s);
+        QVERIFY(e->champMoyen(u"especes"_s)->isVisible());
+        QCoreApplication::processEvents();
+
+        QTableView *v = e->vuePanier();
+        const int sixieme = v->visualRect(v->model()->index(5, 0)).bottom();
+        QVERIFY2(sixieme < v->viewport()->height(),
+                 qPrintable(u"row 6 ends at %1, cart %2 high"_s.arg(sixieme).arg(
+                     v->viewport()->height())));
+        QHeaderView *entete = v->horizontalHeader();
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            QVERIFY2(entete->sectionSize(c) >= entete->sectionSizeHint(c),
+                     qPrintable(v->model()->headerData(c, Qt::Horizontal).toString()));
+
+        const QRect fenetre = d.rect();
+        for (QWidget *w : {static_cast<QWidget *>(e->boutonEncaisser()),
+                           static_cast<QWidget *>(e->champMontantPaye())}) {
+            const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
+            QVERIFY2(fenetre.contains(r) && !w->visibleRegion().isEmpty(),
+                     qPrintable(w->objectName()));
+        }
+        QVERIFY(TexteVisible::entier(e->champMontantPaye()));
+        // "Le client a payé" whole, and clear of its field.
+        const QLabel *paye = nullptr;
+        for (const QLabel *l : e->findChildren<QLabel *>())
+            if (l->text() == u"Le client a payé"_s)
+                paye = l;
+        QVERIFY(paye);
+        QVERIFY(paye->width() >= paye->sizeHint().width());
+        QVERIFY(paye->mapTo(&d, QPoint(paye->width(), 0)).x() <=
+                e->champMontantPaye()->mapTo(&d, QPoint(0, 0)).x());
+
+        const QModelIndex qte = v->model()->index(0, PanierVenteModel::Quantite);
+        v->edit(qte);
+        auto *champ = v->findChild<QLineEdit *>(u"quantitePanier"_s);
+        QVERIFY(champ);
+        QCOMPARE(champ->text(), u"120"_s);
+        QVERIFY(TexteVisible::entier(champ));
+        champ->setText(u"9999,99"_s);
+        const bool large = TexteVisible::entier(champ);
+        // Escape drops the typed text, before the screen goes.
+        QTest::keyClick(champ, Qt::Key_Escape);
+        QVERIFY(large);
+    }
+
+    // Both screens with a realistic cart in the dashboard, from a small window to a large one
+    // (a laptop's 1280×720 and 1366×768 among them), in both themes, written as PNG files
+    // when KORVANEL_CAPTURES names a folder (for a look by eye).
     void captures() {
         const QString dossier = qEnvironmentVariable("KORVANEL_CAPTURES");
         if (dossier.isEmpty())
             QSKIP("KORVANEL_CAPTURES not set");
         monde();
         DonneesTest::client({.nom = u"Awa Traoré"_s, .solde = 2500});
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
+            "virement_actif = 1, cheque_actif = 1"_s);
+        for (int i = 1; i <= 5; ++i)
+            DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
         for (const bool sombre : {false, true}) {
             (sombre ? AppTheme::dark() : AppTheme::light()).apply();
-            for (const int largeur : {900, 1280, 1600}) {
-                QList<int> ventes;
-                auto compte = ouvrir<VenteScreen>(&ventes);
+            for (const QSize taille :
+                 {QSize(900, 700), QSize(1280, 720), QSize(1366, 768), QSize(1600, 900)}) {
+                DashboardScreen d(
+                    services(), [] {}, sombre);
+                d.resize(taille);
+                d.show();
+                QApplication::setActiveWindow(&d);
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                const QString suffixe = u"_%1x%2_%3.png"_s.arg(taille.width())
+                                            .arg(taille.height())
+                                            .arg(sombre ? u"sombre"_s : u"clair"_s);
+                d._naviguerVers(1, 0);
+                auto *compte = qobject_cast<VenteScreen *>(d.pageAffichee());
+                QVERIFY(compte);
+                compte->confirmerEmballagesNonRendus = [](const QList<VenteEmballage> &) {
+                    return true;
+                };
                 ajouter(*compte, u"castel"_s, u"4"_s);
                 ajouter(*compte, u"eau"_s, u"2"_s);
+                for (int i = 1; i <= 5; ++i)
+                    ajouter(*compte, u"Pils %1"_s.arg(i), i == 1 ? u"120"_s : u"3"_s);
                 compte->_selectionnerClient(compte->_clientsFiltres().first());
                 compte->panier().setConsignationActive(true);
-                QTest::keyClicks(compte->champMontantPaye(), u"10000"_s);
-                compte->resize(largeur, 860);
-                QCoreApplication::processEvents();
-                const QString suffixe =
-                    QStringLiteral("_%1_%2.png").arg(largeur).arg(sombre ? "sombre" : "clair");
-                compte->grab().save(dossier + "/vente_compte" + suffixe);
+                compte->champMontantPaye()->setFocus();
+                QTest::keyClicks(compte->champMontantPaye(), u"200000"_s);
+                // The window as drawn, once its layout has settled: grab() paints a scrolled
+                // band over its neighbours.
+                const auto photo = [&d, &dossier, &suffixe](const QString &nom) {
+                    QTest::qWait(50);
+                    d.screen()->grabWindow(d.winId()).save(dossier + nom + suffixe);
+                };
+                photo(u"/vente_compte"_s);
+                QScrollBar *barre = compte->defilementFooter()->verticalScrollBar();
+                barre->setValue(barre->maximum());
+                photo(u"/vente_compte_pied"_s);
                 compte->champClient()->clear();
                 QTest::keyClicks(compte->champClient(), u"a"_s);
-                compte->grab().save(dossier + "/vente_compte_suggestions" + suffixe);
+                photo(u"/vente_compte_suggestions"_s);
 
-                auto ligne = ouvrir<VenteLigneScreen>(&ventes);
+                d._naviguerVers(1, 1);
+                auto *ligne = qobject_cast<VenteLigneScreen *>(d.pageAffichee());
+                QVERIFY(ligne);
                 ajouter(*ligne, u"castel"_s, u"6"_s);
                 ligne->choixMode()->setCurrentIndex(1);
-                ligne->resize(largeur, 860);
-                QCoreApplication::processEvents();
-                ligne->grab().save(dossier + "/vente_ligne" + suffixe);
+                photo(u"/vente_ligne"_s);
             }
         }
         AppTheme::light().apply();

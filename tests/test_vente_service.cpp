@@ -1,11 +1,11 @@
 // The sale's storage against the real server: amounts and their clamps, the split test,
 // cash and credit for an account customer, a partner and a walk-in buyer, packaging,
 // the stock journal, the register lock, and a failure half-way that leaves nothing.
-#include "models/caisse_verrouillee_exception.h"
-#include "models/repartition_paiement_exception.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/vente_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "models/ventes/repartition_paiement_exception.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -20,7 +20,7 @@ using namespace DonneesComptoir;
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 struct Monde {
@@ -89,8 +89,8 @@ QString traces() {
 class TestVenteService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    VenteService service{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    VenteService service{TestDatabase::service(), auth};
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"vente_service"_s); }

@@ -8,11 +8,11 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/services.h"
-#include "services/versement_affinite_service.h"
-#include "services/versement_client_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -34,7 +35,7 @@ namespace {
 const QString kMotDePasse = u"secret1"_s;
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 void cliquerLigne(QAbstractItemView *vue, int ligne, int colonne = 0) {
@@ -108,7 +109,7 @@ private slots:
         AppTheme::light().apply();
         TestDatabase::preparer(u"versements_screen"_s);
         hash = MotDePasse::hacher(kMotDePasse);
-        composition = std::make_unique<Services>(DatabaseService::instance());
+        composition = std::make_unique<Services>(TestDatabase::service());
     }
     void init() {
         TestDatabase::vider();
@@ -265,6 +266,12 @@ private slots:
         QTableView *t = e->table();
         QCOMPARE(t->model()->rowCount(), 2);
         QCOMPARE(t->model()->columnCount(), 4 + 3);
+        // The columns share the table's width: no sideways scrolling beside empty room.
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
+        int somme = 0;
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            somme += t->columnWidth(c);
+        QVERIFY2(somme > t->viewport()->width() * 9 / 10, qPrintable(QString::number(somme)));
         QVERIFY(e->pied()->text().startsWith(u"2 versement(s)"_s));
         taper(e->champRecherche(), u"AW"_s);
         QCOMPARE(t->model()->rowCount(), 1);

@@ -1,14 +1,14 @@
 // Payments on account against the real server: the mode rule, deposit refunds, packaging
 // returned whole, as bare crates or paid, the checks that refuse a payment, the partner
 // clean-up, the history and the cancellation that puts everything back exactly, once.
-#include "models/exception_message.h"
-#include "services/affinite_service.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/historique_versements_service.h"
-#include "services/versement_affinite_service.h"
-#include "services/versement_client_service.h"
-#include "services/versements_compte.h"
+#include "models/base/exception_message.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/historique_versements_service.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versement_client_service.h"
+#include "services/comptes/versements_compte.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(TypeCompte)
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 QString tableCompte(TypeCompte t) {
@@ -141,10 +141,10 @@ QString etat() {
 class TestVersementsService : public QObject {
     Q_OBJECT
 
-    AuthService auth{DatabaseService::instance()};
-    VersementClientService clients{DatabaseService::instance(), auth};
-    VersementAffiniteService partenaires{DatabaseService::instance(), auth};
-    HistoriqueVersementsService historique{DatabaseService::instance(), auth};
+    AuthService auth{TestDatabase::service()};
+    VersementClientService clients{TestDatabase::service(), auth};
+    VersementAffiniteService partenaires{TestDatabase::service(), auth};
+    HistoriqueVersementsService historique{TestDatabase::service(), auth};
 
     Monde monde(TypeCompte t) { return ::monde(auth, t); }
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -372,6 +373,29 @@ private slots:
         const QRect avant = p->geometry();
         glisser(bandeau, QPoint(-100, 40));
         QCOMPARE(p->geometry(), avant);
+    }
+
+    // A new content takes the place of the one before, which goes once the event loop runs
+    // (its own button may have asked for the change); none leaves the panel empty.
+    void panneauFlottantChangeDeContenu() {
+        QWidget zone;
+        zone.resize(1000, 600);
+        auto *p = new PanneauFlottant(u"DÉTAIL"_s, QString(), 220, 420, &zone);
+        const QPointer<QLabel> premier = new QLabel(u"Premier"_s);
+        p->setContenu(premier);
+        zone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&zone));
+        QVERIFY(premier->isVisible());
+        auto *second = new QLabel(u"Second"_s);
+        p->setContenu(second);
+        QVERIFY(premier && !premier->isVisible());
+        QVERIFY(second->isVisible());
+        QTRY_VERIFY(!premier);
+        p->setChargement(true);
+        QVERIFY(!second->isVisible());
+        const QPointer<QLabel> garde = second;
+        p->setContenu(nullptr);
+        QTRY_VERIFY(!garde);
     }
 
     // An empty table shows its hint under its headings; rows take it away.

@@ -1,21 +1,22 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "models/caisse_arret_data.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/depenses_service.h"
-#include "services/services.h"
-#include "services/versement_bancaire_service.h"
+#include "models/caisse/caisse_arret_data.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/caisse/versement_bancaire_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 // The register the test made before the fixture.

@@ -1,14 +1,15 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "services/affinite_service.h"
-#include "services/clients_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/historique_versements_service.h"
-#include "services/services.h"
-#include "services/versement_affinite_service.h"
-#include "services/versement_client_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
+#include "services/comptes/historique_versements_service.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
@@ -119,7 +120,7 @@ QList<CasDroit> casDroitsComptes() {
          [] {
              const int client = DonneesTest::client({.nom = u"Awa"_s, .solde = 4000});
              const qint64 id =
-                 DatabaseService::instance()
+                 TestDatabase::service()
                      .query(u"INSERT INTO versements_client (client_id, montant, net_encaisse, "
                             "created_at) VALUES (:c, 1000, 1000, NOW())"_s,
                             {{u"c"_s, client}})

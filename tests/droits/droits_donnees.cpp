@@ -2,14 +2,15 @@
 // password, which the composition root's secret store does not hold: their rights are tried
 // in the backup service's own test.
 #include "droits/cas_droits.h"
-#include "models/korvanel_import.h"
-#include "services/database_service.h"
-#include "services/export_service.h"
-#include "services/import_service.h"
-#include "services/korvanel_import_service.h"
-#include "services/nettoyage_service.h"
-#include "services/sauvegarde_service.h"
-#include "services/services.h"
+#include "models/donnees/korvanel_import.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/donnees/export_service.h"
+#include "services/donnees/import_service.h"
+#include "services/donnees/korvanel_import_service.h"
+#include "services/donnees/nettoyage_service.h"
+#include "services/donnees/sauvegarde_service.h"
+#include "support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void sql(const QString &texte) {
-    DatabaseService::instance().query(texte);
+    TestDatabase::service().query(texte);
 }
 
 bool ecrireFichier(const QString &chemin, const QByteArray &contenu) {

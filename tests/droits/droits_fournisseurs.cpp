@@ -1,18 +1,19 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "services/appro_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/fournisseur_service.h"
-#include "services/services.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/fournisseurs/fournisseur_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 int inserer(const QString &sql, const QVariantMap &valeurs = {}) {
-    return static_cast<int>(DatabaseService::instance().query(sql, valeurs).lastInsertId);
+    return static_cast<int>(TestDatabase::service().query(sql, valeurs).lastInsertId);
 }
 
 // An order of 4 units of a product (stock 10) from a supplier, in the given state; its

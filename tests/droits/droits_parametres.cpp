@@ -1,17 +1,18 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "models/role_utilisateur.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/services.h"
+#include "models/acces/role_utilisateur.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 void sql(const QString &texte) {
-    DatabaseService::instance().query(texte);
+    TestDatabase::service().query(texte);
 }
 
 // A settings save that changes one group of fields.

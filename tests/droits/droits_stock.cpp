@@ -1,19 +1,20 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/inventaire_emballages_service.h"
-#include "services/services.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/stock/inventaire_emballages_service.h"
+#include "services/stock/stock_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 DatabaseService &db() {
-    return DatabaseService::instance();
+    return TestDatabase::service();
 }
 
 int produit() {

@@ -1,17 +1,18 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/services.h"
-#include "services/transfert_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/transferts/transfert_service.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QueryResult sql(const QString &texte, const QVariantMap &valeurs = {}) {
-    return DatabaseService::instance().query(texte, valeurs);
+    return TestDatabase::service().query(texte, valeurs);
 }
 
 Depot depot() {

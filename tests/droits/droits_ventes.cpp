@@ -1,29 +1,30 @@
 // The writes of this area in the rights test.
 #include "droits/cas_droits.h"
-#include "models/stock_produit.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/historique_retour_service.h"
-#include "services/historique_vente_service.h"
-#include "services/retour_boisson_service.h"
-#include "services/services.h"
-#include "services/vente_emballage_service.h"
-#include "services/vente_service.h"
+#include "models/stock/stock_produit.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/ventes/historique_retour_service.h"
+#include "services/ventes/historique_vente_service.h"
+#include "services/ventes/retour_boisson_service.h"
+#include "services/ventes/vente_emballage_service.h"
+#include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/test_database.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 int inserer(const QString &sql, const QVariantMap &valeurs = {}) {
-    return static_cast<int>(DatabaseService::instance().query(sql, valeurs).lastInsertId);
+    return static_cast<int>(TestDatabase::service().query(sql, valeurs).lastInsertId);
 }
 
 StockProduit produit(int id) {
     return StockProduit::fromJson(
-        DatabaseService::instance()
+        TestDatabase::service()
             .query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}})
             .first());
 }

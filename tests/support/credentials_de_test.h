@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/credentials_service.h"
+#include "services/acces/credentials_service.h"
 #include "support/memory_secure_storage.h"
 #include "support/test_database.h"
 

@@ -1,6 +1,6 @@
 #include "donnees_comptoir.h"
 
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "test_database.h"
 
 #include <QtTest>
@@ -27,7 +27,7 @@ VenteEmballage emballageVendu(int emballageId, double livree, double rendue) {
 }
 
 QVariant valeur(const QString &sql, const QVariantMap &valeurs) {
-    const QueryResult r = DatabaseService::instance().query(sql, valeurs);
+    const QueryResult r = TestDatabase::service().query(sql, valeurs);
     return r.isEmpty() ? QVariant() : r.first().first();
 }
 

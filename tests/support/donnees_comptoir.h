@@ -4,9 +4,9 @@
 // and packaging rows a sale screen hands over, one-value reads, and a second
 // workstation's connection.
 
-#include "models/ligne_vente.h"
-#include "models/vente_emballage.h"
-#include "services/connexion.h"
+#include "models/ventes/ligne_vente.h"
+#include "models/ventes/vente_emballage.h"
+#include "services/base/connexion.h"
 
 #include <QString>
 #include <QVariant>

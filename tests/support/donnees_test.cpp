@@ -1,6 +1,7 @@
 #include "donnees_test.h"
+#include "test_database.h"
 
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 
 #include <QUuid>
 #include <QVariant>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 int inserer(const QString &sql, const QVariantMap &valeurs) {
-    return static_cast<int>(DatabaseService::instance().query(sql, valeurs).lastInsertId);
+    return static_cast<int>(TestDatabase::service().query(sql, valeurs).lastInsertId);
 }
 
 template <typename T> QVariant ouNul(const std::optional<T> &v) {

@@ -1,6 +1,6 @@
 #include "etat_base.h"
 
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "test_database.h"
 
 using namespace Qt::StringLiterals;
@@ -10,7 +10,7 @@ namespace EtatBase {
 QString empreinte(const QStringList &requetes) {
     QStringList parts;
     for (const QString &t : requetes) {
-        for (const Row &r : DatabaseService::instance().query(t + u" ORDER BY 1"_s).rows) {
+        for (const Row &r : TestDatabase::service().query(t + u" ORDER BY 1"_s).rows) {
             QStringList v;
             for (const QVariant &x : r)
                 v << (x.isNull() ? u"∅"_s : x.toString());

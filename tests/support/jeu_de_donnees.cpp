@@ -2,7 +2,7 @@
 
 #include "core/utils/installation_settings.h"
 #include "core/utils/mot_de_passe.h"
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 #include "test_database.h"
 
 #include <QFile>
@@ -15,7 +15,7 @@ void JeuDeDonnees::charger(const QString &motDePasse) {
     if (!f.open(QIODevice::ReadOnly))
         qFatal("jeu de données illisible : %s", qPrintable(f.fileName()));
     TestDatabase::admin(QString::fromUtf8(f.readAll()), TestDatabase::base());
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     const QString hash = MotDePasse::hacher(motDePasse);
     const InstallationSettings install = InstallationSettings::load();
     const QList<QStringList> comptes{

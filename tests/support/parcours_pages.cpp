@@ -3,7 +3,7 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/registre_pages.h"
 #include "screens/shared/ecran_en_construction.h"
-#include "services/codes_acces.h"
+#include "services/acces/codes_acces.h"
 
 #include <QTabBar>
 #include <QTest>

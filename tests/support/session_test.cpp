@@ -1,8 +1,9 @@
 #include "session_test.h"
+#include "test_database.h"
 
 #include "core/utils/mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
 
 #include <QUuid>
 #include <stdexcept>
@@ -26,7 +27,7 @@ int ouvrir(AuthService &auth, UtilisateurTest u) {
         u.login = QStringLiteral("s_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     u.hashMotDePasse = hash();
     // Nobody signs in on a database whose shop was never set up.
-    DatabaseService::instance().query(
+    TestDatabase::service().query(
         QStringLiteral("INSERT INTO caves (nom) SELECT 'Cave de test' FROM DUAL "
                        "WHERE NOT EXISTS (SELECT 1 FROM caves)"));
     const int id = DonneesTest::utilisateur(u);

@@ -2,7 +2,7 @@
 
 #include "core/utils/fuseau_local.h"
 #include "core/utils/paths.h"
-#include "services/database_service.h"
+#include "services/base/database_service.h"
 
 #include <QDir>
 #include <QProcess>
@@ -70,6 +70,16 @@ void TestDatabase::admin(const QString &sql, const QString &base) {
     runClient(args, sql.toUtf8());
 }
 
+DatabaseService &TestDatabase::service() {
+    // Closed with the application, while the client library it uses still exists.
+    static DatabaseService *service = [] {
+        auto *s = new DatabaseService;
+        qAddPostRoutine([] { delete &TestDatabase::service(); });
+        return s;
+    }();
+    return *service;
+}
+
 void TestDatabase::preparer(const QString &nom) {
     // Local times read as the program reads them (its start fixes the zone the same way).
     FuseauLocal::fixer();
@@ -90,11 +100,11 @@ void TestDatabase::preparer(const QString &nom) {
         schema += file.readAll() + '\n';
     }
     runClient({g_base}, schema);
-    DatabaseService::instance().setParametres(parametres());
+    TestDatabase::service().setParametres(parametres());
 }
 
 void TestDatabase::vider() {
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     // A table whose counter never moved holds no row and needs no truncation, which is
     // the slow part (it recreates the table's file): only the tables a case wrote go.
     const QueryResult tables =

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/connexion.h"
-#include "services/sauvegarde_service.h"
+#include "services/base/connexion.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +9,13 @@
 // Gives a test program a database of its own on the private test server, built from
 // the migrations, and points DatabaseService at it. The test script provides the server
 // through KORVANEL_TEST_DB_PORT, KORVANEL_TEST_DB_SOCKET and KORVANEL_TEST_DB_PASSWORD.
+class DatabaseService;
+
 class TestDatabase {
 public:
+    // The test program's own connection, as a workstation's program has one; the tests that
+    // play several workstations create more DatabaseService objects of their own.
+    static DatabaseService &service();
     // Drops and recreates korvanel_t_<nom>, applies every migration, connects
     // DatabaseService to it. Fails the test program with a message when no server is set.
     static void preparer(const QString &nom);

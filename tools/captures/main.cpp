@@ -1,7 +1,7 @@
 // Photographs every page of the dashboard's registry (each tab of a page with tabs), the
 // sign-in window and the dialogs of the capture registry, in the light and dark themes, at
-// 900 × 600, 1280 × 720, 1280 × 800, 1366 × 768 (the shops' most common screen) and
-// 1600 × 900, over a small realistic data set on the private server.
+// 900x600, 1280x720, 1280x800, 1366x768 (a cashier's laptop, the shops' most common screen)
+// and 1600x900, over a small realistic data set on the private server.
 // Run through scripts/captures; arguments: the output folder, then optionally a text that
 // the names to take must contain.
 #include "atelier.h"
@@ -12,10 +12,10 @@
 #include "registre_captures.h"
 #include "screens/auth/login_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
-#include "services/services.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "services/parametres/parametres_service.h"
 #include "support/jeu_de_donnees.h"
 #include "support/parcours_pages.h"
 #include "support/test_database.h"
@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -97,7 +98,7 @@ public:
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
             });
         prendre(prefixe + u"connexion-serveur-injoignable"_s, [&] {
-            DatabaseService &db = DatabaseService::instance();
+            DatabaseService &db = TestDatabase::service();
             const ParametresConnexion bons = db.parametres();
             ParametresConnexion injoignable = bons;
             injoignable.port = 1;
@@ -153,7 +154,7 @@ private:
     }
 
     void prendre(const QString &nom, const std::function<QImage()> &prise) {
-        if (!_filtre.isEmpty() && !nom.contains(_filtre))
+        if (!_filtre.isEmpty() && !nom.contains(QRegularExpression(_filtre)))
             return;
         const QImage image = prise();
         _atelier.enregistrer(nom, image);
@@ -182,7 +183,7 @@ int main(int argc, char **argv) {
     JeuDeDonnees::charger(kMotDePasse);
 
     Atelier atelier(dossier);
-    Services services(DatabaseService::instance());
+    Services services(TestDatabase::service());
     Tournage tournage(services, atelier, filtre);
     for (const bool sombre : {false, true}) {
         tournage.connexion(sombre);

@@ -1,4 +1,5 @@
 #include "registre_captures.h"
+#include "support/test_database.h"
 
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/action_document.h"
@@ -43,11 +44,11 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/donnees/korvanel_import_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -162,7 +163,7 @@ template <typename T> T *ongletArrets(Scene &s, int index) {
 // The current-closing tab as a manager without a register sees it, in a dialog of its own
 // over the page: the overview of every register, one of them locked by another workstation.
 void vueGlobaleCaisses(Scene &s) {
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestDatabase::service();
     db.query(u"UPDATE caisses SET verrouillee_par = 2, verrouillee_depuis = NOW() WHERE id = 2"_s);
     auto *d = new DialogCadre(s.fenetre);
     d->setAttribute(Qt::WA_DeleteOnClose);
@@ -175,8 +176,8 @@ void vueGlobaleCaisses(Scene &s) {
     auto *l = new QVBoxLayout(d);
     l->addWidget(new EnCoursTab(caisse, parametres, auth));
     QObject::connect(d, &QObject::destroyed, [] {
-        DatabaseService::instance().query(u"UPDATE caisses SET verrouillee_par = NULL, "
-                                          "verrouillee_depuis = NULL WHERE id = 2"_s);
+        TestDatabase::service().query(u"UPDATE caisses SET verrouillee_par = NULL, "
+                                      "verrouillee_depuis = NULL WHERE id = 2"_s);
     });
     d->resize(qMin(1000, s.fenetre->width() - 40), 460);
     d->show();
@@ -206,8 +207,8 @@ RecuVenteData recuExemple() {
     d.clientNom = u"Hôtel du Lac"_s;
     d.clientTel = u"97 55 44 33"_s;
     d.createdAt = QDateTime::currentDateTime();
-    AuthService lecteur(DatabaseService::instance());
-    d.cave = ParametresService(DatabaseService::instance(), lecteur).getConfig();
+    AuthService lecteur(TestDatabase::service());
+    d.cave = ParametresService(TestDatabase::service(), lecteur).getConfig();
     d.caissier = u"Awa Diarra"_s;
     const QList<std::pair<QString, double>> boissons{
         {u"Castel 65cl"_s, 24}, {u"Flag 65cl"_s, 12}, {u"Coca-Cola 33cl"_s, 6}};

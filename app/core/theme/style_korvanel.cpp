@@ -24,6 +24,15 @@ void StyleKorvanel::polish(QWidget *widget) {
         c->setItemDelegate(new QStyledItemDelegate(c));
 }
 
+int StyleKorvanel::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                             QStyleHintReturn *returnData) const {
+    // The base style's menu-like pop-up lays the list over the field at the current item and
+    // ignores the visible count: a long list opens cramped and away from its field.
+    if (hint == SH_ComboBox_Popup)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 void StyleKorvanel::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                   QPainter *painter, const QWidget *widget) const {
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck) {

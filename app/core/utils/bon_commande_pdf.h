@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/stock_appro.h"
+#include "models/fournisseurs/stock_appro.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "diagnostic.h"
 
-#include "services/database_exception.h"
+#include "services/base/database_exception.h"
 
 #include <QDebug>
 

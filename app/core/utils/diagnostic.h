@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/exception_message.h"
-#include "services/echec_operation.h"
+#include "models/base/exception_message.h"
+#include "services/base/echec_operation.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/mise_en_page_pdf.h"
-#include "models/row_reader.h"
+#include "models/base/row_reader.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/vente_emballage_record.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/vente_emballage_record.h"
 
 #include <QByteArray>
 #include <QDateTime>

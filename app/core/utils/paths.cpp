@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace Paths {
 
@@ -37,6 +38,14 @@ QString installationSettingsFile() {
 }
 QString tlsAuthorityFile() {
     return configDir() + QStringLiteral("/tls/ca.pem");
+}
+QString ancienneBase() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/BD KORVANEL/Données/DONNEES KORVANEL.accdb");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/BD KORVANEL/Données/DONNEES KORVANEL.accdb");
+#endif
 }
 
 } // namespace Paths

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/pdf/format_pdf.h"
-#include "models/recu_vente_data.h"
+#include "models/ventes/recu_vente_data.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/theme/suivi_theme.h"
+#include "core/widgets/bouton_date.h"
 #include "core/widgets/disposition_barre.h"
 
 #include <QComboBox>
@@ -19,12 +19,7 @@ BarreFiltres::BarreFiltres(QWidget *parent) : QWidget(parent) {
 }
 
 QPushButton *BarreFiltres::ajouterDate(const QString &libelle, const QString &nom) {
-    auto *b = new QPushButton;
-    b->setObjectName(nom);
-    SuiviTheme::icone(b, [=](const AppTheme &) {
-        return MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16);
-    });
-    b->setCursor(Qt::PointingHandCursor);
+    auto *b = new BoutonDate(nom);
     ajouterFiltre(b, libelle);
     return b;
 }

@@ -22,7 +22,7 @@ constexpr int kMarge = 16;
 
 PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin,
                                  int hauteurDefaut, QWidget *parent)
-    : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut) {
+    : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut), _icone(icone) {
     setObjectName(u"panneauFlottant"_s);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
@@ -31,26 +31,19 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     _bandeau->setObjectName(u"bandeauDetail"_s);
     _bandeau->setFixedHeight(34);
     _bandeau->setAttribute(Qt::WA_StyledBackground);
-    SuiviTheme::feuille(_bandeau, [=](const AppTheme &t) {
-        return u"QWidget#bandeauDetail { background: %1; }"_s.arg(t.primary.name());
-    });
     auto *h = new QHBoxLayout(_bandeau);
     h->setContentsMargins(8, 0, 4, 0);
     _deplacer = new QLabel;
-    _deplacer->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, Qt::white, 16).pixmap(16));
     h->addWidget(_deplacer);
     if (!icone.isEmpty()) {
-        auto *symbole = new QLabel;
-        symbole->setPixmap(MaterialIcons::icone(icone, Qt::white, 16).pixmap(16));
-        h->addWidget(symbole);
+        _symbole = new QLabel;
+        h->addWidget(_symbole);
     }
-    auto *libelle = new QLabel(titre);
-    libelle->setObjectName(u"titrePanneau"_s);
-    libelle->setStyleSheet(u"color: white; font-size: 11px; font-weight: bold;"_s);
-    h->addWidget(libelle, 1);
+    _libelle = new QLabel(titre);
+    _libelle->setObjectName(u"titrePanneau"_s);
+    h->addWidget(_libelle, 1);
     _fermer = new QToolButton;
     _fermer->setObjectName(u"fermerDetail"_s);
-    _fermer->setIcon(MaterialIcons::icone(u"close"_s, Qt::white, 16));
     _fermer->setAutoRaise(true);
     _fermer->setToolTip(u"Fermer"_s);
     h->addWidget(_fermer);
@@ -81,7 +74,7 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     hp->setContentsMargins(0, 2, 0, 2);
     auto *marque = new QFrame;
     marque->setObjectName(u"marquePoignee"_s);
-    marque->setFixedSize(32, 3);
+    marque->setFixedSize(36, 4);
     SuiviTheme::feuille(marque, [=](const AppTheme &t) {
         return u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(
             t.border.name());
@@ -95,16 +88,49 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     // A drag step, from the mouse or from a caller, moves the panel the same way.
     connect(this, &PanneauFlottant::deplace, this, &PanneauFlottant::deplacer);
     connect(this, &PanneauFlottant::redimensionne, this, &PanneauFlottant::redimensionner);
+    setTeinte(&AppTheme::primary, &AppTheme::onPrimary);
     setFlottant(false);
 }
 
 void PanneauFlottant::setContenu(QWidget *contenu) {
-    if (_pile->indexOf(contenu) < 0)
+    QWidget *ancien = _pile->count() > 1 ? _pile->widget(1) : nullptr;
+    if (ancien == contenu)
+        return;
+    if (ancien) {
+        _pile->removeWidget(ancien);
+        ancien->hide();
+        ancien->deleteLater();
+    }
+    if (contenu)
         _pile->addWidget(contenu);
+    setChargement(_chargement);
 }
 
 void PanneauFlottant::setChargement(bool chargement) {
+    _chargement = chargement;
     _pile->setCurrentIndex(chargement || _pile->count() < 2 ? 0 : 1);
+}
+
+void PanneauFlottant::setTeinte(CouleurTheme fond, CouleurTheme texte) {
+    // Kept as colours of the theme: a switch of theme paints the strip again in the new one.
+    SuiviTheme::feuille(_bandeau, [fond](const AppTheme &t) {
+        const QColor c = fond(t);
+        return u"QWidget#bandeauDetail { background: rgba(%1, %2, %3, %4); }"_s.arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(c.alpha());
+    });
+    SuiviTheme::feuille(_libelle, [texte](const AppTheme &t) {
+        return u"color: %1; font-size: 11px; font-weight: bold;"_s.arg(texte(t).name());
+    });
+    SuiviTheme::image(_deplacer, [texte](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"drag_indicator"_s, texte(t), 16);
+    });
+    if (_symbole)
+        SuiviTheme::image(_symbole, [this, texte](const AppTheme &t) {
+            return MaterialIcons::pixmap(_icone, texte(t), 16);
+        });
+    _fermer->setIcon(MaterialIcons::icone(u"close"_s, texte, 16));
 }
 
 void PanneauFlottant::setFlottant(bool flottant) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QFrame>
 #include <QPoint>
 #include <QSize>
@@ -21,9 +23,14 @@ public:
     PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin, int hauteurDefaut,
                     QWidget *parent = nullptr);
 
-    // The content shown under the strip; the panel holds it (one content per panel).
+    // The content shown under the strip, which the panel holds. A new content replaces the
+    // one before and none takes it away; the old one is deleted once control returns to the
+    // event loop, since its own button may be what asked for the change.
     void setContenu(QWidget *contenu);
     void setChargement(bool chargement);
+    // The strip's colours: its background, and its text and icons (the theme's primary and
+    // white until set); colours of the theme follow a switch of theme.
+    void setTeinte(CouleurTheme fond, CouleurTheme texte);
     void setFlottant(bool flottant);
     bool flottant() const { return _flottant; }
 
@@ -52,13 +59,17 @@ private:
 
     int _hauteurMin;
     int _hauteurDefaut;
+    QString _icone;
     bool _flottant = false;
+    bool _chargement = false;
     QSize _zone;
     std::optional<QPoint> _position;
     std::optional<int> _hauteur;
     QWidget *_bandeau = nullptr;
     QWidget *_poignee = nullptr;
     QLabel *_deplacer = nullptr;
+    QLabel *_symbole = nullptr;
+    QLabel *_libelle = nullptr;
     QToolButton *_fermer = nullptr;
     QStackedWidget *_pile = nullptr;
     QPoint _dernier;

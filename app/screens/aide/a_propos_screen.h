@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ecran_aide.h"
-#include "services/mise_a_jour_service.h"
+#include "services/parametres/mise_a_jour_service.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "dialog_config_serveur.h"
-#include "services/reglage_serveur.h"
+#include "services/base/reglage_serveur.h"
 
 #include <QPainter>
 #include <QStyle>

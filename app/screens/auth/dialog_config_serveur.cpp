@@ -5,7 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
-#include "services/reglage_serveur.h"
+#include "services/base/reglage_serveur.h"
 
 #include <QAction>
 #include <QHBoxLayout>

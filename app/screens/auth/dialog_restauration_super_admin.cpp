@@ -2,7 +2,7 @@
 
 #include "appel_bloquant.h"
 #include "core/widgets/champ_texte.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

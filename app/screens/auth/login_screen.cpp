@@ -13,9 +13,9 @@
 #include "dialog_config_serveur.h"
 #include "dialog_restauration_super_admin.h"
 #include "panneau_serveur.h"
-#include "services/auth_service.h"
-#include "services/reglage_serveur.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/base/reglage_serveur.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QComboBox>
 #include <QDialog>

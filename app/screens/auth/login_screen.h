@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/login_donnees_service.h"
+#include "services/acces/login_donnees_service.h"
 #include "services_partages.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "arret_snapshot.h"
-#include "models/arret_historique.h"
-#include "models/config_cave.h"
+#include "models/caisse/arret_historique.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/caisse_arret_data.h"
+#include "models/caisse/caisse_arret_data.h"
 
 #include <QDateTime>
 #include <QString>

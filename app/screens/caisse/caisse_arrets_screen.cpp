@@ -4,8 +4,8 @@
 #include "core/theme/suivi_theme.h"
 #include "en_cours_tab.h"
 #include "historique_arrets_tab.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QLabel>
 #include <QSignalBlocker>

@@ -6,23 +6,18 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
-#include "core/widgets/bande_titre.h"
-#include "core/widgets/dialog_choix_date.h"
-#include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/disposition_barre.h"
-#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/table_liste.h"
 #include "screens/caisse/depenses_pdf.h"
 #include "screens/caisse/dialog_depense.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,28 +26,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Page { PageChargement, PageVide, PageTable };
 enum Colonne { ColDate, ColDescription, ColMotif, ColBeneficiaire, ColType, ColMontant };
 
 // Till expenses in red, every other kind in orange, in shades that read on the theme.
 QColor couleurType(const AppTheme &t, bool caisse) {
     return caisse ? t.error : Contraste::encre(t, QColor(0xEF, 0x6C, 0x00));
-}
-
-QPushButton *bouton(const QString &texte, const QString &icone, const QString &nom,
-                    MaterialIcons::Teinte teinte, bool contour) {
-    auto *b = new QPushButton(MaterialIcons::icone(icone, teinte, 18), texte);
-    b->setObjectName(nom);
-    b->setCursor(Qt::PointingHandCursor);
-    if (contour)
-        b->setProperty("variant", "outlined");
-    return b;
-}
-
-QLabel *libelle(const QString &texte) {
-    auto *l = new QLabel(texte);
-    l->setProperty("role", "muted");
-    return l;
 }
 
 // A small label over an amount.
@@ -62,7 +40,8 @@ QWidget *totalItem(const QString &texte, QLabel *valeur,
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(8, 0, 8, 0);
     v->setSpacing(0);
-    auto *l = libelle(texte);
+    auto *l = new QLabel(texte);
+    l->setProperty("role", "muted");
     l->setAlignment(Qt::AlignRight);
     valeur->setAlignment(Qt::AlignRight);
     SuiviTheme::feuille(valeur, [couleur, large](const AppTheme &t) {
@@ -78,73 +57,26 @@ QWidget *totalItem(const QString &texte, QLabel *valeur,
 
 DepensesCaisseScreen::DepensesCaisseScreen(DepensesService &service, ParametresService &parametres,
                                            QWidget *parent)
-    : QWidget(parent), _service(service), _parametres(parametres),
-      _du(QDateTime::currentDateTime().addSecs(-2592000).date()), _au(QDate::currentDate()) {
+    : EcranListePeriode(parent), _service(service), _parametres(parametres) {
     setObjectName(u"DepensesCaisseScreen"_s);
-    _document = new ActionDocument(this);
-    choisirDate = [this](const QDate &initial) {
-        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
-    };
-    confirmer = [this](const QString &texte) {
-        return DialogConfirmation::demander(this, {.titre = u"Confirmer la suppression"_s,
-                                                   .texte = texte,
-                                                   .oui = u"Supprimer"_s,
-                                                   .ton = DialogConfirmation::Ton::Danger});
-    };
     executerDialog = [](DialogDepense &d) { return d.exec() == QDialog::Accepted; };
 
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    auto *bande = new BandeTitre(u"Gestion des depenses caisse"_s);
-    connect(bande->rafraichir(), &QPushButton::clicked, this, &DepensesCaisseScreen::_charger);
-    racine->addWidget(bande);
-    racine->addWidget(construireFiltres());
-
-    _pile = new QStackedWidget;
-    _pile->insertWidget(PageChargement, new IndicateurChargement);
-    auto *vide = new QLabel(u"Aucune depense sur cette periode"_s);
-    vide->setObjectName(u"vide"_s);
-    vide->setAlignment(Qt::AlignCenter);
-    vide->setProperty("role", "emptyState");
-    _pile->insertWidget(PageVide, vide);
-    _table = new TableListe(
+    QWidget *filtres = construireFiltres();
+    auto *table = new TableListe(
         {u"Date"_s, u"Description"_s, u"Motif"_s, u"Beneficiaire"_s, u"Type"_s, u"Montant"_s},
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
          Qt::AlignRight});
-    _table->setObjectName(u"tableDepenses"_s);
-    _table->setLargeurs({100, 400, 140, 130, 90, 120, 40});
-    _pile->insertWidget(PageTable, _table);
-    racine->addWidget(_pile, 1);
-    racine->addWidget(construirePied());
-
-    majPeriode();
+    table->setObjectName(u"tableDepenses"_s);
+    table->setLargeurs({100, 400, 140, 130, 90, 120, 40});
+    QWidget *pied = construirePied();
+    construire(u"Gestion des depenses caisse"_s, filtres, u"Aucune depense sur cette periode"_s,
+               table, pied);
     majListe();
     QTimer::singleShot(0, this, &DepensesCaisseScreen::_charger);
 }
 
 QWidget *DepensesCaisseScreen::construireFiltres() {
-    auto *barre = new QWidget;
-    barre->setObjectName(u"filtresDepenses"_s);
-    auto *d = new DispositionBarre(barre, 8);
-    d->setContentsMargins(12, 10, 12, 10);
-    d->setHauteurControles(34);
-    const auto puceDate = [&](const QString &nom, bool debut) {
-        QPushButton *b =
-            bouton(QString(), u"calendar_today"_s, nom, MaterialIcons::Teinte::Accent, false);
-        b->setProperty("chip", true);
-        connect(b, &QPushButton::clicked, this, [this, debut] {
-            if (const auto j = choisirDate(debut ? _du : _au))
-                setPeriode(debut ? *j : _du, debut ? _au : *j);
-        });
-        return b;
-    };
-    _puceDu = puceDate(u"puceDu"_s, true);
-    _puceAu = puceDate(u"puceAu"_s, false);
-    d->ajouterGauche(libelle(u"Du"_s));
-    d->ajouterGauche(_puceDu);
-    d->ajouterGauche(libelle(u"Au"_s));
-    d->ajouterGauche(_puceAu);
+    DispositionBarre *d = barreFiltres(u"filtresDepenses"_s);
     _choixType = new QComboBox;
     _choixType->setObjectName(u"choixType"_s);
     _choixType->addItem(u"Tous"_s, u"tous"_s);
@@ -157,17 +89,14 @@ QWidget *DepensesCaisseScreen::construireFiltres() {
     QPushButton *filtrer =
         bouton(u"Filtrer"_s, u"filter_list"_s, u"filtrer"_s, MaterialIcons::Teinte::Accent, true);
     connect(filtrer, &QPushButton::clicked, this, &DepensesCaisseScreen::_charger);
-    _imprimer = bouton(u"Imprimer liste"_s, u"print"_s, u"imprimerListe"_s,
-                       MaterialIcons::Teinte::Accent, true);
-    connect(_imprimer, &QPushButton::clicked, this, &DepensesCaisseScreen::_imprimerListe);
+    d->ajouterGauche(filtrer);
+    ajouterImprimer(d);
     _nouvelle = bouton(u"Nouvelle depense"_s, u"add"_s, u"nouvelleDepense"_s,
                        MaterialIcons::Teinte::SurPrimaire, false);
     _nouvelle->setEnabled(_service.peutSaisir());
     connect(_nouvelle, &QPushButton::clicked, this, &DepensesCaisseScreen::_ouvrirDialog);
-    d->ajouterGauche(filtrer);
-    d->ajouterGauche(_imprimer);
     d->ajouterDroite(_nouvelle);
-    return barre;
+    return d->parentWidget();
 }
 
 QWidget *DepensesCaisseScreen::construirePied() {
@@ -202,12 +131,6 @@ void DepensesCaisseScreen::_charger() {
     majListe();
 }
 
-void DepensesCaisseScreen::setPeriode(const QDate &du, const QDate &au) {
-    _du = du;
-    _au = au;
-    majPeriode();
-}
-
 void DepensesCaisseScreen::setType(const QString &type) {
     _type = type.isEmpty() ? u"tous"_s : type;
     _choixType->setCurrentIndex(qMax(0, _choixType->findData(_type)));
@@ -230,17 +153,15 @@ double DepensesCaisseScreen::_totalComptable() const {
     return t;
 }
 
-void DepensesCaisseScreen::majPeriode() {
-    _puceDu->setText(_du.toString(u"dd/MM/yyyy"_s));
-    _puceAu->setText(_au.toString(u"dd/MM/yyyy"_s));
+void DepensesCaisseScreen::periodeChangee() {
+    majPuces();
     _resume->setText(u"%1 depense(s)    Periode : %2 -> %3"_s.arg(_depenses.size())
                          .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
 }
 
 void DepensesCaisseScreen::majListe() {
-    _pile->setCurrentIndex(_loading ? PageChargement : _depenses.isEmpty() ? PageVide : PageTable);
-    _imprimer->setEnabled(!_depenses.isEmpty());
-    majPeriode();
+    afficher(_depenses.isEmpty());
+    periodeChangee();
     _lTotalCaisse->setText(Formatters::montant(_totalCaisse()));
     _lTotalComptable->setText(Formatters::montant(_totalComptable()));
     _lTotal->setText(Formatters::montant(_totalCaisse() + _totalComptable()));
@@ -273,10 +194,8 @@ void DepensesCaisseScreen::_ouvrirDialog() {
 }
 
 void DepensesCaisseScreen::_supprimer(const Depense &d) {
-    QPointer<DepensesCaisseScreen> moi(this);
-    const bool oui = confirmer(u"Supprimer \""_s + d.description + u"\" ("_s +
-                               Formatters::montant(d.montant) + u") ?"_s);
-    if (!oui || !moi)
+    if (!demanderSuppression(u"Supprimer \""_s + d.description + u"\" ("_s +
+                             Formatters::montant(d.montant) + u") ?"_s))
         return;
     const Resultat r = _service.supprimerDepense(d.id);
     if (!r.success) {
@@ -290,23 +209,13 @@ void DepensesCaisseScreen::_supprimer(const Depense &d) {
 void DepensesCaisseScreen::_imprimerListe() {
     if (_depenses.isEmpty())
         return;
-    DepensesPdfArgs args;
-    args.config = _parametres.getConfig();
-    args.depenses = _depenses;
-    args.du = _du;
-    args.au = _au;
+    const DepensesPdfArgs args{
+        .config = _parametres.getConfig(), .depenses = _depenses, .du = _du, .au = _au};
     DocumentImprimable doc;
     doc.titre = u"Aperçu — Dépenses de caisse"_s;
-    doc.nomFichier =
-        u"Depenses_"_s + _du.toString(u"dd-MM-yyyy"_s) + u"_"_s + _au.toString(u"dd-MM-yyyy"_s);
-    doc.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     doc.construire = [args](const QString &format, bool) {
         return construireDepensesPdf(args, format);
     };
-    doc.apercu.choixOrientation = false;
-    doc.apercu.copie = OptionsApercu::Copie::Enregistrer;
     doc.apercu.taille = QSize(1000, 700);
-    _document->imprimerOuApercu(
-        doc, u"%1 dépense(s) — %2 → %3"_s.arg(_depenses.size())
-                 .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
+    imprimerPeriode(doc, args.config, u"Depenses_"_s, u"dépense"_s, _depenses.size());
 }

@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
+#include "screens/caisse/liste_caisse_pdf.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,13 +12,10 @@ QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format
     f.marges = QMarginsF(22, 22, 22, 22);
     const bool a4 = f.taillePoints().width() >= 595.0;
     DocumentPdf doc(f);
-    doc.setNumerotation(false);
-    doc.setTitre(u"Dépenses de caisse"_s);
-
     EnteteCavePdf entete;
     entete.tailleNom = a4 ? 18 : 14;
     entete.tailleLigne = a4 ? 11 : 9;
-    entete.ajouter(doc, a.config);
+    ListeCaissePdf::ouvrir(doc, u"Dépenses de caisse"_s, entete, a.config);
 
     doc.espace(5);
     const QString periode =
@@ -33,20 +31,9 @@ QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format
         .colonne(2, Qt::AlignHCenter)
         .colonneFixe(a4 ? 58 : 48, Qt::AlignHCenter)
         .colonneFixe(a4 ? 55 : 46, Qt::AlignRight);
-    StyleTablePdf &s = t.style();
-    s.taillePolice = a4 ? 9.5 : 8;
-    s.marge = 4;
-    s.texte = Qt::black;
-    s.bordure = Qt::black;
-    s.zebre = QColor();
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    // The heading row is printed once, at the top of the table only.
-    QList<CellulePdf> titres;
-    for (const QString &h :
-         {u"Date"_s, u"Description"_s, u"Bénéficiaire"_s, u"Type"_s, u"Montant"_s})
-        titres.append(CellulePdf(h).enGras().surFond(QColor(0xE0, 0xE0, 0xE0)));
-    t.ligne(titres);
+    ListeCaissePdf::preparer(
+        t, a4 ? 9.5 : 8, {u"Date"_s, u"Description"_s, u"Bénéficiaire"_s, u"Type"_s, u"Montant"_s});
+    t.style().espaceApres = 0;
     double totalCaisse = 0;
     double totalComptable = 0;
     for (const Depense &d : a.depenses) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/depense.h"
+#include "models/caisse/depense.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDate>

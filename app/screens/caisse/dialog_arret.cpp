@@ -7,8 +7,8 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "elements_caisse.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
+#include "services/acces/auth_service.h"
+#include "services/caisse/caisse_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

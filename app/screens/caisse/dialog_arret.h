@@ -2,7 +2,7 @@
 
 #include "arret_snapshot.h"
 #include "core/widgets/dialog_cadre.h"
-#include "models/caisse_arret_data.h"
+#include "models/caisse/caisse_arret_data.h"
 
 #include <QList>
 #include <functional>

@@ -1,19 +1,16 @@
 #include "dialog_depense.h"
 
-#include "core/theme/material_icons.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
-#include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
-#include "services/depenses_service.h"
-#include "services/parametres_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -22,21 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPhraseVerrou = u"Cette caisse est en cours de clôture"_s;
-
-// A field with its label above it and, when given, its check message under it.
-QWidget *champ(const QString &libelle, QWidget *contenu, QLabel *erreur = nullptr) {
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(4);
-    auto *l = new QLabel(libelle);
-    l->setProperty("role", "fieldLabel");
-    v->addWidget(l);
-    v->addWidget(contenu);
-    if (erreur)
-        v->addWidget(erreur);
-    return w;
-}
 
 QLabel *ligneErreur(const QString &nom) {
     auto *l = new QLabel;
@@ -55,20 +37,11 @@ QLineEdit *saisie(const QString &nom) {
 
 DialogDepense::DialogDepense(DepensesService &service, ParametresService &parametres,
                              QWidget *parent)
-    : DialogCadre(parent), _service(service), _parametres(parametres),
+    : DialogSaisieCaisse(480, parent), _service(service), _parametres(parametres),
       _droitCaisse(service.peutDepenseCaisse()), _droitComptable(service.peutDepenseComptable()),
-      _type(_droitCaisse ? u"caisse"_s : u"comptable"_s), _date(QDate::currentDate()) {
+      _type(_droitCaisse ? u"caisse"_s : u"comptable"_s) {
     setObjectName(u"DialogDepense"_s);
-    setFermeAuClicExterieur(false);
-    setMinimumWidth(480);
-    choisirDate = [this](const QDate &initial) {
-        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
-    };
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 20);
-    racine->setSpacing(12);
-    racine->addLayout(enTete(u"Nouvelle depense"_s, u"receipt_long"_s));
+    QVBoxLayout *racine = construireRacine(u"Nouvelle depense"_s, u"receipt_long"_s);
 
     _description = saisie(u"description"_s);
     _erreurDescription = ligneErreur(u"erreurDescription"_s);
@@ -87,14 +60,7 @@ DialogDepense::DialogDepense(DepensesService &service, ParametresService &parame
     _montant->setAlignment(Qt::AlignRight);
     MontantFormatter::attach(_montant);
     _erreurMontant = ligneErreur(u"erreurMontant"_s);
-    _boutonDate = new QPushButton(
-        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::Accent, 18), QString());
-    _boutonDate->setObjectName(u"date"_s);
-    _boutonDate->setProperty("variant", "outlined");
-    connect(_boutonDate, &QPushButton::clicked, this, [this] {
-        if (const auto j = choisirDate(_date))
-            setDate(*j);
-    });
+    construireBoutonDate();
     _choixMode = new QComboBox;
     _choixMode->setObjectName(u"mode"_s);
     connect(_choixMode, &QComboBox::activated, this, [this](int i) {
@@ -118,33 +84,12 @@ DialogDepense::DialogDepense(DepensesService &service, ParametresService &parame
     grille->addWidget(champ(u"N° piece / reference"_s, _piece), 4, 0, 1, 2);
     racine->addLayout(grille);
 
-    _annuler = new QPushButton(u"Annuler"_s);
-    _annuler->setObjectName(u"annuler"_s);
-    _annuler->setProperty("variant", "text");
-    connect(_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    _enregistrer = new BusyButton(
-        u"Enregistrer"_s, MaterialIcons::icone(u"save"_s, MaterialIcons::Teinte::SurPrimaire));
-    _enregistrer->setObjectName(u"enregistrer"_s);
-    connect(_enregistrer, &QPushButton::clicked, this, &DialogDepense::_sauvegarder);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(_annuler);
-    boutons->addWidget(_enregistrer);
-    racine->addLayout(boutons);
+    ajouterBoutons(racine, [this] { _sauvegarder(); });
 
     setDate(_date);
     majModes();
     majBouton();
     _chargerConfig();
-}
-
-QPushButton *DialogDepense::enregistrer() const {
-    return _enregistrer;
-}
-
-void DialogDepense::setDate(const QDate &d) {
-    _date = d;
-    _boutonDate->setText(d.toString(u"dd/MM/yyyy"_s));
 }
 
 void DialogDepense::_chargerConfig() {

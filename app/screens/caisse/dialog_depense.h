@@ -1,24 +1,18 @@
 #pragma once
 
-#include "core/widgets/dialog_cadre.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
+#include "screens/caisse/dialog_saisie_caisse.h"
 
-#include <QDate>
-#include <functional>
-#include <optional>
-
-class BusyButton;
 class DepensesService;
 class ParametresService;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // "Nouvelle depense": an expense of the kinds the user may record (till: right 106 and a
 // register; accounting: right 107). Closes as accepted once stored; a refusal, the
 // register's lock included, stays open with everything typed.
-class DialogDepense : public DialogCadre {
+class DialogDepense : public DialogSaisieCaisse {
     Q_OBJECT
 public:
     DialogDepense(DepensesService &service, ParametresService &parametres,
@@ -38,12 +32,8 @@ public:
     QComboBox *choixMode() const { return _choixMode; }
     QLabel *erreurDescription() const { return _erreurDescription; }
     QLabel *erreurMontant() const { return _erreurMontant; }
-    QPushButton *enregistrer() const;
     QString type() const { return _type; }
     QString mode() const { return _mode; }
-    void setDate(const QDate &d);
-
-    std::function<std::optional<QDate>(const QDate &initial)> choisirDate;
 
 private:
     void majModes();
@@ -56,19 +46,14 @@ private:
     std::optional<ConfigCave> _config;
     QString _type;
     QString _mode = QStringLiteral("especes");
-    QDate _date;
-    bool _saving = false;
 
     QLineEdit *_description;
     QLabel *_erreurDescription;
     QComboBox *_choixType;
     QLineEdit *_montant;
     QLabel *_erreurMontant;
-    QPushButton *_boutonDate;
     QComboBox *_choixMode;
     QLineEdit *_motif;
     QLineEdit *_beneficiaire;
     QLineEdit *_piece;
-    QPushButton *_annuler;
-    BusyButton *_enregistrer;
 };

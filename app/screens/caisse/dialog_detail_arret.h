@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialog_cadre.h"
-#include "models/arret_historique.h"
+#include "models/caisse/arret_historique.h"
 
 // One stored closing in full: who closed which register, the period, its system figures, the
 // counts with their gaps worked out from the stored figures, and the notes. It reads and

@@ -6,8 +6,8 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/caisse/modes_versement.h"
-#include "services/parametres_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,41 +16,20 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A field with its label above it.
-QWidget *champ(const QString &libelle, QWidget *contenu) {
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(4);
-    auto *l = new QLabel(libelle);
-    l->setProperty("role", "fieldLabel");
-    v->addWidget(l);
-    v->addWidget(contenu);
-    return w;
-}
-
-} // namespace
+namespace {} // namespace
 
 DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
                                          VersementBancaireService &service,
                                          ParametresService &parametres,
                                          const std::optional<VersementBancaire> &versement,
                                          QWidget *parent)
-    : DialogCadre(parent), _banques(banques), _service(service), _parametres(parametres),
-      _versement(versement), _date(QDate::currentDate()) {
+    : DialogSaisieCaisse(460, parent), _banques(banques), _service(service),
+      _parametres(parametres), _versement(versement) {
     setObjectName(u"DialogFormVersement"_s);
-    setFermeAuClicExterieur(false);
-    setMinimumWidth(460);
-    choisirDate = [this](const QDate &initial) {
-        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
-    };
 
     // Starting values: the deposit's when correcting, else the first bank and its first account.
     if (_versement) {
@@ -69,21 +48,11 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
             _compteId = _banques[0].comptes.first().id;
     }
 
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 20);
-    racine->setSpacing(12);
-    racine->addLayout(
-        enTete(_versement ? u"Modifier le versement"_s : u"Nouveau versement bancaire"_s,
-               u"account_balance"_s));
+    QVBoxLayout *racine =
+        construireRacine(_versement ? u"Modifier le versement"_s : u"Nouveau versement bancaire"_s,
+                         u"account_balance"_s);
 
-    _boutonDate = new QPushButton(
-        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::Accent, 18), QString());
-    _boutonDate->setObjectName(u"date"_s);
-    _boutonDate->setProperty("variant", "outlined");
-    connect(_boutonDate, &QPushButton::clicked, this, [this] {
-        if (const auto j = choisirDate(_date))
-            setDate(*j);
-    });
+    construireBoutonDate();
     _choixBanque = new QComboBox;
     _choixBanque->setObjectName(u"banque"_s);
     for (const BanqueVersement &b : _banques)
@@ -146,34 +115,13 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
     grille->addWidget(champ(u"Notes"_s, _notes), 4, 0, 1, 2);
     racine->addLayout(grille);
 
-    _annuler = new QPushButton(u"Annuler"_s);
-    _annuler->setObjectName(u"annuler"_s);
-    _annuler->setProperty("variant", "text");
-    connect(_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    _enregistrer = new BusyButton(
-        u"Enregistrer"_s, MaterialIcons::icone(u"save"_s, MaterialIcons::Teinte::SurPrimaire));
-    _enregistrer->setObjectName(u"enregistrer"_s);
-    connect(_enregistrer, &QPushButton::clicked, this, &DialogFormVersement::_sauvegarder);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(_annuler);
-    boutons->addWidget(_enregistrer);
-    racine->addLayout(boutons);
+    ajouterBoutons(racine, [this] { _sauvegarder(); });
 
     setDate(_date);
     majComptes();
     majModes();
     majBouton();
     _chargerConfig();
-}
-
-QPushButton *DialogFormVersement::enregistrer() const {
-    return _enregistrer;
-}
-
-void DialogFormVersement::setDate(const QDate &d) {
-    _date = d;
-    _boutonDate->setText(d.toString(u"dd/MM/yyyy"_s));
 }
 
 void DialogFormVersement::_chargerConfig() {

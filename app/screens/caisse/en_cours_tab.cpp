@@ -6,16 +6,17 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/defilement_contenu.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_arret.h"
 #include "elements_caisse.h"
 #include "impression_arrets.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
-#include "services/sauvegarde_cloud.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/caisse/caisse_service.h"
+#include "services/donnees/sauvegarde_cloud.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -351,9 +351,7 @@ QWidget *EnCoursTab::vueGlobale() {
         l->addWidget(vide, 1);
         return w;
     }
-    auto *defile = new QScrollArea;
-    defile->setWidgetResizable(true);
-    defile->setFrameShape(QFrame::NoFrame);
+    auto *defile = new DefilementContenu;
     auto *grille = new QWidget;
     auto *g = new QGridLayout(grille);
     g->setContentsMargins(0, 0, 0, 0);
@@ -445,10 +443,8 @@ QWidget *EnCoursTab::vueGlobale() {
 }
 
 QWidget *EnCoursTab::vueCaisse() {
-    auto *defile = new QScrollArea;
+    auto *defile = new DefilementContenu;
     defile->setObjectName(u"vueCaisse"_s);
-    defile->setWidgetResizable(true);
-    defile->setFrameShape(QFrame::NoFrame);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(16, 12, 16, 16);

@@ -3,8 +3,8 @@
 #include "arret_snapshot.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "models/caisse.h"
-#include "models/caisse_arret_data.h"
+#include "models/caisse/caisse.h"
+#include "models/caisse/caisse_arret_data.h"
 
 #include <QList>
 #include <QMap>

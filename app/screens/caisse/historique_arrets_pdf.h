@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/arret_historique.h"
-#include "models/config_cave.h"
+#include "models/caisse/arret_historique.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -5,15 +5,16 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_colonnes_historique.h"
 #include "dialog_detail_arret.h"
 #include "elements_caisse.h"
 #include "historique_arrets_pdf.h"
 #include "impression_arrets.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -152,12 +153,17 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
 
 QWidget *HistoriqueArretsTab::_buildFiltres() {
     auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    // On a narrow window the filters wrap onto a second line rather than cut their buttons.
+    auto *l = new DispositionBarre(w, 8);
+    l->setHauteurControles(34);
     const auto dateBtn = [this, l](const QString &libelle, QPushButton *b, const QString &nom,
                                    bool debut) {
-        l->addWidget(new QLabel(libelle));
+        // The label and its date stay together when the bar wraps.
+        auto *paire = new QWidget;
+        auto *h = new QHBoxLayout(paire);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        h->addWidget(new QLabel(libelle));
         b->setObjectName(nom);
         b->setIcon(MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::Accent, 16));
         b->setProperty("variant", "outlined");
@@ -166,7 +172,8 @@ QWidget *HistoriqueArretsTab::_buildFiltres() {
             if (const std::optional<QDate> d = choisirDate(courante))
                 setPeriode(debut ? *d : _dateDebut.date(), debut ? _dateFin.date() : *d);
         });
-        l->addWidget(b);
+        h->addWidget(b);
+        l->ajouterGauche(paire);
     };
     dateBtn(u"Du"_s, _du, u"du"_s, true);
     dateBtn(u"Au"_s, _au, u"au"_s, false);
@@ -176,29 +183,30 @@ QWidget *HistoriqueArretsTab::_buildFiltres() {
     _agentCtrl->setPlaceholderText(u"Rechercher un agent…"_s);
     _agentCtrl->addAction(MaterialIcons::icone(u"person_search"_s, MaterialIcons::Teinte::Discret),
                           QLineEdit::LeadingPosition);
-    _agentCtrl->setMinimumWidth(140);
+    _agentCtrl->setMinimumWidth(200);
+    _agentCtrl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_agentCtrl, &QLineEdit::textEdited, this, &HistoriqueArretsTab::_onAgentChanged);
     connect(_agentCtrl, &QLineEdit::returnPressed, this, [this] {
         _debounce.stop();
         _charger();
     });
-    l->addWidget(_agentCtrl, 1);
+    l->ajouterGauche(_agentCtrl);
     auto *actualiser =
         new QPushButton(MaterialIcons::icone(u"search"_s, Qt::white, 18), u"Actualiser"_s);
     actualiser->setObjectName(u"actualiser"_s);
     connect(actualiser, &QPushButton::clicked, this, &HistoriqueArretsTab::_charger);
-    l->addWidget(actualiser);
+    l->ajouterDroite(actualiser);
     _imprimerBouton->setObjectName(u"imprimerListe"_s);
     _imprimerBouton->setIcon(MaterialIcons::icone(u"print"_s, MaterialIcons::Teinte::Accent, 18));
     _imprimerBouton->setProperty("variant", "outlined");
     connect(_imprimerBouton, &QPushButton::clicked, this, &HistoriqueArretsTab::_imprimerListe);
-    l->addWidget(_imprimerBouton);
+    l->ajouterDroite(_imprimerBouton);
     auto *colonnes = new QPushButton(
         MaterialIcons::icone(u"view_column"_s, MaterialIcons::Teinte::Accent, 18), u"Colonnes"_s);
     colonnes->setObjectName(u"colonnes"_s);
     colonnes->setProperty("variant", "outlined");
     connect(colonnes, &QPushButton::clicked, this, &HistoriqueArretsTab::_showGestionColonnes);
-    l->addWidget(colonnes);
+    l->ajouterDroite(colonnes);
     return w;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "models/arret_historique.h"
+#include "models/caisse/arret_historique.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "arret_snapshot.h"
 #include "core/widgets/action_document.h"
-#include "models/arret_historique.h"
-#include "models/config_cave.h"
+#include "models/caisse/arret_historique.h"
+#include "models/parametres/config_cave.h"
 
 #include <QDate>
 #include <QList>

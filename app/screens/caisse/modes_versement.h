@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/rapport_journalier_data.h"
-#include "models/rapport_stock_ligne.h"
+#include "models/caisse/rapport_journalier_data.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/rapport_stock_ligne.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -14,10 +14,10 @@
 #include "platform/url_launcher.h"
 #include "screens/caisse/rapport_journalier_pdf.h"
 #include "screens/caisse/tableau_bordure.h"
-#include "services/auth_service.h"
-#include "services/caisse_service.h"
-#include "services/parametres_service.h"
-#include "services/rapport_journalier_service.h"
+#include "services/acces/auth_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/caisse/rapport_journalier_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QDir>
 #include <QLabel>
@@ -158,8 +158,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     defile->setFrameShape(QFrame::NoFrame);
     _contenuRapport = new QWidget;
     auto *hf = new QHBoxLayout(_contenuRapport);
+    // The report takes the card's whole width: at 1366 px its nine customer columns show
+    // names and amounts whole.
     auto *colonne = new QWidget;
-    colonne->setMaximumWidth(1000);
     _sections = new QVBoxLayout(colonne);
     _sections->setContentsMargins(8, 12, 8, 16);
     _sections->setSpacing(14);

@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/action_document.h"
-#include "models/rapport_journalier_data.h"
-#include "models/rapport_stock_ligne.h"
+#include "models/caisse/rapport_journalier_data.h"
+#include "models/stock/rapport_stock_ligne.h"
 
 #include <QDate>
 #include <QDateTime>

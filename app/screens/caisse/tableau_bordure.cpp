@@ -4,6 +4,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 
 using namespace Qt::StringLiterals;
@@ -47,8 +48,25 @@ TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QS
             g->addWidget(cell, l, c);
         }
     }
-    for (int c = 0; c < entetes.size(); ++c)
+    // Figures (every column not aligned left) are never cut: their column is at least as wide
+    // as its widest text, semi-bold in the heading and total rows. The weights share the rest;
+    // only names may end with an ellipsis.
+    QFont gras = font();
+    gras.setWeight(QFont::DemiBold);
+    const QFontMetrics normal(font());
+    const QFontMetrics fort(gras);
+    for (int c = 0; c < entetes.size(); ++c) {
         g->setColumnStretch(c, flexes.value(c, 1));
+        if (alignements.value(c, Qt::AlignLeft) & Qt::AlignLeft)
+            continue;
+        int besoin = 0;
+        for (int l = 0; l < _cellules.size(); ++l) {
+            const bool ombre = l == 0 || (!total.isEmpty() && l == dernier);
+            const QString texte = _cellules[l].value(c);
+            besoin = qMax(besoin, (ombre ? fort : normal).horizontalAdvance(texte));
+        }
+        g->setColumnMinimumWidth(c, besoin + 2 * 8 + 10);
+    }
 }
 
 QString TableauBordure::texte(int ligne, int colonne) const {

@@ -6,7 +6,7 @@
 
 // A bordered table of the daily report drawn as rows of cells: a shaded heading row, the
 // rows, and an optional shaded total row. Each column has its alignment and its weight of
-// the width; texts that do not fit end with an ellipsis.
+// the width; figures are never cut, names that do not fit end with an ellipsis.
 class TableauBordure : public QFrame {
     Q_OBJECT
 public:

@@ -5,24 +5,19 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
-#include "core/widgets/bande_titre.h"
-#include "core/widgets/dialog_choix_date.h"
-#include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/disposition_barre.h"
-#include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/table_liste.h"
 #include "screens/caisse/dialog_form_versement.h"
 #include "screens/caisse/modes_versement.h"
 #include "screens/caisse/versements_bancaires_pdf.h"
-#include "services/parametres_service.h"
-#include "services/versement_bancaire_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,66 +26,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Page { PageChargement, PageVide, PageTable };
 enum Colonne { ColDate, ColBanque, ColCompte, ColMode, ColMontant, ColReference, ColAgent };
-
-QPushButton *bouton(const QString &texte, const QString &icone, const QString &nom,
-                    MaterialIcons::Teinte teinte, bool contour) {
-    auto *b = new QPushButton(MaterialIcons::icone(icone, teinte, 18), texte);
-    b->setObjectName(nom);
-    b->setCursor(Qt::PointingHandCursor);
-    if (contour)
-        b->setProperty("variant", "outlined");
-    return b;
-}
-
-QLabel *libelle(const QString &texte) {
-    auto *l = new QLabel(texte);
-    l->setProperty("role", "muted");
-    return l;
-}
 
 } // namespace
 
 VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &service,
                                                  ParametresService &parametres, QWidget *parent)
-    : QWidget(parent), _service(service), _parametres(parametres),
-      _du(QDateTime::currentDateTime().addSecs(-2592000).date()), _au(QDate::currentDate()) {
+    : EcranListePeriode(parent), _service(service), _parametres(parametres) {
     setObjectName(u"VersementBancaireScreen"_s);
-    _document = new ActionDocument(this);
-    choisirDate = [this](const QDate &initial) {
-        return DialogChoixDate::demander(this, initial, QDate(2020, 1, 1), QDate::currentDate());
-    };
-    confirmer = [this](const QString &texte) {
-        return DialogConfirmation::demander(this, {.titre = u"Confirmer la suppression"_s,
-                                                   .texte = texte,
-                                                   .oui = u"Supprimer"_s,
-                                                   .ton = DialogConfirmation::Ton::Danger});
-    };
     executerFormulaire = [](DialogFormVersement &f) { return f.exec() == QDialog::Accepted; };
 
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    auto *bande = new BandeTitre(u"Versement bancaire"_s);
-    connect(bande->rafraichir(), &QPushButton::clicked, this, &VersementBancaireScreen::_charger);
-    racine->addWidget(bande);
-    racine->addWidget(construireFiltres());
-
-    _pile = new QStackedWidget;
-    _pile->insertWidget(PageChargement, new IndicateurChargement);
-    auto *vide = new QLabel(u"Aucun versement sur cette periode"_s);
-    vide->setObjectName(u"vide"_s);
-    vide->setAlignment(Qt::AlignCenter);
-    vide->setProperty("role", "emptyState");
-    _pile->insertWidget(PageVide, vide);
-    _table = new TableListe(
+    QWidget *filtres = construireFiltres();
+    auto *table = new TableListe(
         {u"Date"_s, u"Banque"_s, u"Compte"_s, u"Mode"_s, u"Montant"_s, u"Reference"_s, u"Agent"_s},
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
          Qt::AlignLeft, Qt::AlignLeft});
-    _table->setObjectName(u"tableVersements"_s);
-    _pile->insertWidget(PageTable, _table);
-    racine->addWidget(_pile, 1);
+    table->setObjectName(u"tableVersements"_s);
+    // The amount has room for millions in bold even at 900 px; the others share the rest.
+    table->setLargeurs({92, 120, 115, 80, 140, 100, 90, 80});
 
     auto *pied = new QWidget;
     pied->setObjectName(u"piedVersements"_s);
@@ -104,36 +57,15 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
         return u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name());
     });
     hp->addWidget(_total);
-    racine->addWidget(pied);
-
-    majFiltres();
+    construire(u"Versement bancaire"_s, filtres, u"Aucun versement sur cette periode"_s, table,
+               pied);
     majListe();
     // After the first paint, so that the page shows its busy state while it loads.
     QTimer::singleShot(0, this, &VersementBancaireScreen::_init);
 }
 
 QWidget *VersementBancaireScreen::construireFiltres() {
-    auto *barre = new QWidget;
-    barre->setObjectName(u"filtresVersements"_s);
-    auto *d = new DispositionBarre(barre, 8);
-    d->setContentsMargins(12, 10, 12, 10);
-    d->setHauteurControles(34);
-    const auto puceDate = [&](const QString &nom, bool debut) {
-        QPushButton *b =
-            bouton(QString(), u"calendar_today"_s, nom, MaterialIcons::Teinte::Accent, false);
-        b->setProperty("chip", true);
-        connect(b, &QPushButton::clicked, this, [this, debut] {
-            if (const auto j = choisirDate(debut ? _du : _au))
-                setPeriode(debut ? *j : _du, debut ? _au : *j);
-        });
-        return b;
-    };
-    _puceDu = puceDate(u"puceDu"_s, true);
-    _puceAu = puceDate(u"puceAu"_s, false);
-    d->ajouterGauche(libelle(u"Du"_s));
-    d->ajouterGauche(_puceDu);
-    d->ajouterGauche(libelle(u"Au"_s));
-    d->ajouterGauche(_puceAu);
+    DispositionBarre *d = barreFiltres(u"filtresVersements"_s);
 
     _libBanque = libelle(u"Banque"_s);
     _choixBanque = new QComboBox;
@@ -161,16 +93,13 @@ QWidget *VersementBancaireScreen::construireFiltres() {
     QPushButton *actualiser =
         bouton(u"Actualiser"_s, u"search"_s, u"actualiser"_s, MaterialIcons::Teinte::Accent, true);
     connect(actualiser, &QPushButton::clicked, this, &VersementBancaireScreen::_charger);
-    _imprimer = bouton(u"Imprimer liste"_s, u"print"_s, u"imprimerListe"_s,
-                       MaterialIcons::Teinte::Accent, true);
-    connect(_imprimer, &QPushButton::clicked, this, &VersementBancaireScreen::_imprimerListe);
+    d->ajouterGauche(actualiser);
+    ajouterImprimer(d);
     QPushButton *nouveau = bouton(u"Nouveau versement"_s, u"add"_s, u"nouveauVersement"_s,
                                   MaterialIcons::Teinte::SurPrimaire, false);
     connect(nouveau, &QPushButton::clicked, this, &VersementBancaireScreen::_ouvrirFormulaire);
-    d->ajouterGauche(actualiser);
-    d->ajouterGauche(_imprimer);
     d->ajouterDroite(nouveau);
-    return barre;
+    return d->parentWidget();
 }
 
 void VersementBancaireScreen::_init() {
@@ -187,9 +116,7 @@ void VersementBancaireScreen::_charger() {
     majListe();
 }
 
-void VersementBancaireScreen::setPeriode(const QDate &du, const QDate &au) {
-    _du = du;
-    _au = au;
+void VersementBancaireScreen::periodeChangee() {
     majFiltres();
 }
 
@@ -205,8 +132,7 @@ void VersementBancaireScreen::setCompte(std::optional<int> compteId) {
 }
 
 void VersementBancaireScreen::majFiltres() {
-    _puceDu->setText(_du.toString(u"dd/MM/yyyy"_s));
-    _puceAu->setText(_au.toString(u"dd/MM/yyyy"_s));
+    majPuces();
     const bool avecBanques = !_banques.isEmpty();
     for (QWidget *w : {static_cast<QWidget *>(_libBanque), static_cast<QWidget *>(_choixBanque),
                        static_cast<QWidget *>(_libCompte), static_cast<QWidget *>(_choixCompte)})
@@ -243,10 +169,7 @@ double VersementBancaireScreen::_totalMontant() const {
 }
 
 void VersementBancaireScreen::majListe() {
-    _pile->setCurrentIndex(_loading                ? PageChargement
-                           : _versements.isEmpty() ? PageVide
-                                                   : PageTable);
-    _imprimer->setEnabled(!_versements.isEmpty());
+    afficher(_versements.isEmpty());
     _total->setText(Formatters::montant(_totalMontant()));
     QList<QStringList> lignes;
     for (const VersementBancaire &v : _versements)
@@ -297,11 +220,9 @@ void VersementBancaireScreen::_ouvrirModifier(const VersementBancaire &v) {
 }
 
 void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {
-    QPointer<VersementBancaireScreen> moi(this);
-    const bool oui =
-        confirmer(u"Supprimer le versement de "_s + Formatters::montant(v.montant) + u" vers "_s +
-                  v.banqueNom + u" du "_s + v.date.toString(u"dd/MM/yyyy"_s) + u" ?"_s);
-    if (!oui || !moi)
+    if (!demanderSuppression(u"Supprimer le versement de "_s + Formatters::montant(v.montant) +
+                             u" vers "_s + v.banqueNom + u" du "_s +
+                             v.date.toString(u"dd/MM/yyyy"_s) + u" ?"_s))
         return;
     const Resultat r = _service.supprimerVersement(v.id);
     _charger();
@@ -314,25 +235,18 @@ void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {
 void VersementBancaireScreen::_imprimerListe() {
     if (_versements.isEmpty())
         return;
-    VersementsBancairesPdfArgs args;
-    args.config = _parametres.getConfig();
-    args.versements = _versements;
-    args.du = _du;
-    args.au = _au;
-    args.imprimeLe = QDateTime::currentDateTime();
+    const VersementsBancairesPdfArgs args{.config = _parametres.getConfig(),
+                                          .versements = _versements,
+                                          .du = _du,
+                                          .au = _au,
+                                          .imprimeLe = QDateTime::currentDateTime()};
     DocumentImprimable doc;
     doc.titre = u"Aperçu — Versements Bancaires"_s;
-    doc.nomFichier = u"VersementsBancaires_"_s + _du.toString(u"dd-MM-yyyy"_s) + u"_"_s +
-                     _au.toString(u"dd-MM-yyyy"_s);
-    doc.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     doc.paysage = true;
     doc.construire = [args](const QString &format, bool) {
         return construireVersementsBancairesPdf(args, format);
     };
-    doc.apercu.choixOrientation = false;
-    doc.apercu.copie = OptionsApercu::Copie::Enregistrer;
     doc.apercu.taille = QSize(960, 720);
-    _document->imprimerOuApercu(
-        doc, u"%1 versement(s) — %2 → %3"_s.arg(_versements.size())
-                 .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
+    imprimerPeriode(doc, args.config, u"VersementsBancaires_"_s, u"versement"_s,
+                    _versements.size());
 }

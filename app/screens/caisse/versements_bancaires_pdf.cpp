@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
+#include "screens/caisse/liste_caisse_pdf.h"
 #include "screens/caisse/modes_versement.h"
 
 using namespace Qt::StringLiterals;
@@ -14,16 +15,13 @@ QByteArray construireVersementsBancairesPdf(const VersementsBancairesPdfArgs &a,
     // The large sizes go with a page at least as wide as landscape A4.
     const bool grand = f.taillePoints().width() >= 841.0;
     DocumentPdf doc(f);
-    doc.setNumerotation(false);
-    doc.setTitre(u"Versements bancaires"_s);
-
     EnteteCavePdf entete;
     entete.tailleNom = grand ? 20 : 15;
     entete.tailleLigne = grand ? 12 : 10;
     entete.espaceEntete = 3;
     entete.espaceLigne = 2;
     entete.espaceFilet = 5;
-    entete.ajouter(doc, a.config);
+    ListeCaissePdf::ouvrir(doc, u"Versements bancaires"_s, entete, a.config);
 
     doc.espace(5);
     CellulePdf titre(u"VERSEMENTS BANCAIRES"_s);
@@ -44,19 +42,9 @@ QByteArray construireVersementsBancairesPdf(const VersementsBancairesPdfArgs &a,
         .colonne(1.5, Qt::AlignRight)
         .colonne(1.5, Qt::AlignHCenter)
         .colonne(1.5, Qt::AlignHCenter);
-    StyleTablePdf &s = t.style();
-    s.taillePolice = grand ? 9 : 8;
-    s.marge = 4;
-    s.texte = Qt::black;
-    s.bordure = Qt::black;
-    s.zebre = QColor();
-    s.espaceAvant = 0;
-    // The heading row is printed once, at the top of the table only.
-    QList<CellulePdf> titres;
-    for (const QString &h :
-         {u"Date"_s, u"Banque"_s, u"Compte"_s, u"Mode"_s, u"Montant"_s, u"Référence"_s, u"Agent"_s})
-        titres.append(CellulePdf(h).enGras().surFond(QColor(0xE0, 0xE0, 0xE0)));
-    t.ligne(titres);
+    ListeCaissePdf::preparer(
+        t, grand ? 9 : 8,
+        {u"Date"_s, u"Banque"_s, u"Compte"_s, u"Mode"_s, u"Montant"_s, u"Référence"_s, u"Agent"_s});
     double total = 0;
     for (const VersementBancaire &v : a.versements) {
         total += v.montant;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/versement_bancaire.h"
+#include "models/caisse/versement_bancaire.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -6,8 +6,8 @@
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/impression_comptes.h"
-#include "services/affinite_service.h"
-#include "services/parametres_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QPointer>
 #include <QPushButton>

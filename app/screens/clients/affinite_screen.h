@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/client_affinite.h"
+#include "models/comptes/client_affinite.h"
 #include "screens/clients/comptes_screen.h"
 #include "services_partages.h"
 

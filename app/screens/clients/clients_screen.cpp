@@ -6,8 +6,8 @@
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
 #include "screens/clients/impression_comptes.h"
-#include "services/clients_service.h"
-#include "services/parametres_service.h"
+#include "services/comptes/clients_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

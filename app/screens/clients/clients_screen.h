@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/client.h"
+#include "models/comptes/client.h"
 #include "screens/clients/comptes_screen.h"
 #include "services_partages.h"
 

@@ -4,8 +4,8 @@
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/table_pdf.h"
-#include "models/client.h"
-#include "models/client_affinite.h"
+#include "models/comptes/client.h"
+#include "models/comptes/client_affinite.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/utils/pdf/format_pdf.h"
-#include "models/config_cave.h"
-#include "models/emballage.h"
-#include "models/performance_client.h"
+#include "models/comptes/performance_client.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
 
 #include <QByteArray>
 #include <QDate>

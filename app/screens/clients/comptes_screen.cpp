@@ -8,8 +8,8 @@
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_delegate.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -241,8 +242,19 @@ void ComptesScreen::ajusterColonnes() {
     police.setPointSizeF(9);
     police.setWeight(QFont::DemiBold);
     const QFontMetrics fm(police);
-    const QList<int> naturelles = _model->largeursNaturelles(
+    QList<int> naturelles = _model->largeursNaturelles(
         [&fm](const QString &mot) { return fm.horizontalAdvance(mot) + 2 * 6 + 4; });
+    // A sum reads whole ("170 000 FCFA" in bold): its column is never narrower than it, with
+    // the cell's 8 px padding each side.
+    if (const int totaux = _model->rowCount() - 1; totaux >= 0)
+        for (const int c : {_model->colonneCreance(), _model->colonneConsigne()}) {
+            const QModelIndex i = _model->index(totaux, c);
+            const QFont f =
+                qvariant_cast<QFont>(i.data(Qt::FontRole)).resolve(_table->viewport()->font());
+            const int besoin = QFontMetrics(f).horizontalAdvance(i.data().toString()) + 2 * 8 + 4;
+            if (c < naturelles.size())
+                naturelles[c] = std::max(naturelles[c], besoin);
+        }
     int naturelle = 0;
     for (int w : naturelles)
         naturelle += w;

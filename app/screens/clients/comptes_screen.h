@@ -2,7 +2,7 @@
 
 #include "core/widgets/dialog_confirmation.h"
 #include "screens/clients/comptes_table_model.h"
-#include "services/resultat.h"
+#include "services/base/resultat.h"
 
 #include <QWidget>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
 #include "core/utils/formatters.h"
-#include "models/client.h"
-#include "models/client_affinite.h"
+#include "models/comptes/client.h"
+#include "models/comptes/client_affinite.h"
 
 #include <QFont>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/emballage.h"
+#include "models/stock/emballage.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

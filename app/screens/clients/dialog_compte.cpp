@@ -5,9 +5,9 @@
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_table_model.h"
-#include "services/affinite_service.h"
-#include "services/clients_service.h"
-#include "services/resultat.h"
+#include "services/base/resultat.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/client.h"
-#include "models/client_affinite.h"
-#include "models/emballage.h"
+#include "models/comptes/client.h"
+#include "models/comptes/client_affinite.h"
+#include "models/stock/emballage.h"
 
 #include <QDialog>
 #include <QMap>

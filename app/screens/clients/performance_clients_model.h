@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/performance_client.h"
+#include "models/comptes/performance_client.h"
 
 #include <QAbstractTableModel>
 

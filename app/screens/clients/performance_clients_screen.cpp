@@ -10,8 +10,8 @@
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/impression_comptes.h"
 #include "screens/clients/performance_clients_model.h"
-#include "services/parametres_service.h"
-#include "services/performance_clients_service.h"
+#include "services/comptes/performance_clients_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QApplication>
 #include <QDateEdit>

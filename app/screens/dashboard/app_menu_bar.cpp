@@ -5,8 +5,8 @@
 #include "etiquette_menu.h"
 #include "horloge.h"
 #include "puce_cave.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 #include "user_menu_button.h"
 
 #include <QEvent>

@@ -4,8 +4,8 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/label_elide.h"
 #include "registre_pages.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -10,9 +10,9 @@
 #include "page_avec_onglet.h"
 #include "registre_pages.h"
 #include "screens/shared/filigrane_background.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/application_lifecycle.h"
-#include "services/codes_acces.h"
+#include "services/acces/codes_acces.h"
 #include "services_partages.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "core/widgets/fermeture_au_clic_exterieur.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/auth/appel_bloquant.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QAction>
 #include <QHBoxLayout>

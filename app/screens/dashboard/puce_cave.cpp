@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -32,9 +32,9 @@
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/permissions.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/permissions.h"
 
 namespace {
 

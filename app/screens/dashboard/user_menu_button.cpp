@@ -4,8 +4,8 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_changer_mot_de_passe.h"
-#include "services/auth_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QFocusEvent>
 #include <QMenu>

@@ -10,9 +10,9 @@
 #include "sauvegarde_tab.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "screens/shared/ecran_en_construction.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "services_partages.h"
 
 #include <QLabel>
@@ -131,7 +131,7 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
         return new NettoyageTab(*_services.nettoyage, *_services.sauvegarde, *_services.auth,
                                 _interactions, this);
     if (cle == u"korvanel_import"_s)
-        return new KorvanelImportTab(*_services.auth, _interactions, this);
+        return new KorvanelImportTab(*_services.korvanelImport, _interactions, this);
     for (const DefinitionOnglet &d : definitions())
         if (d.cle == cle)
             return new EcranEnConstruction(d.label, this);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/suivi_theme.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +23,10 @@ QLabel *muet(const QString &texte, QWidget *parent) {
     l->setProperty("role", "muted");
     l->setWordWrap(true);
     return l;
+}
+
+QString dossierAffiche(const QString &dossier) {
+    return QDir::toNativeSeparators(QDir::cleanPath(dossier) + QLatin1Char('/'));
 }
 
 void styleRouge(QPushButton *bouton) {

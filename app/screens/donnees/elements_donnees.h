@@ -16,4 +16,6 @@ QLabel *muet(const QString &texte, QWidget *parent);
 QPushButton *boutonRouge(const QString &texte, bool plein, QWidget *parent);
 // Gives an existing button the filled error colour.
 void styleRouge(QPushButton *bouton);
+// A folder as this system writes it, ending with its separator ("/home/…/backups/").
+QString dossierAffiche(const QString &dossier);
 } // namespace ElementsDonnees

@@ -9,7 +9,7 @@
 #include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/export_service.h"
+#include "services/donnees/export_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,9 +60,11 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
             [this] { _interactions.ouvrirDossier(_service.dossier()); });
     tete->addWidget(ouvrir);
     col->addLayout(tete);
-    auto *info = new QLabel(u"Les fichiers sont enregistrés dans C:\\KORVANEL\\exports\\ et "
-                            "s'ouvrent directement dans Excel."_s,
+    auto *info = new QLabel(u"Les fichiers sont enregistrés dans "_s +
+                                ElementsDonnees::dossierAffiche(_service.dossier()) +
+                                u" et s'ouvrent directement dans Excel."_s,
                             this);
+    info->setObjectName(u"dossierExports"_s);
     info->setWordWrap(true);
     info->setProperty("role", "muted");
     col->addWidget(info);

@@ -7,7 +7,7 @@
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/import_service.h"
+#include "services/donnees/import_service.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interactions_donnees.h"
-#include "models/import_result.h"
+#include "models/donnees/import_result.h"
 
 #include <QHash>
 #include <QSet>

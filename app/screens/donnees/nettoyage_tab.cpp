@@ -10,9 +10,9 @@
 #include "elements_donnees.h"
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/auth_service.h"
-#include "services/nettoyage_service.h"
-#include "services/sauvegarde_service.h"
+#include "services/acces/auth_service.h"
+#include "services/donnees/nettoyage_service.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QCheckBox>
 #include <QDialog>

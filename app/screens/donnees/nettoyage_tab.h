@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interactions_donnees.h"
-#include "models/doublon_rapport.h"
-#include "models/table_info.h"
+#include "models/donnees/doublon_rapport.h"
+#include "models/donnees/table_info.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interactions_donnees.h"
-#include "services/google_drive_backup_service.h"
+#include "services/donnees/google_drive_backup_service.h"
 
 #include <QFileInfo>
 #include <QList>

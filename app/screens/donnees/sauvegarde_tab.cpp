@@ -8,7 +8,7 @@
 #include "fichier_tile.h"
 #include "screens/parametres/tabs/elements_parametres.h"
 #include "section_google_drive.h"
-#include "services/sauvegarde_service.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -69,9 +69,13 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     QFrame *manuel = ElementsParametres::carte(u"carteManuelle"_s, false, this);
     auto *lm = new QVBoxLayout(manuel);
     lm->addWidget(titre(u"Sauvegarde manuelle"_s, manuel));
-    lm->addWidget(texte(u"Crée un fichier .sql horodaté dans C:\\KORVANEL\\backups\\ "
-                        "(10 dernières conservées)"_s,
-                        manuel));
+    QLabel *dossier =
+        texte(u"Crée un fichier .sql horodaté dans "_s +
+                  ElementsDonnees::dossierAffiche(_service.emplacements().dossierSauvegardes) +
+                  u" (10 dernières conservées)"_s,
+              manuel);
+    dossier->setObjectName(u"dossierSauvegardes"_s);
+    lm->addWidget(dossier);
     auto *boutons = new QHBoxLayout;
     _sauvegarder = new BusyButton(u"Sauvegarder maintenant"_s, QIcon(), manuel);
     _sauvegarder->setObjectName(u"sauvegarderMaintenant"_s);

@@ -7,7 +7,7 @@
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/google_drive_backup_service.h"
+#include "services/donnees/google_drive_backup_service.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

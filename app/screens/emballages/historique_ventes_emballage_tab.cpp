@@ -10,10 +10,10 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/indicateur_chargement.h"
-#include "models/row_reader.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
-#include "services/vente_emballage_service.h"
+#include "models/base/row_reader.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/vente_emballage_service.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

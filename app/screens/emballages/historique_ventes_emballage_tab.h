@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/facture_emballage_pdf.h"
-#include "models/vente_emballage_record.h"
+#include "models/ventes/vente_emballage_record.h"
 #include "services_partages.h"
 
 #include <QDate>

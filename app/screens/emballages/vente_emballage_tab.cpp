@@ -10,12 +10,11 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
-#include "core/widgets/indicateur_chargement.h"
-#include "models/caisse_verrouillee_exception.h"
-#include "screens/shared/caisse_requise_view.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
-#include "services/vente_emballage_service.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "screens/shared/pile_caisse.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/vente_emballage_service.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -28,7 +27,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -123,12 +121,7 @@ VenteEmballageTab::VenteEmballageTab(const ServicesPartages &services,
         }
     };
 
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    _pile = new QStackedWidget;
-    racine->addWidget(_pile);
-    _pile->addWidget(new IndicateurChargement);
-    _pile->addWidget(new CaisseRequiseView);
+    _pile = new PileCaisse(this);
     _pile->addWidget(construireFormulaire());
     // The payment lines are rich text in the theme's shades.
     connect(&SuiviTheme::instance(), &SuiviTheme::change, this, &VenteEmballageTab::rafraichir);
@@ -347,7 +340,7 @@ void VenteEmballageTab::_charger() {
         _mode = u"especes"_s;
     construireLignes();
     _loading = false;
-    _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
+    _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
 }
 

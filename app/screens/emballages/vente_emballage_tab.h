@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/utils/facture_emballage_pdf.h"
-#include "models/client.h"
-#include "models/config_cave.h"
-#include "models/emballage.h"
+#include "models/comptes/client.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
 #include "services_partages.h"
 
 #include <QList>
@@ -13,13 +13,13 @@
 #include <optional>
 
 class BusyButton;
+class PileCaisse;
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
-class QStackedWidget;
 class VenteEmballageService;
 
 // The "Vente" tab of the packaging sale: the buyer (an account customer found by a search, or
@@ -88,7 +88,7 @@ private:
     QString _mode = QStringLiteral("especes");
     std::optional<ConfigCave> _config;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QWidget *_colonneGauche = nullptr;
     QLabel *_libelleNom = nullptr;
     QLineEdit *_nomCtrl = nullptr;

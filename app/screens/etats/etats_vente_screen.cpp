@@ -7,6 +7,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
+#include "core/widgets/titre_ecran.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -62,14 +63,8 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *titre = new QLabel(u"Les Etats — Vente"_s);
+    auto *titre = new TitreEcran(u"Les Etats — Vente"_s);
     titre->setObjectName(u"titreEtatsVente"_s);
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
-        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-            t.titleBar.name(), t.titleBarText.name());
-    });
     v->addWidget(titre);
     _tab = new QTabWidget;
     _tab->setObjectName(u"ongletsEtats"_s);

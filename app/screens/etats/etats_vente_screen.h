@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/etats_vente_service.h"
+#include "services/ventes/etats_vente_service.h"
 #include "services_partages.h"
 
 #include <QDate>

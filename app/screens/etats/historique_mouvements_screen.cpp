@@ -7,11 +7,12 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
+#include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_cadre.h"
-#include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
+#include "core/widgets/titre_ecran.h"
 #include "screens/etats/mouvements_client_pdf.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,14 +91,8 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *titre = new QLabel(u"Historique des mouvements client"_s);
+    auto *titre = new TitreEcran(u"Historique des mouvements client"_s);
     titre->setObjectName(u"titreMouvementsClient"_s);
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
-        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-            t.titleBar.name(), t.titleBarText.name());
-    });
     v->addWidget(titre);
     auto *corps = new QHBoxLayout;
     corps->setContentsMargins(0, 0, 0, 0);
@@ -305,12 +300,8 @@ void HistoriqueMouvementsScreen::setTypeFiltre(const QString &type) {
 }
 
 void HistoriqueMouvementsScreen::choisirDate(bool debut) {
-    QDateTime &borne = debut ? _debut : _fin;
-    if (const std::optional<QDate> d = DialogChoixDate::demander(
-            this, borne.date(), QDate(2020, 1, 1), QDate::currentDate())) {
-        borne = QDateTime(*d, borne.time());
+    if (BoutonDate::deplacerBorne(this, debut ? _debut : _fin))
         _chargerMouvements();
-    }
 }
 
 void HistoriqueMouvementsScreen::_chargerMouvements() {

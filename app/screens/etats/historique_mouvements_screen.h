@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/historique_mouvements_service.h"
+#include "services/comptes/historique_mouvements_service.h"
 #include "services_partages.h"
 
 #include <QDateTime>

@@ -5,12 +5,12 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/barre_filtres.h"
+#include "core/widgets/bouton_date.h"
 #include "core/widgets/delegue_badge.h"
-#include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,12 +269,8 @@ void HistoriqueRetourScreen::setStatut(const QString &statut) {
 }
 
 void HistoriqueRetourScreen::choisirDate(bool debut) {
-    QDateTime &borne = debut ? _debut : _fin;
-    if (const std::optional<QDate> d = DialogChoixDate::demander(
-            this, borne.date(), QDate(2020, 1, 1), QDate::currentDate())) {
-        borne = QDateTime(*d, borne.time());
+    if (BoutonDate::deplacerBorne(this, debut ? _debut : _fin))
         _charger();
-    }
 }
 
 void HistoriqueRetourScreen::_charger() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/historique_retour_service.h"
+#include "services/ventes/historique_retour_service.h"
 #include "services_partages.h"
 
 #include <QDateTime>

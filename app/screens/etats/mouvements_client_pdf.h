@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "services/historique_mouvements_service.h"
+#include "models/parametres/config_cave.h"
+#include "services/comptes/historique_mouvements_service.h"
 
 #include <QByteArray>
 #include <QDate>

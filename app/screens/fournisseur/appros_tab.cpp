@@ -11,23 +11,22 @@
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/panneau_flottant.h"
 #include "screens/fournisseur/historique_commandes_pdf.h"
 #include "screens/fournisseur/modele_appros.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,36 +35,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kBleuNuit(0x1A, 0x3A, 0x5C);
-
-// The dark-blue strip over the detail: a lorry and "DÉTAIL DE LA COMMANDE".
-QWidget *bandeauDetail(bool flottant, QToolButton **fermer) {
-    auto *w = new QWidget;
-    w->setObjectName(u"bandeauDetail"_s);
-    w->setFixedHeight(34);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(u"#bandeauDetail { background: rgba(26,58,92,217); } QLabel { color: white; "
-                     "font-weight: bold; }"_s);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(8, 0, 4, 0);
-    if (flottant) {
-        auto *glisse = new QLabel;
-        glisse->setPixmap(MaterialIcons::pixmap(u"drag_indicator"_s, Qt::white, 16));
-        h->addWidget(glisse);
-        w->setCursor(Qt::SizeAllCursor);
-    }
-    auto *camion = new QLabel;
-    camion->setPixmap(MaterialIcons::pixmap(u"local_shipping"_s, Qt::white, 16));
-    h->addWidget(camion);
-    h->addWidget(new QLabel(u"DÉTAIL DE LA COMMANDE"_s), 1);
-    if (flottant) {
-        *fermer = new QToolButton;
-        (*fermer)->setObjectName(u"fermerDetail"_s);
-        (*fermer)->setAutoRaise(true);
-        (*fermer)->setIcon(MaterialIcons::icone(u"close"_s, Qt::white, 16));
-        h->addWidget(*fermer);
-    }
-    return w;
-}
 
 QPushButton *puce(const QString &libelle) {
     auto *b = new QPushButton(libelle);
@@ -87,8 +56,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
       _imprimer(new QPushButton(u"Imprimer liste"_s)),
       _caseFlottant(new QCheckBox(u"Fenêtre flottante"_s)), _zone(new QWidget),
       _table(new QTableView), _modele(new ModeleAppros(this)),
-      _vide(new QLabel(u"Aucune commande sur cette période"_s)), _colonneDetail(new QFrame),
-      _panneau(new QFrame(_zone)), _compte(new QLabel), _periode(new QLabel), _total(new QLabel),
+      _vide(new QLabel(u"Aucune commande sur cette période"_s)),
+      _cadre(new PanneauFlottant(u"DÉTAIL DE LA COMMANDE"_s, u"local_shipping"_s, 220, 420)),
+      _compte(new QLabel), _periode(new QLabel), _total(new QLabel),
       _libelleTotal(new QLabel(u"Montant Total : "_s)), _ecartPied(new QWidget) {
     setObjectName(u"ApprosTab"_s);
     choisirDate = [this](const QDate &initial, const QDate &min, const QDate &max) {
@@ -185,6 +155,13 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _caseFlottant->setObjectName(u"fenetreFlottante"_s);
     connect(_caseFlottant, &QCheckBox::toggled, this, [this](bool f) {
         _flottant = f;
+        // Floating, the panel leaves the row of the table for a place above it.
+        auto *hz = static_cast<QHBoxLayout *>(_zone->layout());
+        if (f)
+            hz->removeWidget(_cadre);
+        else
+            hz->addWidget(_cadre);
+        _cadre->setFlottant(f);
         majDetail();
     });
     barre->addWidget(_caseFlottant);
@@ -222,40 +199,17 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     });
     colonneTable->addWidget(_vide);
     hz->addLayout(colonneTable, 1);
-    _colonneDetail->setObjectName(u"colonneDetail"_s);
-    _colonneDetail->setStyleSheet(u"#colonneDetail { border-left: 1px solid palette(mid); }"_s);
-    auto *ld = new QVBoxLayout(_colonneDetail);
-    ld->setContentsMargins(1, 0, 0, 0);
-    ld->setSpacing(0);
-    QToolButton *aucun = nullptr;
-    ld->addWidget(bandeauDetail(false, &aucun));
-    _colonneDetail->hide();
-    hz->addWidget(_colonneDetail);
-
-    // The floating panel over the table.
-    _panneau->setObjectName(u"panneauFlottant"_s);
-    _panneau->setFrameShape(QFrame::StyledPanel);
-    _panneau->setAutoFillBackground(true);
-    auto *ombre = new QGraphicsDropShadowEffect(_panneau);
-    ombre->setBlurRadius(18);
-    ombre->setOffset(0, 4);
-    _panneau->setGraphicsEffect(ombre);
-    auto *lp = new QVBoxLayout(_panneau);
-    lp->setContentsMargins(0, 0, 0, 0);
-    lp->setSpacing(0);
-    QToolButton *fermer = nullptr;
-    _poignee = bandeauDetail(true, &fermer);
-    _poignee->installEventFilter(this);
-    connect(fermer, &QToolButton::clicked, this, &ApprosTab::fermerSelection);
-    lp->addWidget(_poignee);
-    _bordBas = new QWidget;
-    _bordBas->setObjectName(u"bordBas"_s);
-    _bordBas->setFixedHeight(8);
-    _bordBas->setCursor(Qt::SizeVerCursor);
-    _bordBas->installEventFilter(this);
-    lp->addStretch();
-    lp->addWidget(_bordBas);
-    _panneau->hide();
+    // The detail: a fixed column at the table's right, or a panel floating over it.
+    _cadre->setTeinte(
+        [](const AppTheme &t) {
+            QColor fond = t.primary;
+            fond.setAlpha(217);
+            return fond;
+        },
+        &AppTheme::onPrimary);
+    _cadre->hide();
+    connect(_cadre, &PanneauFlottant::fermer, this, &ApprosTab::fermerSelection);
+    hz->addWidget(_cadre);
     _zone->installEventFilter(this);
     lc->addWidget(_zone, 1);
 
@@ -455,50 +409,33 @@ void ApprosTab::fermerSelection() {
 }
 
 void ApprosTab::majDetail() {
-    if (_detail) {
-        _detail->hide();
-        _detail->deleteLater();
-        _detail = nullptr;
-    }
-    _colonneDetail->setVisible(_selection && !_flottant);
-    _panneau->setVisible(_selection && _flottant);
-    if (!_selection) {
-        majPied();
-        return;
-    }
-    _detail = new DetailCommande(*_selection, _auth, _actions);
-    if (_flottant) {
-        static_cast<QVBoxLayout *>(_panneau->layout())->insertWidget(1, _detail, 1);
-        placerPanneau();
-        _panneau->raise();
-    } else {
-        _colonneDetail->layout()->addWidget(_detail);
-        _colonneDetail->setFixedWidth(_largeurDetailAuto(_zone->width()));
-    }
-    majLargeurs();
+    // The panel lets the old detail go later: its own button may be the one that asked.
+    _detail = _selection ? new DetailCommande(*_selection, _auth, _actions) : nullptr;
+    _cadre->setContenu(_detail);
+    placerPanneau();
+    if (_selection)
+        majLargeurs();
     majPied();
 }
 
 void ApprosTab::placerPanneau() {
-    if (!_selection)
+    if (!_selection) {
+        _cadre->hide();
         return;
-    const int w = _zone->width(), h = _zone->height();
-    const int p = _largeurDetailAuto(w);
-    const int maxX = std::max(0, w - p - 16), maxY = std::max(0, h - 236);
-    QPoint pos = _positionFlottant.value_or(QPoint(maxX, 16));
-    pos.setX(std::clamp(pos.x(), 0, maxX));
-    pos.setY(std::clamp(pos.y(), 0, maxY));
-    const int borne = std::clamp(h - pos.y() - 16, 220, std::max(220, h));
-    const int hauteur = std::clamp(_hauteurFlottant.value_or(420), 220, borne);
-    _panneau->setGeometry(pos.x(), pos.y(), p, hauteur);
+    }
+    const int largeur = _largeurDetailAuto(_zone->width());
+    if (_flottant) {
+        _cadre->placer(_zone->size(), largeur);
+        _cadre->raise();
+    } else {
+        _cadre->setFixedWidth(largeur);
+    }
+    _cadre->show();
 }
 
 void ApprosTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if (_selection && !_flottant)
-        _colonneDetail->setFixedWidth(_largeurDetailAuto(_zone->width()));
-    if (_selection && _flottant)
-        placerPanneau();
+    placerPanneau();
     majLargeurs();
     majPied();
 }
@@ -507,30 +444,6 @@ bool ApprosTab::eventFilter(QObject *objet, QEvent *event) {
     // The footer's blank follows the list area's width, known once it is laid out.
     if (objet == _zone && event->type() == QEvent::Resize)
         majPied();
-    if (objet != _poignee && objet != _bordBas)
-        return QWidget::eventFilter(objet, event);
-    auto *m = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
-        _origineGlisse = m->globalPosition().toPoint();
-        _positionDepart = _panneau->pos();
-        _hauteurDepart = _panneau->height();
-        return true;
-    }
-    if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
-        const QPoint d = m->globalPosition().toPoint() - _origineGlisse;
-        const int w = _zone->width(), h = _zone->height();
-        if (objet == _poignee) {
-            const int maxX = std::max(0, w - _panneau->width() - 16);
-            const int maxY = std::max(0, h - 236);
-            _positionFlottant = QPoint(std::clamp(_positionDepart.x() + d.x(), 0, maxX),
-                                       std::clamp(_positionDepart.y() + d.y(), 0, maxY));
-        } else {
-            const int borne = std::clamp(h - _panneau->y() - 16, 220, std::max(220, h));
-            _hauteurFlottant = std::clamp(_hauteurDepart + d.y(), 220, borne);
-        }
-        placerPanneau();
-        return true;
-    }
     return QWidget::eventFilter(objet, event);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "models/fournisseur.h"
-#include "models/stock_appro.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/stock_appro.h"
 #include "screens/fournisseur/detail_commande.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -15,10 +14,10 @@
 
 class AuthService;
 class ModeleAppros;
+class PanneauFlottant;
 class ParametresService;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -64,7 +63,7 @@ public:
     QTableView *table() const { return _table; }
     ModeleAppros *modele() const { return _modele; }
     DetailCommande *detail() const { return _detail; }
-    QFrame *panneauFlottant() const { return _panneau; }
+    PanneauFlottant *panneauFlottant() const { return _cadre; }
     QPushButton *boutonImprimer() const { return _imprimer; }
     QLabel *compte() const { return _compte; }
     QLabel *total() const { return _total; }
@@ -101,8 +100,6 @@ private:
     DetailCommande::Actions _actions;
 
     std::optional<StockAppro> _selection;
-    std::optional<QPoint> _positionFlottant;
-    std::optional<int> _hauteurFlottant;
     bool _flottant = false;
     QDateTime _debut;
     QDateTime _fin;
@@ -112,9 +109,6 @@ private:
     QDateTime _finSaisie;
     QList<StockAppro> _liste;
     QStringList _colonnes;
-    QPoint _origineGlisse;
-    QPoint _positionDepart;
-    int _hauteurDepart = 0;
 
     QPushButton *_puceDebut;
     QPushButton *_puceFin;
@@ -126,10 +120,7 @@ private:
     QTableView *_table;
     ModeleAppros *_modele;
     QLabel *_vide;
-    QFrame *_colonneDetail;
-    QFrame *_panneau;
-    QWidget *_poignee = nullptr;
-    QWidget *_bordBas = nullptr;
+    PanneauFlottant *_cadre;
     DetailCommande *_detail = nullptr;
     QLabel *_compte;
     QLabel *_periode;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/fournisseur_transaction.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
 
 #include <QFrame>
 

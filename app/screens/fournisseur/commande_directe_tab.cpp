@@ -10,6 +10,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/largeur_champ.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -257,8 +258,9 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
         net->setAlignment(Qt::AlignCenter);
         auto *rendu = new QLineEdit(u"0"_s);
         rendu->setObjectName(u"renduEmballage"_s);
-        rendu->setFixedWidth(44);
         rendu->setAlignment(Qt::AlignCenter);
+        // Room for a few hundred crates returned, shown whole.
+        rendu->setFixedWidth(std::max(44, LargeurChamp::pour(rendu, u"9 999"_s)));
         rendu->setValidator(validateur);
         connect(rendu, &QLineEdit::textChanged, this, &CommandeDirecteTab::majEmballages);
         connect(rendu, &QLineEdit::editingFinished, this, [this, rendu] {
@@ -325,8 +327,9 @@ QWidget *CommandeDirecteTab::construireSaisieRapide() {
     _saisieQteCtrl = new QLineEdit(u"1"_s);
     _saisieQteCtrl->setObjectName(u"saisieQuantite"_s);
     _saisieQteCtrl->setPlaceholderText(u"Quantité"_s);
-    _saisieQteCtrl->setFixedWidth(80);
     _saisieQteCtrl->setAlignment(Qt::AlignCenter);
+    _saisieQteCtrl->setFixedWidth(
+        std::max(80, LargeurChamp::pour(_saisieQteCtrl, LargeurChamp::quantiteType())));
     _saisieQteCtrl->setValidator(validateur);
     connect(_saisieQteCtrl, &QLineEdit::returnPressed, this, &CommandeDirecteTab::_ajouterLigne);
     barre->ajouterGauche(_saisieQteCtrl);

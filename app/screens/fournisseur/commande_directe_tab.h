@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/emballage_disponible.h"
-#include "models/fournisseur.h"
-#include "models/lignes_appro.h"
-#include "models/stock_appro.h"
-#include "models/stock_produit.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/lignes_appro.h"
+#include "models/fournisseurs/stock_appro.h"
+#include "models/stock/emballage_disponible.h"
+#include "models/stock/stock_produit.h"
 
 #include <QDate>
 #include <QHash>

@@ -4,8 +4,8 @@
 #include "core/utils/bon_commande_pdf.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/modele_appros.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QDate>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stock_appro.h"
+#include "models/fournisseurs/stock_appro.h"
 
 #include <QWidget>
 #include <functional>

@@ -9,8 +9,8 @@
 #include "screens/fournisseur/dialog_informations_fournisseur.h"
 #include "screens/fournisseur/dialog_paiement.h"
 #include "screens/fournisseur/elements_fournisseur.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/fournisseur.h"
-#include "models/fournisseur_transaction.h"
-#include "models/lignes_appro.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
+#include "models/fournisseurs/lignes_appro.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/emballage.h"
-#include "models/fournisseur.h"
-#include "models/saisie_fournisseur.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/saisie_fournisseur.h"
+#include "models/stock/emballage.h"
 #include "screens/fournisseur/dialog_action.h"
 
 #include <QMap>

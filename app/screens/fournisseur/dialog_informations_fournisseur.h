@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/fournisseur.h"
+#include "models/fournisseurs/fournisseur.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/fournisseur.h"
-#include "models/lignes_appro.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/lignes_appro.h"
 #include "screens/fournisseur/dialog_action.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-#include "models/fournisseur_emballage.h"
+#include "models/fournisseurs/fournisseur_emballage.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/widgets/dialog_cadre.h"
-#include "models/emballage_disponible.h"
-#include "models/lignes_appro.h"
-#include "models/stock_appro.h"
+#include "models/fournisseurs/lignes_appro.h"
+#include "models/fournisseurs/stock_appro.h"
+#include "models/stock/emballage_disponible.h"
 
 #include <QDate>
 #include <QHash>

@@ -16,12 +16,12 @@
 #include "screens/fournisseur/saisie_commande_tab.h"
 #include "screens/fournisseur/versements_tab.h"
 #include "screens/shared/ecran_en_construction.h"
-#include "services/appro_service.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/fournisseur_service.h"
-#include "services/parametres_service.h"
-#include "services/stock_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/fournisseurs/appro_service.h"
+#include "services/fournisseurs/fournisseur_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/stock/stock_service.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "models/emballage.h"
-#include "models/fournisseur.h"
-#include "models/fournisseur_transaction.h"
-#include "models/lignes_appro.h"
-#include "models/saisie_fournisseur.h"
-#include "models/stock_appro.h"
-#include "models/stock_produit.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
+#include "models/fournisseurs/lignes_appro.h"
+#include "models/fournisseurs/saisie_fournisseur.h"
+#include "models/fournisseurs/stock_appro.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "services_partages.h"
 

@@ -7,8 +7,8 @@
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
 #include "screens/fournisseur/elements_fournisseur.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/emballage.h"
-#include "models/fournisseur.h"
-#include "models/fournisseur_transaction.h"
-#include "models/lignes_appro.h"
-#include "models/saisie_fournisseur.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
+#include "models/fournisseurs/lignes_appro.h"
+#include "models/fournisseurs/saisie_fournisseur.h"
+#include "models/stock/emballage.h"
 
 #include <QList>
 #include <QWidget>

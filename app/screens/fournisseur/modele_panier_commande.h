@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stock_produit.h"
+#include "models/stock/stock_produit.h"
 
 #include <QHash>
 #include <QList>

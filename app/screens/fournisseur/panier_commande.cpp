@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
+#include "core/widgets/largeur_champ.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,20 +14,70 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int kBouton = 24;
+constexpr int kEspaceQuantite = 2;
 
 QToolButton *petitBouton(const QString &icone, const QString &nom) {
     auto *b = new QToolButton;
     b->setObjectName(nom);
     b->setAutoRaise(true);
     b->setIcon(MaterialIcons::icone(icone, MaterialIcons::Teinte::Accent, 16));
-    b->setFixedSize(24, 24);
+    b->setFixedSize(kBouton, kBouton);
     return b;
 }
+
+QLineEdit *nouveauChampQuantite() {
+    auto *e = new QLineEdit;
+    e->setObjectName(u"qteLigne"_s);
+    e->setAlignment(Qt::AlignCenter);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), e));
+    return e;
+}
+
+QLineEdit *nouveauChampPrix() {
+    auto *e = new QLineEdit;
+    e->setObjectName(u"prixLigne"_s);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MontantFormatter::attach(e);
+    return e;
+}
+
+// Widths of the columns, from the font: the widest expected quantity and price show whole in
+// their fields, and the headings above them are never cut.
+struct Largeurs {
+    int prix;
+    int quantite;
+    int groupeQuantite;
+    int montant;
+
+    // Measured as the fields are styled now (a theme's style sheet may change them).
+    static Largeurs courantes() {
+        const std::unique_ptr<QLineEdit> q(nouveauChampQuantite());
+        const std::unique_ptr<QLineEdit> p(nouveauChampPrix());
+        QLabel titre(u"Quantité"_s);
+        titre.setStyleSheet(u"font-weight: 600;"_s);
+        titre.ensurePolished();
+        QLabel montant;
+        montant.ensurePolished();
+        Largeurs r;
+        r.prix = std::max(120, LargeurChamp::pour(p.get(), LargeurChamp::montantType()));
+        r.quantite = LargeurChamp::pour(q.get(), LargeurChamp::quantiteType());
+        r.groupeQuantite =
+            std::max({100, r.quantite + 2 * (kBouton + kEspaceQuantite), titre.sizeHint().width()});
+        r.montant = std::max(
+            130,
+            montant.fontMetrics().horizontalAdvance(LargeurChamp::montantType() + u" FCFA"_s) + 8);
+        return r;
+    }
+};
 
 // Runs `action` when the field loses the focus.
 class PerteFocus : public QObject {
@@ -69,9 +120,10 @@ PanierCommande::PanierCommande(QWidget *parent)
         return lab;
     };
     he->addWidget(titre(u"Désignation"_s, 0, Qt::AlignLeft), 1);
-    he->addWidget(titre(u"Prix achat"_s, 120, Qt::AlignRight));
-    he->addWidget(titre(u"Quantité"_s, 100, Qt::AlignCenter));
-    he->addWidget(titre(u"Montant"_s, 130, Qt::AlignRight));
+    const Largeurs larg = Largeurs::courantes();
+    he->addWidget(titre(u"Prix achat"_s, larg.prix, Qt::AlignRight));
+    he->addWidget(titre(u"Quantité"_s, larg.groupeQuantite, Qt::AlignCenter));
+    he->addWidget(titre(u"Montant"_s, larg.montant, Qt::AlignRight));
     he->addSpacing(28);
     l->addWidget(_entete);
     auto *contenu = new QWidget;
@@ -134,31 +186,25 @@ void PanierCommande::ajouterRangee(int index) {
     nom->setMinimumWidth(60);
     nom->setToolTip(ligne.produit.nom);
     h->addWidget(nom, 1);
-    r.prix = new QLineEdit;
-    r.prix->setObjectName(u"prixLigne"_s);
-    r.prix->setFixedWidth(120);
-    r.prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MontantFormatter::attach(r.prix);
+    const Largeurs larg = Largeurs::courantes();
+    r.prix = nouveauChampPrix();
+    r.prix->setFixedWidth(larg.prix);
     h->addWidget(r.prix);
     auto *groupe = new QWidget;
-    groupe->setFixedWidth(100);
+    groupe->setFixedWidth(larg.groupeQuantite);
     auto *hg = new QHBoxLayout(groupe);
     hg->setContentsMargins(0, 0, 0, 0);
-    hg->setSpacing(2);
+    hg->setSpacing(kEspaceQuantite);
     QToolButton *moins = petitBouton(u"remove"_s, u"moins"_s);
-    r.quantite = new QLineEdit;
-    r.quantite->setObjectName(u"qteLigne"_s);
-    r.quantite->setFixedWidth(44);
-    r.quantite->setAlignment(Qt::AlignCenter);
-    r.quantite->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), r.quantite));
+    r.quantite = nouveauChampQuantite();
+    r.quantite->setMinimumWidth(larg.quantite);
     QToolButton *plus = petitBouton(u"add"_s, u"plus"_s);
     hg->addWidget(moins);
     hg->addWidget(r.quantite);
     hg->addWidget(plus);
     h->addWidget(groupe);
     r.montant = new QLabel;
-    r.montant->setFixedWidth(130);
+    r.montant->setFixedWidth(larg.montant);
     r.montant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(r.montant);
     QToolButton *retirer = petitBouton(u"close"_s, u"retirerLigne"_s);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/fournisseur.h"
-#include "models/lignes_appro.h"
-#include "models/stock_produit.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/lignes_appro.h"
+#include "models/stock/stock_produit.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/fournisseur_transaction.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -11,9 +11,9 @@
 #include "screens/fournisseur/carte_transaction.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/versements_pdf.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

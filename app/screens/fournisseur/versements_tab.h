@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/fournisseur.h"
-#include "models/fournisseur_transaction.h"
+#include "models/fournisseurs/fournisseur.h"
+#include "models/fournisseurs/fournisseur_transaction.h"
 
 #include <QDate>
 #include <QList>

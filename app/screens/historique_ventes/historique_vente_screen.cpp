@@ -16,9 +16,9 @@
 #include "screens/historique_ventes/detail_vente.h"
 #include "screens/historique_ventes/historique_ventes_model.h"
 #include "screens/historique_ventes/historique_ventes_pdf.h"
-#include "services/auth_service.h"
-#include "services/historique_vente_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/historique_vente_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

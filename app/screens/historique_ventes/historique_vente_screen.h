@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/ligne_historique.h"
-#include "models/recu_vente_data.h"
+#include "models/ventes/ligne_historique.h"
+#include "models/ventes/recu_vente_data.h"
 #include "services_partages.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ligne_historique.h"
+#include "models/ventes/ligne_historique.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/ligne_historique.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/ligne_historique.h"
 
 #include <QByteArray>
 #include <QDate>

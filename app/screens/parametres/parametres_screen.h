@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/caisse.h"
-#include "models/config_cave.h"
-#include "models/emballage.h"
-#include "models/utilisateur.h"
+#include "models/acces/utilisateur.h"
+#include "models/caisse/caisse.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
 #include "screens/dashboard/page_avec_onglet.h"
-#include "services/resultat.h"
+#include "services/base/resultat.h"
 #include "tabs/interactions_parametres.h"
 
 #include <QByteArray>

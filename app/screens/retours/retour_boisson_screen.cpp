@@ -7,16 +7,17 @@
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
-#include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/filet.h"
+#include "core/widgets/legende_champ.h"
 #include "core/widgets/snack_bar.h"
-#include "models/caisse_verrouillee_exception.h"
-#include "screens/shared/caisse_requise_view.h"
+#include "core/widgets/titre_ecran.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "screens/shared/pile_caisse.h"
 #include "screens/vente/catalogue_vente_model.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -64,24 +64,6 @@ double lire(QString texte, bool sansEspaces) {
     return ok ? v : 0.0;
 }
 
-QFrame *filet(Qt::Orientation o) {
-    auto *f = new QFrame;
-    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    f->setFrameShadow(QFrame::Plain);
-    SuiviTheme::feuille(f, [=](const AppTheme &) {
-        return u"color: %1;"_s.arg(AppTheme::current().border.name());
-    });
-    return f;
-}
-
-QLabel *petit(const QString &texte) {
-    auto *l = new QLabel(texte);
-    SuiviTheme::feuille(l, [=](const AppTheme &) {
-        return u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name());
-    });
-    return l;
-}
-
 QValidator *validateurQuantite(QObject *parent) {
     return new QRegularExpressionValidator(QRegularExpression(u"[0-9., ]*"_s), parent);
 }
@@ -94,37 +76,19 @@ RetourBoissonScreen::RetourBoissonScreen(const ServicesPartages &services, QWidg
     : QWidget(parent), _services(services), _service(*services.retourBoisson),
       _dateRetour(QDateTime::currentDateTime()) {
     setObjectName(u"RetourBoissonScreen"_s);
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    _pile = new QStackedWidget;
-    racine->addWidget(_pile);
-    _pile->addWidget(new IndicateurChargement);
-    _pile->addWidget(new CaisseRequiseView);
-
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titre = new QLabel(u"Retour de boissons"_s);
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &) {
-        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-            AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name());
-    });
-    v->addWidget(titre);
+    _pile = new PileCaisse(this);
+    auto *v = _pile->ajouterPage(new TitreEcran(u"Retour de boissons"_s));
     v->addWidget(construireEntete());
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     auto *corps = new QHBoxLayout;
     corps->setSpacing(0);
     _colonneCatalogue = construireCatalogue();
     corps->addWidget(_colonneCatalogue);
-    corps->addWidget(filet(Qt::Vertical));
+    corps->addWidget(new Filet(Qt::Vertical));
     corps->addWidget(construireDroite(), 1);
     v->addLayout(corps, 1);
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     v->addWidget(construireFooter());
-    _pile->addWidget(page);
 
     // The customer pop-up floats over the page, under the customer field.
     _popup = new QListWidget(this);
@@ -148,7 +112,7 @@ QWidget *RetourBoissonScreen::construireEntete() {
     auto *h = new QHBoxLayout(bande);
     h->setContentsMargins(10, 6, 10, 6);
     auto *gauche = new QVBoxLayout;
-    gauche->addWidget(petit(u"Client"_s));
+    gauche->addWidget(new LegendeChamp(u"Client"_s));
     _clientCtrl = new QLineEdit;
     _clientCtrl->setPlaceholderText(u"Rechercher un client…"_s);
     _clientCtrl->addAction(MaterialIcons::icone(u"search"_s, t.textMuted),
@@ -162,7 +126,7 @@ QWidget *RetourBoissonScreen::construireEntete() {
     h->addLayout(gauche, 2);
     h->addSpacing(16);
     auto *droite = new QVBoxLayout;
-    droite->addWidget(petit(u"Date"_s));
+    droite->addWidget(new LegendeChamp(u"Date"_s));
     _dateBtn = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.text, 16), QString());
     _dateBtn->setObjectName(u"dateRetour"_s);
     droite->addWidget(_dateBtn);
@@ -255,7 +219,7 @@ QWidget *RetourBoissonScreen::construireDroite() {
     h->addWidget(_montantLigne);
     h->addWidget(_ajouterBtn);
     v->addWidget(bar);
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     connect(_prixCtrl, &QLineEdit::textChanged, this, [this] { rafraichir(); });
     connect(_qteCtrl, &QLineEdit::textChanged, this, [this] { rafraichir(); });
     connect(_qteCtrl, &QLineEdit::returnPressed, this, &RetourBoissonScreen::_ajouterLigne);
@@ -305,7 +269,7 @@ QWidget *RetourBoissonScreen::construireFooter() {
         auto *bv = new QVBoxLayout(bloc);
         bv->setContentsMargins(0, 0, 0, 0);
         bv->setSpacing(1);
-        bv->addWidget(petit(p.libelle + u" (FCFA)"_s));
+        bv->addWidget(new LegendeChamp(p.libelle + u" (FCFA)"_s));
         auto *champ = new QLineEdit(u"0"_s);
         champ->setAlignment(Qt::AlignRight);
         champ->setMaximumWidth(120);
@@ -394,7 +358,7 @@ void RetourBoissonScreen::_charger() {
     _catalogueModel->setProduits(_produits);
     _catalogueModel->filtrer(_rechercheCtrl->text());
     _loading = false;
-    _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
+    _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
 }
 

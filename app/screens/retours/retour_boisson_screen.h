@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/client.h"
-#include "models/config_cave.h"
-#include "services/retour_boisson_service.h"
+#include "models/comptes/client.h"
+#include "models/parametres/config_cave.h"
+#include "services/ventes/retour_boisson_service.h"
 #include "services_partages.h"
 
 #include <QDateTime>
@@ -13,11 +13,11 @@
 
 class BusyButton;
 class CatalogueVenteModel;
+class PileCaisse;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class QTableWidget;
 
@@ -86,7 +86,7 @@ private:
     std::optional<StockProduit> _produit;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QWidget *_colonneCatalogue = nullptr;
     QLineEdit *_clientCtrl = nullptr;
     QListWidget *_popup = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stat_mode_paiement.h"
+#include "models/ventes/stat_mode_paiement.h"
 
 #include <QList>
 #include <QtCharts/QChartView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stat_cave_jour.h"
+#include "models/ventes/stat_cave_jour.h"
 
 #include <QList>
 #include <QtCharts/QChartView>

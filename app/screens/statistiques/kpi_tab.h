@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/stat_cave_jour.h"
-#include "models/stat_kpis.h"
-#include "models/stat_mode_paiement.h"
+#include "models/ventes/stat_cave_jour.h"
+#include "models/ventes/stat_kpis.h"
+#include "models/ventes/stat_mode_paiement.h"
 
 #include <QList>
 #include <QWidget>

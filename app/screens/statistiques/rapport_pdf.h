@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/stat_cave_jour.h"
-#include "models/stat_emballage_vendu.h"
-#include "models/stat_kpis.h"
-#include "models/stat_mode_paiement.h"
-#include "models/stat_produit.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/stat_cave_jour.h"
+#include "models/ventes/stat_emballage_vendu.h"
+#include "models/ventes/stat_kpis.h"
+#include "models/ventes/stat_mode_paiement.h"
+#include "models/ventes/stat_produit.h"
 
 #include <QByteArray>
 #include <QDate>

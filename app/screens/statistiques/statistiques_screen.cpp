@@ -7,8 +7,8 @@
 #include "dialog_choix_periode.h"
 #include "kpi_tab.h"
 #include "rapport_pdf.h"
-#include "services/parametres_service.h"
-#include "services/statistiques_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/statistiques_service.h"
 #include "top_produits_tab.h"
 
 #include <QHBoxLayout>

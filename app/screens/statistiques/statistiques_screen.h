@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/stat_cave_jour.h"
-#include "models/stat_emballage_vendu.h"
-#include "models/stat_kpis.h"
-#include "models/stat_mode_paiement.h"
-#include "models/stat_produit.h"
+#include "models/ventes/stat_cave_jour.h"
+#include "models/ventes/stat_emballage_vendu.h"
+#include "models/ventes/stat_kpis.h"
+#include "models/ventes/stat_mode_paiement.h"
+#include "models/ventes/stat_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "services_partages.h"
 

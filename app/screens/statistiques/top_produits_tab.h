@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/stat_emballage_vendu.h"
-#include "models/stat_produit.h"
+#include "models/ventes/stat_emballage_vendu.h"
+#include "models/ventes/stat_produit.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/compte_emballage_croise.h"
-#include "models/config_cave.h"
+#include "models/comptes/compte_emballage_croise.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "screens/stock/compte_emballage_pdf.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QDate>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/compte_emballage.h"
-#include "models/compte_emballage_croise.h"
+#include "models/comptes/compte_emballage.h"
+#include "models/comptes/compte_emballage_croise.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "screens/stock/ligne_retrait.h"
 
-#include "models/stock_produit.h"
+#include "models/stock/stock_produit.h"
 
 #include <QList>
 #include <QWidget>

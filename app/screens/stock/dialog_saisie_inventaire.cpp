@@ -6,7 +6,7 @@
 #include "core/widgets/bulle_message.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/saisie_inventaire_model.h"
-#include "services/stock_service.h"
+#include "services/stock/stock_service.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/produit_sorti_categorie.h"
+#include "models/ventes/produit_sorti_categorie.h"
 
 #include <QList>
 #include <QString>

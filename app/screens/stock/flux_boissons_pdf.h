@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/produit_sorti_categorie.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/produit_sorti_categorie.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -8,8 +8,8 @@
 #include "flux_boissons_delegate.h"
 #include "flux_boissons_pdf.h"
 #include "flux_boissons_table_model.h"
-#include "services/parametres_service.h"
-#include "services/rapports_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/stock/rapports_service.h"
 
 #include <QDir>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "core/widgets/action_document.h"
 #include "flux_boissons_lignes.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -86,9 +86,9 @@ public:
 
 } // namespace
 
-InventaireEmballagesScreen::InventaireEmballagesScreen(DatabaseService &db, const AuthService &auth,
+InventaireEmballagesScreen::InventaireEmballagesScreen(InventaireEmballagesService &service,
                                                        QWidget *parent)
-    : QWidget(parent), _service(db, auth) {
+    : QWidget(parent), _service(service) {
     setObjectName(u"InventaireEmballagesScreen"_s);
     construire();
     _charger();

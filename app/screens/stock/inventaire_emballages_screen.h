@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/emballage_stock_item.h"
-#include "models/inventaire_entry.h"
-#include "services/inventaire_emballages_service.h"
+#include "models/stock/emballage_stock_item.h"
+#include "models/stock/inventaire_entry.h"
+#include "services/stock/inventaire_emballages_service.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,9 +21,8 @@ class QVBoxLayout;
 class InventaireEmballagesScreen : public QWidget {
     Q_OBJECT
 public:
-    // Corrections are made in the name of the user signed in on `auth`.
-    InventaireEmballagesScreen(DatabaseService &db, const AuthService &auth,
-                               QWidget *parent = nullptr);
+    explicit InventaireEmballagesScreen(InventaireEmballagesService &service,
+                                        QWidget *parent = nullptr);
 
     void _charger();
     void _selectionner(int emballageId);
@@ -50,7 +49,7 @@ private:
     void majHistorique();
     void _snack(const QString &texte, bool erreur);
 
-    InventaireEmballagesService _service;
+    InventaireEmballagesService &_service;
     QList<EmballageStockItem> _items;
     QList<InventaireEntry> _historique;
     std::optional<EmballageStockItem> _selection;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stock_inventaire.h"
+#include "models/stock/stock_inventaire.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
-#include "services/stock_service.h"
+#include "services/stock/stock_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>

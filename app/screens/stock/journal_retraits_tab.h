@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/retrait_defectueux.h"
+#include "models/stock/retrait_defectueux.h"
 
 #include <QDate>
 #include <QList>

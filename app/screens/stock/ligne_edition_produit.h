@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/emballage.h"
-#include "models/stock_produit.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_produit.h"
 #include "saisie_produit.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ligne_retrait_defectueux.h"
+#include "models/stock/ligne_retrait_defectueux.h"
 
 #include <QString>
 

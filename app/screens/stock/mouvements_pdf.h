@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/stock_mouvement.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/stock_mouvement.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -7,8 +7,8 @@
 #include "core/widgets/filtre_chip.h"
 #include "screens/stock/format_quantite.h"
 #include "screens/stock/mouvements_pdf.h"
-#include "services/parametres_service.h"
-#include "services/stock_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/stock/stock_service.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/emballage.h"
+#include "models/stock/emballage.h"
 #include "saisie_produit.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/stock_inventaire_ligne.h"
+#include "models/stock/stock_inventaire_ligne.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/resultat.h"
+#include "services/base/resultat.h"
 
 #include <QString>
 #include <functional>

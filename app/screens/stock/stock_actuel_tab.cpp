@@ -14,9 +14,9 @@
 #include "produits_stock_model.h"
 #include "screens/stock/categories_produit.h"
 #include "screens/stock/stock_liste_pdf.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "ligne_edition_produit.h"
-#include "models/emballage.h"
-#include "models/stock_produit.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_produit.h"
 #include "produits_stock_filtre.h"
 #include "saisie_produit.h"
 

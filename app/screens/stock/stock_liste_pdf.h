@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/emballage.h"
-#include "models/stock_produit.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_produit.h"
 
 #include <QByteArray>
 #include <QDateTime>

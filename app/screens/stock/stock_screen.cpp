@@ -12,10 +12,10 @@
 #include "screens/stock/inventaires_tab.h"
 #include "screens/stock/journal_retraits_tab.h"
 #include "screens/stock/mouvements_tab.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/database_service.h"
-#include "services/parametres_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/parametres/parametres_service.h"
 #include "stock_actuel_tab.h"
 
 #include <QHBoxLayout>
@@ -55,8 +55,8 @@ const QColor kOrange(0xF39C12);
 StockScreen::StockScreen(const ServicesPartages &services, int ongletInitial, QWidget *parent)
     : QWidget(parent), _auth(*services.auth), _service(*services.stock),
       _parametresService(*services.parametres), _rapports(*services.rapports),
-      _barreOnglets(new BarreOnglets(this)), _tab(_barreOnglets->tabBar()),
-      _pile(new QStackedWidget(this)) {
+      _inventaire(*services.inventaireEmballages), _barreOnglets(new BarreOnglets(this)),
+      _tab(_barreOnglets->tabBar()), _pile(new QStackedWidget(this)) {
     setObjectName(u"StockScreen"_s);
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
@@ -204,8 +204,7 @@ void StockScreen::ouvrirInventaireEmballages() {
     if (_inventaireEmballages)
         return;
     // A full page over the tabs; closing it, by any means, reloads the counts.
-    _inventaireEmballages =
-        new InventaireEmballagesScreen(DatabaseService::instance(), _auth, this);
+    _inventaireEmballages = new InventaireEmballagesScreen(_inventaire, this);
     _barreOnglets->hide();
     _pile->hide();
     layout()->addWidget(_inventaireEmballages);

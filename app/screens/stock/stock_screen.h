@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/emballage.h"
-#include "models/stock_inventaire.h"
-#include "models/stock_produit.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_inventaire.h"
+#include "models/stock/stock_produit.h"
 #include "saisie_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "screens/stock/ligne_retrait.h"
-#include "services/stock_service.h"
+#include "services/stock/stock_service.h"
 #include "services_partages.h"
 
 #include <QList>
@@ -111,6 +111,7 @@ private:
     StockService &_service;
     ParametresService &_parametresService;
     RapportsService &_rapports;
+    InventaireEmballagesService &_inventaire;
     QList<int> _tabsVisibles;
     QList<StockProduit> _produits;
     QList<StockInventaire> _inventaires;

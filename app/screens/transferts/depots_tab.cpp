@@ -6,9 +6,9 @@
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_depot.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/transfert_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/transferts/transfert_service.h"
 #include "transfert_commun.h"
 
 #include <QCheckBox>

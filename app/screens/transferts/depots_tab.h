@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialog_confirmation.h"
-#include "models/depot.h"
+#include "models/transferts/depot.h"
 
 #include <QList>
 #include <QWidget>

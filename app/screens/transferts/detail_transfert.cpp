@@ -5,8 +5,8 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 #include "transfert_commun.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,9 +40,8 @@ QWidget *info(const QString &icone, const QString &texte) {
 
 } // namespace
 
-DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, bool flottant,
-                                 QWidget *parent)
-    : QFrame(parent), _transfert(tr), _bandeau(new QFrame) {
+DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, QWidget *parent)
+    : QFrame(parent), _transfert(tr) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"DetailTransfert"_s);
     SuiviTheme::feuille(this, [=](const AppTheme &t) {
@@ -52,42 +50,6 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-
-    // Title strip.
-    _bandeau->setObjectName(u"bandeauDetail"_s);
-    _bandeau->setFixedHeight(34);
-    SuiviTheme::feuille(_bandeau, [=](const AppTheme &t) {
-        return u"#bandeauDetail { background: %1; } QLabel { color: %2; "
-               "font-weight: 600; }"_s.arg(t.titleBar.name(), t.titleBarText.name());
-    });
-    auto *lb = new QHBoxLayout(_bandeau);
-    lb->setContentsMargins(10, 0, 6, 0);
-    if (flottant) {
-        auto *grip = new QLabel;
-        SuiviTheme::image(grip, [=](const AppTheme &t) {
-            return MaterialIcons::pixmap(u"drag_indicator"_s, t.titleBarText, 16);
-        });
-        lb->addWidget(grip);
-        _bandeau->setCursor(Qt::SizeAllCursor);
-    }
-    auto *icone = new QLabel;
-    SuiviTheme::image(icone, [=](const AppTheme &t) {
-        return MaterialIcons::pixmap(u"receipt_long"_s, t.titleBarText, 16);
-    });
-    lb->addWidget(icone);
-    lb->addWidget(
-        new QLabel(tr.estEnvoi() ? u"DÉTAIL DU TRANSFERT"_s : u"DÉTAIL DE LA RÉCEPTION"_s), 1);
-    if (flottant) {
-        auto *fermer = new QToolButton;
-        fermer->setObjectName(u"fermerDetail"_s);
-        SuiviTheme::icone(fermer, [=](const AppTheme &t) {
-            return MaterialIcons::icone(u"close"_s, t.titleBarText, 16);
-        });
-        fermer->setToolTip(u"Fermer"_s);
-        connect(fermer, &QToolButton::clicked, this, &DetailTransfert::fermer);
-        lb->addWidget(fermer);
-    }
-    racine->addWidget(_bandeau);
 
     auto *corps = new QVBoxLayout;
     corps->setContentsMargins(14, 10, 14, 10);
@@ -209,20 +171,4 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, b
     }
     corps->addLayout(actions);
     racine->addLayout(corps, 1);
-
-    if (flottant) {
-        _poignee = new QWidget;
-        _poignee->setObjectName(u"poignee"_s);
-        _poignee->setFixedHeight(8);
-        _poignee->setCursor(Qt::SizeVerCursor);
-        auto *lp = new QHBoxLayout(_poignee);
-        lp->setContentsMargins(0, 2, 0, 2);
-        auto *barre = new QFrame;
-        barre->setFixedSize(36, 4);
-        SuiviTheme::feuille(barre, [=](const AppTheme &t) {
-            return u"background: %1; border-radius: 2px;"_s.arg(t.border.name());
-        });
-        lp->addWidget(barre, 0, Qt::AlignCenter);
-        racine->addWidget(_poignee);
-    }
 }

@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
-#include "services/transfert_service.h"
+#include "services/transferts/transfert_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

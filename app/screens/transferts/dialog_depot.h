@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/depot.h"
+#include "models/transferts/depot.h"
 
 #include <QDialog>
 #include <optional>

@@ -3,23 +3,24 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/disposition_barre.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "detail_transfert.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
-#include "services/parametres_service.h"
-#include "services/transfert_service.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "transfert_pdf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -34,7 +35,6 @@ namespace {
 const QColor kBleuFonce(0x1A, 0x3A, 0x5C);
 constexpr int kHauteurMin = 260;
 constexpr int kHauteurDefaut = 460;
-constexpr int kMarge = 16;
 
 enum Colonne { ColNumero, ColDate, ColHeure, ColNature, ColDepot };
 
@@ -49,7 +49,8 @@ QWidget *avecLibelle(const QString &texte, QWidget *champ) {
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    l->addWidget(libelle(texte));
+    // A field without a caption keeps an empty caption line, so the fields line up.
+    l->addWidget(libelle(texte.isEmpty() ? u" "_s : texte));
     l->addWidget(champ);
     return w;
 }
@@ -65,7 +66,9 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
       _statut(new QComboBox), _flottantCase(new QCheckBox(u"Fenêtre flottante"_s)),
       _imprimerListeBouton(new QPushButton(u"Imprimer la liste"_s)), _zoneListe(new QWidget),
       _pile(new QStackedWidget), _table(new QTableWidget), _vide(new QLabel),
-      _colonneDetail(new QWidget), _piedGauche(new QLabel), _piedDroite(new QLabel) {
+      _cadre(new PanneauFlottant(envoi() ? u"DÉTAIL DU TRANSFERT"_s : u"DÉTAIL DE LA RÉCEPTION"_s,
+                                 u"receipt_long"_s, kHauteurMin, kHauteurDefaut)),
+      _piedGauche(new QLabel), _piedDroite(new QLabel) {
     setObjectName(u"HistoriqueTransfertsTab"_s);
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
@@ -131,14 +134,14 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     lz->setContentsMargins(0, 0, 0, 0);
     lz->setSpacing(0);
     lz->addWidget(_pile, 1);
-    _colonneDetail->setObjectName(u"colonneDetail"_s);
-    SuiviTheme::feuille(_colonneDetail, [=](const AppTheme &t) {
-        return u"#colonneDetail { border-left: 1px solid %1; }"_s.arg(t.border.name());
+    _cadre->setTeinte(&AppTheme::titleBar, &AppTheme::titleBarText);
+    _cadre->hide();
+    connect(_cadre, &PanneauFlottant::fermer, this, [this] {
+        _selection.reset();
+        afficherListe();
+        afficherDetail();
     });
-    auto *lcd = new QVBoxLayout(_colonneDetail);
-    lcd->setContentsMargins(1, 0, 0, 0);
-    _colonneDetail->hide();
-    lz->addWidget(_colonneDetail);
+    lz->addWidget(_cadre);
     _zoneListe->installEventFilter(this);
     colonne->addWidget(_zoneListe, 1);
 
@@ -172,12 +175,12 @@ bool HistoriqueTransfertsTab::envoi() const {
 QWidget *HistoriqueTransfertsTab::construireFiltres() {
     const AppTheme &t = AppTheme::current();
     auto *barre = new QWidget;
-    auto *l = new QHBoxLayout(barre);
-    // Everything on one line within the card's smallest width (1200).
+    // One line on a wide card; on a narrow window the filters wrap instead of widening the page.
+    auto *l = new DispositionBarre(barre, 8);
     l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(8);
     for (QPushButton *b : {_du, _au}) {
-        b->setFixedWidth(118);
+        // 118 at least, and the whole date with its icon whatever the font.
+        b->setMinimumWidth(118);
         b->setProperty("variant", u"outlined"_s);
         SuiviTheme::icone(b, [=](const AppTheme &t) {
             return MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16);
@@ -193,8 +196,8 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
         if (const auto d = choisirDate(_fin))
             setPeriode(_debut, *d);
     });
-    l->addWidget(avecLibelle(u"Du"_s, _du));
-    l->addWidget(avecLibelle(u"Au"_s, _au));
+    l->ajouterGauche(avecLibelle(u"Du"_s, _du));
+    l->ajouterGauche(avecLibelle(u"Au"_s, _au));
 
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setFixedWidth(240);
@@ -203,7 +206,7 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
                           QLineEdit::LeadingPosition);
     connect(_recherche, &QLineEdit::textEdited, this, [this] { _debounce.start(); });
     connect(_recherche, &QLineEdit::returnPressed, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(_recherche, 0, Qt::AlignBottom);
+    l->ajouterGauche(avecLibelle(QString(), _recherche));
 
     _nature->setObjectName(u"nature"_s);
     _nature->addItem(u"Toutes"_s, u"toutes"_s);
@@ -217,17 +220,16 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     _statut->setFixedWidth(90);
     connect(_nature, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
     connect(_statut, &QComboBox::activated, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(avecLibelle(u"Nature"_s, _nature));
-    l->addWidget(avecLibelle(u"Statut"_s, _statut));
+    l->ajouterGauche(avecLibelle(u"Nature"_s, _nature));
+    l->ajouterGauche(avecLibelle(u"Statut"_s, _statut));
 
     auto *rechercher = new QPushButton(u"Rechercher"_s);
     rechercher->setObjectName(u"rechercher"_s);
     connect(rechercher, &QPushButton::clicked, this, &HistoriqueTransfertsTab::_charger);
-    l->addWidget(rechercher, 0, Qt::AlignBottom);
+    l->ajouterGauche(avecLibelle(QString(), rechercher));
     _flottantCase->setObjectName(u"flottant"_s);
     connect(_flottantCase, &QCheckBox::toggled, this, &HistoriqueTransfertsTab::setFlottant);
-    l->addWidget(_flottantCase, 0, Qt::AlignBottom);
-    l->addStretch(1);
+    l->ajouterGauche(avecLibelle(QString(), _flottantCase));
     _imprimerListeBouton->setObjectName(u"imprimerListe"_s);
     SuiviTheme::icone(_imprimerListeBouton, [=](const AppTheme &t) {
         return MaterialIcons::icone(u"print"_s, t.onPrimary, 18);
@@ -235,7 +237,7 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     _imprimerListeBouton->setVisible(_auth.hasSousAccess(SousDroit::TransfertsImprimerListe));
     connect(_imprimerListeBouton, &QPushButton::clicked, this,
             &HistoriqueTransfertsTab::_imprimerListe);
-    l->addWidget(_imprimerListeBouton, 0, Qt::AlignBottom);
+    l->ajouterDroite(avecLibelle(QString(), _imprimerListeBouton));
     return barre;
 }
 
@@ -378,109 +380,51 @@ int HistoriqueTransfertsTab::_largeurDetail() const {
 }
 
 void HistoriqueTransfertsTab::afficherDetail() {
-    // Later: the detail's own button may be the one that asked for this.
-    if (_detail) {
-        _detail->hide();
-        _detail->setParent(nullptr);
-        _detail->deleteLater();
-        _detail = nullptr;
-    }
-    _colonneDetail->hide();
-    if (!_selection)
+    // The panel lets the old detail go later: its own button may be the one that asked.
+    _detail = _selection ? new DetailTransfert(*_selection, _auth) : nullptr;
+    _cadre->setContenu(_detail);
+    if (!_detail) {
+        _cadre->hide();
         return;
-    _detail = new DetailTransfert(*_selection, _auth, _flottant);
+    }
     connect(_detail, &DetailTransfert::apercu, this,
             [this] { apercuBonTransfert(this, _impression, _detail->transfert()); });
     connect(_detail, &DetailTransfert::reimprimer, this,
             [this] { imprimerBonTransfert(this, _impression, _detail->transfert()); });
     connect(_detail, &DetailTransfert::annuler, this,
             [this] { _confirmerAnnulation(_detail->transfert()); });
-    connect(_detail, &DetailTransfert::fermer, this, [this] {
-        _selection.reset();
-        afficherListe();
-        QTimer::singleShot(0, this, &HistoriqueTransfertsTab::afficherDetail);
-    });
-    if (_flottant) {
-        _detail->setParent(_zoneListe);
-        auto *ombre = new QGraphicsDropShadowEffect(_detail);
-        ombre->setBlurRadius(16);
-        ombre->setOffset(0, 4);
-        ombre->setColor(QColor(0, 0, 0, 60));
-        _detail->setGraphicsEffect(ombre);
-        _detail->bandeauTitre()->installEventFilter(this);
-        if (_detail->poignee())
-            _detail->poignee()->installEventFilter(this);
-        placerFlottant();
-        _detail->show();
-        _detail->raise();
-    } else {
-        _colonneDetail->setFixedWidth(_largeurDetail());
-        _colonneDetail->layout()->addWidget(_detail);
-        _colonneDetail->show();
-    }
+    placerDetail();
 }
 
-QPoint HistoriqueTransfertsTab::positionFlottant() const {
-    const int l = _largeurDetail();
-    const int maxX = qMax(0, _zoneListe->width() - l - kMarge);
-    const int maxY = qMax(0, _zoneListe->height() - kHauteurMin - kMarge);
-    const QPoint p = _positionFlottant.value_or(QPoint(maxX, kMarge));
-    return {qBound(0, p.x(), maxX), qBound(0, p.y(), maxY)};
-}
-
-int HistoriqueTransfertsTab::hauteurFlottant() const {
-    const int haut = positionFlottant().y();
-    const int place = qMax(kHauteurMin, _zoneListe->height() - haut - kMarge);
-    return qBound(kHauteurMin, _hauteurFlottant.value_or(kHauteurDefaut), place);
-}
-
-void HistoriqueTransfertsTab::placerFlottant() {
-    if (!_detail || !_flottant)
+void HistoriqueTransfertsTab::placerDetail() {
+    if (!_detail)
         return;
-    _detail->setGeometry(QRect(positionFlottant(), QSize(_largeurDetail(), hauteurFlottant())));
-}
-
-void HistoriqueTransfertsTab::deplacerFlottant(const QPoint &delta) {
-    _positionFlottant = positionFlottant() + delta;
-    _positionFlottant = positionFlottant();
-    placerFlottant();
-}
-
-void HistoriqueTransfertsTab::redimensionnerFlottant(int delta) {
-    _hauteurFlottant = hauteurFlottant() + delta;
-    _hauteurFlottant = hauteurFlottant();
-    placerFlottant();
+    if (_flottant) {
+        _cadre->placer(_zoneListe->size(), _largeurDetail());
+        _cadre->raise();
+    } else {
+        _cadre->setFixedWidth(_largeurDetail());
+    }
+    _cadre->show();
 }
 
 void HistoriqueTransfertsTab::setFlottant(bool flottant) {
     _flottant = flottant;
     if (_flottantCase->isChecked() != flottant)
         _flottantCase->setChecked(flottant);
-    afficherDetail();
+    // Floating, the panel leaves the row of the list for a place above it.
+    auto *lz = static_cast<QHBoxLayout *>(_zoneListe->layout());
+    if (flottant)
+        lz->removeWidget(_cadre);
+    else if (lz->indexOf(_cadre) < 0)
+        lz->addWidget(_cadre);
+    _cadre->setFlottant(flottant);
+    placerDetail();
 }
 
 bool HistoriqueTransfertsTab::eventFilter(QObject *objet, QEvent *event) {
-    if (objet == _zoneListe && event->type() == QEvent::Resize) {
-        placerFlottant();
-        if (_detail && !_flottant)
-            _colonneDetail->setFixedWidth(_largeurDetail());
-    }
-    if (_detail && (objet == _detail->bandeauTitre() || objet == _detail->poignee())) {
-        auto *souris = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-            _origineGlisse = souris->globalPosition().toPoint();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove && (souris->buttons() & Qt::LeftButton)) {
-            const QPoint delta = souris->globalPosition().toPoint() - _origineGlisse;
-            _origineGlisse = souris->globalPosition().toPoint();
-            if (objet == _detail->bandeauTitre())
-                deplacerFlottant(delta);
-            else
-                redimensionnerFlottant(delta.y());
-            return true;
-        }
-    }
+    if (objet == _zoneListe && event->type() == QEvent::Resize)
+        placerDetail();
     return QWidget::eventFilter(objet, event);
 }
 

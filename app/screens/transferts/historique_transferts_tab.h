@@ -2,12 +2,11 @@
 
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "models/transfert.h"
+#include "models/transferts/transfert.h"
 #include "transfert_commun.h"
 
 #include <QDate>
 #include <QList>
-#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -15,6 +14,7 @@
 
 class AuthService;
 class DetailTransfert;
+class PanneauFlottant;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,11 +48,6 @@ public:
     void setPeriode(const QDate &debut, const QDate &fin);
     void setFlottant(bool flottant);
     bool flottant() const { return _flottant; }
-    QPoint positionFlottant() const;
-    int hauteurFlottant() const;
-    // Moves or resizes the floating panel as a drag by `delta` would.
-    void deplacerFlottant(const QPoint &delta);
-    void redimensionnerFlottant(int delta);
 
     QLineEdit *recherche() const { return _recherche; }
     QComboBox *choixNature() const { return _nature; }
@@ -63,6 +58,7 @@ public:
     QLabel *piedGauche() const { return _piedGauche; }
     QLabel *piedDroite() const { return _piedDroite; }
     DetailTransfert *detail() const { return _detail; }
+    PanneauFlottant *cadreDetail() const { return _cadre; }
     QWidget *zoneListe() const { return _zoneListe; }
     QTimer &minuterie() { return _debounce; }
 
@@ -78,7 +74,7 @@ private:
     QWidget *construireFiltres();
     void afficherListe();
     void afficherDetail();
-    void placerFlottant();
+    void placerDetail();
     void majPied();
     void _snack(const QString &message, bool erreur = false);
     bool envoi() const;
@@ -94,10 +90,7 @@ private:
     QDate _fin;
     std::optional<Transfert> _selection;
     bool _flottant = false;
-    std::optional<QPoint> _positionFlottant;
-    std::optional<int> _hauteurFlottant;
     QTimer _debounce;
-    QPoint _origineGlisse;
 
     QPushButton *_du;
     QPushButton *_au;
@@ -110,7 +103,7 @@ private:
     QStackedWidget *_pile;
     QTableWidget *_table;
     QLabel *_vide;
-    QWidget *_colonneDetail;
+    PanneauFlottant *_cadre;
     DetailTransfert *_detail = nullptr;
     QLabel *_piedGauche;
     QLabel *_piedDroite;

@@ -6,7 +6,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 #include "transfert_pdf.h"
 
 #include <QCalendarWidget>
@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ const QColor kRougeBadge(0xD3, 0x2F, 0x2F);
 const QColor kVertBadge(0x38, 0x8E, 0x3C);
 const QColor kBleuFonce(0x1A, 0x3A, 0x5C);
 
+constexpr int kMarge = 24;
+
 enum Choix { Aucun = 0, Apercu = 1, Imprimer = 2 };
 
 QString teinte(const QColor &c, double opacite) {
@@ -41,18 +44,19 @@ QString teinte(const QColor &c, double opacite) {
 
 CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
                                std::optional<int> hauteur, QWidget *parent)
-    : QWidget(parent), _carte(new QFrame) {
+    : QWidget(parent), _carte(new QFrame), _largeurMin(largeurMin) {
     setObjectName(u"CarteTransfert"_s);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
 
-    // Below the card's smallest width the page scrolls sideways instead of squeezing it.
+    // Below what the card's content needs the page scrolls sideways instead of squeezing it.
     auto *defilement = new QScrollArea;
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setVerticalScrollBarPolicy(hauteur ? Qt::ScrollBarAsNeeded
                                                    : Qt::ScrollBarAlwaysOff);
     racine->addWidget(defilement);
+    defilement->viewport()->installEventFilter(this);
 
     auto *fond = new QWidget;
     fond->setObjectName(u"fondCarteTransfert"_s);
@@ -63,12 +67,11 @@ CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
     defilement->setWidget(fond);
 
     auto *grille = new QGridLayout(fond);
-    grille->setContentsMargins(24, 24, 24, 24);
+    grille->setContentsMargins(kMarge, kMarge, kMarge, kMarge);
     _carte->setObjectName(u"carteTransfert"_s);
     SuiviTheme::feuille(_carte, [=](const AppTheme &t) {
         return u"#carteTransfert { background: %1; border-radius: 12px; }"_s.arg(t.surface.name());
     });
-    _carte->setMinimumWidth(largeurMin);
     _carte->setMaximumWidth(largeurMax);
     _carte->setSizePolicy(QSizePolicy::Expanding,
                           hauteur ? QSizePolicy::Fixed : QSizePolicy::Expanding);
@@ -84,6 +87,17 @@ CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
     dedans->setSpacing(0);
     dedans->addWidget(contenu);
     grille->addWidget(_carte, 0, 0, hauteur ? Qt::AlignCenter : Qt::AlignHCenter);
+}
+
+bool CarteTransfert::eventFilter(QObject *cible, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        // The card keeps its usual smallest width where the window has it; on a narrower one
+        // it takes the room there is, down to what its content needs.
+        const int dispo = static_cast<QResizeEvent *>(event)->size().width() - 2 * kMarge;
+        const int besoin = _carte->layout() ? _carte->layout()->minimumSize().width() : 0;
+        _carte->setMinimumWidth(qMax(besoin, qMin(_largeurMin, dispo)));
+    }
+    return QWidget::eventFilter(cible, event);
 }
 
 QWidget *barreTitreTransfert(const QString &titre, std::function<void()> rafraichir) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/impression_pdf.h"
-#include "models/transfert.h"
+#include "models/transferts/transfert.h"
 
 #include <QDate>
 #include <QFrame>
@@ -28,8 +28,12 @@ public:
 
     QFrame *carte() const { return _carte; }
 
+protected:
+    bool eventFilter(QObject *cible, QEvent *event) override;
+
 private:
     QFrame *_carte;
+    int _largeurMin;
 };
 
 // The tab's title strip: the title centred, a refresh button at the right.

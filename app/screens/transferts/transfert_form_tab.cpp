@@ -6,7 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
-#include "services/transfert_service.h"
+#include "services/transferts/transfert_service.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/article_transfert.h"
-#include "models/depot.h"
+#include "models/transferts/article_transfert.h"
+#include "models/transferts/depot.h"
 #include "transfert_commun.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/pdf/format_pdf.h"
-#include "models/config_cave.h"
-#include "models/transfert.h"
+#include "models/parametres/config_cave.h"
+#include "models/transferts/transfert.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,8 +5,8 @@
 #include "core/theme/suivi_theme.h"
 #include "depots_tab.h"
 #include "historique_transferts_tab.h"
-#include "services/auth_service.h"
-#include "services/codes_acces.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
 #include "transfert_form_tab.h"
 
 #include <QTabBar>

@@ -9,20 +9,25 @@
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_montant.h"
+#include "core/widgets/defilement_vertical.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
-#include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/filet.h"
 #include "core/widgets/label_elide.h"
+#include "core/widgets/largeur_champ.h"
+#include "core/widgets/legende_champ.h"
 #include "core/widgets/snack_bar.h"
-#include "models/caisse_verrouillee_exception.h"
-#include "models/repartition_paiement_exception.h"
-#include "screens/shared/caisse_requise_view.h"
+#include "core/widgets/titre_ecran.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "models/ventes/repartition_paiement_exception.h"
+#include "screens/shared/pile_caisse.h"
 #include "screens/vente/catalogue_vente_model.h"
+#include "screens/vente/delegue_quantite_panier.h"
 #include "screens/vente/panier_vente_model.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
-#include "services/vente_service.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
+#include "services/ventes/vente_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +43,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -47,24 +51,14 @@
 
 namespace {
 
-QFrame *filet(Qt::Orientation o) {
-    auto *f = new QFrame;
-    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    f->setFrameShadow(QFrame::Plain);
-    SuiviTheme::feuille(f, [=](const AppTheme &) {
-        return QStringLiteral("color: %1;").arg(AppTheme::current().border.name());
-    });
-    return f;
-}
-
-QLabel *petit(const QString &texte) {
-    auto *l = new QLabel(texte);
-    SuiviTheme::feuille(l, [=](const AppTheme &) {
-        return QStringLiteral("color: %1; font-size: 11px;")
-            .arg(AppTheme::current().textMuted.name());
-    });
-    return l;
-}
+// From this height on the screen has the room for its full sizes; below it (a laptop's
+// window) the bands and the cart rows get tighter so that the cart keeps its lines in view.
+constexpr int kHauteurAisee = 800;
+// Below this width of the cart's column, the footer's totals stand above its payment.
+constexpr int kLargeurFooterCote = 700;
+// Below this width the catalogue gives the cart some of its width, so that the cart's
+// headings stay whole.
+constexpr int kLargeurEtroite = 1000;
 
 // A money field of the sale screens: no placeholder, the footer shows what it expects.
 QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
@@ -117,44 +111,26 @@ EcranVente::EcranVente(const ServicesPartages &services, bool prixParType, const
 EcranVente::~EcranVente() = default;
 
 void EcranVente::construire() {
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    _pile = new QStackedWidget;
-    racine->addWidget(_pile);
-
-    _pile->addWidget(new IndicateurChargement);
-    _pile->addWidget(new CaisseRequiseView);
-
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titre = new QLabel(_titre);
-    titre->setObjectName(QStringLiteral("titreVente"));
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &) {
-        return QStringLiteral("background: %1; color: %2; font-size: 16px; "
-                              "font-weight: bold;")
-            .arg(AppTheme::current().titleBar.name(), AppTheme::current().titleBarText.name());
-    });
-    v->addWidget(titre);
+    _pile = new PileCaisse(this);
+    _titreBande = new TitreEcran(_titre);
+    _titreBande->setObjectName(QStringLiteral("titreVente"));
+    _titreBande->setFixedHeight(36);
+    auto *v = _pile->ajouterPage(_titreBande);
     v->addWidget(construireEntete());
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     auto *corps = new QHBoxLayout;
     corps->setSpacing(0);
     _colonneCatalogue = construireCatalogue();
     corps->addWidget(_colonneCatalogue);
-    corps->addWidget(filet(Qt::Vertical));
+    corps->addWidget(new Filet(Qt::Vertical));
     auto *droite = new QVBoxLayout;
     droite->setSpacing(0);
     droite->addWidget(construireSaisieRapide());
-    droite->addWidget(filet(Qt::Horizontal));
+    droite->addWidget(new Filet(Qt::Horizontal));
     droite->addWidget(construirePanier(), 1);
     droite->addWidget(construireFooter());
     corps->addLayout(droite, 1);
     v->addLayout(corps, 1);
-    _pile->addWidget(page);
     _charger();
 }
 
@@ -164,9 +140,9 @@ QWidget *EcranVente::construireEntete() {
     h->setContentsMargins(8, 6, 8, 6);
     _zoneClient = construireZoneClient();
     h->addWidget(_zoneClient, 0, Qt::AlignTop);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
     h->addWidget(construireZoneEmballages(), 1);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
     h->addWidget(construireZonePaiement(), 0, Qt::AlignTop);
     return bande;
 }
@@ -175,7 +151,7 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *zone = new QWidget;
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
-    v->addWidget(petit(QStringLiteral("Emballages livrés")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
     v->addLayout(_cellulesEmb);
@@ -260,18 +236,20 @@ void EcranVente::construireCellulesEmballages() {
         _cellulesEmb->addWidget(cellule, i / parLigne, i % parLigne);
         ++i;
     }
+    // The cells keep their own width; the room left stays at the right.
+    _cellulesEmb->setColumnStretch(parLigne, 1);
 }
 
 QWidget *EcranVente::construireZonePaiement() {
     auto *zone = new QWidget;
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
-    v->addWidget(petit(QStringLiteral("Mode de paiement")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Mode de paiement")));
     _modeChoix = new QComboBox;
     _modeChoix->addItem(QStringLiteral("Cash"), QStringLiteral("cash"));
     _modeChoix->addItem(QStringLiteral("Crédit"), QStringLiteral("credit"));
     v->addWidget(_modeChoix);
-    v->addWidget(petit(QStringLiteral("Date opération")));
+    v->addWidget(new LegendeChamp(QStringLiteral("Date opération")));
     // A box showing the day; a click opens the calendar (from 2020 to tomorrow).
     _date = new QPushButton(
         MaterialIcons::icone(QStringLiteral("calendar_today"), AppTheme::current().textMuted, 18),
@@ -336,6 +314,7 @@ QWidget *EcranVente::construireCatalogue() {
 
 QWidget *EcranVente::construireSaisieRapide() {
     auto *bar = new QWidget;
+    _barreSaisie = bar;
     bar->setFixedHeight(60);
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(8, 8, 8, 8);
@@ -352,7 +331,7 @@ QWidget *EcranVente::construireSaisieRapide() {
     _qte->setPlaceholderText(QStringLiteral("Quantité"));
     _qte->setAlignment(Qt::AlignCenter);
     _qte->setValidator(validateur);
-    _qte->setFixedWidth(80);
+    _qte->setFixedWidth(std::max(80, LargeurChamp::pour(_qte, LargeurChamp::quantiteType())));
     _totalLigne = montantLabel(true);
     _totalLigne->setMinimumWidth(90);
     auto *ajouter =
@@ -391,15 +370,32 @@ QWidget *EcranVente::construirePanier() {
     _panierVue->verticalHeader()->setDefaultSectionSize(46);
     _panierVue->setShowGrid(false);
     _panierVue->setWordWrap(false);
+    _panierVue->setItemDelegateForColumn(PanierVenteModel::Quantite,
+                                         new DelegueQuantitePanier(_panierVue));
     auto *e = _panierVue->horizontalHeader();
     e->setSectionResizeMode(QHeaderView::Fixed);
     e->setSectionResizeMode(PanierVenteModel::Nom, QHeaderView::Stretch);
-    e->resizeSection(PanierVenteModel::PrixU, 120);
-    e->resizeSection(PanierVenteModel::Moins, 30);
-    e->resizeSection(PanierVenteModel::Quantite, 50);
-    e->resizeSection(PanierVenteModel::Plus, 30);
-    e->resizeSection(PanierVenteModel::Montant, 130);
-    e->resizeSection(PanierVenteModel::Supprimer, 36);
+    // Each column at least as wide as its heading and its widest expected value, so that
+    // neither is cut: the amounts in bold with their currency, the quantity in its field.
+    const QFontMetrics fm(_panierVue->font());
+    QFont gras = _panierVue->font();
+    gras.setBold(true);
+    const QFontMetrics fmGras(gras);
+    // A line's price or amount beyond millions is not expected at the counter.
+    const QString montantType = QStringLiteral("9 999 999 FCFA");
+    const int margeCellule = 2 * 6;
+    e->setMinimumSectionSize(24);
+    const auto largeur = [e](int colonne, int voulue) {
+        e->resizeSection(colonne, std::max(voulue, e->sectionSizeHint(colonne)));
+    };
+    largeur(PanierVenteModel::PrixU,
+            std::max(120, fm.horizontalAdvance(montantType) + margeCellule));
+    largeur(PanierVenteModel::Moins, 26);
+    largeur(PanierVenteModel::Quantite, std::max(50, DelegueQuantitePanier::largeurRequise()));
+    largeur(PanierVenteModel::Plus, 26);
+    largeur(PanierVenteModel::Montant,
+            std::max(130, fmGras.horizontalAdvance(montantType) + margeCellule));
+    largeur(PanierVenteModel::Supprimer, 30);
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
     _panierVide->setAlignment(Qt::AlignCenter);
@@ -431,8 +427,13 @@ QWidget *EcranVente::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QFrame;
     footer->setObjectName(QStringLiteral("footerVente"));
-    auto *h = new QHBoxLayout(footer);
-    h->setContentsMargins(8, 6, 8, 6);
+    auto *bande = new QHBoxLayout(footer);
+    bande->setContentsMargins(8, 6, 8, 6);
+    // The totals and the payment scroll when the window is short; "Encaisser" stays in view.
+    auto *corps = new QWidget;
+    _footerColonnes = new QBoxLayout(QBoxLayout::LeftToRight, corps);
+    _footerColonnes->setContentsMargins(0, 0, 4, 0);
+    auto *h = _footerColonnes;
 
     auto *gauche = new QVBoxLayout;
     auto rangee = [](const QString &libelle, QWidget *valeur, QWidget *icone = nullptr) {
@@ -498,7 +499,7 @@ QWidget *EcranVente::construireFooter() {
     });
     _ligneArdoise = rangee(QStringLiteral("Ardoise incluse"), _ardoiseIncluse, icArdoise);
     gauche->addWidget(_ligneArdoise);
-    gauche->addWidget(filet(Qt::Horizontal));
+    gauche->addWidget(new Filet(Qt::Horizontal));
     _netARegler = montantLabel();
     _netARegler->setStyleSheet(
         QStringLiteral("color: #6B7B1F; font-size: 20px; font-weight: bold;"));
@@ -513,20 +514,26 @@ QWidget *EcranVente::construireFooter() {
     gauche->addWidget(rt);
     gauche->addStretch();
     h->addLayout(gauche, 1);
-    h->addWidget(filet(Qt::Vertical));
+    _footerFilet = new Filet(Qt::Vertical);
+    h->addWidget(_footerFilet);
 
     auto *droite = new QVBoxLayout;
     auto payRow = [](QLabel *libelle, QWidget *controle) {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        libelle->setMinimumWidth(120);
+        l->setSpacing(0);
+        // 120 wide, or the label's own width when its text needs more: never under its field.
+        libelle->setMinimumWidth(std::max(120, libelle->minimumSizeHint().width()));
         l->addWidget(libelle);
         l->addSpacing(8);
+        if (auto *champ = qobject_cast<QLineEdit *>(controle))
+            LargeurChamp::ajuster(champ, LargeurChamp::montantType());
         l->addWidget(controle, 1);
         return w;
     };
-    _libellePaye = new QLabel;
+    // Its longer text, so that the row is laid out for it.
+    _libellePaye = new QLabel(QStringLiteral("Le client a payé"));
     _montantPaye = champMontant();
     _montantPaye->installEventFilter(this);
     droite->addWidget(payRow(_libellePaye, _montantPaye));
@@ -585,6 +592,9 @@ QWidget *EcranVente::construireFooter() {
     droite->addWidget(_blocCash);
     droite->addStretch();
     h->addLayout(droite, 1);
+    _defilementFooter = new DefilementVertical(corps);
+    _defilementFooter->setObjectName(QStringLiteral("defilementFooter"));
+    bande->addWidget(_defilementFooter, 1);
 
     _encaisserBtn =
         new BusyButton(QStringLiteral("Encaisser"),
@@ -592,7 +602,7 @@ QWidget *EcranVente::construireFooter() {
     _encaisserBtn->setObjectName(QStringLiteral("primaire"));
     _encaisserBtn->setMinimumHeight(56);
     connect(_encaisserBtn, &QPushButton::clicked, this, &EcranVente::_encaisser);
-    h->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
+    bande->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
 
     // Tab runs through the payment fields in their order on screen.
     QWidget *precedent = _montantPaye;
@@ -640,16 +650,35 @@ bool EcranVente::eventFilter(QObject *watched, QEvent *event) {
 
 void EcranVente::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    disposer();
+}
+
+void EcranVente::disposer() {
+    if (!_panierVue)
+        return;
     const double s = std::max(1.0, width() / 1150.0);
-    if (_colonneCatalogue)
-        _colonneCatalogue->setFixedWidth(int(320 * s));
-    if (_zoneClient)
-        _zoneClient->setFixedWidth(int(320 * s - 73));
+    const int catalogue =
+        width() < kLargeurEtroite ? std::max(260, int(width() * 0.32)) : int(320 * s);
+    _colonneCatalogue->setFixedWidth(catalogue);
+    _zoneClient->setFixedWidth(int(320 * s - 73));
+
+    const bool aise = height() >= kHauteurAisee;
+    _titreBande->setFixedHeight(aise ? 36 : 28);
+    _barreSaisie->setFixedHeight(aise ? 60 : 48);
+    _panierVue->verticalHeader()->setDefaultSectionSize(aise ? 46 : 36);
+    hauteurPanier();
+    // Squeezed, the footer still shows a row or two above its scroll bar.
+    _defilementFooter->setHauteurMin(aise ? 120 : 56);
+
+    // A narrow cart column has no room for the totals beside the payment.
+    const bool cote = width() - catalogue > kLargeurFooterCote;
+    _footerColonnes->setDirection(cote ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _footerFilet->setFrameShape(cote ? QFrame::VLine : QFrame::HLine);
 }
 
 void EcranVente::_charger() {
     _chargement = true;
-    _pile->setCurrentIndex(0);
+    _pile->montrerChargement();
     const QList<StockProduit> produits = _services.vente->getProduits();
     const QList<Emballage> emballages = chargerEmballages();
     const ConfigCave config = _services.parametres->getConfig();
@@ -660,7 +689,7 @@ void EcranVente::_charger() {
     _catalogueModel->filtrer(_recherche->text());
     construireCellulesEmballages();
     _chargement = false;
-    _pile->setCurrentIndex(_services.auth->caisseId() ? 2 : 1);
+    _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
     // Back to the product search for the next sale (the loading page took the focus away).
     _recherche->setFocus();
@@ -696,7 +725,16 @@ void EcranVente::_ajouterLigne() {
 void EcranVente::panierModifie() {
     _reglement.panierModifie();
     _panierModel->actualiser();
+    hauteurPanier();
     rafraichir();
+}
+
+void EcranVente::hauteurPanier() {
+    // Its lines, up to six, stay in view; a short cart leaves the footer its whole height.
+    const int lignes = std::clamp(int(_panier.lignes().size()), 1, int(kLignesPanierVisibles));
+    _panierVue->setMinimumHeight(_panierVue->horizontalHeader()->sizeHint().height() +
+                                 lignes * _panierVue->verticalHeader()->defaultSectionSize() +
+                                 2 * _panierVue->frameWidth());
 }
 
 void EcranVente::compteChange(std::optional<double> solde, const QString &typeClient) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/recu_vente_data.h"
+#include "models/parametres/config_cave.h"
+#include "models/ventes/recu_vente_data.h"
 #include "screens/vente/panier_vente.h"
 #include "screens/vente/reglement_vente.h"
 #include "services_partages.h"
@@ -14,15 +14,18 @@
 
 class BusyButton;
 class CatalogueVenteModel;
+class DefilementVertical;
 class LabelElide;
 class PanierVenteModel;
+class PileCaisse;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QPushButton;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
 
@@ -66,6 +69,11 @@ public:
     QTableView *vuePanier() const { return _panierVue; }
     QComboBox *choixMode() const { return _modeChoix; }
     BusyButton *boutonEncaisser() const { return _encaisserBtn; }
+    // The footer's band, which scrolls when the window is too short for it and the cart.
+    DefilementVertical *defilementFooter() const { return _defilementFooter; }
+
+    // Cart lines kept in view whatever the window's height: the footer gives way first.
+    static constexpr int kLignesPanierVisibles = 6;
 
 protected:
     EcranVente(const ServicesPartages &services, bool prixParType, const QString &titre,
@@ -113,20 +121,29 @@ private:
     QWidget *construireFooter();
     void construireCellulesEmballages();
     void panierModifie();
+    // The cart's lowest height: its lines, up to the number kept in view.
+    void hauteurPanier();
     void afficherAvis(const AvisVente &avis);
     RecuVenteData recu(int folioId, const NouvelleVente &vente, const ConfigCave &cave) const;
     void dialogImpression(int folioId, const NouvelleVente &vente);
     void rafraichirFooter();
     void majTexte(QLineEdit *edit, const QString &texte);
+    // Sizes the bands for the screen's height and width (a laptop's 768 rows or fewer).
+    void disposer();
 
     QString _titre;
+    QLabel *_titreBande = nullptr;
+    QWidget *_barreSaisie = nullptr;
+    DefilementVertical *_defilementFooter = nullptr;
+    QBoxLayout *_footerColonnes = nullptr;
+    QFrame *_footerFilet = nullptr;
     bool _chargement = true;
     bool _enregistrement = false;
     QDateTime _dateOperation;
     std::optional<StockProduit> _produitSelectionne;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QWidget *_colonneCatalogue = nullptr;
     QWidget *_zoneClient = nullptr;
     CatalogueVenteModel *_catalogueModel = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/emballage.h"
-#include "models/ligne_vente.h"
-#include "models/stock_produit.h"
-#include "models/vente_emballage.h"
+#include "models/stock/emballage.h"
+#include "models/stock/stock_produit.h"
+#include "models/ventes/ligne_vente.h"
+#include "models/ventes/vente_emballage.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "services/vente_service.h"
+#include "models/parametres/config_cave.h"
+#include "services/ventes/vente_service.h"
 
 #include <QMap>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
-#include "services/affinite_service.h"
+#include "services/comptes/affinite_service.h"
 
 #include <QCheckBox>
 #include <QEvent>

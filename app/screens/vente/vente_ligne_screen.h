@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/client_affinite.h"
+#include "models/comptes/client_affinite.h"
 #include "screens/vente/ecran_vente.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
-#include "services/clients_service.h"
+#include "services/comptes/clients_service.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -43,6 +43,9 @@ QWidget *VenteScreen::construireZoneClient() {
     v->addWidget(_ligneType);
     _ardoise = new QCheckBox(QStringLiteral("Inclure cette ardoise dans le paiement"));
     _avoir = new QCheckBox(QStringLiteral("Utiliser cet avoir dans le paiement"));
+    // Small enough for the zone's width on a laptop, as on the walk-in screen.
+    for (QCheckBox *c : {_ardoise, _avoir})
+        c->setStyleSheet(QStringLiteral("font-size: 11px;"));
     v->addWidget(_ardoise);
     v->addWidget(_avoir);
     v->addStretch();

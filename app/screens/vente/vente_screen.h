@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/client.h"
+#include "models/comptes/client.h"
 #include "screens/vente/ecran_vente.h"
 
 #include <QList>

@@ -8,11 +8,13 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_montant.h"
 #include "core/widgets/dialog_choix_date.h"
-#include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/filet.h"
+#include "core/widgets/legende_champ.h"
 #include "core/widgets/snack_bar.h"
-#include "screens/shared/caisse_requise_view.h"
-#include "services/auth_service.h"
-#include "services/parametres_service.h"
+#include "core/widgets/titre_ecran.h"
+#include "screens/shared/pile_caisse.h"
+#include "services/acces/auth_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -66,28 +68,10 @@ bool moyenActif(const ConfigCave &c, const QString &cle) {
     return c.chequeActif;
 }
 
-QLabel *petit(const QString &texte) {
-    auto *l = new QLabel(texte);
-    SuiviTheme::feuille(l, [=](const AppTheme &) {
-        return u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name());
-    });
-    return l;
-}
-
 QLabel *titreSection(const QString &texte) {
     auto *l = new QLabel(texte);
     l->setStyleSheet(u"font-weight: bold; font-size: 13px;"_s);
     return l;
-}
-
-QFrame *filet(Qt::Orientation o) {
-    auto *f = new QFrame;
-    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    f->setFrameShadow(QFrame::Plain);
-    SuiviTheme::feuille(f, [=](const AppTheme &) {
-        return u"color: %1;"_s.arg(AppTheme::current().border.name());
-    });
-    return f;
 }
 
 QString couleur(const QColor &c, const QString &extra = QString()) {
@@ -123,33 +107,15 @@ EcranVersement::EcranVersement(const ServicesPartages &services, Textes textes, 
     : QWidget(parent), _services(services), _textes(std::move(textes)), _avecAvoir(avecAvoir) {}
 
 void EcranVersement::construire() {
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    _pile = new QStackedWidget;
-    racine->addWidget(_pile);
-
-    _pile->addWidget(new IndicateurChargement);
-    _pile->addWidget(new CaisseRequiseView);
-
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titre = new QLabel(_textes.titre);
+    _pile = new PileCaisse(this);
+    auto *titre = new TitreEcran(_textes.titre);
     titre->setObjectName(u"titreVersement"_s);
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
-        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-            t.titleBar.name(), t.titleBarText.name());
-    });
-    v->addWidget(titre);
+    auto *v = _pile->ajouterPage(titre);
     v->addWidget(construireEntete());
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     v->addWidget(construireCorps(), 1);
-    v->addWidget(filet(Qt::Horizontal));
+    v->addWidget(new Filet(Qt::Horizontal));
     v->addWidget(construireFooter());
-    _pile->addWidget(page);
     _charger();
 }
 
@@ -161,7 +127,7 @@ QWidget *EcranVersement::construireEntete() {
 
     auto *bloc = new QVBoxLayout;
     auto *ligneTitre = new QHBoxLayout;
-    ligneTitre->addWidget(petit(_textes.libelleCompte));
+    ligneTitre->addWidget(new LegendeChamp(_textes.libelleCompte));
     _badge = new QLabel;
     _badge->setObjectName(u"badgeComptes"_s);
     SuiviTheme::feuille(_badge, [=](const AppTheme &t) {
@@ -187,7 +153,7 @@ QWidget *EcranVersement::construireEntete() {
     h->addStretch();
 
     auto *blocDate = new QVBoxLayout;
-    blocDate->addWidget(petit(u"Date"_s));
+    blocDate->addWidget(new LegendeChamp(u"Date"_s));
     _date = new QPushButton;
     _date->setObjectName(u"datePaiement"_s);
     SuiviTheme::icone(_date, [=](const AppTheme &t) {
@@ -261,7 +227,7 @@ QWidget *EcranVersement::construireCorps() {
         texte, [=](const AppTheme &t) { return couleur(t.textMuted, u"font-size: 15px;"_s); });
     vi->addWidget(texte);
     if (!_textes.sousInvite.isEmpty()) {
-        auto *sous = petit(_textes.sousInvite);
+        auto *sous = new LegendeChamp(_textes.sousInvite);
         sous->setAlignment(Qt::AlignCenter);
         vi->addWidget(sous);
     }
@@ -284,7 +250,7 @@ QWidget *EcranVersement::construireCorps() {
     defil->setMinimumWidth(320);
     defil->setObjectName(u"defilPanneau"_s);
     h->addWidget(defil);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
     h->addWidget(construireSaisie(), 1);
     _corps->addWidget(saisie);
     return _corps;
@@ -323,7 +289,7 @@ QWidget *EcranVersement::construireSaisie() {
     _champConsigne->setObjectName(u"consigneRemboursee"_s);
     _champConsigne->setMaximumWidth(320);
     v->addWidget(_champConsigne);
-    _consigneActuelle = petit(QString());
+    _consigneActuelle = new LegendeChamp(QString());
     v->addWidget(_consigneActuelle);
 
     _blocEmballages = new QWidget;
@@ -360,7 +326,7 @@ QWidget *EcranVersement::construireFooter() {
     for (const QString &m : kMoyens) {
         auto *bloc = new QVBoxLayout;
         bloc->setSpacing(1);
-        auto *libelle = petit(libelleMoyen(m));
+        auto *libelle = new LegendeChamp(libelleMoyen(m));
         bloc->addWidget(libelle);
         QLineEdit *e = ChampMontant::creer();
         e->setObjectName(u"moyen_"_s + m);
@@ -384,7 +350,7 @@ QWidget *EcranVersement::construireFooter() {
     _especes->setStyleSheet(u"font-weight: bold;"_s);
     gauche->addWidget(_especes);
     h->addLayout(gauche, 1);
-    h->addWidget(filet(Qt::Vertical));
+    h->addWidget(new Filet(Qt::Vertical));
 
     auto *droite = new QVBoxLayout;
     const auto ligne = [&](const QString &libelle, QLabel *&valeur, QWidget **conteneur) {
@@ -405,7 +371,7 @@ QWidget *EcranVersement::construireFooter() {
           &_ligneEmballages);
     ligne(u"Avoir remboursé"_s, _resumeAvoir, &_ligneAvoir);
     ligne(u"Déconsignation"_s, _resumeConsigne, nullptr);
-    droite->addWidget(filet(Qt::Horizontal));
+    droite->addWidget(new Filet(Qt::Horizontal));
     auto *netLigne = new QHBoxLayout;
     auto *netLibelle = new QLabel(u"Net encaissé :"_s);
     netLibelle->setStyleSheet(u"font-weight: bold;"_s);
@@ -472,8 +438,7 @@ void EcranVersement::_charger() {
     _badge->setText(QString::number(_comptes.size()) + u" client(s)"_s);
     _badge->setVisible(_avecAvoir && !_comptes.isEmpty());
     _chargement = false;
-    const bool sansCaisse = !_services.auth->caisseId().has_value();
-    _pile->setCurrentIndex(sansCaisse ? 1 : 2);
+    _pile->montrerPage(_services.auth->caisseId().has_value());
     if (!comptes)
         _snack(erreur, true);
     rafraichirPanneau();
@@ -532,7 +497,7 @@ void EcranVersement::construireLignes() {
     const QStringList titres{u"Emballage"_s,  u"Disponible"_s, u"Complets"_s,
                              u"Plastiques"_s, u"Payés"_s,      u"Restants"_s};
     for (int c = 0; c < titres.size(); ++c) {
-        auto *l = petit(titres[c]);
+        auto *l = new LegendeChamp(titres[c]);
         l->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         _grille->addWidget(l, rangee, c);
     }
@@ -782,7 +747,7 @@ void EcranVersement::rafraichirPanneau() {
     nom->setStyleSheet(u"font-weight: bold; font-size: 15px;"_s);
     nom->setWordWrap(true);
     noms->addWidget(nom);
-    noms->addWidget(petit(_compte->sousTitre));
+    noms->addWidget(new LegendeChamp(_compte->sousTitre));
     entete->addLayout(noms, 1);
     _panneau->addLayout(entete);
     _panneau->addSpacing(8);
@@ -798,7 +763,7 @@ void EcranVersement::rafraichirPanneau() {
         barre->setTextVisible(false);
         _panneau->addWidget(barre);
     } else if (_lignes.isEmpty()) {
-        auto *aucun = petit(u"Aucun emballage en compte"_s);
+        auto *aucun = new LegendeChamp(u"Aucun emballage en compte"_s);
         aucun->setObjectName(u"aucunEmballage"_s);
         _panneau->addWidget(aucun);
     } else {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "models/ligne_versement_emballage.h"
-#include "services/resultat.h"
-#include "services/versements_compte.h"
+#include "models/comptes/ligne_versement_emballage.h"
+#include "models/parametres/config_cave.h"
+#include "services/base/resultat.h"
+#include "services/comptes/versements_compte.h"
 #include "services_partages.h"
 
 #include <QDate>
@@ -13,6 +13,7 @@
 #include <optional>
 
 class BusyButton;
+class PileCaisse;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -144,7 +145,7 @@ private:
     std::optional<QDate> _jour;
     QString _dernierMessage;
 
-    QStackedWidget *_pile = nullptr;
+    PileCaisse *_pile = nullptr;
     QStackedWidget *_corps = nullptr;
     QLineEdit *_champCompte = nullptr;
     QAction *_effacer = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/emballage.h"
-#include "models/versement_historique.h"
+#include "models/comptes/versement_historique.h"
+#include "models/stock/emballage.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -4,15 +4,17 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
-#include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/entete_groupes.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/titre_ecran.h"
 #include "screens/versements/historique_versements_model.h"
-#include "services/auth_service.h"
-#include "services/historique_versements_service.h"
+#include "services/acces/auth_service.h"
+#include "services/comptes/historique_versements_service.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,15 +36,6 @@ constexpr int kLargeurs[] = {88, 150, 110, 90};
 constexpr int kSousColonne = 46;
 constexpr int kMaxEtire = 1460;
 
-QPushButton *boutonDate() {
-    auto *b = new QPushButton;
-    SuiviTheme::icone(b, [=](const AppTheme &) {
-        return MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16);
-    });
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 } // namespace
 
 HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &services,
@@ -62,25 +55,17 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *titre = new QLabel(u"Historique des versements"_s);
+    auto *titre = new TitreEcran(u"Historique des versements"_s);
     titre->setObjectName(u"titreHistoriqueVersements"_s);
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setMinimumHeight(36);
-    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
-        return u"background: %1; color: %2; font-size: 16px; font-weight: bold;"_s.arg(
-            t.titleBar.name(), t.titleBarText.name());
-    });
     v->addWidget(titre);
 
     auto *filtres = new QHBoxLayout;
     filtres->setContentsMargins(12, 8, 12, 8);
     filtres->addWidget(new QLabel(u"Du"_s));
-    _du = boutonDate();
-    _du->setObjectName(u"du"_s);
+    _du = new BoutonDate(u"du"_s);
     filtres->addWidget(_du);
     filtres->addWidget(new QLabel(u"Au"_s));
-    _au = boutonDate();
-    _au->setObjectName(u"au"_s);
+    _au = new BoutonDate(u"au"_s);
     filtres->addWidget(_au);
     filtres->addSpacing(12);
     filtres->addWidget(new QLabel(u"Client"_s));
@@ -126,6 +111,8 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _table->verticalHeader()->setDefaultSectionSize(30);
     _table->setWordWrap(false);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The columns follow the table's own width: it is sized only once shown, after a load.
+    _table->viewport()->installEventFilter(this);
     _pile->addWidget(_table);
     _vide = new QLabel;
     _vide->setObjectName(u"aucunVersement"_s);
@@ -169,12 +156,8 @@ void HistoriqueVersementsScreen::setPeriode(const QDate &du, const QDate &au) {
 }
 
 void HistoriqueVersementsScreen::choisirDate(bool debut) {
-    QDateTime &borne = debut ? _debut : _fin;
-    if (const std::optional<QDate> d = DialogChoixDate::demander(
-            this, borne.date(), QDate(2020, 1, 1), QDate::currentDate())) {
-        borne = QDateTime(*d, borne.time());
+    if (BoutonDate::deplacerBorne(this, debut ? _debut : _fin))
         _charger();
-    }
 }
 
 void HistoriqueVersementsScreen::_charger() {
@@ -290,6 +273,12 @@ void HistoriqueVersementsScreen::_annulerSelection() {
 void HistoriqueVersementsScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     majLargeurs();
+}
+
+bool HistoriqueVersementsScreen::eventFilter(QObject *cible, QEvent *event) {
+    if (cible == _table->viewport() && event->type() == QEvent::Resize)
+        majLargeurs();
+    return QWidget::eventFilter(cible, event);
 }
 
 void HistoriqueVersementsScreen::majLargeurs() {

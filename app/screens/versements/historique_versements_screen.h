@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/versement_historique.h"
+#include "models/comptes/versement_historique.h"
 #include "services_partages.h"
 
 #include <QDateTime>
@@ -47,6 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *cible, QEvent *event) override;
 
 private:
     void afficher();

@@ -4,7 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
-#include "services/versement_affinite_service.h"
+#include "services/comptes/versement_affinite_service.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

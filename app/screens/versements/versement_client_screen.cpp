@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
-#include "services/versement_client_service.h"
+#include "services/comptes/versement_client_service.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/pdf/table_pdf.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 
 class DocumentPdf;
 

@@ -5,17 +5,19 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
+#include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/elements_donnees.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
-#include "services/database_service.h"
-#include "services/korvanel_import_service.h"
+#include "services/base/database_service.h"
+#include "services/donnees/korvanel_import_service.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -164,11 +166,10 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
 
 } // namespace
 
-KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnees &interactions,
-                                     QWidget *parent)
-    : QWidget(parent), _interactions(interactions),
-      _service(std::make_unique<KorvanelImportService>(DatabaseService::instance(), auth)),
-      _chemin(u"C:\\BD KORVANEL\\Données\\DONNEES KORVANEL.accdb"_s) {
+KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
+                                     InteractionsDonnees &interactions, QWidget *parent)
+    : QWidget(parent), _interactions(interactions), _service(service),
+      _chemin(Paths::ancienneBase()) {
     setObjectName(u"KorvanelImportTab"_s);
     const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
@@ -351,7 +352,7 @@ KorvanelImportTab::KorvanelImportTab(const AuthService &auth, InteractionsDonnee
 KorvanelImportTab::~KorvanelImportTab() = default;
 
 void KorvanelImportTab::majAffichage() {
-    _libelleChemin->setComplet(_chemin);
+    _libelleChemin->setComplet(QDir::toNativeSeparators(_chemin));
     _boutonAnalyser->setBusy(_analyseEnCours, u"Analyse…"_s);
     _boiteErreur->setVisible(_erreur.has_value());
     _boiteErreur->setText(_erreur.value_or(QString()));
@@ -413,7 +414,7 @@ void KorvanelImportTab::_analyser() {
     _erreur.reset();
     _analyse.reset();
     majAffichage();
-    _service->analyser(_chemin, _motDePasse->text(), this, [this](const ResultatAnalyse &r) {
+    _service.analyser(_chemin, _motDePasse->text(), this, [this](const ResultatAnalyse &r) {
         _analyseEnCours = false;
         _analyse = r.analyse;
         if (!r.analyse)
@@ -434,7 +435,7 @@ void KorvanelImportTab::_importer() {
     QElapsedTimer dessin;
     dessin.start();
     // The run keeps the UI thread: the bar is drawn again a few times a second.
-    const std::optional<KorvanelImportResult> r = _service->importer(
+    const std::optional<KorvanelImportResult> r = _service.importer(
         _analyse->donnees, _options, [&, moi](const QString &phase, int fait, int total) {
             if (!moi)
                 return;
@@ -451,7 +452,7 @@ void KorvanelImportTab::_importer() {
         return;
     _importEnCours = false;
     if (!r) {
-        _erreur = u"L'importation s'est arrêtée : "_s + _service->dernierEchec();
+        _erreur = u"L'importation s'est arrêtée : "_s + _service.dernierEchec();
         majAffichage();
         return;
     }

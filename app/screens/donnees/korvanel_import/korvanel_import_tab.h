@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/korvanel_import.h"
+#include "models/donnees/korvanel_import.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,11 +24,11 @@ struct InteractionsDonnees;
 class KorvanelImportTab : public QWidget {
     Q_OBJECT
 public:
-    KorvanelImportTab(const AuthService &auth, InteractionsDonnees &interactions,
+    KorvanelImportTab(KorvanelImportService &service, InteractionsDonnees &interactions,
                       QWidget *parent = nullptr);
     ~KorvanelImportTab() override;
 
-    KorvanelImportService &service() { return *_service; }
+    KorvanelImportService &service() { return _service; }
     const QString &chemin() const { return _chemin; }
     const KorvanelImportOptions &options() const { return _options; }
     const std::optional<KorvanelAnalyse> &analyse() const { return _analyse; }
@@ -54,7 +54,7 @@ private:
     void majProgression();
 
     InteractionsDonnees &_interactions;
-    std::unique_ptr<KorvanelImportService> _service;
+    KorvanelImportService &_service;
     QString _chemin;
     bool _analyseEnCours = false;
     bool _importEnCours = false;

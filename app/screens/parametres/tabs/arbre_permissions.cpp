@@ -5,7 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "selection_permissions.h"
-#include "services/permissions.h"
+#include "services/acces/permissions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

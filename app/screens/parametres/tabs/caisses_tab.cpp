@@ -7,7 +7,7 @@
 #include "core/widgets/interrupteur.h"
 #include "dialog_formulaire.h"
 #include "elements_parametres.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interactions_parametres.h"
-#include "models/caisse.h"
-#include "services/resultat.h"
+#include "models/caisse/caisse.h"
+#include "services/base/resultat.h"
 
 #include <QList>
 #include <QWidget>

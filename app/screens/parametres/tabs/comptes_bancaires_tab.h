@@ -1,9 +1,9 @@
 #pragma once
 
 #include "interactions_parametres.h"
-#include "models/banque.h"
-#include "models/compte_bancaire.h"
-#include "services/resultat.h"
+#include "models/caisse/banque.h"
+#include "models/caisse/compte_bancaire.h"
+#include "services/base/resultat.h"
 
 #include <QList>
 #include <QSet>

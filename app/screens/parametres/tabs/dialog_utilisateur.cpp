@@ -7,7 +7,7 @@
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/choix_libelle.h"
 #include "core/widgets/interrupteur.h"
-#include "services/permissions.h"
+#include "services/acces/permissions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/caisse.h"
-#include "models/utilisateur.h"
-#include "services/resultat.h"
+#include "models/acces/utilisateur.h"
+#include "models/caisse/caisse.h"
+#include "services/base/resultat.h"
 
 #include <QDialog>
 #include <QList>

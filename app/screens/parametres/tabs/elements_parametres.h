@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theme/app_theme.h"
-#include "services/resultat.h"
+#include "services/base/resultat.h"
 
 #include <QColor>
 #include <QString>

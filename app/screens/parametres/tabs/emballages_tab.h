@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interactions_parametres.h"
-#include "models/emballage.h"
-#include "services/resultat.h"
+#include "models/stock/emballage.h"
+#include "services/base/resultat.h"
 
 #include <QList>
 #include <QWidget>

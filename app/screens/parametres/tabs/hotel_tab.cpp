@@ -10,7 +10,7 @@
 #include "core/widgets/selecteur_segments.h"
 #include "disposition_deux_colonnes.h"
 #include "elements_parametres.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QFile>
 #include <QFileInfo>

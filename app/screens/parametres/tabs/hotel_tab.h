@@ -2,7 +2,7 @@
 
 #include "comptes_bancaires_tab.h"
 #include "interactions_parametres.h"
-#include "models/config_cave.h"
+#include "models/parametres/config_cave.h"
 #include "onglet_config.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config_cave.h"
-#include "services/resultat.h"
+#include "models/parametres/config_cave.h"
+#include "services/base/resultat.h"
 
 #include <QWidget>
 #include <functional>

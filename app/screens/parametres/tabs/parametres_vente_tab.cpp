@@ -7,7 +7,7 @@
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/interrupteur.h"
 #include "elements_parametres.h"
-#include "services/parametres_service.h"
+#include "services/parametres/parametres_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

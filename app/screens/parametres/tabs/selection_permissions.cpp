@@ -1,6 +1,6 @@
 #include "selection_permissions.h"
 
-#include "services/permissions.h"
+#include "services/acces/permissions.h"
 
 namespace SelectionPermissions {
 

@@ -8,7 +8,7 @@
 #include "core/widgets/label_elide.h"
 #include "dialog_utilisateur.h"
 #include "elements_parametres.h"
-#include "services/auth_service.h"
+#include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

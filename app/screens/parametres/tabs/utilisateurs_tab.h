@@ -1,9 +1,9 @@
 #pragma once
 
 #include "interactions_parametres.h"
-#include "models/caisse.h"
-#include "models/utilisateur.h"
-#include "services/resultat.h"
+#include "models/acces/utilisateur.h"
+#include "models/caisse/caisse.h"
+#include "services/base/resultat.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "services/base/connexion.h"
+#include "services/base/database_exception.h"
+#include "services/base/query_result.h"
+#include "services/base/reglage_serveur.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The program's one road to the database: one connection, single statements through
+// `query` and multi-statement changes through `transaction`. Everything runs
+// synchronously on the calling (UI) thread, bounded by the connect and statement limits.
+class DatabaseService : public ReglageServeur {
+    Q_OBJECT
+public:
+    // One connection to the server, with the installation's port and default password; a
+    // workstation's program has one, tests one per simulated workstation.
+    DatabaseService();
+    ~DatabaseService() override;
+
+    // Takes the stored application password (when given and not empty), reads the host
+    // preference and connects. Never fails for a connection error.
+    void init(const std::optional<QString> &motDePasse);
+
+    // Throws DatabaseException (BaseInaccessibleException when no connection can be had).
+    QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
+    // A reading statement whose rows are handed to `ligne` one by one, without a map per
+    // row (long lists); retried once on a new connection like a read through `query`, when
+    // it failed before its first row.
+    void parcourir(const QString &sql, const QVariantMap &valeurs,
+                   const std::function<void(const LigneLue &)> &ligne);
+
+    // START TRANSACTION, the work on the open connection, COMMIT; on any exception
+    // ROLLBACK and rethrow; on a deadlock, which the server rolled back whole, the work is
+    // run again (up to three times, after a short random pause) before the failure is
+    // reported, so `work` must not keep anything outside the transaction from one run to
+    // the next. A transaction opened inside another joins it, and any failure
+    // inside the outer one (a joined transaction that threw, a statement that failed) dooms
+    // it: even when a step catches that failure and carries on, the outer transaction rolls
+    // back whole and throws EtapeEchoueeException instead of committing.
+    // Each transaction records an operation id of its own inside itself: when the COMMIT's
+    // answer is lost, the layer reconnects and reads whether that id was stored, answering
+    // success or the error from what it finds, or ResultatIncertainException when it cannot
+    // know. A single write sent through `query` runs as such a transaction too.
+    template <typename Work>
+    auto transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &>;
+
+    // Saves the trimmed host as `server_host`, reconnects, then notifies listeners.
+    void configurerHote(const QString &hote) override;
+    // None when a server at that host accepts the program's account, else the error text.
+    std::optional<QString> testerConnexion(const QString &hote) override;
+
+    // Whether the transaction that recorded `operation` is stored, read on `cx` once the
+    // connection that ran it (server id `ancienne`, 0 when already gone) has ended; waits
+    // for a COMMIT still being carried out, within `delaiSecondes`. Throws DatabaseException.
+    static bool lireOperation(Connexion &cx, const QString &operation, unsigned long ancienne,
+                              int delaiSecondes);
+
+    bool connecte() const override { return _connecte; }
+    const QString &hote() const override { return _hote; }
+    int port() const override { return _parametres.port; }
+    const QString &motDePasse() const { return _motDePasse; }
+
+    // Where and how to connect besides the host (port, account, database, limits);
+    // taken from the installation settings at first use, replaced by tests.
+    const ParametresConnexion &parametres() const { return _parametres; }
+    void setParametres(const ParametresConnexion &parametres);
+
+private:
+    void _connecter();
+    void _purgerOperations(Connexion &cx);
+    Connexion &_connexionActive();
+    void _fermer();
+    ParametresConnexion _parametresPour(const QString &hote) const;
+
+    // A transaction that the server rolled back on a deadlock is run again, from its start,
+    // up to three more times: its operation id is recorded anew each time, and nothing of
+    // the rolled-back attempt stays. Lock-wait time-outs are not run again.
+    static constexpr int kEssaisInterblocage = 4;
+    bool _interblocage() const;
+    static void _pauseAvantNouvelEssai(int essai);
+
+    Connexion &_debutTransaction();
+    void _validerTransaction();
+    void _annulerTransaction(std::exception_ptr cause);
+    // After a COMMIT without answer: whether `operation` was stored, read on a new
+    // connection once the old one (server id `ancienne`) has ended.
+    bool _operationValidee(const QString &operation, unsigned long ancienne);
+
+    QString _motDePasse;
+    std::unique_ptr<Connexion> _connexion;
+    bool _connecte = false;
+    QString _hote = QStringLiteral("127.0.0.1");
+    ParametresConnexion _parametres;
+    int _profondeurTransaction = 0;
+    // Set when a joined transaction failed; with the connection's failure count at the
+    // start, what keeps a swallowed failure from being committed.
+    bool _condamnee = false;
+    quint64 _echecsAuDebut = 0;
+    quint64 _interblocagesAuDebut = 0;
+    QString _operation; // id recorded by the open transaction
+};
+
+template <typename Work>
+auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Connexion &> {
+    using Resultat = std::invoke_result_t<Work, Connexion &>;
+    if (_profondeurTransaction > 0) {
+        try {
+            return work(*_connexion);
+        } catch (...) {
+            _condamnee = true;
+            throw;
+        }
+    }
+    for (int essai = 1;; ++essai) {
+        Connexion &cx = _debutTransaction();
+        std::optional<std::conditional_t<std::is_void_v<Resultat>, bool, Resultat>> r;
+        try {
+            if constexpr (std::is_void_v<Resultat>) {
+                work(cx);
+                r.emplace(true);
+            } else {
+                r.emplace(work(cx));
+            }
+        } catch (...) {
+            const bool rejouer = _interblocage() && essai < kEssaisInterblocage;
+            _annulerTransaction(std::current_exception());
+            if (!rejouer)
+                throw;
+            _pauseAvantNouvelEssai(essai);
+            continue;
+        }
+        // A deadlock that a step caught dooms the commit below; it is run again all the same.
+        const bool interblocage = _interblocage();
+        try {
+            // The COMMIT may replace the connection: `cx` is not used after this point.
+            _validerTransaction();
+        } catch (const EtapeEchoueeException &) {
+            if (!interblocage || essai >= kEssaisInterblocage)
+                throw;
+            _pauseAvantNouvelEssai(essai);
+            continue;
+        }
+        if constexpr (std::is_void_v<Resultat>)
+            return;
+        else
+            return std::move(*r);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "models/caisse/arret_historique.h"
+#include "models/caisse/caisse_arret_data.h"
+#include "models/stock/rapport_stock_ligne.h"
+#include "services/base/resultat.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class AuthService;
+class Connexion;
+class DatabaseService;
+
+// The cash register's lock. While a register is being closed, its row of `caisses` names
+// the user who closes it (`verrouillee_par`), and every save that takes money into that
+// register or pays it out refuses. A money-taking save checks the lock inside its own
+// transaction, under a shared lock of the register row (`verifierCaisseLibre`), and the
+// lock itself is a conditional update of that row: a lock waits for the sales in flight,
+// and no sale can slip in between a closing's totals and the next period.
+//
+// Its writes act in the name of the user signed in on `auth`, whose account, as stored at
+// that moment, must hold the right the screens offer them under.
+class CaisseService {
+public:
+    CaisseService(DatabaseService &db, const AuthService &auth);
+
+    // "Cette caisse est en cours de clôture par <nom>, veuillez patienter." while the
+    // register is locked; none when it is free, when the id is none or names no register,
+    // or when the read fails (it is then logged). Screens use it to name the holder; saves
+    // use verifierCaisseLibre.
+    std::optional<QString> caisseVerrouilleeMessage(std::optional<int> caisseId);
+
+    // Locks the register in the signed-in user's name (closing right), waiting for the sales
+    // under way on it. Refused with the holder's sentence when it is already locked (by
+    // anyone, the same user included).
+    Resultat bloquerCaisse(int caisseId);
+    // Releases the lock that the signed-in user holds (closing right); another user's lock
+    // stays. False when nothing was released; errors are only logged.
+    bool debloquerCaisse(int caisseId);
+    // Releases the lock whoever holds it (a workstation that stopped while closing), for the
+    // holder or a user whose stored role is super_admin, admin or gerant, with the closing
+    // right; refused for anyone else.
+    Resultat forcerDeblocageCaisse(int caisseId);
+
+    // Inside a money-taking save's open transaction, before its first write: reads the
+    // register row under a shared lock and throws CaisseVerrouilleeException with the lock
+    // sentence when it is locked. A register id of none is never locked. A failing read
+    // throws too, so that the save is refused rather than let through.
+    static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId);
+
+    // The system totals of the register's open period (since its newest closing that is
+    // not cancelled); none when a read fails (logged).
+    std::optional<CaisseArretData> getCaisseArret(int caisseId);
+
+    // Stores the closing of the register's open period with its counts, gaps and the stock
+    // of every active product, and releases the lock, in one transaction. Refused unless
+    // the signed-in user holds the closing right and the register's lock, so a retry after a
+    // success stores nothing twice. The counts are amounts, never below zero; the closing
+    // names the user as their account is stored.
+    Resultat fermerCaisseArret(int caisseId, const QString &caisseNom, const CaisseArretData &data,
+                               double cntCarte, double cntCheque, double cntEspeces,
+                               double cntMobile, const QString &notes);
+
+    // The closings that are not cancelled, made between the two days inclusive, whose user
+    // or typed agent name contains `recherche`; newest first, at most 5000. Empty on failure.
+    QList<ArretHistorique> getHistorique(const QString &recherche, const QDate &du,
+                                         const QDate &au);
+
+    // Whether this user may cancel that closing: its creator, or a manager, holding the
+    // right to the closing history.
+    static bool peutAnnulerArret(const ArretHistorique &arret, int userId,
+                                 const std::optional<QString> &role, const QList<int> &permissions);
+
+    // Cancels a closing, which must be the newest one of its register that is not
+    // cancelled, for its author or a manager holding the history right; the signed-in user
+    // is checked against the account as stored.
+    Resultat annulerArret(int arretId);
+
+    // For every active product: the stock at the newest closing that recorded it, what came
+    // in, was sold and was withdrawn since, and the stock now. Empty on failure.
+    QList<RapportStockLigne> getRapportStockJournalier();
+
+private:
+    static QString phraseVerrou(const QVariant &nom);
+
+    DatabaseService &_db;
+    const AuthService &_auth;
+};

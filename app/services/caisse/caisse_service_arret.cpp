@@ -1,0 +1,329 @@
+// The register's open period: its system totals and its closing.
+#include "services/caisse/caisse_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "models/base/exception_message.h"
+#include "models/base/row_reader.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lower than any stored time: a register never closed counts every row.
+const QString kSansArret = u"1000-01-01 00:00:00"_s;
+
+const QDateTime kDebut2000{QDate(2000, 1, 1), QTime(0, 0)};
+
+// The five payment-mode columns summed, as "esp", "mob", "car", "vir", "chq".
+const QString kSommesModes =
+    u"COALESCE(SUM(montant_especes), 0) AS esp, COALESCE(SUM(montant_mobile), 0) AS mob, "
+    "COALESCE(SUM(montant_carte), 0) AS car, COALESCE(SUM(montant_virement), 0) AS vir, "
+    "COALESCE(SUM(montant_cheque), 0) AS chq"_s;
+
+// The rows of one register from the start of its open period on. A row stored in the second
+// of the closing that starts the period came after it: a closing is never stored in the
+// same second as a row it counts (see attendreSecondeSuivante).
+const QString kPeriode = u" WHERE caisse_id = :cid AND created_at >= :debut"_s;
+
+// Every table whose rows of a register make up its period.
+const QStringList kSources{
+    u"folios"_s,         u"versements_client"_s, u"versements_affinite"_s, u"ventes_emballages"_s,
+    u"retour_boisson"_s, u"depenses"_s,          u"versements_bancaires"_s};
+
+struct Modes {
+    double especes = 0, mobile = 0, carte = 0, virement = 0, cheque = 0;
+
+    static Modes lire(const Row &r) {
+        using RowReader::real;
+        return {real(r, u"esp"_s), real(r, u"mob"_s), real(r, u"car"_s), real(r, u"vir"_s),
+                real(r, u"chq"_s)};
+    }
+    double total() const { return especes + mobile + carte + virement + cheque; }
+};
+
+// The newest closing of the register that is not cancelled: its creation time as the
+// server writes it, none when there is none.
+template <typename Requete> std::optional<QString> debutPeriode(Requete &&requete, int caisseId) {
+    const QueryResult r = requete(u"SELECT created_at FROM caisses_arrets WHERE caisse_id = :cid "
+                                  "AND statut <> 'annule' ORDER BY created_at DESC, id DESC "
+                                  "LIMIT 1"_s,
+                                  {{u"cid"_s, caisseId}});
+    if (r.isEmpty() || RowReader::isNull(r.first(), u"created_at"_s))
+        return std::nullopt;
+    return RowReader::text(r.first(), u"created_at"_s);
+}
+
+QDateTime lireDebut(const std::optional<QString> &texte) {
+    return texte ? RowReader::dateTimeOrNone(QVariant(*texte)).value_or(kDebut2000) : kDebut2000;
+}
+
+// What a packaging sale puts under each mode key. On credit, the advance actually received
+// (at most the total) goes under the mode it was paid in, cash when none is stored; only
+// the rest stays credit. "cash" is cash.
+void ventilerEmballages(const QList<Row> &groupes, QHash<QString, double> &parMode,
+                        CaisseArretData &d) {
+    using RowReader::real;
+    for (const Row &g : groupes) {
+        if (RowReader::isNull(g, u"mode_paiement"_s))
+            continue;
+        auto cle = [](QString mode) {
+            mode = mode.trimmed().toLower();
+            return mode == u"cash"_s ? u"especes"_s : mode;
+        };
+        const QString mode = cle(RowReader::text(g, u"mode_paiement"_s));
+        const double total = real(g, u"total"_s);
+        d.venteEmballage += total;
+        d.versCompte += real(g, u"vc"_s);
+        d.nbAutresOperations += static_cast<int>(RowReader::integer(g, u"n"_s));
+        if (mode == u"credit"_s) {
+            const QString avance = RowReader::text(g, u"mode_avance"_s).trimmed();
+            const double paye = real(g, u"paye"_s);
+            parMode[avance.isEmpty() ? u"especes"_s : cle(avance)] += paye;
+            parMode[u"credit"_s] += total - paye;
+        } else {
+            parMode[mode] += total;
+        }
+    }
+}
+
+// Times are kept to the second. When a row the closing counts was stored in the current
+// second, the closing waits for the next one, so that its time separates what it counts
+// from what comes after it. Called under the register's row lock, which holds new rows back.
+void attendreSecondeSuivante(Connexion &cx, int caisseId) {
+    QStringList existe;
+    for (const QString &t : kSources)
+        existe << u"EXISTS (SELECT 1 FROM "_s + t +
+                      u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
+    cx.query(u"SET @korvanel_maintenant = NOW()"_s);
+    const Row r =
+        cx.query(u"SELECT ("_s + existe.join(u" OR "_s) + u") AS meme"_s, {{u"cid"_s, caisseId}})
+            .first();
+    if (RowReader::integer(r, u"meme"_s) != 0)
+        cx.query(u"DO SLEEP(1.02 - MICROSECOND(NOW(6)) / 1000000)"_s);
+}
+
+// The system figures handed back by the closing dialog: each one finite and within what its
+// column holds, so that no gap is computed from a figure that cannot be stored.
+void verifierTotaux(const CaisseArretData &d) {
+    const QString libelle = u"Totaux du système"_s;
+    for (const double v :
+         {d.ventes, d.versements, d.venteEmballage, d.versCompte, d.consignation, d.folioEspeces,
+          d.versementsEspeces, d.venteEmbEspeces, d.paiementEmballage, d.consigneRendue,
+          d.avoirAffinite, d.retoursTotal, d.retoursEspeces, d.depensesCaisse, d.mobile, d.virement,
+          d.carte, d.cheque, d.netEspeces()})
+        ValeursSaisies::montantSigne(v, libelle);
+}
+
+// Column sizes of caisses_arrets (notes is a TEXT: at most 4 bytes a character).
+constexpr int kLongueurNotes = 16000;
+constexpr int kLongueurCaisse = 150;
+
+} // namespace
+
+std::optional<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
+    return Diagnostic::repondre(
+        lcCaisse, "CaisseService.getCaisseArret error: ", std::optional<CaisseArretData>(),
+        [&]() -> std::optional<CaisseArretData> {
+            // Read statement by statement: the register's lock, not a transaction, keeps
+            // the period still while it is counted.
+            auto requete = [this](const QString &sql, const QVariantMap &valeurs) {
+                return _db.query(sql, valeurs);
+            };
+            {
+                using RowReader::integer;
+                using RowReader::real;
+                CaisseArretData d;
+                const std::optional<QString> debut = debutPeriode(requete, caisseId);
+                d.createdAt = lireDebut(debut);
+                const QVariantMap p{{u"cid"_s, caisseId}, {u"debut"_s, debut.value_or(kSansArret)}};
+
+                const Row v = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes +
+                                          u", COALESCE(SUM(consignation), 0) AS cons, "
+                                          "COALESCE(SUM(vers_compte), 0) AS vc FROM folios"_s +
+                                          kPeriode + u" AND statut <> 'annule'"_s,
+                                      p)
+                                  .first();
+                const Modes ventes = Modes::lire(v);
+                const QString versements =
+                    u"SELECT COUNT(*) AS n, "_s + kSommesModes +
+                    u", COALESCE(SUM(consigne_rendue), 0) AS cr, "
+                    "COALESCE(SUM(montant_emballages), 0) AS emb, %1 AS avoir FROM %2"_s +
+                    kPeriode + u" AND statut <> 'annule'"_s;
+                const Row vc = requete(versements.arg(u"0"_s, u"versements_client"_s), p).first();
+                const Row va = requete(versements.arg(u"COALESCE(SUM(montant_avoir), 0)"_s,
+                                                      u"versements_affinite"_s),
+                                       p)
+                                   .first();
+                const Modes vClient = Modes::lire(vc);
+                const Modes vAffinite = Modes::lire(va);
+                const Row ret =
+                    requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes + u" FROM retour_boisson"_s +
+                                kPeriode + u" AND statut <> 'annule'"_s,
+                            p)
+                        .first();
+                const Modes retours = Modes::lire(ret);
+                const QList<Row> emballages =
+                    requete(u"SELECT mode_paiement, mode_avance, COUNT(*) AS n, "
+                            "SUM(montant_total) AS total, SUM(vers_compte) AS vc, "
+                            "SUM(LEAST(GREATEST(montant_paye, 0), montant_total)) AS paye "
+                            "FROM ventes_emballages"_s +
+                                kPeriode +
+                                u" AND statut = 'actif' GROUP BY mode_paiement, mode_avance"_s,
+                            p)
+                        .rows;
+                const Row dep = requete(u"SELECT COUNT(*) AS n, COALESCE(SUM(montant), 0) AS m "
+                                        "FROM depenses"_s +
+                                            kPeriode + u" AND type = 'caisse'"_s,
+                                        p)
+                                    .first();
+                const Row banque =
+                    requete(u"SELECT COUNT(*) AS n FROM versements_bancaires"_s + kPeriode, p)
+                        .first();
+
+                d.nbTransactions = static_cast<int>(integer(v, u"n"_s) + integer(vc, u"n"_s) +
+                                                    integer(va, u"n"_s));
+                d.ventes = ventes.total();
+                d.versements = vClient.total() + vAffinite.total();
+                d.versCompte = real(v, u"vc"_s);
+                d.consignation = real(v, u"cons"_s);
+                d.folioEspeces = ventes.especes;
+                d.versementsEspeces = vClient.especes + vAffinite.especes;
+                d.paiementEmballage = real(vc, u"emb"_s) + real(va, u"emb"_s);
+                d.consigneRendue = real(vc, u"cr"_s) + real(va, u"cr"_s);
+                d.avoirAffinite = real(va, u"avoir"_s);
+                d.retoursTotal = retours.total();
+                d.retoursEspeces = retours.especes;
+                d.depensesCaisse = real(dep, u"m"_s);
+
+                QHash<QString, double> parMode;
+                ventilerEmballages(emballages, parMode, d);
+                d.venteEmbEspeces = parMode.value(u"especes"_s);
+                d.mobile = ventes.mobile + vClient.mobile + vAffinite.mobile +
+                           parMode.value(u"mobile"_s) - retours.mobile;
+                d.carte = ventes.carte + vClient.carte + vAffinite.carte +
+                          parMode.value(u"carte"_s) - retours.carte;
+                d.virement = ventes.virement + vClient.virement + vAffinite.virement +
+                             parMode.value(u"virement"_s) - retours.virement;
+                d.cheque = ventes.cheque + vClient.cheque + vAffinite.cheque +
+                           parMode.value(u"cheque"_s) - retours.cheque;
+                d.nbAutresOperations += static_cast<int>(
+                    integer(dep, u"n"_s) + integer(banque, u"n"_s) + integer(ret, u"n"_s));
+                return std::optional<CaisseArretData>(d);
+            }
+        });
+}
+
+Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom,
+                                          const CaisseArretData &data, double cntCarte,
+                                          double cntCheque, double cntEspeces, double cntMobile,
+                                          const QString &notes) {
+    return Diagnostic::repondreRefus(
+        lcCaisse, "CaisseService.fermerCaisseArret error: ",
+        Resultat::echec(u"Erreur lors de l'enregistrement de l'arrêt de caisse."_s),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            // What was counted cannot be below zero, and nothing is stored from a figure that
+            // is not a number.
+            const double especes = ValeursSaisies::montant(cntEspeces, u"Espèces comptées"_s);
+            const double mobile = ValeursSaisies::montant(cntMobile, u"Mobile compté"_s);
+            const double carte = ValeursSaisies::montant(cntCarte, u"Carte comptée"_s);
+            const double cheque = ValeursSaisies::montant(cntCheque, u"Chèques comptés"_s);
+            verifierTotaux(data);
+            const QString texteNotes = ValeursSaisies::texte(notes, u"Notes"_s, kLongueurNotes);
+            const QString texteCaisse =
+                ValeursSaisies::texte(caisseNom, u"Caisse"_s, kLongueurCaisse);
+            _db.transaction([&](Connexion &cx) {
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
+                // The register row, locked: no sale, cancellation nor other closing of this
+                // register passes until this one is stored and the lock released.
+                const QueryResult verrou =
+                    cx.query(u"SELECT verrouillee_par FROM caisses WHERE id = :cid FOR UPDATE"_s,
+                             {{u"cid"_s, caisseId}});
+                if (verrou.isEmpty())
+                    throw ExceptionMessage(u"Caisse introuvable."_s);
+                if (RowReader::intOrNone(verrou.first(), u"verrouillee_par"_s) != userId)
+                    throw ExceptionMessage(u"Cette caisse n'est plus bloquée à votre nom : "
+                                           "l'arrêt n'a pas été enregistré."_s);
+                // Figures read for another period (a closing cancelled meanwhile) would
+                // close a period they do not describe.
+                const auto requete = [&cx](const QString &sql, const QVariantMap &valeurs) {
+                    return cx.query(sql, valeurs);
+                };
+                if (lireDebut(debutPeriode(requete, caisseId)) != data.createdAt)
+                    throw ExceptionMessage(u"La période de cette caisse a changé : rechargez "
+                                           "les chiffres avant de faire l'arrêt."_s);
+                // The closing names its user as their account is stored now.
+                const QueryResult agent = cx.query(
+                    u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', COALESCE(nom, ''))) AS nom "
+                    "FROM utilisateurs WHERE id = :uid"_s,
+                    {{u"uid"_s, userId}});
+                const QString agentNom =
+                    agent.isEmpty() ? QString() : RowReader::text(agent.first(), u"nom"_s);
+
+                attendreSecondeSuivante(cx, caisseId);
+                const double netSysteme = data.netEspeces();
+                const QString debut = data.createdAt.date().year() >= 2010
+                                          ? data.createdAt.toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                                          : u"2000-01-01 00:00:00"_s;
+                const QueryResult ins = cx.query(
+                    u"INSERT INTO caisses_arrets (periode_debut, periode_fin, nb_transactions, "
+                    "sys_especes, net_systeme, retours_especes, depenses_caisse, cnt_especes, "
+                    "ecart_especes, sys_mobile, cnt_mobile, ecart_mobile, sys_virement, "
+                    "sys_carte, cnt_carte, ecart_carte, sys_cheque, cnt_cheque, ecart_cheque, "
+                    "sys_ventes, sys_versements, paiement_emballage, vente_emballage, "
+                    "consignation, vers_compte, consigne_rendue, avoir_affinite, notes, "
+                    "cree_par, caisse_id, agent_texte, caisse_texte, created_at) VALUES "
+                    "(:debut, NOW(), :nb, :sysEsp, :net, :retEsp, :dep, :cntEsp, :ecEsp, "
+                    ":sysMob, :cntMob, :ecMob, :sysVir, :sysCar, :cntCar, :ecCar, :sysChq, "
+                    ":cntChq, :ecChq, :ventes, :versements, :paiEmb, :venteEmb, :consignation, "
+                    ":versCompte, :consRendue, :avoir, :notes, :uid, :cid, :agent, :caisse, "
+                    "NOW())"_s,
+                    {{u"debut"_s, debut},
+                     {u"nb"_s, data.nbTransactions},
+                     {u"sysEsp"_s, data.folioEspeces + data.versementsEspeces +
+                                       data.venteEmbEspeces + data.versCompte},
+                     {u"net"_s, netSysteme},
+                     {u"retEsp"_s, data.retoursEspeces},
+                     {u"dep"_s, data.depensesCaisse},
+                     {u"cntEsp"_s, especes},
+                     {u"ecEsp"_s, especes - netSysteme},
+                     {u"sysMob"_s, data.mobile},
+                     {u"cntMob"_s, mobile},
+                     {u"ecMob"_s, mobile - data.mobile},
+                     {u"sysVir"_s, data.virement},
+                     {u"sysCar"_s, data.carte},
+                     {u"cntCar"_s, carte},
+                     {u"ecCar"_s, carte - data.carte},
+                     {u"sysChq"_s, data.cheque},
+                     {u"cntChq"_s, cheque},
+                     {u"ecChq"_s, cheque - data.cheque},
+                     {u"ventes"_s, data.ventes},
+                     {u"versements"_s, data.versements},
+                     {u"paiEmb"_s, data.paiementEmballage},
+                     {u"venteEmb"_s, data.venteEmballage},
+                     {u"consignation"_s, data.consignation},
+                     {u"versCompte"_s, data.versCompte},
+                     {u"consRendue"_s, data.consigneRendue},
+                     {u"avoir"_s, data.avoirAffinite},
+                     {u"notes"_s, texteNotes},
+                     {u"uid"_s, userId},
+                     {u"cid"_s, caisseId},
+                     {u"agent"_s, agentNom},
+                     {u"caisse"_s, texteCaisse}});
+                cx.query(u"INSERT INTO stock_snapshots_arret (arret_id, boisson_id, "
+                         "stock_snapshot) SELECT :aid, id, stock_actuel FROM tarifs "
+                         "WHERE actif = 1"_s,
+                         {{u"aid"_s, ins.lastInsertId}});
+                cx.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = NULL "
+                         "WHERE id = :cid"_s,
+                         {{u"cid"_s, caisseId}});
+            });
+            return Resultat::ok();
+        });
+}

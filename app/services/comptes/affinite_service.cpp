@@ -1,0 +1,148 @@
+#include "affinite_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+
+using namespace Qt::StringLiterals;
+
+AffiniteService::AffiniteService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
+
+QList<Emballage> AffiniteService::getEmballages() {
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
+                                [&] { return ComptesTiers::emballagesDetenables(_db); });
+}
+
+QList<ClientAffinite> AffiniteService::getClients() {
+    return Diagnostic::repondre(
+        lcComptes, "AffiniteService.getClients error: ", QList<ClientAffinite>(), [&] {
+            QList<ClientAffinite> out;
+            const QList<Row> rows =
+                _db.query(u"SELECT * FROM clients_affinite ORDER BY nom"_s).rows;
+            if (rows.isEmpty())
+                return out;
+            const QHash<int, QList<ClientAffiniteEmballage>> emballages =
+                ClientAffiniteEmballage::parClient(
+                    ComptesTiers::toutesLesDetentions(_db, TypeCompte::Affinite));
+            for (const Row &row : rows) {
+                const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
+                out << ClientAffinite::fromJson(row, emballages.value(id));
+            }
+            return out;
+        });
+}
+
+QMap<int, double> AffiniteService::getClientEmballages(int id) {
+    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
+        return ComptesTiers::emballagesDetenus(_db, TypeCompte::Affinite, id);
+    });
+}
+
+ResultatValeur<ClientAffinite>
+AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QString &telephone,
+                            const QString &adresse, const std::optional<MontantModifie> &solde,
+                            const std::optional<MontantModifie> &consigne) {
+    using R = ResultatValeur<ClientAffinite>;
+    return Diagnostic::repondreRefus(
+        lcComptes, "AffiniteService.saveClient error: ", R::echec(QString()),
+        [](const QString &m) { return R::echec(m); },
+        [&] {
+            const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                if (id)
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, *id);
+                return ComptesTiers::enregistrer(
+                    cx, TypeCompte::Affinite, id,
+                    {{u"nom"_s, nom}, {u"telephone"_s, telephone}, {u"adresse"_s, adresse}}, solde,
+                    consigne);
+            });
+            ClientAffinite c;
+            c.id = cid;
+            c.nom = nom.trimmed();
+            c.telephone = telephone.trimmed();
+            c.adresse = adresse.trimmed();
+            c.solde = soldes.solde;
+            c.consigne = soldes.consigne;
+            return R::ok(c);
+        });
+}
+
+Resultat AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quantites) {
+    return Diagnostic::repondreRefus(
+        lcComptes, nullptr, Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, id);
+                ComptesTiers::remplacerEmballages(cx, TypeCompte::Affinite, id, quantites);
+            });
+            return Resultat::ok();
+        });
+}
+
+Resultat AffiniteService::supprimerClient(int id) {
+    return Diagnostic::repondreRefus(
+        lcComptes, "AffiniteService.supprimerClient error: ", Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, id);
+                ComptesTiers::supprimer(cx, TypeCompte::Affinite, id);
+            });
+            return Resultat::ok();
+        });
+}
+
+bool AffiniteService::nomExiste(const QString &nom) {
+    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
+        const QueryResult r =
+            _db.query(u"SELECT COUNT(*) AS n FROM clients_affinite WHERE nom = :nom"_s,
+                      {{u"nom"_s, nom.trimmed()}});
+        return !r.isEmpty() && RowReader::integer(r.first(), u"n"_s) > 0;
+    });
+}
+
+std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
+    return Diagnostic::repondre(
+        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(), _dernierEchec,
+        [&]() -> std::optional<int> {
+            // Offered by the walk-in sale, before its own transaction.
+            return _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
+                                                 {{u"nom"_s, nom}, {u"telephone"_s, telephone}},
+                                                 std::nullopt, std::nullopt)
+                    .first;
+            });
+        });
+}
+
+void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
+                                            const QMap<int, double> &emballages, double versCompte,
+                                            double consignation, double resteCredit,
+                                            double detteReglee, double avoirUtilise) {
+    ComptesTiers::appliquerVente(cx, TypeCompte::Affinite, id, emballages, versCompte, consignation,
+                                 resteCredit, detteReglee, avoirUtilise);
+}
+
+void AffiniteService::nettoyerSoldes(DatabaseService &db) {
+    Diagnostic::repondre(lcComptes, "AffiniteService.nettoyerSoldes error: ", false, [&] {
+        // An account that a sale, a payment or a packaging sale names stays, so that its
+        // history keeps its name.
+        db.query(u"DELETE FROM clients_affinite WHERE solde = 0 AND consigne <= 0 "
+                 "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
+                 "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
+                 "AND NOT EXISTS (SELECT 1 FROM folios f "
+                 "WHERE f.client_affinite_id = clients_affinite.id) "
+                 "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
+                 "WHERE v.client_id = clients_affinite.id) "
+                 "AND NOT EXISTS (SELECT 1 FROM ventes_emballages ve "
+                 "WHERE ve.client_affinite_id = clients_affinite.id)"_s);
+        return true;
+    });
+}

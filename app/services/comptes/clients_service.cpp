@@ -1,0 +1,118 @@
+#include "clients_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+
+using namespace Qt::StringLiterals;
+
+ClientsService::ClientsService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
+
+QList<Emballage> ClientsService::getEmballages() {
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
+                                [&] { return ComptesTiers::emballagesDetenables(_db); });
+}
+
+QList<Client> ClientsService::getClients(bool avecInactifs) {
+    return Diagnostic::repondre(lcComptes, nullptr, QList<Client>(), [&] {
+        QList<Client> out;
+        const QList<Row> rows =
+            _db.query(avecInactifs
+                          ? u"SELECT * FROM clients ORDER BY nom, prenom"_s
+                          : u"SELECT * FROM clients WHERE actif = 1 ORDER BY nom, prenom"_s)
+                .rows;
+        if (rows.isEmpty())
+            return out;
+        const QHash<int, QList<ClientEmballage>> emballages =
+            ClientEmballage::parClient(ComptesTiers::toutesLesDetentions(_db, TypeCompte::Client));
+        for (const Row &row : rows) {
+            const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
+            out << Client::fromJson(row, emballages.value(id));
+        }
+        return out;
+    });
+}
+
+QMap<int, double> ClientsService::getClientEmballages(int clientId) {
+    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
+        return ComptesTiers::emballagesDetenus(_db, TypeCompte::Client, clientId);
+    });
+}
+
+ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const QString &nom,
+                                                  const QString &telephone, const QString &adresse,
+                                                  const QString &typeClient,
+                                                  const std::optional<MontantModifie> &solde,
+                                                  const std::optional<MontantModifie> &consigne) {
+    using R = ResultatValeur<Client>;
+    return Diagnostic::repondreRefus(
+        lcComptes, "saveClient error: ", R::echec(QString()),
+        [](const QString &m) { return R::echec(m); },
+        [&] {
+            Client c;
+            const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                // A type that only an import could store stays when the dialog keeps it.
+                QStringList types = typesClient();
+                if (id) {
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, *id);
+                    types << RowReader::text(
+                        cx.query(u"SELECT type_client FROM clients WHERE id = :id"_s,
+                                 {{u"id"_s, *id}})
+                            .first(),
+                        u"type_client"_s);
+                }
+                c.typeClient = ValeursSaisies::valeurConnue(typeClient, types, u"Type de client"_s);
+                return ComptesTiers::enregistrer(cx, TypeCompte::Client, id,
+                                                 {{u"nom"_s, nom},
+                                                  {u"prenom"_s, QString(u""_s)},
+                                                  {u"telephone"_s, telephone},
+                                                  {u"adresse"_s, adresse},
+                                                  {u"type_client"_s, c.typeClient}},
+                                                 solde, consigne);
+            });
+            c.id = cid;
+            c.nom = nom.trimmed();
+            c.telephone = telephone.trimmed();
+            c.adresse = adresse.trimmed();
+            c.solde = soldes.solde;
+            c.consigne = soldes.consigne;
+            return R::ok(c);
+        });
+}
+
+Resultat ClientsService::saveClientEmballages(int clientId, const QMap<int, double> &quantites) {
+    return Diagnostic::repondreRefus(
+        lcComptes, nullptr, Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, clientId);
+                ComptesTiers::remplacerEmballages(cx, TypeCompte::Client, clientId, quantites);
+            });
+            return Resultat::ok();
+        });
+}
+
+Resultat ClientsService::supprimerClient(int clientId) {
+    return Diagnostic::repondreRefus(
+        lcComptes, "supprimerClient error: ", Resultat::echec(QString()),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, clientId);
+                ComptesTiers::supprimer(cx, TypeCompte::Client, clientId);
+            });
+            return Resultat::ok();
+        });
+}
+
+const QStringList &ClientsService::typesClient() {
+    static const QStringList types{u"standard"_s, u"ps1"_s, u"ps2"_s, u"ps3"_s};
+    return types;
+}

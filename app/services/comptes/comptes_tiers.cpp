@@ -1,0 +1,304 @@
+#include "comptes_tiers.h"
+
+#include "core/utils/au_centime.h"
+#include "models/base/exception_message.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The two tables of a kind of account; fixed names, never user input.
+QString tableComptes(TypeCompte type) {
+    return type == TypeCompte::Client ? u"clients"_s : u"clients_affinite"_s;
+}
+
+QString tableEmballages(TypeCompte type) {
+    return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
+}
+
+bool change(const std::optional<MontantModifie> &m) {
+    return m && auCentime(m->ancien) != auCentime(m->nouveau);
+}
+
+// An amount of the edit dialog, both its loaded and its typed value, as the column holds it.
+std::optional<MontantModifie> montantVerifie(const std::optional<MontantModifie> &m,
+                                             const QString &libelle) {
+    if (!m)
+        return std::nullopt;
+    return MontantModifie{ValeursSaisies::montantSigne(m->ancien, libelle),
+                          ValeursSaisies::montantSigne(m->nouveau, libelle)};
+}
+
+// The identity columns an account may be given, with how the dialog names them and what
+// each column holds. The column names go into the statements: only these are accepted.
+QVariantMap identiteVerifiee(const QVariantMap &identite) {
+    struct Colonne {
+        QString libelle;
+        int longueur;
+        bool requis;
+    };
+    static const QHash<QString, Colonne> colonnes{
+        {u"nom"_s, {u"Nom"_s, 150, true}},
+        {u"prenom"_s, {u"Prénom"_s, 150, false}},
+        {u"telephone"_s, {u"Téléphone"_s, 50, false}},
+        {u"adresse"_s, {u"Adresse"_s, 255, false}},
+        {u"type_client"_s, {u"Type de client"_s, 20, true}},
+    };
+    QVariantMap out;
+    for (auto it = identite.cbegin(); it != identite.cend(); ++it) {
+        const auto c = colonnes.constFind(it.key());
+        if (c == colonnes.cend())
+            throw std::invalid_argument("colonne d'identité inconnue");
+        const QString valeur = it.value().toString();
+        out.insert(it.key(), c->requis
+                                 ? ValeursSaisies::texteRequis(valeur, c->libelle, c->longueur)
+                                 : ValeursSaisies::texte(valeur, c->libelle, c->longueur));
+    }
+    return out;
+}
+
+} // namespace
+
+void ComptesTiers::verrouiller(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account before the supplier account, products, packaging stock and
+    // number sequences.
+    if (cx.query(u"SELECT id FROM "_s + tableComptes(type) + u" WHERE id = :id FOR UPDATE"_s,
+                 {{u"id"_s, id}})
+            .isEmpty())
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
+}
+
+SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account first, as in verrouiller.
+    const QueryResult r = cx.query(u"SELECT solde, consigne FROM "_s + tableComptes(type) +
+                                       u" WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, id}});
+    if (r.isEmpty())
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
+    return {RowReader::real(r.first(), u"solde"_s), RowReader::real(r.first(), u"consigne"_s)};
+}
+
+QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the holdings go with their account, right after it.
+    QMap<int, double> out;
+    for (const Row &row :
+         cx.query(u"SELECT emballage_id, quantite FROM "_s + tableEmballages(type) +
+                      u" WHERE client_id = :id FOR UPDATE"_s,
+                  {{u"id"_s, id}})
+             .rows)
+        out[static_cast<int>(RowReader::integer(row, u"emballage_id"_s))] +=
+            RowReader::real(row, u"quantite"_s);
+    return out;
+}
+
+void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
+                             double deltaConsigne) {
+    if (deltaSolde == 0.0 && deltaConsigne == 0.0)
+        return;
+    cx.query(u"UPDATE "_s + tableComptes(type) +
+                 u" SET solde = solde + :ds, consigne = consigne + :dc WHERE id = :id"_s,
+             {{u"ds"_s, deltaSolde}, {u"dc"_s, deltaConsigne}, {u"id"_s, id}});
+}
+
+void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
+                                  const QMap<int, double> &emballages, double versCompte,
+                                  double consignation, double resteCredit, double detteReglee,
+                                  double avoirUtilise) {
+    const auto positif = [](double v) { return std::max(v, 0.0); };
+    mouvement(cx, type, id,
+              positif(resteCredit) - positif(versCompte) + positif(avoirUtilise) -
+                  positif(detteReglee),
+              positif(consignation));
+    for (auto it = emballages.cbegin(); it != emballages.cend(); ++it) {
+        if (it.value() != 0.0)
+            ajouterEmballage(cx, type, id, it.key(), it.value());
+    }
+}
+
+void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                    double delta) {
+    cx.query(u"INSERT INTO "_s + tableEmballages(type) +
+                 u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q) "
+                 "ON DUPLICATE KEY UPDATE quantite = quantite + VALUES(quantite)"_s,
+             {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, delta}});
+}
+
+double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                           double quantite) {
+    const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
+    // Lock order: the holding right after its account, which the caller has locked.
+    const QueryResult r =
+        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
+                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
+                 cles);
+    if (r.isEmpty())
+        return 0.0;
+    const double avant = RowReader::real(r.first(), u"quantite"_s);
+    QVariantMap valeurs = cles;
+    valeurs.insert(u"q"_s, quantite);
+    cx.query(u"UPDATE "_s + tableEmballages(type) +
+                 u" SET quantite = GREATEST(quantite - :q, 0) WHERE client_id = :id AND "
+                 "emballage_id = :eid"_s,
+             valeurs);
+    return avant - std::max(avant - quantite, 0.0);
+}
+
+void ComptesTiers::remplacerEmballages(Connexion &cx, TypeCompte type, int id,
+                                       const QMap<int, double> &quantites) {
+    // The account first, as every writer locks it.
+    verrouiller(cx, type, id);
+    QMap<int, double> gardees;
+    for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
+        const QueryResult e =
+            cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s, {{u"id"_s, it.key()}});
+        // A type gone since the dialog loaded matters only when something would be written.
+        if (e.isEmpty()) {
+            if (it.value() != 0.0)
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
+            continue;
+        }
+        // Below 0 is allowed: the dialog corrects what sales recorded.
+        const double q = ValeursSaisies::quantiteSignee(
+            it.value(), u"Quantité détenue (%1)"_s.arg(RowReader::text(e.first(), u"nom"_s)));
+        if (q != 0.0)
+            gardees.insert(it.key(), q);
+    }
+    cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE client_id = :id"_s,
+             {{u"id"_s, id}});
+    for (auto it = gardees.cbegin(); it != gardees.cend(); ++it)
+        cx.query(u"INSERT INTO "_s + tableEmballages(type) +
+                     u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q)"_s,
+                 {{u"id"_s, id}, {u"eid"_s, it.key()}, {u"q"_s, it.value()}});
+}
+
+SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id,
+                                          const std::optional<MontantModifie> &soldeSaisi,
+                                          const std::optional<MontantModifie> &consigneSaisie) {
+    const std::optional<MontantModifie> solde = montantVerifie(soldeSaisi, u"Créance"_s);
+    const std::optional<MontantModifie> consigne = montantVerifie(consigneSaisie, u"Consigné"_s);
+    const QString table = tableComptes(type);
+    // Lock order: the account first, as in verrouiller.
+    const QueryResult r =
+        cx.query(u"SELECT solde, consigne FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s,
+                 {{u"id"_s, id}});
+    if (r.isEmpty())
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
+    SoldesCompte s{RowReader::real(r.first(), u"solde"_s),
+                   RowReader::real(r.first(), u"consigne"_s)};
+    const bool soldeChange = change(solde);
+    const bool consigneChange = change(consigne);
+    if ((soldeChange && auCentime(s.solde) != auCentime(solde->ancien)) ||
+        (consigneChange && auCentime(s.consigne) != auCentime(consigne->ancien)))
+        throw ExceptionMessage(
+            u"Le solde ou la consigne de ce compte a changé sur un autre poste pendant la "
+            "modification. Fermez la fiche, rechargez la liste et recommencez."_s);
+    if (soldeChange) {
+        cx.query(u"UPDATE "_s + table + u" SET solde = :v WHERE id = :id"_s,
+                 {{u"v"_s, solde->nouveau}, {u"id"_s, id}});
+        s.solde = solde->nouveau;
+    }
+    if (consigneChange) {
+        cx.query(u"UPDATE "_s + table + u" SET consigne = :v WHERE id = :id"_s,
+                 {{u"v"_s, consigne->nouveau}, {u"id"_s, id}});
+        s.consigne = consigne->nouveau;
+    }
+    return s;
+}
+
+std::pair<int, SoldesCompte>
+ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
+                          const QVariantMap &identite, const std::optional<MontantModifie> &solde,
+                          const std::optional<MontantModifie> &consigne) {
+    const QString table = tableComptes(type);
+    QVariantMap valeurs = identiteVerifiee(identite);
+    QStringList colonnes = valeurs.keys();
+    if (!id) {
+        const auto saisi = [](const std::optional<MontantModifie> &m, const QString &libelle) {
+            return m ? ValeursSaisies::montantSigne(m->nouveau, libelle) : 0.0;
+        };
+        SoldesCompte s{saisi(solde, u"Créance"_s), saisi(consigne, u"Consigné"_s)};
+        valeurs.insert(u"solde"_s, s.solde);
+        valeurs.insert(u"consigne"_s, s.consigne);
+        colonnes << u"solde"_s << u"consigne"_s;
+        const qint64 nouveau =
+            cx.query(u"INSERT INTO "_s + table + u" ("_s + colonnes.join(u", "_s) +
+                         u") VALUES (:"_s + colonnes.join(u", :"_s) + u")"_s,
+                     valeurs)
+                .lastInsertId;
+        if (nouveau <= 0)
+            throw std::runtime_error("aucun id pour le nouveau compte");
+        return {static_cast<int>(nouveau), s};
+    }
+    QStringList affectations;
+    for (const QString &c : colonnes)
+        affectations << c + u" = :"_s + c;
+    // Only customers keep the time of their last edit.
+    if (type == TypeCompte::Client)
+        affectations << u"updated_at = NOW()"_s;
+    valeurs.insert(u"id"_s, *id);
+    const SoldesCompte s = modifierSoldes(cx, type, *id, solde, consigne);
+    cx.query(u"UPDATE "_s + table + u" SET "_s + affectations.join(u", "_s) + u" WHERE id = :id"_s,
+             valeurs);
+    return {*id, s};
+}
+
+void ComptesTiers::supprimer(Connexion &cx, TypeCompte type, int id) {
+    // Lock order: the account first, then its holdings.
+    const QueryResult r = cx.query(u"SELECT solde, consigne FROM "_s + tableComptes(type) +
+                                       u" WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, id}});
+    if (r.isEmpty())
+        return;
+    const bool soldes = auCentime(RowReader::real(r.first(), u"solde"_s)) != 0.0 ||
+                        auCentime(RowReader::real(r.first(), u"consigne"_s)) != 0.0;
+    // Locking the holdings keeps a sale from adding packaging while the account goes.
+    const bool detient = !cx.query(u"SELECT id FROM "_s + tableEmballages(type) +
+                                       u" WHERE client_id = :id AND quantite <> 0 FOR UPDATE"_s,
+                                   {{u"id"_s, id}})
+                              .isEmpty();
+    if (soldes || detient)
+        throw ExceptionMessage(u"Suppression impossible : le solde, la consigne et les "
+                               "emballages de ce compte doivent être à zéro."_s);
+    cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE client_id = :id"_s,
+             {{u"id"_s, id}});
+    cx.query(u"DELETE FROM "_s + tableComptes(type) + u" WHERE id = :id"_s, {{u"id"_s, id}});
+}
+
+QList<Emballage> ComptesTiers::emballagesDetenables(DatabaseService &db) {
+    QList<Emballage> out;
+    for (const Row &row : db.query(u"SELECT * FROM emballages WHERE actif = 1 AND "
+                                   "type = 'emballage' AND livrable = 1 ORDER BY nom"_s)
+                              .rows)
+        out << Emballage::fromJson(row);
+    return out;
+}
+
+QMap<int, double> ComptesTiers::emballagesDetenus(DatabaseService &db, TypeCompte type, int id) {
+    QMap<int, double> out;
+    for (const Row &row : db.query(u"SELECT emballage_id, quantite FROM "_s +
+                                       tableEmballages(type) + u" WHERE client_id = :id"_s,
+                                   {{u"id"_s, id}})
+                              .rows)
+        out.insert(static_cast<int>(RowReader::requiredInt(row, u"emballage_id"_s)),
+                   RowReader::real(row, u"quantite"_s));
+    return out;
+}
+
+QList<Row> ComptesTiers::toutesLesDetentions(DatabaseService &db, TypeCompte type) {
+    // The quantity may be NULL: GROUP_CONCAT would drop the whole pair, hence the IFNULL.
+    return db
+        .query(u"SELECT d.client_id, GROUP_CONCAT(d.emballage_id, ':', IFNULL(d.quantite, '') "
+               "ORDER BY d.id SEPARATOR ';') AS detentions FROM "_s +
+               tableEmballages(type) +
+               u" d JOIN emballages e ON e.id = d.emballage_id "
+               "WHERE e.actif = 1 AND e.type = 'emballage' GROUP BY d.client_id"_s)
+        .rows;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "models/base/row_reader.h"
+#include "models/stock/emballage.h"
+
+#include <QList>
+#include <QMap>
+#include <QVariantMap>
+#include <optional>
+#include <utility>
+
+class Connexion;
+class DatabaseService;
+
+// Account customers (clients) and partner accounts (clients_affinite) keep the same
+// things: a balance (`solde`, above 0 owed to the shop), a deposit (`consigne`) and the
+// packaging units they hold, one row per packaging type.
+enum class TypeCompte { Client, Affinite };
+
+// A balance that an edit dialog changed: the value it loaded and the value typed.
+struct MontantModifie {
+    double ancien = 0.0;
+    double nouveau = 0.0;
+};
+
+// The balance and deposit stored after an edit.
+struct SoldesCompte {
+    double solde = 0.0;
+    double consigne = 0.0;
+};
+
+// The one writer of account balances, deposits and held packaging, for both kinds of
+// account. Every area (sales, payments, packaging sales, returns, the account screens)
+// calls it inside its own transaction with the open connection; the writers throw, and
+// balances move only by relative updates unless an edit changes them on purpose.
+class ComptesTiers {
+public:
+    // Locks the account's row until the transaction ends, so that it cannot be removed
+    // under a sale. Throws ExceptionMessage when the account does not exist.
+    static void verrouiller(Connexion &cx, TypeCompte type, int id);
+
+    // The account's balance and deposit, read under lock until the transaction ends.
+    // Throws ExceptionMessage when the account does not exist.
+    static SoldesCompte lireSoldes(Connexion &cx, TypeCompte type, int id);
+
+    // Packaging id -> quantity held by one account, read under lock.
+    static QMap<int, double> detentionsVerrouillees(Connexion &cx, TypeCompte type, int id);
+
+    // Moves the balance and the deposit by the given amounts (nothing runs for two zeros).
+    static void mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
+                          double deltaConsigne);
+
+    // An account's part of a sale, each amount counting only when above 0: the balance
+    // moves by + resteCredit - versCompte + avoirUtilise - detteReglee, the deposit rises
+    // by consignation, and each packaging entry (delivered minus returned, negative when
+    // more came back) is added to the holdings.
+    static void appliquerVente(Connexion &cx, TypeCompte type, int id,
+                               const QMap<int, double> &emballages, double versCompte,
+                               double consignation, double resteCredit, double detteReglee,
+                               double avoirUtilise);
+
+    // Adds `delta` (which may be negative) to the held quantity of one packaging type,
+    // creating the row when the account holds none yet.
+    static void ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                 double delta);
+
+    // Lowers the held quantity of one packaging type by `quantite`, never below 0 (goods
+    // that come back need not have left with this account); no row, nothing changes.
+    // Answers the quantity the holding actually went down by.
+    static double retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
+                                        double quantite);
+
+    // The holdings become exactly the non-zero entries of the map, the account locked first.
+    // Throws SaisieRefusee for a quantity not finite or out of the column's range, or a
+    // packaging type that does not exist, and ExceptionMessage when the account is gone;
+    // nothing is written then.
+    static void remplacerEmballages(Connexion &cx, TypeCompte type, int id,
+                                    const QMap<int, double> &quantites);
+
+    // An edit of the balance and deposit, written only for the amounts that changed and
+    // only when the stored amount is still the one the dialog loaded. Throws
+    // ExceptionMessage when the account is gone or another workstation moved the amount
+    // meanwhile, SaisieRefusee for an amount not finite or out of the column's range.
+    // Answers the amounts stored afterwards.
+    static SoldesCompte modifierSoldes(Connexion &cx, TypeCompte type, int id,
+                                       const std::optional<MontantModifie> &solde,
+                                       const std::optional<MontantModifie> &consigne);
+
+    // Creates (no id) or edits an account: `identite` maps identity columns (nom, prenom,
+    // telephone, adresse, type_client) to their values, stored trimmed; a blank name, a blank
+    // price type or a text longer than its column is refused (SaisieRefusee). The balance and
+    // deposit of an edit as modifierSoldes, of a new account their new values (0 when none).
+    // Throws, ExceptionMessage for a refusal. Answers the id and the amounts stored.
+    static std::pair<int, SoldesCompte> enregistrer(Connexion &cx, TypeCompte type,
+                                                    std::optional<int> id,
+                                                    const QVariantMap &identite,
+                                                    const std::optional<MontantModifie> &solde,
+                                                    const std::optional<MontantModifie> &consigne);
+
+    // Removes the account and its holdings; throws ExceptionMessage when its balance,
+    // deposit or holdings are not zero. An account that does not exist is left as is.
+    static void supprimer(Connexion &cx, TypeCompte type, int id);
+
+    // Reads, through the database service.
+    // The packaging types that accounts can hold, in name order.
+    static QList<Emballage> emballagesDetenables(DatabaseService &db);
+    // Packaging id -> quantity held by one account, every packaging type.
+    static QMap<int, double> emballagesDetenus(DatabaseService &db, TypeCompte type, int id);
+    // Every account's holdings of active packaging of type "emballage": one row per account,
+    // client_id and detentions (read by DetentionsCompte).
+    static QList<Row> toutesLesDetentions(DatabaseService &db, TypeCompte type);
+};

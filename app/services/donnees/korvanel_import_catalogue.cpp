@@ -1,0 +1,251 @@
+// The catalogue and account phases of the legacy migration: packaging types with the shop's
+// packaging stock, products, customers, partner accounts, suppliers, banks and accounts.
+// Existing names are kept as they are; packaging held and packaging stock are set again.
+#include "services/donnees/korvanel_import_service.h"
+
+#include "services/base/connexion.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kTailles{u"12"_s, u"16"_s, u"24"_s, u"Libs"_s};
+
+QString nomEmballage(const QString &taille) {
+    return u"Emballage "_s + taille;
+}
+
+// "Non fourni" was the legacy program's way of leaving a contact empty.
+QString contact(const QVariantMap &ligne, const QString &cle) {
+    const QString t = KorvanelImportService::_str(ligne.value(cle));
+    return t.toLower() == u"non fourni"_s ? QString() : t;
+}
+
+std::optional<int> idTrouve(Connexion &cx, const QString &sql, const QString &nom) {
+    const QueryResult r = cx.query(sql, {{u"nom"_s, nom}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first().value(u"id"_s).toInt();
+}
+
+} // namespace
+
+void KorvanelImportService::_upsertStockEmballage(Connexion &cx, int id, double quantite) {
+    if (cx.query(u"SELECT emballage_id FROM stock_emballages WHERE emballage_id = :id"_s,
+                 {{u"id"_s, id}})
+            .isEmpty())
+        cx.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
+                 "(:id, :qte, 0)"_s,
+                 {{u"id"_s, id}, {u"qte"_s, quantite}});
+    else
+        cx.query(u"UPDATE stock_emballages SET qte_magasin = :qte WHERE emballage_id = :id"_s,
+                 {{u"id"_s, id}, {u"qte"_s, quantite}});
+}
+
+std::optional<int> KorvanelImportService::_emballageIdDepuisTaille(Connexion &cx,
+                                                                   const QString &taille) {
+    const QString t = taille.trimmed();
+    if (t == u"12"_s || t == u"16"_s || t == u"24"_s)
+        return _obtenirOuCreerEmballage(cx, nomEmballage(t), 0);
+    return std::nullopt;
+}
+
+ImportResult KorvanelImportService::_importerEmballages(const QVariant &emballage,
+                                                        const QVariant &valeurEmb) {
+    const QVariantMap stock = emballage.toMap();
+    const QVariantMap valeurs = valeurEmb.toMap();
+    ImportResult r;
+    for (const QString &taille : {u"12"_s, u"16"_s, u"24"_s})
+        _parcours.ligne(r, nomEmballage(taille), [&](Connexion &cx) {
+            const int id = _obtenirOuCreerEmballage(cx, nomEmballage(taille),
+                                                    _dbl(valeurs, u"Valeur"_s + taille));
+            _upsertStockEmballage(cx, id, _dbl(stock, u"Emb"_s + taille));
+            return Compte{1, 0};
+        });
+    _parcours.ligne(r, u"Plastique"_s, [&](Connexion &cx) {
+        const double p = _dbl(stock, u"Plast"_s);
+        if (p == 0)
+            return Compte{0, 1};
+        _upsertStockEmballage(cx, _obtenirOuCreerEmballage(cx, u"Plastique"_s, 0), p);
+        return Compte{1, 0};
+    });
+    return r;
+}
+
+ImportResult KorvanelImportService::_importerProduits(const QVariantList &lignes) {
+    return _parcours.phase(
+        u"Produits"_s, lignes, _colonne(u"Désignation"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
+            if (nom.isEmpty() ||
+                idTrouve(cx, u"SELECT id FROM tarifs WHERE nom = :nom LIMIT 1"_s, nom))
+                return Compte{0, 1};
+            const std::optional<int> emb = _emballageIdDepuisTaille(cx, _str(l.value(u"N_Emb"_s)));
+            // The legacy shop and store room are one stock here; it is the starting stock,
+            // not a movement.
+            cx.query(u"INSERT INTO tarifs (nom, prix_achat, pv_standard, pv_special1, "
+                     "pv_special2, pv_special3, stock_actuel, emballage_id, actif) VALUES (:nom, "
+                     ":pa, :pv, :pv1, :pv2, :pv3, :stock, :emb, 1)"_s,
+                     {{u"nom"_s, nom},
+                      {u"pa"_s, _dbl(l, u"Prix_Achat"_s)},
+                      {u"pv"_s, _dbl(l, u"Prix_unitaire"_s)},
+                      {u"pv1"_s, _dbl(l, u"Prix_unitaire1"_s)},
+                      {u"pv2"_s, _dbl(l, u"Prix_unitaire2"_s)},
+                      {u"pv3"_s, _dbl(l, u"Prix_unitaire3"_s)},
+                      {u"stock"_s, _dbl(l, u"Qté_Boutique"_s) + _dbl(l, u"Qté_Magasin"_s)},
+                      {u"emb"_s, emb ? QVariant(*emb) : QVariant()}});
+            return Compte{1, 0};
+        });
+}
+
+void KorvanelImportService::_importerEmballagesClient(Connexion &cx, int compteId,
+                                                      const QVariantMap &ligne,
+                                                      const QString &table) {
+    for (const QString &taille : kTailles) {
+        const double qte = _dbl(ligne, u"Emballage"_s + taille);
+        if (qte == 0)
+            continue;
+        const int emb = _obtenirOuCreerEmballage(cx, nomEmballage(taille), 0);
+        const QVariantMap v{{u"cid"_s, compteId}, {u"emb"_s, emb}, {u"qte"_s, qte}};
+        // `table` is client_emballages or client_affinite_emballages, named by this file.
+        if (cx.query(u"SELECT id FROM "_s + table +
+                         u" WHERE client_id = :cid AND emballage_id = :emb"_s,
+                     v)
+                .isEmpty())
+            cx.query(u"INSERT INTO "_s + table +
+                         u" (client_id, emballage_id, quantite) VALUES (:cid, :emb, :qte)"_s,
+                     v);
+        else
+            cx.query(u"UPDATE "_s + table +
+                         u" SET quantite = :qte WHERE client_id = :cid AND emballage_id = :emb"_s,
+                     v);
+    }
+}
+
+ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes) {
+    return _parcours.phase(
+        u"Clients"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
+            if (nom.isEmpty())
+                return Compte{0, 1};
+            Compte c;
+            std::optional<int> id =
+                idTrouve(cx, u"SELECT id FROM clients WHERE nom = :nom LIMIT 1"_s, nom);
+            if (id) {
+                c.ignores = 1;
+            } else {
+                id = static_cast<int>(
+                    cx.query(u"INSERT INTO clients (nom, telephone, adresse, solde, type_client, "
+                             "consigne, actif) VALUES (:nom, :tel, :adresse, :solde, :type, "
+                             ":consigne, 1)"_s,
+                             {{u"nom"_s, nom},
+                              {u"tel"_s, contact(l, u"Contact"_s)},
+                              {u"adresse"_s, _str(l.value(u"Adresse"_s))},
+                              {u"solde"_s, _dbl(l, u"Crédit"_s)},
+                              {u"type"_s, _normaliserTypeClient(l.value(u"TypeC"_s))},
+                              {u"consigne"_s, _dbl(l, u"FraisC"_s)}})
+                        .lastInsertId);
+                c.inseres = 1;
+            }
+            _importerEmballagesClient(cx, *id, l, u"client_emballages"_s);
+            return c;
+        });
+}
+
+ImportResult KorvanelImportService::_importerClientsAffinite(const QVariantList &lignes) {
+    return _parcours.phase(
+        u"Clients affinité"_s, lignes, _colonne(u"NomClient"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
+            bool vide = true;
+            for (const QString &cle : {u"Credit"_s, u"Emballage12"_s, u"Emballage16"_s,
+                                       u"Emballage24"_s, u"EmballageLibs"_s, u"FraisC"_s})
+                vide = vide && _dbl(l, cle) == 0;
+            // Only partner accounts that still hold a balance, packaging or a deposit.
+            if (nom.isEmpty() || vide)
+                return Compte{0, 1};
+            Compte c;
+            std::optional<int> id =
+                idTrouve(cx, u"SELECT id FROM clients_affinite WHERE nom = :nom LIMIT 1"_s, nom);
+            if (id) {
+                c.ignores = 1;
+            } else {
+                id = static_cast<int>(
+                    cx.query(u"INSERT INTO clients_affinite (nom, telephone, adresse, solde, "
+                             "consigne) VALUES (:nom, :tel, :adresse, :solde, :consigne)"_s,
+                             {{u"nom"_s, nom},
+                              {u"tel"_s, contact(l, u"Contact"_s)},
+                              {u"adresse"_s, _str(l.value(u"Adresse"_s))},
+                              {u"solde"_s, _dbl(l, u"Credit"_s)},
+                              {u"consigne"_s, _dbl(l, u"FraisC"_s)}})
+                        .lastInsertId);
+                c.inseres = 1;
+            }
+            _importerEmballagesClient(cx, *id, l, u"client_affinite_emballages"_s);
+            return c;
+        });
+}
+
+ImportResult KorvanelImportService::_importerFournisseurs(const QVariantList &lignes) {
+    return _parcours.phase(
+        u"Fournisseurs"_s, lignes, _colonne(u"NomF"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
+            if (nom.isEmpty())
+                return Compte{0, 1};
+            Compte c;
+            std::optional<int> id =
+                idTrouve(cx, u"SELECT id FROM fournisseurs WHERE nom = :nom LIMIT 1"_s, nom);
+            if (id) {
+                c.ignores = 1;
+            } else {
+                id = static_cast<int>(
+                    cx.query(u"INSERT INTO fournisseurs (nom, contact, adresse, solde_credit, "
+                             "actif) VALUES (:nom, :contact, :adresse, :solde, 1)"_s,
+                             {{u"nom"_s, nom},
+                              {u"contact"_s, contact(l, u"Contact"_s)},
+                              {u"adresse"_s, _str(l.value(u"Adresse"_s))},
+                              {u"solde"_s, _dbl(l, u"Solde"_s)}})
+                        .lastInsertId);
+                c.inseres = 1;
+            }
+            for (const QString &taille : kTailles) {
+                const double qte = _dbl(l, u"Emballage"_s + taille);
+                if (qte == 0)
+                    continue;
+                const QVariantMap v{
+                    {u"id"_s, *id},
+                    {u"emb"_s, _obtenirOuCreerEmballage(cx, nomEmballage(taille), 0)},
+                    {u"qte"_s, qte}};
+                if (cx.query(u"SELECT fournisseur_id FROM fournisseur_emballages WHERE "
+                             "fournisseur_id = :id AND emballage_id = :emb"_s,
+                             v)
+                        .isEmpty())
+                    cx.query(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, "
+                             "qte_envoyees, qte_retournees) VALUES (:id, :emb, :qte, 0)"_s,
+                             v);
+                else
+                    cx.query(u"UPDATE fournisseur_emballages SET qte_envoyees = :qte WHERE "
+                             "fournisseur_id = :id AND emballage_id = :emb"_s,
+                             v);
+            }
+            return c;
+        });
+}
+
+ImportResult KorvanelImportService::_importerBanques(const QVariantList &lignes) {
+    return _parcours.phase(
+        u"Banques & comptes"_s, lignes, _colonne(u"Institution"_s),
+        [&](Connexion &cx, const QVariantMap &l, const QString &banque, int) {
+            const QString numero = _str(l.value(u"N°Compte"_s));
+            if (banque.isEmpty())
+                return Compte{0, 1};
+            const int bid = _obtenirOuCreerBanque(cx, banque);
+            if (numero.isEmpty() ||
+                !cx.query(u"SELECT id FROM comptes_bancaires WHERE numero_compte = :num LIMIT 1"_s,
+                          {{u"num"_s, numero}})
+                     .isEmpty())
+                return Compte{0, 1};
+            cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, "
+                     "actif) VALUES (:bid, :int, :num, 1)"_s,
+                     {{u"bid"_s, bid}, {u"int"_s, banque}, {u"num"_s, numero}});
+            return Compte{1, 0};
+        });
+}

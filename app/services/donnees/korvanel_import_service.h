@@ -1,0 +1,132 @@
+#pragma once
+
+#include "models/donnees/korvanel_import.h"
+#include "services/donnees/lecteur_access.h"
+#include "services/donnees/parcours_import.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class AuthService;
+class Connexion;
+class DatabaseService;
+
+// Copies a decoded legacy document (see LecteurAccess) into the database, phase by phase.
+// Each legacy row is written in one transaction of its own: a row that fails leaves nothing
+// behind, gives one error line and the run goes on. Money and history rows carry the legacy
+// row's key in `ref_import`, so a second run of the same document adds none of them again;
+// catalogue and account rows are recognised by name. Running it needs the legacy-import
+// right of the signed-in user's account as stored when it starts.
+class KorvanelImportService {
+public:
+    using Progression = ParcoursImport::Progression;
+
+    KorvanelImportService(DatabaseService &db, const AuthService &auth);
+
+    // Reads the legacy database at `chemin` in a child process; `fini` gets the analysis or
+    // the French reason, unless `contexte` is gone by then.
+    void analyser(const QString &chemin, const QString &motDePasse, QObject *contexte,
+                  std::function<void(const ResultatAnalyse &)> fini);
+    // The reader to run; tests put a stand-in command here.
+    void setCommandeLecteur(const LecteurAccess::Commande &commande) { _commande = commande; }
+
+    // The run; none when it could not start or was cut short outside the per-row handling
+    // (the reason is then in dernierEchec()). Rows already written stay.
+    std::optional<KorvanelImportResult> importer(const QVariantMap &donnees,
+                                                 const KorvanelImportOptions &options,
+                                                 const Progression &progression = {});
+    const QString &dernierEchec() const { return _dernierEchec; }
+
+    // Document and value readers, public for the tests.
+    static QVariantList _toList(const QVariant &valeur);
+    static int _len(const QVariant &valeur) { return static_cast<int>(_toList(valeur).size()); }
+    // Null and blank read 0; "," is the decimal point; anything unreadable throws.
+    static double _dbl(const QVariantMap &ligne, const QString &cle);
+    static QString _str(const QVariant &valeur);
+    static std::optional<QString> _parseDateUS(const QString &texte);
+    static std::optional<QString> _parseDateHeureUS(const QString &date, const QString &heure);
+    // `lue`, read from the legacy `texte` of column `cle`, once its day exists in the
+    // calendar: a legacy date is kept however old, but 13/45/2026 names no day and refuses
+    // its row.
+    static QString _dateReelle(const QString &cle, const QString &texte, const QString &lue);
+    static QString _normaliserTypeClient(const QVariant &valeur);
+    static int _determinerNumeroCaisse(const QVariant &caissePending, const QVariant &operations);
+    // The number after a final capital C of an operation id, when there is one.
+    static std::optional<int> _numeroCaisseDe(const QString &idOperation);
+
+private:
+    using Compte = ParcoursImport::Compte;
+
+    void _oublierCaches();
+    // A row's key: the text of its column `cle`.
+    static ParcoursImport::Cle _colonne(const QString &cle);
+
+    // Shared get-or-create helpers and lookups, all on the row's transaction.
+    int _obtenirOuCreerCaisse(Connexion &cx, int numero);
+    int _obtenirOuCreerEmballage(Connexion &cx, const QString &nom, double valeur);
+    int _obtenirOuCreerFournisseur(Connexion &cx, const QString &nom);
+    int _obtenirOuCreerClient(Connexion &cx, const QString &nom);
+    int _obtenirOuCreerBanque(Connexion &cx, const QString &nom);
+    std::optional<int> _obtenirCompteBancaire(Connexion &cx, const QString &numero);
+    static std::optional<int> _produitIdParNom(Connexion &cx, const QString &nom);
+    static double _valeurEmballage(Connexion &cx, int id);
+    static bool _aDesEmballages(const QVariantMap &ligne);
+    // Whether a row of `table` already carries that legacy key.
+    static bool _dejaImporte(Connexion &cx, const QString &table, const QString &ref);
+    // The legacy key of each row: its own id when it has one, otherwise a fingerprint of its
+    // content numbered among identical rows (so that two equal rows stay two).
+    static QStringList _refs(const QString &prefixe, const QVariantList &lignes,
+                             const QString &cleId = {});
+
+    // Catalogue and accounts.
+    ImportResult _importerEmballages(const QVariant &emballage, const QVariant &valeurEmb);
+    ImportResult _importerProduits(const QVariantList &lignes);
+    ImportResult _importerClients(const QVariantList &lignes);
+    ImportResult _importerClientsAffinite(const QVariantList &lignes);
+    ImportResult _importerFournisseurs(const QVariantList &lignes);
+    ImportResult _importerBanques(const QVariantList &lignes);
+    void _upsertStockEmballage(Connexion &cx, int id, double quantite);
+    std::optional<int> _emballageIdDepuisTaille(Connexion &cx, const QString &taille);
+    void _importerEmballagesClient(Connexion &cx, int compteId, const QVariantMap &ligne,
+                                   const QString &table);
+
+    // Money.
+    ImportResult _importerDepenses(const QVariantList &lignes);
+    ImportResult _importerVersementsBancaires(const QVariantList &lignes);
+    ImportResult _importerVersementsClients(const QVariantList &principales,
+                                            const QVariantList &enAttente);
+    ImportResult _importerVersementsAffinite(const QVariantList &lignes);
+    ImportResult _importerVersementsFournisseurs(const QVariantList &lignes);
+    int _obtenirCompteArchiveAffinite(Connexion &cx);
+    void _importerEmballagesVersement(Connexion &cx, const QVariantMap &ligne, const QString &table,
+                                      qint64 versementId);
+
+    // History.
+    ImportResult _importerCommandesFournisseur(const QVariantList &commandes,
+                                               const QVariantList &achats);
+    ImportResult _importerHistoriqueVentes(const QVariantList &principales,
+                                           const QVariantList &lignesVente,
+                                           const QVariantList &enAttente);
+    ImportResult _importerRetraitsDefectueux(const QVariantList &lignes);
+    ImportResult _importerArretsCaisse(const QVariantList &lignes);
+
+    DatabaseService &_db;
+    const AuthService &_auth;
+    std::optional<LecteurAccess::Commande> _commande;
+    ParcoursImport _parcours;
+    QHash<QString, int> _cacheEmballages;
+    QHash<QString, int> _cacheBanques;
+    QHash<QString, int> _cacheComptes;
+    int _caisseDefautId = 0;
+    QSet<QString> _operationsEnAttente;
+    QSet<QString> _retoursEnAttente;
+    std::optional<int> _compteArchiveId;
+    QHash<int, int> _cacheCaisses;
+    QString _dernierEchec;
+};

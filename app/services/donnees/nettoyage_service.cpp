@@ -1,0 +1,198 @@
+#include "nettoyage_service.h"
+
+#include "models/base/row_reader.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+
+using namespace Qt::StringLiterals;
+
+class NettoyageService::Occupation {
+public:
+    explicit Occupation(bool &enCours) : _enCours(enCours) {
+        if (_enCours)
+            throw NettoyageRefuse(u"Un nettoyage est déjà en cours."_s);
+        _enCours = true;
+    }
+    ~Occupation() { _enCours = false; }
+    Occupation(const Occupation &) = delete;
+    Occupation &operator=(const Occupation &) = delete;
+
+private:
+    bool &_enCours;
+};
+
+QString NettoyageService::TableNettoyable::filtre(const QString &alias) const {
+    const QString colonne = alias.isEmpty() ? colonneMarqueur : alias + u"."_s + colonneMarqueur;
+    return colonne + u" "_s + conditionMarqueur;
+}
+
+const QList<NettoyageService::TableNettoyable> &NettoyageService::tablesNettoyables() {
+    static const QList<TableNettoyable> tables = {
+        {u"caisses_arrets"_s,
+         u"Arrêts de caisse"_s,
+         u"notes"_s,
+         u"LIKE 'Import KORVANEL%'"_s,
+         {u"periode_debut"_s, u"sys_especes"_s, u"cnt_especes"_s, u"sys_mobile"_s, u"sys_carte"_s,
+          u"sys_virement"_s, u"sys_credit"_s},
+         {{u"stock_snapshots_arret"_s, u"arret_id"_s}}},
+        {u"approvisionnements"_s,
+         u"Commandes fournisseur"_s,
+         u"notes"_s,
+         u"= 'Import KORVANEL'"_s,
+         {u"fournisseur_id"_s, u"montant_total"_s, u"date_livraison"_s},
+         {{u"lignes_approvisionnement"_s, u"appro_id"_s}, {u"appro_emballages"_s, u"appro_id"_s}}},
+        {u"versements_client"_s,
+         u"Versements clients"_s,
+         u"notes"_s,
+         u"= 'Import KORVANEL'"_s,
+         {u"client_id"_s, u"montant"_s, u"created_at"_s},
+         {{u"versement_emballages"_s, u"versement_id"_s}}},
+        {u"mouvements_stock"_s,
+         u"Retraits défectueux / Corrections de stock"_s,
+         u"motif"_s,
+         u"LIKE '%KORVANEL%'"_s,
+         {u"boisson_id"_s, u"type_mouvement"_s, u"quantite"_s, u"created_at"_s},
+         {}},
+        {u"fournisseur_transactions"_s,
+         u"Remboursements fournisseurs"_s,
+         u"motif"_s,
+         u"= 'Import KORVANEL'"_s,
+         {u"fournisseur_id"_s, u"montant"_s, u"created_at"_s},
+         {{u"retour_embf"_s, u"transaction_id"_s}}},
+    };
+    return tables;
+}
+
+const QStringList &NettoyageService::tablesProtegees() {
+    static const QStringList tables = {u"utilisateurs"_s, u"caves"_s, u"db_version"_s};
+    return tables;
+}
+
+NettoyageService::NettoyageService(DatabaseService &db, AuthService &auth) : _db(db), _auth(auth) {}
+
+QString NettoyageService::identifiant(const QString &nom) {
+    QString n = nom;
+    n.replace(u"`"_s, u"``"_s);
+    return u"`"_s + n + u"`"_s;
+}
+
+void NettoyageService::verifierRole(Connexion &cx) const {
+    // The account as stored now: one demoted or switched off since signing in is refused.
+    const QueryResult r =
+        _auth.userId() ? cx.query(u"SELECT role FROM utilisateurs WHERE id = :id AND actif = 1"_s,
+                                  {{u"id"_s, *_auth.userId()}})
+                       : QueryResult();
+    if (r.isEmpty() || RowReader::text(r.first(), u"role"_s).toLower() != u"super_admin"_s)
+        throw NettoyageRefuse(u"Le nettoyage des données est réservé au compte de support."_s);
+    GardeAcces::exiger(cx, _auth, SousDroit::DonneesNettoyage);
+}
+
+const NettoyageService::TableNettoyable &NettoyageService::nettoyable(const QString &table,
+                                                                      const QString &refus) const {
+    for (const TableNettoyable &t : tablesNettoyables())
+        if (t.table == table)
+            return t;
+    throw NettoyageRefuse(refus + table);
+}
+
+QList<TableInfo> NettoyageService::listerToutesLesTables() {
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        const QueryResult r =
+            cx.query(u"SELECT TABLE_NAME AS nom, TABLE_ROWS AS lignes "
+                     "FROM information_schema.TABLES "
+                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
+                     "ORDER BY TABLE_NAME"_s);
+        QList<TableInfo> tables;
+        for (const Row &row : r.rows)
+            tables << TableInfo{RowReader::text(row, u"nom"_s),
+                                RowReader::integer(row, u"lignes"_s)};
+        return tables;
+    });
+}
+
+QList<DoublonRapport> NettoyageService::analyser() {
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        QList<DoublonRapport> rapports;
+        for (const TableNettoyable &t : tablesNettoyables()) {
+            const QueryResult r =
+                cx.query(u"SELECT COUNT(*) AS n, COALESCE(SUM(c - 1), 0) AS excedent FROM ("
+                         "SELECT COUNT(*) AS c FROM "_s +
+                         identifiant(t.table) + u" WHERE "_s + t.filtre() + u" GROUP BY "_s +
+                         t.cles.join(u", "_s) + u" HAVING c > 1) groupes"_s);
+            const Row row = r.isEmpty() ? Row() : r.first();
+            rapports << DoublonRapport{t.table, t.label,
+                                       static_cast<int>(RowReader::integer(row, u"n"_s)),
+                                       static_cast<int>(RowReader::integer(row, u"excedent"_s))};
+        }
+        return rapports;
+    });
+}
+
+int NettoyageService::nettoyerDoublons(const QString &table) {
+    const TableNettoyable &t = nettoyable(table, u"Table non nettoyable : "_s);
+    Occupation occupation(_enCours);
+    const QString nom = identifiant(t.table);
+    const QString cles = t.cles.join(u", "_s);
+    // The kept row of each group of marked twins: the first inserted.
+    const QString gardes = u"SELECT MIN(id) AS keep_id, "_s + cles + u" FROM "_s + nom +
+                           u" WHERE "_s + t.filtre() + u" GROUP BY "_s + cles;
+    QStringList egal;
+    for (const QString &c : t.cles)
+        egal << u"a."_s + c + u" <=> k."_s + c;
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        for (const auto &[enfant, colonne] : t.enfants)
+            cx.query(u"DELETE e FROM "_s + identifiant(enfant) + u" e JOIN "_s + nom +
+                     u" a ON a.id = e."_s + identifiant(colonne) + u" WHERE "_s + t.filtre(u"a"_s) +
+                     u" AND a.id NOT IN (SELECT keep_id FROM ("_s + gardes + u") kk)"_s);
+        return static_cast<int>(cx.query(u"DELETE a FROM "_s + nom + u" a JOIN ("_s + gardes +
+                                         u") k ON "_s + egal.join(u" AND "_s) + u" WHERE "_s +
+                                         t.filtre(u"a"_s) + u" AND a.id <> k.keep_id"_s)
+                                    .affectedRows);
+    });
+}
+
+int NettoyageService::viderTable(const QString &table) {
+    const TableNettoyable &t = nettoyable(table, u"Table non autorisée pour le vidage : "_s);
+    Occupation occupation(_enCours);
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        for (const auto &enfant : t.enfants)
+            cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
+        return static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(t.table)).affectedRows);
+    });
+}
+
+QList<std::pair<QString, int>> NettoyageService::viderTables(const QStringList &noms) {
+    for (const QString &n : noms)
+        if (tablesProtegees().contains(n))
+            throw NettoyageRefuse(u"Cette table n'est jamais vidée : "_s + n);
+    QStringList existantes;
+    for (const TableInfo &t : listerToutesLesTables())
+        existantes << t.nom;
+    QStringList retenues;
+    for (const QString &n : noms)
+        if (existantes.contains(n) && !retenues.contains(n))
+            retenues << n;
+    if (retenues.isEmpty())
+        return {};
+    Occupation occupation(_enCours);
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        QList<std::pair<QString, int>> comptes;
+        for (const QString &n : retenues) {
+            for (const TableNettoyable &t : tablesNettoyables())
+                if (t.table == n)
+                    for (const auto &enfant : t.enfants)
+                        cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
+            comptes.append(
+                {n, static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(n)).affectedRows)});
+        }
+        return comptes;
+    });
+}

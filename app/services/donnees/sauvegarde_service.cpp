@@ -1,0 +1,604 @@
+#include "sauvegarde_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "core/utils/installation_settings.h"
+#include "core/utils/paths.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/credentials_service.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+#include "services/donnees/analyse_dump.h"
+#include "services/donnees/outil_mysql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <cstdio>
+
+namespace {
+
+const QString kOccupe = QStringLiteral("Une sauvegarde ou restauration est déjà en cours.");
+const QString kCleIntervalle = QStringLiteral("korvanel_intervalle_local");
+constexpr int kVersionMax = 30;
+constexpr int kGardees = 10;
+constexpr qint64 kMorceauVerification = 1024 * 1024;
+
+// Every run of the client on a file: in its sandbox (no shell, no other file, no output
+// file), without reading local files for the server, and reading the file in the one
+// character set in which the check before it read it.
+const QStringList kClientRestreint{QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"),
+                                   QStringLiteral("--default-character-set=utf8mb4")};
+
+QString echecMigration(int version) {
+    return QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
+                          "(migration v%1) — contactez le support avant d'utiliser "
+                          "l'application.")
+        .arg(version);
+}
+
+// Replaces the target in one step, so a backup name never holds a half-written dump.
+bool publier(const QString &temporaire, const QString &cible) {
+    return std::rename(QFile::encodeName(temporaire).constData(),
+                       QFile::encodeName(cible).constData()) == 0;
+}
+
+// The client run with --force goes on after a failing statement and still ends with
+// code 0; a statement that failed shows as an "ERROR" line of its error output ("ERROR 1064
+// (42000) at line 3: ...", or "ERROR at line 3: ..." for a command refused by its sandbox).
+// Such a run is a failure all the same, reported with the code the client gives without
+// --force.
+int codeClient(const OutilMysql::Resultat &r) {
+    static const QRegularExpression erreur(QStringLiteral("^ERROR\\b"),
+                                           QRegularExpression::MultilineOption);
+    if (r.code == 0 && erreur.match(r.erreurs).hasMatch())
+        return 1;
+    return r.code;
+}
+
+} // namespace
+
+EmplacementsSauvegarde EmplacementsSauvegarde::parDefaut() {
+    EmplacementsSauvegarde e;
+    e.dossierSauvegardes = Paths::backupsDir();
+    e.journal = Paths::logsDir() + QStringLiteral("/backup.log");
+    e.outilDump = Paths::mysqlBinDir() + QStringLiteral("/mariadb-dump");
+    e.client = Paths::mysqlBinDir() + QStringLiteral("/mariadb");
+    e.dossierMigrations = Paths::migrationsDir();
+    e.port = InstallationSettings::load().dbPort;
+    return e;
+}
+
+SauvegardeService::SauvegardeService(CredentialsService *credentials, DatabaseService &db,
+                                     const AuthService &auth,
+                                     const EmplacementsSauvegarde &emplacements, QObject *parent)
+    : QObject(parent), _credentials(credentials), _db(db), _auth(auth),
+      _emplacements(emplacements) {
+    _timer.setInterval(60 * 1000);
+    connect(&_timer, &QTimer::timeout, this, [this] { _verifierEtSauvegarderSiNecessaire(); });
+}
+
+struct SauvegardeService::Verification {
+    QFile fichier;
+    AnalyseDump analyse;
+    std::function<void(bool)> suite;
+};
+
+SauvegardeService::~SauvegardeService() {
+    if (!_processus)
+        return;
+    // Stopped before its file goes, so nothing writes it again afterwards.
+    delete _processus.data();
+    if (_enCours) {
+        QFile::remove(_fichierPartiel);
+        _log(QStringLiteral("Sauvegarde interrompue par la fermeture du programme"));
+    } else if (_restaurationEnCours) {
+        _log(QStringLiteral("Restauration interrompue par la fermeture du programme"));
+    }
+}
+
+bool SauvegardeService::estDisponibleLocalement() const {
+    return QFileInfo::exists(_emplacements.outilDump);
+}
+
+std::optional<int> SauvegardeService::dureeIntervalle(const QString &cle) {
+    static const QHash<QString, int> durees{
+        {QStringLiteral("5min"), 300},        {QStringLiteral("10min"), 600},
+        {QStringLiteral("quart_heure"), 900}, {QStringLiteral("demi_heure"), 1800},
+        {QStringLiteral("horaire"), 3600},    {QStringLiteral("3h"), 10800},
+        {QStringLiteral("6h"), 21600},        {QStringLiteral("12h"), 43200},
+        {QStringLiteral("quotidien"), 86400}, {QStringLiteral("hebdomadaire"), 604800}};
+    if (cle == QLatin1String("desactive"))
+        return std::nullopt;
+    return durees.value(cle, 86400);
+}
+
+void SauvegardeService::_log(const QString &message) const {
+    QFile f(_emplacements.journal);
+    if (!QFileInfo(_emplacements.journal).dir().exists())
+        return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    f.write((QStringLiteral("[") +
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+             QStringLiteral("] ") + message + QLatin1Char('\n'))
+                .toUtf8());
+}
+
+QString SauvegardeService::motDePasse() const {
+    const std::optional<QString> stocke = _credentials ? _credentials->userPwd() : std::nullopt;
+    if (stocke && !stocke->isEmpty())
+        return *stocke;
+    return InstallationSettings::load().dbDefaultPassword;
+}
+
+QStringList SauvegardeService::compte() const {
+    return {QStringLiteral("-u"), QStringLiteral("korvanel_user"), QStringLiteral("-h"),
+            QStringLiteral("127.0.0.1"), QStringLiteral("--port=%1").arg(_emplacements.port)};
+}
+
+bool SauvegardeService::refuserSiOccupe() {
+    if (!_enCours && !_restaurationEnCours)
+        return false;
+    _dernierMessage = kOccupe;
+    emit changed();
+    return true;
+}
+
+bool SauvegardeService::refuserSansDroit(std::initializer_list<int> sousDroits) {
+    try {
+        _db.transaction([&](Connexion &cx) { GardeAcces::exigerUnDe(cx, _auth, sousDroits); });
+        return false;
+    } catch (const std::exception &e) {
+        const QString raison = Diagnostic::pourEcran(e).message;
+        _dernierMessage =
+            raison.isEmpty() ? QStringLiteral("Vérification des droits impossible.") : raison;
+        emit changed();
+        return true;
+    }
+}
+
+QString SauvegardeService::cheminManuel(bool securite) const {
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    const QString prefixe = _emplacements.dossierSauvegardes + QStringLiteral("/korvanel_");
+    const QString chemin =
+        prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".sql");
+    // The safety copy made before a restore never replaces a backup of the same minute
+    // (the very file about to be restored, perhaps).
+    if (securite && QFileInfo::exists(chemin))
+        return prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
+               QStringLiteral(".sql");
+    return chemin;
+}
+
+void SauvegardeService::_dump(const QString &chemin,
+                              std::function<void(std::optional<QString>)> fini,
+                              std::function<void()> avantPublication) {
+    if (refuserSiOccupe()) {
+        if (fini)
+            fini(std::nullopt);
+        return;
+    }
+    _enCours = true;
+    _annulationDemandee = false;
+    _dernierMessage.reset();
+    emit changed();
+
+    const QString temporaire = chemin + QStringLiteral(".part");
+    _fichierPartiel = temporaire;
+    auto terminer = [this, fini](std::optional<QString> resultat) {
+        _enCours = false;
+        _processus.clear();
+        _fichierPartiel.clear();
+        emit changed();
+        if (fini)
+            fini(resultat);
+    };
+    const QString mdp = motDePasse();
+    // The dumps hold every password hash of the accounts: the folder is its owner's alone.
+    if (!QDir().mkpath(_emplacements.dossierSauvegardes) ||
+        !QFile::setPermissions(_emplacements.dossierSauvegardes, QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner)) {
+        const QString texte = QStringLiteral("Dossier de sauvegarde impossible à créer : ") +
+                              _emplacements.dossierSauvegardes;
+        _dernierMessage = texte;
+        _log(QStringLiteral("EXCEPTION dump: ") + texte);
+        terminer(std::nullopt);
+        return;
+    }
+    const QStringList arguments =
+        compte() + QStringList{QStringLiteral("--single-transaction"),
+                               QStringLiteral("--routines"),
+                               QStringLiteral("--triggers"),
+                               QStringLiteral("--events"),
+                               QStringLiteral("--default-character-set=utf8mb4"),
+                               QStringLiteral("--result-file=") + temporaire,
+                               _emplacements.base};
+    _processus =
+        OutilMysql::lancer(_emplacements.outilDump, mdp, arguments, QString(), false, this);
+    connect(_processus, &OutilMysql::termine, this,
+            [this, chemin, temporaire, terminer, avantPublication](const OutilMysql::Resultat &r) {
+                const bool reussi = !_annulationDemandee && r.exception.isEmpty() && r.code == 0;
+                if (reussi && avantPublication)
+                    avantPublication();
+                if (reussi && !publier(temporaire, chemin)) {
+                    const QString texte =
+                        QStringLiteral("Impossible de nommer la sauvegarde ") + chemin;
+                    QFile::remove(temporaire);
+                    _dernierMessage = texte;
+                    _log(QStringLiteral("EXCEPTION dump: ") + texte);
+                    terminer(std::nullopt);
+                    return;
+                }
+                if (!reussi)
+                    QFile::remove(temporaire);
+                if (_annulationDemandee) {
+                    _dernierMessage = QStringLiteral("Sauvegarde annulée.");
+                    _log(QStringLiteral("Sauvegarde annulée par l'utilisateur"));
+                    terminer(std::nullopt);
+                } else if (!r.exception.isEmpty()) {
+                    _dernierMessage = r.exception;
+                    _log(QStringLiteral("EXCEPTION dump: ") + r.exception);
+                    terminer(std::nullopt);
+                } else if (r.code != 0) {
+                    _dernierMessage = QStringLiteral("Échec mysqldump (code %1)").arg(r.code);
+                    _log(QStringLiteral("ERREUR mysqldump: ") + r.erreurs);
+                    terminer(std::nullopt);
+                } else {
+                    _derniereSauvegarde = QDateTime::currentDateTime();
+                    _dernierMessage.reset();
+                    _log(QStringLiteral("Sauvegarde réussie: ") + chemin);
+                    terminer(chemin);
+                }
+            });
+}
+
+void SauvegardeService::sauvegarderMaintenant(std::function<void(std::optional<QString>)> fini) {
+    // The backup right, also for the cleaning tab's safety copy: without it no emptying.
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde})) {
+        if (fini)
+            fini(std::nullopt);
+        return;
+    }
+    _dump(cheminManuel(), [this, fini](std::optional<QString> chemin) {
+        if (chemin)
+            nettoyerVieilles();
+        if (fini)
+            fini(chemin);
+    });
+}
+
+void SauvegardeService::sauvegarderAuto(std::function<void(bool)> fini) {
+    const QString dossier = _emplacements.dossierSauvegardes;
+    const QString courant = dossier + QStringLiteral("/korvanel_auto.sql");
+    // The previous copy is rotated only once the new dump is complete, so a failed dump
+    // can never replace the last good one.
+    _dump(
+        courant,
+        [fini](std::optional<QString> chemin) {
+            if (fini)
+                fini(chemin.has_value());
+        },
+        [courant, dossier] {
+            if (QFileInfo::exists(courant))
+                publier(courant, dossier + QStringLiteral("/korvanel_auto_prev.sql"));
+        });
+}
+
+void SauvegardeService::sauvegarderVers(const QString &chemin,
+                                        std::function<void(std::optional<QString>)> fini) {
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    QDir().mkpath(dossier);
+    QFile::setPermissions(dossier,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    _dump(chemin, std::move(fini));
+}
+
+void SauvegardeService::init() {
+    _intervalle = QSettings().value(kCleIntervalle, QStringLiteral("horaire")).toString();
+    emit changed();
+    _timer.start();
+    _verifierEtSauvegarderSiNecessaire();
+}
+
+void SauvegardeService::_verifierEtSauvegarderSiNecessaire() {
+    if (!estDisponibleLocalement())
+        return;
+    const std::optional<int> duree = dureeIntervalle(_intervalle);
+    if (!duree)
+        return;
+    if (_derniereSauvegarde && _derniereSauvegarde->secsTo(QDateTime::currentDateTime()) < *duree)
+        return;
+    sauvegarderAuto();
+}
+
+void SauvegardeService::definirIntervalle(const QString &cle) {
+    _intervalle = cle;
+    QSettings().setValue(kCleIntervalle, cle);
+    emit changed();
+}
+
+void SauvegardeService::annuler() {
+    if (!_enCours && !_restaurationEnCours)
+        return;
+    _annulationDemandee = true;
+    if (_processus)
+        _processus->tuer();
+}
+
+QList<QFileInfo> SauvegardeService::listeSauvegardes() const {
+    QList<QFileInfo> fichiers;
+    const QDir dossier(_emplacements.dossierSauvegardes);
+    if (!dossier.exists())
+        return fichiers;
+    for (const QFileInfo &f : dossier.entryInfoList(QDir::Files, QDir::Time))
+        if (f.fileName().endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+            fichiers.append(f);
+    return fichiers;
+}
+
+void SauvegardeService::nettoyerVieilles() {
+    nettoyer(QString());
+}
+
+void SauvegardeService::nettoyer(const QString &epargne) {
+    const QString garde = epargne.isEmpty() ? QString() : QFileInfo(epargne).absoluteFilePath();
+    int gardees = 0;
+    for (const QFileInfo &f : listeSauvegardes()) {
+        if (f.fileName().toLower().contains(QLatin1String("_auto")) ||
+            f.absoluteFilePath() == garde)
+            continue;
+        if (++gardees > kGardees)
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+bool SauvegardeService::supprimer(const QString &chemin) {
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    if (!QFileInfo::exists(chemin) || QFile::remove(chemin))
+        return true;
+    _dernierMessage = QStringLiteral("Impossible de supprimer le fichier");
+    emit changed();
+    return false;
+}
+
+bool SauvegardeService::supprimerTout() {
+    if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
+        return false;
+    bool toutes = true;
+    for (const QFileInfo &f : listeSauvegardes())
+        toutes = QFile::remove(f.absoluteFilePath()) && toutes;
+    if (!toutes) {
+        _dernierMessage = QStringLiteral("Certains fichiers n'ont pas pu être supprimés");
+        emit changed();
+    }
+    return toutes;
+}
+
+void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool)> fini) {
+    // With nobody signed in, only the sign-in screen's super-administrator road leads here.
+    if (_auth.userId() && refuserSansDroit({SousDroit::DonneesRestauration})) {
+        if (fini)
+            fini(false);
+        return;
+    }
+    if (refuserSiOccupe()) {
+        if (fini)
+            fini(false);
+        return;
+    }
+    _restaurationEnCours = true;
+    _annulationDemandee = false;
+    _dernierMessage.reset();
+    emit changed();
+    // A file the check refuses costs nothing: no safety copy, not one statement run.
+    verifierDump(chemin, [this, chemin, fini](bool sur) {
+        if (!sur) {
+            finirRestauration(false, fini);
+            return;
+        }
+        _restaurationEnCours = false; // the safety dump takes the busy state over
+        sauvegarderPuisCharger(chemin, fini);
+    });
+}
+
+void SauvegardeService::verifierDump(const QString &chemin, std::function<void(bool)> suite) {
+    _verification = std::make_unique<Verification>();
+    _verification->suite = std::move(suite);
+    _verification->fichier.setFileName(chemin);
+    QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::poursuivreVerification() {
+    if (!_verification)
+        return;
+    Verification &v = *_verification;
+    const auto finir = [this](bool sur) {
+        const std::function<void(bool)> suite = std::move(_verification->suite);
+        _verification.reset();
+        suite(sur);
+    };
+    if (_annulationDemandee) {
+        _dernierMessage = QStringLiteral("Restauration annulée.");
+        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        finir(false);
+        return;
+    }
+    const QByteArray morceau = v.fichier.isOpen() || v.fichier.open(QIODevice::ReadOnly)
+                                   ? v.fichier.read(kMorceauVerification)
+                                   : QByteArray();
+    if (!v.fichier.isOpen() || v.fichier.error() != QFileDevice::NoError) {
+        const QString texte = QStringLiteral("Lecture impossible de %1 : %2")
+                                  .arg(v.fichier.fileName(), v.fichier.errorString());
+        _dernierMessage = texte;
+        _log(QStringLiteral("EXCEPTION restauration: ") + texte);
+        finir(false);
+        return;
+    }
+    const bool fin = morceau.isEmpty();
+    if (fin ? !v.analyse.terminer() : !v.analyse.lire(morceau)) {
+        const AnalyseDump::Refus &refus = *v.analyse.refus();
+        const QString texte = QStringLiteral("Restauration refusée : ") + refus.raison +
+                              QStringLiteral(" (ligne %1). Rien n'a été modifié.").arg(refus.ligne);
+        _dernierMessage = texte;
+        _log(QStringLiteral("Restauration refusée, fichier non conforme: ") + v.fichier.fileName() +
+             QStringLiteral(": ") + texte);
+        finir(false);
+        return;
+    }
+    if (fin)
+        finir(true);
+    else
+        QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
+                                               std::function<void(bool)> fini) {
+    // The database about to be replaced is dumped first, as a manual backup; without that
+    // copy the restore does not start.
+    _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
+        if (!securite) {
+            const QString raison = _dernierMessage.value_or(QString());
+            _dernierMessage = QStringLiteral("Restauration refusée : la sauvegarde de sécurité de "
+                                             "la base actuelle a échoué (") +
+                              raison + QStringLiteral(").");
+            _log(QStringLiteral("Restauration refusée, sauvegarde de sécurité impossible: ") +
+                 raison);
+            emit changed();
+            if (fini)
+                fini(false);
+            return;
+        }
+        _restaurationEnCours = true;
+        _annulationDemandee = false;
+        _dernierMessage.reset();
+        emit changed();
+        // The retention runs once the restore has ended, and spares the file restored:
+        // neither the safety copy nor the rotation may cost the backup being restored.
+        charger(chemin, motDePasse(), [this, chemin, fini](bool ok) {
+            nettoyer(chemin);
+            if (fini)
+                fini(ok);
+        });
+    });
+}
+
+void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool)> &fini) {
+    _restaurationEnCours = false;
+    _processus.clear();
+    emit changed();
+    if (fini)
+        fini(ok);
+}
+
+void SauvegardeService::charger(const QString &chemin, const QString &mdp,
+                                std::function<void(bool)> fini) {
+    _processus = OutilMysql::lancer(_emplacements.client, mdp,
+                                    compte() + kClientRestreint +
+                                        QStringList{QStringLiteral("--force"), _emplacements.base},
+                                    chemin, false, this);
+    connect(_processus, &OutilMysql::termine, this,
+            [this, chemin, mdp, fini](const OutilMysql::Resultat &r) {
+                _processus.clear();
+                if (_annulationDemandee) {
+                    _dernierMessage = QStringLiteral("Restauration annulée.");
+                    _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+                    finirRestauration(false, fini);
+                } else if (!r.exception.isEmpty()) {
+                    _dernierMessage = r.exception;
+                    _log(QStringLiteral("EXCEPTION restauration: ") + r.exception);
+                    finirRestauration(false, fini);
+                } else if (codeClient(r) != 0) {
+                    _dernierMessage =
+                        QStringLiteral("Restauration échouée (code %1)").arg(codeClient(r));
+                    _log(QStringLiteral("ERREUR restauration: ") + r.erreurs);
+                    finirRestauration(false, fini);
+                } else {
+                    _log(QStringLiteral("Restauration réussie depuis ") + chemin);
+                    // Still busy: nothing may start until the schema is up to date.
+                    _rattraperMigrations(mdp,
+                                         [this, fini](bool ok) { finirRestauration(ok, fini); });
+                }
+            });
+}
+
+void SauvegardeService::_rattraperMigrations(const QString &mdp, std::function<void(bool)> fini) {
+    OutilMysql *lecture = OutilMysql::lancer(
+        _emplacements.client, mdp,
+        compte() + kClientRestreint +
+            QStringList{QStringLiteral("-N"), _emplacements.base, QStringLiteral("-e"),
+                        QStringLiteral("SELECT version FROM db_version LIMIT 1")},
+        QString(), true, this);
+    connect(lecture, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
+        // Only a missing table or an empty one means version 1; anything else unread stops
+        // the replay rather than running scripts blindly.
+        std::optional<int> version;
+        QString probleme;
+        const QString sortie = r.sortie.trimmed();
+        if (!r.exception.isEmpty()) {
+            probleme = r.exception;
+        } else if (r.code != 0) {
+            if (r.erreurs.contains(QLatin1String("ERROR 1146")))
+                version = 1;
+            else
+                probleme = r.erreurs.trimmed();
+        } else if (sortie.isEmpty()) {
+            version = 1;
+        } else {
+            bool ok = false;
+            const int v = sortie.toInt(&ok);
+            if (ok && v >= 0)
+                version = v;
+            else
+                probleme = QStringLiteral("version « %1 » illisible").arg(sortie);
+        }
+        if (!version) {
+            _log(QStringLiteral("ERREUR lecture version du schéma: ") + probleme);
+            _dernierMessage = QStringLiteral("Restauration réussie, mais la version du schéma n'a "
+                                             "pas pu être lue — contactez le support avant "
+                                             "d'utiliser l'application.");
+            fini(false);
+            return;
+        }
+        rejouerDepuis(*version + 1, mdp, fini);
+    });
+}
+
+void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
+                                      std::function<void(bool)> fini) {
+    while (version <= kVersionMax &&
+           !QFileInfo::exists(_emplacements.dossierMigrations +
+                              QStringLiteral("/migration_v%1.sql").arg(version)))
+        ++version;
+    if (version > kVersionMax) {
+        fini(true);
+        return;
+    }
+    _log(QStringLiteral("Rattrapage migration v%1 après restauration...").arg(version));
+    OutilMysql *outil = OutilMysql::lancer(
+        _emplacements.client, mdp,
+        compte() + kClientRestreint + QStringList{QStringLiteral("--force"), _emplacements.base},
+        _emplacements.dossierMigrations + QStringLiteral("/migration_v%1.sql").arg(version), false,
+        this);
+    connect(outil, &OutilMysql::termine, this,
+            [this, version, mdp, fini](const OutilMysql::Resultat &r) {
+                if (!r.exception.isEmpty()) {
+                    _log(QStringLiteral("EXCEPTION rattrapage migration v%1: ").arg(version) +
+                         r.exception);
+                    _dernierMessage = echecMigration(version);
+                    fini(false);
+                } else if (codeClient(r) != 0) {
+                    _log(QStringLiteral("ERREUR rattrapage migration v%1: ").arg(version) +
+                         r.erreurs);
+                    _dernierMessage = echecMigration(version);
+                    fini(false);
+                } else {
+                    _log(QStringLiteral("Migration v%1 rattrapée.").arg(version));
+                    rejouerDepuis(version + 1, mdp, fini);
+                }
+            });
+}

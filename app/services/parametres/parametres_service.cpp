@@ -1,0 +1,350 @@
+#include "parametres_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/connexion.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+#include "services/parametres/saisie_config_cave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs one operation; any failure, a row a reader refuses included, answers `neutre` after
+// the line "[Parametres] <operation> : <error>".
+template <typename T, typename Work> T lire(const char *operation, T neutre, Work &&work) {
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::repondre(lcParametres, prefixe.constData(), std::move(neutre),
+                                std::forward<Work>(work));
+}
+
+template <typename T>
+QList<T> lister(DatabaseService &db, const char *operation, const QString &sql) {
+    return lire(operation, QList<T>{}, [&] {
+        const QueryResult r = db.query(sql);
+        QList<T> liste;
+        liste.reserve(r.rows.size());
+        for (const Row &row : r.rows)
+            liste.append(T::fromJson(row));
+        return liste;
+    });
+}
+
+int bit(bool b) {
+    return b ? 1 : 0;
+}
+
+// True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
+bool fichierDans(const QString &chemin, const QString &dossier) {
+    const QString fichierReel = QFileInfo(chemin).canonicalFilePath();
+    const QString dossierReel = QDir(dossier).canonicalPath();
+    if (fichierReel.isEmpty() || dossierReel.isEmpty())
+        return false;
+    return fichierReel.startsWith(dossierReel + u'/') && QFileInfo(fichierReel).isFile();
+}
+
+} // namespace
+
+ParametresService::ParametresService(DatabaseService &db, const AuthService &auth,
+                                     const QString &dossierLogos)
+    : _db(db), _auth(auth),
+      _dossierLogos(dossierLogos.isEmpty() ? dossierLogosParDefaut() : dossierLogos) {}
+
+QString ParametresService::dossierLogosParDefaut() {
+    QString base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + u"/KORVANEL/logos"_s;
+}
+
+template <typename Work> bool ParametresService::ecrire(const char *operation, Work &&travail) {
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::repondre(lcParametres, prefixe.constData(), false, _dernierEchec, [&] {
+        _db.transaction(travail);
+        return true;
+    });
+}
+
+ConfigCave ParametresService::getConfig() {
+    return lire("getConfig", ConfigCave::vide(), [&] {
+        const QueryResult r = _db.query(u"SELECT * FROM caves LIMIT 1"_s);
+        return r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
+    });
+}
+
+bool ParametresService::sauvegarderConfig(const ConfigCave &config) {
+    return ecrire("sauvegarderConfig", [&](Connexion &cx) {
+        using SousDroit::ParametresCaveInformations, SousDroit::ParametresImpression,
+            SousDroit::ParametresVente;
+        GardeAcces::exigerUnDe(cx, _auth,
+                               {ParametresCaveInformations, ParametresImpression, ParametresVente});
+        // Each group the save changes needs the right of the tab that edits it.
+        const QueryResult r = cx.query(u"SELECT * FROM caves WHERE id=1"_s);
+        const ConfigCave stockee =
+            r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
+        const SaisieConfigCave::Changements groupes =
+            SaisieConfigCave::changements(stockee, config);
+        if (groupes.identite)
+            GardeAcces::exiger(cx, _auth, ParametresCaveInformations);
+        if (groupes.impression)
+            GardeAcces::exiger(cx, _auth, ParametresImpression);
+        if (groupes.vente)
+            GardeAcces::exiger(cx, _auth, ParametresVente);
+        const ConfigCave c = SaisieConfigCave::verifier(config, groupes);
+        cx.query(u"UPDATE caves SET nom=:nom, adresse=:adr, ville=:ville, pays=:pays, "
+                 "telephone=:tel, mobile1=:m1, mobile2=:m2, mobile3=:m3, email=:email, "
+                 "site_web=:site, devise=:devise, taux_tva=:tva, rccm=:rccm, ifu=:ifu, "
+                 "num_autorisation=:num_aut, regime_fiscal=:regime, format_facture=:fmt, "
+                 "signataire=:sig, entete_facture=:entete, mentions_legales=:mentions, "
+                 "remise_activee=:remise_act, remise_defaut_pct=:remise_pct, "
+                 "mobile_money_actif=:mm_actif, carte_actif=:carte_actif, "
+                 "virement_actif=:virement_actif, cheque_actif=:cheque_actif WHERE id=1"_s,
+                 {{u"nom"_s, c.nom},
+                  {u"adr"_s, c.adresse},
+                  {u"ville"_s, c.ville},
+                  {u"pays"_s, c.pays},
+                  {u"tel"_s, c.telephone},
+                  {u"m1"_s, c.mobile1},
+                  {u"m2"_s, c.mobile2},
+                  {u"m3"_s, c.mobile3},
+                  {u"email"_s, c.email},
+                  {u"site"_s, c.siteWeb},
+                  {u"devise"_s, c.devise},
+                  {u"tva"_s, c.tauxTva},
+                  {u"rccm"_s, c.rccm},
+                  {u"ifu"_s, c.ifu},
+                  {u"num_aut"_s, c.numAutorisation},
+                  {u"regime"_s, c.regimeFiscal},
+                  {u"fmt"_s, c.formatFacture},
+                  {u"sig"_s, c.signataire},
+                  {u"entete"_s, c.enteteFacture},
+                  {u"mentions"_s, c.mentionsLegales},
+                  {u"remise_act"_s, bit(c.remiseActivee)},
+                  {u"remise_pct"_s, c.remiseDefautPct},
+                  {u"mm_actif"_s, bit(c.mobileMoneyActif)},
+                  {u"carte_actif"_s, bit(c.carteActif)},
+                  {u"virement_actif"_s, bit(c.virementActif)},
+                  {u"cheque_actif"_s, bit(c.chequeActif)}});
+    });
+}
+
+QString ParametresService::extensionLogo(const QString &nomFichier) {
+    // Only picture types: the name comes from the user and becomes part of a path.
+    static const QStringList permises = {u"png"_s, u"jpg"_s, u"jpeg"_s,
+                                         u"gif"_s, u"bmp"_s, u"webp"_s};
+    const qsizetype point = nomFichier.lastIndexOf(u'.');
+    if (point < 0)
+        return u"png"_s;
+    const QString extension = nomFichier.mid(point + 1).toLower();
+    return permises.contains(extension) ? extension : u"png"_s;
+}
+
+std::optional<QString> ParametresService::uploadLogo(const QByteArray &octets,
+                                                     const QString &nomFichier) {
+    std::optional<QString> stocke;
+    ecrire("uploadLogo", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveInformations);
+        if (octets.size() > kTailleMaxLogo)
+            throw SaisieRefusee(u"Fichier trop volumineux (max 2 Mo)"_s);
+        if (!QDir().mkpath(_dossierLogos))
+            throw std::runtime_error("dossier des logos impossible à créer");
+        const QString chemin = _dossierLogos + u"/logo."_s + extensionLogo(nomFichier);
+        // Written aside and renamed, so a failed write never leaves half a logo.
+        QSaveFile fichier(chemin);
+        if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size() ||
+            !fichier.commit())
+            throw std::runtime_error(fichier.errorString().toStdString());
+        cx.query(u"UPDATE caves SET logo_url=:url WHERE id=1"_s, {{u"url"_s, chemin}});
+        stocke = chemin;
+    });
+    return stocke;
+}
+
+bool ParametresService::supprimerLogo() {
+    return ecrire("supprimerLogo", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveInformations);
+        const QueryResult r = cx.query(u"SELECT logo_url FROM caves WHERE id=1"_s);
+        const QString url = r.isEmpty() ? QString() : RowReader::text(r.first(), u"logo_url"_s);
+        // The column can be edited from outside; only a file of our own logos folder may
+        // be deleted, whatever path or link it names.
+        if (!url.isEmpty() && !url.startsWith(u"http"_s) && fichierDans(url, _dossierLogos)) {
+            QFile fichier(QFileInfo(url).canonicalFilePath());
+            if (!fichier.remove())
+                throw std::runtime_error(fichier.errorString().toStdString());
+        }
+        cx.query(u"UPDATE caves SET logo_url=NULL WHERE id=1"_s);
+    });
+}
+
+std::optional<QString> ParametresService::getPosteMaitreSauvegarde() {
+    return lire("getPosteMaitreSauvegarde", std::optional<QString>{},
+                [&]() -> std::optional<QString> {
+                    const QueryResult r =
+                        _db.query(u"SELECT sauvegarde_poste_maitre FROM caves WHERE id=1"_s);
+                    if (r.isEmpty())
+                        return std::nullopt;
+                    const QString nom = RowReader::text(r.first(), u"sauvegarde_poste_maitre"_s);
+                    if (nom.isEmpty())
+                        return std::nullopt;
+                    return nom;
+                });
+}
+
+bool ParametresService::definirPosteMaitreSauvegarde(const QString &nomHote) {
+    return ecrire("definirPosteMaitreSauvegarde", [&](Connexion &cx) {
+        GardeAcces::exigerAdministrateur(cx, _auth, u"Action réservée aux administrateurs."_s);
+        cx.query(u"UPDATE caves SET sauvegarde_poste_maitre=:nom WHERE id=1"_s,
+                 {{u"nom"_s, ValeursSaisies::texte(nomHote, u"Nom du poste"_s, 255)}});
+    });
+}
+
+QList<Caisse> ParametresService::getCaisses() {
+    return lister<Caisse>(_db, "getCaisses", u"SELECT * FROM caisses ORDER BY nom"_s);
+}
+
+bool ParametresService::sauvegarderCaisse(const Caisse &caisse) {
+    return ecrire("sauvegarderCaisse", [&](Connexion &cx) {
+        const bool nouvelle = caisse.id == 0;
+        GardeAcces::exiger(cx, _auth,
+                           nouvelle ? SousDroit::ParametresNouvelleCaisse
+                                    : SousDroit::ParametresModifierCaisse);
+        QVariantMap valeurs{
+            {u"nom"_s, ValeursSaisies::texteRequis(caisse.nom, u"Nom de la caisse"_s, 100)},
+            {u"actif"_s, bit(caisse.actif)}};
+        if (nouvelle) {
+            cx.query(u"INSERT INTO caisses (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisse.id);
+        valeurs.insert(u"id"_s, caisse.id);
+        cx.query(u"UPDATE caisses SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    });
+}
+
+bool ParametresService::toggleActifCaisse(int id, bool actif) {
+    return ecrire("toggleActifCaisse", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresModifierCaisse);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, id);
+        cx.query(u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
+                 {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
+    });
+}
+
+QList<Emballage> ParametresService::getEmballages() {
+    return lister<Emballage>(_db, "getEmballages", u"SELECT * FROM emballages ORDER BY nom"_s);
+}
+
+bool ParametresService::sauvegarderEmballage(const Emballage &e) {
+    return ecrire("sauvegarderEmballage", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
+        QVariantMap valeurs{{u"nom"_s, ValeursSaisies::texteRequis(e.nom, u"Nom"_s, 100)},
+                            {u"type"_s, ValeursSaisies::valeurConnue(
+                                            e.type, {u"emballage"_s, u"palette"_s}, u"Type"_s)},
+                            {u"valeur"_s, ValeursSaisies::montant(e.valeur, u"Valeur"_s)},
+                            {u"actif"_s, bit(e.actif)},
+                            {u"livrable"_s, bit(e.livrable)}};
+        if (e.id == 0) {
+            cx.query(u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
+                     "VALUES (:nom, :type, :valeur, :actif, :livrable)"_s,
+                     valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, e.id);
+        valeurs.insert(u"id"_s, e.id);
+        cx.query(u"UPDATE emballages SET nom=:nom, type=:type, valeur=:valeur, actif=:actif, "
+                 "livrable=:livrable WHERE id=:id"_s,
+                 valeurs);
+    });
+}
+
+bool ParametresService::supprimerEmballage(int id) {
+    return ecrire("supprimerEmballage", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, id);
+        cx.query(u"DELETE FROM emballages WHERE id=:id"_s, {{u"id"_s, id}});
+    });
+}
+
+QList<Utilisateur> ParametresService::getUtilisateurs() {
+    return lister<Utilisateur>(
+        _db, "getUtilisateurs",
+        u"SELECT * FROM utilisateurs WHERE role <> 'super_admin' ORDER BY nom, prenom"_s);
+}
+
+QList<Banque> ParametresService::getBanques() {
+    return lister<Banque>(_db, "getBanques", u"SELECT * FROM banques ORDER BY nom"_s);
+}
+
+bool ParametresService::sauvegarderBanque(const Banque &banque) {
+    return ecrire("sauvegarderBanque", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        QVariantMap valeurs{
+            {u"nom"_s, ValeursSaisies::texteRequis(banque.nom, u"Nom de la banque"_s, 150)},
+            {u"actif"_s, bit(banque.actif)}};
+        if (banque.id == 0) {
+            cx.query(u"INSERT INTO banques (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, banque.id);
+        valeurs.insert(u"id"_s, banque.id);
+        cx.query(u"UPDATE banques SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+    });
+}
+
+bool ParametresService::supprimerBanque(int id) {
+    // One transaction: a refused bank deletion must not have taken its accounts away.
+    return ecrire("supprimerBanque", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, id);
+        const QVariantMap valeurs{{u"id"_s, id}};
+        cx.query(u"DELETE FROM comptes_bancaires WHERE banque_id=:id"_s, valeurs);
+        cx.query(u"DELETE FROM banques WHERE id=:id"_s, valeurs);
+    });
+}
+
+QList<CompteBancaire> ParametresService::getComptesBancaires() {
+    return lister<CompteBancaire>(
+        _db, "getComptesBancaires",
+        u"SELECT * FROM comptes_bancaires ORDER BY banque_id, intitule"_s);
+}
+
+bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &c) {
+    return ecrire("sauvegarderCompteBancaire", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        QVariantMap valeurs{
+            {u"int"_s, ValeursSaisies::texteRequis(c.intitule, u"Intitulé du compte"_s, 150)},
+            {u"num"_s, ValeursSaisies::texte(c.numeroCompte, u"Numéro de compte"_s, 100)},
+            {u"actif"_s, bit(c.actif)}};
+        if (c.id == 0) {
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, c.banqueId);
+            valeurs.insert(u"bid"_s, c.banqueId);
+            cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
+                     "VALUES (:bid, :int, :num, :actif)"_s,
+                     valeurs);
+            return;
+        }
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, c.id);
+        valeurs.insert(u"id"_s, c.id);
+        cx.query(u"UPDATE comptes_bancaires SET intitule=:int, numero_compte=:num, "
+                 "actif=:actif WHERE id=:id"_s,
+                 valeurs);
+    });
+}
+
+bool ParametresService::supprimerCompteBancaire(int id) {
+    return ecrire("supprimerCompteBancaire", [&](Connexion &cx) {
+        GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, id);
+        cx.query(u"DELETE FROM comptes_bancaires WHERE id=:id"_s, {{u"id"_s, id}});
+    });
+}

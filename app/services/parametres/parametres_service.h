@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/acces/utilisateur.h"
+#include "models/caisse/banque.h"
+#include "models/caisse/caisse.h"
+#include "models/caisse/compte_bancaire.h"
+#include "models/parametres/config_cave.h"
+#include "models/stock/emballage.h"
+#include "services/acces/edition_comptes.h"
+#include "services/base/echec_operation.h"
+#include "services/base/resultat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class AuthService;
+class Connexion;
+class DatabaseService;
+
+// The shop settings row of caves and the small tables the settings area administers
+// (registers, packaging types, users, banks, bank accounts). Caches nothing: every call
+// runs its statement. No operation throws: reads answer a neutral value (empty
+// settings, empty list, none), writes answer false (or a refused Resultat).
+//
+// Every write checks, inside its transaction, the right of the user signed in on this
+// workstation as their account is stored at that moment, and refuses what cannot be stored
+// as given (a blank name, a NaN or negative value, an unknown row), writing nothing. Why the
+// last write failed, when the user may be told, is in dernierEchec().
+class ParametresService {
+public:
+    // `dossierLogos` replaces the logos folder (tests); empty means dossierLogosParDefaut().
+    ParametresService(DatabaseService &db, const AuthService &auth,
+                      const QString &dossierLogos = QString());
+
+    // APPDATA + "/KORVANEL/logos"; without APPDATA, the user's generic data folder
+    // instead, so the logo never lands relative to the working directory.
+    static QString dossierLogosParDefaut();
+    const QString &dossierLogos() const { return _dossierLogos; }
+
+    // The refusal of the last write (a right, a value), empty after a success or a failure
+    // of the database.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
+
+    ConfigCave getConfig();
+    // Every column of the row but logo_url and sauvegarde_poste_maitre. Each group of
+    // fields that changes needs the right of the tab that edits it: the shop's identity,
+    // the printing, the sale settings.
+    bool sauvegarderConfig(const ConfigCave &config);
+    // Writes the picture as <logos folder>/logo.<ext> and points logo_url at it.
+    std::optional<QString> uploadLogo(const QByteArray &octets, const QString &nomFichier);
+    // Clears logo_url; deletes the file only when it really lies in the logos folder.
+    bool supprimerLogo();
+
+    std::optional<QString> getPosteMaitreSauvegarde();
+    // For administrators.
+    bool definirPosteMaitreSauvegarde(const QString &nomHote);
+
+    QList<Caisse> getCaisses();
+    bool sauvegarderCaisse(const Caisse &caisse);
+    bool toggleActifCaisse(int id, bool actif);
+
+    QList<Emballage> getEmballages();
+    bool sauvegarderEmballage(const Emballage &emballage);
+    bool supprimerEmballage(int id);
+
+    // Never lists super-administrator accounts.
+    QList<Utilisateur> getUtilisateurs();
+    // The changes of an account, refused with the reason when the signed-in user's stored
+    // account may not make them (the rules of EditionComptes), "Erreur lors de
+    // l'enregistrement" (or "… de la modification", "… de la suppression") when the database
+    // fails. A new account needs a password; an existing one keeps its hash when none or an
+    // empty one is given. The account is read and written under its row lock.
+    Resultat sauvegarderUtilisateur(const Utilisateur &utilisateur,
+                                    const std::optional<QString> &motDePasse);
+    Resultat toggleActifUtilisateur(int id, bool actif);
+    Resultat supprimerUtilisateur(int id);
+
+    QList<Banque> getBanques();
+    bool sauvegarderBanque(const Banque &banque);
+    // The bank and its accounts, both or neither.
+    bool supprimerBanque(int id);
+
+    QList<CompteBancaire> getComptesBancaires();
+    // The bank of an existing account is never changed.
+    bool sauvegarderCompteBancaire(const CompteBancaire &compte);
+    bool supprimerCompteBancaire(int id);
+
+    // The extension a logo is stored under for a picked file name: its own when it is a
+    // known picture type (lower-cased), else "png".
+    static QString extensionLogo(const QString &nomFichier);
+    // The largest logo file taken.
+    static constexpr qsizetype kTailleMaxLogo = 2 * 1024 * 1024;
+
+    // The default discount a sale may start with, in per cent.
+    static bool remiseDefautValide(double pct) { return pct >= 0 && pct <= 100; }
+
+private:
+    // Runs one write: true once `travail` has run in a transaction of its own; false, with
+    // the reason the user may read in dernierEchec(), on a refusal or any failure.
+    template <typename Work> bool ecrire(const char *operation, Work &&travail);
+    // Writes the account; throws on any failure.
+    static void ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
+                                  const std::optional<QString> &motDePasse);
+    // The stored account under its row lock; none when it does not exist.
+    static std::optional<EditionComptes::Compte> compteVerrouille(Connexion &cx, int id);
+    // The signed-in user, once their stored account holds `sousDroit`, with their stored
+    // rights.
+    EditionComptes::Editeur editeur(Connexion &cx, int sousDroit) const;
+
+    DatabaseService &_db;
+    const AuthService &_auth;
+    QString _dossierLogos;
+    EchecOperation _dernierEchec;
+};

@@ -1,0 +1,237 @@
+#include "historique_retour_service.h"
+
+#include "core/utils/diagnostic.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/comptes/comptes_tiers.h"
+#include "services/stock/journal_stock.h"
+
+#include <QHash>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<int> entierOuRien(const Row &row, const QString &colonne) {
+    const auto v = RowReader::integerOrNone(row, colonne);
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+double somme(const QList<LigneRetourBoisson> &lignes,
+             const std::function<double(const LigneRetourBoisson &)> &champ) {
+    double total = 0.0;
+    for (const LigneRetourBoisson &l : lignes)
+        total += champ(l);
+    return total;
+}
+
+} // namespace
+
+LigneRetourBoisson LigneRetourBoisson::fromJson(const Row &row) {
+    LigneRetourBoisson l;
+    l.id = static_cast<int>(RowReader::integer(row, u"id"_s));
+    l.produitNom = RowReader::text(row, u"produit_nom"_s);
+    l.quantite = RowReader::real(row, u"quantite"_s);
+    l.prixUnitaire = RowReader::real(row, u"prix_unitaire"_s);
+    l.montant = RowReader::real(row, u"montant"_s);
+    l.montantCompte = RowReader::real(row, u"montant_compte"_s);
+    l.montantEspeces = RowReader::real(row, u"montant_especes"_s);
+    l.montantMobile = RowReader::real(row, u"montant_mobile"_s);
+    l.montantCarte = RowReader::real(row, u"montant_carte"_s);
+    l.montantVirement = RowReader::real(row, u"montant_virement"_s);
+    l.montantCheque = RowReader::real(row, u"montant_cheque"_s);
+    l.creePar = entierOuRien(row, u"cree_par"_s);
+    l.userNom = RowReader::text(row, u"user_nom"_s);
+    l.statut = RowReader::text(row, u"statut"_s, u"actif"_s);
+    l.retourId = entierOuRien(row, u"retour_id"_s);
+    l.createdAt = RowReader::text(row, u"created_at"_s);
+    return l;
+}
+
+double RetourHistorique::montantTotal() const {
+    return somme(lignes, [](const auto &l) { return l.montant; });
+}
+double RetourHistorique::montantCompte() const {
+    return somme(lignes, [](const auto &l) { return l.montantCompte; });
+}
+double RetourHistorique::montantEspeces() const {
+    return somme(lignes, [](const auto &l) { return l.montantEspeces; });
+}
+double RetourHistorique::montantMobile() const {
+    return somme(lignes, [](const auto &l) { return l.montantMobile; });
+}
+double RetourHistorique::montantCarte() const {
+    return somme(lignes, [](const auto &l) { return l.montantCarte; });
+}
+double RetourHistorique::montantVirement() const {
+    return somme(lignes, [](const auto &l) { return l.montantVirement; });
+}
+double RetourHistorique::montantCheque() const {
+    return somme(lignes, [](const auto &l) { return l.montantCheque; });
+}
+
+QList<RetourHistorique> RetourHistorique::grouper(const QList<LigneRetourBoisson> &lignes) {
+    QList<int> cles;
+    QHash<int, QList<LigneRetourBoisson>> groupes;
+    for (const LigneRetourBoisson &l : lignes) {
+        const int cle = l.retourId.value_or(l.id);
+        if (!groupes.contains(cle))
+            cles << cle;
+        groupes[cle] << l;
+    }
+    QList<RetourHistorique> out;
+    for (int cle : cles) {
+        const QList<LigneRetourBoisson> &groupe = groupes[cle];
+        const LigneRetourBoisson *tete = &groupe.first();
+        for (const LigneRetourBoisson &l : groupe)
+            if (l.id == cle) {
+                tete = &l;
+                break;
+            }
+        out << RetourHistorique{cle,          tete->createdAt, tete->creePar, tete->userNom,
+                                tete->statut, QString(),       groupe};
+    }
+    return out;
+}
+
+HistoriqueRetourService::HistoriqueRetourService(DatabaseService &db, const AuthService &auth)
+    : _db(db), _auth(auth) {}
+
+QList<RetourHistorique> HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin,
+                                                            const QString &statut) {
+    return Diagnostic::repondre(
+        lcVente, "HistoriqueRetourService.getRetours error: ", QList<RetourHistorique>(), [&] {
+            QVariantMap valeurs{
+                {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
+            QString conditions = u"rb.created_at >= :du AND rb.created_at < :au"_s;
+            if (statut != u"tous"_s) {
+                conditions += u" AND rb.statut = :statut"_s;
+                valeurs.insert(u"statut"_s, statut);
+            }
+            const QList<Row> rows =
+                _db.query(u"SELECT rb.id, rb.quantite, rb.prix_unitaire, rb.montant, "
+                          u"rb.montant_compte, "
+                          "rb.montant_especes, rb.montant_mobile, rb.montant_carte, "
+                          "rb.montant_virement, rb.montant_cheque, rb.cree_par, rb.statut, "
+                          "rb.retour_id, rb.created_at, COALESCE(t.nom, '') AS produit_nom, "
+                          "COALESCE(t.unite, 'unité') AS produit_unite, COALESCE(c.nom, "
+                          "'Client de passage') AS client_nom, COALESCE(CONCAT(u.prenom, ' ', "
+                          "u.nom), '') AS user_nom FROM retour_boisson rb LEFT JOIN tarifs t ON "
+                          "t.id = rb.boisson_id LEFT JOIN clients c ON c.id = rb.client_id LEFT "
+                          "JOIN utilisateurs u ON u.id = rb.cree_par WHERE "_s +
+                              conditions + u" ORDER BY rb.created_at DESC, rb.id DESC"_s,
+                          valeurs)
+                    .rows;
+            QList<LigneRetourBoisson> lignes;
+            QHash<int, QString> clients;
+            for (const Row &row : rows) {
+                const LigneRetourBoisson l = LigneRetourBoisson::fromJson(row);
+                const QString nom = RowReader::text(row, u"client_nom"_s);
+                clients.insert(l.id, nom.isEmpty() ? u"Client de passage"_s : nom);
+                lignes << l;
+            }
+            QList<RetourHistorique> out = RetourHistorique::grouper(lignes);
+            for (RetourHistorique &r : out)
+                r.clientNom = clients.value(r.id, u"Client de passage"_s);
+            return out;
+        });
+}
+
+bool HistoriqueRetourService::annulerRetour(int retourId) {
+    _dernierEchec = {};
+    try {
+        return _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before the return's rows are locked.
+            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::VenteJournalRetours);
+            // The return's rows stay locked until the end: a second workstation
+            // cancelling at the same time waits, then finds them cancelled.
+            const QList<Row> rows =
+                cx.query(u"SELECT rb.id, rb.client_id, rb.boisson_id, rb.quantite, "
+                         "rb.montant_compte, rb.statut, rb.cree_par, rb.retour_id, "
+                         "rb.emballage_id, rb.emballage_repris, t.emballage_id AS "
+                         "emballage_produit FROM retour_boisson rb LEFT JOIN tarifs t ON "
+                         "t.id = rb.boisson_id WHERE (rb.id = :rid OR rb.retour_id = :rid) "
+                         "AND COALESCE(rb.retour_id, rb.id) = :rid ORDER BY rb.id FOR "
+                         "UPDATE"_s,
+                         {{u"rid"_s, retourId}})
+                    .rows;
+            if (rows.isEmpty())
+                return false;
+            GardeAcces::exigerAuteurOuGestionnaire(
+                cx, userId, entierOuRien(rows.first(), u"cree_par"_s),
+                u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
+
+            std::optional<int> clientId;
+            double compte = 0.0;
+            bool annule = false;
+            QList<int> produits;
+            for (const Row &row : rows)
+                produits << static_cast<int>(RowReader::integer(row, u"boisson_id"_s));
+            for (const Row &row : rows)
+                if (!RowReader::isNull(row, u"client_id"_s)) {
+                    clientId = static_cast<int>(RowReader::integer(row, u"client_id"_s));
+                    break;
+                }
+            // Lock order: the customer's account, then the products.
+            if (clientId)
+                ComptesTiers::verrouiller(cx, TypeCompte::Client, *clientId);
+            JournalStock::verrouiller(cx, produits);
+            // The customer's holdings, read once when a line stored before the packaging
+            // taken was kept needs them.
+            std::optional<QMap<int, double>> detenus;
+
+            for (const Row &row : rows) {
+                const int id = static_cast<int>(RowReader::integer(row, u"id"_s));
+                const int produit = static_cast<int>(RowReader::integer(row, u"boisson_id"_s));
+                if (id == 0 || produit == 0)
+                    continue;
+                // The status is the guard: each line is undone once.
+                if (cx.query(u"UPDATE retour_boisson SET statut = 'annule' WHERE id = :id "
+                             "AND statut <> 'annule'"_s,
+                             {{u"id"_s, id}})
+                        .affectedRows != 1)
+                    continue;
+                annule = true;
+                const double quantite = RowReader::real(row, u"quantite"_s);
+                compte += RowReader::real(row, u"montant_compte"_s);
+                JournalStock::deplacerSansTrace(cx, produit, -quantite);
+                if (!clientId)
+                    continue;
+                // Lines recorded with what they took give back exactly that. Older lines
+                // give the quantity back to the product's packaging type, and only to a
+                // holding the customer has: what they took is not known, and a holding the
+                // customer never had is not made up.
+                std::optional<qint64> emballage;
+                double rendu = quantite;
+                if (!RowReader::isNull(row, u"emballage_repris"_s)) {
+                    emballage = RowReader::integerOrNone(row, u"emballage_id"_s);
+                    rendu = RowReader::real(row, u"emballage_repris"_s);
+                } else {
+                    emballage = RowReader::integerOrNone(row, u"emballage_produit"_s);
+                    if (!detenus)
+                        detenus =
+                            ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *clientId);
+                    if (emballage && !detenus->contains(static_cast<int>(*emballage)))
+                        emballage.reset();
+                }
+                if (emballage && rendu != 0.0)
+                    ComptesTiers::ajouterEmballage(cx, TypeCompte::Client, *clientId,
+                                                   static_cast<int>(*emballage), rendu);
+            }
+            if (clientId && compte > 0.0)
+                ComptesTiers::mouvement(cx, TypeCompte::Client, *clientId, compte, 0.0);
+            return annule;
+        });
+    } catch (const ExceptionMessage &e) {
+        _dernierEchec.message = e.message();
+        return false;
+    } catch (const std::exception &e) {
+        _dernierEchec = Diagnostic::pourEcran(e);
+        Diagnostic::ligne(lcVente, u"HistoriqueRetourService.annulerRetour error: "_s +
+                                       Diagnostic::texte(e));
+        return false;
+    }
+}

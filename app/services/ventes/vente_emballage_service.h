@@ -1,0 +1,97 @@
+#pragma once
+
+#include "models/comptes/client.h"
+#include "models/stock/emballage.h"
+#include "models/ventes/vente_emballage_record.h"
+#include "services/base/echec_operation.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class AuthService;
+class Connexion;
+class DatabaseService;
+
+// One line of a packaging sale as the sale tab hands it over.
+struct LigneVenteEmballage {
+    int emballageId = 0;
+    QString emballageNom;
+    // The packaging's deposit value.
+    double prixUnitaire = 0.0;
+    double quantite = 0.0;
+};
+
+// A packaging sale as the sale tab hands it over; the total is the sum of the lines.
+struct NouvelleVenteEmballage {
+    std::optional<int> caisseId;
+    QString caissierNom;
+    // The chosen account customer; none for a name typed freely.
+    std::optional<int> clientId;
+    QString clientNom;
+    QString clientTel;
+    QList<LigneVenteEmballage> lignes;
+    // The key stored: "especes", "mobile", "carte", "virement", "cheque", or "credit" when the
+    // amount paid is below the total.
+    QString mode = QStringLiteral("especes");
+    // The mode the advance of a credit sale was paid in (the cashier's choice).
+    QString modeAvance;
+    double montantPaye = 0.0;
+    // Change to keep on the account, as typed; clamped to the change due.
+    double versCompte = 0.0;
+
+    double total() const;
+};
+
+// The packaging sales: the types for sale with the shop's stock, the recording of a sale in
+// one transaction (lines, shop stock, the buyer's balance, a partner account for a buyer
+// without one), the history and the cancellation, in the name of the user signed in on
+// `auth`.
+class VenteEmballageService {
+public:
+    VenteEmballageService(DatabaseService &db, const AuthService &auth);
+
+    // Active packaging of type "emballage" by name, with the shop stock (0 without a row).
+    QList<Emballage> getEmballages();
+
+    // Active customers whose name or telephone contains the text; by name, at most 10.
+    // None when the read fails (the suggestions then stay as they were).
+    std::optional<QList<Client>> rechercherClients(const QString &texte);
+
+    // The new sale's number, or none (nothing recorded; dernierEchec() says why when there is
+    // something to say: a missing right, a value refused, a short stock). Throws
+    // CaisseVerrouilleeException while the register is being closed.
+    std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
+
+    // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
+    QList<VenteEmballageRecord> getVentes(const std::optional<QString> &recherche,
+                                          const std::optional<QDate> &du,
+                                          const std::optional<QDate> &au,
+                                          const std::optional<QString> &statut);
+
+    // Cancels a sale once: the packaging goes back into the shop's stock and the buyer's
+    // balance changes are reversed. Refused (false) for a sale unknown or already cancelled,
+    // for a user without the packaging-sale right or who is neither its creator nor a
+    // manager, and while its register is locked.
+    bool annulerVente(int id);
+
+    // Why the last save or cancellation failed, for the screen.
+    const EchecOperation &dernierEchec() const { return _dernierEchec; }
+
+    // The cancellation inside an open transaction, on its connection, in the name of
+    // `userId` (whose right the caller has checked); throws ExceptionMessage for a refusal.
+    // The caller's transaction rolls everything back.
+    static void annuler(Connexion &cx, int id, int userId);
+
+private:
+    // The sale as it can be stored: numbers finite, not negative, rounded to their column,
+    // quantities and total above 0; known modes; texts within their columns. Throws
+    // SaisieRefusee naming the field.
+    static NouvelleVenteEmballage saisie(const NouvelleVenteEmballage &v);
+    static int enregistrer(Connexion &cx, const NouvelleVenteEmballage &v, int auteur);
+
+    DatabaseService &_db;
+    const AuthService &_auth;
+    EchecOperation _dernierEchec;
+};

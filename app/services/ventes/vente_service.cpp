@@ -1,0 +1,275 @@
+#include "vente_service.h"
+
+#include "core/utils/au_centime.h"
+#include "core/utils/diagnostic.h"
+#include "models/caisse/caisse_verrouillee_exception.h"
+#include "models/ventes/repartition_paiement_exception.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/valeurs_saisies.h"
+#include "services/caisse/caisse_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/comptes_tiers.h"
+#include "services/stock/journal_stock.h"
+#include "services/stock/stock_emballages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant texteOuNul(const QString &texte) {
+    return texte.isEmpty() ? QVariant() : QVariant(texte);
+}
+
+QVariant idOuNul(std::optional<int> id) {
+    return id ? QVariant(*id) : QVariant();
+}
+
+} // namespace
+
+MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
+    MontantsVente m;
+    for (const LigneVente &l : v.lignes)
+        m.totalBoissons += l.quantite * l.prixUnitaire;
+    m.remise = std::clamp(v.remise, 0.0, std::max(m.totalBoissons, 0.0));
+    m.total = (m.totalBoissons - m.remise) + v.consignation;
+    m.du = std::max(m.total - v.soldeUtilise + v.detteReglee, 0.0);
+    m.repartition =
+        v.montantEspeces + v.montantMobile + v.montantCarte + v.montantVirement + v.montantCheque;
+    const bool credit = v.mode == u"credit"_s;
+    m.versCompte =
+        credit ? 0.0 : std::clamp(v.versCompte, 0.0, std::max(v.montantPaye - m.du, 0.0));
+    m.resteCredit = credit ? std::max(m.du - v.montantPaye, 0.0) : 0.0;
+    return m;
+}
+
+VenteService::VenteService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
+
+QList<StockProduit> VenteService::getProduits() {
+    return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
+        QList<StockProduit> out;
+        for (const Row &row :
+             _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
+            out << StockProduit::fromJson(row);
+        return out;
+    });
+}
+
+std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
+    _dernierEchec = {};
+    if (vente.lignes.isEmpty())
+        return std::nullopt;
+    try {
+        return _db.transaction([&](Connexion &cx) {
+            // The right as stored now, before any row is locked.
+            const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+            return enregistrer(cx, vente, auteur);
+        });
+    } catch (const CaisseVerrouilleeException &) {
+        throw;
+    } catch (const RepartitionPaiementException &) {
+        throw;
+    } catch (const std::exception &e) {
+        _dernierEchec = Diagnostic::pourEcran(e);
+        Diagnostic::ligne(lcVente, u"saveVente error: "_s + Diagnostic::texte(e));
+        return std::nullopt;
+    }
+}
+
+NouvelleVente VenteService::saisie(const NouvelleVente &e) {
+    using namespace ValeursSaisies;
+    NouvelleVente v = e;
+    v.mode = valeurConnue(e.mode, {u"cash"_s, u"credit"_s}, u"Mode de paiement"_s);
+    for (LigneVente &l : v.lignes) {
+        const QString nom = l.produit.nom.left(60);
+        l.quantite = quantitePositive(l.quantite, u"Quantité de "_s + nom);
+        l.prixUnitaire = montant(l.prixUnitaire, u"Prix unitaire de "_s + nom);
+        montant(l.montant(), u"Montant de "_s + nom);
+        l.produit.nom = texte(l.produit.nom, u"Désignation"_s, 255);
+    }
+    for (VenteEmballage &em : v.emballages) {
+        em.qteLivree = quantite(em.qteLivree, u"Emballages livrés"_s);
+        em.qteRendue = quantite(em.qteRendue, u"Emballages rendus"_s);
+    }
+    // A negative discount is clamped to 0 with the rest of the discount rule.
+    v.remise = montantSigne(e.remise, u"Remise"_s);
+    v.consignation = montant(e.consignation, u"Consignation"_s);
+    v.detteReglee = montant(e.detteReglee, u"Dette réglée"_s);
+    v.soldeUtilise = montant(e.soldeUtilise, u"Avoir utilisé"_s);
+    v.versCompte = montant(e.versCompte, u"Vers compte"_s);
+    v.montantPaye = montant(e.montantPaye, u"Montant payé"_s);
+    v.montantEspeces = montant(e.montantEspeces, u"Espèces"_s);
+    v.montantMobile = montant(e.montantMobile, u"Mobile Money"_s);
+    v.montantCarte = montant(e.montantCarte, u"Carte"_s);
+    v.montantVirement = montant(e.montantVirement, u"Virement"_s);
+    v.montantCheque = montant(e.montantCheque, u"Chèque"_s);
+    v.clientNomCache = texte(e.clientNomCache, u"Nom du client"_s, 150);
+    v.clientTelCache = texte(e.clientTelCache, u"Contact du client"_s, 50);
+
+    const MontantsVente m = MontantsVente::calculer(v);
+    montant(m.total, u"Total"_s);
+    // What stays owed, is kept, used or settled on an account needs the account.
+    if (!v.clientId && !v.clientAffiniteId &&
+        (auCentime(m.resteCredit) > 0.0 || m.versCompte > 0.0 || v.soldeUtilise > 0.0 ||
+         v.detteReglee > 0.0))
+        throw SaisieRefusee(u"Client requis : une vente à crédit ou portée sur un compte doit "
+                            "nommer le compte du client."_s);
+    return v;
+}
+
+void VenteService::verifierReferences(Connexion &cx, const NouvelleVente &v) {
+    using ValeursSaisies::Reference;
+    QList<std::pair<Reference, int>> ids;
+    if (v.caisseId)
+        ids.append({Reference::Caisse, *v.caisseId});
+    if (v.clientId)
+        ids.append({Reference::Client, *v.clientId});
+    if (v.clientAffiniteId)
+        ids.append({Reference::Affinite, *v.clientAffiniteId});
+    for (const LigneVente &l : v.lignes)
+        ids.append({Reference::Produit, l.produit.id});
+    for (const VenteEmballage &e : v.emballages)
+        if (e.qteLivree != 0.0 || e.qteRendue != 0.0)
+            ids.append({Reference::Emballage, e.emballage.id});
+    ValeursSaisies::references(cx, ids);
+}
+
+int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int auteur) {
+    const NouvelleVente v = saisie(saisi);
+    verifierReferences(cx, v);
+    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+    const MontantsVente m = MontantsVente::calculer(v);
+    // Compared to the cent, so that a sum of doubles never refuses an exact split.
+    if (v.mode != u"credit"_s && auCentime(m.repartition - m.du) > 0.01)
+        throw RepartitionPaiementException(u"La répartition des moyens de paiement ("_s +
+                                           QString::number(std::llround(m.repartition)) +
+                                           u") dépasse le montant dû ("_s +
+                                           QString::number(std::llround(m.du)) + u")."_s);
+
+    // Lock order: the accounts, then the products (in sortirLignes), then the shop's
+    // packaging stock (in enregistrerEmballages).
+    if (v.clientId)
+        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
+    if (v.clientAffiniteId)
+        ComptesTiers::verrouiller(cx, TypeCompte::Affinite, *v.clientAffiniteId);
+
+    const qint64 folioId =
+        cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
+                 "client_tel_cache, cree_par, caisse_id, statut, montant_total, remise, "
+                 "montant_paye, mode_paiement, consignation, vers_compte, solde_utilise, "
+                 "dette_reglee, montant_especes, montant_mobile, montant_carte, "
+                 "montant_virement, montant_cheque, date_fermeture) VALUES (:cid, :caid, "
+                 ":cnom, :ctel, :uid, :caisse, 'ferme', :total, :remise, :paye, :mode, "
+                 ":consig, :vc, :su, :dr, :m_esp, :m_mob, :m_car, :m_vir, :m_chq, NOW())"_s,
+                 {{u"cid"_s, idOuNul(v.clientId)},
+                  {u"caid"_s, idOuNul(v.clientAffiniteId)},
+                  {u"cnom"_s, texteOuNul(v.clientNomCache)},
+                  {u"ctel"_s, texteOuNul(v.clientTelCache)},
+                  {u"uid"_s, auteur},
+                  {u"caisse"_s, idOuNul(v.caisseId)},
+                  {u"total"_s, m.total},
+                  {u"remise"_s, m.remise},
+                  {u"paye"_s, v.montantPaye},
+                  {u"mode"_s, v.mode},
+                  {u"consig"_s, v.consignation},
+                  {u"vc"_s, m.versCompte},
+                  {u"su"_s, v.soldeUtilise},
+                  {u"dr"_s, v.detteReglee},
+                  {u"m_esp"_s, v.montantEspeces},
+                  {u"m_mob"_s, v.montantMobile},
+                  {u"m_car"_s, v.montantCarte},
+                  {u"m_vir"_s, v.montantVirement},
+                  {u"m_chq"_s, v.montantCheque}})
+            .lastInsertId;
+    if (folioId <= 0)
+        throw std::runtime_error("Folio non créé");
+    const int id = static_cast<int>(folioId);
+
+    sortirLignes(cx, id, v, auteur);
+    enregistrerEmballages(cx, id, v);
+
+    const QMap<int, double> restants = emballagesRestants(v);
+    if (v.clientId)
+        ComptesTiers::appliquerVente(cx, TypeCompte::Client, *v.clientId, restants, m.versCompte,
+                                     v.consignation, m.resteCredit, v.detteReglee, v.soldeUtilise);
+    if (v.clientAffiniteId)
+        AffiniteService::mettreAJourApresVente(cx, *v.clientAffiniteId, restants, m.versCompte,
+                                               v.consignation, m.resteCredit, v.detteReglee,
+                                               v.soldeUtilise);
+
+    if (v.montantPaye > 0.0)
+        cx.query(u"INSERT INTO paiements (folio_id, montant, montant_paye, mode_reglement) "
+                 "VALUES (:fid, :total, :paye, :mode)"_s,
+                 {{u"fid"_s, id},
+                  {u"total"_s, m.total},
+                  {u"paye"_s, v.montantPaye},
+                  {u"mode"_s, v.mode}});
+    return id;
+}
+
+void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur) {
+    QList<int> produits;
+    for (const LigneVente &l : v.lignes)
+        produits << l.produit.id;
+    // The products, after the accounts, in id order.
+    JournalStock::verrouiller(cx, produits);
+    const QString reference = u"F#"_s + QString::number(folioId);
+    for (const LigneVente &l : v.lignes) {
+        cx.query(u"INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, "
+                 "prix_unitaire, montant) VALUES (:fid, :bid, 'boisson', :desc, :q, :pu, :mt)"_s,
+                 {{u"fid"_s, folioId},
+                  {u"bid"_s, l.produit.id},
+                  {u"desc"_s, l.produit.nom},
+                  {u"q"_s, l.quantite},
+                  {u"pu"_s, l.prixUnitaire},
+                  {u"mt"_s, l.montant()}});
+        JournalStock::Ligne j;
+        j.produitId = l.produit.id;
+        j.type = u"sortie"_s;
+        j.quantite = l.quantite;
+        j.motif = u"Vente"_s;
+        j.reference = reference;
+        j.createdBy = auteur;
+        JournalStock::deplacer(cx, j, -l.quantite);
+    }
+}
+
+void VenteService::enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v) {
+    // The shop's packaging stock, after the products, in type id order.
+    QList<int> vides;
+    for (const VenteEmballage &e : v.emballages)
+        if (e.qteRendue > 0.0)
+            vides << e.emballage.id;
+    // One type alone is locked by its own upsert.
+    if (vides.size() > 1)
+        StockEmballages::verrouiller(cx, vides);
+    for (const VenteEmballage &e : v.emballages) {
+        if (e.qteLivree == 0.0 && e.qteRendue == 0.0)
+            continue;
+        cx.query(u"INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, qte_rendue) "
+                 "VALUES (:fid, :eid, :liv, :ren)"_s,
+                 {{u"fid"_s, folioId},
+                  {u"eid"_s, e.emballage.id},
+                  {u"liv"_s, e.qteLivree},
+                  {u"ren"_s, e.qteRendue}});
+        // Delivered packaging leaves the shop full, counted with the drinks' stock; only
+        // the empties brought back enter the packaging stock.
+        if (e.qteRendue > 0.0)
+            StockEmballages::ajouterMagasin(cx, e.emballage.id, e.qteRendue);
+    }
+}
+
+QMap<int, double> VenteService::emballagesRestants(const NouvelleVente &v) {
+    QMap<int, double> out;
+    for (const VenteEmballage &e : v.emballages) {
+        const double reste = e.qteLivree - e.qteRendue;
+        if (reste != 0.0)
+            out[e.emballage.id] += reste;
+    }
+    return out;
+}
