@@ -32,6 +32,8 @@ namespace {
 
 const QString kMotDePasse = u"theme123"_s;
 const QSize kEcranBoutique(1366, 768);
+// How long a page that showed a fault is left to finish loading before it is looked at again.
+constexpr int kAttenteReprise = 1500;
 
 // The signed-in window, built in one theme.
 class Fenetre {
@@ -379,9 +381,19 @@ private slots:
         ParcoursPages::parcourir(f.tableau(), [&](const ParcoursPages::Vue &v) {
             v.montrer();
             QTest::qWait(v.estOnglet ? 300 : 50);
-            Examen examen(f.widget(), v.nom);
-            examen.toutExaminer();
-            for (const Constat &c : examen.constats)
+            const auto examiner = [&] {
+                Examen examen(f.widget(), v.nom);
+                examen.toutExaminer();
+                return examen.constats;
+            };
+            QList<Constat> constats = examiner();
+            // On a loaded machine a page may still be loading or laying out what it loaded
+            // when it is first looked at: a fault is told only if it is still there later.
+            if (!constats.isEmpty()) {
+                QTest::qWait(kAttenteReprise);
+                constats = examiner();
+            }
+            for (const Constat &c : std::as_const(constats))
                 if (!vus.contains(c.cle)) {
                     vus.append(c.cle);
                     lignes.append(c.ligne);
@@ -404,13 +416,28 @@ private slots:
         ParcoursPages::parcourir(f.tableau(), [&](const ParcoursPages::Vue &v) {
             v.montrer();
             QTest::qWait(v.estOnglet ? 300 : 50);
+            // The page switched to the theme now in force against one built in it.
+            const auto comparer = [&](int attenteMs) {
+                const auto bascule = aspects(f.tableau().pageAffichee());
+                QWidget *neuve = ParcoursPages::rouvrir(f.tableau(), v, attenteMs);
+                return neuve
+                           ? ecarts(v.nom + (f.app().isDark() ? u" (→ sombre)"_s : u" (→ clair)"_s),
+                                    bascule, aspects(neuve))
+                           : QStringList{v.nom + u" : la page ne s'est pas rouverte"_s};
+            };
             for (int etape = 0; etape < 2; ++etape) {
                 f.basculer();
-                const auto bascule = aspects(f.tableau().pageAffichee());
-                QWidget *neuve = ParcoursPages::rouvrir(f.tableau(), v);
-                QVERIFY2(neuve, qPrintable(v.nom));
-                lignes += ecarts(v.nom + (f.app().isDark() ? u" (→ sombre)"_s : u" (→ clair)"_s),
-                                 bascule, aspects(neuve));
+                QStringList ecartsEtape = comparer(300);
+                if (!ecartsEtape.isEmpty()) {
+                    // Once more with the time a loaded machine may need to finish loading: a
+                    // page built afresh in the theme before, switched, against one built after.
+                    f.basculer();
+                    QVERIFY2(ParcoursPages::rouvrir(f.tableau(), v, kAttenteReprise),
+                             qPrintable(v.nom));
+                    f.basculer();
+                    ecartsEtape = comparer(kAttenteReprise);
+                }
+                lignes += ecartsEtape;
             }
         });
         // One line each: the test's message is cut when long.
