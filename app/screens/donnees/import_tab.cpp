@@ -43,7 +43,6 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
 ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, QWidget *parent)
     : QWidget(parent), _service(service), _interactions(interactions) {
     setObjectName(u"ImportTab"_s);
-    const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
     col->setSpacing(12);
     auto *tete = new QHBoxLayout;

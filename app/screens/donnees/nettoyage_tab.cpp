@@ -320,7 +320,6 @@ void NettoyageTab::_nettoyerDoublons(const DoublonRapport &rapport) {
 }
 
 QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     auto *d = new QDialog(parent);
     d->setObjectName(u"dialogViderTable"_s);
     d->setWindowTitle(u"Vider entièrement la table ?"_s);
@@ -363,7 +362,6 @@ QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *
 }
 
 QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     auto *d = new QDialog(parent);
     d->setObjectName(u"dialogViderSelection"_s);
     const QString titre = u"Vider %1 table(s) sélectionnée(s) ?"_s.arg(noms.size());

@@ -35,7 +35,6 @@ QPushButton *boutonTexte(const QString &texte, const QColor &couleur, const QStr
 SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidget *parent)
     : QFrame(parent), _service(service) {
     setObjectName(u"sectionGoogleDrive"_s);
-    const AppTheme &t = AppTheme::current();
     SuiviTheme::feuille(this, [=](const AppTheme &t) {
         return u"QFrame#sectionGoogleDrive { background: %1; border: 1px solid %2; "
                "border-radius: 10px; }"_s.arg(t.surface.name(), t.border.name());

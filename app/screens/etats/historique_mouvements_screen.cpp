@@ -145,7 +145,6 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
 }
 
 QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
-    const AppTheme &t = AppTheme::current();
     auto *panneau = new QWidget;
     auto *v = new QVBoxLayout(panneau);
     v->setContentsMargins(10, 8, 10, 8);

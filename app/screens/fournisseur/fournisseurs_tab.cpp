@@ -49,7 +49,6 @@ QString ligneResume(const Fournisseur &f) {
 }
 
 QWidget *entree(const Fournisseur &f) {
-    const AppTheme &theme = AppTheme::current();
     auto *w = new QWidget;
     w->setObjectName(u"entree_%1"_s.arg(f.id));
     w->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -94,7 +94,6 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
       _cartes(new QVBoxLayout(_liste)), _vide(new QLabel), _totalDebits(new QLabel),
       _totalPaiements(new QLabel), _solde(new QLabel) {
     setObjectName(u"VersementsTab"_s);
-    const AppTheme &t = AppTheme::current();
     choisirDate = [this](const QDate &initial) { return calendrier(this, initial); };
     choisirImpression = [this](int n) {
         return DialogChoixImpression::demander(this, u"%1 transaction(s)"_s.arg(n),

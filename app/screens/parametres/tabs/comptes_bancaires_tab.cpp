@@ -91,7 +91,6 @@ void ComptesBancairesTab::redessiner() {
     E::vider(_liste);
     _entete->setText(pluriel(_banques.size(), u"banque"_s));
     if (_banques.isEmpty()) {
-        const AppTheme &t = AppTheme::current();
         auto *vide = new QFrame(this);
         vide->setObjectName(u"aucuneBanque"_s);
         vide->setProperty("card", true);

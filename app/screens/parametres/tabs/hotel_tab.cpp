@@ -152,7 +152,6 @@ ChampTexte *HotelTab::champ(const QString &colonne) const {
 }
 
 QWidget *HotelTab::construireInformations() {
-    const AppTheme &t = AppTheme::current();
     for (const DefinitionChamp &d : definitions()) {
         const QString colonne = QString::fromUtf16(d.colonne);
         auto *c = new ChampTexte(QString::fromUtf16(d.libelle), QString());

@@ -43,7 +43,6 @@ ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
     connect(_entete, &QPlainTextEdit::textChanged, this, [this] { setModifie(true); });
     connect(_pied, &QPlainTextEdit::textChanged, this, [this] { setModifie(true); });
 
-    const AppTheme &t = AppTheme::current();
     auto *carteFormat =
         new CarteSection(u"Format de sortie"_s, u"description"_s, &AppTheme::primary);
     carteFormat->contenu()->addWidget(aide(u"Format du papier pour les factures imprimées."_s));
