@@ -3,8 +3,10 @@
 set(KORVANEL_NB_LOTS 44)
 set(KORVANEL_LOT_0
     core/theme/app_theme.cpp
+    core/theme/contraste.cpp
     core/theme/material_icons.cpp
     core/theme/style_korvanel.cpp
+    core/theme/suivi_theme.cpp
     core/utils/bon_commande_pdf.cpp
     core/utils/bornes_nombre.cpp
     core/utils/cache_images.cpp
@@ -12,11 +14,11 @@ set(KORVANEL_LOT_0
     core/utils/fichier_csv.cpp
     core/utils/formatters.cpp
     core/utils/fuseau_local.cpp
-    core/utils/gzip.cpp
-    core/utils/impression_pdf.cpp
 )
 set(KORVANEL_LOT_1
     core/utils/facture_emballage_pdf.cpp
+    core/utils/gzip.cpp
+    core/utils/impression_pdf.cpp
     core/utils/installation_settings.cpp
     core/utils/lecteur_xlsx.cpp
     core/utils/lecture_nombre.cpp
@@ -26,10 +28,10 @@ set(KORVANEL_LOT_1
     core/utils/pdf/document_pdf.cpp
     core/utils/pdf/entete_cave_pdf.cpp
     core/utils/pdf/entete_liste_pdf.cpp
-    core/utils/pdf/format_pdf.cpp
-    core/utils/pdf/mise_en_page_pdf.cpp
 )
 set(KORVANEL_LOT_2
+    core/utils/pdf/format_pdf.cpp
+    core/utils/pdf/mise_en_page_pdf.cpp
     core/utils/pdf/pdf_font.cpp
     core/utils/pdf/table_pdf.cpp
     core/utils/recu_vente_pdf.cpp
@@ -40,10 +42,10 @@ set(KORVANEL_LOT_2
     core/widgets/barre_filtres.cpp
     core/widgets/barre_onglets.cpp
     core/widgets/bouton_date.cpp
-    core/widgets/bulle_message.cpp
-    core/widgets/busy_button.cpp
 )
 set(KORVANEL_LOT_3
+    core/widgets/bulle_message.cpp
+    core/widgets/busy_button.cpp
     core/widgets/carte_section.cpp
     core/widgets/champ_montant.cpp
     core/widgets/champ_nombre.cpp
@@ -54,10 +56,10 @@ set(KORVANEL_LOT_3
     core/widgets/defilement_vertical.cpp
     core/widgets/delegue_badge.cpp
     core/widgets/dialog_apercu_pdf.cpp
-    core/widgets/dialog_attente.cpp
-    core/widgets/dialog_cadre.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/dialog_attente.cpp
+    core/widgets/dialog_cadre.cpp
     core/widgets/dialog_choix_date.cpp
     core/widgets/dialog_choix_impression.cpp
     core/widgets/dialog_confirmation.cpp
@@ -68,24 +70,24 @@ set(KORVANEL_LOT_4
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
     core/widgets/filet.cpp
-    core/widgets/filtre_chip.cpp
-    core/widgets/image_icone.cpp
 )
 set(KORVANEL_LOT_5
+    core/widgets/filtre_chip.cpp
+    core/widgets/image_icone.cpp
     core/widgets/indicateur_chargement.cpp
     core/widgets/interrupteur.cpp
     core/widgets/largeur_champ.cpp
     core/widgets/legende_champ.cpp
     core/widgets/ligne_message.cpp
     core/widgets/notice_view.cpp
-    core/widgets/panneau_flottant.cpp
     core/widgets/selecteur_segments.cpp
     core/widgets/snack_bar.cpp
     core/widgets/table_liste.cpp
     core/widgets/titre_ecran.cpp
-    core/widgets/voile_dialogue.cpp
 )
 set(KORVANEL_LOT_6
+    core/widgets/panneau_flottant.cpp
+    core/widgets/voile_dialogue.cpp
     korvanel_app.cpp
     main.cpp
     models/acces/role_utilisateur.cpp
@@ -96,10 +98,10 @@ set(KORVANEL_LOT_6
     models/caisse/caisse.cpp
     models/caisse/caisse_arret_data.cpp
     models/caisse/compte_bancaire.cpp
-    models/caisse/depense.cpp
-    models/caisse/rapport_journalier_data.cpp
 )
 set(KORVANEL_LOT_7
+    models/caisse/depense.cpp
+    models/caisse/rapport_journalier_data.cpp
     models/caisse/versement_bancaire.cpp
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
@@ -110,10 +112,10 @@ set(KORVANEL_LOT_7
     models/fournisseurs/appro_emballage_ligne.cpp
     models/fournisseurs/fournisseur.cpp
     models/fournisseurs/fournisseur_emballage.cpp
-    models/fournisseurs/fournisseur_transaction.cpp
-    models/fournisseurs/retour_emballage_f.cpp
 )
 set(KORVANEL_LOT_8
+    models/fournisseurs/fournisseur_transaction.cpp
+    models/fournisseurs/retour_emballage_f.cpp
     models/fournisseurs/stock_appro.cpp
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
@@ -124,10 +126,10 @@ set(KORVANEL_LOT_8
     models/stock/stock_mouvement.cpp
     models/stock/stock_produit.cpp
     models/transferts/article_transfert.cpp
-    models/transferts/depot.cpp
-    models/transferts/transfert.cpp
 )
 set(KORVANEL_LOT_9
+    models/transferts/depot.cpp
+    models/transferts/transfert.cpp
     models/transferts/transfert_ligne.cpp
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
@@ -138,13 +140,13 @@ set(KORVANEL_LOT_9
     platform/platform_registry.cpp
     screens/aide/a_propos_screen.cpp
     screens/aide/contact_screen.cpp
-    screens/aide/manuel_data.cpp
-    screens/aide/vue_markdown.cpp
 )
 set(KORVANEL_LOT_10
     screens/aide/ecran_aide.cpp
+    screens/aide/manuel_data.cpp
     screens/aide/manuel_screen.cpp
     screens/aide/panneau_section.cpp
+    screens/aide/vue_markdown.cpp
     screens/auth/bouton_config_serveur.cpp
     screens/auth/dialog_config_serveur.cpp
     screens/auth/dialog_restauration_super_admin.cpp
@@ -152,11 +154,11 @@ set(KORVANEL_LOT_10
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
     screens/caisse/arret_pdf.cpp
-    screens/caisse/caisse_arrets_screen.cpp
-    screens/caisse/depenses_pdf.cpp
 )
 set(KORVANEL_LOT_11
+    screens/caisse/caisse_arrets_screen.cpp
     screens/caisse/depenses_caisse_screen.cpp
+    screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
     screens/caisse/dialog_colonnes_historique.cpp
     screens/caisse/dialog_depense.cpp
@@ -285,13 +287,14 @@ set(KORVANEL_LOT_27
     screens/parametres/tabs/elements_parametres.cpp
     screens/parametres/tabs/emballages_tab.cpp
     screens/parametres/tabs/hotel_tab.cpp
+    screens/parametres/tabs/impression_ticket_tab.cpp
     screens/parametres/tabs/interactions_parametres.cpp
     screens/parametres/tabs/onglet_config.cpp
+    screens/parametres/tabs/parametres_vente_tab.cpp
+    screens/parametres/tabs/selection_permissions.cpp
 )
 set(KORVANEL_LOT_28
     screens/fournisseur/versements_tab.cpp
-    screens/parametres/tabs/impression_ticket_tab.cpp
-    screens/parametres/tabs/selection_permissions.cpp
     screens/retours/retour_boisson_screen.cpp
     screens/shared/caisse_requise_view.cpp
     screens/shared/ecran_en_construction.cpp
@@ -320,7 +323,6 @@ set(KORVANEL_LOT_30
     screens/stock/inventaire_pdf.cpp
 )
 set(KORVANEL_LOT_31
-    screens/parametres/tabs/parametres_vente_tab.cpp
     screens/parametres/tabs/utilisateurs_tab.cpp
     screens/statistiques/top_produits_tab.cpp
     screens/stock/compte_emballage_tab.cpp

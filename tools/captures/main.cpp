@@ -1,33 +1,30 @@
 // Photographs every page of the dashboard's registry (each tab of a page with tabs), the
 // sign-in window and the dialogs of the capture registry, in the light and dark themes, at
-// 900x600, 1280x720 (and 1366x768, a cashier's laptop) and 1600x900, over a small realistic
-// data set on the private server.
+// 900x600, 1280x720, 1280x800, 1366x768 (a cashier's laptop, the shops' most common screen)
+// and 1600x900, over a small realistic data set on the private server.
 // Run through scripts/captures; arguments: the output folder, then optionally a text that
 // the names to take must contain.
 #include "atelier.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/installation_settings.h"
-#include "core/utils/mot_de_passe.h"
 #include "index_html.h"
 #include "korvanel_app.h"
 #include "registre_captures.h"
 #include "screens/auth/login_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
-#include "screens/dashboard/registre_pages.h"
-#include "screens/shared/ecran_en_construction.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
 #include "services/parametres/parametres_service.h"
+#include "support/jeu_de_donnees.h"
+#include "support/parcours_pages.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTabBar>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <memory>
@@ -42,45 +39,7 @@ struct Format {
     int largeur;
     int hauteur;
 };
-const QList<Format> kFormats{{900, 600}, {1280, 720}, {1366, 768}, {1600, 900}};
-
-void chargerDonnees() {
-    QFile f(QStringLiteral(KORVANEL_JEU_DE_DONNEES));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("captures: jeu de données illisible");
-    TestDatabase::admin(QString::fromUtf8(f.readAll()), TestDatabase::base());
-    DatabaseService &db = TestDatabase::service();
-    const QString hash = MotDePasse::hacher(kMotDePasse);
-    const InstallationSettings install = InstallationSettings::load();
-    const QList<QStringList> comptes{
-        {u"Awa"_s, u"Dossou"_s, u"admin"_s, u"admin"_s, hash},
-        {u"Koffi"_s, u"Mensah"_s, u"koffi"_s, u"caissier"_s, hash},
-        {u"Super"_s, u"Administrateur"_s, u"superadmin"_s, u"super_admin"_s, hash},
-        {u"Nouvel"_s, u"Employé"_s, u"nouveau"_s, u"gerant"_s, install.markerHash},
-    };
-    for (const QStringList &c : comptes)
-        db.query(u"INSERT INTO utilisateurs (prenom, nom, login, role, mot_de_passe, caisse_id) "
-                 "VALUES (:p, :n, :l, :r, :h, 1)"_s,
-                 {{u"p"_s, c[0]}, {u"n"_s, c[1]}, {u"l"_s, c[2]}, {u"r"_s, c[3]}, {u"h"_s, c[4]}});
-    // A manager without a register of their own: the cash-closing page opens on every register.
-    db.query(u"INSERT INTO utilisateurs (prenom, nom, login, role, mot_de_passe) "
-             "VALUES ('Mariam', 'Koné', 'gerante', 'gerant', :h)"_s,
-             {{u"h"_s, hash}});
-}
-
-QString slug(const QString &texte) {
-    QString s = texte.normalized(QString::NormalizationForm_D).toLower();
-    QString out;
-    for (const QChar c : s) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            out += c;
-        else if (!out.endsWith(u'-') && c.category() != QChar::Mark_NonSpacing)
-            out += u'-';
-    }
-    while (out.endsWith(u'-'))
-        out.chop(1);
-    return out;
-}
+const QList<Format> kFormats{{900, 600}, {1280, 720}, {1280, 800}, {1366, 768}, {1600, 900}};
 
 // One signed-out or signed-in window of a given size and theme, built afresh over the
 // run's one set of services.
@@ -125,7 +84,7 @@ public:
         : _services(services), _atelier(atelier), _filtre(filtre) {}
 
     void connexion(bool sombre) {
-        const QString prefixe = (sombre ? u"sombre-480-"_s : u"clair-480-"_s);
+        const QString prefixe = (sombre ? u"sombre-480x600-"_s : u"clair-480x600-"_s);
         const QSize taille(480, 600);
         prendre(prefixe + u"connexion"_s, [&] {
             Fenetre f(_services, sombre, taille);
@@ -163,37 +122,18 @@ public:
     }
 
     void tableau(bool sombre, const Format &format) {
-        const QString prefixe = (sombre ? u"sombre-%1-"_s : u"clair-%1-"_s).arg(format.largeur);
+        // Width and height: two formats share a width.
+        const QString prefixe = (sombre ? u"sombre-%1x%2-"_s : u"clair-%1x%2-"_s)
+                                    .arg(format.largeur)
+                                    .arg(format.hauteur);
         Fenetre f(_services, sombre, QSize(format.largeur, format.hauteur));
         f.connecter(u"admin"_s, kMotDePasse);
         DashboardScreen *tableau = f.tableau();
-        bool constructionPrise = false;
-        for (const EntreePage &e : RegistrePages::entrees()) {
-            // A row for every other tab is reached through a tab no other row takes.
-            const int onglet = e.onglet == EntreePage::kAutresOnglets ? 99 : e.onglet;
-            aller(tableau, e.page, e.recoitOnglet ? 0 : onglet);
-            QWidget *page = tableau->pageAffichee();
-            if (!page)
-                continue;
-            if (qobject_cast<EcranEnConstruction *>(page)) {
-                if (!constructionPrise)
-                    prendre(prefixe + u"en-construction"_s,
-                            [&] { return _atelier.capturer(f.widget(), [] {}); });
-                constructionPrise = true;
-                continue;
-            }
-            QTabBar *onglets = page->findChild<QTabBar *>();
-            if (!onglets) {
-                prendre(prefixe + e.genre, [&] { return _atelier.capturer(f.widget(), [] {}); });
-                continue;
-            }
-            for (int i = 0; i < onglets->count(); ++i)
-                prendre(prefixe + u"%1-%2-%3"_s.arg(e.genre).arg(i).arg(slug(onglets->tabText(i))),
-                        [&] {
-                            return _atelier.capturer(
-                                f.widget(), [&] { onglets->setCurrentIndex(i); }, 400);
-                        });
-        }
+        ParcoursPages::parcourir(*tableau, [&](const ParcoursPages::Vue &v) {
+            prendre(prefixe + v.nom, [&] {
+                return _atelier.capturer(f.widget(), v.montrer, v.estOnglet ? 400 : 250);
+            });
+        });
         for (const Capture &c : RegistreCaptures::tableau())
             prendre(prefixe + c.nom, [&] {
                 // Another page first: the page starts afresh, whatever the previous capture left.
@@ -240,7 +180,7 @@ int main(int argc, char **argv) {
     const QString filtre = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     TestDatabase::preparer(u"captures"_s);
-    chargerDonnees();
+    JeuDeDonnees::charger(kMotDePasse);
 
     Atelier atelier(dossier);
     Services services(TestDatabase::service());

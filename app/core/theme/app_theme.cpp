@@ -2,6 +2,7 @@
 
 #include "core/widgets/clavier_application.h"
 #include "style_korvanel.h"
+#include "suivi_theme.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -15,12 +16,15 @@ AppTheme AppTheme::light() {
     t.background = QColor(0xF0F4F8);
     t.border = QColor(0xDDE3EC);
     t.text = QColor(0x1C2B3A);
-    t.textMuted = QColor(0x6B7C93);
+    // Darker than the first grey-blue (0x6B7C93), which read at 4.3 : 1 on white and 3.9 : 1
+    // on the page: secondary text must still reach 4.5 : 1 on every ground.
+    t.textMuted = QColor(0x5F6E83);
     t.titleBar = QColor(Qt::white);
     t.titleBarText = QColor(0x1C2B3A);
     t.onPrimary = QColor(Qt::white);
     t.success = QColor(0x2E7D32);
-    t.warning = QColor(0xE67E22);
+    // A deep orange: the bright one (0xE67E22) read at 2.9 : 1 as text on white.
+    t.warning = QColor(0xA35918);
     t.error = QColor(0xC62828);
     t.accent = t.primary;
     t.focus = QColor(0xB8860B);
@@ -46,7 +50,8 @@ AppTheme AppTheme::dark() {
     t.onPrimary = QColor(Qt::white);
     t.success = QColor(0x4CAF50);
     t.warning = QColor(0xF39C12);
-    t.error = QColor(0xEF5350);
+    // Lighter than 0xEF5350, which read at 4.1 : 1 on the cards.
+    t.error = QColor(0xF27775);
     t.accent = QColor(0x7FB3E0);
     t.focus = QColor(0xE0C068);
     t.neutral = QColor(0xB0BEC5);
@@ -60,6 +65,10 @@ namespace {
 AppTheme &courant() {
     static AppTheme theme = AppTheme::light();
     return theme;
+}
+
+QColor melange(const QColor &a, const QColor &b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
 QString rgba(const QColor &c, int alpha) {
@@ -93,8 +102,8 @@ QToolButton[etatServeur="connecte"] { background: @successBg; border: 1px solid 
 QToolButton[etatServeur="connecte"]:hover { background: @successHover; }
 QToolButton[etatServeur="deconnecte"] { background: @warningBg; border: 1px solid @warningBorder; }
 QToolButton[etatServeur="deconnecte"]:hover { background: @warningHover; }
-QLabel[role="noticeTitle"] { color: @muted; font-size: 18pt; font-weight: bold; }
-QLabel[role="noticeText"] { color: @mutedSoft; font-size: 13pt; }
+QLabel[role="noticeTitle"] { color: @mutedStrong; font-size: 18pt; font-weight: bold; }
+QLabel[role="noticeText"] { color: @muted; font-size: 13pt; }
 QLabel[role="amountBox"] { border: 1px solid @border; border-radius: 8px; padding: 7px 10px; font-weight: 600; }
 QLabel[role="totalLoss"] { color: @error; font-weight: 700; font-size: 12pt; }
 QLabel[role="bubble"] { background: @surface; color: @error; border: 1px solid @error; border-radius: 6px; padding: 3px 8px; font-size: 9pt; }
@@ -125,7 +134,7 @@ QPushButton[variant="text"] { background: transparent; color: @accent; padding: 
 QPushButton[variant="text"]:hover { background: @primarySoft; }
 QPushButton[variant="text"][focusClavier="true"]:focus { border: 2px solid @focus; padding: 2px 6px; }
 QPushButton[variant="text"]:disabled { color: @disabledText; background: transparent; }
-QPushButton[variant="danger"] { background: @error; color: white; }
+QPushButton[variant="danger"] { background: @dangerBg; color: white; }
 QPushButton[petit="true"] { font-size: 9pt; }
 QPushButton[variant="outlinedDanger"] { background: transparent; color: @error; border: 1px solid @error; }
 QPushButton[variant="outlinedDanger"]:hover { background: @errorBg; }
@@ -192,7 +201,10 @@ QProgressBar::chunk { background: @accent; border-radius: 3px; }
         {QStringLiteral("@titleBar"), titleBar.name()},
         {QStringLiteral("@headerBg"), headerBg.name()},
         {QStringLiteral("@text"), text.name()},
-        {QStringLiteral("@mutedSoft"), rgba(textMuted, 153)},
+        // Between the text and the secondary text: a title over secondary text, both readable.
+        {QStringLiteral("@mutedStrong"), melange(text, textMuted).name()},
+        // White text reads on a deep red only: the dark theme's error red is light.
+        {QStringLiteral("@dangerBg"), (isDark ? QColor(0xC62828) : error).name()},
         {QStringLiteral("@scrollHandle"), rgba(textMuted, 110)},
         {QStringLiteral("@muted"), textMuted.name()},
         {QStringLiteral("@accent"), accent.name()},
@@ -254,6 +266,7 @@ void AppTheme::apply() const {
     }
     qApp->setStyleSheet(styleSheet());
     ClavierApplication::installer();
+    SuiviTheme::instance().appliquer();
 }
 
 const AppTheme &AppTheme::current() {

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
+#include <type_traits>
 
 // The two looks of the program: navy and gold, flat cards with rounded corners.
 // One application style sheet is built from the colours of the theme in force.
@@ -41,4 +43,19 @@ struct AppTheme {
     // Applies the theme to the whole application (palette and style sheet), with the
     // keyboard conventions that go with the look (see ClavierApplication).
     void apply() const;
+};
+
+// A colour taken from the theme (`&AppTheme::primary`, or made from it by a function), or a
+// fixed hue: what a widget that follows a switch of theme keeps in place of the colour itself.
+class CouleurTheme {
+public:
+    CouleurTheme(const QColor &fixe) : _faire([fixe](const AppTheme &) { return fixe; }) {}
+    template <typename F>
+    requires std::is_invocable_r_v<QColor, F, const AppTheme &> CouleurTheme(F faire)
+        : _faire(std::move(faire)) {}
+
+    QColor operator()(const AppTheme &t) const { return _faire(t); }
+
+private:
+    std::function<QColor(const AppTheme &)> _faire;
 };

@@ -30,11 +30,11 @@ void dessiner(QPainter &p, const QRect &zone, const QString &nom, const QColor &
 // An icon whose colour is looked up in the theme each time it is drawn.
 class IconeTheme : public QIconEngine {
 public:
-    IconeTheme(const QString &nom, Teinte teinte, int pixels)
-        : _nom(nom), _teinte(teinte), _pixels(pixels) {}
+    IconeTheme(const QString &nom, CouleurTheme couleur, int pixels)
+        : _nom(nom), _couleur(std::move(couleur)), _pixels(pixels) {}
 
     void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
-        QColor c = couleur(_teinte);
+        QColor c = _couleur(AppTheme::current());
         if (mode == QIcon::Disabled) {
             c = AppTheme::current().textMuted;
             c.setAlphaF(0.6);
@@ -63,12 +63,12 @@ public:
         return size.boundedTo(QSize(_pixels, _pixels)).isEmpty() ? QSize(_pixels, _pixels) : size;
     }
 
-    QIconEngine *clone() const override { return new IconeTheme(_nom, _teinte, _pixels); }
+    QIconEngine *clone() const override { return new IconeTheme(_nom, _couleur, _pixels); }
     QString key() const override { return QStringLiteral("korvanel-material"); }
 
 private:
     QString _nom;
-    Teinte _teinte;
+    CouleurTheme _couleur;
     int _pixels;
 };
 } // namespace
@@ -90,6 +90,8 @@ QColor couleur(Teinte teinte) {
         return t.success;
     case Teinte::Avertissement:
         return t.warning;
+    case Teinte::Primaire:
+        return t.primary;
     }
     return t.text;
 }
@@ -142,12 +144,22 @@ QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels) {
 }
 
 QIcon icone(const QString &nom, const QColor &couleur, int pixels) {
-    QIcon icon(pixmap(nom, couleur, pixels));
-    return icon;
+    // The primary first: in the light theme it is also the accent, and icons in the primary
+    // colour are the many.
+    for (const Teinte teinte :
+         {Teinte::Primaire, Teinte::Texte, Teinte::Discret, Teinte::SurPrimaire, Teinte::Erreur,
+          Teinte::Succes, Teinte::Avertissement, Teinte::Accent})
+        if (couleur.rgba() == MaterialIcons::couleur(teinte).rgba())
+            return icone(nom, teinte, pixels);
+    return QIcon(pixmap(nom, couleur, pixels));
 }
 
 QIcon icone(const QString &nom, Teinte teinte, int pixels) {
-    return QIcon(new IconeTheme(nom, teinte, pixels));
+    return icone(nom, CouleurTheme([teinte](const AppTheme &) { return couleur(teinte); }), pixels);
+}
+
+QIcon icone(const QString &nom, CouleurTheme couleur, int pixels) {
+    return QIcon(new IconeTheme(nom, std::move(couleur), pixels));
 }
 
 } // namespace MaterialIcons

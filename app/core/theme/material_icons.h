@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -10,14 +12,17 @@
 namespace MaterialIcons {
 // A colour of the theme in force, resolved each time the icon is drawn: such an icon
 // follows a switch of theme without being made again.
-enum class Teinte { Texte, Discret, Accent, SurPrimaire, Erreur, Succes, Avertissement };
+enum class Teinte { Texte, Discret, Accent, SurPrimaire, Erreur, Succes, Avertissement, Primaire };
 QColor couleur(Teinte teinte);
 
 // Loads the font once; false when it is not installed (icons are then blank).
 bool charger();
 QFont police(int pixels);
 QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels);
+// A colour of the theme in force (its primary, text, secondary text, error…) is taken as that
+// colour of the theme: the icon follows a switch of theme like one made from a Teinte.
 QIcon icone(const QString &nom, const QColor &couleur, int pixels = 20);
 // Drawn in the theme's colour; greyed when its button is disabled.
 QIcon icone(const QString &nom, Teinte teinte, int pixels = 20);
+QIcon icone(const QString &nom, CouleurTheme couleur, int pixels = 20);
 } // namespace MaterialIcons

@@ -1,6 +1,7 @@
 #include "style_korvanel.h"
 
 #include "app_theme.h"
+#include "contraste.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -64,4 +65,34 @@ void StyleKorvanel::drawPrimitive(PrimitiveElement element, const QStyleOption *
         painter->drawPath(trait);
     }
     painter->restore();
+}
+
+void StyleKorvanel::drawControl(ControlElement element, const QStyleOption *option,
+                                QPainter *painter, const QWidget *widget) const {
+    const auto *cellule = element == CE_ItemViewItem
+                              ? qstyleoption_cast<const QStyleOptionViewItem *>(option)
+                              : nullptr;
+    if (!cellule || (cellule->state & State_Selected)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QPalette::ColorGroup groupe = !(cellule->state & State_Enabled) ? QPalette::Disabled
+                                        : (cellule->state & State_Active) ? QPalette::Active
+                                                                          : QPalette::Inactive;
+    // The row's ground: its own brush over the view's (plain or alternate) base, over the
+    // theme's surface where the view is transparent.
+    const bool alterne = cellule->features & QStyleOptionViewItem::Alternate;
+    QColor fond = Contraste::opaque(
+        cellule->palette.color(groupe, alterne ? QPalette::AlternateBase : QPalette::Base),
+        AppTheme::current().surface);
+    if (cellule->backgroundBrush.style() == Qt::SolidPattern)
+        fond = Contraste::opaque(cellule->backgroundBrush.color(), fond);
+    const QColor texte = Contraste::opaque(cellule->palette.color(groupe, QPalette::Text), fond);
+    if (Contraste::rapport(texte, fond) >= Contraste::kTexte) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionViewItem lisible(*cellule);
+    lisible.palette.setColor(groupe, QPalette::Text, Contraste::encreSur(texte, fond));
+    QProxyStyle::drawControl(element, &lisible, painter, widget);
 }

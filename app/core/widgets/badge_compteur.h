@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -7,7 +9,8 @@
 class BadgeCompteur : public QLabel {
     Q_OBJECT
 public:
-    BadgeCompteur(const QColor &couleur, QWidget *parent = nullptr);
+    // A colour of the theme is followed on a switch.
+    BadgeCompteur(CouleurTheme couleur, QWidget *parent = nullptr);
     // Hidden for 0 unless setMontrerZero(true).
     void setNombre(int nombre);
     void setMontrerZero(bool montrer);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,14 +13,17 @@ using namespace Qt::StringLiterals;
 BandeTitre::BandeTitre(const QString &titre, QWidget *parent) : QWidget(parent) {
     const AppTheme &theme = AppTheme::current();
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(u"background: %1;"_s.arg(theme.titleBar.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &theme) {
+        return u"background: %1;"_s.arg(theme.titleBar.name());
+    });
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(16, 8, 8, 8);
     auto *libelle = new QLabel(titre);
     libelle->setObjectName(u"titrePage"_s);
     libelle->setAlignment(Qt::AlignCenter);
-    libelle->setStyleSheet(
-        u"color: %1; font-weight: 600; font-size: 13pt;"_s.arg(theme.titleBarText.name()));
+    SuiviTheme::feuille(libelle, [=](const AppTheme &theme) {
+        return u"color: %1; font-weight: 600; font-size: 13pt;"_s.arg(theme.titleBarText.name());
+    });
     _rafraichir =
         new QPushButton(MaterialIcons::icone(u"refresh"_s, theme.titleBarText, 22), QString());
     _rafraichir->setObjectName(u"rafraichir"_s);

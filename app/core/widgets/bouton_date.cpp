@@ -2,13 +2,16 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/dialog_choix_date.h"
 
 using namespace Qt::StringLiterals;
 
 BoutonDate::BoutonDate(const QString &nom, QWidget *parent) : QPushButton(parent) {
     setObjectName(nom);
-    setIcon(MaterialIcons::icone(u"calendar_today"_s, AppTheme::current().onPrimary, 16));
+    SuiviTheme::icone(this, [](const AppTheme &t) {
+        return MaterialIcons::icone(u"calendar_today"_s, t.onPrimary, 16);
+    });
     setCursor(Qt::PointingHandCursor);
 }
 

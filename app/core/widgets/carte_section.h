@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QColor>
 #include <QFrame>
 
@@ -11,7 +13,8 @@ class QVBoxLayout;
 class CarteSection : public QFrame {
     Q_OBJECT
 public:
-    CarteSection(const QString &titre, const QString &icone, const QColor &accent,
+    // A colour of the theme is followed on a switch.
+    CarteSection(const QString &titre, const QString &icone, CouleurTheme accent,
                  QWidget *parent = nullptr);
 
     // Where the content goes, padded.

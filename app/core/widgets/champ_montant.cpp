@@ -1,5 +1,9 @@
 #include "champ_montant.h"
 
+#include "core/theme/suivi_theme.h"
+
+#include "core/theme/app_theme.h"
+
 #include "core/utils/montant_formatter.h"
 
 #include <QEvent>
@@ -13,8 +17,10 @@ class Suffixe : public QObject {
 public:
     Suffixe(QLineEdit *champ, const QString &texte) : QObject(champ), _champ(champ) {
         _label = new QLabel(texte, champ);
-        _label->setStyleSheet(
-            QStringLiteral("color: gray; font-size: 10px; background: transparent;"));
+        SuiviTheme::feuille(_label, [](const AppTheme &t) {
+            return QStringLiteral("color: %1; font-size: 10px; background: transparent;")
+                .arg(t.textMuted.name());
+        });
         _label->adjustSize();
         champ->setTextMargins(0, 0, _label->width() + 6, 0);
         champ->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "delegue_badge.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -64,7 +65,15 @@ void DelegueBadge::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setBrush(fond(couleur));
     p->drawRoundedRect(pilule, kHauteur / 2.0, kHauteur / 2.0);
     p->setFont(f);
-    p->setPen(texte(couleur));
+    // The badge's shade that reads on its pill and on the row around it.
+    const bool alterne = o.features & QStyleOptionViewItem::Alternate;
+    QColor rangee =
+        Contraste::opaque(option.palette.color(alterne ? QPalette::AlternateBase : QPalette::Base),
+                          AppTheme::current().surface);
+    if (o.backgroundBrush.style() == Qt::SolidPattern)
+        rangee = Contraste::opaque(o.backgroundBrush.color(), rangee);
+    const QColor piluleVue = Contraste::opaque(fond(couleur), rangee);
+    p->setPen(Contraste::encreSur(Contraste::encreSur(texte(couleur), piluleVue), rangee));
     p->drawText(pilule, Qt::AlignCenter,
                 fm.elidedText(libelle, Qt::ElideRight, std::max(0, largeur - 8)));
     p->restore();

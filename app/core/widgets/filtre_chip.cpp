@@ -2,6 +2,7 @@
 
 #include "clavier_application.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,18 +31,24 @@ QSize FiltreChip::sizeHint() const {
 }
 
 void FiltreChip::paintEvent(QPaintEvent *) {
-    const QColor c = _couleur ? _couleur() : AppTheme::current().accent;
+    const AppTheme &t = AppTheme::current();
+    const QColor teinte = _couleur ? _couleur() : t.accent;
+    // Ticked: white on the hue, deepened enough for it; else the hue, shaded to read on its
+    // pale tint, whether the chip sits on a card or on the page.
+    const qreal alpha = isChecked() ? 1.0 : (underMouse() ? 0.22 : 0.12);
+    const QColor c = isChecked() ? Contraste::encreSur(teinte, Qt::white)
+                                 : Contraste::encreSurTeinte(t, teinte, alpha);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal rayon = r.height() / 2;
-    QColor fond = c;
-    fond.setAlphaF(isChecked() ? 1.0 : (underMouse() ? 0.22 : 0.12));
+    QColor fond = isChecked() ? c : teinte;
+    fond.setAlphaF(alpha);
     p.setPen(QPen(c, 1));
     p.setBrush(fond);
     p.drawRoundedRect(r, rayon, rayon);
     if (hasFocus() && ClavierApplication::focusAuClavier()) {
-        p.setPen(QPen(AppTheme::current().focus, 2));
+        p.setPen(QPen(t.focus, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), rayon - 1, rayon - 1);
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@ constexpr int kMarge = 16;
 PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int hauteurMin,
                                  int hauteurDefaut, QWidget *parent)
     : QFrame(parent), _hauteurMin(hauteurMin), _hauteurDefaut(hauteurDefaut), _icone(icone) {
-    const AppTheme &t = AppTheme::current();
     setObjectName(u"panneauFlottant"_s);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
@@ -67,15 +67,18 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     _poignee->setCursor(Qt::SizeVerCursor);
     _poignee->setAttribute(Qt::WA_StyledBackground);
     _poignee->setToolTip(u"Glisser pour changer la hauteur"_s);
-    _poignee->setStyleSheet(
-        u"QWidget#poigneeDetail { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(_poignee, [=](const AppTheme &t) {
+        return u"QWidget#poigneeDetail { border-top: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *hp = new QHBoxLayout(_poignee);
     hp->setContentsMargins(0, 2, 0, 2);
     auto *marque = new QFrame;
     marque->setObjectName(u"marquePoignee"_s);
     marque->setFixedSize(36, 4);
-    marque->setStyleSheet(
-        u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(marque, [=](const AppTheme &t) {
+        return u"QFrame#marquePoignee { background: %1; border-radius: 1px; }"_s.arg(
+            t.border.name());
+    });
     hp->addWidget(marque, 0, Qt::AlignCenter);
     v->addWidget(_poignee);
 
@@ -85,7 +88,7 @@ PanneauFlottant::PanneauFlottant(const QString &titre, const QString &icone, int
     // A drag step, from the mouse or from a caller, moves the panel the same way.
     connect(this, &PanneauFlottant::deplace, this, &PanneauFlottant::deplacer);
     connect(this, &PanneauFlottant::redimensionne, this, &PanneauFlottant::redimensionner);
-    setTeinte(t.primary, Qt::white);
+    setTeinte(&AppTheme::primary, &AppTheme::onPrimary);
     setFlottant(false);
 }
 
@@ -108,31 +111,40 @@ void PanneauFlottant::setChargement(bool chargement) {
     _pile->setCurrentIndex(chargement || _pile->count() < 2 ? 0 : 1);
 }
 
-void PanneauFlottant::setTeinte(const QColor &fond, const QColor &texte) {
-    _bandeau->setStyleSheet(
-        u"QWidget#bandeauDetail { background: rgba(%1, %2, %3, %4); }"_s.arg(fond.red())
-            .arg(fond.green())
-            .arg(fond.blue())
-            .arg(fond.alpha()));
-    _libelle->setStyleSheet(u"color: %1; font-size: 11px; font-weight: bold;"_s.arg(texte.name()));
-    _deplacer->setPixmap(MaterialIcons::icone(u"drag_indicator"_s, texte, 16).pixmap(16));
+void PanneauFlottant::setTeinte(CouleurTheme fond, CouleurTheme texte) {
+    // Kept as colours of the theme: a switch of theme paints the strip again in the new one.
+    SuiviTheme::feuille(_bandeau, [fond](const AppTheme &t) {
+        const QColor c = fond(t);
+        return u"QWidget#bandeauDetail { background: rgba(%1, %2, %3, %4); }"_s.arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(c.alpha());
+    });
+    SuiviTheme::feuille(_libelle, [texte](const AppTheme &t) {
+        return u"color: %1; font-size: 11px; font-weight: bold;"_s.arg(texte(t).name());
+    });
+    SuiviTheme::image(_deplacer, [texte](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"drag_indicator"_s, texte(t), 16);
+    });
     if (_symbole)
-        _symbole->setPixmap(MaterialIcons::icone(_icone, texte, 16).pixmap(16));
+        SuiviTheme::image(_symbole, [this, texte](const AppTheme &t) {
+            return MaterialIcons::pixmap(_icone, texte(t), 16);
+        });
     _fermer->setIcon(MaterialIcons::icone(u"close"_s, texte, 16));
 }
 
 void PanneauFlottant::setFlottant(bool flottant) {
     _flottant = flottant;
-    const AppTheme &t = AppTheme::current();
     _deplacer->setVisible(flottant);
     _fermer->setVisible(flottant);
     _poignee->setVisible(flottant);
     _bandeau->setCursor(flottant ? Qt::SizeAllCursor : Qt::ArrowCursor);
-    setStyleSheet(flottant
-                      ? u"QFrame#panneauFlottant { background: %1; border: 1px solid %2; "
-                        "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name())
-                      : u"QFrame#panneauFlottant { background: %1; border: none; "
-                        "border-left: 1px solid %2; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return flottant ? u"QFrame#panneauFlottant { background: %1; border: 1px solid %2; "
+                          "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name())
+                        : u"QFrame#panneauFlottant { background: %1; border: none; "
+                          "border-left: 1px solid %2; }"_s.arg(t.surface.name(), t.border.name());
+    });
     if (flottant) {
         auto *ombre = new QGraphicsDropShadowEffect(this);
         ombre->setBlurRadius(20);

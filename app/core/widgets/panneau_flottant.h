@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QFrame>
 #include <QPoint>
 #include <QSize>
 #include <optional>
 
-class QColor;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -27,9 +28,9 @@ public:
     // event loop, since its own button may be what asked for the change.
     void setContenu(QWidget *contenu);
     void setChargement(bool chargement);
-    // The strip's colours: its background, and its text and icons (the theme's accent and
-    // white until set).
-    void setTeinte(const QColor &fond, const QColor &texte);
+    // The strip's colours: its background, and its text and icons (the theme's primary and
+    // white until set); colours of the theme follow a switch of theme.
+    void setTeinte(CouleurTheme fond, CouleurTheme texte);
     void setFlottant(bool flottant);
     bool flottant() const { return _flottant; }
 

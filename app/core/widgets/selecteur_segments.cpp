@@ -1,6 +1,8 @@
 #include "selecteur_segments.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,10 +12,6 @@
 SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segments,
                                      QWidget *parent)
     : QWidget(parent), _segments(segments), _groupe(new QButtonGroup(this)) {
-    const AppTheme &t = AppTheme::current();
-    const QColor texteChoisi = t.isDark ? t.primary.lighter(130) : t.primary;
-    QColor fondChoisi = t.primary;
-    fondChoisi.setAlphaF(t.isDark ? 0.35 : 0.12);
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(0);
@@ -26,14 +24,21 @@ SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segme
         const QString coinsG = i == 0 ? QStringLiteral("8px") : QStringLiteral("0px");
         const QString coinsD =
             i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                           " border-top-left-radius: %3; border-bottom-left-radius: %3;"
-                           " border-top-right-radius: %4; border-bottom-right-radius: %4;"
-                           " padding: 7px 14px; font-weight: 600; }"
-                           "QPushButton:checked { background: %5; color: %6; }")
+        SuiviTheme::feuille(b, [=](const AppTheme &t) {
+            const qreal voile = t.isDark ? 0.35 : 0.12;
+            // The primary's shade that reads on the chosen segment's tint of it.
+            const QColor texteChoisi = Contraste::encreSurTeinte(t, t.primary, voile);
+            QColor fondChoisi = t.primary;
+            fondChoisi.setAlphaF(voile);
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-top-left-radius: %3; border-bottom-left-radius: %3;"
+                       " border-top-right-radius: %4; border-bottom-right-radius: %4;"
+                       " padding: 7px 14px; font-weight: 600; }"
+                       "QPushButton:checked { background: %5; color: %6; }")
                 .arg(t.text.name(), t.border.name(), coinsG, coinsD,
-                     fondChoisi.name(QColor::HexArgb), texteChoisi.name()));
+                     fondChoisi.name(QColor::HexArgb), texteChoisi.name());
+        });
         _groupe->addButton(b, i);
         ligne->addWidget(b, 1);
     }

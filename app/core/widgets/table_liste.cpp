@@ -92,6 +92,13 @@ void TableListe::setActions(int ligne, const QList<QToolButton *> &boutons) {
 
 QToolButton *TableListe::boutonAction(const QString &icone, const QString &infobulle,
                                       const QColor &couleur, const QString &nom) {
+    QToolButton *b = boutonAction(icone, infobulle, CouleurTheme(couleur), nom);
+    b->setIcon(MaterialIcons::icone(icone, couleur, 18));
+    return b;
+}
+
+QToolButton *TableListe::boutonAction(const QString &icone, const QString &infobulle,
+                                      const CouleurTheme &couleur, const QString &nom) {
     auto *b = new QToolButton;
     b->setObjectName(nom);
     b->setIcon(MaterialIcons::icone(icone, couleur, 18));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QTableWidget>
 
 class QToolButton;
@@ -25,6 +27,8 @@ public:
     // An icon button for setActions.
     static QToolButton *boutonAction(const QString &icone, const QString &infobulle,
                                      const QColor &couleur, const QString &nom);
+    static QToolButton *boutonAction(const QString &icone, const QString &infobulle,
+                                     const CouleurTheme &couleur, const QString &nom);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

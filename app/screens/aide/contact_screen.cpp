@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
 #include "core/widgets/snack_bar.h"
 #include "platform/url_launcher.h"
@@ -33,7 +34,6 @@ class ContactTile : public QAbstractButton {
 public:
     ContactTile(const ContactScreen::Canal &canal, QWidget *parent)
         : QAbstractButton(parent), _couleur(canal.couleur) {
-        const AppTheme &t = AppTheme::current();
         setObjectName(canal.nom);
         setText(canal.titre);
         setAttribute(Qt::WA_Hover);
@@ -45,9 +45,13 @@ public:
         auto *carre = new QLabel(this);
         carre->setFixedSize(44, 44);
         carre->setAlignment(Qt::AlignCenter);
-        carre->setPixmap(MaterialIcons::pixmap(canal.icone, _couleur, 24));
-        carre->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                                 .arg(teinte(_couleur, t.isDark ? 55 : 30).name(QColor::HexArgb)));
+        SuiviTheme::image(carre, [this, icone = canal.icone](const AppTheme &t) {
+            return MaterialIcons::pixmap(icone, _couleur(t), 24);
+        });
+        SuiviTheme::feuille(carre, [this](const AppTheme &t) {
+            return QStringLiteral("background: %1; border-radius: 10px;")
+                .arg(teinte(_couleur(t), t.isDark ? 55 : 30).name(QColor::HexArgb));
+        });
         ligne->addWidget(carre);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(1);
@@ -65,8 +69,9 @@ public:
         textes->addWidget(sous);
         ligne->addLayout(textes, 1);
         auto *fleche = new QLabel(this);
-        fleche->setPixmap(
-            MaterialIcons::pixmap(QStringLiteral("arrow_forward_ios"), t.textMuted, 16));
+        SuiviTheme::image(fleche, [=](const AppTheme &t) {
+            return MaterialIcons::pixmap(QStringLiteral("arrow_forward_ios"), t.textMuted, 16);
+        });
         ligne->addWidget(fleche);
         for (QLabel *l : findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -86,13 +91,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool survol = isEnabled() && (underMouse() || hasFocus());
-        p.setPen(QPen(survol ? teinte(_couleur, 140) : t.border, 1));
-        p.setBrush(survol ? teinte(_couleur, t.isDark ? 40 : 14) : t.surface);
+        p.setPen(QPen(survol ? teinte(_couleur(t), 140) : t.border, 1));
+        p.setBrush(survol ? teinte(_couleur(t), t.isDark ? 40 : 14) : t.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 
 private:
-    QColor _couleur;
+    CouleurTheme _couleur;
 };
 
 } // namespace
@@ -120,7 +125,6 @@ ContactScreen::ContactScreen(const InstallationSettings &installation, UrlLaunch
 }
 
 QList<ContactScreen::Canal> ContactScreen::canaux(const InstallationSettings &installation) {
-    const AppTheme &t = AppTheme::current();
     const QString whatsapp = chiffres(installation.contactWhatsapp);
     const QString telephone = chiffres(installation.contactTelephone);
     const QString &email = installation.contactEmail;
@@ -132,10 +136,11 @@ QList<ContactScreen::Canal> ContactScreen::canaux(const InstallationSettings &in
          si(!whatsapp.isEmpty(), QStringLiteral("https://wa.me/") + whatsapp),
          QStringLiteral("WhatsApp")},
         {QStringLiteral("email"), QStringLiteral("email"), QStringLiteral("Email"), email,
-         QStringLiteral("Réponse sous 24h"), t.isDark ? t.primary.lighter(150) : t.primary,
+         QStringLiteral("Réponse sous 24h"),
+         [](const AppTheme &t) { return t.isDark ? t.primary.lighter(150) : t.primary; },
          si(!email.isEmpty(), QStringLiteral("mailto:") + email), QStringLiteral("Email")},
         {QStringLiteral("telephone"), QStringLiteral("phone"), QStringLiteral("Appel direct"),
-         installation.contactTelephone, QStringLiteral("Lun – Sam · 8h – 18h"), t.success,
+         installation.contactTelephone, QStringLiteral("Lun – Sam · 8h – 18h"), &AppTheme::success,
          si(!telephone.isEmpty(), QStringLiteral("tel:+") + telephone),
          QStringLiteral("téléphone")},
         {QStringLiteral("siteWeb"), QStringLiteral("language"), QStringLiteral("Site web"), site,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "ecran_aide.h"
 
 #include <QColor>
@@ -20,7 +21,7 @@ public:
         QString titre;
         QString valeur; // as shown; empty when the installation does not give it
         QString sousTitre;
-        QColor couleur;
+        CouleurTheme couleur;
         QString adresse; // empty when there is nothing to open
         QString libelle; // named in the failure message
     };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,6 @@
 EcranAide::EcranAide(const QString &nom, const QString &icone, const QString &titre,
                      QWidget *parent)
     : QWidget(parent), _colonne(new QVBoxLayout(this)) {
-    const AppTheme &t = AppTheme::current();
     setObjectName(nom);
     setAttribute(Qt::WA_StyledBackground);
     setProperty("page", true);
@@ -21,16 +21,20 @@ EcranAide::EcranAide(const QString &nom, const QString &icone, const QString &ti
     auto *barre = new QWidget(this);
     barre->setObjectName(QStringLiteral("barreTitreAide"));
     barre->setAttribute(Qt::WA_StyledBackground);
-    barre->setStyleSheet(QStringLiteral("QWidget#barreTitreAide { background: %1; border-bottom: "
-                                        "1px solid %2; } QLabel { color: %3; }")
-                             .arg(t.titleBar.name(), t.border.name(), t.titleBarText.name()));
+    SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+        return QStringLiteral("QWidget#barreTitreAide { background: %1; border-bottom: "
+                              "1px solid %2; } QLabel { color: %3; }")
+            .arg(t.titleBar.name(), t.border.name(), t.titleBarText.name());
+    });
     barre->setFixedHeight(56);
     auto *ligne = new QHBoxLayout(barre);
     ligne->setContentsMargins(16, 0, 16, 0);
     ligne->setSpacing(10);
     ligne->addStretch();
     auto *image = new QLabel(barre);
-    image->setPixmap(MaterialIcons::pixmap(icone, t.isDark ? t.titleBarText : t.primary, 22));
+    SuiviTheme::image(image, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(icone, t.isDark ? t.titleBarText : t.primary, 22);
+    });
     ligne->addWidget(image);
     auto *texte = new QLabel(titre, barre);
     texte->setObjectName(QStringLiteral("titre"));

@@ -1,6 +1,7 @@
 #include "caisse_arrets_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 #include "en_cours_tab.h"
 #include "historique_arrets_tab.h"
 #include "services/acces/auth_service.h"
@@ -16,16 +17,16 @@ using namespace Qt::StringLiterals;
 CaisseArretsScreen::CaisseArretsScreen(const ServicesPartages &services, QWidget *parent)
     : QWidget(parent), _services(services), _tab(new QTabBar), _zone(new QVBoxLayout) {
     setObjectName(u"CaisseArretsScreen"_s);
-    const AppTheme &t = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
     auto *titre = new QLabel(u"Arret de caisse"_s);
     titre->setObjectName(u"titreArrets"_s);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(
-        u"#titreArrets { background: %1; color: %2; font-weight: 600; "
-        "font-size: 13pt; padding: 12px; }"_s.arg(t.titleBar.name(), t.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"#titreArrets { background: %1; color: %2; font-weight: 600; "
+               "font-size: 13pt; padding: 12px; }"_s.arg(t.titleBar.name(), t.titleBarText.name());
+    });
     racine->addWidget(titre);
     _tab->setObjectName(u"ongletsArrets"_s);
     _tab->setExpanding(false);

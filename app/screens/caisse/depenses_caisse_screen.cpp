@@ -1,7 +1,9 @@
 #include "depenses_caisse_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/disposition_barre.h"
@@ -26,14 +28,14 @@ namespace {
 
 enum Colonne { ColDate, ColDescription, ColMotif, ColBeneficiaire, ColType, ColMontant };
 
-// Till expenses in red, every other kind in orange.
-QColor couleurType(bool caisse) {
-    return caisse ? AppTheme::current().error : QColor(0xEF, 0x6C, 0x00);
+// Till expenses in red, every other kind in orange, in shades that read on the theme.
+QColor couleurType(const AppTheme &t, bool caisse) {
+    return caisse ? t.error : Contraste::encre(t, QColor(0xEF, 0x6C, 0x00));
 }
 
 // A small label over an amount.
-QWidget *totalItem(const QString &texte, QLabel *valeur, const QColor &couleur,
-                   bool large = false) {
+QWidget *totalItem(const QString &texte, QLabel *valeur,
+                   const std::function<QColor(const AppTheme &)> &couleur, bool large = false) {
     auto *w = new QWidget;
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(8, 0, 8, 0);
@@ -42,8 +44,10 @@ QWidget *totalItem(const QString &texte, QLabel *valeur, const QColor &couleur,
     l->setProperty("role", "muted");
     l->setAlignment(Qt::AlignRight);
     valeur->setAlignment(Qt::AlignRight);
-    valeur->setStyleSheet(u"font-weight: bold; font-size: %1pt; color: %2;"_s.arg(
-        large ? u"14"_s : u"11"_s, couleur.name()));
+    SuiviTheme::feuille(valeur, [couleur, large](const AppTheme &t) {
+        return u"font-weight: bold; font-size: %1pt; color: %2;"_s.arg(large ? u"14"_s : u"11"_s,
+                                                                       couleur(t).name());
+    });
     v->addWidget(l);
     v->addWidget(valeur);
     return w;
@@ -110,9 +114,12 @@ QWidget *DepensesCaisseScreen::construirePied() {
     _lTotal = new QLabel;
     _lTotal->setObjectName(u"total"_s);
     d->ajouterGauche(_resume);
-    d->ajouterDroite(totalItem(u"Depenses caisse"_s, _lTotalCaisse, couleurType(true)));
-    d->ajouterDroite(totalItem(u"Depenses comptables"_s, _lTotalComptable, couleurType(false)));
-    d->ajouterDroite(totalItem(u"Total"_s, _lTotal, AppTheme::current().text, true));
+    d->ajouterDroite(totalItem(u"Depenses caisse"_s, _lTotalCaisse,
+                               [](const AppTheme &t) { return couleurType(t, true); }));
+    d->ajouterDroite(totalItem(u"Depenses comptables"_s, _lTotalComptable,
+                               [](const AppTheme &t) { return couleurType(t, false); }));
+    d->ajouterDroite(totalItem(
+        u"Total"_s, _lTotal, [](const AppTheme &t) { return t.text; }, true));
     return pied;
 }
 
@@ -166,8 +173,8 @@ void DepensesCaisseScreen::majListe() {
     _table->remplir(lignes);
     for (int i = 0; i < _depenses.size(); ++i) {
         const Depense d = _depenses[i];
-        _table->accentuer(i, ColType, couleurType(d.estCaisse()));
-        _table->accentuer(i, ColMontant, couleurType(d.estCaisse()));
+        _table->accentuer(i, ColType, couleurType(AppTheme::current(), d.estCaisse()));
+        _table->accentuer(i, ColMontant, couleurType(AppTheme::current(), d.estCaisse()));
         if (!_service.peutSupprimer(d)) {
             _table->setActions(i, {});
             continue;

@@ -1,6 +1,8 @@
 #include "elements_caisse.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 
 #include <QFrame>
@@ -23,15 +25,24 @@ QWidget *ElementsCaisse::ligneMontant(const QString &libelle, double montant, bo
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 2, 0, 2);
-    const QColor c = couleur.isValid() ? couleur : (gras ? kTeal : AppTheme::current().text);
+    // A hue in the theme's shade, so that it reads on the card.
+    const auto encre = [couleur, gras](const AppTheme &t) {
+        return couleur.isValid() ? Contraste::encre(t, couleur)
+               : gras            ? Contraste::encre(t, kTeal)
+                                 : t.text;
+    };
     auto *a = new QLabel(libelle);
-    a->setStyleSheet(u"color: %1; font-size: %2pt; %3"_s.arg(
-        c.name(), gras ? u"10"_s : u"9"_s, gras ? u"font-weight: bold;"_s : QString()));
+    SuiviTheme::feuille(a, [=](const AppTheme &t) {
+        return u"color: %1; font-size: %2pt; %3"_s.arg(encre(t).name(), gras ? u"10"_s : u"9"_s,
+                                                       gras ? u"font-weight: bold;"_s : QString());
+    });
     auto *b = new QLabel(Formatters::montant(montant));
     b->setObjectName(u"montant"_s);
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    b->setStyleSheet(u"color: %1; font-size: %2pt; font-weight: %3;"_s.arg(
-        c.name(), gras ? u"11"_s : u"10"_s, gras ? u"bold"_s : u"600"_s));
+    SuiviTheme::feuille(b, [=](const AppTheme &t) {
+        return u"color: %1; font-size: %2pt; font-weight: %3;"_s.arg(
+            encre(t).name(), gras ? u"11"_s : u"10"_s, gras ? u"bold"_s : u"600"_s);
+    });
     l->addWidget(a, 1);
     l->addWidget(b);
     w->setAccessibleName(libelle);
@@ -47,14 +58,18 @@ QWidget *ElementsCaisse::resume(const Resume &r) {
         auto *c = new QVBoxLayout;
         c->setSpacing(0);
         auto *t = new QLabel(titre);
-        t->setStyleSheet(u"color: %1; font-weight: bold; font-size: 9pt;"_s.arg(couleur.name()));
+        SuiviTheme::feuille(t, [couleur](const AppTheme &th) {
+            return u"color: %1; font-weight: bold; font-size: 9pt;"_s.arg(
+                Contraste::encre(th, couleur).name());
+        });
         c->addWidget(t);
         return c;
     };
     const auto trait = [] {
         auto *f = new QFrame;
         f->setFrameShape(QFrame::HLine);
-        f->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().border.name()));
+        SuiviTheme::feuille(f,
+                            [](const AppTheme &t) { return u"color: %1;"_s.arg(t.border.name()); });
         return f;
     };
     QVBoxLayout *e = colonne(u"ENTREES"_s, kVert);

@@ -1,7 +1,9 @@
 #include "en_cours_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_contenu.h"
@@ -37,7 +39,6 @@ constexpr int kEcart = 12;
 // or `xl`; `gras` cards are tinted with their colour.
 QFrame *kpiCard(const QString &libelle, const QColor &couleur, double valeur, bool grand = false,
                 bool gras = false, bool xl = false) {
-    const AppTheme &t = AppTheme::current();
     auto *f = new QFrame;
     f->setObjectName(u"kpi"_s);
     f->setAccessibleName(libelle);
@@ -45,19 +46,24 @@ QFrame *kpiCard(const QString &libelle, const QColor &couleur, double valeur, bo
     fond.setAlpha(gras ? 30 : 0);
     QColor bord = couleur;
     bord.setAlpha(gras ? 200 : 90);
-    f->setStyleSheet(u"#kpi { background: %1; border: %2px solid %3; border-radius: 8px; }"_s.arg(
-        gras ? fond.name(QColor::HexArgb) : t.surface.name(), gras ? u"2"_s : u"1"_s,
-        bord.name(QColor::HexArgb)));
-    QColor pale = couleur;
-    pale.setAlphaF(0.8);
+    SuiviTheme::feuille(f, [=](const AppTheme &t) {
+        return u"#kpi { background: %1; border: %2px solid %3; border-radius: 8px; }"_s.arg(
+            gras ? fond.name(QColor::HexArgb) : t.surface.name(), gras ? u"2"_s : u"1"_s,
+            bord.name(QColor::HexArgb));
+    });
+    // The figure's hue in the theme's shade, so that it reads on the card.
     auto *l = new QLabel(libelle);
-    l->setStyleSheet(
-        u"color: %1; font-size: %2pt;"_s.arg(pale.name(QColor::HexArgb), xl ? u"14"_s : u"12"_s));
+    SuiviTheme::feuille(l, [=](const AppTheme &t) {
+        return u"color: %1; font-size: %2pt;"_s.arg(Contraste::encre(t, couleur).name(),
+                                                    xl ? u"14"_s : u"12"_s);
+    });
     auto *v = new QLabel(Formatters::montant(valeur));
     v->setObjectName(u"valeur"_s);
     const int taille = xl ? 18 : (gras ? 15 : 13);
-    v->setStyleSheet(u"color: %1; font-size: %2pt; font-weight: bold;"_s.arg(
-        couleur.name(), QString::number(taille)));
+    SuiviTheme::feuille(v, [=](const AppTheme &t) {
+        return u"color: %1; font-size: %2pt; font-weight: bold;"_s.arg(
+            Contraste::encre(t, couleur).name(), QString::number(taille));
+    });
     if (grand) {
         auto *c = new QVBoxLayout(f);
         c->setContentsMargins(10, 8, 10, 8);
@@ -75,7 +81,10 @@ QFrame *kpiCard(const QString &libelle, const QColor &couleur, double valeur, bo
 
 QLabel *entete(const QString &texte, const QColor &couleur) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(u"color: %1; font-weight: bold; letter-spacing: 1px;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(l, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; letter-spacing: 1px;"_s.arg(
+            Contraste::encre(t, couleur).name());
+    });
     return l;
 }
 
@@ -291,7 +300,9 @@ void EnCoursTab::afficher() {
         auto *l = new QVBoxLayout(w);
         l->addStretch();
         auto *icone = new QLabel;
-        icone->setPixmap(MaterialIcons::pixmap(u"error_outline"_s, AppTheme::current().error, 48));
+        SuiviTheme::image(icone, [=](const AppTheme &) {
+            return MaterialIcons::pixmap(u"error_outline"_s, AppTheme::current().error, 48);
+        });
         icone->setAlignment(Qt::AlignCenter);
         auto *texte = new QLabel(u"Impossible de charger les donnees"_s);
         texte->setAlignment(Qt::AlignCenter);
@@ -310,7 +321,6 @@ void EnCoursTab::afficher() {
 }
 
 QWidget *EnCoursTab::vueGlobale() {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     w->setObjectName(u"vueGlobale"_s);
     auto *l = new QVBoxLayout(w);
@@ -336,7 +346,8 @@ QWidget *EnCoursTab::vueGlobale() {
             new QLabel(u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s);
         vide->setObjectName(u"aucuneCaisse"_s);
         vide->setAlignment(Qt::AlignCenter);
-        vide->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(
+            vide, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
         l->addWidget(vide, 1);
         return w;
     }
@@ -353,10 +364,12 @@ QWidget *EnCoursTab::vueGlobale() {
         carte->setMaximumSize(kLargeurCarte, 150);
         carte->setMinimumHeight(130);
         carte->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        carte->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; "
-                             "border-radius: 10px; text-align: left; }"
-                             "QPushButton:hover { border-color: %3; }"_s.arg(
-                                 t.surface.name(), t.border.name(), t.accent.name()));
+        SuiviTheme::feuille(carte, [=](const AppTheme &t) {
+            return u"QPushButton { background: %1; border: 1px solid %2; "
+                   "border-radius: 10px; text-align: left; }"
+                   "QPushButton:hover { border-color: %3; }"_s.arg(
+                       t.surface.name(), t.border.name(), t.accent.name());
+        });
         auto *cl = new QVBoxLayout(carte);
         cl->setContentsMargins(14, 10, 14, 10);
         cl->setSpacing(2);
@@ -364,23 +377,32 @@ QWidget *EnCoursTab::vueGlobale() {
         nom->setText(u"<b>%1</b>"_s.arg(c.nom.toHtmlEscaped()));
         auto *ligneNom = new QHBoxLayout;
         auto *icone = new QLabel;
-        icone->setPixmap(MaterialIcons::pixmap(u"point_of_sale"_s, t.accent, 22));
+        SuiviTheme::image(icone, [=](const AppTheme &t) {
+            return MaterialIcons::pixmap(u"point_of_sale"_s, t.accent, 22);
+        });
         ligneNom->addWidget(icone);
         ligneNom->addWidget(nom, 1);
         cl->addLayout(ligneNom);
         const std::optional<CaisseArretData> d = _totauxParCaisse.value(c.id);
         if (!d) {
             auto *x = new QLabel(u"Indisponible"_s);
-            x->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(
+                x, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
             cl->addWidget(x);
         } else {
             auto *a = new QLabel(u"Net espèces attendu"_s);
-            a->setStyleSheet(u"color: %1; font-size: 9pt;"_s.arg(t.textMuted.name()));
+            SuiviTheme::feuille(a, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 9pt;"_s.arg(t.textMuted.name());
+            });
             auto *v = new QLabel(Formatters::montant(d->netEspeces()));
-            v->setStyleSheet(
-                u"color: %1; font-weight: bold; font-size: 13pt;"_s.arg(kVertFonce.name()));
+            SuiviTheme::feuille(v, [](const AppTheme &t) {
+                return u"color: %1; font-weight: bold; font-size: 13pt;"_s.arg(
+                    Contraste::encre(t, kVertFonce).name());
+            });
             auto *n = new QLabel(QString::number(d->nbTransactions) + u" transaction(s)"_s);
-            n->setStyleSheet(u"color: %1; font-size: 9pt;"_s.arg(t.textMuted.name()));
+            SuiviTheme::feuille(n, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 9pt;"_s.arg(t.textMuted.name());
+            });
             cl->addWidget(a);
             cl->addWidget(v);
             cl->addWidget(n);
@@ -390,7 +412,9 @@ QWidget *EnCoursTab::vueGlobale() {
             auto *b = new QLabel(u"Bloquée"_s);
             b->setObjectName(u"bloquee"_s);
             b->setToolTip(_verrousParCaisse.value(c.id));
-            b->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(t.warning.name()));
+            SuiviTheme::feuille(b, [=](const AppTheme &t) {
+                return u"color: %1; font-weight: bold;"_s.arg(t.warning.name());
+            });
             ligne->addWidget(b, 1);
             if (estGestionnaire()) {
                 auto *liberer = new QPushButton(u"Libérer"_s);
@@ -452,11 +476,15 @@ QWidget *EnCoursTab::barreActions() {
     const AppTheme &t = AppTheme::current();
     auto *barre = new QFrame;
     barre->setObjectName(u"barreActions"_s);
-    barre->setStyleSheet(u"#barreActions { background: %1; border: 1px solid %2; "
-                         "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+        return u"#barreActions { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *infos = new QHBoxLayout;
     auto *horloge = new QLabel;
-    horloge->setPixmap(MaterialIcons::pixmap(u"schedule"_s, t.accent, 22));
+    SuiviTheme::image(horloge, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"schedule"_s, t.accent, 22);
+    });
     infos->addWidget(horloge);
     auto *texte = new QVBoxLayout;
     texte->setSpacing(0);
@@ -470,14 +498,16 @@ QWidget *EnCoursTab::barreActions() {
     auto *l2 =
         new QLabel(QString::number(_totaux->nbTransactions) + u" transaction(s) en attente"_s);
     l2->setObjectName(u"enAttente"_s);
-    l2->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(l2,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     texte->addWidget(l1);
     texte->addWidget(l2);
     if (!_verrouAutre.isEmpty()) {
         auto *v = new QLabel(_verrouAutre);
         v->setObjectName(u"verrouAutre"_s);
         v->setWordWrap(true);
-        v->setStyleSheet(u"color: %1;"_s.arg(t.warning.name()));
+        SuiviTheme::feuille(
+            v, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.warning.name()); });
         texte->addWidget(v);
     }
     infos->addLayout(texte, 1);
@@ -496,8 +526,9 @@ QWidget *EnCoursTab::barreActions() {
                                       u"Annuler le blocage"_s);
             d->setObjectName(u"annulerBlocage"_s);
             d->setProperty("variant", "outlined");
-            d->setStyleSheet(
-                u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(t.error.name()));
+            SuiviTheme::feuille(d, [=](const AppTheme &t) {
+                return u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(t.error.name());
+            });
             connect(d, &QPushButton::clicked, this, &EnCoursTab::_debloquerCaisse);
             auto *f =
                 new QPushButton(MaterialIcons::icone(u"lock"_s, Qt::white, 18), u"Faire l'arret"_s);
@@ -582,7 +613,9 @@ QWidget *EnCoursTab::chiffres() {
 
     auto *trait = new QFrame;
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().border.name()));
+    SuiviTheme::feuille(trait, [=](const AppTheme &) {
+        return u"color: %1;"_s.arg(AppTheme::current().border.name());
+    });
     l->addWidget(trait);
     auto *totaux = new QHBoxLayout;
     totaux->setSpacing(16);

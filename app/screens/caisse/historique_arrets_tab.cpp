@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
@@ -81,7 +82,6 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
       _pile(new QStackedWidget), _table(nouvelleTable(u"tableArrets"_s)),
       _pied(nouvelleTable(u"piedArrets"_s)), _vide(new QLabel(u"Aucun arret sur cette periode"_s)) {
     setObjectName(u"HistoriqueArretsTab"_s);
-    const AppTheme &t = AppTheme::current();
     ouvrirDialogDetail = [](DialogDetailArret &d) { d.exec(); };
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
@@ -121,8 +121,10 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
     _pied->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _pied->setSelectionMode(QAbstractItemView::NoSelection);
     _pied->setFocusPolicy(Qt::NoFocus);
-    _pied->setStyleSheet(u"QTableWidget { background: %1; border-top: 1px solid %2; }"_s.arg(
-        t.surfaceAlt.name(), t.border.name()));
+    SuiviTheme::feuille(_pied, [=](const AppTheme &t) {
+        return u"QTableWidget { background: %1; border-top: 1px solid %2; }"_s.arg(
+            t.surfaceAlt.name(), t.border.name());
+    });
     // The footer follows the table's horizontal scrolling.
     connect(_table->horizontalScrollBar(), &QScrollBar::valueChanged, _pied->horizontalScrollBar(),
             &QScrollBar::setValue);
@@ -139,7 +141,9 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
     _pile->addWidget(liste);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-style: italic;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_vide);
     racine->addWidget(_pile, 1);
 

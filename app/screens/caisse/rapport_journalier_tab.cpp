@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/carte_section.h"
@@ -91,9 +92,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     d->setContentsMargins(12, 10, 12, 10);
     d->setHauteurControles(34);
     auto *calendrier = new QLabel;
-    calendrier->setPixmap(
-        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::Accent, 20)
-            .pixmap(20, 20));
+    SuiviTheme::image(calendrier, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"calendar_today"_s, t.accent, 20);
+    });
     _boutonDate = new QPushButton(
         MaterialIcons::icone(u"arrow_drop_down"_s, MaterialIcons::Teinte::Texte, 20), QString());
     _boutonDate->setObjectName(u"choixDate"_s);
@@ -134,7 +135,9 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
     ve->addStretch();
     auto *icone = new QLabel;
     icone->setAlignment(Qt::AlignCenter);
-    icone->setPixmap(MaterialIcons::pixmap(u"error_outline"_s, AppTheme::current().error, 48));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"error_outline"_s, t.error, 48);
+    });
     auto *texte = new QLabel(u"Impossible de charger les données"_s);
     texte->setObjectName(u"erreurChargement"_s);
     texte->setAlignment(Qt::AlignCenter);
@@ -216,8 +219,8 @@ void RapportJournalierTab::rafraichir() {
 }
 
 CarteSection *RapportJournalierTab::carte(const QString &titre, const QString &icone,
-                                          const QColor &accent, const QString &resume) {
-    auto *c = new CarteSection(titre, icone, accent);
+                                          CouleurTheme accent, const QString &resume) {
+    auto *c = new CarteSection(titre, icone, std::move(accent));
     c->setResume(resume);
     _sections->addWidget(c);
     _cartes.append(c);
@@ -241,7 +244,7 @@ void RapportJournalierTab::remplirSections() {
 void RapportJournalierTab::sectionBoissons() {
     const RapportJournalierData &d = *_data;
     CarteSection *c =
-        carte(u"BOISSONS VENDUES"_s, u"local_drink"_s, AppTheme::current().accent,
+        carte(u"BOISSONS VENDUES"_s, u"local_drink"_s, &AppTheme::accent,
               u"%1 produit(s) — Total : %2"_s.arg(d.produits.size()).arg(m(d.totalBoissons())));
     if (d.produits.isEmpty()) {
         c->contenu()->addWidget(vide(u"Aucune vente de boissons ce jour"_s));
@@ -325,7 +328,7 @@ void RapportJournalierTab::sectionCredits() {
     for (const LigneModeVenteEmb &mo : d.modesEmballage)
         creditEmb = creditEmb || mo.impaye > 0;
     const int entrees = int(d.credits.size()) + (creditEmb ? 1 : 0);
-    CarteSection *c = carte(u"CRÉDITS DU JOUR"_s, u"credit_card"_s, AppTheme::current().error,
+    CarteSection *c = carte(u"CRÉDITS DU JOUR"_s, u"credit_card"_s, &AppTheme::error,
                             t > 0 ? u"%1 entrée(s) — Total impayé : %2"_s.arg(entrees).arg(m(t))
                                   : u"Aucun crédit ce jour"_s);
     if (t <= 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/action_document.h"
 #include "models/caisse/rapport_journalier_data.h"
 #include "models/stock/rapport_stock_ligne.h"
@@ -59,7 +60,7 @@ private:
     void rafraichir();
     void remplirSections();
     RapportJournalierPdfArgs prepPdf() const;
-    CarteSection *carte(const QString &titre, const QString &icone, const QColor &accent,
+    CarteSection *carte(const QString &titre, const QString &icone, CouleurTheme accent,
                         const QString &resume);
     void sectionBoissons();
     void sectionClients();

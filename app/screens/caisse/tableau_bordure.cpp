@@ -1,6 +1,7 @@
 #include "tableau_bordure.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 
 #include <QFontMetrics>
@@ -12,10 +13,11 @@ TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QS
                                const QList<QStringList> &lignes, const QStringList &total,
                                const QList<int> &flexes, QWidget *parent)
     : QFrame(parent) {
-    const AppTheme &t = AppTheme::current();
     setObjectName(u"tableauBordure"_s);
-    setStyleSheet(u"QFrame#tableauBordure { border: 1px solid %1; border-radius: 4px; }"_s.arg(
-        t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#tableauBordure { border: 1px solid %1; border-radius: 4px; }"_s.arg(
+            t.border.name());
+    });
     auto *g = new QGridLayout(this);
     g->setContentsMargins(1, 1, 1, 1);
     g->setSpacing(0);
@@ -31,14 +33,18 @@ TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QS
             cell->setComplet(_cellules[l].value(c));
             cell->setAlignment(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
             cell->setContentsMargins(8, 6, 8, 6);
-            QString style = u"border: none; border-bottom: 1px solid %1;"_s.arg(t.border.name());
-            if (c < entetes.size() - 1)
-                style += u" border-right: 1px solid %1;"_s.arg(t.border.name());
-            if (ombre)
-                style += u" background: %1; font-weight: 600;"_s.arg(t.headerBg.name());
-            if (l == 0)
-                style += u" font-size: 9pt;"_s;
-            cell->setStyleSheet(style);
+            const bool droite = c < entetes.size() - 1;
+            SuiviTheme::feuille(cell, [droite, ombre, l](const AppTheme &t) {
+                QString style =
+                    u"border: none; border-bottom: 1px solid %1;"_s.arg(t.border.name());
+                if (droite)
+                    style += u" border-right: 1px solid %1;"_s.arg(t.border.name());
+                if (ombre)
+                    style += u" background: %1; font-weight: 600;"_s.arg(t.headerBg.name());
+                if (l == 0)
+                    style += u" font-size: 9pt;"_s;
+                return style;
+            });
             g->addWidget(cell, l, c);
         }
     }

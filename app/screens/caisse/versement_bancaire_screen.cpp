@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/disposition_barre.h"
@@ -35,7 +36,6 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
     setObjectName(u"VersementBancaireScreen"_s);
     executerFormulaire = [](DialogFormVersement &f) { return f.exec() == QDialog::Accepted; };
 
-    const AppTheme &theme = AppTheme::current();
     QWidget *filtres = construireFiltres();
     auto *table = new TableListe(
         {u"Date"_s, u"Banque"_s, u"Compte"_s, u"Mode"_s, u"Montant"_s, u"Reference"_s, u"Agent"_s},
@@ -53,8 +53,9 @@ VersementBancaireScreen::VersementBancaireScreen(VersementBancaireService &servi
     hp->addWidget(libelle(u"Total"_s));
     _total = new QLabel;
     _total->setObjectName(u"total"_s);
-    _total->setStyleSheet(
-        u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name()));
+    SuiviTheme::feuille(_total, [=](const AppTheme &theme) {
+        return u"font-weight: bold; font-size: 13pt; color: %1;"_s.arg(theme.accent.name());
+    });
     hp->addWidget(_total);
     construire(u"Versement bancaire"_s, filtres, u"Aucun versement sur cette periode"_s, table,
                pied);
@@ -188,10 +189,10 @@ void VersementBancaireScreen::majListe() {
             continue;
         }
         QToolButton *modifier =
-            TableListe::boutonAction(u"edit"_s, u"Modifier"_s, theme.accent, u"modifier"_s);
+            TableListe::boutonAction(u"edit"_s, u"Modifier"_s, &AppTheme::accent, u"modifier"_s);
         connect(modifier, &QToolButton::clicked, this, [this, v] { _ouvrirModifier(v); });
         QToolButton *supprimer =
-            TableListe::boutonAction(u"delete"_s, u"Supprimer"_s, theme.error, u"supprimer"_s);
+            TableListe::boutonAction(u"delete"_s, u"Supprimer"_s, &AppTheme::error, u"supprimer"_s);
         connect(supprimer, &QToolButton::clicked, this, [this, v] { _confirmerSupprimer(v); });
         _table->setActions(i, {modifier, supprimer});
     }

@@ -1,6 +1,7 @@
 #include "comptes_delegate.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "screens/clients/comptes_table_model.h"
 
 #include <QPainter>
@@ -61,7 +62,12 @@ void ComptesDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->setBrush(bg);
         p->drawRoundedRect(pill, 12, 12);
         p->setFont(f);
-        p->setPen(c);
+        // The hue's shade that reads on the pill and on the row around it.
+        const QColor rangee = fond.canConvert<QColor>()
+                                  ? Contraste::opaque(fond.value<QColor>(), theme.surface)
+                                  : theme.surface;
+        p->setPen(
+            Contraste::encreSur(Contraste::encreSur(c, Contraste::opaque(bg, rangee)), rangee));
         p->drawText(pill, Qt::AlignCenter, fm.elidedText(o.text, Qt::ElideRight, w - 8));
     }
     p->restore();

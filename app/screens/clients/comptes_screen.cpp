@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/indicateur_chargement.h"
@@ -57,8 +58,10 @@ void ComptesScreen::construire() {
     auto *bande = new QLabel(_titre, this);
     bande->setObjectName(u"titre"_s);
     bande->setAlignment(Qt::AlignCenter);
-    bande->setStyleSheet(u"background: %1; color: %2; font-weight: 600; font-size: 13pt; "
-                         "padding: 12px;"_s.arg(theme.titleBar.name(), theme.titleBarText.name()));
+    SuiviTheme::feuille(bande, [=](const AppTheme &theme) {
+        return u"background: %1; color: %2; font-weight: 600; font-size: 13pt; "
+               "padding: 12px;"_s.arg(theme.titleBar.name(), theme.titleBarText.name());
+    });
     racine->addWidget(bande);
 
     // One centred row while it fits; on a narrow window the print group, kept whole,
@@ -82,7 +85,9 @@ void ComptesScreen::construire() {
     ajouterFiltres(barre);
     _compteur = new QLabel(this);
     _compteur->setObjectName(u"compteur"_s);
-    _compteur->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(_compteur, [=](const AppTheme &theme) {
+        return u"color: %1;"_s.arg(theme.textMuted.name());
+    });
     barre->ajouterGauche(_compteur);
     _nouveau = new QPushButton(MaterialIcons::icone(u"person_add"_s, theme.onPrimary, 18),
                                u"Nouveau client"_s, this);
@@ -91,7 +96,9 @@ void ComptesScreen::construire() {
     barre->ajouterGauche(_nouveau);
     auto *separateur = new QFrame(this);
     separateur->setFrameShape(QFrame::VLine);
-    separateur->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
+    SuiviTheme::feuille(separateur, [=](const AppTheme &theme) {
+        return u"color: %1;"_s.arg(theme.border.name());
+    });
     barre->ajouterDroite(separateur);
     ajouterImpressions(barre);
     racine->addWidget(zoneBarre);
@@ -103,12 +110,16 @@ void ComptesScreen::construire() {
     auto *lv = new QVBoxLayout(vide);
     lv->addStretch();
     auto *icone = new QLabel(vide);
-    icone->setPixmap(MaterialIcons::pixmap(u"people"_s, theme.textMuted, 64));
+    SuiviTheme::image(icone, [=](const AppTheme &theme) {
+        return MaterialIcons::pixmap(u"people"_s, theme.textMuted, 64);
+    });
     icone->setAlignment(Qt::AlignCenter);
     auto *texte = new QLabel(_aucun, vide);
     texte->setObjectName(u"aucunCompte"_s);
     texte->setAlignment(Qt::AlignCenter);
-    texte->setStyleSheet(u"color: %1; font-size: 13pt;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(texte, [=](const AppTheme &theme) {
+        return u"color: %1; font-size: 13pt;"_s.arg(theme.textMuted.name());
+    });
     lv->addWidget(icone);
     lv->addWidget(texte);
     lv->addStretch();
@@ -130,9 +141,11 @@ void ComptesScreen::construire() {
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setContextMenuPolicy(Qt::CustomContextMenu);
-    _table->setStyleSheet(u"QTableView { border: 1px solid %1; border-radius: 8px; }"
-                          "QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"_s.arg(
-                              theme.border.name()));
+    SuiviTheme::feuille(_table, [=](const AppTheme &theme) {
+        return u"QTableView { border: 1px solid %1; border-radius: 8px; }"
+               "QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"_s.arg(
+                   theme.border.name());
+    });
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(50);
@@ -154,7 +167,9 @@ void ComptesScreen::construire() {
     _aucunResultat = new QLabel(u"Aucun résultat"_s, _table->viewport());
     _aucunResultat->setObjectName(u"aucunResultat"_s);
     _aucunResultat->setAlignment(Qt::AlignCenter);
-    _aucunResultat->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(_aucunResultat, [=](const AppTheme &theme) {
+        return u"color: %1;"_s.arg(theme.textMuted.name());
+    });
     _pile->addWidget(zone);
     racine->addWidget(_pile, 1);
 

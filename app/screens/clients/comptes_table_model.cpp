@@ -1,6 +1,7 @@
 #include "comptes_table_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/formatters.h"
 #include "models/comptes/client.h"
 #include "models/comptes/client_affinite.h"
@@ -231,9 +232,10 @@ QVariant ComptesTableModel::donneeLigne(const LigneCompteEcran &l, int col, int 
         return {};
     case Qt::ForegroundRole:
         if (col == colonneCreance())
-            return couleurSolde(l.solde, theme.text);
+            return Contraste::encre(theme, couleurSolde(l.solde, theme.text));
         if (col >= 4 && col < colonneConsigne())
-            return couleurQuantite(l.detenus.value(_emballages[col - 4].id), kGris);
+            return Contraste::encre(
+                theme, couleurQuantite(l.detenus.value(_emballages[col - 4].id), kGris));
         return {};
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -270,9 +272,10 @@ QVariant ComptesTableModel::donneeTotaux(int col, int role) const {
         return int((col < colonneCreance() ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (col == colonneCreance())
-            return couleurSolde(_totalSolde, theme.text);
+            return Contraste::encre(theme, couleurSolde(_totalSolde, theme.text));
         if (col >= 4 && col < colonneConsigne())
-            return couleurQuantite(_totauxEmballages.value(col - 4), theme.text);
+            return Contraste::encre(theme,
+                                    couleurQuantite(_totauxEmballages.value(col - 4), theme.text));
         return {};
     case Qt::DisplayRole:
         break;

@@ -1,6 +1,7 @@
 #include "performance_clients_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 
@@ -91,11 +92,11 @@ QVariant PerformanceClientsModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (c == Paye)
-            return kVert;
+            return Contraste::encre(theme, kVert);
         if (c == Reste)
-            return p.reste() > 0 ? kOrange : theme.textMuted;
+            return Contraste::encre(theme, p.reste() > 0 ? kOrange : theme.textMuted);
         if (c == Solde)
-            return p.solde > 0 ? kRouge : theme.textMuted;
+            return Contraste::encre(theme, p.solde > 0 ? kRouge : theme.textMuted);
         return {};
     case Qt::DisplayRole:
         break;

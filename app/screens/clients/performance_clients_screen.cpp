@@ -1,7 +1,9 @@
 #include "performance_clients_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/indicateur_chargement.h"
@@ -45,13 +47,16 @@ PerformanceClientsScreen::PerformanceClientsScreen(const ServicesPartages &servi
     racine->setSpacing(0);
 
     auto *bande = new QWidget(this);
-    bande->setStyleSheet(u"background: %1;"_s.arg(theme.titleBar.name()));
+    SuiviTheme::feuille(bande, [=](const AppTheme &theme) {
+        return u"background: %1;"_s.arg(theme.titleBar.name());
+    });
     auto *lb = new QHBoxLayout(bande);
     lb->setContentsMargins(16, 8, 8, 8);
     auto *titre = new QLabel(u"Performance des clients"_s, bande);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(
-        u"color: %1; font-weight: 600; font-size: 13pt;"_s.arg(theme.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &theme) {
+        return u"color: %1; font-weight: 600; font-size: 13pt;"_s.arg(theme.titleBarText.name());
+    });
     auto *rafraichir = new QPushButton(MaterialIcons::icone(u"refresh"_s, theme.titleBarText, 22),
                                        QString(), bande);
     rafraichir->setObjectName(u"rafraichir"_s);
@@ -69,7 +74,9 @@ PerformanceClientsScreen::PerformanceClientsScreen(const ServicesPartages &servi
     auto *vide = new QLabel(u"Aucune vente sur cette periode"_s, _pile);
     vide->setObjectName(u"aucuneVente"_s);
     vide->setAlignment(Qt::AlignCenter);
-    vide->setStyleSheet(u"color: %1; font-size: 12pt;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(vide, [=](const AppTheme &theme) {
+        return u"color: %1; font-size: 12pt;"_s.arg(theme.textMuted.name());
+    });
     _pile->addWidget(vide);
     _table = new QTableView(_pile);
     _table->setObjectName(u"tablePerformance"_s);
@@ -85,9 +92,11 @@ PerformanceClientsScreen::PerformanceClientsScreen(const ServicesPartages &servi
     _table->verticalHeader()->setDefaultSectionSize(42);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->horizontalHeader()->setHighlightSections(false);
-    _table->setStyleSheet(u"QTableView { border: none; }"
-                          "QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"_s.arg(
-                              theme.border.name()));
+    SuiviTheme::feuille(_table, [=](const AppTheme &theme) {
+        return u"QTableView { border: none; }"
+               "QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"_s.arg(
+                   theme.border.name());
+    });
     _pile->addWidget(_table);
     auto *corps = new QVBoxLayout;
     corps->setContentsMargins(12, 0, 12, 12);
@@ -121,7 +130,9 @@ QWidget *PerformanceClientsScreen::construireFiltres() {
         auto *colonne = new QVBoxLayout;
         colonne->setSpacing(2);
         auto *t = new QLabel(libelle, barre);
-        t->setStyleSheet(u"font-size: 9pt; color: %1;"_s.arg(theme.textMuted.name()));
+        SuiviTheme::feuille(t, [=](const AppTheme &theme) {
+            return u"font-size: 9pt; color: %1;"_s.arg(theme.textMuted.name());
+        });
         auto *d = new QDateEdit(valeur.date(), barre);
         d->setObjectName(nom);
         d->setDisplayFormat(kFormat);
@@ -155,7 +166,9 @@ QWidget *PerformanceClientsScreen::construireFiltres() {
     connect(_imprimer, &QPushButton::clicked, this, &PerformanceClientsScreen::_imprimerListe);
     _periode = new QLabel(barre);
     _periode->setObjectName(u"periode"_s);
-    _periode->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(_periode, [=](const AppTheme &theme) {
+        return u"color: %1;"_s.arg(theme.textMuted.name());
+    });
     l->addWidget(actualiser, 0, Qt::AlignBottom);
     l->addWidget(_imprimer, 0, Qt::AlignBottom);
     l->addStretch();
@@ -164,10 +177,11 @@ QWidget *PerformanceClientsScreen::construireFiltres() {
 }
 
 QWidget *PerformanceClientsScreen::construirePied() {
-    const AppTheme &theme = AppTheme::current();
     auto *pied = new QWidget(this);
     pied->setObjectName(u"pied"_s);
-    pied->setStyleSheet(u"QWidget#pied { border-top: 2px solid %1; }"_s.arg(theme.border.name()));
+    SuiviTheme::feuille(pied, [=](const AppTheme &theme) {
+        return u"QWidget#pied { border-top: 2px solid %1; }"_s.arg(theme.border.name());
+    });
     auto *l = new QHBoxLayout(pied);
     l->setContentsMargins(0, 6, 0, 6);
     l->setSpacing(0);
@@ -241,7 +255,6 @@ QString PerformanceClientsScreen::textePied() const {
 }
 
 void PerformanceClientsScreen::majVue() {
-    const AppTheme &theme = AppTheme::current();
     _pile->setCurrentIndex(_chargement ? 0 : lignes().isEmpty() ? 1 : 2);
     _imprimer->setEnabled(!lignes().isEmpty());
     _periode->setText(u"Periode : "_s + _du.toString(kFormat) + u" → "_s + _au.toString(kFormat));
@@ -252,11 +265,22 @@ void PerformanceClientsScreen::majVue() {
     _pied[M::Reste]->setText(Formatters::montant(reste));
     _pied[M::Solde]->setText(Formatters::montant(solde));
     const QString gras = u"font-weight: 700; color: %1;"_s;
-    _pied[M::Client]->setStyleSheet(gras.arg(theme.text.name()));
-    _pied[M::Total]->setStyleSheet(gras.arg(theme.text.name()));
-    _pied[M::Paye]->setStyleSheet(gras.arg(u"#2E7D32"_s));
-    _pied[M::Reste]->setStyleSheet(gras.arg(reste > 0 ? u"#EF6C00"_s : theme.textMuted.name()));
-    _pied[M::Solde]->setStyleSheet(gras.arg(solde > 0 ? u"#D32F2F"_s : theme.textMuted.name()));
+    SuiviTheme::feuille(_pied[M::Client],
+                        [=](const AppTheme &theme) { return gras.arg(theme.text.name()); });
+    SuiviTheme::feuille(_pied[M::Total],
+                        [=](const AppTheme &theme) { return gras.arg(theme.text.name()); });
+    // Green, orange and red in the shades that read on the theme.
+    SuiviTheme::feuille(_pied[M::Paye], [=](const AppTheme &theme) {
+        return gras.arg(Contraste::encre(theme, QColor(0x2E7D32)).name());
+    });
+    SuiviTheme::feuille(_pied[M::Reste], [=](const AppTheme &theme) {
+        return gras.arg(reste > 0 ? Contraste::encre(theme, QColor(0xEF6C00)).name()
+                                  : theme.textMuted.name());
+    });
+    SuiviTheme::feuille(_pied[M::Solde], [=](const AppTheme &theme) {
+        return gras.arg(solde > 0 ? Contraste::encre(theme, QColor(0xD32F2F)).name()
+                                  : theme.textMuted.name());
+    });
     ajusterColonnes();
 }
 

@@ -6,6 +6,7 @@
 #include "cadre_page.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "page_avec_onglet.h"
 #include "registre_pages.h"
 #include "screens/shared/filigrane_background.h"
@@ -204,14 +205,15 @@ QWidget *DashboardScreen::zonePage() const {
 }
 
 QWidget *DashboardScreen::_buildAccesRestreint() {
-    const AppTheme &t = AppTheme::current();
     const AuthService &auth = *_services.auth;
     auto *vue = new QWidget;
     vue->setObjectName(QStringLiteral("accesRestreint"));
     auto *col = new QVBoxLayout(vue);
     col->addStretch();
     auto *icone = new QLabel(vue);
-    icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("lock"), t.textMuted, 64));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(QStringLiteral("lock"), t.textMuted, 64);
+    });
     icone->setAlignment(Qt::AlignCenter);
     col->addWidget(icone);
     col->addSpacing(12);

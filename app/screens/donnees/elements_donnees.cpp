@@ -1,6 +1,7 @@
 #include "elements_donnees.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QDir>
 #include <QLabel>
@@ -29,11 +30,12 @@ QString dossierAffiche(const QString &dossier) {
 }
 
 void styleRouge(QPushButton *bouton) {
-    bouton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                       "border-radius: 6px; padding: 6px 14px; } "
-                       "QPushButton:disabled { background: %2; }")
-            .arg(AppTheme::current().error.name(), AppTheme::current().border.name()));
+    SuiviTheme::feuille(bouton, [=](const AppTheme &) {
+        return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                              "border-radius: 6px; padding: 6px 14px; } "
+                              "QPushButton:disabled { background: %2; }")
+            .arg(AppTheme::current().error.name(), AppTheme::current().border.name());
+    });
     bouton->setCursor(Qt::PointingHandCursor);
 }
 
@@ -43,10 +45,12 @@ QPushButton *boutonRouge(const QString &texte, bool plein, QWidget *parent) {
         styleRouge(b);
         return b;
     }
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; "
-                                    "border-radius: 6px; padding: 6px 14px; "
-                                    "background: transparent; }")
-                         .arg(AppTheme::current().error.name()));
+    SuiviTheme::feuille(b, [=](const AppTheme &) {
+        return QStringLiteral("QPushButton { color: %1; border: 1px solid %1; "
+                              "border-radius: 6px; padding: 6px 14px; "
+                              "background: transparent; }")
+            .arg(AppTheme::current().error.name());
+    });
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

@@ -48,7 +48,7 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
     col->setSpacing(12);
 
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"table_chart"_s, t.primary, 24, this));
+    tete->addWidget(ElementsParametres::icone(u"table_chart"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Export CSV"_s, this, 3));
     tete->addStretch(1);
     auto *ouvrir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.primary, 18),

@@ -50,9 +50,10 @@ FichierTile::FichierTile(const QFileInfo &fichier, Options options, QWidget *par
     }
     const QString nom = fichier.fileName();
     const bool automatique = nom.contains(u"_auto"_s);
-    ligne->addWidget(ElementsParametres::icone(automatique ? u"schedule"_s : u"description"_s,
-                                               automatique ? t.success : QColor(0x2E6DB4), 22,
-                                               this));
+    ligne->addWidget(ElementsParametres::icone(
+        automatique ? u"schedule"_s : u"description"_s,
+        [automatique](const AppTheme &th) { return automatique ? th.success : QColor(0x2E6DB4); },
+        22, this));
     auto *textes = new QVBoxLayout;
     textes->setSpacing(1);
     auto *titre = new QLabel(nom, this);

@@ -1,7 +1,9 @@
 #include "import_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
@@ -29,7 +31,9 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
-    t->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     l->addWidget(t, 1);
     return w;
 }
@@ -39,11 +43,10 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
 ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, QWidget *parent)
     : QWidget(parent), _service(service), _interactions(interactions) {
     setObjectName(u"ImportTab"_s);
-    const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
     col->setSpacing(12);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"upload_file"_s, t.primary, 24, this));
+    tete->addWidget(ElementsParametres::icone(u"upload_file"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Import CSV"_s, this, 3));
     tete->addStretch(1);
     col->addLayout(tete);
@@ -94,14 +97,15 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
 
     auto *aide = new QFrame(this);
     aide->setObjectName(u"formatAttendu"_s);
-    QColor teinte = t.primary;
-    teinte.setAlphaF(0.08);
-    aide->setStyleSheet(
-        u"QFrame#formatAttendu { background: %1; border: 1px solid %2; "
-        "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.border.name()));
+    SuiviTheme::feuille(aide, [=](const AppTheme &t) {
+        QColor teinte = t.primary;
+        teinte.setAlphaF(0.08);
+        return u"QFrame#formatAttendu { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.border.name());
+    });
     auto *la = new QVBoxLayout(aide);
     auto *ta = new QHBoxLayout;
-    ta->addWidget(ElementsParametres::icone(u"info"_s, t.primary, 20, aide));
+    ta->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, aide));
     ta->addWidget(gras(u"Format attendu"_s, aide));
     ta->addStretch(1);
     la->addLayout(ta);
@@ -144,8 +148,10 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
     d->setMinimumWidth(420);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(r.inseres >= 1 ? u"check_circle"_s : u"info"_s,
-                                              r.inseres >= 1 ? t.success : orange, 24, d));
+    tete->addWidget(ElementsParametres::icone(
+        r.inseres >= 1 ? u"check_circle"_s : u"info"_s,
+        [ok = r.inseres >= 1, orange](const AppTheme &th) { return ok ? th.success : orange; }, 24,
+        d));
     tete->addWidget(gras(u"Résultat de l'import"_s, d, 2));
     tete->addStretch(1);
     l->addLayout(tete);
@@ -161,13 +167,17 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
             auto *e = new QLabel(u"• "_s + r.erreurs.at(i), d);
             e->setObjectName(u"erreur"_s);
             e->setWordWrap(true);
-            e->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(e, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+            });
             l->addWidget(e);
         }
         if (r.erreurs.size() > 5) {
             auto *plus = new QLabel(u"… et %1 autre(s)"_s.arg(r.erreurs.size() - 5), d);
             plus->setObjectName(u"autresErreurs"_s);
-            plus->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(plus, [=](const AppTheme &t) {
+                return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+            });
             l->addWidget(plus);
         }
     }

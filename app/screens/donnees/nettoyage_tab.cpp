@@ -1,7 +1,9 @@
 #include "nettoyage_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/notice_view.h"
@@ -155,15 +157,15 @@ void NettoyageTab::construireCartes() {
         _cartes->addWidget(anneau(this), 0, Qt::AlignHCenter);
         return;
     }
-    const AppTheme &t = AppTheme::current();
     const QColor orange(0xE67E22);
     for (const DoublonRapport &r : std::as_const(_rapports)) {
         const bool vidage = _modeVidage.contains(r.table);
         const bool enCours = _tablesEnCours.contains(r.table);
         QFrame *carte = ElementsParametres::carte(u"carte_"_s + r.table, false, this);
         if (vidage)
-            carte->setStyleSheet(
-                u"QFrame#carte_%1 { border: 2px solid %2; }"_s.arg(r.table, t.error.name()));
+            SuiviTheme::feuille(carte, [=](const AppTheme &t) {
+                return u"QFrame#carte_%1 { border: 2px solid %2; }"_s.arg(r.table, t.error.name());
+            });
         auto *lc = new QVBoxLayout(carte);
         auto *haut = new QHBoxLayout;
         auto *textes = new QVBoxLayout;
@@ -173,11 +175,14 @@ void NettoyageTab::construireCartes() {
         statut->setObjectName(u"statut"_s);
         if (r.excedent < 1) {
             statut->setText(u"Aucun doublon détecté"_s);
-            statut->setStyleSheet(u"color: %1;"_s.arg(t.success.name()));
+            SuiviTheme::feuille(
+                statut, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.success.name()); });
         } else {
             statut->setText(
                 u"%1 groupe(s) dupliqué(s) — %2 ligne(s) en trop"_s.arg(r.n).arg(r.excedent));
-            statut->setStyleSheet(u"color: %1;"_s.arg(orange.name()));
+            SuiviTheme::feuille(statut, [orange](const AppTheme &t) {
+                return u"color: %1;"_s.arg(Contraste::encre(t, orange).name());
+            });
         }
         textes->addWidget(statut);
         haut->addLayout(textes, 1);
@@ -207,7 +212,8 @@ void NettoyageTab::construireCartes() {
         mode->setObjectName(u"modeVidage"_s);
         mode->setChecked(vidage);
         if (vidage)
-            mode->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+            SuiviTheme::feuille(
+                mode, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
         connect(mode, &QCheckBox::clicked, this,
                 [this, table = r.table] { basculerModeVidage(table); });
         lc->addWidget(mode);
@@ -314,14 +320,13 @@ void NettoyageTab::_nettoyerDoublons(const DoublonRapport &rapport) {
 }
 
 QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     auto *d = new QDialog(parent);
     d->setObjectName(u"dialogViderTable"_s);
     d->setWindowTitle(u"Vider entièrement la table ?"_s);
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 26, d));
+    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(u"Vider entièrement la table ?"_s, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Cette action supprime DÉFINITIVEMENT toutes les données de \"%1\" "
@@ -357,7 +362,6 @@ QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *
 }
 
 QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     auto *d = new QDialog(parent);
     d->setObjectName(u"dialogViderSelection"_s);
     const QString titre = u"Vider %1 table(s) sélectionnée(s) ?"_s.arg(noms.size());
@@ -365,7 +369,7 @@ QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *pa
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 26, d));
+    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(titre, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Les %1 table(s) suivante(s) seront vidées DÉFINITIVEMENT. Une "

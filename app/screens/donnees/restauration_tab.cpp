@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
@@ -28,15 +29,17 @@ const QString kLocal = u"__local__"_s;
 const QString kNouveau = u"__nouveau__"_s;
 const QString kChargement = u"__chargement__"_s;
 
-QFrame *encadre(const QString &nom, const QColor &couleur, const QString &icone,
+QFrame *encadre(const QString &nom, const CouleurTheme &couleur, const QString &icone,
                 const QString &texte, QWidget *parent) {
     auto *f = new QFrame(parent);
     f->setObjectName(nom);
-    QColor teinte = couleur;
-    teinte.setAlphaF(0.14);
-    f->setStyleSheet(
-        u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }"_s.arg(
-            nom, teinte.name(QColor::HexArgb), couleur.name()));
+    SuiviTheme::feuille(f, [nom, couleur](const AppTheme &t) {
+        const QColor c = couleur(t);
+        QColor teinte = c;
+        teinte.setAlphaF(0.14);
+        return u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }"_s.arg(
+            nom, teinte.name(QColor::HexArgb), c.name());
+    });
     auto *l = new QHBoxLayout(f);
     l->addWidget(ElementsParametres::icone(icone, couleur, 22, f));
     auto *t = new QLabel(texte, f);
@@ -55,10 +58,10 @@ RestaurationTab::RestaurationTab(SauvegardeService &svc, GoogleDriveBackupServic
     const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
     col->setSpacing(14);
-    _banniere = encadre(u"banniereServeurRequis"_s, t.warning, u"computer"_s,
+    _banniere = encadre(u"banniereServeurRequis"_s, &AppTheme::warning, u"computer"_s,
                         u"Disponible uniquement sur le poste serveur (MariaDB installé)."_s, this);
     col->addWidget(_banniere);
-    col->addWidget(encadre(u"avertissementRestauration"_s, t.warning, u"warning"_s,
+    col->addWidget(encadre(u"avertissementRestauration"_s, &AppTheme::warning, u"warning"_s,
                            u"La restauration écrase toutes les données actuelles. Cette "
                            "opération est irréversible."_s,
                            this));
@@ -112,7 +115,7 @@ RestaurationTab::RestaurationTab(SauvegardeService &svc, GoogleDriveBackupServic
         QFrame *liste = ElementsParametres::carte(u"carteFichiersRestauration"_s, false, this);
         auto *ll = new QVBoxLayout(liste);
         auto *titre = new QHBoxLayout;
-        titre->addWidget(ElementsParametres::icone(u"history"_s, t.primary, 20, liste));
+        titre->addWidget(ElementsParametres::icone(u"history"_s, &AppTheme::primary, 20, liste));
         titre->addWidget(
             ElementsDonnees::gras(u"Restaurer depuis une sauvegarde existante"_s, liste, 1), 1);
         ll->addLayout(titre);
@@ -162,14 +165,14 @@ void RestaurationTab::remplirSources() {
 }
 
 void RestaurationTab::majEtat() {
-    const AppTheme &t = AppTheme::current();
     const bool local = _svc.estDisponibleLocalement();
     _banniere->setVisible(!local);
     _gerer->setVisible(!_comptes.isEmpty());
     const bool estLocal = _source == kLocal;
-    _iconeTitre->setPixmap(
-        MaterialIcons::icone(estLocal ? u"folder"_s : u"cloud_download"_s, t.primary, 22)
-            .pixmap(22, 22));
+    SuiviTheme::image(_iconeTitre, [=](const AppTheme &t) {
+        return MaterialIcons::icone(estLocal ? u"folder"_s : u"cloud_download"_s, t.primary, 22)
+            .pixmap(22, 22);
+    });
     const CompteDriveRestauration *c = compte(_source);
     if (estLocal)
         _aide->setText(u"Sélectionnez un fichier .sql sur votre ordinateur."_s);
@@ -185,8 +188,10 @@ void RestaurationTab::majEtat() {
     if (!occupe) {
         _principal->setText(estLocal ? u"Parcourir et choisir un fichier .sql"_s
                                      : u"Mettre à jour les données"_s);
-        _principal->setIcon(MaterialIcons::icone(estLocal ? u"folder_open"_s : u"cloud_download"_s,
-                                                 t.onPrimary, 18));
+        SuiviTheme::icone(_principal, [=](const AppTheme &t) {
+            return MaterialIcons::icone(estLocal ? u"folder_open"_s : u"cloud_download"_s,
+                                        t.onPrimary, 18);
+        });
     }
     _principal->setEnabled(!occupe && local && (estLocal || c));
     _annuler->setVisible(occupe);
@@ -361,7 +366,8 @@ void RestaurationTab::_gererComptes() {
     (*redessiner)();
     auto *actions = new QDialogButtonBox(&dialogue);
     QPushButton *ajouter = actions->addButton(u"Ajouter un compte"_s, QDialogButtonBox::ActionRole);
-    ajouter->setIcon(MaterialIcons::icone(u"add"_s, t.primary, 18));
+    SuiviTheme::icone(
+        ajouter, [=](const AppTheme &t) { return MaterialIcons::icone(u"add"_s, t.primary, 18); });
     QPushButton *fermer = actions->addButton(u"Fermer"_s, QDialogButtonBox::RejectRole);
     fermer->setObjectName(u"fermerComptes"_s);
     connect(fermer, &QPushButton::clicked, &dialogue, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "choix_intervalle.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
@@ -51,11 +52,13 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     {
         QColor teinte = t.warning;
         teinte.setAlphaF(0.14);
-        _banniere->setStyleSheet(u"QFrame#banniereServeurRequis { background: %1; "
-                                 "border: 1px solid %2; border-radius: 8px; }"_s.arg(
-                                     teinte.name(QColor::HexArgb), t.warning.name()));
+        SuiviTheme::feuille(_banniere, [=](const AppTheme &t) {
+            return u"QFrame#banniereServeurRequis { background: %1; "
+                   "border: 1px solid %2; border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb),
+                                                                       t.warning.name());
+        });
         auto *l = new QHBoxLayout(_banniere);
-        l->addWidget(ElementsParametres::icone(u"computer"_s, t.warning, 22, _banniere));
+        l->addWidget(ElementsParametres::icone(u"computer"_s, &AppTheme::warning, 22, _banniere));
         l->addWidget(texte(u"Disponible uniquement sur le poste serveur (MariaDB installé)."_s,
                            _banniere, false),
                      1);
@@ -97,7 +100,8 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
                             auto_));
     _derniere = new QLabel(auto_);
     _derniere->setObjectName(u"derniereSauvegarde"_s);
-    _derniere->setStyleSheet(u"color: %1;"_s.arg(t.success.name()));
+    SuiviTheme::feuille(_derniere,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.success.name()); });
     gauche->addWidget(_derniere);
     entete->addLayout(gauche, 1);
     auto *fichiersAuto = texte(u"korvanel_auto.sql\nkorvanel_auto_prev.sql"_s, auto_);

@@ -3,6 +3,7 @@
 #include "choix_intervalle.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "elements_donnees.h"
 #include "screens/parametres/tabs/elements_parametres.h"
@@ -34,13 +35,14 @@ QPushButton *boutonTexte(const QString &texte, const QColor &couleur, const QStr
 SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidget *parent)
     : QFrame(parent), _service(service) {
     setObjectName(u"sectionGoogleDrive"_s);
-    const AppTheme &t = AppTheme::current();
-    setStyleSheet(u"QFrame#sectionGoogleDrive { background: %1; border: 1px solid %2; "
-                  "border-radius: 10px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#sectionGoogleDrive { background: %1; border: 1px solid %2; "
+               "border-radius: 10px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 14, 16, 14);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"cloud"_s, t.primary, 22, this));
+    tete->addWidget(ElementsParametres::icone(u"cloud"_s, &AppTheme::primary, 22, this));
     tete->addWidget(ElementsDonnees::gras(u"Sauvegarde en ligne (Google Drive)"_s, this, 1), 1);
     racine->addLayout(tete);
     _zone = new QVBoxLayout;
@@ -80,12 +82,14 @@ void SectionGoogleDrive::dessinerConnecte() {
     const AppTheme &t = AppTheme::current();
     const bool expiree = _service.connexionExpiree();
     auto *compte = new QHBoxLayout;
-    compte->addWidget(ElementsParametres::icone(expiree ? u"error"_s : u"check_circle"_s,
-                                                expiree ? t.error : t.success, 20, this));
+    compte->addWidget(ElementsParametres::icone(
+        expiree ? u"error"_s : u"check_circle"_s,
+        [expiree](const AppTheme &th) { return expiree ? th.error : th.success; }, 20, this));
     auto *adresse = new QLabel(_service.emailCompte().value_or(u"Compte connecté"_s), this);
     adresse->setObjectName(u"compteDrive"_s);
     if (expiree)
-        adresse->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+        SuiviTheme::feuille(adresse,
+                            [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
     compte->addWidget(adresse, 1);
     QPushButton *deconnecter = boutonTexte(u"Déconnecter"_s, t.error, u"deconnecterDrive"_s, this);
     connect(deconnecter, &QPushButton::clicked, this, &SectionGoogleDrive::_deconnecter);
@@ -97,11 +101,12 @@ void SectionGoogleDrive::dessinerConnecte() {
         alerte->setObjectName(u"alerteExpiree"_s);
         QColor teinte = t.error;
         teinte.setAlphaF(0.10);
-        alerte->setStyleSheet(
-            u"QFrame#alerteExpiree { background: %1; border: 1px solid %2; "
-            "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name()));
+        SuiviTheme::feuille(alerte, [=](const AppTheme &t) {
+            return u"QFrame#alerteExpiree { background: %1; border: 1px solid %2; "
+                   "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name());
+        });
         auto *la = new QHBoxLayout(alerte);
-        la->addWidget(ElementsParametres::icone(u"warning"_s, t.error, 20, alerte));
+        la->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 20, alerte));
         auto *texte = new QLabel(u"Connexion Google expirée — la sauvegarde en ligne ne fonctionne "
                                  "plus tant que le compte n'est pas reconnecté."_s,
                                  alerte);
@@ -117,13 +122,14 @@ void SectionGoogleDrive::dessinerConnecte() {
 
     auto *trait = new QFrame(this);
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(u"color: %1;"_s.arg(t.border.name()));
+    SuiviTheme::feuille(trait,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.border.name()); });
     _corps->addWidget(trait);
 
     const QString hote = _service.nomHote();
     const bool estMaitre = _posteMaitre && *_posteMaitre == hote;
     auto *maitre = new QHBoxLayout;
-    maitre->addWidget(ElementsParametres::icone(u"dns"_s, t.textMuted, 20, this));
+    maitre->addWidget(ElementsParametres::icone(u"dns"_s, &AppTheme::textMuted, 20, this));
     auto *colonne = new QVBoxLayout;
     colonne->addWidget(ElementsDonnees::muet(u"Poste responsable de l'envoi"_s, this));
     auto *valeur = new QLabel(this);
@@ -132,7 +138,9 @@ void SectionGoogleDrive::dessinerConnecte() {
         valeur->setText(u"Aucun poste désigné"_s);
     else if (estMaitre) {
         valeur->setText(hote + u" (ce poste)"_s);
-        valeur->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(t.success.name()));
+        SuiviTheme::feuille(valeur, [=](const AppTheme &t) {
+            return u"color: %1; font-weight: 600;"_s.arg(t.success.name());
+        });
     } else
         valeur->setText(*_posteMaitre);
     colonne->addWidget(valeur);
@@ -163,7 +171,9 @@ void SectionGoogleDrive::dessinerConnecte() {
                                  derniere->toString(u"dd/MM/yyyy à HH:mm"_s),
                              this);
         l->setObjectName(u"derniereSauvegardeDrive"_s);
-        l->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(t.success.name()));
+        SuiviTheme::feuille(l, [=](const AppTheme &t) {
+            return u"color: %1; font-size: 12px;"_s.arg(t.success.name());
+        });
         _corps->addWidget(l);
     }
 

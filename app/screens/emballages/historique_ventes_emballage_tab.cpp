@@ -1,7 +1,9 @@
 #include "screens/emballages/historique_ventes_emballage_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/apercu_facture_emballage.h"
@@ -85,7 +87,8 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     filtres->addWidget(_effacerDates);
     filtres->addWidget(rafraichirBtn);
     _compte = new QLabel;
-    _compte->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_compte,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     filtres->addWidget(_compte);
     racine->addLayout(filtres);
 
@@ -93,7 +96,9 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     _pile->addWidget(new IndicateurChargement);
     auto *vide = new QLabel(u"Aucune vente trouvée"_s);
     vide->setAlignment(Qt::AlignCenter);
-    vide->setStyleSheet(u"color: gray; font-style: italic;"_s);
+    SuiviTheme::feuille(vide, [](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(vide);
     _table = new QTableWidget(0, NbCol);
     _table->setHorizontalHeaderLabels(
@@ -188,13 +193,17 @@ void HistoriqueVentesEmballageTab::afficher() {
         QTableWidgetItem *montant = item(Formatters::montant(v.montantTotal), Qt::AlignRight);
         // The teal lightened on a dark surface, where the page's own teal would not read.
         const QColor teal = t.surface.lightness() < 128 ? QColor(0x4D, 0xB6, 0xAC) : kTeal;
-        montant->setForeground(annulee ? QColor(Qt::gray) : teal);
+        montant->setForeground(
+            annulee ? Contraste::encreSur(t.textMuted, Contraste::opaque(fond, t.surface)) : teal);
         _table->setItem(i, ColMontant, montant);
         auto *badge = new QLabel(annulee ? u"Annulée"_s : u"Active"_s);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedHeight(22);
-        badge->setStyleSheet(u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
-                             "font-size: 11px;"_s.arg(annulee ? t.error.name() : t.success.name()));
+        SuiviTheme::feuille(badge, [=](const AppTheme &t) {
+            return u"color: white; background: %1; border-radius: 8px; padding: 2px 8px; "
+                   "font-size: 11px;"_s.arg(
+                       Contraste::encreSur(annulee ? t.error : t.success, Qt::white).name());
+        });
         auto *cadreBadge = new QWidget;
         auto *lb = new QHBoxLayout(cadreBadge);
         lb->setContentsMargins(4, 0, 4, 0);

@@ -1,7 +1,9 @@
 #include "screens/emballages/vente_emballage_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -83,7 +85,10 @@ QLineEdit *champNumerique() {
 
 QLabel *titreSection(const QString &texte) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(u"color: %1; font-weight: bold; font-size: 12px;"_s.arg(kTeal.name()));
+    SuiviTheme::feuille(l, [](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; font-size: 12px;"_s.arg(
+            Contraste::encre(t, kTeal).name());
+    });
     return l;
 }
 
@@ -118,6 +123,8 @@ VenteEmballageTab::VenteEmballageTab(const ServicesPartages &services,
 
     _pile = new PileCaisse(this);
     _pile->addWidget(construireFormulaire());
+    // The payment lines are rich text in the theme's shades.
+    connect(&SuiviTheme::instance(), &SuiviTheme::change, this, &VenteEmballageTab::rafraichir);
     _charger();
 }
 
@@ -142,7 +149,8 @@ QWidget *VenteEmballageTab::construireClient() {
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(titreSection(u"Client"_s));
     _libelleNom = new QLabel;
-    _libelleNom->setStyleSheet(u"font-size: 11px; color: gray;"_s);
+    _libelleNom->setProperty("role", "muted");
+    _libelleNom->setStyleSheet(u"font-size: 11px;"_s);
     v->addWidget(_libelleNom);
     _nomCtrl = new QLineEdit;
     _nomCtrl->setObjectName(u"nomClientEmballage"_s);
@@ -221,7 +229,9 @@ void VenteEmballageTab::construireLignes() {
                              u"Montant"_s};
     for (int c = 0; c < titres.size(); ++c) {
         auto *t = new QLabel(titres.at(c));
-        t->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(kTeal.name()));
+        SuiviTheme::feuille(t, [](const AppTheme &th) {
+            return u"font-weight: bold; color: %1;"_s.arg(Contraste::encre(th, kTeal).name());
+        });
         t->setAlignment(c == 0 ? Qt::AlignLeft : Qt::AlignRight);
         _grille->addWidget(t, 0, c);
     }
@@ -234,8 +244,11 @@ void VenteEmballageTab::construireLignes() {
         auto *nom = new QLabel(e.nom);
         auto *stock = new QLabel(Formatters::quantite(e.stockMagasin));
         stock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        stock->setStyleSheet(u"color: %1;"_s.arg(
-            (e.stockMagasin > 0 ? AppTheme::current().success : AppTheme::current().error).name()));
+        SuiviTheme::feuille(stock, [=](const AppTheme &) {
+            return u"color: %1;"_s.arg(
+                (e.stockMagasin > 0 ? AppTheme::current().success : AppTheme::current().error)
+                    .name());
+        });
         auto *prix = new QLabel(Formatters::montant(e.valeur));
         prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLineEdit *qte = _qteCtrls.value(e.id);
@@ -386,7 +399,6 @@ void VenteEmballageTab::_selectionnerClient(const Client &c) {
 void VenteEmballageTab::rafraichir() {
     if (_loading)
         return;
-    const AppTheme &t = AppTheme::current();
     // Buyer.
     _libelleNom->setText(_client ? u"Client sélectionné"_s : u"Nom client (libre ou à compte)"_s);
     _nomCtrl->setReadOnly(_client.has_value());
@@ -416,10 +428,13 @@ void VenteEmballageTab::rafraichir() {
         const bool depasse = q > 0 && q > e.stockMagasin;
         if (QLabel *m = _montants.value(e.id)) {
             m->setText(q > 0 ? Formatters::montant(q * e.valeur) : QString());
-            m->setStyleSheet(depasse ? u"color: %1;"_s.arg(t.error.name()) : QString());
+            SuiviTheme::feuille(m, [=](const AppTheme &t) {
+                return depasse ? u"color: %1;"_s.arg(t.error.name()) : QString();
+            });
         }
-        _qteCtrls.value(e.id)->setStyleSheet(
-            depasse ? u"border: 2px solid %1;"_s.arg(t.error.name()) : QString());
+        SuiviTheme::feuille(_qteCtrls.value(e.id), [=](const AppTheme &t) {
+            return depasse ? u"border: 2px solid %1;"_s.arg(t.error.name()) : QString();
+        });
     }
 
     // Payment.
@@ -427,9 +442,11 @@ void VenteEmballageTab::rafraichir() {
     const bool payeVide = _montantPayeCtrl->text().trimmed().isEmpty();
     _ligneVersCompte->setVisible(!credit && _vousLuiDevez() > 0);
     QStringList info;
-    const auto ligneInfo = [](const QString &libelle, double v, const QColor &c) {
-        return u"<span style='color:%1'>%2 <b>%3</b></span>"_s.arg(c.name(), libelle,
-                                                                   Formatters::montant(v));
+    // Made again on a theme switch (see the constructor), in the shades of the new theme.
+    const AppTheme &theme = AppTheme::current();
+    const auto ligneInfo = [&theme](const QString &libelle, double v, const QColor &c) {
+        return u"<span style='color:%1'>%2 <b>%3</b></span>"_s.arg(
+            Contraste::encre(theme, c).name(), libelle, Formatters::montant(v));
     };
     if (!payeVide) {
         if (credit) {
@@ -439,14 +456,16 @@ void VenteEmballageTab::rafraichir() {
             info << ligneInfo(u"Monnaie à rendre :"_s, _vousLuiDevez(), kTeal);
             if (_versCompteVal() > 0)
                 info << ligneInfo(u"Rendu espèces :"_s,
-                                  std::max(_vousLuiDevez() - _versCompteVal(), 0.0), Qt::gray);
+                                  std::max(_vousLuiDevez() - _versCompteVal(), 0.0),
+                                  theme.textMuted);
         }
     }
     _info->setText(info.join(u"<br>"_s));
     _badge->setText((credit ? u"TOTAL (crédit) "_s : u"TOTAL "_s) + Formatters::montant(_total()));
-    _badge->setStyleSheet(
-        u"background: %1; color: white; font-weight: bold; font-size: 14px; "
-        "padding: 8px 10px; border-radius: 6px;"_s.arg((credit ? kOrange : kTeal).name()));
+    // A fill deep enough for its white text.
+    _badge->setStyleSheet(u"background: %1; color: white; font-weight: bold; font-size: 14px; "
+                          "padding: 8px 10px; border-radius: 6px;"_s.arg(
+                              Contraste::encreSur(credit ? kOrange : kTeal, Qt::white).name()));
     _boutonValider->setEnabled(!_panierVide() && !_boutonValider->isBusy());
 }
 

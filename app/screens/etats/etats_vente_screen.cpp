@@ -1,7 +1,9 @@
 #include "screens/etats/etats_vente_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
@@ -57,7 +59,6 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     const QDate depuis = QDateTime::currentDateTime().addSecs(-2592000).date();
     _debut1 = _debut3 = depuis;
     _fin1 = _fin3 = aujourdhui;
-    const AppTheme &t = AppTheme::current();
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -107,8 +108,9 @@ EtatsVenteScreen::EtatsVenteScreen(const ServicesPartages &services, QWidget *pa
     for (auto &[nom, l] : {std::pair<QString, Liste *>{u"Clients Compte"_s, &_compte},
                            std::pair<QString, Liste *>{u"Clients Affinite"_s, &_affinite}}) {
         auto *bande = new QLabel(nom);
-        bande->setStyleSheet(
-            u"background: %1; font-weight: bold; padding: 6px;"_s.arg(t.headerBg.name()));
+        SuiviTheme::feuille(bande, [=](const AppTheme &t) {
+            return u"background: %1; font-weight: bold; padding: 6px;"_s.arg(t.headerBg.name());
+        });
         v4->addWidget(bande);
         *l = liste({}, {}, {}, u"Aucun emballage en circulation"_s);
         v4->addWidget(l->pile, 1);
@@ -128,7 +130,9 @@ EtatsVenteScreen::Liste EtatsVenteScreen::liste(const QStringList &entetes,
     l.pile = new QStackedWidget;
     l.vide = new QLabel(vide);
     l.vide->setAlignment(Qt::AlignCenter);
-    l.vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(gris().name()));
+    SuiviTheme::feuille(l.vide, [](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(Contraste::encre(t, gris()).name());
+    });
     l.pile->addWidget(l.vide);
     l.table = new TableListe(entetes, alignements);
     l.table->verticalHeader()->setDefaultSectionSize(42);

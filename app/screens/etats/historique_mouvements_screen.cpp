@@ -1,7 +1,9 @@
 #include "screens/etats/historique_mouvements_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
@@ -56,13 +58,17 @@ QString quantite(double q) {
 }
 
 // A footer figure: a small caption (returned) over its amount (`valeur`).
-QLabel *figure(const QString &libelle, QLabel *&valeur, const QColor &couleur) {
+QLabel *figure(const QString &libelle, QLabel *&valeur, const CouleurTheme &couleur) {
     valeur = new QLabel;
-    valeur->setStyleSheet(u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; font-size: 14px;"_s.arg(
+            Contraste::encre(t, couleur(t)).name());
+    });
     valeur->setAlignment(Qt::AlignRight);
     auto *titre = new QLabel(libelle);
-    titre->setStyleSheet(
-        u"color: %1; font-size: 11px;"_s.arg(AppTheme::current().textMuted.name()));
+    SuiviTheme::feuille(titre, [](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     titre->setAlignment(Qt::AlignRight);
     return titre;
 }
@@ -100,11 +106,11 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
 }
 
 QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
-    const AppTheme &t = AppTheme::current();
     auto *panneau = new QFrame;
     panneau->setObjectName(u"panneauClients"_s);
-    panneau->setStyleSheet(
-        u"QFrame#panneauClients { border-right: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(panneau, [=](const AppTheme &t) {
+        return u"QFrame#panneauClients { border-right: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *v = new QVBoxLayout(panneau);
     v->setContentsMargins(8, 8, 8, 8);
     _recherche = new QLineEdit;
@@ -132,13 +138,13 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
     _aucunClient = new QLabel(u"Aucun client"_s);
     _aucunClient->setObjectName(u"aucunClient"_s);
     _aucunClient->setAlignment(Qt::AlignCenter);
-    _aucunClient->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_aucunClient,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     v->addWidget(_aucunClient);
     return panneau;
 }
 
 QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
-    const AppTheme &t = AppTheme::current();
     auto *panneau = new QWidget;
     auto *v = new QVBoxLayout(panneau);
     v->setContentsMargins(10, 8, 10, 8);
@@ -161,7 +167,9 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     info->setContentsMargins(0, 0, 0, 0);
     info->addStretch();
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::icone(u"person"_s, t.accent, 18).pixmap(18, 18));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"person"_s, t.accent, 18).pixmap(18, 18);
+    });
     info->addWidget(icone);
     _nomClient = new QLabel;
     _nomClient->setObjectName(u"nomClient"_s);
@@ -171,12 +179,15 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     _ardoise->setObjectName(u"chipArdoise"_s);
     _ardoise->setFlat(true);
     info->addWidget(_ardoise);
-    _consigne = new QPushButton(MaterialIcons::icone(u"info"_s, t.accent, 14), {});
+    _consigne =
+        new QPushButton(MaterialIcons::icone(u"info"_s, MaterialIcons::Teinte::Accent, 14), {});
     _consigne->setObjectName(u"chipConsigne"_s);
     _consigne->setLayoutDirection(Qt::RightToLeft);
     _consigne->setCursor(Qt::PointingHandCursor);
-    _consigne->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
-                             "padding: 2px 8px; background: transparent; }"_s.arg(t.accent.name()));
+    SuiviTheme::feuille(_consigne, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+               "padding: 2px 8px; background: transparent; }"_s.arg(t.accent.name());
+    });
     info->addWidget(_consigne);
     v->addWidget(_infoClient);
 
@@ -184,7 +195,9 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     _messageMouvements = new QLabel;
     _messageMouvements->setObjectName(u"messageMouvements"_s);
     _messageMouvements->setAlignment(Qt::AlignCenter);
-    _messageMouvements->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_messageMouvements, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_messageMouvements);
     _tableMouvements = new TableListe(
         {u"Date et heure"_s, u"Type"_s, u"Description"_s, u"Commande"_s, u"Versement"_s},
@@ -202,12 +215,12 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
     pied->addWidget(_nbMouvements);
     pied->addStretch();
     auto *blocCommande = new QVBoxLayout;
-    blocCommande->addWidget(figure(u"Total Commande"_s, _totalCommandeLabel, t.error));
+    blocCommande->addWidget(figure(u"Total Commande"_s, _totalCommandeLabel, &AppTheme::error));
     blocCommande->addWidget(_totalCommandeLabel);
     pied->addLayout(blocCommande);
     pied->addSpacing(24);
     auto *blocVerse = new QVBoxLayout;
-    blocVerse->addWidget(figure(u"Total Versement"_s, _totalVerseLabel, t.success));
+    blocVerse->addWidget(figure(u"Total Versement"_s, _totalVerseLabel, &AppTheme::success));
     blocVerse->addWidget(_totalVerseLabel);
     pied->addLayout(blocVerse);
     _totalCommandeLabel->setObjectName(u"totalCommande"_s);

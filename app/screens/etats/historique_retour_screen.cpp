@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
@@ -67,7 +68,6 @@ QTableWidget *tableau(const QStringList &entetes) {
 HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services, QWidget *parent)
     : QWidget(parent), _services(services), _service(services.historiqueRetour),
       _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
-    const AppTheme &t = AppTheme::current();
     confirmer = [this](const RetourHistorique &r) {
         return DialogConfirmation::demander(
             this, {u"Annuler ce retour ?"_s,
@@ -89,19 +89,23 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto *bandeau = new QWidget;
-    bandeau->setStyleSheet(u"background: %1;"_s.arg(t.titleBar.name()));
+    SuiviTheme::feuille(
+        bandeau, [=](const AppTheme &t) { return u"background: %1;"_s.arg(t.titleBar.name()); });
     auto *hb = new QHBoxLayout(bandeau);
     hb->setContentsMargins(8, 4, 8, 4);
     auto *titre = new QLabel(u"Journal des retours de boisson"_s);
     titre->setObjectName(u"titreJournalRetours"_s);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(
-        u"color: %1; font-size: 16px; font-weight: bold;"_s.arg(t.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 16px; font-weight: bold;"_s.arg(t.titleBarText.name());
+    });
     hb->addSpacing(28);
     hb->addWidget(titre, 1);
     auto *rafraichir = new QToolButton;
     rafraichir->setObjectName(u"rafraichir"_s);
-    rafraichir->setIcon(MaterialIcons::icone(u"refresh"_s, t.titleBarText, 20));
+    SuiviTheme::icone(rafraichir, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"refresh"_s, t.titleBarText, 20);
+    });
     rafraichir->setAutoRaise(true);
     hb->addWidget(rafraichir);
     v->addWidget(bandeau);
@@ -143,7 +147,9 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     _vide = new QLabel(u"Aucun retour sur cette période"_s);
     _vide->setObjectName(u"aucunRetour"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_table);
     _pile->addWidget(_vide);
     hc->addWidget(_pile, 1);
@@ -157,7 +163,9 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
 
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
-    pied->setStyleSheet(u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(pied, [=](const AppTheme &t) {
+        return u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *hp = new QHBoxLayout(pied);
     hp->setContentsMargins(12, 6, 12, 6);
     _pied = new QLabel;
@@ -200,7 +208,8 @@ QWidget *HistoriqueRetourScreen::construireDetail() {
     _detailTitre->setTextFormat(Qt::RichText);
     h->addWidget(_detailTitre, 1);
     _detailDate = new QLabel;
-    _detailDate->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_detailDate,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     h->addWidget(_detailDate);
     v->addLayout(h);
     _detailPersonnes = new QLabel;
@@ -232,12 +241,16 @@ QWidget *HistoriqueRetourScreen::construireDetail() {
     auto *bas = new QHBoxLayout;
     bas->addStretch();
     _detailAnnule = new QLabel(u"Ce retour est annulé"_s);
-    _detailAnnule->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(t.error.name()));
+    SuiviTheme::feuille(_detailAnnule, [=](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(t.error.name());
+    });
     bas->addWidget(_detailAnnule);
     _annuler = new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler"_s);
     _annuler->setObjectName(u"annulerRetour"_s);
-    _annuler->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
-                            "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name()));
+    SuiviTheme::feuille(_annuler, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
+               "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name());
+    });
     bas->addWidget(_annuler);
     v->addLayout(bas);
     return d;

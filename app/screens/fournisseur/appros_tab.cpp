@@ -1,5 +1,9 @@
 #include "screens/fournisseur/appros_tab.h"
 
+#include "core/theme/suivi_theme.h"
+
+#include "core/theme/app_theme.h"
+
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -190,11 +194,19 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     colonneTable->addWidget(_table, 1);
     _vide->setObjectName(u"videCommandes"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: grey; padding: 24px;"_s);
+    SuiviTheme::feuille(_vide, [](const AppTheme &t) {
+        return u"color: %1; padding: 24px;"_s.arg(t.textMuted.name());
+    });
     colonneTable->addWidget(_vide);
     hz->addLayout(colonneTable, 1);
     // The detail: a fixed column at the table's right, or a panel floating over it.
-    _cadre->setTeinte(QColor(26, 58, 92, 217), Qt::white);
+    _cadre->setTeinte(
+        [](const AppTheme &t) {
+            QColor fond = t.primary;
+            fond.setAlpha(217);
+            return fond;
+        },
+        &AppTheme::onPrimary);
     _cadre->hide();
     connect(_cadre, &PanneauFlottant::fermer, this, &ApprosTab::fermerSelection);
     hz->addWidget(_cadre);
@@ -214,7 +226,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     _libelleTotal->setStyleSheet(u"font-size: 14px;"_s);
     pied->addWidget(_libelleTotal);
     _total->setObjectName(u"totalPeriode"_s);
-    _total->setStyleSheet(u"font-size: 16px; font-weight: bold; color: #1A3A5C;"_s);
+    SuiviTheme::feuille(_total, [](const AppTheme &t) {
+        return u"font-size: 16px; font-weight: bold; color: %1;"_s.arg(t.accent.name());
+    });
     pied->addWidget(_total);
     _ecartPied->setObjectName(u"ecartPied"_s);
     _ecartPied->setFixedSize(0, 0);

@@ -1,7 +1,9 @@
 #include "screens/fournisseur/carte_transaction.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/stock/format_quantite.h"
@@ -20,20 +22,23 @@ namespace {
 QFrame *filet() {
     auto *f = new QFrame;
     f->setFrameShape(QFrame::HLine);
-    f->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &) {
+        return u"color: %1;"_s.arg(AppTheme::current().border.name());
+    });
     return f;
 }
 
 // An icon, the label and " : ", then the value in semi-bold, wrapping.
 QWidget *ligneDetail(const QString &icone, const QString &libelle, const QString &valeur) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 1, 0, 1);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, t.textMuted, 15));
+    SuiviTheme::image(
+        i, [=](const AppTheme &t) { return MaterialIcons::pixmap(icone, t.textMuted, 15); });
     auto *l = new QLabel(libelle + u" : "_s);
-    l->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(l,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     auto *v = new QLabel(valeur);
     v->setObjectName(u"detail_"_s + libelle);
     v->setWordWrap(true);
@@ -48,13 +53,14 @@ QWidget *ligneDetail(const QString &icone, const QString &libelle, const QString
 
 CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *parent)
     : QFrame(parent), _details(new QWidget) {
-    const AppTheme &t = AppTheme::current();
     const bool paiement = tr.type == u"paiement"_s;
     const QColor couleur = paiement ? kVert : kRouge;
     setObjectName(u"carteTransaction"_s);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(u"QFrame#carteTransaction { background: %1; border: 1px solid %2; "
-                  "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"QFrame#carteTransaction { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 8, 12, 8);
 
@@ -84,12 +90,17 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
     centre->addLayout(ligneNom);
     auto *quand = new QLabel(tr.createdAt.toString(u"dd/MM/yyyy HH:mm"_s));
     quand->setObjectName(u"quand"_s);
-    quand->setStyleSheet(u"color: %1; font-size: 11px; border: none;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(quand, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px; border: none;"_s.arg(t.textMuted.name());
+    });
     centre->addWidget(quand);
     haut->addLayout(centre, 1);
     auto *montant = new QLabel(Formatters::montant(tr.montant));
     montant->setObjectName(u"montant"_s);
-    montant->setStyleSheet(u"color: %1; font-weight: bold; border: none;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(montant, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold; border: none;"_s.arg(
+            Contraste::encre(t, couleur).name());
+    });
     haut->addWidget(montant);
     v->addLayout(haut);
 
@@ -104,7 +115,10 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
     if (!tr.retours.isEmpty()) {
         d->addWidget(filet());
         auto *titre = new QLabel(u"Emballages retournés"_s);
-        titre->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(kOrangeProfond.name()));
+        SuiviTheme::feuille(titre, [](const AppTheme &t) {
+            return u"color: %1; font-weight: bold;"_s.arg(
+                Contraste::encre(t, kOrangeProfond).name());
+        });
         d->addWidget(titre);
         auto *g = new QGridLayout;
         g->setColumnStretch(0, 1);
@@ -113,7 +127,9 @@ CarteTransaction::CarteTransaction(const FournisseurTransaction &tr, QWidget *pa
             g->addWidget(new QLabel(re.emballageNom), r, 0);
             g->addWidget(new QLabel(FormatQuantite::texte(re.quantite) + u" unité(s)"_s), r, 1);
             auto *m = new QLabel(Formatters::montant(re.montant));
-            m->setStyleSheet(u"color: %1;"_s.arg(kOrangeProfond.name()));
+            SuiviTheme::feuille(m, [](const AppTheme &t) {
+                return u"color: %1;"_s.arg(Contraste::encre(t, kOrangeProfond).name());
+            });
             g->addWidget(m, r, 2, Qt::AlignRight);
             ++r;
         }

@@ -1,5 +1,9 @@
 #include "screens/fournisseur/commande_directe_tab.h"
 
+#include "core/theme/suivi_theme.h"
+
+#include "core/theme/app_theme.h"
+
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
@@ -437,7 +441,9 @@ void CommandeDirecteTab::majSaisie() {
     } else {
         _produitChoisi->setText(u"← Cliquer sur un produit"_s);
         _produitChoisi->setToolTip(QString());
-        _produitChoisi->setStyleSheet(u"color: grey; font-style: italic;"_s);
+        SuiviTheme::feuille(_produitChoisi, [](const AppTheme &t) {
+            return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+        });
         _saisieMontant->setText(u"—"_s);
     }
     _ajouter->setEnabled(_produitSelectionne.has_value());

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/dialog_debit.h"
 #include "screens/fournisseur/dialog_historique_fournisseur.h"
@@ -34,13 +35,13 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QColor &co
 
 // A card whose border takes `bordure` when valid.
 QFrame *carte(const QColor &bordure) {
-    const AppTheme &t = AppTheme::current();
     auto *c = new QFrame;
     c->setObjectName(u"carteFournisseur"_s);
-    c->setStyleSheet(
-        u"QFrame#carteFournisseur { background: %1; border: %2px solid %3; "
-        "border-radius: 10px; }"_s.arg(t.surface.name(), bordure.isValid() ? u"2"_s : u"1"_s,
-                                       (bordure.isValid() ? bordure : t.border).name()));
+    SuiviTheme::feuille(c, [=](const AppTheme &t) {
+        return u"QFrame#carteFournisseur { background: %1; border: %2px solid %3; "
+               "border-radius: 10px; }"_s.arg(t.surface.name(), bordure.isValid() ? u"2"_s : u"1"_s,
+                                              (bordure.isValid() ? bordure : t.border).name());
+    });
     return c;
 }
 
@@ -60,7 +61,7 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     _entete = new QGridLayout;
     _entete->setHorizontalSpacing(12);
     _entete->setColumnStretch(1, 1);
-    _entete->addWidget(avatar(_fournisseur.nom, theme.primary, 48), 0, 0);
+    _entete->addWidget(avatar(_fournisseur.nom, &AppTheme::primary, 48), 0, 0);
     auto *noms = new QVBoxLayout;
     auto *nom = new QLabel(_fournisseur.nom);
     nom->setObjectName(u"nomFournisseur"_s);
@@ -69,7 +70,9 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     noms->addWidget(nom);
     if (!_fournisseur.telephone.isEmpty()) {
         auto *tel = new QLabel(_fournisseur.telephone);
-        tel->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+        SuiviTheme::feuille(tel, [=](const AppTheme &theme) {
+            return u"color: %1;"_s.arg(theme.textMuted.name());
+        });
         noms->addWidget(tel);
     }
     _entete->addLayout(noms, 0, 1);
@@ -102,9 +105,9 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
 
     auto *puces = new QHBoxLayout;
     if (!_fournisseur.email.isEmpty())
-        puces->addWidget(puceInfo(u"email"_s, _fournisseur.email, theme.textMuted));
+        puces->addWidget(puceInfo(u"email"_s, _fournisseur.email, &AppTheme::textMuted));
     if (!_fournisseur.adresse.isEmpty())
-        puces->addWidget(puceInfo(u"place"_s, _fournisseur.adresse, theme.textMuted));
+        puces->addWidget(puceInfo(u"place"_s, _fournisseur.adresse, &AppTheme::textMuted));
     puces->addStretch();
     v->addLayout(puces);
 
@@ -130,10 +133,12 @@ QWidget *DetailFournisseur::carteCompte() {
     QFrame *c = carte(solde > 0 ? kRouge : QColor());
     auto *v = new QVBoxLayout(c);
     v->setContentsMargins(16, 14, 16, 14);
-    v->addWidget(enteteSection(u"Compte financier"_s, u"account_balance_wallet"_s,
-                               AppTheme::current().primary));
+    v->addWidget(
+        enteteSection(u"Compte financier"_s, u"account_balance_wallet"_s, &AppTheme::primary));
     auto *libelle = new QLabel(u"Solde dû"_s);
-    libelle->setStyleSheet(u"color: %1;"_s.arg(AppTheme::current().textMuted.name()));
+    SuiviTheme::feuille(libelle, [=](const AppTheme &) {
+        return u"color: %1;"_s.arg(AppTheme::current().textMuted.name());
+    });
     v->addWidget(libelle);
     auto *montant = new QLabel(Formatters::montant(solde));
     montant->setObjectName(u"soldeDu"_s);
@@ -169,8 +174,9 @@ QWidget *DetailFournisseur::carteEmballages() {
         auto *vide = new QLabel(u"Aucun emballage en cours."_s);
         vide->setObjectName(u"aucunEmballage"_s);
         vide->setAlignment(Qt::AlignCenter);
-        vide->setStyleSheet(
-            u"color: %1; padding: 12px;"_s.arg(AppTheme::current().textMuted.name()));
+        SuiviTheme::feuille(vide, [=](const AppTheme &) {
+            return u"color: %1; padding: 12px;"_s.arg(AppTheme::current().textMuted.name());
+        });
         v->addWidget(vide);
     } else {
         v->addLayout(tableEmballages(

@@ -1,7 +1,9 @@
 #include "screens/fournisseur/elements_fournisseur.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -19,51 +21,65 @@ QColor couleurSolde(double solde) {
     return solde > 0 ? kRouge : kVert;
 }
 
-QLabel *pastille(const QString &texte, const QColor &couleur) {
+QLabel *pastille(const QString &texte, const CouleurTheme &couleur) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(u"QLabel { color: %1; background: rgba(%2, %3, %4, 30); border-radius: 9px; "
-                     "padding: 2px 8px; font-size: 11px; font-weight: bold; }"_s.arg(
-                         couleur.name(), QString::number(couleur.red()),
-                         QString::number(couleur.green()), QString::number(couleur.blue())));
+    // The hue's shade that reads on its own tint.
+    SuiviTheme::feuille(l, [couleur](const AppTheme &t) {
+        const QColor c = couleur(t);
+        return u"QLabel { color: %1; background: rgba(%2, %3, %4, 30); border-radius: 9px; "
+               "padding: 2px 8px; font-size: 11px; font-weight: bold; }"_s.arg(
+                   Contraste::encreSurTeinte(t, c, 30 / 255.0).name(), QString::number(c.red()),
+                   QString::number(c.green()), QString::number(c.blue()));
+    });
     return l;
 }
 
-QLabel *avatar(const QString &nom, const QColor &couleur, int diametre) {
+QLabel *avatar(const QString &nom, const CouleurTheme &couleur, int diametre) {
     const QString trimmed = nom.trimmed();
     auto *l = new QLabel(trimmed.isEmpty() ? u"?"_s : trimmed.left(1).toUpper());
     l->setFixedSize(diametre, diametre);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(
-        u"QLabel { color: white; background: %1; border-radius: %2px; "
-        "font-weight: bold; font-size: %3px; }"_s.arg(couleur.name(), QString::number(diametre / 2),
-                                                      QString::number(diametre * 2 / 5)));
+    SuiviTheme::feuille(l, [couleur, diametre](const AppTheme &t) {
+        return u"QLabel { color: white; background: %1; border-radius: %2px; "
+               "font-weight: bold; font-size: %3px; }"_s.arg(couleur(t).name(),
+                                                             QString::number(diametre / 2),
+                                                             QString::number(diametre * 2 / 5));
+    });
     return l;
 }
 
-QWidget *enteteSection(const QString &titre, const QString &icone, const QColor &couleur) {
+QWidget *enteteSection(const QString &titre, const QString &icone, const CouleurTheme &couleur) {
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, couleur, 18));
+    SuiviTheme::image(i, [icone, couleur](const AppTheme &t) {
+        return MaterialIcons::pixmap(icone, couleur(t), 18);
+    });
     auto *t = new QLabel(titre);
-    t->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur(t)).name());
+    });
     h->addWidget(i);
     h->addWidget(t);
     h->addStretch();
     return w;
 }
 
-QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &couleur) {
+QWidget *puceInfo(const QString &icone, const QString &texte, const CouleurTheme &couleur) {
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, couleur, 14));
+    SuiviTheme::image(i, [icone, couleur](const AppTheme &t) {
+        return MaterialIcons::pixmap(icone, couleur(t), 14);
+    });
     auto *t = new QLabel(texte);
-    t->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, couleur(t)).name());
+    });
     t->setTextInteractionFlags(Qt::TextSelectableByMouse);
     h->addWidget(i);
     h->addWidget(t);
@@ -74,7 +90,8 @@ QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QStrin
     const AppTheme &theme = AppTheme::current();
     auto *entete = new QHBoxLayout;
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, theme.primary, 22));
+    SuiviTheme::image(
+        i, [=](const AppTheme &theme) { return MaterialIcons::pixmap(icone, theme.primary, 22); });
     auto *t = new QLabel(titre);
     t->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
     t->setWordWrap(true);
@@ -91,7 +108,6 @@ QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QStrin
 QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
                              const QStringList &titres,
                              const std::function<QColor(int enCours)> &couleurEnCours) {
-    const AppTheme &theme = AppTheme::current();
     const auto cellule = [](const QString &texte, const QString &style = QString()) {
         auto *l = new QLabel(texte);
         l->setStyleSheet(style);
@@ -108,7 +124,8 @@ QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
         const int enCours = fe.qteEnvoyees - fe.qteRetournees;
         auto *filet = new QFrame;
         filet->setFrameShape(QFrame::HLine);
-        filet->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
+        SuiviTheme::feuille(
+            filet, [=](const AppTheme &theme) { return u"color: %1;"_s.arg(theme.border.name()); });
         table->addWidget(filet, r++, 0, 1, 4);
         table->addWidget(cellule(fe.nom), r, 0);
         table->addWidget(cellule(QString::number(fe.qteEnvoyees)), r, 1, Qt::AlignRight);

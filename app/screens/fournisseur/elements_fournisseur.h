@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -27,13 +29,13 @@ inline const QColor kOrangeProfond{0xE6, 0x4A, 0x19};
 // A balance above 0 is owed (red); any other is settled (green).
 QColor couleurSolde(double solde);
 // Text in small bold letters of `couleur` on a rounded tint of it.
-QLabel *pastille(const QString &texte, const QColor &couleur);
+QLabel *pastille(const QString &texte, const CouleurTheme &couleur);
 // A round badge with the first character of the name in capitals ("?" for no name).
-QLabel *avatar(const QString &nom, const QColor &couleur, int diametre);
+QLabel *avatar(const QString &nom, const CouleurTheme &couleur, int diametre);
 // An icon and a bold title in `couleur`.
-QWidget *enteteSection(const QString &titre, const QString &icone, const QColor &couleur);
+QWidget *enteteSection(const QString &titre, const QString &icone, const CouleurTheme &couleur);
 // A small icon followed by the text.
-QWidget *puceInfo(const QString &icone, const QString &texte, const QColor &couleur);
+QWidget *puceInfo(const QString &icone, const QString &texte, const CouleurTheme &couleur);
 
 // The title line of a read-only dialog: its icon, the bold title and a close button.
 QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QString &titre);

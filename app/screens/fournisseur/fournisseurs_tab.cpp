@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
@@ -48,13 +49,12 @@ QString ligneResume(const Fournisseur &f) {
 }
 
 QWidget *entree(const Fournisseur &f) {
-    const AppTheme &theme = AppTheme::current();
     auto *w = new QWidget;
     w->setObjectName(u"entree_%1"_s.arg(f.id));
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(10, 6, 8, 6);
-    h->addWidget(avatar(f.nom, theme.primary, 34));
+    h->addWidget(avatar(f.nom, &AppTheme::primary, 34));
     auto *v = new QVBoxLayout;
     v->setSpacing(1);
     auto *nom = new QLabel;
@@ -65,12 +65,16 @@ QWidget *entree(const Fournisseur &f) {
     auto *resume = new QLabel(ligneResume(f));
     resume->setObjectName(u"resume"_s);
     resume->setTextFormat(Qt::RichText);
-    resume->setStyleSheet(u"font-size: 11px; color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(resume, [=](const AppTheme &theme) {
+        return u"font-size: 11px; color: %1;"_s.arg(theme.textMuted.name());
+    });
     v->addWidget(nom);
     v->addWidget(resume);
     h->addLayout(v, 1);
     auto *chevron = new QLabel;
-    chevron->setPixmap(MaterialIcons::pixmap(u"chevron_right"_s, theme.textMuted, 18));
+    SuiviTheme::image(chevron, [=](const AppTheme &theme) {
+        return MaterialIcons::pixmap(u"chevron_right"_s, theme.textMuted, 18);
+    });
     h->addWidget(chevron);
     return w;
 }
@@ -85,12 +89,13 @@ FournisseursTab::FournisseursTab(const AuthService &auth, RappelsFournisseurs ra
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
     };
-    const AppTheme &theme = AppTheme::current();
 
     _panneauListe = construireListe();
     _separateur = new QFrame;
     _separateur->setFrameShape(QFrame::VLine);
-    _separateur->setStyleSheet(u"color: %1;"_s.arg(theme.border.name()));
+    SuiviTheme::feuille(_separateur, [=](const AppTheme &theme) {
+        return u"color: %1;"_s.arg(theme.border.name());
+    });
 
     // Detail side: the back bar of the narrow layout over the detail or the hint.
     _cote = new QWidget;
@@ -100,7 +105,9 @@ FournisseursTab::FournisseursTab(const AuthService &auth, RappelsFournisseurs ra
     auto *barre = new QHBoxLayout(_barreRetour);
     auto *retour = new QToolButton;
     retour->setObjectName(u"retour"_s);
-    retour->setIcon(MaterialIcons::icone(u"arrow_back"_s, theme.text));
+    SuiviTheme::icone(retour, [=](const AppTheme &theme) {
+        return MaterialIcons::icone(u"arrow_back"_s, theme.text);
+    });
     retour->setToolTip(u"Retour"_s);
     connect(retour, &QToolButton::clicked, this, [this] { selectionner(std::nullopt); });
     _nomRetour = new QLabel;
@@ -112,11 +119,14 @@ FournisseursTab::FournisseursTab(const AuthService &auth, RappelsFournisseurs ra
     _aucuneSelection = new QWidget;
     auto *indice = new QVBoxLayout(_aucuneSelection);
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"business"_s, theme.textMuted, 56));
+    SuiviTheme::image(icone, [=](const AppTheme &theme) {
+        return MaterialIcons::pixmap(u"business"_s, theme.textMuted, 56);
+    });
     icone->setAlignment(Qt::AlignCenter);
     auto *texte = new QLabel(u"Sélectionnez un fournisseur"_s);
     texte->setAlignment(Qt::AlignCenter);
-    texte->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(
+        texte, [=](const AppTheme &theme) { return u"color: %1;"_s.arg(theme.textMuted.name()); });
     indice->addStretch();
     indice->addWidget(icone);
     indice->addWidget(texte);
@@ -160,15 +170,17 @@ QWidget *FournisseursTab::construireListe() {
         _nouveau =
             new QPushButton(MaterialIcons::icone(u"add"_s, Qt::white), u"Nouveau fournisseur"_s);
         _nouveau->setObjectName(u"nouveauFournisseur"_s);
-        _nouveau->setStyleSheet(
-            u"QPushButton { background: %1; color: white; border: none; "
-            "border-radius: 6px; padding: 7px; font-weight: bold; }"_s.arg(theme.primary.name()));
+        SuiviTheme::feuille(_nouveau, [=](const AppTheme &theme) {
+            return u"QPushButton { background: %1; color: white; border: none; "
+                   "border-radius: 6px; padding: 7px; font-weight: bold; }"_s.arg(
+                       theme.primary.name());
+        });
         connect(_nouveau, &QPushButton::clicked, this,
                 [this] { _ouvrirFormFournisseur(std::nullopt); });
         v->addWidget(_nouveau);
     }
     _compteurs = new QHBoxLayout;
-    _compteur = pastille(QString(), theme.primary);
+    _compteur = pastille(QString(), &AppTheme::primary);
     _compteur->setObjectName(u"compteur"_s);
     _compteurDebit = pastille(QString(), kRouge);
     _compteurDebit->setObjectName(u"compteurDebit"_s);
@@ -181,20 +193,22 @@ QWidget *FournisseursTab::construireListe() {
     _liste->setSpacing(2);
     _liste->setFrameShape(QFrame::NoFrame);
     _liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _liste->setStyleSheet(
-        u"QListWidget { background: transparent; } "
-        "QListWidget::item { border-radius: 8px; border: 1px solid transparent; } "
-        "QListWidget::item:selected { background: rgba(%1, %2, %3, 35); "
-        "border: 1px solid %4; }"_s.arg(
-            QString::number(theme.primary.red()), QString::number(theme.primary.green()),
-            QString::number(theme.primary.blue()), theme.primary.name()));
+    SuiviTheme::feuille(_liste, [=](const AppTheme &theme) {
+        return u"QListWidget { background: transparent; } "
+               "QListWidget::item { border-radius: 8px; border: 1px solid transparent; } "
+               "QListWidget::item:selected { background: rgba(%1, %2, %3, 35); "
+               "border: 1px solid %4; }"_s.arg(
+                   QString::number(theme.primary.red()), QString::number(theme.primary.green()),
+                   QString::number(theme.primary.blue()), theme.primary.name());
+    });
     connect(_liste, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectionner(item->data(Qt::UserRole).toInt()); });
     v->addWidget(_liste, 1);
     _aucun = new QLabel(u"Aucun fournisseur"_s);
     _aucun->setObjectName(u"aucunFournisseur"_s);
     _aucun->setAlignment(Qt::AlignCenter);
-    _aucun->setStyleSheet(u"color: %1;"_s.arg(theme.textMuted.name()));
+    SuiviTheme::feuille(
+        _aucun, [=](const AppTheme &theme) { return u"color: %1;"_s.arg(theme.textMuted.name()); });
     v->addWidget(_aucun, 1);
     return panneau;
 }

@@ -1,6 +1,7 @@
 #include "screens/fournisseur/modele_appros.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/utils/formatters.h"
 
@@ -121,7 +122,7 @@ QVariant ModeleAppros::data(const QModelIndex &index, int role) const {
     }
     case Qt::ForegroundRole: {
         if (col == ColEtat)
-            return couleurEtat(a.statut);
+            return Contraste::encre(AppTheme::current(), couleurEtat(a.statut));
         if (!choisi && a.estAnnule())
             return QColor(0xBD, 0xBD, 0xBD);
         if (choisi && col == ColNumero)

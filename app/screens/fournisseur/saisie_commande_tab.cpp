@@ -1,6 +1,7 @@
 #include "screens/fournisseur/saisie_commande_tab.h"
 
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
@@ -104,8 +105,9 @@ SaisieCommandeTab::SaisieCommandeTab(const QList<Fournisseur> &fournisseurs,
     auto *ll = new QVBoxLayout(lignes);
     auto *titre = new QHBoxLayout;
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(
-        u"shopping_basket"_s, MaterialIcons::couleur(MaterialIcons::Teinte::Accent), 20));
+    SuiviTheme::image(icone, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"shopping_basket"_s, t.accent, 20);
+    });
     auto *libelle = new QLabel(u"Articles de la commande"_s);
     libelle->setStyleSheet(u"font-weight: bold;"_s);
     _ajouter->setObjectName(u"ajouterLigne"_s);

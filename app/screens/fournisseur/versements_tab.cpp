@@ -1,7 +1,9 @@
 #include "screens/fournisseur/versements_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/widgets/dialog_apercu_pdf.h"
@@ -52,10 +54,11 @@ std::optional<QDate> calendrier(QWidget *parent, const QDate &initial) {
 
 // A filter chip or list, highlighted while it holds a value.
 void surligner(QWidget *w, bool actif) {
-    const AppTheme &t = AppTheme::current();
-    w->setStyleSheet(
-        actif ? u"border: 1px solid %1; color: %1; font-weight: bold;"_s.arg(t.primary.name())
-              : QString());
+    SuiviTheme::feuille(w, [=](const AppTheme &t) {
+        return actif
+                   ? u"border: 1px solid %1; color: %1; font-weight: bold;"_s.arg(t.primary.name())
+                   : QString();
+    });
 }
 
 QWidget *puceTotal(const QString &libelle, QLabel *valeur, const QColor &couleur) {
@@ -68,8 +71,13 @@ QWidget *puceTotal(const QString &libelle, QLabel *valeur, const QColor &couleur
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(10, 6, 10, 6);
     auto *l = new QLabel(libelle);
-    l->setStyleSheet(u"color: %1;"_s.arg(couleur.name()));
-    valeur->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(l, [couleur](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encreSurTeinte(t, couleur, 25 / 255.0).name());
+    });
+    SuiviTheme::feuille(valeur, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(
+            Contraste::encreSurTeinte(t, couleur, 25 / 255.0).name());
+    });
     h->addWidget(l);
     h->addWidget(valeur);
     return w;
@@ -86,7 +94,6 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
       _cartes(new QVBoxLayout(_liste)), _vide(new QLabel), _totalDebits(new QLabel),
       _totalPaiements(new QLabel), _solde(new QLabel) {
     setObjectName(u"VersementsTab"_s);
-    const AppTheme &t = AppTheme::current();
     choisirDate = [this](const QDate &initial) { return calendrier(this, initial); };
     choisirImpression = [this](int n) {
         return DialogChoixImpression::demander(this, u"%1 transaction(s)"_s.arg(n),
@@ -105,7 +112,9 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     // Filter bar.
     _puceDebut->setObjectName(u"puceDebut"_s);
     _puceFin->setObjectName(u"puceFin"_s);
-    const QColor accent = t.isDark ? t.primary.lighter(150) : t.primary;
+    const CouleurTheme accent = [](const AppTheme &th) {
+        return th.isDark ? th.primary.lighter(150) : th.primary;
+    };
     for (QPushButton *p : {_puceDebut, _puceFin, _imprimer})
         p->setProperty("variant", "outlined");
     for (QPushButton *p : {_puceDebut, _puceFin})
@@ -135,12 +144,15 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
         setType(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
     });
     _effacer->setObjectName(u"effacerFiltres"_s);
-    _effacer->setIcon(MaterialIcons::icone(u"close"_s, t.textMuted, 16));
+    SuiviTheme::icone(_effacer, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"close"_s, t.textMuted, 16);
+    });
     _effacer->setToolTip(u"Effacer les filtres"_s);
     _effacer->setAutoRaise(true);
     connect(_effacer, &QToolButton::clicked, this, &VersementsTab::_reset);
     _compte->setObjectName(u"compte"_s);
-    _compte->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_compte,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     _imprimer->setObjectName(u"imprimer"_s);
     _imprimer->setIcon(MaterialIcons::icone(u"print"_s, accent, 18));
     connect(_imprimer, &QPushButton::clicked, this, &VersementsTab::_imprimerListe);
@@ -176,7 +188,8 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     _defile->setWidget(_liste);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
 
     // Footer.
     _totalDebits->setObjectName(u"totalDebits"_s);
@@ -188,7 +201,9 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
     pied->addStretch();
     auto *colSolde = new QVBoxLayout;
     auto *libSolde = new QLabel(u"Solde restant dû"_s);
-    libSolde->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(libSolde, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     libSolde->setAlignment(Qt::AlignRight);
     _solde->setAlignment(Qt::AlignRight);
     colSolde->addWidget(libSolde);

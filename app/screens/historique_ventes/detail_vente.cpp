@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 
 #include <QFontMetrics>
@@ -52,7 +53,9 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     _numero->setObjectName(u"numeroVente"_s);
     _numero->setStyleSheet(u"font-weight: bold; font-size: 14px;"_s);
     _date = new QLabel;
-    _date->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_date, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     entete->addWidget(_numero);
     entete->addStretch();
     entete->addWidget(_date);
@@ -62,7 +65,9 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     hc->setContentsMargins(0, 0, 0, 0);
     hc->setSpacing(4);
     auto *personne = new QLabel;
-    personne->setPixmap(MaterialIcons::icone(u"person"_s, t.textMuted, 16).pixmap(16));
+    SuiviTheme::image(personne, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"person"_s, t.textMuted, 16).pixmap(16);
+    });
     hc->addWidget(personne);
     _client = new QLabel;
     _client->setObjectName(u"clientVente"_s);
@@ -90,7 +95,8 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     v->addWidget(_lignes, 1);
     _aucune = new QLabel(u"Aucune ligne"_s);
     _aucune->setAlignment(Qt::AlignCenter);
-    _aucune->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_aucune,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     v->addWidget(_aucune, 1);
 
     auto *bas = new QHBoxLayout;
@@ -103,7 +109,9 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     gauche->addWidget(_emballages);
     _consigne = new QLabel;
     _consigne->setObjectName(u"consigneVente"_s);
-    _consigne->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_consigne, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     gauche->addWidget(_consigne);
     gauche->addStretch();
     bas->addLayout(gauche);
@@ -117,8 +125,10 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     actions->addStretch();
     _annuler = new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler"_s);
     _annuler->setObjectName(u"annulerVente"_s);
-    _annuler->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
-                            "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name()));
+    SuiviTheme::feuille(_annuler, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
+               "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name());
+    });
     _reimprimer =
         new QPushButton(MaterialIcons::icone(u"print"_s, t.onPrimary, 16), u"Réimprimer"_s);
     _reimprimer->setObjectName(u"reimprimerVente"_s);

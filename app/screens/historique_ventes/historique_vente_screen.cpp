@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/action_document.h"
@@ -88,19 +89,23 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     auto *bandeau = new QWidget;
     bandeau->setObjectName(u"titreHistoriqueVente"_s);
     bandeau->setAttribute(Qt::WA_StyledBackground);
-    bandeau->setStyleSheet(
-        u"QWidget#titreHistoriqueVente { background: %1; }"_s.arg(t.titleBar.name()));
+    SuiviTheme::feuille(bandeau, [=](const AppTheme &t) {
+        return u"QWidget#titreHistoriqueVente { background: %1; }"_s.arg(t.titleBar.name());
+    });
     bandeau->setMinimumHeight(36);
     auto *hb = new QHBoxLayout(bandeau);
     hb->setContentsMargins(44, 0, 8, 0);
     auto *titre = new QLabel(u"Historique de vente"_s);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(
-        u"color: %1; font-size: 16px; font-weight: bold;"_s.arg(t.titleBarText.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 16px; font-weight: bold;"_s.arg(t.titleBarText.name());
+    });
     hb->addWidget(titre, 1);
     auto *rafraichir = new QToolButton;
     rafraichir->setObjectName(u"rafraichir"_s);
-    rafraichir->setIcon(MaterialIcons::icone(u"refresh"_s, t.titleBarText, 20));
+    SuiviTheme::icone(rafraichir, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"refresh"_s, t.titleBarText, 20);
+    });
     rafraichir->setAutoRaise(true);
     rafraichir->setToolTip(u"Actualiser"_s);
     hb->addWidget(rafraichir);
@@ -171,7 +176,9 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     _vide = new QLabel(u"Aucune vente sur cette période"_s);
     _vide->setObjectName(u"aucuneVente"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_vide);
     hz->addWidget(_pile, 1);
     _detail = new DetailVente;
@@ -184,24 +191,32 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
 
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
-    pied->setStyleSheet(u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(pied, [=](const AppTheme &t) {
+        return u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *hp = new QHBoxLayout(pied);
     hp->setContentsMargins(12, 6, 12, 6);
     hp->setSpacing(0);
     _compte = new QLabel;
     _compte->setObjectName(u"piedCompte"_s);
-    _compte->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_compte, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     hp->addWidget(_compte);
     hp->addSpacing(20);
     _periode = new QLabel;
-    _periode->setStyleSheet(_compte->styleSheet());
+    SuiviTheme::feuille(_periode, [](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+    });
     hp->addWidget(_periode);
     hp->addStretch();
     _libelleTotal = new QLabel(u"Montant Total : "_s);
     hp->addWidget(_libelleTotal);
     _total = new QLabel;
     _total->setObjectName(u"piedTotal"_s);
-    _total->setStyleSheet(u"color: %1; font-size: 18px; font-weight: bold;"_s.arg(t.accent.name()));
+    SuiviTheme::feuille(_total, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 18px; font-weight: bold;"_s.arg(t.accent.name());
+    });
     hp->addWidget(_total);
     _blanc = new QWidget;
     _blanc->setFixedWidth(0);

@@ -1,6 +1,7 @@
 #include "historique_ventes_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/formatters.h"
 #include "screens/historique_ventes/historique_ventes_pdf.h"
 
@@ -12,6 +13,13 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// A cancelled sale's row: greyed, its text still readable.
+QColor fondAnnule(const AppTheme &t) {
+    return t.isDark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xEE, 0xEE, 0xEE);
+}
+} // namespace
 
 HistoriqueVentesModel::HistoriqueVentesModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -120,7 +128,7 @@ QVariant HistoriqueVentesModel::data(const QModelIndex &index, int role) const {
         return int(Qt::AlignCenter);
     case Qt::ForegroundRole:
         if (v.estAnnule() && c != Statut)
-            return QColor(Qt::gray);
+            return Contraste::encreSur(t.textMuted, fondAnnule(t));
         if (c == Numero && v.id == _selection)
             return t.accent;
         if (c == Mode)
@@ -135,7 +143,7 @@ QVariant HistoriqueVentesModel::data(const QModelIndex &index, int role) const {
             return a;
         }
         if (v.estAnnule())
-            return t.isDark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xEE, 0xEE, 0xEE);
+            return fondAnnule(t);
         return {};
     case Qt::FontRole:
         if (c == Montant || (c == Numero && v.id == _selection) || c == Mode || c == Statut) {

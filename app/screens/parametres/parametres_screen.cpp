@@ -68,7 +68,7 @@ ParametresScreen::ParametresScreen(AuthService &auth, ParametresService &service
         const DefinitionOnglet &d = definition(id);
         const int i = _tabBar->addTab(MaterialIcons::icone(d.icone, muet, 18), d.label);
         if (d.compte) {
-            _badges[id] = new BadgeCompteur(AppTheme::current().primary, _tabBar);
+            _badges[id] = new BadgeCompteur(&AppTheme::primary, _tabBar);
             _badges[id]->setMontrerZero(true);
             _badges[id]->hide();
             _tabBar->setTabButton(i, QTabBar::RightSide, _badges[id]);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
@@ -171,7 +172,9 @@ QWidget *RetourBoissonScreen::construireCatalogue() {
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(u"Aucun produit"_s);
     _catalogueVide->setAlignment(Qt::AlignCenter);
-    _catalogueVide->setStyleSheet(u"font-style: italic; color: gray;"_s);
+    SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     v->addWidget(_catalogueVide, 1);
     connect(_rechercheCtrl, &QLineEdit::textChanged, this, [this](const QString &t) {
         _catalogueModel->filtrer(t);
@@ -244,7 +247,9 @@ QWidget *RetourBoissonScreen::construireDroite() {
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(u"Panier vide — cliquer sur un produit pour commencer"_s);
     _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setStyleSheet(u"font-style: italic; color: gray;"_s);
+    SuiviTheme::feuille(_panierVide, [](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     v->addWidget(_panierVide, 1);
     return zone;
 }
@@ -279,7 +284,9 @@ QWidget *RetourBoissonScreen::construireFooter() {
     champs->addStretch();
     gauche->addLayout(champs);
     _especes = new QLabel;
-    _especes->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(t.success.name()));
+    SuiviTheme::feuille(_especes, [=](const AppTheme &t) {
+        return u"font-weight: bold; color: %1;"_s.arg(t.success.name());
+    });
     gauche->addWidget(_especes);
     h->addLayout(gauche, 1);
 
@@ -289,7 +296,9 @@ QWidget *RetourBoissonScreen::construireFooter() {
     droite->addWidget(lt);
     _total = new QLabel;
     _total->setAlignment(Qt::AlignRight);
-    _total->setStyleSheet(u"font-size: 22px; font-weight: bold; color: %1;"_s.arg(t.accent.name()));
+    SuiviTheme::feuille(_total, [=](const AppTheme &t) {
+        return u"font-size: 22px; font-weight: bold; color: %1;"_s.arg(t.accent.name());
+    });
     droite->addWidget(_total);
     _validerBtn =
         new BusyButton(u"Valider le retour"_s, MaterialIcons::icone(u"check"_s, t.onPrimary));
@@ -431,7 +440,6 @@ void RetourBoissonScreen::_ajouterLigne() {
 }
 
 void RetourBoissonScreen::construirePanier() {
-    const AppTheme &t = AppTheme::current();
     _qteLignes.clear();
     _panierVue->setRowCount(0);
     _panierVue->setRowCount(int(_panier.size()));
@@ -462,7 +470,8 @@ void RetourBoissonScreen::construirePanier() {
         montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _panierVue->setItem(i, ColMontant, montant);
         auto *retirer = new QToolButton;
-        retirer->setIcon(MaterialIcons::icone(u"delete"_s, t.error));
+        SuiviTheme::icone(
+            retirer, [=](const AppTheme &t) { return MaterialIcons::icone(u"delete"_s, t.error); });
         retirer->setAutoRaise(true);
         retirer->setToolTip(u"Retirer"_s);
         _panierVue->setCellWidget(i, ColRetirer, retirer);
@@ -566,7 +575,9 @@ void RetourBoissonScreen::rafraichir() {
             Formatters::montant(lire(_qteCtrl->text(), false) * lire(_prixCtrl->text(), true)));
     } else {
         _produitNom->setText(u"← Cliquer sur un produit"_s);
-        _produitNom->setStyleSheet(u"font-style: italic; color: gray;"_s);
+        SuiviTheme::feuille(_produitNom, [](const AppTheme &t) {
+            return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+        });
         _montantLigne->setText(u"—"_s);
     }
     _ajouterBtn->setEnabled(_produit.has_value());

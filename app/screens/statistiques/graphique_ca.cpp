@@ -1,5 +1,7 @@
 #include "graphique_ca.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 
 #include <QLinearGradient>
@@ -44,10 +46,7 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     setObjectName(u"graphiqueCa"_s);
     setRenderHint(QPainter::Antialiasing);
     setFixedHeight(140);
-    const QColor couleurCa = sombre ? QColor(0x5D, 0xAD, 0xE2) : QColor(0x1A, 0x3A, 0x5C);
     const QColor couleurEmb(0xE6, 0x7E, 0x22);
-    const QColor grille = sombre ? QColor(0x3A, 0x47, 0x57) : QColor(0xE1, 0xE6, 0xEC);
-    const QColor texte = sombre ? QColor(0xB0, 0xBC, 0xC8) : QColor(0x6B, 0x7C, 0x93);
 
     QList<StatCaveJour> gardes;
     for (int i : indicesGardes(int(jours.size())))
@@ -81,18 +80,8 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     _emballages = emb->count() > 0;
 
     auto *aire = new QAreaSeries(bord, bas);
-    QLinearGradient degrade(QPointF(0, 0), QPointF(0, 1));
-    degrade.setCoordinateMode(QGradient::ObjectBoundingMode);
-    QColor c1 = couleurCa;
-    c1.setAlpha(90);
-    QColor c2 = couleurCa;
-    c2.setAlpha(0);
-    degrade.setColorAt(0, c1);
-    degrade.setColorAt(1, c2);
-    aire->setBrush(degrade);
     aire->setPen(Qt::NoPen);
     chart->addSeries(aire);
-    haut->setPen(QPen(couleurCa, 2));
     haut->setPointsVisible(_points < 15);
     chart->addSeries(haut);
     if (_emballages) {
@@ -111,7 +100,6 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     axeX->setRange(0, std::max(1, _points - 1));
     axeX->setGridLineVisible(false);
     axeX->setLineVisible(false);
-    axeX->setLabelsColor(texte);
     QFont petite = axeX->labelsFont();
     petite.setPointSizeF(7.5);
     axeX->setLabelsFont(petite);
@@ -129,7 +117,6 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     axeY->setTickCount(5);
     axeY->setLabelsVisible(false);
     axeY->setLineVisible(false);
-    axeY->setGridLineColor(grille);
     chart->addAxis(axeX, Qt::AlignBottom);
     chart->addAxis(axeY, Qt::AlignLeft);
     for (QAbstractSeries *s : chart->series()) {
@@ -138,6 +125,26 @@ GraphiqueCa::GraphiqueCa(const QList<StatCaveJour> &jours, bool sombre, QWidget 
     }
     setChart(chart);
     setStyleSheet(u"background: transparent;"_s);
+
+    // The colours of the theme the chart is made in, then of each theme switched to.
+    const auto colorer = [aire, haut, axeX, axeY](bool sombre) {
+        const QColor couleurCa = sombre ? QColor(0x5D, 0xAD, 0xE2) : QColor(0x1A, 0x3A, 0x5C);
+        QLinearGradient degrade(QPointF(0, 0), QPointF(0, 1));
+        degrade.setCoordinateMode(QGradient::ObjectBoundingMode);
+        QColor c1 = couleurCa;
+        c1.setAlpha(90);
+        QColor c2 = couleurCa;
+        c2.setAlpha(0);
+        degrade.setColorAt(0, c1);
+        degrade.setColorAt(1, c2);
+        aire->setBrush(degrade);
+        haut->setPen(QPen(couleurCa, 2));
+        axeX->setLabelsColor(sombre ? QColor(0xB0, 0xBC, 0xC8) : AppTheme::light().textMuted);
+        axeY->setGridLineColor(sombre ? QColor(0x3A, 0x47, 0x57) : QColor(0xE1, 0xE6, 0xEC));
+    };
+    colorer(sombre);
+    connect(&SuiviTheme::instance(), &SuiviTheme::change, this,
+            [colorer] { colorer(AppTheme::current().isDark); });
 
     // The amounts of the position under the pointer.
     const auto bulle = [this, gardes](const QPointF &point, bool survol) {

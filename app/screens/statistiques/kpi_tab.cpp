@@ -2,7 +2,9 @@
 
 #include "anneau_modes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/label_elide.h"
 #include "graphique_ca.h"
@@ -34,9 +36,11 @@ struct Carte {
 QLabel *icone(const QString &nom, const QColor &couleur, int px) {
     auto *l = new QLabel;
     // The navy and brown of some figures vanish on the dark page: lightened there.
-    const bool sombre = AppTheme::current().isDark;
-    const QColor trait = sombre && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
-    l->setPixmap(MaterialIcons::pixmap(nom, trait, px));
+    SuiviTheme::image(l, [nom, couleur, px](const AppTheme &t) {
+        const QColor trait =
+            t.isDark && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
+        return MaterialIcons::pixmap(nom, trait, px);
+    });
     l->setFixedSize(px, px);
     return l;
 }
@@ -45,8 +49,10 @@ QWidget *carte(const Carte &c, const AppTheme &t) {
     auto *f = new QFrame;
     f->setObjectName(u"carteKpi"_s);
     f->setProperty("titre", c.titre);
-    f->setStyleSheet(u"QFrame#carteKpi { background: %1; border: 1px solid %2; border-radius: "
-                     "10px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &t) {
+        return u"QFrame#carteKpi { background: %1; border: 1px solid %2; border-radius: "
+               "10px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     f->setMinimumHeight(c.tendance ? 104 : 88);
     auto *l = new QVBoxLayout(f);
     l->setContentsMargins(12, 10, 12, 10);
@@ -59,18 +65,31 @@ QWidget *carte(const Carte &c, const AppTheme &t) {
         const QColor couleur = hausse ? QColor(0x27, 0xAE, 0x60) : QColor(0xE7, 0x4C, 0x3C);
         auto *badge = new QLabel((hausse ? u"▲ "_s : u"▼ "_s) + KpiTab::texteTendance(*c.tendance));
         badge->setObjectName(u"tendance"_s);
-        badge->setStyleSheet(u"color: %1; background: %2; border-radius: 6px; padding: 1px "
-                             "5px; font-size: 8pt; font-weight: bold;"_s.arg(
-                                 couleur.name(), couleur.lighter(185).name()));
+        // The trend's hue, shaded to read on its own pale tint of the theme's card.
+        SuiviTheme::feuille(badge, [couleur](const AppTheme &t) {
+            QColor fond = couleur;
+            fond.setAlpha(t.isDark ? 60 : 40);
+            const QColor vu = QColor::fromRgbF(
+                fond.redF() * fond.alphaF() + t.surface.redF() * (1 - fond.alphaF()),
+                fond.greenF() * fond.alphaF() + t.surface.greenF() * (1 - fond.alphaF()),
+                fond.blueF() * fond.alphaF() + t.surface.blueF() * (1 - fond.alphaF()));
+            return u"color: %1; background: %2; border-radius: 6px; padding: 1px "
+                   "5px; font-size: 8pt; font-weight: bold;"_s.arg(
+                       Contraste::encreSur(couleur, vu).name(), vu.name());
+        });
         haut->addWidget(badge);
     }
     l->addLayout(haut);
     auto *titre = new QLabel(c.titre);
-    titre->setStyleSheet(u"color: %1; font-size: 8.5pt; border: none;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 8.5pt; border: none;"_s.arg(t.textMuted.name());
+    });
     l->addWidget(titre);
     auto *valeur = new LabelElide;
     valeur->setObjectName(u"valeur"_s);
-    valeur->setStyleSheet(u"color: %1; border: none;"_s.arg(t.text.name()));
+    SuiviTheme::feuille(valeur, [=](const AppTheme &t) {
+        return u"color: %1; border: none;"_s.arg(t.text.name());
+    });
     QFont police = valeur->font();
     police.setPointSizeF(12.5);
     police.setBold(true);
@@ -79,7 +98,9 @@ QWidget *carte(const Carte &c, const AppTheme &t) {
     l->addWidget(valeur);
     if (c.tendance) {
         auto *vs = new QLabel(u"vs période préc."_s);
-        vs->setStyleSheet(u"color: %1; font-size: 7.5pt; border: none;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(vs, [=](const AppTheme &t) {
+            return u"color: %1; font-size: 7.5pt; border: none;"_s.arg(t.textMuted.name());
+        });
         l->addWidget(vs);
     }
     return f;
@@ -126,17 +147,20 @@ private:
 
 QLabel *titreSection(const QString &texte, const AppTheme &t) {
     auto *l = new QLabel(texte.toUpper());
-    l->setStyleSheet(u"color: %1; font-size: 9pt; font-weight: bold; letter-spacing: 0.5px;"_s.arg(
-        t.textMuted.name()));
+    SuiviTheme::feuille(l, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 9pt; font-weight: bold; letter-spacing: 0.5px;"_s.arg(
+            t.textMuted.name());
+    });
     return l;
 }
 
 QFrame *cadre(const AppTheme &t, const QString &nom) {
     auto *f = new QFrame;
     f->setObjectName(nom);
-    f->setStyleSheet(
-        u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }"_s.arg(
-            nom, t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(f, [=](const AppTheme &t) {
+        return u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }"_s.arg(
+            nom, t.surface.name(), t.border.name());
+    });
     return f;
 }
 
@@ -275,7 +299,7 @@ void KpiTab::reconstruire() {
         l->addWidget(new RangeeCartes(cartes));
     }
 
-    // Net cash, green from 0 on, red below.
+    // Net cash, green from 0 on, red below, deep enough for its white text.
     const double net = k.netEspeces();
     auto *netCarte = new QFrame;
     netCarte->setObjectName(u"netEspeces"_s);
@@ -283,7 +307,7 @@ void KpiTab::reconstruire() {
     netCarte->setProperty("negatif", net < 0);
     netCarte->setStyleSheet(
         u"QFrame#netEspeces { background: %1; border-radius: 10px; } QLabel { color: white; }"_s
-            .arg(fond.name()));
+            .arg(Contraste::encreSur(fond, Qt::white).name()));
     auto *ln = new QHBoxLayout(netCarte);
     ln->setContentsMargins(16, 12, 16, 12);
     auto *textes = new QVBoxLayout;
@@ -362,7 +386,9 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
         if (i > 0) {
             auto *trait = new QFrame;
             trait->setFixedHeight(1);
-            trait->setStyleSheet(u"background: %1;"_s.arg(t.border.name()));
+            SuiviTheme::feuille(trait, [=](const AppTheme &t) {
+                return u"background: %1;"_s.arg(t.border.name());
+            });
             l->addWidget(trait);
         }
         auto *ligne = new QHBoxLayout;
@@ -370,7 +396,9 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
         ligne->addWidget(new QLabel(m.label()));
         ligne->addStretch();
         auto *v = new QLabel(Formatters::montant(m.montant));
-        v->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(m.couleur().name()));
+        SuiviTheme::feuille(v, [couleur = m.couleur()](const AppTheme &t) {
+            return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+        });
         ligne->addWidget(v);
         l->addLayout(ligne);
         auto *barre = new QProgressBar;
@@ -378,12 +406,16 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
         barre->setValue(int(std::lround(part(m.montant) * 1000)));
         barre->setTextVisible(false);
         barre->setFixedHeight(4);
-        barre->setStyleSheet(u"QProgressBar { background: %1; border: none; border-radius: 2px; } "
-                             "QProgressBar::chunk { background: %2; border-radius: 2px; }"_s.arg(
-                                 t.border.name(), m.couleur().name()));
+        SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+            return u"QProgressBar { background: %1; border: none; border-radius: 2px; } "
+                   "QProgressBar::chunk { background: %2; border-radius: 2px; }"_s.arg(
+                       t.border.name(), m.couleur().name());
+        });
         l->addWidget(barre);
         auto *nb = new QLabel(u"%1 vente(s)"_s.arg(m.nb));
-        nb->setStyleSheet(u"color: %1; font-size: 8pt;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(nb, [=](const AppTheme &t) {
+            return u"color: %1; font-size: 8pt;"_s.arg(t.textMuted.name());
+        });
         l->addWidget(nb);
     }
     return f;
@@ -412,12 +444,15 @@ QWidget *KpiTab::recap(QWidget *parent) {
         if (i > 0) {
             auto *trait = new QFrame;
             trait->setFixedHeight(1);
-            trait->setStyleSheet(u"background: %1;"_s.arg(t.border.name()));
+            SuiviTheme::feuille(trait, [=](const AppTheme &t) {
+                return u"background: %1;"_s.arg(t.border.name());
+            });
             l->addWidget(trait);
         }
         auto *ligne = new QHBoxLayout;
         auto *cle = new QLabel(lignes.at(i).first);
-        cle->setStyleSheet(u"color: %1;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(
+            cle, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
         ligne->addWidget(cle);
         ligne->addStretch();
         auto *v = new QLabel(lignes.at(i).second);

@@ -1,7 +1,9 @@
 #include "top_produits_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/label_elide.h"
 
@@ -43,7 +45,8 @@ QWidget *rang(int r) {
         l->setProperty("medaille", r);
     } else {
         l->setText(QString::number(r));
-        l->setStyleSheet(u"color: #6B7C93; font-size: 13pt; font-weight: bold;"_s);
+        l->setProperty("role", "muted");
+        l->setStyleSheet(u"font-size: 13pt; font-weight: bold;"_s);
     }
     return l;
 }
@@ -58,21 +61,27 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
     lb->setContentsMargins(0, 0, 0, 0);
     auto *titre = new QLabel(legende);
     titre->setObjectName(u"legende"_s);
-    titre->setStyleSheet(u"color: %1; font-size: 11pt; font-weight: bold; letter-spacing: "
-                         "0.5px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(titre, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11pt; font-weight: bold; letter-spacing: "
+               "0.5px;"_s.arg(t.text.name());
+    });
     lb->addWidget(titre);
 
     auto *carte = new QFrame;
     carte->setObjectName(u"carteTableau"_s);
-    carte->setStyleSheet(u"QFrame#carteTableau { background: %1; border: 1px solid %2; "
-                         "border-radius: 12px; }"_s.arg(t.surface.name(), t.border.name()));
+    SuiviTheme::feuille(carte, [=](const AppTheme &t) {
+        return u"QFrame#carteTableau { background: %1; border: 1px solid %2; "
+               "border-radius: 12px; }"_s.arg(t.surface.name(), t.border.name());
+    });
     auto *lc = new QVBoxLayout(carte);
     lc->setContentsMargins(1, 1, 1, 1);
     lc->setSpacing(0);
 
     auto *entete = new QWidget;
-    entete->setStyleSheet(u"background: %1; border-top-left-radius: 11px; "
-                          "border-top-right-radius: 11px;"_s.arg(t.headerBg.name()));
+    SuiviTheme::feuille(entete, [=](const AppTheme &t) {
+        return u"background: %1; border-top-left-radius: 11px; "
+               "border-top-right-radius: 11px;"_s.arg(t.headerBg.name());
+    });
     auto *le = new QHBoxLayout(entete);
     le->setContentsMargins(8, 8, 12, 8);
     le->setSpacing(0);
@@ -107,7 +116,9 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         if (i > 0) {
             auto *trait = new QFrame;
             trait->setFixedHeight(1);
-            trait->setStyleSheet(u"background: %1;"_s.arg(t.border.name()));
+            SuiviTheme::feuille(trait, [=](const AppTheme &t) {
+                return u"background: %1;"_s.arg(t.border.name());
+            });
             lc->addWidget(trait);
         }
         auto *row = new QWidget;
@@ -127,7 +138,9 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         haut->addSpacing(6);
         auto *p = new QLabel(TopProduitsTab::part(x.montant, total));
         p->setObjectName(u"part"_s);
-        p->setStyleSheet(u"font-size: 10pt; color: %1;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(p, [=](const AppTheme &t) {
+            return u"font-size: 10pt; color: %1;"_s.arg(t.textMuted.name());
+        });
         haut->addWidget(p);
         milieu->addLayout(haut);
         auto *barre = new QProgressBar;
@@ -136,35 +149,46 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
         barre->setValue(premier > 0 ? int(std::lround(x.montant / premier * 1000)) : 0);
         barre->setTextVisible(false);
         barre->setFixedHeight(4);
-        barre->setStyleSheet(u"QProgressBar { background: %1; border: none; border-radius: 2px; } "
-                             "QProgressBar::chunk { background: %2; border-radius: 2px; }"_s.arg(
-                                 t.border.name(), x.couleur.name()));
+        SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+            return u"QProgressBar { background: %1; border: none; border-radius: 2px; } "
+                   "QProgressBar::chunk { background: %2; border-radius: 2px; }"_s.arg(
+                       t.border.name(), x.couleur.name());
+        });
         milieu->addWidget(barre);
         if (!x.sousTitre.isEmpty()) {
             auto *s = new QLabel(x.sousTitre);
-            s->setStyleSheet(u"font-size: 9pt; color: %1;"_s.arg(t.textMuted.name()));
+            // Small and thin: the secondary grey deepened for it.
+            SuiviTheme::feuille(s, [=](const AppTheme &t) {
+                return u"font-size: 9pt; color: %1;"_s.arg(
+                    Contraste::encre(t, t.textMuted, Contraste::kTexte + 1).name());
+            });
             milieu->addWidget(s);
         }
         lr->addLayout(milieu, 1);
         auto *q = new QLabel(TopProduitsTab::_fmtQte(x.quantite));
         q->setFixedWidth(70);
         q->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        q->setStyleSheet(u"font-size: 12pt; color: %1;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(q, [=](const AppTheme &t) {
+            return u"font-size: 12pt; color: %1;"_s.arg(t.textMuted.name());
+        });
         lr->addWidget(q);
         auto *mt = new QLabel(Formatters::montant(x.montant));
         mt->setFixedWidth(largeurCa);
         mt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        mt->setStyleSheet(
-            u"font-size: 12pt; font-weight: bold; color: %1;"_s.arg(x.couleur.name()));
+        SuiviTheme::feuille(mt, [couleur = x.couleur](const AppTheme &t) {
+            return u"font-size: 12pt; font-weight: bold; color: %1;"_s.arg(
+                Contraste::encre(t, couleur).name());
+        });
         lr->addWidget(mt);
         lc->addWidget(row);
     }
 
     auto *pied = new QWidget;
     pied->setObjectName(u"total"_s);
-    QColor teinte = t.headerBg;
-    pied->setStyleSheet(u"background: %1; border-bottom-left-radius: 11px; "
-                        "border-bottom-right-radius: 11px;"_s.arg(teinte.name()));
+    SuiviTheme::feuille(pied, [](const AppTheme &th) {
+        return u"background: %1; border-bottom-left-radius: 11px; "
+               "border-bottom-right-radius: 11px;"_s.arg(th.headerBg.name());
+    });
     auto *lp = new QHBoxLayout(pied);
     lp->setContentsMargins(50, 10, 12, 10);
     auto *lt = new QLabel(libelleTotal);
@@ -174,8 +198,10 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
     lp->addStretch();
     auto *vt = new QLabel(Formatters::montant(total));
     vt->setObjectName(u"valeurTotal"_s);
-    vt->setStyleSheet(u"font-size: 13pt; font-weight: bold; background: transparent; color: "
-                      "%1;"_s.arg(t.isDark ? QColor(0x8F, 0xB8, 0xDE).name() : kMarine.name()));
+    SuiviTheme::feuille(vt, [=](const AppTheme &t) {
+        return u"font-size: 13pt; font-weight: bold; background: transparent; color: "
+               "%1;"_s.arg(t.isDark ? QColor(0x8F, 0xB8, 0xDE).name() : kMarine.name());
+    });
     lp->addWidget(vt);
     lc->addWidget(pied);
     lb->addWidget(carte);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
 #include "flux_boissons_delegate.h"
@@ -127,9 +128,9 @@ void FluxBoissonsTab::construireBarre(QWidget *barre) {
     _chipDebut = chipDate(QStringLiteral("chipDebut"), true);
     _chipFin = chipDate(QStringLiteral("chipFin"), false);
     auto *fleche = new QLabel;
-    fleche->setPixmap(
-        MaterialIcons::icone(QStringLiteral("arrow_forward"), MaterialIcons::Teinte::Discret, 18)
-            .pixmap(18, 18));
+    SuiviTheme::image(fleche, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(QStringLiteral("arrow_forward"), t.textMuted, 18);
+    });
     disposition->ajouterGauche(_chipDebut);
     disposition->ajouterGauche(fleche);
     disposition->ajouterGauche(_chipFin);

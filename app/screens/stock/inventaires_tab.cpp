@@ -1,5 +1,6 @@
 #include "inventaires_tab.h"
 
+#include "core/theme/contraste.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
@@ -30,8 +31,10 @@ const QString kVert = u"#27AE60"_s;
 
 QLabel *badge(const QString &texte, const QString &couleur) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(u"color:white; background:%1; border-radius:8px; padding:2px 8px; "
-                     "font-weight:bold;"_s.arg(couleur));
+    // The hue deepened enough for its white text.
+    l->setStyleSheet(
+        u"color:white; background:%1; border-radius:8px; padding:2px 8px; "
+        "font-weight:bold;"_s.arg(Contraste::encreSur(QColor(couleur), Qt::white).name()));
     return l;
 }
 
@@ -172,12 +175,14 @@ QWidget *InventairesTab::carte(const StockInventaire &inv) {
             v->addWidget(p);
         }
         auto *actions = new QHBoxLayout;
-        auto *annuler = bouton(u"Annuler"_s, u"annuler"_s,
-                               u"color:#C0392B; border:1px solid #C0392B; padding:4px 10px;"_s);
+        // Red on the theme's ground, not on the filled button's navy.
+        auto *annuler = bouton(u"Annuler"_s, u"annuler"_s, u"padding:4px 10px;"_s);
+        annuler->setProperty("variant", "outlinedDanger");
         auto *saisir = bouton(_etroit ? u"Saisir"_s : u"Saisir les quantités"_s, u"saisir"_s, {});
         auto *cloturer = bouton(u"Clôturer"_s, u"cloturer"_s,
                                 u"QPushButton { color:white; background:%1; padding:4px 10px; } "
-                                "QPushButton:disabled { background:#A5D6B7; }"_s.arg(kVert));
+                                "QPushButton:disabled { background:#A5D6B7; }"_s.arg(
+                                    Contraste::encreSur(QColor(kVert), Qt::white).name()));
         cloturer->setEnabled(saisis >= 1);
         connect(annuler, &QPushButton::clicked, this, [this, copie] {
             if (_actions.onAnnuler)

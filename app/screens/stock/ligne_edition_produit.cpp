@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/bulle_message.h"
 #include "core/widgets/champ_nombre.h"
 #include "produits_stock_model.h"
@@ -174,7 +175,9 @@ QWidget *LigneEditionProduit::celluleActions(QWidget *parent) {
     auto *non = new QToolButton(_boutons);
     non->setObjectName(u"annuler"_s);
     non->setToolTip(u"Annuler"_s);
-    non->setIcon(MaterialIcons::icone(u"close"_s, AppTheme::current().error, 22));
+    SuiviTheme::icone(non, [=](const AppTheme &) {
+        return MaterialIcons::icone(u"close"_s, AppTheme::current().error, 22);
+    });
     ok->setAutoRaise(true);
     non->setAutoRaise(true);
     lb->addWidget(ok);

@@ -1,6 +1,7 @@
 #include "produits_stock_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "screens/stock/categories_produit.h"
@@ -104,7 +105,8 @@ QVariant ProduitsStockModel::data(const QModelIndex &index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (col == Stock)
-            return alerte ? AppTheme::current().error : kVert;
+            return alerte ? AppTheme::current().error
+                          : Contraste::encre(AppTheme::current(), kVert);
         return {};
     case Qt::DecorationRole:
         if (col == Nom && alerte)

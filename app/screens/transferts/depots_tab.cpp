@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_depot.h"
@@ -88,7 +89,9 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
     _afficherInactifs->setObjectName(u"afficherInactifs"_s);
     connect(_afficherInactifs, &QCheckBox::toggled, this, &DepotsTab::afficher);
     _nouveau->setObjectName(u"nouveauDepot"_s);
-    _nouveau->setIcon(MaterialIcons::icone(u"add"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_nouveau, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"add"_s, t.onPrimary, 18);
+    });
     connect(_nouveau, &QPushButton::clicked, this, [this] { _ouvrirFormulaire(); });
     outils->addWidget(_recherche);
     outils->addSpacing(16);
@@ -99,8 +102,10 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
 
     auto *entete = new QFrame;
     entete->setObjectName(u"enteteDepots"_s);
-    entete->setStyleSheet(u"#enteteDepots { background: %1; } QLabel { font-weight: 600; }"_s.arg(
-        t.background.name()));
+    SuiviTheme::feuille(entete, [=](const AppTheme &t) {
+        return u"#enteteDepots { background: %1; } QLabel { font-weight: 600; }"_s.arg(
+            t.background.name());
+    });
     auto *le = new QHBoxLayout(entete);
     le->setContentsMargins(16, 8, 16, 8);
     auto *statut = new QLabel(u"Statut"_s);
@@ -120,7 +125,9 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
     _zone->addWidget(defilement);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"font-style: italic; color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     _zone->addWidget(_vide);
     colonne->addWidget(_zone, 1);
 
@@ -178,9 +185,11 @@ QWidget *DepotsTab::ligne(const Depot &d, int position) {
                         : position % 2 == 0
                             ? t.surface
                             : (t.isDark ? t.surface.lighter(115) : QColor(0xF7, 0xF8, 0xFA));
-    rang->setStyleSheet(u"#ligneDepot { background: %1; border-bottom: 1px solid %2; }"_s.arg(
-                            fond.name(), t.border.name()) +
-                        (d.actif ? QString() : u" QLabel { color: %1; }"_s.arg(kGris.name())));
+    SuiviTheme::feuille(rang, [=](const AppTheme &t) {
+        return u"#ligneDepot { background: %1; border-bottom: 1px solid %2; }"_s.arg(
+                   fond.name(), t.border.name()) +
+               (d.actif ? QString() : u" QLabel { color: %1; }"_s.arg(kGris.name()));
+    });
     auto *l = new QHBoxLayout(rang);
     l->setContentsMargins(16, 0, 16, 0);
     QList<QWidget *> cellules;
@@ -201,7 +210,9 @@ QWidget *DepotsTab::ligne(const Depot &d, int position) {
     if (_auth.hasSousAccess(SousDroit::TransfertsModifierDepot)) {
         auto *modifier = new QToolButton;
         modifier->setObjectName(u"modifier"_s);
-        modifier->setIcon(MaterialIcons::icone(u"edit"_s, t.primary, 18));
+        SuiviTheme::icone(modifier, [=](const AppTheme &t) {
+            return MaterialIcons::icone(u"edit"_s, t.primary, 18);
+        });
         modifier->setToolTip(u"Modifier"_s);
         connect(modifier, &QToolButton::clicked, this, [this, d] { _ouvrirFormulaire(d); });
         lb->addWidget(modifier);

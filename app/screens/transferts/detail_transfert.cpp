@@ -1,7 +1,9 @@
 #include "detail_transfert.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -21,13 +23,13 @@ namespace {
 const QColor kRouge(0xD3, 0x2F, 0x2F);
 
 QWidget *info(const QString &icone, const QString &texte) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, t.textMuted, 16));
+    SuiviTheme::image(
+        i, [=](const AppTheme &t) { return MaterialIcons::pixmap(icone, t.textMuted, 16); });
     auto *label = new LabelElide;
     label->setObjectName(u"info"_s);
     label->setComplet(texte);
@@ -42,7 +44,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, Q
     : QFrame(parent), _transfert(tr) {
     const AppTheme &t = AppTheme::current();
     setObjectName(u"DetailTransfert"_s);
-    setStyleSheet(u"#DetailTransfert { background: %1; }"_s.arg(t.surface.name()));
+    SuiviTheme::feuille(this, [=](const AppTheme &t) {
+        return u"#DetailTransfert { background: %1; }"_s.arg(t.surface.name());
+    });
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -133,7 +137,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, Q
             texte += u" par "_s + tr.annuleAgentNomCache;
         auto *annule = new QLabel(texte);
         annule->setObjectName(u"ligneAnnulation"_s);
-        annule->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(kRouge.name()));
+        SuiviTheme::feuille(annule, [](const AppTheme &t) {
+            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(t, kRouge).name());
+        });
         corps->addWidget(annule);
     }
 

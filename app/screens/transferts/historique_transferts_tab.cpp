@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
@@ -69,7 +70,6 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
                                  u"receipt_long"_s, kHauteurMin, kHauteurDefaut)),
       _piedGauche(new QLabel), _piedDroite(new QLabel) {
     setObjectName(u"HistoriqueTransfertsTab"_s);
-    const AppTheme &t = AppTheme::current();
     confirmer = [this](const DialogConfirmation::Question &q) {
         return DialogConfirmation::demander(this, q);
     };
@@ -123,7 +123,9 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     _pile->addWidget(_table);
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-style: italic;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
     _vide->setText(envoi() ? u"Aucun transfert sur cette période"_s
                            : u"Aucune réception sur cette période"_s);
     _pile->addWidget(_vide);
@@ -132,7 +134,7 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     lz->setContentsMargins(0, 0, 0, 0);
     lz->setSpacing(0);
     lz->addWidget(_pile, 1);
-    _cadre->setTeinte(t.titleBar, t.titleBarText);
+    _cadre->setTeinte(&AppTheme::titleBar, &AppTheme::titleBarText);
     _cadre->hide();
     connect(_cadre, &PanneauFlottant::fermer, this, [this] {
         _selection.reset();
@@ -180,7 +182,9 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
         // 118 at least, and the whole date with its icon whatever the font.
         b->setMinimumWidth(118);
         b->setProperty("variant", u"outlined"_s);
-        b->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16));
+        SuiviTheme::icone(b, [=](const AppTheme &t) {
+            return MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 16);
+        });
     }
     _du->setObjectName(u"du"_s);
     _au->setObjectName(u"au"_s);
@@ -227,7 +231,9 @@ QWidget *HistoriqueTransfertsTab::construireFiltres() {
     connect(_flottantCase, &QCheckBox::toggled, this, &HistoriqueTransfertsTab::setFlottant);
     l->ajouterGauche(avecLibelle(QString(), _flottantCase));
     _imprimerListeBouton->setObjectName(u"imprimerListe"_s);
-    _imprimerListeBouton->setIcon(MaterialIcons::icone(u"print"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_imprimerListeBouton, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"print"_s, t.onPrimary, 18);
+    });
     _imprimerListeBouton->setVisible(_auth.hasSousAccess(SousDroit::TransfertsImprimerListe));
     connect(_imprimerListeBouton, &QPushButton::clicked, this,
             &HistoriqueTransfertsTab::_imprimerListe);

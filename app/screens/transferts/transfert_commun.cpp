@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
@@ -45,7 +46,6 @@ CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
                                std::optional<int> hauteur, QWidget *parent)
     : QWidget(parent), _carte(new QFrame), _largeurMin(largeurMin) {
     setObjectName(u"CarteTransfert"_s);
-    const AppTheme &t = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
 
@@ -61,14 +61,17 @@ CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
     auto *fond = new QWidget;
     fond->setObjectName(u"fondCarteTransfert"_s);
     fond->setAutoFillBackground(true);
-    fond->setStyleSheet(u"#fondCarteTransfert { background: %1; }"_s.arg(t.background.name()));
+    SuiviTheme::feuille(fond, [=](const AppTheme &t) {
+        return u"#fondCarteTransfert { background: %1; }"_s.arg(t.background.name());
+    });
     defilement->setWidget(fond);
 
     auto *grille = new QGridLayout(fond);
     grille->setContentsMargins(kMarge, kMarge, kMarge, kMarge);
     _carte->setObjectName(u"carteTransfert"_s);
-    _carte->setStyleSheet(
-        u"#carteTransfert { background: %1; border-radius: 12px; }"_s.arg(t.surface.name()));
+    SuiviTheme::feuille(_carte, [=](const AppTheme &t) {
+        return u"#carteTransfert { background: %1; border-radius: 12px; }"_s.arg(t.surface.name());
+    });
     _carte->setMaximumWidth(largeurMax);
     _carte->setSizePolicy(QSizePolicy::Expanding,
                           hauteur ? QSizePolicy::Fixed : QSizePolicy::Expanding);
@@ -98,11 +101,12 @@ bool CarteTransfert::eventFilter(QObject *cible, QEvent *event) {
 }
 
 QWidget *barreTitreTransfert(const QString &titre, std::function<void()> rafraichir) {
-    const AppTheme &t = AppTheme::current();
     auto *barre = new QFrame;
     barre->setObjectName(u"barreTitreTransfert"_s);
-    barre->setStyleSheet(u"#barreTitreTransfert { background: %1; border-top-left-radius: 12px; "
-                         "border-top-right-radius: 12px; }"_s.arg(t.titleBar.name()));
+    SuiviTheme::feuille(barre, [=](const AppTheme &t) {
+        return u"#barreTitreTransfert { background: %1; border-top-left-radius: 12px; "
+               "border-top-right-radius: 12px; }"_s.arg(t.titleBar.name());
+    });
     auto *l = new QHBoxLayout(barre);
     l->setContentsMargins(16, 9, 16, 9);
     l->addSpacing(24);
@@ -114,11 +118,14 @@ QWidget *barreTitreTransfert(const QString &titre, std::function<void()> rafraic
     f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     label->setFont(f);
-    label->setStyleSheet(u"color: %1;"_s.arg(t.titleBarText.name()));
+    SuiviTheme::feuille(
+        label, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.titleBarText.name()); });
     l->addWidget(label, 1);
     auto *bouton = new QToolButton;
     bouton->setObjectName(u"rafraichir"_s);
-    bouton->setIcon(MaterialIcons::icone(u"refresh"_s, t.titleBarText, 16));
+    SuiviTheme::icone(bouton, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"refresh"_s, t.titleBarText, 16);
+    });
     bouton->setToolTip(u"Actualiser"_s);
     bouton->setCursor(Qt::PointingHandCursor);
     bouton->setStyleSheet(u"QToolButton { padding: 4px; border-radius: 4px; border: none; }"_s);
@@ -197,7 +204,9 @@ void proposerImpressionBon(QWidget *vue, const ImpressionTransfert &impression,
 
     auto *entete = new QHBoxLayout;
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(u"check_circle"_s, t.success, 26));
+    SuiviTheme::image(icone, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"check_circle"_s, t.success, 26);
+    });
     auto *titre =
         new QLabel(_titreCourt(tr) + u" enregistré"_s + (tr.estEnvoi() ? QString() : u"e"_s));
     titre->setObjectName(u"titre"_s);

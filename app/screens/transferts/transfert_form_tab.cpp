@@ -1,7 +1,9 @@
 #include "transfert_form_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "services/transferts/transfert_service.h"
@@ -30,8 +32,14 @@ const QColor kOrange(0xEF, 0x6C, 0x00);
 const QColor kVert(0x2E, 0x7D, 0x32);
 const QColor kRouge(0xD3, 0x2F, 0x2F);
 
+// In the shade that reads on the theme's rows, with a margin: a lone small digit is drawn
+// in thin strokes that never reach the full colour.
 QColor couleurStock(double stock) {
-    return stock < 0 ? kRouge : stock == 0 ? kOrange : kVert;
+    return Contraste::encre(AppTheme::current(),
+                            stock < 0    ? kRouge
+                            : stock == 0 ? kOrange
+                                         : kVert,
+                            Contraste::kTexte + 1);
 }
 
 QValidator *validateurQuantite(QObject *parent) {
@@ -147,7 +155,6 @@ double TransfertFormTab::lireQuantite(const QString &texte) {
 }
 
 QWidget *TransfertFormTab::construireEntete() {
-    const AppTheme &t = AppTheme::current();
     auto *entete = new QWidget;
     auto *l = new QHBoxLayout(entete);
     l->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +171,9 @@ QWidget *TransfertFormTab::construireEntete() {
             [this](int i) { choisirDepot(_choixDepot->itemData(i).toInt()); });
     _aucunDepot->setObjectName(u"aucunDepot"_s);
     _aucunDepot->setText(u"Aucun dépôt — créez-le dans l'onglet « Dépôts »"_s);
-    _aucunDepot->setStyleSheet(u"font-style: italic; color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_aucunDepot, [=](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     ld->addWidget(_choixDepot);
     ld->addWidget(_aucunDepot);
     l->addWidget(_boiteDepot, 2);
@@ -185,7 +194,9 @@ QWidget *TransfertFormTab::construireEntete() {
     ldt->addWidget(libelleChamp(_envoi() ? u"Date du transfert"_s : u"Date de réception"_s));
     _dateBouton->setObjectName(u"date"_s);
     _dateBouton->setProperty("variant", u"outlined"_s);
-    _dateBouton->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 18));
+    SuiviTheme::icone(_dateBouton, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"calendar_today"_s, t.textMuted, 18);
+    });
     connect(_dateBouton, &QPushButton::clicked, this, [this] {
         if (const std::optional<QDate> d = choisirDate(_date))
             setDate(*d);
@@ -226,7 +237,6 @@ QWidget *TransfertFormTab::construireCatalogue() {
 }
 
 QWidget *TransfertFormTab::construireDroite() {
-    const AppTheme &t = AppTheme::current();
     auto *droite = new QWidget;
     auto *l = new QVBoxLayout(droite);
     l->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +253,9 @@ QWidget *TransfertFormTab::construireDroite() {
     connect(_qteRapide, &QLineEdit::returnPressed, this, &TransfertFormTab::_ajouter);
     saisie->addWidget(_qteRapide);
     _ajouterBouton->setObjectName(u"ajouter"_s);
-    _ajouterBouton->setIcon(MaterialIcons::icone(u"add_shopping_cart"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_ajouterBouton, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"add_shopping_cart"_s, t.onPrimary, 18);
+    });
     connect(_ajouterBouton, &QPushButton::clicked, this, &TransfertFormTab::_ajouter);
     saisie->addWidget(_ajouterBouton);
     l->addLayout(saisie);
@@ -264,7 +276,9 @@ QWidget *TransfertFormTab::construireDroite() {
         _tablePanier->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     _panierVide->setObjectName(u"panierVide"_s);
     _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setStyleSheet(u"font-style: italic; color: %1;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_panierVide, [=](const AppTheme &t) {
+        return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+    });
     _panierVide->setText(_produits() ? u"Panier vide — cliquer sur un produit pour commencer"_s
                                      : u"Panier vide — cliquer sur un emballage pour commencer"_s);
     auto *pileP = new QStackedWidget;
@@ -275,9 +289,10 @@ QWidget *TransfertFormTab::construireDroite() {
 
     _bandePleins->setObjectName(u"bandePleins"_s);
     _bandePleins->setWordWrap(true);
-    _bandePleins->setStyleSheet(
-        u"QLabel { background: %1; border-radius: 6px; padding: 6px 10px; }"_s.arg(
-            t.isDark ? t.surface.lighter(130).name() : QColor(0xFF, 0xF8, 0xE1).name()));
+    SuiviTheme::feuille(_bandePleins, [=](const AppTheme &t) {
+        return u"QLabel { background: %1; border-radius: 6px; padding: 6px 10px; }"_s.arg(
+            t.isDark ? t.surface.lighter(130).name() : QColor(0xFF, 0xF8, 0xE1).name());
+    });
     l->addWidget(_bandePleins);
 
     auto *pied = new QHBoxLayout;
@@ -419,12 +434,12 @@ void TransfertFormTab::afficherCatalogue() {
 }
 
 void TransfertFormTab::majSelection() {
-    const AppTheme &t = AppTheme::current();
     if (!_selection) {
         _libelleSelection->setText(_produits() ? u"← Cliquer sur un produit"_s
                                                : u"← Cliquer sur un emballage"_s);
-        _libelleSelection->setStyleSheet(
-            u"font-style: italic; color: %1;"_s.arg(t.textMuted.name()));
+        SuiviTheme::feuille(_libelleSelection, [=](const AppTheme &t) {
+            return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
+        });
     } else {
         QString texte = _selection->nom;
         if (_envoi())
@@ -480,7 +495,6 @@ void TransfertFormTab::_ajouter() {
 }
 
 void TransfertFormTab::afficherPanier() {
-    const AppTheme &t = AppTheme::current();
     if (auto *pile = qobject_cast<QStackedWidget *>(_tablePanier->parentWidget()))
         pile->setCurrentIndex(_panier.isEmpty() ? 0 : 1);
     _tablePanier->setRowCount(int(_panier.size()));
@@ -499,10 +513,13 @@ void TransfertFormTab::afficherPanier() {
         lq->setSpacing(2);
         auto *moins = new QToolButton;
         moins->setObjectName(u"moins"_s);
-        moins->setIcon(MaterialIcons::icone(u"remove"_s, t.text, 16));
+        SuiviTheme::icone(moins, [=](const AppTheme &t) {
+            return MaterialIcons::icone(u"remove"_s, t.text, 16);
+        });
         auto *plus = new QToolButton;
         plus->setObjectName(u"plus"_s);
-        plus->setIcon(MaterialIcons::icone(u"add"_s, t.text, 16));
+        SuiviTheme::icone(
+            plus, [=](const AppTheme &t) { return MaterialIcons::icone(u"add"_s, t.text, 16); });
         l.edit = new QLineEdit(TransfertService::_fmt(l.quantite));
         l.edit->setObjectName(u"quantite"_s);
         l.edit->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "depots_tab.h"
 #include "historique_transferts_tab.h"
 #include "services/acces/auth_service.h"
@@ -41,7 +42,6 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
       _impression(ImpressionTransfert::systeme(*services.parametres)), _tab(new QTabBar),
       _zone(new QVBoxLayout) {
     setObjectName(u"TransfertsScreen"_s);
-    const AppTheme &t = AppTheme::current();
     // The rights are read once: the tab set stays for the life of the page.
     for (int id = 0; id < NbOnglets; ++id)
         if (services.auth->hasSousAccess(definition(id).code))
@@ -55,13 +55,15 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
     auto *bande = new QWidget;
     bande->setObjectName(u"bandeOngletsTransferts"_s);
     bande->setAttribute(Qt::WA_StyledBackground);
-    bande->setStyleSheet(
-        u"#bandeOngletsTransferts { background: %1; }"
-        "QTabBar::tab { color: rgba(255,255,255,0.7); background: transparent; font-size: 13px; "
-        "font-weight: 600; padding: 10px 16px; border: none; border-bottom: 3px solid "
-        "transparent; }"
-        "QTabBar::tab:selected { color: white; border-bottom: 3px solid %2; }"_s.arg(
-            QColor(0x1A, 0x3A, 0x5C).name(), t.secondary.name()));
+    SuiviTheme::feuille(bande, [=](const AppTheme &t) {
+        return u"#bandeOngletsTransferts { background: %1; }"
+               "QTabBar::tab { color: rgba(255,255,255,0.7); background: transparent; font-size: "
+               "13px; "
+               "font-weight: 600; padding: 10px 16px; border: none; border-bottom: 3px solid "
+               "transparent; }"
+               "QTabBar::tab:selected { color: white; border-bottom: 3px solid %2; }"_s.arg(
+                   QColor(0x1A, 0x3A, 0x5C).name(), t.secondary.name());
+    });
     auto *lb = new QVBoxLayout(bande);
     lb->setContentsMargins(0, 0, 0, 0);
     _tab->setObjectName(u"ongletsTransferts"_s);

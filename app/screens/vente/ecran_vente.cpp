@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/utils/montant_formatter.h"
@@ -207,8 +208,10 @@ void EcranVente::construireCellulesEmballages() {
         auto *net = new QLabel;
         net->setAlignment(Qt::AlignCenter);
         net->setMinimumWidth(40);
-        net->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 3px;")
-                               .arg(AppTheme::current().border.name()));
+        SuiviTheme::feuille(net, [=](const AppTheme &) {
+            return QStringLiteral("border: 1px solid %1; border-radius: 3px;")
+                .arg(AppTheme::current().border.name());
+        });
         auto *rendu = new QLineEdit;
         rendu->setAlignment(Qt::AlignCenter);
         rendu->setMaximumWidth(56);
@@ -290,7 +293,9 @@ QWidget *EcranVente::construireCatalogue() {
     v->addWidget(_catalogueVue, 1);
     _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
     _catalogueVide->setAlignment(Qt::AlignCenter);
-    _catalogueVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
+        return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+    });
     v->addWidget(_catalogueVide, 1);
     connect(_recherche, &QLineEdit::textChanged, this, [this](const QString &t) {
         _catalogueModel->filtrer(t);
@@ -394,7 +399,9 @@ QWidget *EcranVente::construirePanier() {
     v->addWidget(_panierVue, 1);
     _panierVide = new QLabel(QStringLiteral("Panier vide — cliquer sur un produit pour commencer"));
     _panierVide->setAlignment(Qt::AlignCenter);
-    _panierVide->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+    SuiviTheme::feuille(_panierVide, [](const AppTheme &t) {
+        return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+    });
     v->addWidget(_panierVide, 1);
     connect(_panierVue, &QTableView::clicked, this, [this](const QModelIndex &i) {
         if (i.row() >= _panier.lignes().size())
@@ -447,7 +454,9 @@ QWidget *EcranVente::construireFooter() {
         auto *l = new QHBoxLayout(_ligneRemise);
         l->setContentsMargins(0, 0, 0, 0);
         auto *ic = new QLabel;
-        ic->setPixmap(MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16));
+        SuiviTheme::image(ic, [=](const AppTheme &t) {
+            return MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16);
+        });
         l->addWidget(ic);
         l->addWidget(new QLabel(QStringLiteral("Remise")));
         l->addStretch();
@@ -474,16 +483,20 @@ QWidget *EcranVente::construireFooter() {
     _consignationTotal = montantLabel();
     gauche->addWidget(rangee(QStringLiteral("Consignation"), _consignationTotal));
     _avoirUtilise = montantLabel();
-    _avoirUtilise->setStyleSheet(couleur(t.primary));
+    SuiviTheme::feuille(_avoirUtilise, [=](const AppTheme &t) { return couleur(t.primary); });
     auto *icAvoir = new QLabel;
-    icAvoir->setPixmap(
-        MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary).pixmap(16, 16));
+    SuiviTheme::image(icAvoir, [=](const AppTheme &t) {
+        return MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary)
+            .pixmap(16, 16);
+    });
     _ligneAvoir = rangee(QStringLiteral("Solde compte utilisé"), _avoirUtilise, icAvoir);
     gauche->addWidget(_ligneAvoir);
     _ardoiseIncluse = montantLabel();
-    _ardoiseIncluse->setStyleSheet(couleur(t.error));
+    SuiviTheme::feuille(_ardoiseIncluse, [=](const AppTheme &t) { return couleur(t.error); });
     auto *icArdoise = new QLabel;
-    icArdoise->setPixmap(MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16));
+    SuiviTheme::image(icArdoise, [=](const AppTheme &t) {
+        return MaterialIcons::icone(QStringLiteral("warning"), t.error).pixmap(16, 16);
+    });
     _ligneArdoise = rangee(QStringLiteral("Ardoise incluse"), _ardoiseIncluse, icArdoise);
     gauche->addWidget(_ligneArdoise);
     gauche->addWidget(new Filet(Qt::Horizontal));
@@ -533,7 +546,9 @@ QWidget *EcranVente::construireFooter() {
         auto *l = new QVBoxLayout(_blocCredit);
         l->setContentsMargins(0, 0, 0, 0);
         _resteAPayer = montantLabel(true);
-        _resteAPayer->setStyleSheet(couleur(t.warning, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_resteAPayer, [=](const AppTheme &t) {
+            return couleur(t.warning, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Reste à payer")), _resteAPayer));
     }
     droite->addWidget(_blocCredit);
@@ -556,7 +571,9 @@ QWidget *EcranVente::construireFooter() {
             });
         }
         _vousLuiDevez = montantLabel(true);
-        _vousLuiDevez->setStyleSheet(couleur(t.primary, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_vousLuiDevez, [=](const AppTheme &t) {
+            return couleur(t.primary, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
         _versCompte = champMontant();
         _versCompte->setObjectName(QStringLiteral("versCompte"));
@@ -567,7 +584,9 @@ QWidget *EcranVente::construireFooter() {
             rafraichir();
         });
         _montantRendu = montantLabel(true);
-        _montantRendu->setStyleSheet(couleur(t.success, QStringLiteral("font-weight: bold;")));
+        SuiviTheme::feuille(_montantRendu, [=](const AppTheme &t) {
+            return couleur(t.success, QStringLiteral("font-weight: bold;"));
+        });
         l->addWidget(payRow(new QLabel(QStringLiteral("Montant rendu")), _montantRendu));
     }
     droite->addWidget(_blocCash);
@@ -846,7 +865,6 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 void EcranVente::rafraichir() {
     if (_chargement || !_encaisserBtn)
         return;
-    const AppTheme &t = AppTheme::current();
     // Quick entry.
     if (_produitSelectionne) {
         _produitNom->setComplet(_produitSelectionne->nom);
@@ -857,7 +875,9 @@ void EcranVente::rafraichir() {
         _totalLigne->setText(Formatters::montant(total));
     } else {
         _produitNom->setComplet(QStringLiteral("← Cliquer sur un produit"));
-        _produitNom->setStyleSheet(QStringLiteral("font-style: italic; color: gray;"));
+        SuiviTheme::feuille(_produitNom, [](const AppTheme &t) {
+            return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
+        });
         _totalLigne->setText(QStringLiteral("—"));
     }
     _ajouterBtn->setEnabled(_produitSelectionne.has_value());
@@ -880,7 +900,9 @@ void EcranVente::rafraichir() {
     }
     majTexte(_consignation, _panier.consignationTexte());
     _consignation->setEnabled(_panier.consignationActive());
-    _consignation->setStyleSheet(couleur(_panier.consignationActive() ? t.success : t.textMuted));
+    SuiviTheme::feuille(_consignation, [=, this](const AppTheme &t) {
+        return couleur(_panier.consignationActive() ? t.success : t.textMuted);
+    });
     {
         const QSignalBlocker b(_modeChoix);
         _modeChoix->setCurrentIndex(_reglement.mode() == QLatin1String("credit") ? 1 : 0);
@@ -892,7 +914,6 @@ void EcranVente::rafraichir() {
 }
 
 void EcranVente::rafraichirFooter() {
-    const AppTheme &t = AppTheme::current();
     const bool credit = _reglement.mode() == QLatin1String("credit");
     _totalBoisson->setText(Formatters::montant(_reglement.totalBoisson()));
     _ligneRemise->setVisible(_reglement.remiseActivee());
@@ -902,7 +923,9 @@ void EcranVente::rafraichirFooter() {
         majTexte(_remiseFcfa, _reglement.remiseFcfaTexte());
     const double consignation = _reglement.consignationSaisie();
     _consignationTotal->setText(Formatters::montant(consignation));
-    _consignationTotal->setStyleSheet(couleur(consignation > 0 ? t.success : t.textMuted));
+    SuiviTheme::feuille(_consignationTotal, [=](const AppTheme &t) {
+        return couleur(consignation > 0 ? t.success : t.textMuted);
+    });
     _ligneAvoir->setVisible(_reglement.creditCompteDisponible() > 0);
     _avoirUtilise->setText("- " + Formatters::montant(_reglement.creditCompteDisponible()));
     _ligneArdoise->setVisible(_reglement.detteIncluse() > 0);
@@ -922,9 +945,12 @@ void EcranVente::rafraichirFooter() {
         const bool calcule = cle == _reglement.champCalcule();
         if (calcule || !e->hasFocus())
             majTexte(e, _reglement.texteMoyen(cle));
-        e->setStyleSheet(calcule ? QStringLiteral("font-style: italic; color: gray; "
-                                                  "background: #ECEFF1;")
-                                 : QString());
+        // The field worked out from the others: greyed, in the theme's shades.
+        SuiviTheme::feuille(e, [calcule](const AppTheme &t) {
+            return calcule ? QStringLiteral("font-style: italic; color: %1; background: %2;")
+                                 .arg(t.textMuted.name(), t.headerBg.name())
+                           : QString();
+        });
     }
     _vousLuiDevez->setText(Formatters::montant(_reglement.vousLuiDevez()));
     if (!_versCompte->hasFocus())

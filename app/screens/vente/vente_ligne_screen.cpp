@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
 #include "services/comptes/affinite_service.h"
@@ -21,7 +22,9 @@ const QString nonFourni = QStringLiteral("non fourni");
 
 QLabel *libelleChamp(const QString &texte) {
     auto *l = new QLabel(texte);
-    l->setStyleSheet(QStringLiteral("font-size: 11px; color: gray;"));
+    SuiviTheme::feuille(l, [](const AppTheme &t) {
+        return QStringLiteral("font-size: 11px; color: %1;").arg(t.textMuted.name());
+    });
     return l;
 }
 
@@ -43,8 +46,9 @@ QWidget *VenteLigneScreen::construireZoneClient() {
     _nom->installEventFilter(this);
     ligne->addWidget(_nom, 1);
     auto *chercher = new QToolButton;
-    chercher->setIcon(
-        MaterialIcons::icone(QStringLiteral("person_search"), AppTheme::current().primary));
+    SuiviTheme::icone(chercher, [=](const AppTheme &) {
+        return MaterialIcons::icone(QStringLiteral("person_search"), AppTheme::current().primary);
+    });
     chercher->setToolTip(QStringLiteral("Client affinité existant"));
     ligne->addWidget(chercher);
     v->addLayout(ligne);

@@ -1,5 +1,7 @@
 #include "screens/vente/vente_screen.h"
 
+#include "core/theme/suivi_theme.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
@@ -25,7 +27,9 @@ QWidget *VenteScreen::construireZoneClient() {
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(0, 0, 0, 0);
     auto *libelle = new QLabel(QStringLiteral("Client"));
-    libelle->setStyleSheet(QStringLiteral("font-size: 11px; color: gray;"));
+    SuiviTheme::feuille(libelle, [](const AppTheme &t) {
+        return QStringLiteral("font-size: 11px; color: %1;").arg(t.textMuted.name());
+    });
     v->addWidget(libelle);
     _clientRecherche = new QLineEdit;
     _clientRecherche->setPlaceholderText(QStringLiteral("Rechercher un client..."));

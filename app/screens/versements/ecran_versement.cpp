@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/busy_button.h"
@@ -129,9 +130,10 @@ QWidget *EcranVersement::construireEntete() {
     ligneTitre->addWidget(new LegendeChamp(_textes.libelleCompte));
     _badge = new QLabel;
     _badge->setObjectName(u"badgeComptes"_s);
-    _badge->setStyleSheet(
-        u"background: %1; color: %2; border-radius: 8px; padding: 1px 8px; "
-        "font-size: 11px; font-weight: bold;"_s.arg(t.primary.name(), t.onPrimary.name()));
+    SuiviTheme::feuille(_badge, [=](const AppTheme &t) {
+        return u"background: %1; color: %2; border-radius: 8px; padding: 1px 8px; "
+               "font-size: 11px; font-weight: bold;"_s.arg(t.primary.name(), t.onPrimary.name());
+    });
     _badge->hide();
     ligneTitre->addWidget(_badge);
     ligneTitre->addStretch();
@@ -154,7 +156,9 @@ QWidget *EcranVersement::construireEntete() {
     blocDate->addWidget(new LegendeChamp(u"Date"_s));
     _date = new QPushButton;
     _date->setObjectName(u"datePaiement"_s);
-    _date->setIcon(MaterialIcons::icone(u"calendar_today"_s, t.onPrimary));
+    SuiviTheme::icone(_date, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"calendar_today"_s, t.onPrimary);
+    });
     _date->setCursor(Qt::PointingHandCursor);
     _date->setMinimumWidth(140);
     blocDate->addWidget(_date);
@@ -206,19 +210,21 @@ QWidget *EcranVersement::construireEntete() {
 }
 
 QWidget *EcranVersement::construireCorps() {
-    const AppTheme &t = AppTheme::current();
     _corps = new QStackedWidget;
     auto *invite = new QWidget;
     auto *vi = new QVBoxLayout(invite);
     vi->addStretch();
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(_textes.iconeInvite, t.textMuted, 56));
+    SuiviTheme::image(icone, [=, this](const AppTheme &t) {
+        return MaterialIcons::pixmap(_textes.iconeInvite, t.textMuted, 56);
+    });
     icone->setAlignment(Qt::AlignCenter);
     vi->addWidget(icone);
     auto *texte = new QLabel(_textes.invite);
     texte->setObjectName(u"inviteCompte"_s);
     texte->setAlignment(Qt::AlignCenter);
-    texte->setStyleSheet(couleur(t.textMuted, u"font-size: 15px;"_s));
+    SuiviTheme::feuille(
+        texte, [=](const AppTheme &t) { return couleur(t.textMuted, u"font-size: 15px;"_s); });
     vi->addWidget(texte);
     if (!_textes.sousInvite.isEmpty()) {
         auto *sous = new LegendeChamp(_textes.sousInvite);
@@ -251,7 +257,6 @@ QWidget *EcranVersement::construireCorps() {
 }
 
 QWidget *EcranVersement::construireSaisie() {
-    const AppTheme &t = AppTheme::current();
     auto *contenu = new QWidget;
     auto *v = new QVBoxLayout(contenu);
     v->setContentsMargins(16, 12, 16, 12);
@@ -272,7 +277,8 @@ QWidget *EcranVersement::construireSaisie() {
     _champAvoir->setMaximumWidth(320);
     va->addWidget(_champAvoir);
     _avoirActuel = new QLabel;
-    _avoirActuel->setStyleSheet(couleur(t.warning, u"font-size: 11px;"_s));
+    SuiviTheme::feuille(
+        _avoirActuel, [=](const AppTheme &t) { return couleur(t.warning, u"font-size: 11px;"_s); });
     va->addWidget(_avoirActuel);
     _blocAvoir->setVisible(false);
     v->addWidget(_blocAvoir);
@@ -478,13 +484,14 @@ void EcranVersement::construireLignes() {
     _blocEmballages->setVisible(!_lignes.isEmpty());
     if (_lignes.isEmpty())
         return;
-    const AppTheme &t = AppTheme::current();
     int rangee = 0;
     if (_avecAvoir) {
         auto *rendre = new QLabel(u"Rendre"_s);
         rendre->setAlignment(Qt::AlignCenter);
-        rendre->setStyleSheet(u"background: %1; color: %2; font-size: 11px; font-weight: bold; "
-                              "border-radius: 3px;"_s.arg(t.headerBg.name(), t.text.name()));
+        SuiviTheme::feuille(rendre, [=](const AppTheme &t) {
+            return u"background: %1; color: %2; font-size: 11px; font-weight: bold; "
+                   "border-radius: 3px;"_s.arg(t.headerBg.name(), t.text.name());
+        });
         _grille->addWidget(rendre, rangee++, 2, 1, 3);
     }
     const QStringList titres{u"Emballage"_s,  u"Disponible"_s, u"Complets"_s,
@@ -499,7 +506,9 @@ void EcranVersement::construireLignes() {
         const LigneVersementEmballage &l = _lignes.at(i);
         if (i % 2 == 1) {
             auto *fond = new QWidget;
-            fond->setStyleSheet(u"background: %1; border-radius: 3px;"_s.arg(t.surfaceAlt.name()));
+            SuiviTheme::feuille(fond, [=](const AppTheme &t) {
+                return u"background: %1; border-radius: 3px;"_s.arg(t.surfaceAlt.name());
+            });
             _grille->addWidget(fond, rangee, 0, 1, titres.size());
         }
         auto *nom = new QLabel(l.nom);
@@ -697,11 +706,12 @@ void EcranVersement::choisirDate() {
 }
 
 QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur, const QColor &c) {
-    const AppTheme &t = AppTheme::current();
     auto *cadre = new QFrame;
     cadre->setObjectName(u"ligneInfo"_s);
-    cadre->setStyleSheet(
-        u"QFrame#ligneInfo { border: 1px solid %1; border-radius: 6px; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(cadre, [=](const AppTheme &t) {
+        return u"QFrame#ligneInfo { border: 1px solid %1; border-radius: 6px; }"_s.arg(
+            t.border.name());
+    });
     auto *h = new QHBoxLayout(cadre);
     h->setContentsMargins(10, 6, 10, 6);
     h->addWidget(new QLabel(libelle));
@@ -726,9 +736,10 @@ void EcranVersement::rafraichirPanneau() {
     auto *avatar = new QLabel(_compte->initiales);
     avatar->setFixedSize(48, 48);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(
-        u"background: %1; color: %2; border-radius: 24px; font-weight: bold; font-size: 16px;"_s
-            .arg(t.primary.name(), t.onPrimary.name()));
+    SuiviTheme::feuille(avatar, [=](const AppTheme &t) {
+        return u"background: %1; color: %2; border-radius: 24px; font-weight: bold; font-size: 16px;"_s
+            .arg(t.primary.name(), t.onPrimary.name());
+    });
     entete->addWidget(avatar);
     auto *noms = new QVBoxLayout;
     auto *nom = new QLabel(_compte->nom);
@@ -774,7 +785,6 @@ void EcranVersement::rafraichirPanneau() {
 void EcranVersement::rafraichir() {
     if (_chargement)
         return;
-    const AppTheme &t = AppTheme::current();
     _date->setText(_jour.value_or(QDate::currentDate()).toString(u"dd/MM/yyyy"_s));
     _effacer->setVisible(_compte.has_value());
     const bool avecCredit = _avecAvoir && _compte && _compte->solde < 0;
@@ -794,8 +804,9 @@ void EcranVersement::rafraichir() {
     _resumeConsigne->setText(u"− "_s + Formatters::montant(_consigneRemboursee()));
     const double net = _netEncaisse();
     _net->setText(Formatters::montant(net));
-    _net->setStyleSheet(
-        couleur(net >= 0 ? t.success : t.warning, u"font-size: 18px; font-weight: bold;"_s));
+    SuiviTheme::feuille(_net, [=](const AppTheme &t) {
+        return couleur(net >= 0 ? t.success : t.warning, u"font-size: 18px; font-weight: bold;"_s);
+    });
     _boutonValider->setEnabled(!_enregistrement && !_chargementEmballages);
 }
 

@@ -72,7 +72,7 @@ QVariant HistoriqueVersementsModel::data(const QModelIndex &index, int role) con
     if (role == Qt::ForegroundRole && col == 2)
         return v.montant >= 0 ? t.success : t.error;
     if (role == Qt::DecorationRole && col == 1 && v.estAffinite)
-        return MaterialIcons::icone(u"groups"_s, t.accent, 16);
+        return MaterialIcons::icone(u"groups"_s, MaterialIcons::Teinte::Accent, 16);
     if (role == Qt::ToolTipRole && col == 1)
         return v.estAffinite ? v.clientNom + u" (affinité)"_s : v.clientNom;
     return {};

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_confirmation.h"
@@ -84,11 +85,15 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _annuler =
         new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler le versement"_s);
     _annuler->setObjectName(u"annulerVersement"_s);
-    _annuler->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
-                            "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name()));
+    SuiviTheme::feuille(_annuler, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
+               "padding: 4px 10px; background: transparent; }"_s.arg(t.error.name());
+    });
     _interdit = new QLabel(u"Vous ne pouvez pas annuler ce versement"_s);
     _interdit->setObjectName(u"annulationInterdite"_s);
-    _interdit->setStyleSheet(u"color: gray; font-style: italic;"_s);
+    SuiviTheme::feuille(_interdit, [](const AppTheme &t) {
+        return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
+    });
 
     _pile = new QStackedWidget;
     _pile->addWidget(new IndicateurChargement);
@@ -112,14 +117,18 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _vide = new QLabel;
     _vide->setObjectName(u"aucunVersement"_s);
     _vide->setAlignment(Qt::AlignCenter);
-    _vide->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name()));
+    SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 14px;"_s.arg(t.textMuted.name());
+    });
     _pile->addWidget(_vide);
     v->addWidget(_pile, 1);
 
     // The footer carries the totals and, for a selected payment, its cancel control.
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
-    pied->setStyleSheet(u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name()));
+    SuiviTheme::feuille(pied, [=](const AppTheme &t) {
+        return u"QFrame#cadrePied { border-top: 1px solid %1; }"_s.arg(t.border.name());
+    });
     auto *hp = new QHBoxLayout(pied);
     hp->setContentsMargins(12, 6, 12, 6);
     _pied = new QLabel;

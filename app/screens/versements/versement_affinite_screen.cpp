@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "services/comptes/versement_affinite_service.h"
 
@@ -62,7 +63,6 @@ void VersementAffiniteScreen::remplirSoldes(QVBoxLayout *panneau, const CompteVe
 }
 
 QWidget *VersementAffiniteScreen::noticePanneau() {
-    const AppTheme &t = AppTheme::current();
     auto *cadre = new QFrame;
     cadre->setObjectName(u"noticeSuppression"_s);
     cadre->setStyleSheet(
@@ -76,7 +76,9 @@ QWidget *VersementAffiniteScreen::noticePanneau() {
     auto *texte = new QLabel(u"Ce compte sera supprimé automatiquement si ardoise, consigne et "
                              "emballages tombent à zéro."_s);
     texte->setWordWrap(true);
-    texte->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.text.name()));
+    SuiviTheme::feuille(texte, [=](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg(t.text.name());
+    });
     h->addWidget(texte, 1);
     return cadre;
 }

@@ -1,7 +1,9 @@
 #include "korvanel_import_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
@@ -101,12 +103,14 @@ protected:
 };
 
 // A panel with rounded corners, a one-pixel border and 16 pixels of margin.
-QFrame *carte(const QString &nom, const QColor &fond, const QColor &bord, QWidget *parent) {
+QFrame *carte(const QString &nom, const CouleurTheme &fond, const CouleurTheme &bord,
+              QWidget *parent) {
     auto *c = new QFrame(parent);
     c->setObjectName(nom);
-    c->setStyleSheet(
-        u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
-            nom, fond.name(QColor::HexArgb), bord.name(QColor::HexArgb)));
+    SuiviTheme::feuille(c, [nom, fond, bord](const AppTheme &t) {
+        return u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
+            nom, fond(t).name(QColor::HexArgb), bord(t).name(QColor::HexArgb));
+    });
     return c;
 }
 
@@ -124,7 +128,9 @@ QWidget *statPuce(const QString &icone, const QColor &couleur, const QString &te
     l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
     t->setObjectName(nom);
-    t->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(couleur.name()));
+    SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
+        return u"color: %1; font-weight: bold;"_s.arg(Contraste::encre(t, couleur).name());
+    });
     l->addWidget(t);
     l->addStretch(1);
     return w;
@@ -170,7 +176,7 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     col->setSpacing(14);
 
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"download"_s, t.primary, 28, this));
+    tete->addWidget(ElementsParametres::icone(u"download"_s, &AppTheme::primary, 28, this));
     auto *titres = new QVBoxLayout;
     titres->addWidget(gras(u"Importation depuis KORVANEL (ancienne version)"_s, this, 3));
     titres->addWidget(ElementsDonnees::muet(
@@ -179,7 +185,7 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     col->addLayout(tete);
 
     // The database card.
-    QFrame *base = carte(u"carteBase"_s, t.surface, t.border, this);
+    QFrame *base = carte(u"carteBase"_s, &AppTheme::surface, &AppTheme::border, this);
     auto *lb = new QVBoxLayout(base);
     lb->setContentsMargins(16, 16, 16, 16);
     lb->addWidget(gras(u"Base de données KORVANEL"_s, base, 1));
@@ -210,10 +216,12 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     _boiteErreur = new QLabel(base);
     _boiteErreur->setObjectName(u"erreur"_s);
     _boiteErreur->setWordWrap(true);
-    _boiteErreur->setStyleSheet(
-        u"QLabel#erreur { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-        "padding: 10px; }"_s.arg(t.error.name(), teinte(t.error, 0.08).name(QColor::HexArgb),
-                                 teinte(t.error, 0.4).name(QColor::HexArgb)));
+    SuiviTheme::feuille(_boiteErreur, [=](const AppTheme &t) {
+        return u"QLabel#erreur { color: %1; background: %2; border: 1px solid %3; border-radius: "
+               u"8px; "
+               "padding: 10px; }"_s.arg(t.error.name(), teinte(t.error, 0.08).name(QColor::HexArgb),
+                                        teinte(t.error, 0.4).name(QColor::HexArgb));
+    });
     lb->addWidget(_boiteErreur);
     col->addWidget(base);
 
@@ -222,7 +230,8 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     auto *lp = new QVBoxLayout(_cartePhases);
     lp->setContentsMargins(16, 16, 16, 16);
     auto *ok = new QHBoxLayout;
-    ok->addWidget(ElementsParametres::icone(u"check_circle"_s, t.success, 22, _cartePhases));
+    ok->addWidget(
+        ElementsParametres::icone(u"check_circle"_s, &AppTheme::success, 22, _cartePhases));
     ok->addWidget(gras(u"Base analysée — sélectionnez les données à importer"_s, _cartePhases, 1));
     ok->addStretch(1);
     lp->addLayout(ok);
@@ -266,7 +275,8 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     lp->addLayout(grille);
     auto *trait = new QFrame(_cartePhases);
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(u"color: %1;"_s.arg(t.border.name()));
+    SuiviTheme::feuille(trait,
+                        [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.border.name()); });
     lp->addWidget(trait);
     auto *tout = new CadreCliquable(_cartePhases);
     tout->setObjectName(u"toutCocher"_s);
@@ -309,11 +319,13 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     col->addWidget(_cartePhases);
 
     // What this program does with the legacy database, as it really is.
-    QFrame *info = carte(u"informations"_s, teinte(t.primary, 0.06), teinte(t.primary, 0.3), this);
+    QFrame *info = carte(
+        u"informations"_s, [](const AppTheme &th) { return teinte(th.primary, 0.06); },
+        [](const AppTheme &th) { return teinte(th.primary, 0.3); }, this);
     auto *li = new QVBoxLayout(info);
     li->setContentsMargins(16, 16, 16, 16);
     auto *ti = new QHBoxLayout;
-    ti->addWidget(ElementsParametres::icone(u"info"_s, t.primary, 20, info));
+    ti->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, info));
     ti->addWidget(gras(u"Informations"_s, info));
     ti->addStretch(1);
     li->addLayout(ti);
@@ -468,14 +480,17 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
     const bool succes = r.totalInseres() >= 1;
-    auto *icone = ElementsParametres::icone(succes ? u"check_circle"_s : u"info"_s,
-                                            succes ? t.success : kOrange, 24, d);
+    auto *icone = ElementsParametres::icone(
+        succes ? u"check_circle"_s : u"info"_s,
+        [succes](const AppTheme &th) { return succes ? th.success : kOrange; }, 24, d);
     icone->setObjectName(succes ? u"iconeSucces"_s : u"iconeInfo"_s);
     tete->addWidget(icone);
     tete->addWidget(gras(u"Résultat de l'import KORVANEL"_s, d, 2));
     tete->addStretch(1);
     l->addLayout(tete);
-    QFrame *totaux = carte(u"totaux"_s, teinte(t.success, 0.08), teinte(t.success, 0.3), d);
+    QFrame *totaux = carte(
+        u"totaux"_s, [](const AppTheme &th) { return teinte(th.success, 0.08); },
+        [](const AppTheme &th) { return teinte(th.success, 0.3); }, d);
     auto *lt = new QHBoxLayout(totaux);
     lt->addWidget(statPuce(u"add_circle"_s, t.success,
                            QString::number(r.totalInseres()) + u" importés"_s, u"totalInseres"_s,
@@ -492,14 +507,17 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
         erreurs = erreurs || !p.second.erreurs.isEmpty();
     if (erreurs) {
         auto *titre = gras(u"Erreurs :"_s, d);
-        titre->setStyleSheet(u"color: %1;"_s.arg(t.error.name()));
+        SuiviTheme::feuille(titre,
+                            [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
         l->addWidget(titre);
         for (const auto &p : r.resultats)
             for (qsizetype i = 0; i < std::min<qsizetype>(3, p.second.erreurs.size()); ++i) {
                 auto *e = new QLabel(u"• ["_s + p.first + u"] "_s + p.second.erreurs.at(i), d);
                 e->setObjectName(u"ligneErreur"_s);
                 e->setWordWrap(true);
-                e->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(t.error.name()));
+                SuiviTheme::feuille(e, [=](const AppTheme &t) {
+                    return u"color: %1; font-size: 11px;"_s.arg(t.error.name());
+                });
                 l->addWidget(e);
             }
     }

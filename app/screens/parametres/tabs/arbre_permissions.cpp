@@ -1,7 +1,9 @@
 #include "arbre_permissions.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "selection_permissions.h"
 #include "services/acces/permissions.h"
 
@@ -30,8 +32,7 @@ protected:
     }
 };
 
-QColor accent() {
-    const AppTheme &t = AppTheme::current();
+QColor accent(const AppTheme &t) {
     return t.isDark ? t.primary.lighter(150) : t.primary;
 }
 
@@ -41,15 +42,15 @@ ArbrePermissions::ArbrePermissions(const QList<int> &permissions, QWidget *paren
     : QWidget(parent), _permissions(permissions),
       _ouverts(SelectionPermissions::modulesOuverts(permissions)), _tout(new QPushButton(this)) {
     setObjectName(u"arbrePermissions"_s);
-    const AppTheme &t = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
     auto *cadre = new QFrame(this);
     cadre->setObjectName(u"cadrePermissions"_s);
-    cadre->setStyleSheet(
-        u"QFrame#cadrePermissions { border: 1px solid %1; border-radius: 10px; }"_s.arg(
-            t.border.name()));
+    SuiviTheme::feuille(cadre, [=](const AppTheme &t) {
+        return u"QFrame#cadrePermissions { border: 1px solid %1; border-radius: 10px; }"_s.arg(
+            t.border.name());
+    });
     racine->addWidget(cadre);
     auto *col = new QVBoxLayout(cadre);
     col->setContentsMargins(12, 10, 12, 10);
@@ -57,7 +58,9 @@ ArbrePermissions::ArbrePermissions(const QList<int> &permissions, QWidget *paren
 
     auto *entete = new QHBoxLayout;
     auto *cadenas = new QLabel(cadre);
-    cadenas->setPixmap(MaterialIcons::pixmap(u"lock_open"_s, accent(), 20));
+    SuiviTheme::image(cadenas, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"lock_open"_s, accent(t), 20);
+    });
     auto *titre = new QLabel(u"Modules et permissions accessibles"_s, cadre);
     titre->setStyleSheet(u"font-weight: 700;"_s);
     _tout->setObjectName(u"tout"_s);
@@ -135,7 +138,6 @@ QWidget *ArbrePermissions::ligneModule(int module) {
 }
 
 void ArbrePermissions::maj() {
-    const AppTheme &t = AppTheme::current();
     _tout->setText(_permissions.size() == Permissions::listeComplete().size() ? u"Tout décocher"_s
                                                                               : u"Tout cocher"_s);
     _tout->setVisible(_modifiable);
@@ -150,16 +152,24 @@ void ArbrePermissions::maj() {
                                                 : Qt::Unchecked);
         }
         it.value()->setEnabled(_modifiable);
-        const QColor couleur = complet || partiel ? accent() : t.textMuted;
+        const bool actif = complet || partiel;
+        const auto couleur = [actif](const AppTheme &th) {
+            return actif ? accent(th) : th.textMuted;
+        };
         QLabel *libelle = _libellesModules.value(module);
-        libelle->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(couleur.name()));
+        SuiviTheme::feuille(libelle, [couleur](const AppTheme &th) {
+            return u"color: %1; font-weight: 600;"_s.arg(Contraste::encre(th, couleur(th)).name());
+        });
         auto *icone = libelle->parentWidget()->findChild<QLabel *>(u"icone"_s);
-        icone->setPixmap(
-            MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur, 18));
+        SuiviTheme::image(icone, [icone, couleur](const AppTheme &th) {
+            return MaterialIcons::pixmap(icone->property("nomIcone").toString(), couleur(th), 18);
+        });
         if (QLabel *fleche = _fleches.value(module)) {
             const bool ouvert = _ouverts.contains(module);
-            fleche->setPixmap(MaterialIcons::pixmap(ouvert ? u"expand_less"_s : u"expand_more"_s,
-                                                    t.textMuted, 20));
+            SuiviTheme::image(fleche, [=](const AppTheme &t) {
+                return MaterialIcons::pixmap(ouvert ? u"expand_less"_s : u"expand_more"_s,
+                                             t.textMuted, 20);
+            });
             _listesSous.value(module)->setVisible(ouvert);
         }
     }
@@ -168,7 +178,9 @@ void ArbrePermissions::maj() {
         const QSignalBlocker bloque(it.value());
         it.value()->setChecked(coche);
         it.value()->setEnabled(_modifiable);
-        it.value()->setStyleSheet(u"color: %1;"_s.arg(coche ? t.text.name() : t.textMuted.name()));
+        SuiviTheme::feuille(it.value(), [=](const AppTheme &t) {
+            return u"color: %1;"_s.arg(coche ? t.text.name() : t.textMuted.name());
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/interrupteur.h"
 #include "dialog_formulaire.h"
@@ -33,14 +34,15 @@ CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
 
     auto *entete = new QFrame(this);
     entete->setObjectName(u"bandeau"_s);
-    entete->setStyleSheet(
-        u"QFrame#bandeau { background: %1; border: 1px solid %2; border-radius: 10px; }"_s.arg(
-            QColor(t.primary.red(), t.primary.green(), t.primary.blue(), t.isDark ? 60 : 20)
-                .name(QColor::HexArgb),
-            t.border.name()));
+    SuiviTheme::feuille(entete, [=](const AppTheme &t) {
+        return u"QFrame#bandeau { background: %1; border: 1px solid %2; border-radius: 10px; }"_s
+            .arg(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), t.isDark ? 60 : 20)
+                     .name(QColor::HexArgb),
+                 t.border.name());
+    });
     auto *le = new QHBoxLayout(entete);
     le->setContentsMargins(14, 10, 10, 10);
-    le->addWidget(E::icone(u"info"_s, t.textMuted, 20, entete));
+    le->addWidget(E::icone(u"info"_s, &AppTheme::textMuted, 20, entete));
     auto *texte = new QLabel(u"Chaque caissier peut être rattaché à une caisse — utile si vous "
                              "gérez plusieurs tiroirs-caisses physiques."_s,
                              entete);
@@ -95,8 +97,10 @@ QWidget *CaissesTab::ligne(const Caisse &caisse, bool peutModifier) {
     auto *l = new QHBoxLayout(ligne);
     l->setContentsMargins(14, 8, 12, 8);
     l->setSpacing(12);
-    l->addWidget(
-        E::icone(u"point_of_sale"_s, t.isDark ? t.primary.lighter(150) : t.primary, 24, ligne));
+    l->addWidget(E::icone(
+        u"point_of_sale"_s,
+        [](const AppTheme &th) { return th.isDark ? th.primary.lighter(150) : th.primary; }, 24,
+        ligne));
     auto *nom = new QLabel(caisse.nom, ligne);
     nom->setStyleSheet(u"font-weight: 600;"_s);
     l->addWidget(nom, 1);

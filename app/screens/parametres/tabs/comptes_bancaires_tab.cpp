@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
 #include "dialog_formulaire.h"
 #include "elements_parametres.h"
@@ -90,13 +91,13 @@ void ComptesBancairesTab::redessiner() {
     E::vider(_liste);
     _entete->setText(pluriel(_banques.size(), u"banque"_s));
     if (_banques.isEmpty()) {
-        const AppTheme &t = AppTheme::current();
         auto *vide = new QFrame(this);
         vide->setObjectName(u"aucuneBanque"_s);
         vide->setProperty("card", true);
         auto *l = new QVBoxLayout(vide);
         l->setContentsMargins(24, 32, 24, 32);
-        l->addWidget(E::icone(u"account_balance"_s, t.textMuted, 48, vide), 0, Qt::AlignHCenter);
+        l->addWidget(E::icone(u"account_balance"_s, &AppTheme::textMuted, 48, vide), 0,
+                     Qt::AlignHCenter);
         auto *titre = new QLabel(u"Aucune banque configurée"_s, vide);
         titre->setStyleSheet(u"font-weight: 700; font-size: 11pt;"_s);
         auto *aide = new QLabel(u"Cliquez sur \"Nouvelle banque\" pour commencer."_s, vide);
@@ -126,8 +127,9 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     auto *ligne = new QHBoxLayout(entete);
     ligne->setContentsMargins(14, 10, 8, 10);
     ligne->setSpacing(10);
-    ligne->addWidget(
-        E::icone(u"account_balance"_s, t.primary.lighter(t.isDark ? 150 : 100), 22, entete));
+    ligne->addWidget(E::icone(
+        u"account_balance"_s,
+        [](const AppTheme &th) { return th.primary.lighter(th.isDark ? 150 : 100); }, 22, entete));
     auto *nom = new QLabel(banque.nom, entete);
     nom->setStyleSheet(u"font-weight: 700;"_s);
     ligne->addWidget(nom, 1);
@@ -142,7 +144,7 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     ligne->addWidget(modifier);
     ligne->addWidget(supprimer);
     ligne->addWidget(
-        E::icone(ouverte ? u"expand_less"_s : u"expand_more"_s, t.textMuted, 22, entete));
+        E::icone(ouverte ? u"expand_less"_s : u"expand_more"_s, &AppTheme::textMuted, 22, entete));
     col->addWidget(entete);
     if (!ouverte)
         return carte;
@@ -163,7 +165,9 @@ QWidget *ComptesBancairesTab::carteBanque(const Banque &banque) {
     ajouter->setObjectName(u"ajouterCompte"_s);
     ajouter->setProperty("variant", "outlined");
     ajouter->setAutoDefault(false);
-    ajouter->setIcon(MaterialIcons::icone(u"add"_s, t.isDark ? t.primary.lighter(130) : t.primary));
+    SuiviTheme::icone(ajouter, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"add"_s, t.isDark ? t.primary.lighter(130) : t.primary);
+    });
     connect(ajouter, &QPushButton::clicked, this,
             [this, id = banque.id] { _showCompteDialog(id); });
     lc->addWidget(ajouter, 0, Qt::AlignLeft);
@@ -175,11 +179,13 @@ QWidget *ComptesBancairesTab::ligneCompte(const CompteBancaire &compte) {
     const AppTheme &t = AppTheme::current();
     auto *ligne = new QFrame(this);
     ligne->setObjectName(u"compte_%1"_s.arg(compte.id));
-    ligne->setStyleSheet(u"QFrame#compte_%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
-        QString::number(compte.id), t.border.name()));
+    SuiviTheme::feuille(ligne, [=](const AppTheme &t) {
+        return u"QFrame#compte_%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
+            QString::number(compte.id), t.border.name());
+    });
     auto *l = new QHBoxLayout(ligne);
     l->setContentsMargins(10, 6, 4, 6);
-    l->addWidget(E::icone(u"credit_card"_s, t.textMuted, 20, ligne));
+    l->addWidget(E::icone(u"credit_card"_s, &AppTheme::textMuted, 20, ligne));
     auto *textes = new QVBoxLayout;
     textes->setSpacing(0);
     auto *intitule = new QLabel(compte.intitule, ligne);

@@ -1,5 +1,9 @@
 #include "elements_parametres.h"
 
+#include "core/theme/suivi_theme.h"
+
+#include "core/theme/contraste.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/barre_onglets.h"
@@ -27,9 +31,11 @@ QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QStr
     return b;
 }
 
-QLabel *icone(const QString &nom, const QColor &couleur, int taille, QWidget *parent) {
+QLabel *icone(const QString &nom, CouleurTheme couleur, int taille, QWidget *parent) {
     auto *l = new QLabel(parent);
-    l->setPixmap(MaterialIcons::pixmap(nom, couleur, taille));
+    SuiviTheme::image(l, [nom, couleur = std::move(couleur), taille](const AppTheme &t) {
+        return MaterialIcons::pixmap(nom, couleur(t), taille);
+    });
     l->setFixedSize(taille, taille);
     return l;
 }
@@ -40,12 +46,17 @@ QLabel *etiquette(const QString &texte, const QColor &couleur, bool plein, QWidg
     f.setPointSizeF(8.5);
     f.setWeight(QFont::DemiBold);
     l->setFont(f);
-    QColor teinte = couleur;
-    teinte.setAlphaF(0.14);
-    const QString fond = plein ? couleur.name() : teinte.name(QColor::HexArgb);
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %1; "
-                                    "border-radius: 8px; padding: 0px 7px; }")
-                         .arg(fond, plein ? QStringLiteral("white") : couleur.name()));
+    // Filled: white on the hue deepened for it; else the hue, shaded to read on its tint.
+    SuiviTheme::feuille(l, [couleur, plein](const AppTheme &t) {
+        QColor teinte = couleur;
+        teinte.setAlphaF(0.14);
+        const QString fond =
+            plein ? Contraste::encreSur(couleur, Qt::white).name() : teinte.name(QColor::HexArgb);
+        return QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %1; "
+                              "border-radius: 8px; padding: 0px 7px; }")
+            .arg(fond, plein ? QStringLiteral("white")
+                             : Contraste::encreSurTeinte(t, couleur, 0.14).name());
+    });
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return l;
 }

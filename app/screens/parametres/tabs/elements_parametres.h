@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "services/base/resultat.h"
 
 #include <QColor>
@@ -20,7 +21,7 @@ namespace ElementsParametres {
 QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QString &infobulle,
                          const QString &nom, QWidget *parent);
 // A Material icon as a picture.
-QLabel *icone(const QString &nom, const QColor &couleur, int taille, QWidget *parent);
+QLabel *icone(const QString &nom, CouleurTheme couleur, int taille, QWidget *parent);
 // A small rounded tag: `texte` in `couleur` on a light tint of it, or in white on it.
 QLabel *etiquette(const QString &texte, const QColor &couleur, bool plein, QWidget *parent);
 // The outcome message of an operation, green or red, over `ecran`.

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/champ_texte.h"
@@ -62,7 +63,7 @@ EmballagesTab::EmballagesTab(const QList<Emballage> &emballages,
         const bool palette = estPalette(type);
         _tabBar->addTab(MaterialIcons::icone(iconeDe(type), t.textMuted, 18),
                         palette ? u"Palettes"_s : u"Emballages"_s);
-        _badges[i] = new BadgeCompteur(t.primary, _tabBar);
+        _badges[i] = new BadgeCompteur(&AppTheme::primary, _tabBar);
         _tabBar->setTabButton(i, QTabBar::RightSide, _badges[i]);
 
         QVBoxLayout *colonne = nullptr;
@@ -119,8 +120,7 @@ void EmballagesTab::remplir(QVBoxLayout *liste, const QString &type) {
         vide->setObjectName(u"vide"_s);
         auto *l = new QVBoxLayout(vide);
         l->setContentsMargins(0, 40, 0, 40);
-        const QColor muet = AppTheme::current().textMuted;
-        l->addWidget(E::icone(iconeDe(type), muet, 48, vide), 0, Qt::AlignHCenter);
+        l->addWidget(E::icone(iconeDe(type), &AppTheme::textMuted, 48, vide), 0, Qt::AlignHCenter);
         auto *texte = new QLabel(estPalette(type) ? u"Aucune palette configurée"_s
                                                   : u"Aucun emballage configuré"_s,
                                  vide);
@@ -135,7 +135,9 @@ void EmballagesTab::remplir(QVBoxLayout *liste, const QString &type) {
 
 QWidget *EmballagesTab::carte(const Emballage &e) {
     const AppTheme &t = AppTheme::current();
-    const QColor accent = e.actif ? (t.isDark ? t.primary.lighter(150) : t.primary) : t.textMuted;
+    const auto accent = [actif = e.actif](const AppTheme &th) {
+        return actif ? (th.isDark ? th.primary.lighter(150) : th.primary) : th.textMuted;
+    };
     QFrame *carte = E::carte(u"emballage_%1"_s.arg(e.id), !e.actif, this);
     auto *l = new QHBoxLayout(carte);
     l->setContentsMargins(14, 10, 8, 10);
@@ -147,8 +149,9 @@ QWidget *EmballagesTab::carte(const Emballage &e) {
     ligneNom->setSpacing(8);
     auto *nom = new QLabel(e.nom, carte);
     nom->setObjectName(u"nom"_s);
-    nom->setStyleSheet(
-        u"font-weight: 700; color: %1;"_s.arg(e.actif ? t.text.name() : t.textMuted.name()));
+    SuiviTheme::feuille(nom, [=](const AppTheme &t) {
+        return u"font-weight: 700; color: %1;"_s.arg(e.actif ? t.text.name() : t.textMuted.name());
+    });
     ligneNom->addWidget(nom);
     if (!e.actif)
         ligneNom->addWidget(E::etiquette(u"Inactif"_s, t.textMuted, false, carte));

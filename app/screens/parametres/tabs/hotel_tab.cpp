@@ -3,6 +3,7 @@
 #include "bouton_enregistrer.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/champ_texte.h"
@@ -93,10 +94,6 @@ QHBoxLayout *cote(QWidget *a, QWidget *b) {
     return l;
 }
 
-QColor accent(const QColor &c) {
-    return AppTheme::current().isDark ? c.lighter(150) : c;
-}
-
 } // namespace
 
 HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, OperationsHotel operations,
@@ -136,7 +133,7 @@ HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, Operations
             _pile->addWidget(_banques);
             const int i = _tabBar->addTab(MaterialIcons::icone(u"account_balance"_s, muet, 18),
                                           u"Comptes Bancaires"_s);
-            auto *badge = new BadgeCompteur(AppTheme::current().primary, _tabBar);
+            auto *badge = new BadgeCompteur(&AppTheme::primary, _tabBar);
             badge->setObjectName(u"badgeBanques"_s);
             _tabBar->setTabButton(i, QTabBar::RightSide, badge);
             connect(_banques, &ComptesBancairesTab::nombreBanquesChange, badge,
@@ -155,7 +152,6 @@ ChampTexte *HotelTab::champ(const QString &colonne) const {
 }
 
 QWidget *HotelTab::construireInformations() {
-    const AppTheme &t = AppTheme::current();
     for (const DefinitionChamp &d : definitions()) {
         const QString colonne = QString::fromUtf16(d.colonne);
         auto *c = new ChampTexte(QString::fromUtf16(d.libelle), QString());
@@ -168,7 +164,7 @@ QWidget *HotelTab::construireInformations() {
     }
 
     auto *identite =
-        new CarteSection(u"Identité de l'établissement"_s, u"store"_s, accent(t.primary));
+        new CarteSection(u"Identité de l'établissement"_s, u"store"_s, &AppTheme::primary);
     identite->contenu()->addWidget(champ(u"nom"_s));
     auto *libDevise = new QLabel(u"Devise"_s);
     libDevise->setProperty("role", "fieldLabel");
@@ -186,17 +182,17 @@ QWidget *HotelTab::construireInformations() {
     identite->contenu()->addWidget(libDevise);
     identite->contenu()->addWidget(_devise);
 
-    auto *localisation = new CarteSection(u"Localisation"_s, u"place"_s, accent(QColor(0x16A085)));
+    auto *localisation = new CarteSection(u"Localisation"_s, u"place"_s, QColor(0x16A085));
     localisation->contenu()->addWidget(champ(u"adresse"_s));
     localisation->contenu()->addLayout(cote(champ(u"ville"_s), champ(u"pays"_s)));
 
-    auto *contact = new CarteSection(u"Contact"_s, u"call"_s, accent(QColor(0x2E86AB)));
+    auto *contact = new CarteSection(u"Contact"_s, u"call"_s, QColor(0x2E86AB));
     contact->contenu()->addLayout(cote(champ(u"telephone"_s), champ(u"mobile1"_s)));
     contact->contenu()->addLayout(cote(champ(u"mobile2"_s), champ(u"mobile3"_s)));
     contact->contenu()->addWidget(champ(u"email"_s));
     contact->contenu()->addWidget(champ(u"site_web"_s));
 
-    auto *legal = new CarteSection(u"Informations légales"_s, u"gavel"_s, accent(QColor(0x8E44AD)));
+    auto *legal = new CarteSection(u"Informations légales"_s, u"gavel"_s, QColor(0x8E44AD));
     for (const QString &c : {u"rccm"_s, u"ifu"_s, u"num_autorisation"_s})
         legal->contenu()->addWidget(champ(c));
 
@@ -213,8 +209,7 @@ QWidget *HotelTab::construireInformations() {
 }
 
 QWidget *HotelTab::carteLogo() {
-    const AppTheme &t = AppTheme::current();
-    auto *carte = new CarteSection(u"Logo de la Cave"_s, u"image"_s, accent(QColor(0xB8860B)));
+    auto *carte = new CarteSection(u"Logo de la Cave"_s, u"image"_s, QColor(0xB8860B));
     auto *aide = new QLabel(u"Apparaît en haut de chaque facture. (PNG, JPG, WebP — max 2 Mo)"_s);
     aide->setProperty("role", "muted");
     aide->setWordWrap(true);
@@ -225,8 +220,10 @@ QWidget *HotelTab::carteLogo() {
     _image->setObjectName(u"logo"_s);
     _image->setFixedSize(180, 130);
     _image->setAlignment(Qt::AlignCenter);
-    _image->setStyleSheet(u"QLabel#logo { border: 1px dashed %1; border-radius: 8px; }"_s.arg(
-        t.border.darker(t.isDark ? 70 : 115).name()));
+    SuiviTheme::feuille(_image, [=](const AppTheme &t) {
+        return u"QLabel#logo { border: 1px dashed %1; border-radius: 8px; }"_s.arg(
+            t.border.darker(t.isDark ? 70 : 115).name());
+    });
     ligne->addWidget(_image);
     auto *boutons = new QVBoxLayout;
     _choisir = new QPushButton;
@@ -251,7 +248,6 @@ QWidget *HotelTab::carteLogo() {
 }
 
 void HotelTab::majLogo() {
-    const AppTheme &t = AppTheme::current();
     _choisir->setText(_logoUrl.isEmpty() ? u"Choisir un logo"_s : u"Changer"_s);
     _choisir->setEnabled(!_logoEnCours);
     _retirer->setVisible(!_logoUrl.isEmpty());
@@ -265,9 +261,11 @@ void HotelTab::majLogo() {
     // Logos are stored as local files; an address from elsewhere shows the icon.
     const QPixmap image =
         _logoUrl.isEmpty() || _logoUrl.startsWith(u"http"_s) ? QPixmap() : QPixmap(_logoUrl);
-    _image->setPixmap(image.isNull()
-                          ? MaterialIcons::pixmap(u"image"_s, t.textMuted, 48)
-                          : image.scaled(176, 126, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    SuiviTheme::image(_image, [=](const AppTheme &t) {
+        return image.isNull()
+                   ? MaterialIcons::pixmap(u"image"_s, t.textMuted, 48)
+                   : image.scaled(176, 126, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 void HotelTab::modifieChange(bool modifie) {

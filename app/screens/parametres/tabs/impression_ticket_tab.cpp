@@ -23,10 +23,6 @@ QLabel *aide(const QString &texte) {
     return l;
 }
 
-QColor accent(const QColor &c) {
-    return AppTheme::current().isDark ? c.lighter(150) : c;
-}
-
 } // namespace
 
 ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
@@ -47,14 +43,13 @@ ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
     connect(_entete, &QPlainTextEdit::textChanged, this, [this] { setModifie(true); });
     connect(_pied, &QPlainTextEdit::textChanged, this, [this] { setModifie(true); });
 
-    const AppTheme &t = AppTheme::current();
     auto *carteFormat =
-        new CarteSection(u"Format de sortie"_s, u"description"_s, accent(t.primary));
+        new CarteSection(u"Format de sortie"_s, u"description"_s, &AppTheme::primary);
     carteFormat->contenu()->addWidget(aide(u"Format du papier pour les factures imprimées."_s));
     carteFormat->contenu()->addWidget(_format);
 
     auto *carteEntete =
-        new CarteSection(u"Activités / Services"_s, u"storefront"_s, accent(QColor(0x2E86AB)));
+        new CarteSection(u"Activités / Services"_s, u"storefront"_s, QColor(0x2E86AB));
     carteEntete->contenu()->addWidget(
         aide(u"Apparaît en 2ᵉ ligne de l'en-tête des factures, sous le nom de la cave."_s));
     auto *exemple = aide(u"Ex : Vente de Boissons & Emballages"_s);
@@ -62,7 +57,7 @@ ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
     carteEntete->contenu()->addWidget(exemple);
     carteEntete->contenu()->addWidget(_entete);
 
-    auto *cartePied = new CarteSection(u"Pied de facture"_s, u"notes"_s, accent(QColor(0x16A085)));
+    auto *cartePied = new CarteSection(u"Pied de facture"_s, u"notes"_s, QColor(0x16A085));
     cartePied->contenu()->addWidget(aide(u"Ce texte apparaît en bas de chaque facture générée."_s));
     cartePied->contenu()->addWidget(_pied);
 

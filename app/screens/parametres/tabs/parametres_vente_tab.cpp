@@ -47,10 +47,6 @@ QFrame *separateur() {
     return f;
 }
 
-QColor accent(const QColor &c) {
-    return AppTheme::current().isDark ? c.lighter(150) : c;
-}
-
 // remise_defaut_pct is DECIMAL(6,2); its range (0 to 100) is checked on saving, with its
 // own message.
 BornesNombre bornesPourcentage() {
@@ -81,8 +77,7 @@ ParametresVenteTab::ParametresVenteTab(const ConfigCave &config,
     setObjectName(u"ParametresVenteTab"_s);
     const AppTheme &t = AppTheme::current();
 
-    auto *carteRemise =
-        new CarteSection(u"Remises sur vente"_s, u"percent"_s, accent(QColor(0xE67E22)));
+    auto *carteRemise = new CarteSection(u"Remises sur vente"_s, u"percent"_s, QColor(0xE67E22));
     _remise->setObjectName(u"remise"_s);
     _remise->setAccessibleName(u"Activer les remises sur vente"_s);
     _remise->setChecked(config.remiseActivee);
@@ -118,8 +113,7 @@ ParametresVenteTab::ParametresVenteTab(const ConfigCave &config,
     });
     connect(_pct, &ChampNombre::texteModifie, this, [this] { setModifie(true); });
 
-    auto *carteModes =
-        new CarteSection(u"Moyens de paiement"_s, u"payments"_s, accent(QColor(0x27AE60)));
+    auto *carteModes = new CarteSection(u"Moyens de paiement"_s, u"payments"_s, QColor(0x27AE60));
     const QString aideVersements = u"Si désactivé, ce moyen de paiement disparaît des écrans de "
                                    "versement client/affinité et dépenses caisse."_s;
     const QString aideVentes = u"Si désactivé, ce moyen de paiement disparaît des écrans de vente, "

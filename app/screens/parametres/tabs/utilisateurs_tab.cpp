@@ -1,7 +1,9 @@
 #include "utilisateurs_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/interrupteur.h"
 #include "core/widgets/label_elide.h"
 #include "dialog_utilisateur.h"
@@ -43,26 +45,26 @@ QColor couleurRole(RoleUtilisateur role) {
     return kBleuFonce;
 }
 
-// The dark navy of some colours would vanish on the dark background.
-QColor lisible(const QColor &c) {
-    return AppTheme::current().isDark && c.lightness() < 90 ? c.lighter(220) : c;
-}
-
 QWidget *pilule(const QString &texte, const QString &icone, const QColor &couleurBase) {
-    const QColor couleur = lisible(couleurBase);
     auto *w = new QFrame;
     w->setObjectName(u"pilule"_s);
-    QColor fond = couleur, bord = couleur;
-    fond.setAlphaF(0.10);
-    bord.setAlphaF(0.30);
-    w->setStyleSheet(u"QFrame#pilule { background: %1; border: 1px solid %2; border-radius: 14px; }"
-                     "QLabel { color: %3; font-weight: 600; }"_s.arg(
-                         fond.name(QColor::HexArgb), bord.name(QColor::HexArgb), couleur.name()));
+    SuiviTheme::feuille(w, [couleurBase](const AppTheme &t) {
+        const QColor couleur = Contraste::encre(t, couleurBase);
+        QColor fond = couleur, bord = couleur;
+        fond.setAlphaF(0.10);
+        bord.setAlphaF(0.30);
+        return u"QFrame#pilule { background: %1; border: 1px solid %2; border-radius: 14px; }"
+               "QLabel { color: %3; font-weight: 600; }"_s.arg(
+                   fond.name(QColor::HexArgb), bord.name(QColor::HexArgb),
+                   Contraste::encreSurTeinte(t, couleur, 0.10).name());
+    });
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(10, 3, 12, 3);
     w->setFixedHeight(30);
     l->setSpacing(6);
-    l->addWidget(E::icone(icone, couleur, 16, w));
+    l->addWidget(E::icone(
+        icone, [couleurBase](const AppTheme &t) { return Contraste::encre(t, couleurBase); }, 16,
+        w));
     auto *lbl = new QLabel(texte, w);
     lbl->setObjectName(u"texte"_s);
     l->addWidget(lbl);
@@ -106,7 +108,9 @@ UtilisateursTab::UtilisateursTab(const AuthService &auth, const QList<Utilisateu
     connect(_champRecherche, &QLineEdit::textChanged, this, &UtilisateursTab::setRecherche);
     _ajouter->setObjectName(u"ajouter"_s);
     _ajouter->setText(u"Ajouter"_s);
-    _ajouter->setIcon(MaterialIcons::icone(u"person_add"_s, t.onPrimary, 18));
+    SuiviTheme::icone(_ajouter, [=](const AppTheme &t) {
+        return MaterialIcons::icone(u"person_add"_s, t.onPrimary, 18);
+    });
     _ajouter->setAutoDefault(false);
     connect(_ajouter, &QPushButton::clicked, this, [this] { _ouvrirFormulaire(); });
     recherche->addWidget(_champRecherche, 1);
@@ -196,7 +200,6 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     const AppTheme &t = AppTheme::current();
     const bool peutModifier = _auth.hasSousAccess(908);
     const bool peutSupprimer = _auth.hasSousAccess(909);
-    const QColor role = lisible(couleurRole(u.role));
     QFrame *carte = E::carte(u"utilisateur_%1"_s.arg(u.id), !u.actif, this);
     auto *l = new QHBoxLayout(carte);
     l->setContentsMargins(14, 10, 8, 10);
@@ -206,11 +209,16 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     avatar->setObjectName(u"avatar"_s);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
-    QColor fond = u.actif ? role : kGris;
-    fond.setAlphaF(u.actif ? 0.15 : 0.10);
-    avatar->setStyleSheet(u"QLabel#avatar { background: %1; color: %2; border-radius: 22px; "
-                          "font-weight: 700; font-size: 11pt; }"_s.arg(
-                              fond.name(QColor::HexArgb), (u.actif ? role : t.textMuted).name()));
+    const QColor roleBase = couleurRole(u.role);
+    SuiviTheme::feuille(avatar, [roleBase, actif = u.actif](const AppTheme &t) {
+        const QColor teinte = actif ? Contraste::encre(t, roleBase) : kGris;
+        QColor fond = teinte;
+        fond.setAlphaF(actif ? 0.15 : 0.10);
+        return u"QLabel#avatar { background: %1; color: %2; border-radius: 22px; "
+               "font-weight: 700; font-size: 11pt; }"_s.arg(
+                   fond.name(QColor::HexArgb),
+                   (actif ? Contraste::encreSurTeinte(t, teinte, 0.15) : t.textMuted).name());
+    });
     l->addWidget(avatar, 0, Qt::AlignTop);
 
     auto *col = new QVBoxLayout;
@@ -241,8 +249,10 @@ QWidget *UtilisateursTab::carte(const Utilisateur &u) {
     auto *ligneConnexion = new QHBoxLayout;
     ligneConnexion->setSpacing(4);
     const bool enLigne = connexion == u"En ligne";
-    ligneConnexion->addWidget(E::icone(enLigne ? u"circle"_s : u"history"_s,
-                                       enLigne ? kVert : t.textMuted, enLigne ? 10 : 14, carte));
+    ligneConnexion->addWidget(E::icone(
+        enLigne ? u"circle"_s : u"history"_s,
+        [enLigne](const AppTheme &th) { return enLigne ? kVert : th.textMuted; }, enLigne ? 10 : 14,
+        carte));
     auto *texteConnexion = new QLabel(connexion, carte);
     texteConnexion->setObjectName(u"connexion"_s);
     texteConnexion->setProperty("role", "muted");

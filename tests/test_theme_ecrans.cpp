@@ -1,0 +1,483 @@
+// Every page and tab in both themes, signed in over a realistic depot in the shops' most
+// common window (1366 × 768): each text must read against what is drawn behind it, and a
+// switch of theme must restyle the open page as if it had been built in the new theme.
+#include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
+#include "core/theme/material_icons.h"
+#include "korvanel_app.h"
+#include "screens/dashboard/dashboard_screen.h"
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/base/database_service.h"
+#include "services/base/services.h"
+#include "support/jeu_de_donnees.h"
+#include "support/parcours_pages.h"
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotDePasse = u"theme123"_s;
+const QSize kEcranBoutique(1366, 768);
+// How long a page that showed a fault is left to finish loading before it is looked at again.
+constexpr int kAttenteReprise = 1500;
+
+// The signed-in window, built in one theme.
+class Fenetre {
+public:
+    Fenetre(Services &services, bool sombre) : _hote(std::make_unique<QWidget>()) {
+        auto *l = new QVBoxLayout(_hote.get());
+        l->setContentsMargins(0, 0, 0, 0);
+        _app = new KorvanelApp(services.partages(), sombre, nullptr, _hote.get());
+        l->addWidget(_app);
+        _hote->resize(kEcranBoutique);
+        _hote->show();
+        if (!services.auth().connecter(u"admin"_s, kMotDePasse).success)
+            qFatal("connexion refusée");
+        QTest::qWait(200);
+        _auth = &services.auth();
+    }
+    ~Fenetre() { _auth->deconnecter(); }
+
+    QWidget *widget() const { return _hote.get(); }
+    KorvanelApp &app() const { return *_app; }
+    DashboardScreen &tableau() const {
+        return *qobject_cast<DashboardScreen *>(_app->ecranCourant());
+    }
+    // The switch is applied to the page once the toggle returns.
+    void basculer() const {
+        _app->_toggleTheme();
+        QTest::qWait(50);
+    }
+
+private:
+    std::unique_ptr<QWidget> _hote;
+    KorvanelApp *_app;
+    AuthService *_auth = nullptr;
+};
+
+QString nomWidget(const QWidget *w) {
+    QString n = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        n += u'#' + w->objectName();
+    return n;
+}
+
+// The colour seen where `c` (maybe translucent) is drawn over `fond`.
+QColor sur(const QColor &c, const QColor &fond) {
+    const qreal a = c.alphaF();
+    return QColor::fromRgbF(c.redF() * a + fond.redF() * (1 - a),
+                            c.greenF() * a + fond.greenF() * (1 - a),
+                            c.blueF() * a + fond.blueF() * (1 - a));
+}
+
+// What is drawn in one rectangle of the window: the background is its most frequent colour,
+// the ink the colour farthest from it in contrast (the solid pixels of the strokes; the
+// anti-aliased edges lie between the two).
+struct Zone {
+    QColor fond;
+    QHash<QRgb, int> couleurs;
+
+    Zone(const QImage &image, const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                ++couleurs[ligne[x] | 0xFF000000u];
+        }
+        QRgb dominante = 0;
+        int n = -1;
+        for (auto it = couleurs.cbegin(); it != couleurs.cend(); ++it)
+            if (it.value() > n) {
+                n = it.value();
+                dominante = it.key();
+            }
+        fond = QColor(dominante);
+    }
+
+    std::optional<QColor> encre() const {
+        std::optional<QColor> meilleure;
+        qreal max = 1.0;
+        for (auto it = couleurs.cbegin(); it != couleurs.cend(); ++it) {
+            if (it.value() < 2)
+                continue;
+            const qreal r = Contraste::rapport(QColor(it.key()), fond);
+            if (r > max) {
+                max = r;
+                meilleure = QColor(it.key());
+            }
+        }
+        return meilleure;
+    }
+
+    // Whether the colour is drawn here (give or take the rounding of a blend).
+    bool contient(const QColor &c) const {
+        for (auto it = couleurs.cbegin(); it != couleurs.cend(); ++it) {
+            const QColor p(it.key());
+            if (qAbs(p.red() - c.red()) <= 6 && qAbs(p.green() - c.green()) <= 6 &&
+                qAbs(p.blue() - c.blue()) <= 6)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct Constat {
+    QString cle; // the same text on the same widget is told once
+    QString ligne;
+};
+
+class Examen {
+public:
+    Examen(QWidget *fenetre, const QString &page)
+        : _fenetre(fenetre), _page(page),
+          _image(fenetre->grab().toImage().convertToFormat(QImage::Format_RGB32)) {}
+
+    QList<Constat> constats;
+
+    void toutExaminer() {
+        for (QWidget *w : _fenetre->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                label(l);
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                bouton(b);
+            else if (auto *h = qobject_cast<QHeaderView *>(w))
+                entetes(h);
+            else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+                cellules(v);
+        }
+    }
+
+private:
+    // The part of the widget's rectangle that is on screen, in window coordinates.
+    QRect zoneVisible(QWidget *w, const QRect &local) const {
+        const QRect visible = w->visibleRegion().boundingRect().intersected(local);
+        if (visible.isEmpty())
+            return {};
+        return QRect(w->mapTo(_fenetre, visible.topLeft()), visible.size())
+            .intersected(_image.rect());
+    }
+
+    void juger(QWidget *w, const QString &texte, const QRect &zone,
+               std::optional<QColor> encrePalette, bool grand) {
+        if (zone.width() < 2 || zone.height() < 2)
+            return;
+        const Zone z(_image, zone);
+        std::optional<QColor> encre;
+        // The palette's colour when it is the one drawn; else what the pixels show (rich
+        // text, text drawn by the widget itself).
+        if (encrePalette) {
+            const QColor vue = sur(*encrePalette, z.fond);
+            if (z.contient(vue))
+                encre = vue;
+        }
+        if (!encre)
+            encre = z.encre();
+        if (!encre)
+            return;
+        const qreal requis = grand ? Contraste::kGrandTexte : Contraste::kTexte;
+        const qreal ratio = Contraste::rapport(*encre, z.fond);
+        if (ratio + 0.005 >= requis)
+            return;
+        const QString court = texte.simplified().left(50);
+        constats.append({nomWidget(w) + u'|' + court + u'|' + encre->name() + z.fond.name(),
+                         u"%1 | %2 « %3 » : %4 sur %5 = %6 (%7 requis)"_s.arg(
+                             _page, nomWidget(w), court, encre->name(), z.fond.name(),
+                             QString::number(ratio, 'f', 2), QString::number(requis, 'f', 1))});
+    }
+
+    static bool grandTexte(const QFont &f) {
+        const int px = QFontInfo(f).pixelSize();
+        return (f.weight() >= QFont::Bold && px >= 18) || px >= 24;
+    }
+
+    void label(QLabel *l) {
+        if (!l->pixmap().isNull() || l->movie())
+            return;
+        const bool riche = l->textFormat() == Qt::RichText ||
+                           (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        QString texte = l->text();
+        if (riche) {
+            QTextDocument doc;
+            doc.setHtml(texte);
+            texte = doc.toPlainText();
+        }
+        if (texte.trimmed().isEmpty())
+            return;
+        // The whole label: its margins show the ground even where the text fills the rest.
+        const QRect zone = zoneVisible(l, l->rect());
+        juger(l, texte, zone,
+              riche ? std::nullopt : std::optional(l->palette().color(l->foregroundRole())),
+              grandTexte(l->font()));
+    }
+
+    void bouton(QAbstractButton *b) {
+        if (b->text().trimmed().isEmpty())
+            return;
+        if (auto *t = qobject_cast<QToolButton *>(b);
+            t && t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        juger(b, b->text(), zoneVisible(b, b->rect()), b->palette().color(b->foregroundRole()),
+              grandTexte(b->font()));
+    }
+
+    void entetes(QHeaderView *h) {
+        if (!h->model())
+            return;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            const QString texte =
+                h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+            if (texte.trimmed().isEmpty())
+                continue;
+            const int pos = h->sectionViewportPosition(i);
+            const QRect section = h->orientation() == Qt::Horizontal
+                                      ? QRect(pos, 0, h->sectionSize(i), h->height())
+                                      : QRect(0, pos, h->width(), h->sectionSize(i));
+            QWidget *vue = h->viewport();
+            juger(h, texte, zoneVisible(vue, section.adjusted(1, 1, -1, -1)), std::nullopt, false);
+        }
+    }
+
+    // The cells on screen (the first rows are enough to show a colour that does not read).
+    void cellules(QAbstractItemView *v) {
+        QAbstractItemModel *m = v->model();
+        if (!m)
+            return;
+        const QModelIndex racine = v->rootIndex();
+        const QModelIndex premiere = v->indexAt(QPoint(1, 1));
+        const int debut = premiere.isValid() ? premiere.row() : 0;
+        const QRect zoneVue = v->viewport()->rect();
+        for (int r = debut; r < qMin(m->rowCount(racine), debut + 40); ++r)
+            for (int c = 0; c < m->columnCount(racine); ++c) {
+                const QModelIndex i = m->index(r, c, racine);
+                const QString texte = i.data(Qt::DisplayRole).toString();
+                if (texte.trimmed().isEmpty())
+                    continue;
+                const QRect cellule = v->visualRect(i).intersected(zoneVue);
+                if (cellule.isEmpty())
+                    continue;
+                const QVariant couleur = i.data(Qt::ForegroundRole);
+                const QColor encre = couleur.isValid() ? couleur.value<QBrush>().color()
+                                                       : v->palette().color(QPalette::Text);
+                juger(v, texte, zoneVisible(v->viewport(), cellule.adjusted(1, 1, -1, -1)), encre,
+                      false);
+            }
+    }
+
+    QWidget *_fenetre;
+    QString _page;
+    QImage _image;
+};
+
+// What a widget of the page takes from the theme: its own style sheet, the colours it is
+// painted with, the picture it shows.
+struct Aspect {
+    QString identite;
+    QString feuille;
+    QColor encre;
+    QColor fond;
+    QImage image;
+};
+
+// The widgets the user sees, by kind and name, in the order they were made: the tabs not
+// yet opened are made on demand, so hidden widgets may differ from one page to the other.
+QMap<QString, QList<Aspect>> aspects(QWidget *page) {
+    QMap<QString, QList<Aspect>> parIdentite;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        // A drop-down's list window is not part of what the page shows.
+        if (w->isWindow() || !w->isVisibleTo(page))
+            continue;
+        Aspect a{nomWidget(w),
+                 w->styleSheet(),
+                 w->palette().color(w->foregroundRole()),
+                 w->palette().color(w->backgroundRole()),
+                 {}};
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull())
+            a.image = l->pixmap().toImage();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->icon().isNull())
+            a.image = b->icon().pixmap(16).toImage();
+        parIdentite[a.identite].append(a);
+    }
+    return parIdentite;
+}
+
+// Where the page switched to a theme differs from the page built in it.
+QStringList ecarts(const QString &page, const QMap<QString, QList<Aspect>> &bascule,
+                   const QMap<QString, QList<Aspect>> &construite) {
+    QStringList liste;
+    for (auto it = construite.cbegin(); it != construite.cend(); ++it) {
+        const QList<Aspect> avant = bascule.value(it.key());
+        if (avant.size() != it->size())
+            qWarning("%s : %lld %s après la bascule, %lld dans la page construite",
+                     qPrintable(page), static_cast<long long>(avant.size()), qPrintable(it.key()),
+                     static_cast<long long>(it->size()));
+        for (qsizetype i = 0; i < qMin(avant.size(), it->size()); ++i) {
+            const Aspect &a = avant[i];
+            const Aspect &b = it->at(i);
+            if (a.feuille != b.feuille)
+                liste.append(u"%1 | %2 : feuille « %3 » au lieu de « %4 »"_s.arg(
+                    page, a.identite, a.feuille.simplified().left(160),
+                    b.feuille.simplified().left(160)));
+            else if (a.encre != b.encre || a.fond != b.fond)
+                liste.append(u"%1 | %2 : couleurs %3 sur %4 au lieu de %5 sur %6"_s.arg(
+                    page, a.identite, a.encre.name(QColor::HexArgb), a.fond.name(QColor::HexArgb),
+                    b.encre.name(QColor::HexArgb), b.fond.name(QColor::HexArgb)));
+            else if (a.image != b.image)
+                liste.append(u"%1 | %2 : image de l'autre thème"_s.arg(page, a.identite));
+        }
+    }
+    return liste;
+}
+
+} // namespace
+
+class TestThemeEcrans : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Services> composition;
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(u"KORVANEL-tests"_s);
+        QCoreApplication::setApplicationName(u"test_theme_ecrans"_s);
+        QSettings().clear();
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        MaterialIcons::charger();
+        TestDatabase::preparer(u"theme_ecrans"_s);
+        JeuDeDonnees::charger(kMotDePasse);
+        composition = std::make_unique<Services>(TestDatabase::service());
+    }
+
+    void textesLisiblesSurChaquePage_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+
+    // Each visible label, button, table header and table cell, against the colour drawn
+    // behind it.
+    void textesLisiblesSurChaquePage() {
+        QFETCH(bool, sombre);
+        Fenetre f(*composition, sombre);
+        QStringList vus;
+        QStringList lignes;
+        int vues = 0;
+        ParcoursPages::parcourir(f.tableau(), [&](const ParcoursPages::Vue &v) {
+            v.montrer();
+            QTest::qWait(v.estOnglet ? 300 : 50);
+            const auto examiner = [&] {
+                Examen examen(f.widget(), v.nom);
+                examen.toutExaminer();
+                return examen.constats;
+            };
+            QList<Constat> constats = examiner();
+            // On a loaded machine a page may still be loading or laying out what it loaded
+            // when it is first looked at: a fault is told only if it is still there later.
+            if (!constats.isEmpty()) {
+                QTest::qWait(kAttenteReprise);
+                constats = examiner();
+            }
+            for (const Constat &c : std::as_const(constats))
+                if (!vus.contains(c.cle)) {
+                    vus.append(c.cle);
+                    lignes.append(c.ligne);
+                }
+            ++vues;
+        });
+        QVERIFY2(vues > 20, "les pages n'ont pas été parcourues");
+        // One line each: the test's message is cut when long.
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
+    // Built in one theme, switched to the other and back: at each step the page looks as if
+    // it had been built in the theme in force.
+    void basculeRestyleLaPageOuverte() {
+        Fenetre f(*composition, false);
+        QStringList lignes;
+        ParcoursPages::parcourir(f.tableau(), [&](const ParcoursPages::Vue &v) {
+            v.montrer();
+            QTest::qWait(v.estOnglet ? 300 : 50);
+            // The page switched to the theme now in force against one built in it.
+            const auto comparer = [&](int attenteMs) {
+                const auto bascule = aspects(f.tableau().pageAffichee());
+                QWidget *neuve = ParcoursPages::rouvrir(f.tableau(), v, attenteMs);
+                return neuve
+                           ? ecarts(v.nom + (f.app().isDark() ? u" (→ sombre)"_s : u" (→ clair)"_s),
+                                    bascule, aspects(neuve))
+                           : QStringList{v.nom + u" : la page ne s'est pas rouverte"_s};
+            };
+            for (int etape = 0; etape < 2; ++etape) {
+                f.basculer();
+                QStringList ecartsEtape = comparer(300);
+                if (!ecartsEtape.isEmpty()) {
+                    // Once more with the time a loaded machine may need to finish loading: a
+                    // page built afresh in the theme before, switched, against one built after.
+                    f.basculer();
+                    QVERIFY2(ParcoursPages::rouvrir(f.tableau(), v, kAttenteReprise),
+                             qPrintable(v.nom));
+                    f.basculer();
+                    ecartsEtape = comparer(kAttenteReprise);
+                }
+                lignes += ecartsEtape;
+            }
+        });
+        // One line each: the test's message is cut when long.
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
+    // What the user typed stays, and the page takes the new theme's colours at once.
+    void basculeGardeLaSaisie() {
+        Fenetre f(*composition, false);
+        f.tableau()._naviguerVers(Page::Vente, 0);
+        QTest::qWait(200);
+        QWidget *page = f.tableau().pageAffichee();
+        QVERIFY(page);
+        QLineEdit *champ = nullptr;
+        for (QLineEdit *e : page->findChildren<QLineEdit *>())
+            if (e->isVisible() && !e->isReadOnly()) {
+                champ = e;
+                break;
+            }
+        QVERIFY(champ);
+        champ->setText(u"Flag"_s);
+        QLabel *muet = nullptr;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty() &&
+                l->palette().color(l->foregroundRole()) == AppTheme::light().textMuted) {
+                muet = l;
+                break;
+            }
+        QVERIFY(muet);
+
+        f.basculer();
+        QCOMPARE(f.tableau().pageAffichee(), page);
+        QCOMPARE(champ->text(), u"Flag"_s);
+        QCOMPARE(muet->palette().color(muet->foregroundRole()), AppTheme::dark().textMuted);
+        QCOMPARE(champ->palette().color(QPalette::Base), AppTheme::dark().surface);
+    }
+};
+
+QTEST_MAIN(TestThemeEcrans)
+#include "test_theme_ecrans.moc"
