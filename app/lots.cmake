@@ -46,6 +46,7 @@ set(KORVANEL_LOT_2
 set(KORVANEL_LOT_3
     core/widgets/bulle_message.cpp
     core/widgets/busy_button.cpp
+    core/widgets/caisse_requise_view.cpp
     core/widgets/carte_section.cpp
     core/widgets/champ_montant.cpp
     core/widgets/champ_nombre.cpp
@@ -55,23 +56,26 @@ set(KORVANEL_LOT_3
     core/widgets/defilement_contenu.cpp
     core/widgets/defilement_vertical.cpp
     core/widgets/delegue_badge.cpp
-    core/widgets/dialog_apercu_pdf.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
     core/widgets/dialog_cadre.cpp
     core/widgets/dialog_choix_date.cpp
     core/widgets/dialog_choix_impression.cpp
     core/widgets/dialog_confirmation.cpp
     core/widgets/disposition_barre.cpp
+    core/widgets/ecran_en_construction.cpp
+    core/widgets/elements_page.cpp
     core/widgets/entete_cases.cpp
     core/widgets/entete_groupes.cpp
     core/widgets/etat_vide.cpp
+)
+set(KORVANEL_LOT_5
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
     core/widgets/filet.cpp
-)
-set(KORVANEL_LOT_5
+    core/widgets/filigrane_background.cpp
     core/widgets/filtre_chip.cpp
     core/widgets/image_icone.cpp
     core/widgets/indicateur_chargement.cpp
@@ -80,26 +84,27 @@ set(KORVANEL_LOT_5
     core/widgets/legende_champ.cpp
     core/widgets/ligne_message.cpp
     core/widgets/notice_view.cpp
+)
+set(KORVANEL_LOT_6
+    core/widgets/panneau_flottant.cpp
+    core/widgets/pile_caisse.cpp
     core/widgets/selecteur_segments.cpp
     core/widgets/snack_bar.cpp
     core/widgets/table_liste.cpp
     core/widgets/titre_ecran.cpp
-)
-set(KORVANEL_LOT_6
-    core/widgets/panneau_flottant.cpp
     core/widgets/voile_dialogue.cpp
     korvanel_app.cpp
     main.cpp
     models/acces/role_utilisateur.cpp
     models/acces/utilisateur.cpp
     models/base/row_reader.cpp
+)
+set(KORVANEL_LOT_7
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
     models/caisse/caisse.cpp
     models/caisse/caisse_arret_data.cpp
     models/caisse/compte_bancaire.cpp
-)
-set(KORVANEL_LOT_7
     models/caisse/depense.cpp
     models/caisse/rapport_journalier_data.cpp
     models/caisse/versement_bancaire.cpp
@@ -107,13 +112,13 @@ set(KORVANEL_LOT_7
     models/comptes/client_affinite.cpp
     models/comptes/client_affinite_emballage.cpp
     models/comptes/client_emballage.cpp
+)
+set(KORVANEL_LOT_8
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
     models/fournisseurs/appro_emballage_ligne.cpp
     models/fournisseurs/fournisseur.cpp
     models/fournisseurs/fournisseur_emballage.cpp
-)
-set(KORVANEL_LOT_8
     models/fournisseurs/fournisseur_transaction.cpp
     models/fournisseurs/retour_emballage_f.cpp
     models/fournisseurs/stock_appro.cpp
@@ -121,13 +126,13 @@ set(KORVANEL_LOT_8
     models/parametres/config_cave.cpp
     models/stock/emballage.cpp
     models/stock/retrait_defectueux.cpp
+)
+set(KORVANEL_LOT_9
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
     models/stock/stock_mouvement.cpp
     models/stock/stock_produit.cpp
     models/transferts/article_transfert.cpp
-)
-set(KORVANEL_LOT_9
     models/transferts/depot.cpp
     models/transferts/transfert.cpp
     models/transferts/transfert_ligne.cpp
@@ -135,40 +140,40 @@ set(KORVANEL_LOT_9
     models/ventes/stat_mode_paiement.cpp
     models/ventes/vente_emballage.cpp
     models/ventes/vente_emballage_record.cpp
+)
+set(KORVANEL_LOT_10
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
     platform/platform_registry.cpp
     screens/aide/a_propos_screen.cpp
     screens/aide/contact_screen.cpp
-)
-set(KORVANEL_LOT_10
-    screens/aide/ecran_aide.cpp
     screens/aide/manuel_data.cpp
-    screens/aide/manuel_screen.cpp
-    screens/aide/panneau_section.cpp
     screens/aide/vue_markdown.cpp
     screens/auth/bouton_config_serveur.cpp
-    screens/auth/dialog_config_serveur.cpp
     screens/auth/dialog_restauration_super_admin.cpp
+    screens/caisse/arret_pdf.cpp
+    screens/caisse/caisse_arrets_screen.cpp
+    screens/caisse/depenses_pdf.cpp
+)
+set(KORVANEL_LOT_11
+    screens/aide/ecran_aide.cpp
+    screens/aide/manuel_screen.cpp
+    screens/aide/panneau_section.cpp
+    screens/auth/dialog_config_serveur.cpp
     screens/auth/forcer_changement_mdp_screen.cpp
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
-    screens/caisse/arret_pdf.cpp
-)
-set(KORVANEL_LOT_11
-    screens/caisse/caisse_arrets_screen.cpp
     screens/caisse/depenses_caisse_screen.cpp
-    screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
     screens/caisse/dialog_colonnes_historique.cpp
     screens/caisse/dialog_depense.cpp
     screens/caisse/dialog_form_versement.cpp
-    screens/caisse/dialog_saisie_caisse.cpp
-    screens/caisse/ecran_liste_periode.cpp
-    screens/caisse/historique_arrets_pdf.cpp
 )
 set(KORVANEL_LOT_12
     screens/caisse/dialog_detail_arret.cpp
+    screens/caisse/dialog_saisie_caisse.cpp
+    screens/caisse/ecran_liste_periode.cpp
+    screens/caisse/historique_arrets_pdf.cpp
     screens/caisse/impression_arrets.cpp
     screens/caisse/liste_caisse_pdf.cpp
     screens/caisse/modes_versement.cpp
@@ -177,13 +182,12 @@ set(KORVANEL_LOT_12
     screens/caisse/versement_bancaire_screen.cpp
     screens/caisse/versements_bancaires_pdf.cpp
     screens/clients/affinite_screen.cpp
-    screens/clients/clients_screen.cpp
-    screens/clients/comptes_delegate.cpp
-    screens/clients/comptes_screen.cpp
 )
 set(KORVANEL_LOT_13
     screens/caisse/elements_caisse.cpp
     screens/caisse/rapport_journalier_tab.cpp
+    screens/clients/clients_screen.cpp
+    screens/clients/comptes_delegate.cpp
     screens/clients/comptes_pdf.cpp
     screens/clients/comptes_table_model.cpp
     screens/clients/dialog_compte.cpp
@@ -193,6 +197,7 @@ set(KORVANEL_LOT_13
 )
 set(KORVANEL_LOT_14
     screens/caisse/en_cours_tab.cpp
+    screens/clients/comptes_screen.cpp
     screens/dashboard/app_menu_bar.cpp
 )
 set(KORVANEL_LOT_15
@@ -284,7 +289,6 @@ set(KORVANEL_LOT_27
     screens/parametres/tabs/dialog_formulaire.cpp
     screens/parametres/tabs/dialog_utilisateur.cpp
     screens/parametres/tabs/disposition_deux_colonnes.cpp
-    screens/parametres/tabs/elements_parametres.cpp
     screens/parametres/tabs/emballages_tab.cpp
     screens/parametres/tabs/hotel_tab.cpp
     screens/parametres/tabs/impression_ticket_tab.cpp
@@ -296,10 +300,6 @@ set(KORVANEL_LOT_27
 set(KORVANEL_LOT_28
     screens/fournisseur/versements_tab.cpp
     screens/retours/retour_boisson_screen.cpp
-    screens/shared/caisse_requise_view.cpp
-    screens/shared/ecran_en_construction.cpp
-    screens/shared/filigrane_background.cpp
-    screens/shared/pile_caisse.cpp
     screens/statistiques/anneau_modes.cpp
     screens/statistiques/graphique_ca.cpp
 )

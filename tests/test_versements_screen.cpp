@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
-#include "screens/shared/caisse_requise_view.h"
+#include "core/widgets/caisse_requise_view.h"
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"

@@ -1,8 +1,8 @@
 #include "parcours_pages.h"
 
+#include "core/widgets/ecran_en_construction.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/registre_pages.h"
-#include "screens/shared/ecran_en_construction.h"
 #include "services/acces/codes_acces.h"
 
 #include <QTabBar>

@@ -1,6 +1,7 @@
 #include "registre_pages.h"
 
 #include "core/utils/installation_settings.h"
+#include "core/widgets/ecran_en_construction.h"
 #include "core/widgets/notice_view.h"
 #include "platform/platform_registry.h"
 #include "screens/aide/a_propos_screen.h"
@@ -23,7 +24,6 @@
 #include "screens/historique_ventes/historique_vente_screen.h"
 #include "screens/parametres/parametres_screen.h"
 #include "screens/retours/retour_boisson_screen.h"
-#include "screens/shared/ecran_en_construction.h"
 #include "screens/statistiques/statistiques_screen.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transferts_screen.h"

@@ -2,14 +2,14 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/ecran_en_construction.h"
+#include "core/widgets/elements_page.h"
 #include "export_tab.h"
 #include "import_tab.h"
 #include "korvanel_import/korvanel_import_tab.h"
 #include "nettoyage_tab.h"
 #include "restauration_tab.h"
 #include "sauvegarde_tab.h"
-#include "screens/parametres/tabs/elements_parametres.h"
-#include "screens/shared/ecran_en_construction.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/donnees/sauvegarde_service.h"
@@ -63,7 +63,7 @@ DonneesScreen::DonneesScreen(const ServicesPartages &services, int ongletInitial
         racine->addWidget(l);
         return;
     }
-    _tabBar = ElementsParametres::barreOnglets(racine, u"ongletsDonnees"_s, false, this);
+    _tabBar = ElementsPage::barreOnglets(racine, u"ongletsDonnees"_s, false, this);
     _zone = new QVBoxLayout;
     _zone->setContentsMargins(0, 0, 0, 0);
     racine->addLayout(_zone, 1);

@@ -5,10 +5,10 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/snack_bar.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/donnees/export_service.h"
 
 #include <QHBoxLayout>
@@ -44,11 +44,11 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
     : QWidget(parent), _service(service), _interactions(interactions) {
     setObjectName(u"ExportTab"_s);
     const AppTheme &t = AppTheme::current();
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(12);
 
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"table_chart"_s, &AppTheme::primary, 24, this));
+    tete->addWidget(ElementsPage::icone(u"table_chart"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Export CSV"_s, this, 3));
     tete->addStretch(1);
     auto *ouvrir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.primary, 18),
@@ -93,10 +93,10 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
          [s] { return s->exporterArretsCaisse(); }},
     };
     for (const Carte &c : cartes) {
-        QFrame *carte = ElementsParametres::carte(u"export_"_s + c.cle, false, this);
+        QFrame *carte = ElementsPage::carte(u"export_"_s + c.cle, false, this);
         auto *lc = new QVBoxLayout(carte);
         auto *ligne = new QHBoxLayout;
-        ligne->addWidget(ElementsParametres::icone(c.icone, c.couleur, 28, carte));
+        ligne->addWidget(ElementsPage::icone(c.icone, c.couleur, 28, carte));
         auto *textes = new QVBoxLayout;
         textes->addWidget(gras(c.titre, carte));
         auto *d = new QLabel(c.description, carte);

@@ -1,7 +1,7 @@
 #include "fichier_tile.h"
 
 #include "core/theme/app_theme.h"
-#include "screens/parametres/tabs/elements_parametres.h"
+#include "core/widgets/elements_page.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -50,7 +50,7 @@ FichierTile::FichierTile(const QFileInfo &fichier, Options options, QWidget *par
     }
     const QString nom = fichier.fileName();
     const bool automatique = nom.contains(u"_auto"_s);
-    ligne->addWidget(ElementsParametres::icone(
+    ligne->addWidget(ElementsPage::icone(
         automatique ? u"schedule"_s : u"description"_s,
         [automatique](const AppTheme &th) { return automatique ? th.success : QColor(0x2E6DB4); },
         22, this));
@@ -66,15 +66,15 @@ FichierTile::FichierTile(const QFileInfo &fichier, Options options, QWidget *par
     textes->addWidget(detail);
     ligne->addLayout(textes, 1);
     if (_options.modeRestauration) {
-        _bouton = ElementsParametres::boutonIcone(
-            u"restore"_s, QColor(0xE67E22), u"Restaurer depuis ce fichier"_s, u"restaurer"_s, this);
+        _bouton = ElementsPage::boutonIcone(u"restore"_s, QColor(0xE67E22),
+                                            u"Restaurer depuis ce fichier"_s, u"restaurer"_s, this);
         connect(_bouton, &QToolButton::clicked, this, [this] {
             if (_options.onRestaurer)
                 _options.onRestaurer();
         });
     } else {
-        _bouton = ElementsParametres::boutonIcone(u"delete"_s, t.error, u"Supprimer ce fichier"_s,
-                                                  u"supprimer"_s, this);
+        _bouton = ElementsPage::boutonIcone(u"delete"_s, t.error, u"Supprimer ce fichier"_s,
+                                            u"supprimer"_s, this);
         connect(_bouton, &QToolButton::clicked, this, [this] {
             if (_options.onSupprimer)
                 _options.onSupprimer();

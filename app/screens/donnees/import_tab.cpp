@@ -5,8 +5,8 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/donnees/import_service.h"
 
 #include <QDialog>
@@ -29,7 +29,7 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
     w->setObjectName(nom);
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
+    l->addWidget(ElementsPage::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
     SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
         return u"color: %1;"_s.arg(Contraste::encre(t, couleur).name());
@@ -43,10 +43,10 @@ QWidget *statLigne(const QString &icone, const QColor &couleur, const QString &t
 ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, QWidget *parent)
     : QWidget(parent), _service(service), _interactions(interactions) {
     setObjectName(u"ImportTab"_s);
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(12);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"upload_file"_s, &AppTheme::primary, 24, this));
+    tete->addWidget(ElementsPage::icone(u"upload_file"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Import CSV"_s, this, 3));
     tete->addStretch(1);
     col->addLayout(tete);
@@ -75,9 +75,9 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
          [s](const QString &c) { return s->importerProduits(c); }},
     };
     for (const Carte &c : cartes) {
-        QFrame *carte = ElementsParametres::carte(u"import_"_s + c.cle, false, this);
+        QFrame *carte = ElementsPage::carte(u"import_"_s + c.cle, false, this);
         auto *ligne = new QHBoxLayout(carte);
-        ligne->addWidget(ElementsParametres::icone(c.icone, c.couleur, 28, carte));
+        ligne->addWidget(ElementsPage::icone(c.icone, c.couleur, 28, carte));
         auto *textes = new QVBoxLayout;
         textes->addWidget(gras(c.titre, carte));
         auto *d = new QLabel(c.colonnes, carte);
@@ -105,7 +105,7 @@ ImportTab::ImportTab(ImportService &service, InteractionsDonnees &interactions, 
     });
     auto *la = new QVBoxLayout(aide);
     auto *ta = new QHBoxLayout;
-    ta->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, aide));
+    ta->addWidget(ElementsPage::icone(u"info"_s, &AppTheme::primary, 20, aide));
     ta->addWidget(gras(u"Format attendu"_s, aide));
     ta->addStretch(1);
     la->addLayout(ta);
@@ -148,7 +148,7 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
     d->setMinimumWidth(420);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(
+    tete->addWidget(ElementsPage::icone(
         r.inseres >= 1 ? u"check_circle"_s : u"info"_s,
         [ok = r.inseres >= 1, orange](const AppTheme &th) { return ok ? th.success : orange; }, 24,
         d));

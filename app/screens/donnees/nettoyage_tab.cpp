@@ -6,10 +6,10 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/notice_view.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/acces/auth_service.h"
 #include "services/donnees/nettoyage_service.h"
 #include "services/donnees/sauvegarde_service.h"
@@ -74,13 +74,13 @@ NettoyageTab::NettoyageTab(NettoyageService &service, SauvegardeService &sauvega
         return;
     }
     const AppTheme &t = AppTheme::current();
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(12);
     auto *tete = new QHBoxLayout;
     tete->addWidget(gras(u"Nettoyage des données"_s, this, 3));
     tete->addStretch(1);
-    QToolButton *reanalyser = ElementsParametres::boutonIcone(
-        u"refresh"_s, t.primary, u"Réanalyser"_s, u"reanalyser"_s, this);
+    QToolButton *reanalyser =
+        ElementsPage::boutonIcone(u"refresh"_s, t.primary, u"Réanalyser"_s, u"reanalyser"_s, this);
     connect(reanalyser, &QToolButton::clicked, this, &NettoyageTab::_analyser);
     tete->addWidget(reanalyser);
     col->addLayout(tete);
@@ -97,7 +97,7 @@ NettoyageTab::NettoyageTab(NettoyageService &service, SauvegardeService &sauvega
     auto *tete2 = new QHBoxLayout;
     tete2->addWidget(gras(u"Toutes les tables"_s, this, 1));
     tete2->addStretch(1);
-    QToolButton *reactualiser = ElementsParametres::boutonIcone(
+    QToolButton *reactualiser = ElementsPage::boutonIcone(
         u"refresh"_s, t.primary, u"Réactualiser"_s, u"reactualiser"_s, this);
     connect(reactualiser, &QToolButton::clicked, this, &NettoyageTab::_chargerTables);
     tete2->addWidget(reactualiser);
@@ -117,7 +117,7 @@ bool NettoyageTab::estSupport() const {
 }
 
 void NettoyageTab::snack(const QString &texte, bool erreur) {
-    ElementsParametres::message(this, !erreur, texte, 5000);
+    ElementsPage::message(this, !erreur, texte, 5000);
 }
 
 void NettoyageTab::_analyser() {
@@ -152,7 +152,7 @@ void NettoyageTab::_chargerTables() {
 }
 
 void NettoyageTab::construireCartes() {
-    ElementsParametres::vider(_cartes);
+    ElementsPage::vider(_cartes);
     if (_analyseEnCours) {
         _cartes->addWidget(anneau(this), 0, Qt::AlignHCenter);
         return;
@@ -161,7 +161,7 @@ void NettoyageTab::construireCartes() {
     for (const DoublonRapport &r : std::as_const(_rapports)) {
         const bool vidage = _modeVidage.contains(r.table);
         const bool enCours = _tablesEnCours.contains(r.table);
-        QFrame *carte = ElementsParametres::carte(u"carte_"_s + r.table, false, this);
+        QFrame *carte = ElementsPage::carte(u"carte_"_s + r.table, false, this);
         if (vidage)
             SuiviTheme::feuille(carte, [=](const AppTheme &t) {
                 return u"QFrame#carte_%1 { border: 2px solid %2; }"_s.arg(r.table, t.error.name());
@@ -222,7 +222,7 @@ void NettoyageTab::construireCartes() {
 }
 
 void NettoyageTab::construireTables() {
-    ElementsParametres::vider(_listeTables);
+    ElementsPage::vider(_listeTables);
     if (_chargementTables) {
         _listeTables->addWidget(anneau(this), 0, Qt::AlignHCenter);
         return;
@@ -249,7 +249,7 @@ void NettoyageTab::construireTables() {
         lb->addWidget(vider);
     }
     _listeTables->addWidget(barre);
-    QFrame *cadre = ElementsParametres::carte(u"listeTables"_s, false, this);
+    QFrame *cadre = ElementsPage::carte(u"listeTables"_s, false, this);
     auto *lc = new QVBoxLayout(cadre);
     lc->setSpacing(0);
     for (const TableInfo &t : std::as_const(_tables)) {
@@ -326,7 +326,7 @@ QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
+    tete->addWidget(ElementsPage::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(u"Vider entièrement la table ?"_s, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Cette action supprime DÉFINITIVEMENT toutes les données de \"%1\" "
@@ -369,7 +369,7 @@ QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *pa
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 26, d));
+    tete->addWidget(ElementsPage::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(titre, d, 2), 1);
     l->addLayout(tete);
     auto *texte = new QLabel(u"Les %1 table(s) suivante(s) seront vidées DÉFINITIVEMENT. Une "

@@ -4,9 +4,9 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/donnees/sauvegarde_service.h"
 
 #include <QComboBox>
@@ -41,7 +41,7 @@ QFrame *encadre(const QString &nom, const CouleurTheme &couleur, const QString &
             nom, teinte.name(QColor::HexArgb), c.name());
     });
     auto *l = new QHBoxLayout(f);
-    l->addWidget(ElementsParametres::icone(icone, couleur, 22, f));
+    l->addWidget(ElementsPage::icone(icone, couleur, 22, f));
     auto *t = new QLabel(texte, f);
     t->setWordWrap(true);
     l->addWidget(t, 1);
@@ -56,7 +56,7 @@ RestaurationTab::RestaurationTab(SauvegardeService &svc, GoogleDriveBackupServic
     : QWidget(parent), _svc(svc), _drive(drive), _fichiers(fichiers), _interactions(interactions) {
     setObjectName(u"RestaurationTab"_s);
     const AppTheme &t = AppTheme::current();
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(14);
     _banniere = encadre(u"banniereServeurRequis"_s, &AppTheme::warning, u"computer"_s,
                         u"Disponible uniquement sur le poste serveur (MariaDB installé)."_s, this);
@@ -66,7 +66,7 @@ RestaurationTab::RestaurationTab(SauvegardeService &svc, GoogleDriveBackupServic
                            "opération est irréversible."_s,
                            this));
 
-    QFrame *carte = ElementsParametres::carte(u"carteRestaurer"_s, false, this);
+    QFrame *carte = ElementsPage::carte(u"carteRestaurer"_s, false, this);
     auto *lc = new QVBoxLayout(carte);
     auto *tete = new QHBoxLayout;
     _iconeTitre = new QLabel(carte);
@@ -112,10 +112,10 @@ RestaurationTab::RestaurationTab(SauvegardeService &svc, GoogleDriveBackupServic
     col->addWidget(carte);
 
     if (!_fichiers.isEmpty()) {
-        QFrame *liste = ElementsParametres::carte(u"carteFichiersRestauration"_s, false, this);
+        QFrame *liste = ElementsPage::carte(u"carteFichiersRestauration"_s, false, this);
         auto *ll = new QVBoxLayout(liste);
         auto *titre = new QHBoxLayout;
-        titre->addWidget(ElementsParametres::icone(u"history"_s, &AppTheme::primary, 20, liste));
+        titre->addWidget(ElementsPage::icone(u"history"_s, &AppTheme::primary, 20, liste));
         titre->addWidget(
             ElementsDonnees::gras(u"Restaurer depuis une sauvegarde existante"_s, liste, 1), 1);
         ll->addLayout(titre);
@@ -242,15 +242,15 @@ void RestaurationTab::_restaurer(const QString &chemin) {
         if (!moi)
             return;
         if (ok) {
-            ElementsParametres::message(
+            ElementsPage::message(
                 moi, true,
                 u"Restauration réussie. Redémarrez l'application pour actualiser les données."_s,
                 8000);
             return;
         }
         const QString m = moi->_svc.dernierMessage().value_or(QString());
-        ElementsParametres::message(moi, false,
-                                    m.isEmpty() ? u"Erreur lors de la restauration"_s : m, 8000);
+        ElementsPage::message(moi, false, m.isEmpty() ? u"Erreur lors de la restauration"_s : m,
+                              8000);
     });
     majEtat();
 }
@@ -273,15 +273,14 @@ void RestaurationTab::_mettreAJourDepuisCompte() {
         if (!moi)
             return;
         if (ok) {
-            ElementsParametres::message(moi, true,
-                                        u"Données mises à jour depuis \""_s + choisi.label +
-                                            u"\". Redémarrez l'application pour actualiser."_s,
-                                        8000);
+            ElementsPage::message(moi, true,
+                                  u"Données mises à jour depuis \""_s + choisi.label +
+                                      u"\". Redémarrez l'application pour actualiser."_s,
+                                  8000);
             return;
         }
         const QString m = moi->_drive.dernierMessage().value_or(QString());
-        ElementsParametres::message(moi, false, m.isEmpty() ? u"Échec de la mise à jour"_s : m,
-                                    8000);
+        ElementsPage::message(moi, false, m.isEmpty() ? u"Échec de la mise à jour"_s : m, 8000);
     });
     majEtat();
 }
@@ -293,8 +292,8 @@ void RestaurationTab::_ajouterCompte(std::function<void()> apres) {
             return;
         if (!adresse) {
             const QString m = moi->_drive.dernierMessage().value_or(QString());
-            ElementsParametres::message(moi, false, m.isEmpty() ? u"Connexion Google échouée"_s : m,
-                                        6000);
+            ElementsPage::message(moi, false, m.isEmpty() ? u"Connexion Google échouée"_s : m,
+                                  6000);
             return;
         }
         const std::optional<QString> libelle = moi->_interactions.demanderTexte(
@@ -325,7 +324,7 @@ void RestaurationTab::_gererComptes() {
     QPointer<QDialog> ouvert(&dialogue);
     auto redessiner = std::make_shared<std::function<void()>>();
     *redessiner = [this, &dialogue, corps, &t, redessinerFaible = std::weak_ptr(redessiner)] {
-        ElementsParametres::vider(corps);
+        ElementsPage::vider(corps);
         if (_comptes.isEmpty()) {
             corps->addWidget(new QLabel(u"Aucun compte enregistré."_s, &dialogue));
             return;
@@ -339,8 +338,8 @@ void RestaurationTab::_gererComptes() {
             l->addLayout(textes, 1);
             const QString email = c.email;
             const QString label = c.label;
-            QToolButton *renommer = ElementsParametres::boutonIcone(
-                u"edit"_s, t.primary, u"Renommer"_s, u"renommer_"_s + email, ligne);
+            QToolButton *renommer = ElementsPage::boutonIcone(u"edit"_s, t.primary, u"Renommer"_s,
+                                                              u"renommer_"_s + email, ligne);
             auto redessiner = redessinerFaible.lock();
             connect(renommer, &QToolButton::clicked, &dialogue, [this, email, label, redessiner] {
                 const std::optional<QString> r =
@@ -351,8 +350,8 @@ void RestaurationTab::_gererComptes() {
                 _chargerComptes();
                 (*redessiner)();
             });
-            QToolButton *supprimer = ElementsParametres::boutonIcone(
-                u"delete"_s, t.error, u"Supprimer"_s, u"supprimer_"_s + email, ligne);
+            QToolButton *supprimer = ElementsPage::boutonIcone(u"delete"_s, t.error, u"Supprimer"_s,
+                                                               u"supprimer_"_s + email, ligne);
             connect(supprimer, &QToolButton::clicked, &dialogue, [this, email, redessiner] {
                 _drive.supprimerCompteRestauration(email);
                 _chargerComptes();

@@ -4,9 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
 #include "fichier_tile.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "section_google_drive.h"
 #include "services/donnees/sauvegarde_service.h"
 
@@ -44,7 +44,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
       _onRafraichir(std::move(onRafraichir)), _interactions(interactions) {
     setObjectName(u"SauvegardeTab"_s);
     const AppTheme &t = AppTheme::current();
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(14);
 
     _banniere = new QFrame(this);
@@ -58,7 +58,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
                                                                        t.warning.name());
         });
         auto *l = new QHBoxLayout(_banniere);
-        l->addWidget(ElementsParametres::icone(u"computer"_s, &AppTheme::warning, 22, _banniere));
+        l->addWidget(ElementsPage::icone(u"computer"_s, &AppTheme::warning, 22, _banniere));
         l->addWidget(texte(u"Disponible uniquement sur le poste serveur (MariaDB installé)."_s,
                            _banniere, false),
                      1);
@@ -66,7 +66,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     col->addWidget(_banniere);
 
     // Manual backup.
-    QFrame *manuel = ElementsParametres::carte(u"carteManuelle"_s, false, this);
+    QFrame *manuel = ElementsPage::carte(u"carteManuelle"_s, false, this);
     auto *lm = new QVBoxLayout(manuel);
     lm->addWidget(titre(u"Sauvegarde manuelle"_s, manuel));
     QLabel *dossier =
@@ -90,7 +90,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     col->addWidget(manuel);
 
     // Automatic backup.
-    QFrame *auto_ = ElementsParametres::carte(u"carteAutomatique"_s, false, this);
+    QFrame *auto_ = ElementsPage::carte(u"carteAutomatique"_s, false, this);
     auto *la = new QVBoxLayout(auto_);
     auto *entete = new QHBoxLayout;
     auto *gauche = new QVBoxLayout;
@@ -115,7 +115,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     col->addWidget(auto_);
 
     // Backup files.
-    QFrame *liste = ElementsParametres::carte(u"carteFichiers"_s, false, this);
+    QFrame *liste = ElementsPage::carte(u"carteFichiers"_s, false, this);
     auto *ll = new QVBoxLayout(liste);
     auto *tete = new QHBoxLayout;
     tete->addWidget(titre(u"Fichiers de sauvegarde"_s, liste));
@@ -124,8 +124,8 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
     _compte->setWordWrap(false);
     tete->addWidget(_compte);
     tete->addStretch(1);
-    QToolButton *actualiser = ElementsParametres::boutonIcone(
-        u"refresh"_s, t.primary, u"Actualiser"_s, u"actualiser"_s, liste);
+    QToolButton *actualiser =
+        ElementsPage::boutonIcone(u"refresh"_s, t.primary, u"Actualiser"_s, u"actualiser"_s, liste);
     connect(actualiser, &QToolButton::clicked, this, [this] { _onRafraichir(); });
     tete->addWidget(actualiser);
     ll->addLayout(tete);
@@ -182,11 +182,11 @@ void SauvegardeTab::setFichiers(const QList<QFileInfo> &fichiers) {
 }
 
 void SauvegardeTab::construireFichiers() {
-    ElementsParametres::vider(_liste);
+    ElementsPage::vider(_liste);
     const int n = static_cast<int>(_fichiers.size());
     _compte->setText(QString::number(n) + u" fichier"_s + (n >= 2 ? u"s"_s : QString()));
     if (_fichiers.isEmpty()) {
-        _liste->addWidget(ElementsParametres::messageVide(u"Aucune sauvegarde trouvée"_s, this));
+        _liste->addWidget(ElementsPage::messageVide(u"Aucune sauvegarde trouvée"_s, this));
         return;
     }
     const bool tous = _selection.size() == _fichiers.size();
@@ -254,11 +254,11 @@ void SauvegardeTab::_sauvegarder_() {
             return;
         if (!chemin) {
             const QString m = moi->_service.dernierMessage().value_or(QString());
-            ElementsParametres::message(moi, false,
-                                        m.isEmpty() ? u"Erreur lors de la sauvegarde"_s : m, 6000);
+            ElementsPage::message(moi, false, m.isEmpty() ? u"Erreur lors de la sauvegarde"_s : m,
+                                  6000);
             return;
         }
-        ElementsParametres::message(
+        ElementsPage::message(
             moi, true, u"Sauvegarde enregistrée : "_s + FichierTile::_nomFichier(*chemin), 5000);
         moi->_onRafraichir();
     });
@@ -271,7 +271,7 @@ void SauvegardeTab::_supprimer(const QString &chemin) {
                                   DialogConfirmation::Ton::Danger}))
         return;
     if (!_service.supprimer(chemin)) {
-        ElementsParametres::message(
+        ElementsPage::message(
             this, false,
             _service.dernierMessage().value_or(u"Impossible de supprimer le fichier"_s));
         return;
@@ -294,7 +294,7 @@ void SauvegardeTab::_supprimerSelection() {
     for (const QString &c : std::as_const(_ordreSelection))
         ok = _service.supprimer(c) && ok;
     if (!ok) {
-        ElementsParametres::message(
+        ElementsPage::message(
             this, false,
             _service.dernierMessage().value_or(u"Certains fichiers n'ont pas pu être supprimés"_s));
         _onRafraichir();
@@ -315,7 +315,7 @@ void SauvegardeTab::_supprimerTout() {
              u"Annuler"_s, u"Tout supprimer"_s, DialogConfirmation::Ton::Danger}))
         return;
     if (!_service.supprimerTout())
-        ElementsParametres::message(
+        ElementsPage::message(
             this, false,
             _service.dernierMessage().value_or(u"Certains fichiers n'ont pas pu être supprimés"_s));
     _selection.clear();

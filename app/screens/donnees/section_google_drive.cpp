@@ -5,8 +5,8 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/donnees/google_drive_backup_service.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidge
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(16, 14, 16, 14);
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"cloud"_s, &AppTheme::primary, 22, this));
+    tete->addWidget(ElementsPage::icone(u"cloud"_s, &AppTheme::primary, 22, this));
     tete->addWidget(ElementsDonnees::gras(u"Sauvegarde en ligne (Google Drive)"_s, this, 1), 1);
     racine->addLayout(tete);
     _zone = new QVBoxLayout;
@@ -54,7 +54,7 @@ SectionGoogleDrive::SectionGoogleDrive(GoogleDriveBackupService &service, QWidge
 
 void SectionGoogleDrive::dessiner() {
     // A new body each time: its rows hold nested layouts, which go whole with their widget.
-    ElementsParametres::vider(_zone);
+    ElementsPage::vider(_zone);
     auto *corps = new QWidget(this);
     _zone->addWidget(corps);
     _corps = new QVBoxLayout(corps);
@@ -82,7 +82,7 @@ void SectionGoogleDrive::dessinerConnecte() {
     const AppTheme &t = AppTheme::current();
     const bool expiree = _service.connexionExpiree();
     auto *compte = new QHBoxLayout;
-    compte->addWidget(ElementsParametres::icone(
+    compte->addWidget(ElementsPage::icone(
         expiree ? u"error"_s : u"check_circle"_s,
         [expiree](const AppTheme &th) { return expiree ? th.error : th.success; }, 20, this));
     auto *adresse = new QLabel(_service.emailCompte().value_or(u"Compte connecté"_s), this);
@@ -106,7 +106,7 @@ void SectionGoogleDrive::dessinerConnecte() {
                    "border-radius: 8px; }"_s.arg(teinte.name(QColor::HexArgb), t.error.name());
         });
         auto *la = new QHBoxLayout(alerte);
-        la->addWidget(ElementsParametres::icone(u"warning"_s, &AppTheme::error, 20, alerte));
+        la->addWidget(ElementsPage::icone(u"warning"_s, &AppTheme::error, 20, alerte));
         auto *texte = new QLabel(u"Connexion Google expirée — la sauvegarde en ligne ne fonctionne "
                                  "plus tant que le compte n'est pas reconnecté."_s,
                                  alerte);
@@ -129,7 +129,7 @@ void SectionGoogleDrive::dessinerConnecte() {
     const QString hote = _service.nomHote();
     const bool estMaitre = _posteMaitre && *_posteMaitre == hote;
     auto *maitre = new QHBoxLayout;
-    maitre->addWidget(ElementsParametres::icone(u"dns"_s, &AppTheme::textMuted, 20, this));
+    maitre->addWidget(ElementsPage::icone(u"dns"_s, &AppTheme::textMuted, 20, this));
     auto *colonne = new QVBoxLayout;
     colonne->addWidget(ElementsDonnees::muet(u"Poste responsable de l'envoi"_s, this));
     auto *valeur = new QLabel(this);
@@ -211,8 +211,8 @@ void SectionGoogleDrive::_connecter() {
         moi->_connexionEnCours = false;
         if (!ok) {
             const QString m = moi->_service.dernierMessage().value_or(QString());
-            ElementsParametres::message(moi, false, m.isEmpty() ? u"Connexion Google échouée"_s : m,
-                                        6000);
+            ElementsPage::message(moi, false, m.isEmpty() ? u"Connexion Google échouée"_s : m,
+                                  6000);
         }
         moi->_rafraichirPosteMaitre();
     });
@@ -224,8 +224,8 @@ void SectionGoogleDrive::_deconnecter() {
         if (!moi)
             return;
         if (!ok)
-            ElementsParametres::message(moi, false,
-                                        moi->_service.dernierMessage().value_or(QString()), 6000);
+            ElementsPage::message(moi, false, moi->_service.dernierMessage().value_or(QString()),
+                                  6000);
         moi->_rafraichirPosteMaitre();
     });
 }
@@ -240,11 +240,11 @@ void SectionGoogleDrive::_designerPosteMaitre() {
         return;
     }
     dessiner();
-    ElementsParametres::message(this, false,
-                                _service.peutAdministrer()
-                                    ? u"Échec de la désignation du poste maître"_s
-                                    : _service.dernierMessage().value_or(QString()),
-                                4000);
+    ElementsPage::message(this, false,
+                          _service.peutAdministrer()
+                              ? u"Échec de la désignation du poste maître"_s
+                              : _service.dernierMessage().value_or(QString()),
+                          4000);
 }
 
 void SectionGoogleDrive::_sauvegarderMaintenant() {
@@ -253,11 +253,11 @@ void SectionGoogleDrive::_sauvegarderMaintenant() {
         if (!moi)
             return;
         if (ok) {
-            ElementsParametres::message(moi, true, u"Sauvegarde envoyée sur Google Drive"_s, 6000);
+            ElementsPage::message(moi, true, u"Sauvegarde envoyée sur Google Drive"_s, 6000);
             return;
         }
         const QString m = moi->_service.dernierMessage().value_or(QString());
-        ElementsParametres::message(moi, false,
-                                    m.isEmpty() ? u"Échec de la sauvegarde en ligne"_s : m, 6000);
+        ElementsPage::message(moi, false, m.isEmpty() ? u"Échec de la sauvegarde en ligne"_s : m,
+                              6000);
     });
 }

@@ -3,10 +3,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/widgets/badge_compteur.h"
+#include "core/widgets/elements_page.h"
 #include "services/acces/auth_service.h"
 #include "services/parametres/parametres_service.h"
 #include "tabs/caisses_tab.h"
-#include "tabs/elements_parametres.h"
 #include "tabs/emballages_tab.h"
 #include "tabs/hotel_tab.h"
 #include "tabs/impression_ticket_tab.h"
@@ -59,7 +59,7 @@ ParametresScreen::ParametresScreen(AuthService &auth, ParametresService &service
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-    _tabBar = ElementsParametres::barreOnglets(racine, u"ongletsParametres"_s, false, this);
+    _tabBar = ElementsPage::barreOnglets(racine, u"ongletsParametres"_s, false, this);
     _zone->setContentsMargins(0, 0, 0, 0);
     racine->addLayout(_zone, 1);
 

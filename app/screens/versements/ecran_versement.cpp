@@ -10,9 +10,9 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/filet.h"
 #include "core/widgets/legende_champ.h"
+#include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/titre_ecran.h"
-#include "screens/shared/pile_caisse.h"
 #include "services/acces/auth_service.h"
 #include "services/parametres/parametres_service.h"
 

@@ -7,10 +7,10 @@
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/elements_donnees.h"
 #include "screens/donnees/interactions_donnees.h"
-#include "screens/parametres/tabs/elements_parametres.h"
 #include "services/base/database_service.h"
 #include "services/donnees/korvanel_import_service.h"
 
@@ -125,7 +125,7 @@ QWidget *statPuce(const QString &icone, const QColor &couleur, const QString &te
     auto *w = new QWidget(parent);
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(ElementsParametres::icone(icone, couleur, 18, w));
+    l->addWidget(ElementsPage::icone(icone, couleur, 18, w));
     auto *t = new QLabel(texte, w);
     t->setObjectName(nom);
     SuiviTheme::feuille(t, [couleur](const AppTheme &t) {
@@ -172,11 +172,11 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
       _chemin(Paths::ancienneBase()) {
     setObjectName(u"KorvanelImportTab"_s);
     const AppTheme &t = AppTheme::current();
-    QVBoxLayout *col = ElementsParametres::installerPage(this, 860);
+    QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(14);
 
     auto *tete = new QHBoxLayout;
-    tete->addWidget(ElementsParametres::icone(u"download"_s, &AppTheme::primary, 28, this));
+    tete->addWidget(ElementsPage::icone(u"download"_s, &AppTheme::primary, 28, this));
     auto *titres = new QVBoxLayout;
     titres->addWidget(gras(u"Importation depuis KORVANEL (ancienne version)"_s, this, 3));
     titres->addWidget(ElementsDonnees::muet(
@@ -230,8 +230,7 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     auto *lp = new QVBoxLayout(_cartePhases);
     lp->setContentsMargins(16, 16, 16, 16);
     auto *ok = new QHBoxLayout;
-    ok->addWidget(
-        ElementsParametres::icone(u"check_circle"_s, &AppTheme::success, 22, _cartePhases));
+    ok->addWidget(ElementsPage::icone(u"check_circle"_s, &AppTheme::success, 22, _cartePhases));
     ok->addWidget(gras(u"Base analysée — sélectionnez les données à importer"_s, _cartePhases, 1));
     ok->addStretch(1);
     lp->addLayout(ok);
@@ -325,7 +324,7 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
     auto *li = new QVBoxLayout(info);
     li->setContentsMargins(16, 16, 16, 16);
     auto *ti = new QHBoxLayout;
-    ti->addWidget(ElementsParametres::icone(u"info"_s, &AppTheme::primary, 20, info));
+    ti->addWidget(ElementsPage::icone(u"info"_s, &AppTheme::primary, 20, info));
     ti->addWidget(gras(u"Informations"_s, info));
     ti->addStretch(1);
     li->addLayout(ti);
@@ -480,7 +479,7 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     auto *l = new QVBoxLayout(d);
     auto *tete = new QHBoxLayout;
     const bool succes = r.totalInseres() >= 1;
-    auto *icone = ElementsParametres::icone(
+    auto *icone = ElementsPage::icone(
         succes ? u"check_circle"_s : u"info"_s,
         [succes](const AppTheme &th) { return succes ? th.success : kOrange; }, 24, d);
     icone->setObjectName(succes ? u"iconeSucces"_s : u"iconeInfo"_s);

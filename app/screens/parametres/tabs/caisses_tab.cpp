@@ -4,9 +4,9 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/interrupteur.h"
 #include "dialog_formulaire.h"
-#include "elements_parametres.h"
 #include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-namespace E = ElementsParametres;
+namespace E = ElementsPage;
 
 CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
                        std::function<Resultat(const Caisse &)> onSave,

@@ -4,8 +4,8 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/elements_page.h"
 #include "dialog_formulaire.h"
-#include "elements_parametres.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-namespace E = ElementsParametres;
+namespace E = ElementsPage;
 
 namespace {
 

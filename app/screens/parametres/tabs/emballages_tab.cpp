@@ -6,9 +6,9 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/interrupteur.h"
 #include "dialog_formulaire.h"
-#include "elements_parametres.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-namespace E = ElementsParametres;
+namespace E = ElementsPage;
 
 namespace {
 

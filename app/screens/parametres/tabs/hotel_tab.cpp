@@ -7,9 +7,9 @@
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/champ_texte.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/selecteur_segments.h"
 #include "disposition_deux_colonnes.h"
-#include "elements_parametres.h"
 #include "services/acces/auth_service.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-namespace E = ElementsParametres;
+namespace E = ElementsPage;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "champ_texte_long.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/carte_section.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/selecteur_segments.h"
 #include "disposition_deux_colonnes.h"
-#include "elements_parametres.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -68,7 +68,7 @@ ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
     ld->addWidget(carteEntete);
     ld->addWidget(cartePied);
 
-    QVBoxLayout *col = ElementsParametres::installerPage(this, QWIDGETSIZE_MAX);
+    QVBoxLayout *col = ElementsPage::installerPage(this, QWIDGETSIZE_MAX);
     col->setSpacing(16);
     col->addWidget(new DispositionDeuxColonnes(carteFormat, droite, this));
     col->addWidget(creerBouton(this), 0, Qt::AlignRight);

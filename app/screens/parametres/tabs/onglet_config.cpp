@@ -1,7 +1,7 @@
 #include "onglet_config.h"
 
 #include "bouton_enregistrer.h"
-#include "elements_parametres.h"
+#include "core/widgets/elements_page.h"
 
 #include <QPointer>
 
@@ -40,8 +40,7 @@ void OngletConfig::_sauvegarder() {
         return;
     _enCours = false;
     setModifie(r.success ? false : _modifie);
-    ElementsParametres::message(
-        this, r.success,
-        r.success ? messageSucces()
-                  : ElementsParametres::echec(r, u"Erreur lors de l'enregistrement"_s));
+    ElementsPage::message(this, r.success,
+                          r.success ? messageSucces()
+                                    : ElementsPage::echec(r, u"Erreur lors de l'enregistrement"_s));
 }

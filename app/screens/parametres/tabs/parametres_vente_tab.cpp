@@ -5,8 +5,8 @@
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/champ_nombre.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/interrupteur.h"
-#include "elements_parametres.h"
 #include "services/parametres/parametres_service.h"
 
 #include <QHBoxLayout>
@@ -136,7 +136,7 @@ ParametresVenteTab::ParametresVenteTab(const ConfigCave &config,
         carteModes->contenu()->addWidget(ligne(titre, aide, _modes[i]));
     }
 
-    QVBoxLayout *colonne = ElementsParametres::installerPage(this, 700);
+    QVBoxLayout *colonne = ElementsPage::installerPage(this, 700);
     colonne->setSpacing(16);
     colonne->addWidget(carteRemise);
     colonne->addWidget(carteModes);
@@ -159,8 +159,8 @@ bool ParametresVenteTab::valider() {
     }
     if (!ParametresService::remiseDefautValide(*pct)) {
         // Shown even with the switch off: the value is stored all the same.
-        ElementsParametres::message(this, false,
-                                    u"La remise par défaut doit être comprise entre 0 et 100 %"_s);
+        ElementsPage::message(this, false,
+                              u"La remise par défaut doit être comprise entre 0 et 100 %"_s);
         return false;
     }
     return true;

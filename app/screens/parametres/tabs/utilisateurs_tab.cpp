@@ -4,10 +4,10 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/interrupteur.h"
 #include "core/widgets/label_elide.h"
 #include "dialog_utilisateur.h"
-#include "elements_parametres.h"
 #include "services/acces/auth_service.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-namespace E = ElementsParametres;
+namespace E = ElementsPage;
 
 namespace {
 

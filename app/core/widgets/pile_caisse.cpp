@@ -1,7 +1,7 @@
 #include "pile_caisse.h"
 
+#include "core/widgets/caisse_requise_view.h"
 #include "core/widgets/indicateur_chargement.h"
-#include "screens/shared/caisse_requise_view.h"
 
 #include <QVBoxLayout>
 

@@ -14,8 +14,9 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// Small pieces the settings tabs share.
-namespace ElementsParametres {
+// Small pieces the settings and data pages share: icon buttons, chips, cards, messages and
+// the scrolling page column.
+namespace ElementsPage {
 
 // A flat icon button with its tooltip, named after `nom` for the tests.
 QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QString &infobulle,
@@ -47,4 +48,4 @@ QScrollArea *pageDefilante(int largeurMax, int marge, QVBoxLayout *&colonne,
 // The same page as the whole content of `onglet`; answers the column's layout.
 QVBoxLayout *installerPage(QWidget *onglet, int largeurMax, int marge = 20);
 
-} // namespace ElementsParametres
+} // namespace ElementsPage

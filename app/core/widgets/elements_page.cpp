@@ -1,4 +1,4 @@
-#include "elements_parametres.h"
+#include "core/widgets/elements_page.h"
 
 #include "core/theme/suivi_theme.h"
 
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace ElementsParametres {
+namespace ElementsPage {
 
 QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QString &infobulle,
                          const QString &nom, QWidget *parent) {
@@ -145,4 +145,4 @@ QVBoxLayout *installerPage(QWidget *onglet, int largeurMax, int marge) {
     return colonne;
 }
 
-} // namespace ElementsParametres
+} // namespace ElementsPage
