@@ -14,7 +14,7 @@ TableListe::TableListe(const QStringList &entetes, const QList<Qt::Alignment> &a
     setHorizontalHeaderLabels(titres);
     for (int c = 0; c < entetes.size(); ++c)
         if (QTableWidgetItem *h = horizontalHeaderItem(c))
-            h->setTextAlignment(int(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter));
+            h->setTextAlignment(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -62,7 +62,7 @@ void TableListe::remplir(const QList<QStringList> &lignes) {
     for (int l = 0; l < lignes.size(); ++l)
         for (int c = 0; c < lignes[l].size(); ++c) {
             auto *item = new QTableWidgetItem(lignes[l][c]);
-            item->setTextAlignment(int(_alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter));
+            item->setTextAlignment(_alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
             item->setToolTip(lignes[l][c]);
             setItem(l, c, item);
         }

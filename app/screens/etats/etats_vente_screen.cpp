@@ -378,7 +378,7 @@ void EtatsVenteScreen::_charger4() {
         for (int i = 0; i < texte.size(); ++i) {
             for (int c = 0; c < entetes.size() - 1; ++c)
                 if (QTableWidgetItem *it = t->item(i, c))
-                    it->setTextAlignment(int(alignements.value(c)));
+                    it->setTextAlignment(alignements.value(c));
             const bool total = i == detenteurs.size();
             for (int k = 0; k < nbTypes; ++k)
                 if (total || detenteurs[i].emballages.value(types[k].id, 0.0) > 0)

@@ -44,7 +44,7 @@ QString quantite(double q) {
 
 QTableWidgetItem *cellule(const QString &texte, Qt::Alignment alignement) {
     auto *i = new QTableWidgetItem(texte);
-    i->setTextAlignment(int(alignement | Qt::AlignVCenter));
+    i->setTextAlignment(alignement | Qt::AlignVCenter);
     i->setToolTip(texte);
     return i;
 }

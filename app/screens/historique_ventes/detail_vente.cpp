@@ -197,7 +197,7 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
         const LigneDetail &d = lignes[i];
         const auto cellule = [&](int c, const QString &texte, bool droite) {
             auto *item = new QTableWidgetItem(texte);
-            item->setTextAlignment(int(droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            item->setTextAlignment((droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             _lignes->setItem(i, c, item);
             return item;
         };
