@@ -1,6 +1,8 @@
 #include "screens/fournisseur/detail_commande.h"
 
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/modele_appros.h"
@@ -76,11 +78,15 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     const QColor c = ModeleAppros::couleurEtat(a.statut);
     QLabel *badge = texte(ModeleAppros::texteEtat(a.statut), 10);
     badge->setObjectName(u"badgeEtat"_s);
-    badge->setStyleSheet(u"font-size: 10px; font-weight: 500; color: %1; background: "
-                         "rgba(%2,%3,%4,26); border-radius: 4px; padding: 2px 6px;"_s.arg(c.name())
-                             .arg(c.red())
-                             .arg(c.green())
-                             .arg(c.blue()));
+    // The state's hue on its pale tint, in the shade that reads there in the theme in force.
+    SuiviTheme::feuille(badge, [c](const AppTheme &t) {
+        return u"font-size: 10px; font-weight: 500; color: %1; background: rgba(%2,%3,%4,26); "
+               "border-radius: 4px; padding: 2px 6px;"_s
+                   .arg(Contraste::encreSurTeinte(t, c, 26 / 255.0).name())
+                   .arg(c.red())
+                   .arg(c.green())
+                   .arg(c.blue());
+    });
     haut->addWidget(badge);
     haut->addStretch();
     haut->addWidget(
@@ -89,8 +95,9 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     l->addLayout(haut);
     auto *fournisseur = new QHBoxLayout;
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(
-        u"business"_s, MaterialIcons::couleur(MaterialIcons::Teinte::Discret), 14));
+    SuiviTheme::image(icone, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(u"business"_s, t.textMuted, 14);
+    });
     fournisseur->addWidget(icone);
     fournisseur->addWidget(
         texte(a.fournisseurNom.isEmpty() ? u"Sans fournisseur"_s : a.fournisseurNom, 12), 1);
