@@ -117,6 +117,12 @@ struct Connexion::Preparee {
 
 Connexion::Connexion(const ParametresConnexion &p) : _parametres(p) {}
 
+void Connexion::preparerClient() {
+    // The library's own set-up is not safe against two threads doing it at once.
+    static const bool fait = mysql_library_init(0, nullptr, nullptr) == 0;
+    Q_UNUSED(fait);
+}
+
 Connexion::~Connexion() {
     _preparees.clear();
     if (_mysql)

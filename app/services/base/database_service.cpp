@@ -48,9 +48,12 @@ DatabaseService::DatabaseService() {
     _parametres.autoriteTls = Paths::tlsAuthorityFile();
 }
 
-DatabaseService::~DatabaseService() = default;
+DatabaseService::~DatabaseService() {
+    _abandonnerOuverture();
+}
 
 void DatabaseService::setParametres(const ParametresConnexion &parametres) {
+    _abandonnerOuverture();
     _parametres = parametres;
     _hote = parametres.hote;
     _motDePasse = parametres.motDePasse;
@@ -65,19 +68,41 @@ ParametresConnexion DatabaseService::_parametresPour(const QString &hote) const 
 }
 
 void DatabaseService::init(const std::optional<QString> &motDePasse) {
+    _abandonnerOuverture();
     if (motDePasse && !motDePasse->isEmpty())
         _motDePasse = *motDePasse;
     const QString hote = QSettings().value(QStringLiteral("server_host")).toString().trimmed();
     _hote = hote.isEmpty() ? QStringLiteral("127.0.0.1") : hote;
-    _connecter();
+    _fermer();
+    // The handshake (TLS on the shop's network) takes round trips that the window need not
+    // wait for: the sign-in screen shows while it runs, and the first statement waits.
+    Connexion::preparerClient();
+    _ouverture = std::async(std::launch::async, [this, p = _parametresPour(_hote)] {
+        Ouverture o = _ouvrir(p);
+        QMetaObject::invokeMethod(
+            this, [this] { _adopterOuverture(true); }, Qt::QueuedConnection);
+        return o;
+    });
+}
+
+DatabaseService::Ouverture DatabaseService::_ouvrir(const ParametresConnexion &parametres) {
+    Ouverture o;
+    o.connexion = std::make_unique<Connexion>(parametres);
+    o.erreur = o.connexion->ouvrir();
+    if (o.erreur.isEmpty())
+        _purgerOperations(*o.connexion);
+    else
+        o.connexion.reset();
+    return o;
 }
 
 void DatabaseService::_connecter() {
-    auto cx = std::make_unique<Connexion>(_parametresPour(_hote));
-    const QString erreur = cx->ouvrir();
-    if (erreur.isEmpty()) {
-        _purgerOperations(*cx);
-        _connexion = std::move(cx);
+    _retenir(_ouvrir(_parametresPour(_hote)));
+}
+
+void DatabaseService::_retenir(Ouverture ouverture) {
+    if (ouverture.connexion) {
+        _connexion = std::move(ouverture.connexion);
         _connecte = true;
         Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connecté à %1:%2/%3")
                                     .arg(_hote)
@@ -86,8 +111,25 @@ void DatabaseService::_connecter() {
     } else {
         _connexion.reset();
         _connecte = false;
-        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + erreur);
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + ouverture.erreur);
     }
+}
+
+void DatabaseService::_adopterOuverture(bool notifier) {
+    if (!_ouverture.valid())
+        return;
+    _retenir(_ouverture.get());
+    if (notifier)
+        emit changed();
+    else
+        // The caller is in the middle of a statement: listeners that read or redraw come after.
+        QMetaObject::invokeMethod(
+            this, [this] { emit changed(); }, Qt::QueuedConnection);
+}
+
+void DatabaseService::_abandonnerOuverture() {
+    if (_ouverture.valid())
+        _ouverture.get();
 }
 
 void DatabaseService::_purgerOperations(Connexion &cx) {
@@ -117,6 +159,14 @@ void DatabaseService::_purgerOperations(Connexion &cx) {
 }
 
 Connexion &DatabaseService::_connexionActive() {
+    if (_ouverture.valid()) {
+        // The first connection, still being opened: its outcome is the answer, without a
+        // second attempt right after a failed one.
+        _adopterOuverture(false);
+        if (_connexion && _connecte)
+            return *_connexion;
+        throw BaseInaccessibleException(_hote);
+    }
     if (_connexion && _connecte && !_connexion->estRompue())
         return *_connexion;
     _connecte = false;
@@ -322,6 +372,7 @@ bool DatabaseService::lireOperation(Connexion &cx, const QString &operation, uns
 }
 
 void DatabaseService::configurerHote(const QString &hote) {
+    _abandonnerOuverture();
     const QString h = hote.trimmed();
     QSettings().setValue(QStringLiteral("server_host"), h);
     _hote = h;
