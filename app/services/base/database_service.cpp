@@ -7,36 +7,42 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 #include <QUuid>
+#include <initializer_list>
 
 namespace {
 
-// Statements that only read: sending one again can change nothing.
-bool estLecture(const QString &sql) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\(\\s*)*(SELECT|SHOW|DESCRIBE|DESC|EXPLAIN|WITH)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
-// Statements that change rows: outside a transaction each runs as one of its own. Read by
-// hand, without a pattern match: it runs before every statement.
-bool estEcriture(const QString &sql) {
+// The statement's first word, past spaces and opening brackets. Read by hand, without a
+// pattern match: it runs before every statement.
+QStringView motDeTete(const QString &sql) {
     qsizetype debut = 0;
-    while (debut < sql.size() && sql.at(debut).isSpace())
+    while (debut < sql.size() && (sql.at(debut).isSpace() || sql.at(debut) == u'('))
         ++debut;
     qsizetype fin = debut;
     while (fin < sql.size() && (sql.at(fin).isLetterOrNumber() || sql.at(fin) == u'_'))
         ++fin;
-    const QStringView mot = QStringView(sql).sliced(debut, fin - debut);
-    for (const QLatin1String ecriture : {QLatin1String("INSERT"), QLatin1String("UPDATE"),
-                                         QLatin1String("DELETE"), QLatin1String("REPLACE")})
-        if (mot.compare(ecriture, Qt::CaseInsensitive) == 0)
+    return QStringView(sql).sliced(debut, fin - debut);
+}
+
+bool estUnDe(QStringView mot, std::initializer_list<QLatin1String> mots) {
+    for (const QLatin1String m : mots)
+        if (mot.compare(m, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// Statements that only read: sending one again can change nothing.
+bool estLecture(QStringView mot) {
+    return estUnDe(mot, {QLatin1String("SELECT"), QLatin1String("SHOW"), QLatin1String("DESCRIBE"),
+                         QLatin1String("DESC"), QLatin1String("EXPLAIN"), QLatin1String("WITH")});
+}
+
+// Statements that change rows: outside a transaction each runs as one of its own.
+bool estEcriture(QStringView mot) {
+    return estUnDe(mot, {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("DELETE"),
+                         QLatin1String("REPLACE")});
 }
 
 } // namespace
@@ -158,7 +164,7 @@ void DatabaseService::_purgerOperations(Connexion &cx) {
     }
 }
 
-Connexion &DatabaseService::_connexionActive() {
+Connexion &DatabaseService::_connexionActive(bool verifier) {
     if (_ouverture.valid()) {
         // The first connection, still being opened: its outcome is the answer, without a
         // second attempt right after a failed one.
@@ -167,7 +173,7 @@ Connexion &DatabaseService::_connexionActive() {
             return *_connexion;
         throw BaseInaccessibleException(_hote);
     }
-    if (_connexion && _connecte && !_connexion->estRompue())
+    if (_connexion && _connecte && !(verifier && _connexion->estRompue()))
         return *_connexion;
     _connecte = false;
     _connecter();
@@ -186,19 +192,22 @@ QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeur
         // Inside an open transaction a statement belongs to it: no reconnection, no retry.
         return _connexion->query(sql, valeurs);
     }
-    if (estEcriture(sql)) {
+    const QStringView mot = motDeTete(sql);
+    if (estEcriture(mot)) {
         // Its own transaction: a lost answer is then settled by the operation record,
         // and a write that failed is surely not stored, so it is never sent twice.
         return transaction([&](Connexion &cx) { return cx.query(sql, valeurs); });
     }
-    Connexion &cx = _connexionActive();
+    // A read is sent without first looking whether the server closed the connection: if it
+    // did, the read fails at once and is sent again below on a new one.
+    const bool lecture = estLecture(mot);
+    Connexion &cx = _connexionActive(!lecture);
     try {
         return cx.query(sql, valeurs);
     } catch (const DatabaseException &e) {
         // A write that may have reached the server is never sent again: it could book a
         // sale, a payment or a stock change twice. Reads, and statements that surely did
         // not run, get one more try on a new connection.
-        const bool lecture = estLecture(sql);
         if (!lecture && (e.peutAvoirTourne() || !e.erreurClient())) {
             if (e.erreurClient())
                 _fermer();
@@ -221,7 +230,7 @@ void DatabaseService::parcourir(const QString &sql, const QVariantMap &valeurs,
         ligne(l);
     };
     try {
-        _connexionActive().parcourir(sql, valeurs, suivre);
+        _connexionActive(false).parcourir(sql, valeurs, suivre);
     } catch (const DatabaseException &) {
         // Rows already handed over cannot be taken back: only a read that gave none is
         // tried again.

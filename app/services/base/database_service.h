@@ -92,7 +92,9 @@ private:
     void _abandonnerOuverture();
     void _retenir(Ouverture ouverture);
     static void _purgerOperations(Connexion &cx);
-    Connexion &_connexionActive();
+    // The open connection, or a new one. `verifier` first looks whether the server has
+    // closed it (a system call): statements that are sent again on a failure skip that.
+    Connexion &_connexionActive(bool verifier = true);
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
