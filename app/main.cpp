@@ -10,9 +10,11 @@
 #include "services/base/services.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -43,6 +45,9 @@ void chargerTraductions() {
 } // namespace
 
 int korvanelAppMain(QWidget *window) {
+    // The system's font list is read once, before the first text is measured: beside the
+    // start-up rather than in its way (the font database takes its own lock).
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     chargerTraductions();
 
