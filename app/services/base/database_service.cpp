@@ -82,7 +82,6 @@ void DatabaseService::init(const std::optional<QString> &motDePasse) {
     _fermer();
     // The handshake (TLS on the shop's network) takes round trips that the window need not
     // wait for: the sign-in screen shows while it runs, and the first statement waits.
-    Connexion::preparerClient();
     _ouverture = std::async(std::launch::async, [this, p = _parametresPour(_hote)] {
         Ouverture o = _ouvrir(p);
         QMetaObject::invokeMethod(
