@@ -10,11 +10,9 @@
 #include "services/base/services.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
-#include <QThreadPool>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -45,9 +43,6 @@ void chargerTraductions() {
 } // namespace
 
 int korvanelAppMain(QWidget *window) {
-    // The system's font list is read once, before the first text is measured: beside the
-    // start-up rather than in its way (the font database takes its own lock).
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     chargerTraductions();
 
