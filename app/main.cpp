@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/utils/apres_premiere_image.h"
 #include "core/utils/diagnostic.h"
 #include "korvanel_app.h"
 #include "platform/platform_registry.h"
@@ -59,14 +60,18 @@ int korvanelAppMain(QWidget *window) {
         delete database;
     });
 
-    // A failing secret store or backup start must not keep the sign-in window away.
+    // A failing secret store or backup start must not keep the sign-in window away. The
+    // connection opens beside the window being built (the sign-in waits for it if need be).
     services->credentials().init();
     services->database().init(services->credentials().userPwd());
 
     const bool isDark = QSettings().value(QStringLiteral("theme_mode"), false).toBool();
 
-    SauvegardeService &sauvegarde = services->sauvegarde();
-    if (sauvegarde.estDisponibleLocalement()) {
+    // The backups start once the sign-in window is out: a first one may be due at once.
+    ApresPremiereImage::executer(window, [services] {
+        SauvegardeService &sauvegarde = services->sauvegarde();
+        if (!sauvegarde.estDisponibleLocalement())
+            return;
         try {
             sauvegarde.init();
             services->drive().init();
@@ -74,7 +79,7 @@ int korvanelAppMain(QWidget *window) {
             Diagnostic::ligne(lcSauvegarde, QStringLiteral("[Sauvegarde] Démarrage impossible : ") +
                                                 Diagnostic::texte(e));
         }
-    }
+    });
 
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -98,10 +98,12 @@ int main(int argc, char **argv) {
         ":user)");
     const QString select = QStringLiteral("SELECT * FROM tarifs WHERE id = :id");
 
-    // Alternate rounds so that both sides see the same server state and disk.
-    const int rounds = 5;
+    // Alternate rounds so that both sides see the same server state and disk. Which side
+    // goes first alternates too: the phase that follows a burst of writes meets the server
+    // still flushing them, and neither side should always be that one.
+    const int rounds = 10;
     double svcW = 0, dirW = 0, svcR = 0, dirR = 0;
-    for (int round = 0; round < rounds; ++round) {
+    const auto ecrireService = [&] {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < ecritures / rounds; ++i)
@@ -116,20 +118,42 @@ int main(int argc, char **argv) {
                                   {"user", 1}});
             });
         svcW += secondes(t);
-        t.restart();
+    };
+    const auto ecrireDirect = [&] {
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < ecritures / rounds; ++i)
             direct.ecrire(id, 1.0);
         dirW += secondes(t);
-        t.restart();
+    };
+    const auto lireService = [&] {
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < lectures / rounds; ++i)
             if (db.query(select, {{"id", id}}).rows.size() != 1)
                 die("read", "no row");
         svcR += secondes(t);
-        t.restart();
+    };
+    const auto lireDirect = [&] {
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < lectures / rounds; ++i)
             if (direct.lire(id) != 1)
                 die("read", "no row");
         dirR += secondes(t);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            ecrireService();
+            ecrireDirect();
+            lireService();
+            lireDirect();
+        } else {
+            ecrireDirect();
+            ecrireService();
+            lireDirect();
+            lireService();
+        }
     }
     // Opening a connection, as the program does at start and after a lost one.
     const int connexions = argc > 3 ? std::atoi(argv[3]) : 200;

@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -70,6 +72,9 @@ private:
 int main(int argc, char **argv) {
     FuseauLocal::fixer();
     QApplication app(argc, argv);
+    // The system's font list is read once, before the first text is measured: beside the
+    // start-up rather than in its way (the font database takes its own lock).
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL"));
     QCoreApplication::setApplicationName(QStringLiteral("korvanel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));

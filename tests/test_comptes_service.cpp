@@ -86,7 +86,11 @@ private slots:
         const int inactif = DonneesTest::client({.nom = u"Zoe"_s});
         const int nul = DonneesTest::client({.nom = u"Bah"_s});
         db().query(u"UPDATE clients SET actif = 0 WHERE id = :id"_s, {{u"id"_s, inactif}});
-        db().query(u"UPDATE clients SET actif = NULL WHERE id = :id"_s, {{u"id"_s, nul}});
+        db().query(u"UPDATE clients SET actif = NULL, type_client = NULL WHERE id = :id"_s,
+                   {{u"id"_s, nul}});
+        db().query(u"UPDATE clients SET prenom = 'Kone', telephone = '0700', adresse = 'Abobo', "
+                   "type_client = 'ps2' WHERE id = :id"_s,
+                   {{u"id"_s, awa}});
         for (int e : {casier, palette, ancien})
             detenir(u"client_emballages"_s, awa, e, 4);
 
@@ -95,6 +99,10 @@ private slots:
         QCOMPARE(actifs[0].id, awa);
         QCOMPARE(actifs[0].solde, 1500.5);
         QCOMPARE(actifs[0].consigne, 300.0);
+        QCOMPARE(actifs[0].prenom, u"Kone"_s);
+        QCOMPARE(actifs[0].telephone, u"0700"_s);
+        QCOMPARE(actifs[0].adresse, u"Abobo"_s);
+        QCOMPARE(actifs[0].typeClient, u"ps2"_s);
         QCOMPARE(actifs[0].emballages.size(), 1); // pallets and inactive types left out
         QCOMPARE(actifs[0].emballages[0].emballageId, casier);
         QCOMPARE(clients.getClientEmballages(awa).size(), 3);
@@ -104,6 +112,8 @@ private slots:
         QCOMPARE(tous[0].nom, u"Awa"_s);
         QCOMPARE(tous[1].nom, u"Bah"_s);
         QVERIFY(tous[1].actif); // NULL reads as active
+        QCOMPARE(tous[1].typeClient, u"standard"_s);
+        QCOMPARE(tous[1].adresse, QString());
         QVERIFY(!tous[2].actif);
     }
 

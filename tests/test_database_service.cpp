@@ -323,10 +323,54 @@ private slots:
         db.init(QString()); // empty counts as none
         QCOMPARE(db.motDePasse(), bon);
         QCOMPARE(db.hote(), QStringLiteral("127.0.0.1"));
-        QVERIFY(db.connecte());
+        QTRY_VERIFY(db.connecte());
         db.init(QStringLiteral("mauvais"));
         QCOMPARE(db.motDePasse(), QStringLiteral("mauvais"));
+        QTRY_VERIFY(!db.connexionEnCours());
         QVERIFY(!db.connecte());
+    }
+
+    // init() opens the connection beside the caller: a statement sent meanwhile waits for
+    // it and gets its outcome (a failed opening is not tried again at once); listeners hear
+    // of the outcome once, after that statement.
+    void initOpensBesideTheCaller_data() {
+        QTest::addColumn<QString>("motDePasse");
+        QTest::addColumn<bool>("ouverte");
+        QTest::newRow("opened") << QString() << true;
+        QTest::newRow("refused") << QStringLiteral("mauvais") << false;
+    }
+    void initOpensBesideTheCaller() {
+        QFETCH(QString, motDePasse);
+        QFETCH(bool, ouverte);
+        QSettings().remove("server_host");
+        QSignalSpy spy(&db, &DatabaseService::changed);
+        db.init(motDePasse);
+        QVERIFY(db.connexionEnCours());
+        QVERIFY(!db.connecte());
+        try {
+            QCOMPARE(db.query(QStringLiteral("SELECT 7 AS n")).first().value("n").toString(),
+                     QStringLiteral("7"));
+            QVERIFY(ouverte);
+        } catch (const BaseInaccessibleException &) {
+            QVERIFY(!ouverte);
+        }
+        QVERIFY(!db.connexionEnCours());
+        QCOMPARE(db.connecte(), ouverte);
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(spy.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // Left alone, the opening ends by itself and notifies; the next statement uses it.
+    void initNotifiesOnceOpened() {
+        QSettings().remove("server_host");
+        QSignalSpy spy(&db, &DatabaseService::changed);
+        db.init(std::nullopt);
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(!db.connexionEnCours());
+        QVERIFY(db.connecte());
+        QCOMPARE(db.query(QStringLiteral("SELECT 1 AS n")).rows.size(), 1);
     }
 
     // A single write runs as a transaction of its own: one that timed out is rolled back

@@ -422,6 +422,54 @@ private slots:
         QCOMPARE(reglages->toolTip(), QStringLiteral("Serveur connecté (127.0.0.1)"));
     }
 
+    // At start-up the connection opens beside the window: the form shows at once with a
+    // neutral server button, and the list and the button follow once it is open.
+    void formulaireAvantLaConnexion() {
+        ajouterUtilisateur(QStringLiteral("amartin"), QStringLiteral("Martin"),
+                           QStringLiteral("Alice"), QStringLiteral("caissier"), true, "a");
+        db.init(std::nullopt);
+        LoginScreen ecran(services());
+        ecran.resize(480, 600);
+        ecran.show();
+        auto *reglages = enfant<QToolButton>(&ecran, "boutonConfigServeur");
+        QVERIFY(db.connexionEnCours());
+        QVERIFY(formulaireVisible(ecran));
+        QVERIFY(libre(ecran)->isVisible());
+        QCOMPARE(reglages->toolTip(), QStringLiteral("Connexion au serveur…"));
+
+        QTRY_COMPARE(liste(ecran)->count(), 2);
+        QVERIFY(liste(ecran)->isVisible());
+        QCOMPARE(reglages->toolTip(), QStringLiteral("Serveur connecté (127.0.0.1)"));
+    }
+
+    // A sign-in sent before the connection is open waits for it, under the wait cursor,
+    // and succeeds; a refused opening shows the panel.
+    void connexionEnvoyeeAvantOuverture_data() {
+        QTest::addColumn<QString>("motDePasseBase");
+        QTest::addColumn<bool>("connecte");
+        QTest::newRow("opened") << QString() << true;
+        QTest::newRow("refused") << QStringLiteral("mauvais") << false;
+    }
+    void connexionEnvoyeeAvantOuverture() {
+        QFETCH(QString, motDePasseBase);
+        QFETCH(bool, connecte);
+        ajouterUtilisateur(QStringLiteral("amartin"), QStringLiteral("Martin"),
+                           QStringLiteral("Alice"), QStringLiteral("caissier"), true, "secret");
+        db.init(motDePasseBase);
+        LoginScreen ecran(services());
+        ecran.resize(480, 600);
+        ecran.show();
+        QTest::keyClicks(libre(ecran)->edit(), QStringLiteral("amartin"));
+        QTest::keyClicks(mdp(ecran)->edit(), QStringLiteral("secret"));
+        QVERIFY(db.connexionEnCours());
+        QTest::keyClick(mdp(ecran)->edit(), Qt::Key_Return);
+        QVERIFY(QGuiApplication::overrideCursor());
+        attendreFin(ecran);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(auth->userId().has_value(), connecte);
+        QTRY_COMPARE(formulaireVisible(ecran), connecte);
+    }
+
     // The server goes away while the form is shown: nothing notifies, the sign-in
     // attempt finds out and the panel replaces the form.
     void serveurPerduPendantLaConnexion() {

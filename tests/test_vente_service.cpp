@@ -136,6 +136,48 @@ private slots:
                  u"1"_s);
     }
 
+    // The catalogue: active products by name, each column in its field, NULLs as defaults.
+    void catalogue() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const QString longNom = u"Bière "_s + QString(140, u'x');
+        const int castel = DonneesTest::produit({.nom = longNom,
+                                                 .categorie = u"biere"_s,
+                                                 .unite = u"bouteille"_s,
+                                                 .stock = 12.5,
+                                                 .stockMinimum = 3,
+                                                 .prixAchat = 450.5,
+                                                 .pvStandard = 600,
+                                                 .emballageId = casier});
+        db().query(u"UPDATE tarifs SET pv_special1 = 580, pv_special2 = 570.25, pv_special3 = 560, "
+                   "vente_a_decouvert = 1 WHERE id = :id"_s,
+                   {{u"id"_s, castel}});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .categorie = std::nullopt});
+        DonneesTest::produit({.nom = u"Ancienne"_s, .actif = false});
+
+        const QList<StockProduit> p = service.getProduits();
+        QCOMPARE(p.size(), 2);
+        const StockProduit &b = p.at(0);
+        QCOMPARE(b.id, castel);
+        QCOMPARE(b.nom, longNom);
+        QCOMPARE(b.categorie, u"biere"_s);
+        QCOMPARE(b.unite, u"bouteille"_s);
+        QCOMPARE(b.prixAchat, 450.5);
+        QCOMPARE(b.stockActuel, 12.5);
+        QCOMPARE(b.stockMinimum, 3.0);
+        QCOMPARE(b.pvStandard, 600.0);
+        QCOMPARE(b.pvSpecial1, 580.0);
+        QCOMPARE(b.pvSpecial2, 570.25);
+        QCOMPARE(b.pvSpecial3, 560.0);
+        QCOMPARE(b.emballageId, std::optional<int>(casier));
+        QVERIFY(b.venteADecouvert);
+        const StockProduit &e = p.at(1);
+        QCOMPARE(e.id, eau);
+        QCOMPARE(e.categorie, u"autre"_s);
+        QCOMPARE(e.unite, u"unité"_s);
+        QCOMPARE(e.emballageId, std::optional<int>());
+        QVERIFY(!e.venteADecouvert);
+    }
+
     void panierVide() {
         const Monde m = monde(auth);
         NouvelleVente v = venteDe(m);

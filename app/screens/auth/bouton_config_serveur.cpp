@@ -23,13 +23,16 @@ BoutonConfigServeur::BoutonConfigServeur(ReglageServeur &serveur, QWidget *paren
 void BoutonConfigServeur::actualiser() {
     const AppTheme &t = AppTheme::current();
     _connecte = _serveur.connecte();
+    // While the first connection is being opened the button says neither: no tint, no dot.
+    _enAttente = _serveur.connexionEnCours();
     setToolTip(_connecte
                    ? QStringLiteral("Serveur connecté (") + _serveur.hote() + QStringLiteral(")")
-                   : QStringLiteral("Configurer le serveur"));
-    setIcon(
-        MaterialIcons::icone(QStringLiteral("settings"), _connecte ? t.textMuted : t.warning, 22));
+               : _enAttente ? QStringLiteral("Connexion au serveur…")
+                            : QStringLiteral("Configurer le serveur"));
+    setIcon(MaterialIcons::icone(QStringLiteral("settings"),
+                                 _connecte || _enAttente ? t.textMuted : t.warning, 22));
     // The tints are the application style sheet's, by state: no style sheet of its own.
-    const char *etat = _connecte ? "connecte" : "deconnecte";
+    const char *etat = _connecte ? "connecte" : _enAttente ? "enAttente" : "deconnecte";
     if (property("etatServeur").toString() != QLatin1String(etat)) {
         setProperty("etatServeur", etat);
         style()->unpolish(this);
@@ -40,6 +43,8 @@ void BoutonConfigServeur::actualiser() {
 
 void BoutonConfigServeur::paintEvent(QPaintEvent *event) {
     QToolButton::paintEvent(event);
+    if (_enAttente)
+        return;
     // The status dot in the top right corner, ringed so it stands out on any tint.
     const AppTheme &t = AppTheme::current();
     QPainter p(this);

@@ -21,4 +21,5 @@ protected:
 private:
     ReglageServeur &_serveur;
     bool _connecte = false;
+    bool _enAttente = false;
 };

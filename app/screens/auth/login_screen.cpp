@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 // The picture shipped in the application library; a static library keeps it only when
 // something asks for it by name.
@@ -41,6 +43,24 @@ static void chargerRessources() {
 }
 
 namespace {
+
+// The wait cursor over the whole program while it lives, when asked for.
+class CurseurAttente {
+public:
+    explicit CurseurAttente(bool actif) : _actif(actif) {
+        if (_actif)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CurseurAttente() {
+        if (_actif)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CurseurAttente(const CurseurAttente &) = delete;
+    CurseurAttente &operator=(const CurseurAttente &) = delete;
+
+private:
+    bool _actif;
+};
 
 const QString kAutre = QStringLiteral("__autre__");
 const QString kLogoParDefaut = QStringLiteral(":/images/korvanel_logo.png");
@@ -352,8 +372,11 @@ void LoginScreen::_onDbChange() {
     const bool connecte = _serveur.connecte();
     if (connecte && !_dbConnecte) {
         _dbConnecte = true;
-        _chargerNomCave();
-        _chargerUtilisateurs();
+        // Before the first frame the reads wait for it (paintEvent).
+        if (_premiereImage) {
+            _chargerNomCave();
+            _chargerUtilisateurs();
+        }
     } else if (!connecte) {
         _dbConnecte = false;
     }
@@ -361,7 +384,8 @@ void LoginScreen::_onDbChange() {
 }
 
 void LoginScreen::_majContenu() {
-    const bool connecte = _serveur.connecte();
+    // While the first connection is being opened, the form shows as it will in most cases.
+    const bool connecte = _serveur.connecte() || _serveur.connexionEnCours();
     _formulaire->setVisible(connecte);
     _panneau->setVisible(!connecte);
     _boutonConfig->actualiser();
@@ -485,9 +509,16 @@ void LoginScreen::_connecter() {
     _boutonConnexion->setBusy(true, QStringLiteral("Connexion…"));
     const QString login = _identifiant.trimmed();
     const QString motDePasse = _motDePasse->texte();
+    // The sign-in waits for a connection still being opened, under the wait cursor.
+    auto curseur = std::make_shared<CurseurAttente>(_serveur.connexionEnCours());
     // On success AuthService notifies and the root replaces this screen.
     lancerAppelBloquant(
-        this, [this, login, motDePasse] { return _auth.connecter(login, motDePasse); },
+        this,
+        [this, login, motDePasse, curseur]() mutable {
+            Resultat r = _auth.connecter(login, motDePasse);
+            curseur.reset();
+            return r;
+        },
         [this](const Resultat &resultat) {
             _chargement = false;
             _boutonConnexion->setBusy(false);

@@ -8,9 +8,99 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <dlfcn.h>
 #include <mysql.h>
 #include <poll.h>
 #include <vector>
+
+// The client library's functions that the connection calls.
+// clang-format off
+#define KORVANEL_FONCTIONS_CLIENT(X)                                                               \
+    X(mysql_affected_rows) X(mysql_close) X(mysql_errno) X(mysql_error)                          \
+    X(mysql_fetch_fields) X(mysql_fetch_lengths) X(mysql_fetch_row) X(mysql_field_count)         \
+    X(mysql_free_result) X(mysql_get_socket) X(mysql_init) X(mysql_insert_id)                    \
+    X(mysql_server_init) X(mysql_num_fields) X(mysql_num_rows) X(mysql_optionsv)                 \
+    X(mysql_query) X(mysql_real_connect) X(mysql_real_query) X(mysql_stmt_affected_rows)         \
+    X(mysql_stmt_bind_param) X(mysql_stmt_bind_result) X(mysql_stmt_close) X(mysql_stmt_errno)   \
+    X(mysql_stmt_error) X(mysql_stmt_execute) X(mysql_stmt_fetch) X(mysql_stmt_fetch_column)     \
+    X(mysql_stmt_field_count) X(mysql_stmt_free_result) X(mysql_stmt_init)                       \
+    X(mysql_stmt_insert_id) X(mysql_stmt_num_rows) X(mysql_stmt_prepare)                         \
+    X(mysql_stmt_result_metadata) X(mysql_stmt_store_result) X(mysql_store_result)               \
+    X(mysql_thread_id)
+// clang-format on
+
+namespace {
+
+// The client library is loaded by the first connection rather than with the program: it brings
+// the TLS libraries along, and the program's first connection opens beside the window being
+// built. A program that links the library itself (the tests) gets that same copy.
+struct ClientMariaDb {
+#define KORVANEL_POINTEUR(f) decltype(&::f) f = nullptr;
+    KORVANEL_FONCTIONS_CLIENT(KORVANEL_POINTEUR)
+#undef KORVANEL_POINTEUR
+    QString erreur; // why the library could not be loaded; empty once loaded
+};
+
+const ClientMariaDb &client() {
+    static const ClientMariaDb c = [] {
+        ClientMariaDb c;
+        void *bibliotheque = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!bibliotheque) {
+            c.erreur = QString::fromLocal8Bit(dlerror());
+            return c;
+        }
+#define KORVANEL_CHARGER(f)                                                                        \
+    c.f = reinterpret_cast<decltype(c.f)>(dlsym(bibliotheque, #f));                                \
+    if (!c.f && c.erreur.isEmpty())                                                                \
+        c.erreur = QStringLiteral(#f);
+        KORVANEL_FONCTIONS_CLIENT(KORVANEL_CHARGER)
+#undef KORVANEL_CHARGER
+        return c;
+    }();
+    return c;
+}
+
+} // namespace
+
+// Every call below goes through the loaded library.
+#define mysql_affected_rows (client().mysql_affected_rows)
+#define mysql_close (client().mysql_close)
+#define mysql_errno (client().mysql_errno)
+#define mysql_error (client().mysql_error)
+#define mysql_fetch_fields (client().mysql_fetch_fields)
+#define mysql_fetch_lengths (client().mysql_fetch_lengths)
+#define mysql_fetch_row (client().mysql_fetch_row)
+#define mysql_field_count (client().mysql_field_count)
+#define mysql_free_result (client().mysql_free_result)
+#define mysql_get_socket (client().mysql_get_socket)
+#define mysql_init (client().mysql_init)
+#define mysql_insert_id (client().mysql_insert_id)
+#define mysql_server_init (client().mysql_server_init)
+#define mysql_num_fields (client().mysql_num_fields)
+#define mysql_num_rows (client().mysql_num_rows)
+#define mysql_optionsv (client().mysql_optionsv)
+#define mysql_query (client().mysql_query)
+#define mysql_real_connect (client().mysql_real_connect)
+#define mysql_real_query (client().mysql_real_query)
+#define mysql_stmt_affected_rows (client().mysql_stmt_affected_rows)
+#define mysql_stmt_bind_param (client().mysql_stmt_bind_param)
+#define mysql_stmt_bind_result (client().mysql_stmt_bind_result)
+#define mysql_stmt_close (client().mysql_stmt_close)
+#define mysql_stmt_errno (client().mysql_stmt_errno)
+#define mysql_stmt_error (client().mysql_stmt_error)
+#define mysql_stmt_execute (client().mysql_stmt_execute)
+#define mysql_stmt_fetch (client().mysql_stmt_fetch)
+#define mysql_stmt_fetch_column (client().mysql_stmt_fetch_column)
+#define mysql_stmt_field_count (client().mysql_stmt_field_count)
+#define mysql_stmt_free_result (client().mysql_stmt_free_result)
+#define mysql_stmt_init (client().mysql_stmt_init)
+#define mysql_stmt_insert_id (client().mysql_stmt_insert_id)
+#define mysql_stmt_num_rows (client().mysql_stmt_num_rows)
+#define mysql_stmt_prepare (client().mysql_stmt_prepare)
+#define mysql_stmt_result_metadata (client().mysql_stmt_result_metadata)
+#define mysql_stmt_store_result (client().mysql_stmt_store_result)
+#define mysql_store_result (client().mysql_store_result)
+#define mysql_thread_id (client().mysql_thread_id)
 
 namespace {
 
@@ -117,6 +207,14 @@ struct Connexion::Preparee {
 
 Connexion::Connexion(const ParametresConnexion &p) : _parametres(p) {}
 
+void Connexion::preparerClient() {
+    // The library's own set-up is not safe against two threads doing it at once; a second
+    // thread waits here for the first one's.
+    static const bool fait =
+        client().erreur.isEmpty() && mysql_library_init(0, nullptr, nullptr) == 0;
+    Q_UNUSED(fait);
+}
+
 Connexion::~Connexion() {
     _preparees.clear();
     if (_mysql)
@@ -158,6 +256,9 @@ QString Connexion::reglerClient(MYSQL *mysql, const ParametresConnexion &p) {
 }
 
 QString Connexion::ouvrir() {
+    preparerClient();
+    if (!client().erreur.isEmpty())
+        return QStringLiteral("Client de base de données introuvable : ") + client().erreur;
     _mysql = mysql_init(nullptr);
     if (!_mysql)
         return QStringLiteral("Mémoire insuffisante");

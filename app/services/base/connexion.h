@@ -63,6 +63,9 @@ public:
     Connexion(const Connexion &) = delete;
     Connexion &operator=(const Connexion &) = delete;
 
+    // Sets the client library up, once; a connection may then be opened on another thread.
+    static void preparerClient();
+
     // Opens the connection; on failure answers the error's text and nothing is open.
     QString ouvrir();
 

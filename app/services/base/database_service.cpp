@@ -7,36 +7,42 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 #include <QUuid>
+#include <initializer_list>
 
 namespace {
 
-// Statements that only read: sending one again can change nothing.
-bool estLecture(const QString &sql) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\(\\s*)*(SELECT|SHOW|DESCRIBE|DESC|EXPLAIN|WITH)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
-// Statements that change rows: outside a transaction each runs as one of its own. Read by
-// hand, without a pattern match: it runs before every statement.
-bool estEcriture(const QString &sql) {
+// The statement's first word, past spaces and opening brackets. Read by hand, without a
+// pattern match: it runs before every statement.
+QStringView motDeTete(const QString &sql) {
     qsizetype debut = 0;
-    while (debut < sql.size() && sql.at(debut).isSpace())
+    while (debut < sql.size() && (sql.at(debut).isSpace() || sql.at(debut) == u'('))
         ++debut;
     qsizetype fin = debut;
     while (fin < sql.size() && (sql.at(fin).isLetterOrNumber() || sql.at(fin) == u'_'))
         ++fin;
-    const QStringView mot = QStringView(sql).sliced(debut, fin - debut);
-    for (const QLatin1String ecriture : {QLatin1String("INSERT"), QLatin1String("UPDATE"),
-                                         QLatin1String("DELETE"), QLatin1String("REPLACE")})
-        if (mot.compare(ecriture, Qt::CaseInsensitive) == 0)
+    return QStringView(sql).sliced(debut, fin - debut);
+}
+
+bool estUnDe(QStringView mot, std::initializer_list<QLatin1String> mots) {
+    for (const QLatin1String m : mots)
+        if (mot.compare(m, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// Statements that only read: sending one again can change nothing.
+bool estLecture(QStringView mot) {
+    return estUnDe(mot, {QLatin1String("SELECT"), QLatin1String("SHOW"), QLatin1String("DESCRIBE"),
+                         QLatin1String("DESC"), QLatin1String("EXPLAIN"), QLatin1String("WITH")});
+}
+
+// Statements that change rows: outside a transaction each runs as one of its own.
+bool estEcriture(QStringView mot) {
+    return estUnDe(mot, {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("DELETE"),
+                         QLatin1String("REPLACE")});
 }
 
 } // namespace
@@ -48,9 +54,12 @@ DatabaseService::DatabaseService() {
     _parametres.autoriteTls = Paths::tlsAuthorityFile();
 }
 
-DatabaseService::~DatabaseService() = default;
+DatabaseService::~DatabaseService() {
+    _abandonnerOuverture();
+}
 
 void DatabaseService::setParametres(const ParametresConnexion &parametres) {
+    _abandonnerOuverture();
     _parametres = parametres;
     _hote = parametres.hote;
     _motDePasse = parametres.motDePasse;
@@ -65,19 +74,40 @@ ParametresConnexion DatabaseService::_parametresPour(const QString &hote) const 
 }
 
 void DatabaseService::init(const std::optional<QString> &motDePasse) {
+    _abandonnerOuverture();
     if (motDePasse && !motDePasse->isEmpty())
         _motDePasse = *motDePasse;
     const QString hote = QSettings().value(QStringLiteral("server_host")).toString().trimmed();
     _hote = hote.isEmpty() ? QStringLiteral("127.0.0.1") : hote;
-    _connecter();
+    _fermer();
+    // The handshake (TLS on the shop's network) takes round trips that the window need not
+    // wait for: the sign-in screen shows while it runs, and the first statement waits.
+    _ouverture = std::async(std::launch::async, [this, p = _parametresPour(_hote)] {
+        Ouverture o = _ouvrir(p);
+        QMetaObject::invokeMethod(
+            this, [this] { _adopterOuverture(true); }, Qt::QueuedConnection);
+        return o;
+    });
+}
+
+DatabaseService::Ouverture DatabaseService::_ouvrir(const ParametresConnexion &parametres) {
+    Ouverture o;
+    o.connexion = std::make_unique<Connexion>(parametres);
+    o.erreur = o.connexion->ouvrir();
+    if (o.erreur.isEmpty())
+        _purgerOperations(*o.connexion);
+    else
+        o.connexion.reset();
+    return o;
 }
 
 void DatabaseService::_connecter() {
-    auto cx = std::make_unique<Connexion>(_parametresPour(_hote));
-    const QString erreur = cx->ouvrir();
-    if (erreur.isEmpty()) {
-        _purgerOperations(*cx);
-        _connexion = std::move(cx);
+    _retenir(_ouvrir(_parametresPour(_hote)));
+}
+
+void DatabaseService::_retenir(Ouverture ouverture) {
+    if (ouverture.connexion) {
+        _connexion = std::move(ouverture.connexion);
         _connecte = true;
         Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connecté à %1:%2/%3")
                                     .arg(_hote)
@@ -86,8 +116,25 @@ void DatabaseService::_connecter() {
     } else {
         _connexion.reset();
         _connecte = false;
-        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + erreur);
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connexion échouée : ") + ouverture.erreur);
     }
+}
+
+void DatabaseService::_adopterOuverture(bool notifier) {
+    if (!_ouverture.valid())
+        return;
+    _retenir(_ouverture.get());
+    if (notifier)
+        emit changed();
+    else
+        // The caller is in the middle of a statement: listeners that read or redraw come after.
+        QMetaObject::invokeMethod(
+            this, [this] { emit changed(); }, Qt::QueuedConnection);
+}
+
+void DatabaseService::_abandonnerOuverture() {
+    if (_ouverture.valid())
+        _ouverture.get();
 }
 
 void DatabaseService::_purgerOperations(Connexion &cx) {
@@ -116,8 +163,16 @@ void DatabaseService::_purgerOperations(Connexion &cx) {
     }
 }
 
-Connexion &DatabaseService::_connexionActive() {
-    if (_connexion && _connecte && !_connexion->estRompue())
+Connexion &DatabaseService::_connexionActive(bool verifier) {
+    if (_ouverture.valid()) {
+        // The first connection, still being opened: its outcome is the answer, without a
+        // second attempt right after a failed one.
+        _adopterOuverture(false);
+        if (_connexion && _connecte)
+            return *_connexion;
+        throw BaseInaccessibleException(_hote);
+    }
+    if (_connexion && _connecte && !(verifier && _connexion->estRompue()))
         return *_connexion;
     _connecte = false;
     _connecter();
@@ -136,19 +191,22 @@ QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeur
         // Inside an open transaction a statement belongs to it: no reconnection, no retry.
         return _connexion->query(sql, valeurs);
     }
-    if (estEcriture(sql)) {
+    const QStringView mot = motDeTete(sql);
+    if (estEcriture(mot)) {
         // Its own transaction: a lost answer is then settled by the operation record,
         // and a write that failed is surely not stored, so it is never sent twice.
         return transaction([&](Connexion &cx) { return cx.query(sql, valeurs); });
     }
-    Connexion &cx = _connexionActive();
+    // A read is sent without first looking whether the server closed the connection: if it
+    // did, the read fails at once and is sent again below on a new one.
+    const bool lecture = estLecture(mot);
+    Connexion &cx = _connexionActive(!lecture);
     try {
         return cx.query(sql, valeurs);
     } catch (const DatabaseException &e) {
         // A write that may have reached the server is never sent again: it could book a
         // sale, a payment or a stock change twice. Reads, and statements that surely did
         // not run, get one more try on a new connection.
-        const bool lecture = estLecture(sql);
         if (!lecture && (e.peutAvoirTourne() || !e.erreurClient())) {
             if (e.erreurClient())
                 _fermer();
@@ -171,7 +229,7 @@ void DatabaseService::parcourir(const QString &sql, const QVariantMap &valeurs,
         ligne(l);
     };
     try {
-        _connexionActive().parcourir(sql, valeurs, suivre);
+        _connexionActive(false).parcourir(sql, valeurs, suivre);
     } catch (const DatabaseException &) {
         // Rows already handed over cannot be taken back: only a read that gave none is
         // tried again.
@@ -322,6 +380,7 @@ bool DatabaseService::lireOperation(Connexion &cx, const QString &operation, uns
 }
 
 void DatabaseService::configurerHote(const QString &hote) {
+    _abandonnerOuverture();
     const QString h = hote.trimmed();
     QSettings().setValue(QStringLiteral("server_host"), h);
     _hote = h;

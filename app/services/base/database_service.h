@@ -9,13 +9,15 @@
 #include <QString>
 #include <QVariantMap>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
 // The program's one road to the database: one connection, single statements through
 // `query` and multi-statement changes through `transaction`. Everything runs
-// synchronously on the calling (UI) thread, bounded by the connect and statement limits.
+// synchronously on the calling (UI) thread, bounded by the connect and statement limits;
+// only the first connection is opened beside it, so that the window shows meanwhile.
 class DatabaseService : public ReglageServeur {
     Q_OBJECT
 public:
@@ -25,7 +27,9 @@ public:
     ~DatabaseService() override;
 
     // Takes the stored application password (when given and not empty), reads the host
-    // preference and connects. Never fails for a connection error.
+    // preference and starts connecting on a thread of its own: the first statement waits for
+    // that connection, and listeners are notified once it is open or has failed. Never fails
+    // for a connection error.
     void init(const std::optional<QString> &motDePasse);
 
     // Throws DatabaseException (BaseInaccessibleException when no connection can be had).
@@ -63,6 +67,7 @@ public:
                               int delaiSecondes);
 
     bool connecte() const override { return _connecte; }
+    bool connexionEnCours() const override { return _ouverture.valid(); }
     const QString &hote() const override { return _hote; }
     int port() const override { return _parametres.port; }
     const QString &motDePasse() const { return _motDePasse; }
@@ -73,9 +78,23 @@ public:
     void setParametres(const ParametresConnexion &parametres);
 
 private:
+    // A connection opened off the UI thread, with the operation records purged, or why not.
+    struct Ouverture {
+        std::unique_ptr<Connexion> connexion;
+        QString erreur;
+    };
+    static Ouverture _ouvrir(const ParametresConnexion &parametres);
     void _connecter();
-    void _purgerOperations(Connexion &cx);
-    Connexion &_connexionActive();
+    // Waits for the connection being opened and makes it this service's; `notifier` emits
+    // changed() at once, otherwise once the current work is over.
+    void _adopterOuverture(bool notifier);
+    // Waits for the connection being opened and drops it.
+    void _abandonnerOuverture();
+    void _retenir(Ouverture ouverture);
+    static void _purgerOperations(Connexion &cx);
+    // The open connection, or a new one. `verifier` first looks whether the server has
+    // closed it (a system call): statements that are sent again on a failure skip that.
+    Connexion &_connexionActive(bool verifier = true);
     void _fermer();
     ParametresConnexion _parametresPour(const QString &hote) const;
 
@@ -94,6 +113,7 @@ private:
     bool _operationValidee(const QString &operation, unsigned long ancienne);
 
     QString _motDePasse;
+    std::future<Ouverture> _ouverture; // valid while the first connection is being opened
     std::unique_ptr<Connexion> _connexion;
     bool _connecte = false;
     QString _hote = QStringLiteral("127.0.0.1");

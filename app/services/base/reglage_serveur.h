@@ -13,6 +13,9 @@ public:
     using QObject::QObject;
 
     virtual bool connecte() const = 0;
+    // While the program's first connection is still being opened: neither up nor down yet;
+    // changed() follows once it is known.
+    virtual bool connexionEnCours() const { return false; }
     virtual const QString &hote() const = 0;
     virtual int port() const = 0;
     // Saves the trimmed host, reconnects, then notifies listeners.

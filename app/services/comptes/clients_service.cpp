@@ -16,22 +16,46 @@ QList<Emballage> ClientsService::getEmballages() {
                                 [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
+namespace {
+
+// The columns of the customer list's statement, by position.
+enum ColonneClient { Id, Nom, Prenom, Telephone, Adresse, TypeClient, Solde, Consigne, Actif };
+
+// A customer read as Client::fromJson reads it, from the columns in place: the sale screen
+// loads every customer, and a map per row was a good part of its opening.
+Client clientLu(const LigneLue &l) {
+    Client c;
+    bool ok = false;
+    c.id = static_cast<int>(l.octets(Id).trimmed().toLongLong(&ok));
+    if (!ok)
+        throw RecordReadError(u"Colonne id illisible"_s);
+    c.nom = l.texte(Nom);
+    c.prenom = l.texte(Prenom);
+    c.telephone = l.texte(Telephone);
+    c.adresse = l.texte(Adresse);
+    c.typeClient = l.nul(TypeClient) ? u"standard"_s : l.texte(TypeClient);
+    c.solde = l.reel(Solde);
+    c.consigne = l.reel(Consigne);
+    c.actif = l.nul(Actif) || l.octets(Actif) == "1";
+    return c;
+}
+
+} // namespace
+
 QList<Client> ClientsService::getClients(bool avecInactifs) {
     return Diagnostic::repondre(lcComptes, nullptr, QList<Client>(), [&] {
         QList<Client> out;
-        const QList<Row> rows =
-            _db.query(avecInactifs
-                          ? u"SELECT * FROM clients ORDER BY nom, prenom"_s
-                          : u"SELECT * FROM clients WHERE actif = 1 ORDER BY nom, prenom"_s)
-                .rows;
-        if (rows.isEmpty())
+        _db.parcourir(u"SELECT id, nom, prenom, telephone, adresse, type_client, solde, "
+                      "consigne, actif FROM clients "_s +
+                          (avecInactifs ? QString() : u"WHERE actif = 1 "_s) +
+                          u"ORDER BY nom, prenom"_s,
+                      {}, [&out](const LigneLue &l) { out << clientLu(l); });
+        if (out.isEmpty())
             return out;
         const QHash<int, QList<ClientEmballage>> emballages =
             ClientEmballage::parClient(ComptesTiers::toutesLesDetentions(_db, TypeCompte::Client));
-        for (const Row &row : rows) {
-            const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
-            out << Client::fromJson(row, emballages.value(id));
-        }
+        for (Client &c : out)
+            c.emballages = emballages.value(c.id);
         return out;
     });
 }

@@ -30,6 +30,48 @@ QVariant idOuNul(std::optional<int> id) {
     return id ? QVariant(*id) : QVariant();
 }
 
+// The columns of the catalogue's statement, by position.
+enum ColonneProduit {
+    Id,
+    Nom,
+    Categorie,
+    Unite,
+    PrixAchat,
+    StockActuel,
+    StockMinimum,
+    PvStandard,
+    PvSpecial1,
+    PvSpecial2,
+    PvSpecial3,
+    EmballageId,
+    VenteADecouvert
+};
+
+// A product read as StockProduit::fromJson reads it, from the columns in place: the catalogue
+// holds thousands of products, and a map per row was most of the sale screen's opening.
+StockProduit produitLu(const LigneLue &l) {
+    StockProduit p;
+    p.id = static_cast<int>(l.entier(Id));
+    p.nom = l.texte(Nom);
+    if (!l.nul(Categorie))
+        p.categorie = l.texte(Categorie);
+    if (!l.nul(Unite))
+        p.unite = l.texte(Unite);
+    p.prixAchat = l.reel(PrixAchat);
+    p.stockActuel = l.reel(StockActuel);
+    p.stockMinimum = l.reel(StockMinimum);
+    p.pvStandard = l.reel(PvStandard);
+    p.pvSpecial1 = l.reel(PvSpecial1);
+    p.pvSpecial2 = l.reel(PvSpecial2);
+    p.pvSpecial3 = l.reel(PvSpecial3);
+    bool ok = false;
+    const qint64 emballage = l.octets(EmballageId).trimmed().toLongLong(&ok);
+    if (ok)
+        p.emballageId = static_cast<int>(emballage);
+    p.venteADecouvert = l.octets(VenteADecouvert) == "1";
+    return p;
+}
+
 } // namespace
 
 MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
@@ -53,9 +95,10 @@ VenteService::VenteService(DatabaseService &db, const AuthService &auth) : _db(d
 QList<StockProduit> VenteService::getProduits() {
     return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
         QList<StockProduit> out;
-        for (const Row &row :
-             _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
-            out << StockProduit::fromJson(row);
+        _db.parcourir(u"SELECT id, nom, categorie, unite, prix_achat, stock_actuel, "
+                      "stock_minimum, pv_standard, pv_special1, pv_special2, pv_special3, "
+                      "emballage_id, vente_a_decouvert FROM tarifs WHERE actif = 1 ORDER BY nom"_s,
+                      {}, [&out](const LigneLue &l) { out << produitLu(l); });
         return out;
     });
 }
