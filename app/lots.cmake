@@ -7,16 +7,17 @@ set(KORVANEL_LOT_0
     core/theme/material_icons.cpp
     core/theme/style_korvanel.cpp
     core/theme/suivi_theme.cpp
+    core/utils/apres_premiere_image.cpp
     core/utils/bon_commande_pdf.cpp
     core/utils/bornes_nombre.cpp
     core/utils/cache_images.cpp
     core/utils/diagnostic.cpp
     core/utils/fichier_csv.cpp
     core/utils/formatters.cpp
-    core/utils/fuseau_local.cpp
 )
 set(KORVANEL_LOT_1
     core/utils/facture_emballage_pdf.cpp
+    core/utils/fuseau_local.cpp
     core/utils/gzip.cpp
     core/utils/impression_pdf.cpp
     core/utils/installation_settings.cpp
@@ -27,9 +28,9 @@ set(KORVANEL_LOT_1
     core/utils/paths.cpp
     core/utils/pdf/document_pdf.cpp
     core/utils/pdf/entete_cave_pdf.cpp
-    core/utils/pdf/entete_liste_pdf.cpp
 )
 set(KORVANEL_LOT_2
+    core/utils/pdf/entete_liste_pdf.cpp
     core/utils/pdf/format_pdf.cpp
     core/utils/pdf/mise_en_page_pdf.cpp
     core/utils/pdf/pdf_font.cpp
@@ -41,9 +42,9 @@ set(KORVANEL_LOT_2
     core/widgets/bande_titre.cpp
     core/widgets/barre_filtres.cpp
     core/widgets/barre_onglets.cpp
-    core/widgets/bouton_date.cpp
 )
 set(KORVANEL_LOT_3
+    core/widgets/bouton_date.cpp
     core/widgets/bulle_message.cpp
     core/widgets/busy_button.cpp
     core/widgets/caisse_requise_view.cpp
@@ -55,9 +56,9 @@ set(KORVANEL_LOT_3
     core/widgets/clavier_application.cpp
     core/widgets/defilement_contenu.cpp
     core/widgets/defilement_vertical.cpp
-    core/widgets/delegue_badge.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/delegue_badge.cpp
     core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
     core/widgets/dialog_cadre.cpp
@@ -69,9 +70,9 @@ set(KORVANEL_LOT_4
     core/widgets/elements_page.cpp
     core/widgets/entete_cases.cpp
     core/widgets/entete_groupes.cpp
-    core/widgets/etat_vide.cpp
 )
 set(KORVANEL_LOT_5
+    core/widgets/etat_vide.cpp
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
     core/widgets/filet.cpp
@@ -83,9 +84,9 @@ set(KORVANEL_LOT_5
     core/widgets/largeur_champ.cpp
     core/widgets/legende_champ.cpp
     core/widgets/ligne_message.cpp
-    core/widgets/notice_view.cpp
 )
 set(KORVANEL_LOT_6
+    core/widgets/notice_view.cpp
     core/widgets/panneau_flottant.cpp
     core/widgets/pile_caisse.cpp
     core/widgets/selecteur_segments.cpp
@@ -97,9 +98,9 @@ set(KORVANEL_LOT_6
     main.cpp
     models/acces/role_utilisateur.cpp
     models/acces/utilisateur.cpp
-    models/base/row_reader.cpp
 )
 set(KORVANEL_LOT_7
+    models/base/row_reader.cpp
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
     models/caisse/caisse.cpp
@@ -111,9 +112,9 @@ set(KORVANEL_LOT_7
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
     models/comptes/client_affinite_emballage.cpp
-    models/comptes/client_emballage.cpp
 )
 set(KORVANEL_LOT_8
+    models/comptes/client_emballage.cpp
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
     models/fournisseurs/appro_emballage_ligne.cpp
@@ -125,9 +126,9 @@ set(KORVANEL_LOT_8
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
     models/stock/emballage.cpp
-    models/stock/retrait_defectueux.cpp
 )
 set(KORVANEL_LOT_9
+    models/stock/retrait_defectueux.cpp
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
     models/stock/stock_mouvement.cpp
@@ -139,9 +140,9 @@ set(KORVANEL_LOT_9
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
     models/ventes/vente_emballage.cpp
-    models/ventes/vente_emballage_record.cpp
 )
 set(KORVANEL_LOT_10
+    models/ventes/vente_emballage_record.cpp
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
     platform/platform_registry.cpp
@@ -153,7 +154,6 @@ set(KORVANEL_LOT_10
     screens/auth/dialog_restauration_super_admin.cpp
     screens/caisse/arret_pdf.cpp
     screens/caisse/caisse_arrets_screen.cpp
-    screens/caisse/depenses_pdf.cpp
 )
 set(KORVANEL_LOT_11
     screens/aide/ecran_aide.cpp
@@ -164,13 +164,14 @@ set(KORVANEL_LOT_11
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
     screens/caisse/depenses_caisse_screen.cpp
+    screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
     screens/caisse/dialog_colonnes_historique.cpp
     screens/caisse/dialog_depense.cpp
-    screens/caisse/dialog_form_versement.cpp
 )
 set(KORVANEL_LOT_12
     screens/caisse/dialog_detail_arret.cpp
+    screens/caisse/dialog_form_versement.cpp
     screens/caisse/dialog_saisie_caisse.cpp
     screens/caisse/ecran_liste_periode.cpp
     screens/caisse/historique_arrets_pdf.cpp
@@ -181,11 +182,11 @@ set(KORVANEL_LOT_12
     screens/caisse/tableau_bordure.cpp
     screens/caisse/versement_bancaire_screen.cpp
     screens/caisse/versements_bancaires_pdf.cpp
-    screens/clients/affinite_screen.cpp
 )
 set(KORVANEL_LOT_13
     screens/caisse/elements_caisse.cpp
     screens/caisse/rapport_journalier_tab.cpp
+    screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
     screens/clients/comptes_delegate.cpp
     screens/clients/comptes_pdf.cpp
