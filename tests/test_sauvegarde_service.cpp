@@ -68,6 +68,8 @@ class TestSauvegardeService : public QObject {
         });
         if (!QTest::qWaitFor([&] { return fini; }, 60000))
             qFatal("dump did not end");
+        if (!chemin)
+            qWarning("dump refused: %s", qPrintable(s.dernierMessage().value_or(QString())));
         return chemin;
     }
     static bool automatique(SauvegardeService &s) {
