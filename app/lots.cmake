@@ -23,13 +23,14 @@ set(KORVANEL_LOT_1
     core/utils/installation_settings.cpp
     core/utils/lecteur_xlsx.cpp
     core/utils/lecture_nombre.cpp
+    core/utils/module_impression.cpp
     core/utils/montant_formatter.cpp
     core/utils/mot_de_passe.cpp
     core/utils/paths.cpp
     core/utils/pdf/document_pdf.cpp
-    core/utils/pdf/entete_cave_pdf.cpp
 )
 set(KORVANEL_LOT_2
+    core/utils/pdf/entete_cave_pdf.cpp
     core/utils/pdf/entete_liste_pdf.cpp
     core/utils/pdf/format_pdf.cpp
     core/utils/pdf/mise_en_page_pdf.cpp
@@ -41,9 +42,9 @@ set(KORVANEL_LOT_2
     core/widgets/badge_compteur.cpp
     core/widgets/bande_titre.cpp
     core/widgets/barre_filtres.cpp
-    core/widgets/barre_onglets.cpp
 )
 set(KORVANEL_LOT_3
+    core/widgets/barre_onglets.cpp
     core/widgets/bouton_date.cpp
     core/widgets/bulle_message.cpp
     core/widgets/busy_button.cpp
@@ -55,9 +56,9 @@ set(KORVANEL_LOT_3
     core/widgets/choix_libelle.cpp
     core/widgets/clavier_application.cpp
     core/widgets/defilement_contenu.cpp
-    core/widgets/defilement_vertical.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/defilement_vertical.cpp
     core/widgets/delegue_badge.cpp
     core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
@@ -69,9 +70,9 @@ set(KORVANEL_LOT_4
     core/widgets/ecran_en_construction.cpp
     core/widgets/elements_page.cpp
     core/widgets/entete_cases.cpp
-    core/widgets/entete_groupes.cpp
 )
 set(KORVANEL_LOT_5
+    core/widgets/entete_groupes.cpp
     core/widgets/etat_vide.cpp
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
@@ -83,9 +84,9 @@ set(KORVANEL_LOT_5
     core/widgets/interrupteur.cpp
     core/widgets/largeur_champ.cpp
     core/widgets/legende_champ.cpp
-    core/widgets/ligne_message.cpp
 )
 set(KORVANEL_LOT_6
+    core/widgets/ligne_message.cpp
     core/widgets/notice_view.cpp
     core/widgets/panneau_flottant.cpp
     core/widgets/pile_caisse.cpp
@@ -97,9 +98,9 @@ set(KORVANEL_LOT_6
     korvanel_app.cpp
     main.cpp
     models/acces/role_utilisateur.cpp
-    models/acces/utilisateur.cpp
 )
 set(KORVANEL_LOT_7
+    models/acces/utilisateur.cpp
     models/base/row_reader.cpp
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
@@ -111,9 +112,9 @@ set(KORVANEL_LOT_7
     models/caisse/versement_bancaire.cpp
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
-    models/comptes/client_affinite_emballage.cpp
 )
 set(KORVANEL_LOT_8
+    models/comptes/client_affinite_emballage.cpp
     models/comptes/client_emballage.cpp
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
@@ -125,9 +126,9 @@ set(KORVANEL_LOT_8
     models/fournisseurs/stock_appro.cpp
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
-    models/stock/emballage.cpp
 )
 set(KORVANEL_LOT_9
+    models/stock/emballage.cpp
     models/stock/retrait_defectueux.cpp
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
@@ -139,9 +140,9 @@ set(KORVANEL_LOT_9
     models/transferts/transfert_ligne.cpp
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
-    models/ventes/vente_emballage.cpp
 )
 set(KORVANEL_LOT_10
+    models/ventes/vente_emballage.cpp
     models/ventes/vente_emballage_record.cpp
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
@@ -153,7 +154,6 @@ set(KORVANEL_LOT_10
     screens/auth/bouton_config_serveur.cpp
     screens/auth/dialog_restauration_super_admin.cpp
     screens/caisse/arret_pdf.cpp
-    screens/caisse/caisse_arrets_screen.cpp
 )
 set(KORVANEL_LOT_11
     screens/aide/ecran_aide.cpp
@@ -163,13 +163,14 @@ set(KORVANEL_LOT_11
     screens/auth/forcer_changement_mdp_screen.cpp
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
+    screens/caisse/caisse_arrets_screen.cpp
     screens/caisse/depenses_caisse_screen.cpp
     screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
     screens/caisse/dialog_colonnes_historique.cpp
-    screens/caisse/dialog_depense.cpp
 )
 set(KORVANEL_LOT_12
+    screens/caisse/dialog_depense.cpp
     screens/caisse/dialog_detail_arret.cpp
     screens/caisse/dialog_form_versement.cpp
     screens/caisse/dialog_saisie_caisse.cpp
@@ -181,11 +182,11 @@ set(KORVANEL_LOT_12
     screens/caisse/rapport_journalier_pdf.cpp
     screens/caisse/tableau_bordure.cpp
     screens/caisse/versement_bancaire_screen.cpp
-    screens/caisse/versements_bancaires_pdf.cpp
 )
 set(KORVANEL_LOT_13
     screens/caisse/elements_caisse.cpp
     screens/caisse/rapport_journalier_tab.cpp
+    screens/caisse/versements_bancaires_pdf.cpp
     screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
     screens/clients/comptes_delegate.cpp

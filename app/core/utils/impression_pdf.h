@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QPdfDocument;
-class QPrinter;
 class QWidget;
 
 // A printer as the system lists it.
@@ -21,10 +19,6 @@ QList<ImprimanteListee> imprimantesSysteme();
 
 // The first printer marked as the system default, else the first listed; empty when none.
 QString choisirImprimante(const QList<ImprimanteListee> &imprimantes);
-
-// Draws every page of `document` (or the range chosen in a print dialog) on `imprimante`,
-// each page rendered at the printer's resolution and laid over the whole sheet.
-bool imprimerPages(QPdfDocument &document, QPrinter &imprimante);
 
 // Prints `pdf` at once on the default printer (else the first listed), without a dialog.
 // With no printer, says "Aucune imprimante détectée." in a snack bar over `parent` and

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/impression_pdf.h"
+#include "core/utils/module_impression.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 
@@ -14,10 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -169,10 +165,8 @@ DialogApercuPdf::DialogApercuPdf(ConstructeurPdf construire, const QString &titr
     connect(_partager, &QPushButton::clicked, this, &DialogApercuPdf::partager);
 
     dialogueImpression = [this](QPrinter &imprimante) {
-        QPrintDialog dialogue(&imprimante, this);
-        dialogue.setWindowTitle(QStringLiteral("Imprimer"));
-        dialogue.setMinMax(1, qMax(1, _document->pageCount()));
-        return dialogue.exec() == QDialog::Accepted;
+        const ModuleImpression *module = moduleImpression();
+        return module && module->dialogueSysteme(imprimante, module->pages(_document), this);
     };
     dialogueEnregistrement = [this](const QString &propose) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer une copie"), propose,
@@ -231,36 +225,34 @@ void DialogApercuPdf::reconstruire() {
 
     // A new document in a new view each time: the view renders pages on a thread of its
     // own and would otherwise keep, and show, pages of the document it had before.
-    auto *document = new QPdfDocument(this);
-    auto *tampon = new QBuffer(document);
-    tampon->setData(_pdf);
-    tampon->open(QIODevice::ReadOnly);
-    document->load(tampon);
-    auto *vue = new QPdfView(this);
-    vue->setObjectName(QStringLiteral("vue"));
-    vue->setPageMode(QPdfView::PageMode::MultiPage);
-    vue->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    vue->setPageSpacing(12);
-    vue->setDocumentMargins(QMargins(16, 16, 16, 16));
-    vue->setDocument(document);
-    // The view paints around the pages with the palette's Dark role.
     const AppTheme &t = AppTheme::current();
-    QPalette fond = vue->palette();
-    fond.setColor(QPalette::Dark, t.isDark ? t.background : QColor(0xD5, 0xDB, 0xE3));
-    vue->setPalette(fond);
+    QString erreur;
+    const ModuleImpression *module = moduleImpression(&erreur);
+    QPdfDocument *document = nullptr;
+    QWidget *vue = nullptr;
+    if (module) {
+        vue =
+            module->vue(_pdf, t.isDark ? t.background : QColor(0xD5, 0xDB, 0xE3), &document, this);
+    } else {
+        auto *message = new QLabel(erreur, this);
+        message->setObjectName(QStringLiteral("vue"));
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        vue = message;
+    }
     if (_vue) {
         _racine->replaceWidget(_vue, vue);
         delete _vue; // waits for its rendering thread, which may still read the old document
-        delete _document;
+        if (module && _document)
+            module->liberer(_document);
     } else {
         _racine->insertWidget(2, vue, 1);
     }
     _vue = vue;
     _document = document;
 
-    const bool pret =
-        _document->status() == QPdfDocument::Status::Ready && _document->pageCount() > 0;
-    const int n = pret ? _document->pageCount() : 0;
+    const int n = module ? module->pages(_document) : 0;
+    const bool pret = n > 0;
     _pages->setText(pret ? (n > 1 ? QStringLiteral("%1 pages").arg(n) : QStringLiteral("1 page"))
                          : QStringLiteral("Document illisible"));
     _imprimer->setEnabled(pret);
@@ -273,20 +265,12 @@ void DialogApercuPdf::figerFormat() {
 }
 
 void DialogApercuPdf::imprimer() {
-    if (_document->pageCount() <= 0)
+    const ModuleImpression *module = moduleImpression();
+    if (!module || module->pages(_document) <= 0)
         return;
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setDocName(nomTravail());
-    const QSizeF page = _document->pagePointSize(0);
-    const QPageSize::PageSizeId id =
-        QPageSize::id(page, QPageSize::Point, QPageSize::FuzzyOrientationMatch);
-    if (id != QPageSize::Custom)
-        imprimante.setPageSize(QPageSize(id));
-    imprimante.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape
-                                                               : QPageLayout::Portrait);
-    if (!dialogueImpression || !dialogueImpression(imprimante))
-        return;
-    if (!imprimerPages(*_document, imprimante))
+    const std::optional<bool> imprime =
+        module->imprimer(_document, nomTravail(), dialogueImpression);
+    if (imprime && !*imprime)
         SnackBar::erreur(this, QStringLiteral("L'impression a échoué."));
 }
 

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QPdfDocument;
-class QPdfView;
 class QPrinter;
 class QPushButton;
 class QVBoxLayout;
@@ -69,8 +68,8 @@ private:
     QString _format;
     bool _paysage;
     QByteArray _pdf;
-    QPdfDocument *_document = nullptr;
-    QPdfView *_vue = nullptr;
+    QPdfDocument *_document = nullptr; // a child of this dialog, deleted after its view
+    QWidget *_vue = nullptr;
     QVBoxLayout *_racine;
     QLabel *_pages;
     QPushButton *_imprimer;
