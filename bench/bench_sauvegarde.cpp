@@ -111,8 +111,13 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 2; ++i) {
         QElapsedTimer total, t;
         total.start();
+        // The load starts when the restore is under way again after the safety dump (the
+        // file's check before that dump also shows as a restore under way).
+        bool securiteVue = false;
         const auto connexion = QObject::connect(&service, &SauvegardeService::changed, [&] {
-            if (service.restaurationEnCours() && !t.isValid())
+            if (service.enCours())
+                securiteVue = true;
+            if (securiteVue && service.restaurationEnCours() && !t.isValid())
                 t.start();
         });
         bool fini = false, ok = false;
