@@ -56,8 +56,11 @@ TableauBordure::TableauBordure(const QList<Qt::Alignment> &alignements, const QS
     const QFontMetrics normal(font());
     const QFontMetrics fort(gras);
     for (int c = 0; c < entetes.size(); ++c) {
-        g->setColumnStretch(c, flexes.value(c, 1));
-        if (alignements.value(c, Qt::AlignLeft) & Qt::AlignLeft)
+        const bool nom = alignements.value(c, Qt::AlignLeft) & Qt::AlignLeft;
+        // Without weights given, a column of names takes twice a figure's share of the room
+        // left: names are what gets cut first.
+        g->setColumnStretch(c, flexes.value(c, nom ? 2 : 1));
+        if (nom)
             continue;
         int besoin = 0;
         for (int l = 0; l < _cellules.size(); ++l) {

@@ -6,7 +6,8 @@
 
 // A bordered table of the daily report drawn as rows of cells: a shaded heading row, the
 // rows, and an optional shaded total row. Each column has its alignment and its weight of
-// the width; figures are never cut, names that do not fit end with an ellipsis.
+// the width (by default twice as much for names); figures are never cut, names that do not
+// fit end with an ellipsis.
 class TableauBordure : public QFrame {
     Q_OBJECT
 public:
