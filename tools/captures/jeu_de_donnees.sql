@@ -153,10 +153,10 @@ INSERT INTO folio_emballages (folio_id, emballage_id, qte_livree, qte_rendue) VA
     (6, 2, 20, 15), (7, 2, 6, 6), (6, 4, 1, 0);
 INSERT INTO ventes_emballages (client_nom, mode_paiement, montant_total, montant_paye, caisse_id) VALUES
     ('Hôtel du Lac', 'especes', 7500, 7500, 1), ('Maquis Chez Tanti', 'credit', 3000, 1000, 1);
-INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, montant)
-    SELECT id, 2, 'Casier 12', 5, 7500 FROM ventes_emballages WHERE client_nom = 'Hôtel du Lac';
-INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, montant)
-    SELECT id, 2, 'Casier 12', 2, 3000 FROM ventes_emballages WHERE client_nom = 'Maquis Chez Tanti';
+INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, prix_unitaire, montant)
+    SELECT id, 2, 'Casier 12', 5, 1500, 7500 FROM ventes_emballages WHERE client_nom = 'Hôtel du Lac';
+INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, quantite, prix_unitaire, montant)
+    SELECT id, 2, 'Casier 12', 2, 1500, 3000 FROM ventes_emballages WHERE client_nom = 'Maquis Chez Tanti';
 
 -- Banks, their accounts and a month of deposits.
 INSERT INTO banques (id, nom) VALUES (1, 'Ecobank Bénin'), (2, 'BOA Bénin');
