@@ -644,6 +644,12 @@ private slots:
             QVERIFY2(r.right() < carte->carte()->width() && b->width() >= b->sizeHint().width(),
                      qPrintable(b->objectName() + u" "_s + b->text()));
         }
+        // Every tab stands whole inside the window, none behind scroll arrows.
+        QTabBar *barre = ecran.onglets();
+        const QRect dansEcran(barre->mapTo(&ecran, QPoint(0, 0)), barre->size());
+        QVERIFY(dansEcran.left() >= 0 && dansEcran.right() < ecran.width());
+        for (int i = 0; i < barre->count(); ++i)
+            QVERIFY2(barre->tabRect(i).right() < barre->width(), qPrintable(barre->tabText(i)));
     }
 
     void ongletsSelonDroits_data() {

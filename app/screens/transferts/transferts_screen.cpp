@@ -69,7 +69,10 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
     _tab->setObjectName(u"ongletsTransferts"_s);
     _tab->setDrawBase(false);
     _tab->setExpanding(false);
-    _tab->setUsesScrollButtons(true);
+    // On a laptop's width the seven tabs shorten their labels with an ellipsis rather than
+    // hiding the last ones behind scroll arrows.
+    _tab->setUsesScrollButtons(false);
+    _tab->setElideMode(Qt::ElideRight);
     _tab->setIconSize(QSize(16, 16));
     for (int id : _tabsVisibles)
         _tab->addTab(MaterialIcons::icone(definition(id).icone, Qt::white, 16),
