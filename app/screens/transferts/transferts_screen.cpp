@@ -9,6 +9,7 @@
 #include "services/acces/codes_acces.h"
 #include "transfert_form_tab.h"
 
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -57,10 +58,8 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
     bande->setAttribute(Qt::WA_StyledBackground);
     SuiviTheme::feuille(bande, [=](const AppTheme &t) {
         return u"#bandeOngletsTransferts { background: %1; }"
-               "QTabBar::tab { color: rgba(255,255,255,0.7); background: transparent; font-size: "
-               "13px; "
-               "font-weight: 600; padding: 10px 16px; border: none; border-bottom: 3px solid "
-               "transparent; }"
+               "QTabBar::tab { color: rgba(255,255,255,0.7); background: transparent; "
+               "padding: 10px 16px; border: none; border-bottom: 3px solid transparent; }"
                "QTabBar::tab:selected { color: white; border-bottom: 3px solid %2; }"_s.arg(
                    QColor(0x1A, 0x3A, 0x5C).name(), t.secondary.name());
     });
@@ -69,10 +68,16 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
     _tab->setObjectName(u"ongletsTransferts"_s);
     _tab->setDrawBase(false);
     _tab->setExpanding(false);
-    // On a laptop's width the seven tabs shorten their labels with an ellipsis rather than
-    // hiding the last ones behind scroll arrows.
+    // On a laptop's width the seven tabs drop their icons, then shorten their labels with an
+    // ellipsis, rather than hiding the last ones behind scroll arrows (ajusterOnglets).
     _tab->setUsesScrollButtons(false);
     _tab->setElideMode(Qt::ElideRight);
+    // The labels' font is the bar's own, not the style sheet's: the bar shortens a label
+    // by measuring it in its own font.
+    QFont police = _tab->font();
+    police.setPixelSize(13);
+    police.setWeight(QFont::DemiBold);
+    _tab->setFont(police);
     _tab->setIconSize(QSize(16, 16));
     for (int id : _tabsVisibles)
         _tab->addTab(MaterialIcons::icone(definition(id).icone, Qt::white, 16),
@@ -122,4 +127,21 @@ void TransfertsScreen::setOnglet(int onglet) {
 
 int TransfertsScreen::ongletCourant() const {
     return _tabsVisibles.value(_tab->currentIndex(), _tabsVisibles.first());
+}
+
+void TransfertsScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    ajusterOnglets();
+}
+
+void TransfertsScreen::ajusterOnglets() {
+    // The icons only where every label fits whole beside them: the style draws a shortened
+    // label over its icon.
+    for (int i = 0; i < _tab->count(); ++i)
+        _tab->setTabIcon(
+            i, MaterialIcons::icone(definition(_tabsVisibles.at(i)).icone, Qt::white, 16));
+    if (_tab->sizeHint().width() <= width())
+        return;
+    for (int i = 0; i < _tab->count(); ++i)
+        _tab->setTabIcon(i, QIcon());
 }

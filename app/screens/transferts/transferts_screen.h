@@ -38,8 +38,12 @@ public:
     QWidget *contenu() const { return _contenu; }
     ImpressionTransfert &impression() { return _impression; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void afficher(int position);
+    void ajusterOnglets();
     QWidget *_contenuOnglet(int onglet);
 
     ServicesPartages _services;
