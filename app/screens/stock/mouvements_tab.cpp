@@ -49,13 +49,15 @@ struct Apparence {
 };
 
 Apparence apparence(const QString &type) {
-    static const QHash<QString, Apparence> a{{u"entree"_s, {u"⊕"_s, QColor(0x27AE60)}},
-                                             {u"sortie"_s, {u"⊖"_s, QColor(0x2E6DA4)}},
-                                             {u"defectueux"_s, {u"⚠"_s, QColor(0xE67E22)}},
-                                             {u"inventaire"_s, {u"▤"_s, QColor(0x2E86AB)}},
-                                             {u"transfert_sortie"_s, {u"⛟"_s, QColor(0x8E44AD)}},
-                                             {u"transfert_entree"_s, {u"⇩"_s, QColor(0x16A085)}}};
-    return a.value(type, {u"☰"_s, QColor(0x7F8C8D)});
+    // Names of the icon font's pictures (symbols outside it would show as empty boxes).
+    static const QHash<QString, Apparence> a{
+        {u"entree"_s, {u"add_circle_outline"_s, QColor(0x27AE60)}},
+        {u"sortie"_s, {u"remove_circle_outline"_s, QColor(0x2E6DA4)}},
+        {u"defectueux"_s, {u"warning"_s, QColor(0xE67E22)}},
+        {u"inventaire"_s, {u"assignment"_s, QColor(0x2E86AB)}},
+        {u"transfert_sortie"_s, {u"local_shipping"_s, QColor(0x8E44AD)}},
+        {u"transfert_entree"_s, {u"move_to_inbox"_s, QColor(0x16A085)}}};
+    return a.value(type, {u"list"_s, QColor(0x7F8C8D)});
 }
 
 QString pluriel(int n, const QString &mot) {
