@@ -6,6 +6,7 @@
 #include "core/utils/bon_commande_pdf.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_cadre.h"
+#include "core/widgets/label_elide.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/appros_tab.h"
@@ -33,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -645,22 +647,22 @@ private slots:
     void ecartPied_data() {
         QTest::addColumn<int>("pied");
         QTest::addColumn<int>("textes");
-        QTest::addColumn<int>("colonnes");
+        QTest::addColumn<int>("colonnes"); // packaging columns' width
         QTest::addColumn<int>("detail");
         QTest::addColumn<int>("attendu");
-        // Wide: the amount column's right edge, 190 plus 44 a packaging column.
+        // Wide: the amount column's right edge, 190 plus the packaging columns.
         QTest::newRow("large") << 1200 << 400 << 0 << 0 << 190;
-        QTest::newRow("deux emballages") << 1200 << 400 << 2 << 0 << 278;
+        QTest::newRow("deux emballages") << 1200 << 400 << 88 << 0 << 278;
         // The fixed detail widens the blank by its own width.
-        QTest::newRow("detail fixe") << 1400 << 300 << 1 << 400 << 634;
+        QTest::newRow("detail fixe") << 1400 << 300 << 44 << 400 << 634;
         // Only what the texts leave over.
         QTest::newRow("textes longs") << 700 << 600 << 0 << 0 << 52;
         QTest::newRow("textes trop longs") << 1200 << 1180 << 0 << 0 << 0;
         // Just wide enough (446 + 120), and one pixel short.
         QTest::newRow("limite") << 566 << 100 << 0 << 0 << 190;
         QTest::newRow("sous la limite") << 565 << 100 << 0 << 0 << 0;
-        QTest::newRow("etroit emballages") << 600 << 100 << 2 << 0 << 0;
-        QTest::newRow("detail qui retrecit") << 900 << 100 << 1 << 400 << 0;
+        QTest::newRow("etroit emballages") << 600 << 100 << 88 << 0 << 0;
+        QTest::newRow("detail qui retrecit") << 900 << 100 << 44 << 400 << 0;
     }
     void ecartPied() {
         QFETCH(int, pied);
@@ -692,9 +694,10 @@ private slots:
         QCOMPARE(t.modele()->index(0, ModeleAppros::ColNumero).data().toString(), u"BC-000042"_s);
         QCOMPARE(blancs(t.total()->text()), u"6 000 FCFA"_s);
         QCOMPARE(t.compte()->text(), u"3 commande(s)"_s);
-        // Wide and nothing selected: the total stands 190 + 44 from the right edge.
+        // Wide and nothing selected: the total stands 190 + the packaging column from the
+        // right edge.
         t.show();
-        QTRY_COMPARE(t.ecartPiedActuel(), 190 + 44);
+        QTRY_COMPARE(t.ecartPiedActuel(), 190 + t.table()->columnWidth(ModeleAppros::NbFixes));
         // A supplier narrows the list at once; the dates only with "Rechercher".
         t.setFournisseur(1);
         QCOMPARE(t.modele()->rowCount(), 1);
@@ -785,6 +788,68 @@ private slots:
                   u"2 commande(s)"_s, u"2 000"_s})
                 QVERIFY2(t.contains(attendu), qPrintable(attendu + u" in "_s + t));
         }
+    }
+
+    // At the cashier's laptop sizes, in both themes: the order table takes its viewport's
+    // width with a packaging heading whole, the quick entry's button is as tall as its
+    // fields, and "Valider la commande" has room for its label.
+    void miseEnPage_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("clair 1280") << false << 1280;
+        QTest::newRow("sombre 1366") << true << 1366;
+    }
+    void miseEnPage() {
+        QFETCH(bool, sombre);
+        QFETCH(int, largeur);
+        (sombre ? AppTheme::dark() : AppTheme::light()).apply();
+        StockAppro a = commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 5000);
+        a.emballages = {{u"Casier 24"_s, 30, 10}};
+        for (const QString &nom : {u"Fanta Orange 33 cl"_s, u"Castel Beer 65 cl"_s}) {
+            StockApproLigne l;
+            l.produitNom = nom;
+            l.quantite = 200;
+            l.prixUnitaire = 7000;
+            a.lignes << l;
+        }
+        ParametresService parametres(TestDatabase::service(), *auth);
+        ApprosTab h(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries"_s)}, {});
+        h.resize(largeur, 620);
+        h.show();
+        QHeaderView *entete = h.table()->horizontalHeader();
+        QTRY_COMPARE(entete->length(), h.table()->viewport()->width());
+        QFont police = entete->font();
+        police.setPointSizeF(9);
+        police.setWeight(QFont::DemiBold);
+        QVERIFY(entete->sectionSize(ModeleAppros::NbFixes) >=
+                QFontMetrics(police).horizontalAdvance(u"Casier 24"_s) + 4);
+        // The detail's product names read whole, fixed or floating.
+        h.selectionner(42);
+        for (bool flottant : {false, true}) {
+            h.setFlottant(flottant);
+            QTRY_VERIFY(h.detail() && h.detail()->isVisible());
+            QApplication::processEvents();
+            const auto noms = h.detail()->findChildren<LabelElide *>(u"nomProduit"_s);
+            QCOMPARE(noms.size(), 3); // the heading and the two lines
+            for (const LabelElide *n : noms)
+                QVERIFY2(n->text() == n->complet() && n->fontMetrics().horizontalAdvance(
+                                                          n->text()) <= n->contentsRect().width(),
+                         qPrintable(n->text()));
+        }
+
+        CommandeDirecteTab d({fournisseurDe(1, u"A"_s)}, {produitDe(1, u"Castel"_s)}, {}, {});
+        d.resize(largeur, 640);
+        d.show();
+        QTRY_VERIFY(d.boutonAjouter()->height() > 0);
+        QCOMPARE(d.boutonAjouter()->height(), d.saisieQuantite()->height());
+        QVERIFY(d.boutonAjouter()->height() >= 30);
+
+        SaisieCommandeTab s({fournisseurDe(1, u"A"_s)}, {produitDe(1, u"Castel"_s)}, {});
+        s.resize(largeur, 640);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QVERIFY(s.boutonValider()->width() >= s.boutonValider()->sizeHint().width());
+        AppTheme::light().apply();
     }
 
     // The tab's print button hands the listed orders to the list, with the count asked.

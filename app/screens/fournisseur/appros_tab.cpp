@@ -211,6 +211,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     connect(_cadre, &PanneauFlottant::fermer, this, &ApprosTab::fermerSelection);
     hz->addWidget(_cadre);
     _zone->installEventFilter(this);
+    // The supplier column stretches or not by the table's own width, which settles after
+    // the tab's.
+    _table->viewport()->installEventFilter(this);
     lc->addWidget(_zone, 1);
 
     // Footer.
@@ -304,9 +307,9 @@ void ApprosTab::appliquer() {
     majPied();
 }
 
-int ApprosTab::ecartPied(int largeurPied, int largeurTextes, int nbColonnesEmb, int largeurDetail) {
+int ApprosTab::ecartPied(int largeurPied, int largeurTextes, int largeurEmb, int largeurDetail) {
     const int libre = std::max(0, largeurPied - (largeurTextes + 20 + 28));
-    const int colonnes = 44 * nbColonnesEmb;
+    const int colonnes = largeurEmb;
     const int g =
         largeurPied - largeurDetail >= 446 + colonnes + 120 ? colonnes + 190 + largeurDetail : 0;
     return std::min(libre, g);
@@ -324,8 +327,24 @@ void ApprosTab::majPied() {
     const int textes =
         largeur(_compte) + largeur(_periode) + largeur(_libelleTotal) + largeur(_total);
     const int detail = _selection && !_flottant ? _largeurDetailAuto(_zone->width()) : 0;
-    _ecartPied->setFixedWidth(
-        ecartPied(_zone->width(), textes, static_cast<int>(_colonnes.size()), detail));
+    _ecartPied->setFixedWidth(ecartPied(_zone->width(), textes, largeurEmb(), detail));
+}
+
+int ApprosTab::largeurColonneEmb(int colonne) const {
+    // The heading's face (the theme's 9 pt semi-bold), its 2 px padding each side and a
+    // little air.
+    QFont f = _table->horizontalHeader()->font();
+    f.setPointSizeF(9);
+    f.setWeight(QFont::DemiBold);
+    const QString titre = _modele->headerData(colonne, Qt::Horizontal, Qt::DisplayRole).toString();
+    return std::max(44, QFontMetrics(f).horizontalAdvance(titre) + 2 * 2 + 12);
+}
+
+int ApprosTab::largeurEmb() const {
+    int l = 0;
+    for (int c = ModeleAppros::NbFixes; c < _modele->columnCount(); ++c)
+        l += largeurColonneEmb(c);
+    return l;
 }
 
 void ApprosTab::majLargeurs() {
@@ -335,9 +354,9 @@ void ApprosTab::majLargeurs() {
         if (c == ModeleAppros::ColFournisseur)
             continue;
         h->setSectionResizeMode(c, QHeaderView::Fixed);
-        _table->setColumnWidth(c, c < ModeleAppros::NbFixes ? fixes[c] : 44);
+        _table->setColumnWidth(c, c < ModeleAppros::NbFixes ? fixes[c] : largeurColonneEmb(c));
     }
-    const int m = 446 + 44 * static_cast<int>(_colonnes.size());
+    const int m = 446 + largeurEmb();
     // Too narrow: the supplier column keeps 150 and the table scrolls sideways.
     if (_table->viewport()->width() >= m + 120 - 16) {
         h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Stretch);
@@ -361,7 +380,9 @@ int ApprosTab::_largeurDetailAuto(int w) const {
     const int t = std::max(0, QFontMetrics(f14).horizontalAdvance(
                                   u"Total : "_s + Formatters::nombre(_selection->montantTotal)));
     const int haut = std::clamp(w - 32, 300, 560);
-    return std::clamp(std::max(a + 224, t + 190), 300, haut);
+    // Beside the name: the three figure columns (184), their gaps and the row's, the
+    // panel's margins and room for a scroll bar.
+    return std::clamp(std::max(a + 256, t + 190), 300, haut);
 }
 
 void ApprosTab::_rechercher() {
@@ -444,6 +465,8 @@ bool ApprosTab::eventFilter(QObject *objet, QEvent *event) {
     // The footer's blank follows the list area's width, known once it is laid out.
     if (objet == _zone && event->type() == QEvent::Resize)
         majPied();
+    if (objet == _table->viewport() && event->type() == QEvent::Resize)
+        majLargeurs();
     return QWidget::eventFilter(objet, event);
 }
 

@@ -43,8 +43,8 @@ public:
     static QStringList colonnesEmb(const QList<StockAppro> &commandes);
     // The blank after the footer's total, which lines the total up under the amount column
     // when the list is wide: the footer's width, the summed widths of its four texts, the
-    // packaging columns shown and the width of the fixed detail (0 when none).
-    static int ecartPied(int largeurPied, int largeurTextes, int nbColonnesEmb, int largeurDetail);
+    // packaging columns' summed width and the width of the fixed detail (0 when none).
+    static int ecartPied(int largeurPied, int largeurTextes, int largeurEmb, int largeurDetail);
 
     QList<StockAppro> _filtered() const;
     double _totalPeriode() const;
@@ -91,6 +91,9 @@ private:
     void majDetail();
     void placerPanneau();
     void majLargeurs();
+    // A packaging column: wide enough for its whole heading, never under 44.
+    int largeurColonneEmb(int colonne) const;
+    int largeurEmb() const;
     void majPied();
 
     const AuthService &_auth;

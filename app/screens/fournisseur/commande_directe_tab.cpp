@@ -35,6 +35,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kLargeurProduitChoisi = 260;
+// The height of the quick entry bar's fields, which its button takes too.
+constexpr int kHauteurSaisie = 34;
 
 // An amount as typed or shown: blanks and grouping spaces dropped, a decimal comma read as
 // a point; 0 when it is not a number.
@@ -304,6 +306,9 @@ QWidget *CommandeDirecteTab::construireSaisieRapide() {
     w->setObjectName(u"saisieRapide"_s);
     // On a narrow window the bar wraps, "Ajouter" kept at the right, rather than cutting.
     auto *barre = new DispositionBarre(w, 6);
+    // The bar's buttons lose their vertical padding: the bar gives every control the height
+    // of its fields, or "Ajouter" would be a thin strip.
+    barre->setHauteurControles(kHauteurSaisie);
     _produitChoisi = new QLabel;
     _produitChoisi->setObjectName(u"produitChoisi"_s);
     _produitChoisi->setMinimumWidth(160);

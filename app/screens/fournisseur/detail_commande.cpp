@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/label_elide.h"
 #include "screens/fournisseur/modele_appros.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -50,11 +51,17 @@ QWidget *rangee(const QStringList &t, int taille, bool gras, bool ombre) {
     h->setContentsMargins(6, 0, 6, 0);
     const int largeurs[] = {0, 24, 75, 85};
     for (int i = 0; i < 4; ++i) {
-        QLabel *l = texte(t.value(i), taille, gras);
         if (i == 0) {
-            l->setMinimumWidth(40);
-            h->addWidget(l, 1);
+            // A name longer than the panel allows ends in "…", whole in its tooltip.
+            auto *nom = new LabelElide;
+            nom->setObjectName(u"nomProduit"_s);
+            nom->setStyleSheet(u"font-size: %1px;%2"_s.arg(taille).arg(
+                gras ? u" font-weight: bold;"_s : QString()));
+            nom->setMinimumWidth(40);
+            nom->setComplet(t.value(i));
+            h->addWidget(nom, 1);
         } else {
+            QLabel *l = texte(t.value(i), taille, gras);
             l->setMinimumWidth(largeurs[i]);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             h->addWidget(l);

@@ -133,7 +133,9 @@ SaisieCommandeTab::SaisieCommandeTab(const QList<Fournisseur> &fournisseurs,
     auto *bas = new QHBoxLayout;
     bas->addStretch();
     _valider_->setObjectName(u"validerCommande"_s);
-    _valider_->setFixedSize(200, 48);
+    // At least 200 wide, wider when the label in its bold face and the icon need it.
+    _valider_->setFixedHeight(48);
+    _valider_->setMinimumWidth(200);
     connect(_valider_, &QPushButton::clicked, this, &SaisieCommandeTab::_valider);
     bas->addWidget(_valider_);
     ll->addLayout(bas);
