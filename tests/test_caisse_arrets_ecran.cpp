@@ -24,7 +24,9 @@
 #include "support/session_test.h"
 #include "support/test_database.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -335,6 +337,36 @@ private slots:
         QTRY_VERIFY(sansVide());
         if (hauteur > 1000)
             QVERIFY(cadre.carte()->height() < zone);
+    }
+
+    // The overview in a dialog the size of a laptop's: each register's card shows its name,
+    // figures and lock whole, the manager's "Libérer" included.
+    void cartesVueGlobaleEntieres() {
+        DonneesTest::caisse({.nom = u"Caisse principale du dépôt"_s});
+        const int b = DonneesTest::caisse({.nom = u"Caisse B"_s});
+        const int autre = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        sql(u"UPDATE caisses SET verrouillee_par = :u, verrouillee_depuis = NOW() WHERE id = :c"_s,
+            {{u"u"_s, autre}, {u"c"_s, b}});
+        connecter(u"gerant"_s, std::nullopt);
+        EnCoursTab tab(*service, *parametres, *auth);
+        tab.resize(1000, 460);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        const auto cartes = [&] {
+            QList<QPushButton *> r;
+            for (QPushButton *p : tab.findChildren<QPushButton *>())
+                if (p->objectName().startsWith(u"carteCaisse_"_s) && p->isVisible())
+                    r << p;
+            return r;
+        };
+        QTRY_COMPARE(cartes().size(), 2);
+        for (QPushButton *carte : cartes()) {
+            QVERIFY(carte->width() >= carte->layout()->totalSizeHint().width());
+            for (QWidget *w : carte->findChildren<QWidget *>())
+                QVERIFY2(w->width() >= w->sizeHint().width(),
+                         qPrintable(carte->objectName() + u" "_s + w->metaObject()->className()));
+        }
+        QVERIFY(tab.findChild<QPushButton *>(u"liberer_%1"_s.arg(b))->isVisible());
     }
 
     // At 900 px the history's filters wrap rather than cut the dates and the buttons.
