@@ -369,6 +369,53 @@ private slots:
         QVERIFY(tab.findChild<QPushButton *>(u"liberer_%1"_s.arg(b))->isVisible());
     }
 
+    // The history on a 1280x720 window: the page takes the area's height, and the columns
+    // give up their spare room rather than cut the last ones behind a scroll; at 900 px it
+    // scrolls, each column still as wide as its header.
+    void historiqueALaPlace_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<bool>("defile");
+        QTest::newRow("1280x720") << 1280 << false;
+        QTest::newRow("900x600") << 900 << true;
+    }
+    void historiqueALaPlace() {
+        QFETCH(int, largeur);
+        QFETCH(bool, defile);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const QString hier =
+            QDateTime::currentDateTime().addDays(-1).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        arret(c, hier, {{u"net"_s, 534500}, {u"cnt"_s, 534500}, {u"agent"_s, u"Mensah"_s}});
+        arret(c, hier, {{u"net"_s, 364000}, {u"mob"_s, 56000}, {u"agent"_s, u"Dossou"_s}});
+        connecter(u"admin"_s, c);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
+        auto *ecran = new CaisseArretsScreen(partages);
+        PageEncadree cadre(ecran, RegistrePages::trouver(11, 0)->cadre,
+                           [largeur] { return largeur; });
+        const int hauteur = (largeur > 1000 ? 720 : 600) - 44;
+        cadre.resize(largeur, hauteur);
+        ecran->onglets()->setCurrentIndex(1);
+        cadre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+        auto *tab = qobject_cast<HistoriqueArretsTab *>(ecran->contenu());
+        QVERIFY(tab);
+        QTRY_COMPARE(tab->arrets().size(), 2);
+        QTRY_COMPARE(cadre.carte()->height(), hauteur - 2 * CadrePage::kMarge);
+        QTableWidget *t = tab->table();
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum() > 0, defile);
+        QFont gras = t->horizontalHeader()->font();
+        gras.setBold(true);
+        for (int col = 0; col < HistoriqueArretsTab::NbColonnes; ++col) {
+            const QTableWidgetItem *titre = t->horizontalHeaderItem(col);
+            if (!titre || titre->text().isEmpty())
+                continue;
+            QVERIFY2(t->columnWidth(col) > QFontMetrics(gras).horizontalAdvance(titre->text()),
+                     qPrintable(titre->text()));
+        }
+    }
+
     // At 900 px the history's filters wrap rather than cut the dates and the buttons.
     void filtresEntiersA900() {
         connecter(u"admin"_s, std::nullopt);
