@@ -501,6 +501,40 @@ private slots:
         QVERIFY(!d.findChild<QLabel *>(u"notes"_s));
     }
 
+    // The detail takes its content's height within the window it opens over: whole on a
+    // tall window, the window's height less its margins on a laptop's, never a few lines.
+    void detailALaHauteurDeLaFenetre_data() {
+        QTest::addColumn<int>("hauteur");
+        QTest::newRow("1280x720") << 720;
+        QTest::newRow("écran haut") << 1400;
+    }
+    void detailALaHauteurDeLaFenetre() {
+        QFETCH(int, hauteur);
+        ArretHistorique a;
+        a.id = 2;
+        a.netSysteme = 364000;
+        a.sysEspeces = 298500;
+        a.cntEspeces = 297000;
+        a.sysMobile = 56000;
+        a.cntMobile = 56000;
+        a.agentNom = u"Dossou"_s;
+        a.caisseNom = u"Comptoir"_s;
+        a.notes = u"Billet de 10 000 manquant, signalé au gérant."_s;
+        QWidget fenetre;
+        fenetre.resize(1280, hauteur);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        DialogDetailArret d(a, true, false, &fenetre);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *defile = d.findChild<QScrollArea *>();
+        QVERIFY(defile);
+        QTRY_VERIFY(defile->verticalScrollBar()->maximum() == 0 || d.height() == hauteur - 48);
+        QVERIFY(d.height() <= hauteur);
+        if (hauteur > 1000)
+            QCOMPARE(defile->verticalScrollBar()->maximum(), 0);
+    }
+
     void documentArret_data() {
         QTest::addColumn<bool>("grand");
         QTest::addColumn<double>("largeur");
