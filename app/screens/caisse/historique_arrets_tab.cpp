@@ -401,7 +401,8 @@ void HistoriqueArretsTab::remplir() {
         };
         _table->setItem(r, ColAgent, cellule(nom(a.agentNom)));
         _table->setItem(r, ColCaisse, cellule(nom(a.caisseNom)));
-        _table->setItem(r, ColChevron, cellule(u"›"_s, t.textMuted, true));
+        // In the body's ink: the thin glyph, softened at its edges, fades in a muted one.
+        _table->setItem(r, ColChevron, cellule(u"›"_s, t.text, true));
     }
     _pied->setItem(0, ColDate, cellule(QString::number(_arrets.size()) + u" arret(s)"_s));
     _pied->setItem(0, ColNet, cellule(Formatters::montant(sys), kTeal, true));
