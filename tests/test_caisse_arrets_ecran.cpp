@@ -24,7 +24,9 @@
 #include "support/session_test.h"
 #include "support/test_database.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -337,6 +339,83 @@ private slots:
             QVERIFY(cadre.carte()->height() < zone);
     }
 
+    // The overview in a dialog the size of a laptop's: each register's card shows its name,
+    // figures and lock whole, the manager's "Libérer" included.
+    void cartesVueGlobaleEntieres() {
+        DonneesTest::caisse({.nom = u"Caisse principale du dépôt"_s});
+        const int b = DonneesTest::caisse({.nom = u"Caisse B"_s});
+        const int autre = DonneesTest::utilisateur({.nom = u"Koffi"_s});
+        sql(u"UPDATE caisses SET verrouillee_par = :u, verrouillee_depuis = NOW() WHERE id = :c"_s,
+            {{u"u"_s, autre}, {u"c"_s, b}});
+        connecter(u"gerant"_s, std::nullopt);
+        EnCoursTab tab(*service, *parametres, *auth);
+        tab.resize(1000, 460);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        const auto cartes = [&] {
+            QList<QPushButton *> r;
+            for (QPushButton *p : tab.findChildren<QPushButton *>())
+                if (p->objectName().startsWith(u"carteCaisse_"_s) && p->isVisible())
+                    r << p;
+            return r;
+        };
+        QTRY_COMPARE(cartes().size(), 2);
+        for (QPushButton *carte : cartes()) {
+            QVERIFY(carte->width() >= carte->layout()->totalSizeHint().width());
+            for (QWidget *w : carte->findChildren<QWidget *>())
+                QVERIFY2(w->width() >= w->sizeHint().width(),
+                         qPrintable(carte->objectName() + u" "_s + w->metaObject()->className()));
+        }
+        QVERIFY(tab.findChild<QPushButton *>(u"liberer_%1"_s.arg(b))->isVisible());
+    }
+
+    // The history on a 1280x720 window: the page takes the area's height, and the columns
+    // give up their spare room rather than cut the last ones behind a scroll; at 900 px it
+    // scrolls, each column still as wide as its header.
+    void historiqueALaPlace_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<bool>("defile");
+        QTest::newRow("1280x720") << 1280 << false;
+        QTest::newRow("900x600") << 900 << true;
+    }
+    void historiqueALaPlace() {
+        QFETCH(int, largeur);
+        QFETCH(bool, defile);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const QString hier =
+            QDateTime::currentDateTime().addDays(-1).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        arret(c, hier, {{u"net"_s, 534500}, {u"cnt"_s, 534500}, {u"agent"_s, u"Mensah"_s}});
+        arret(c, hier, {{u"net"_s, 364000}, {u"mob"_s, 56000}, {u"agent"_s, u"Dossou"_s}});
+        connecter(u"admin"_s, c);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.caisse = service.get();
+        auto *ecran = new CaisseArretsScreen(partages);
+        PageEncadree cadre(ecran, RegistrePages::trouver(11, 0)->cadre,
+                           [largeur] { return largeur; });
+        const int hauteur = (largeur > 1000 ? 720 : 600) - 44;
+        cadre.resize(largeur, hauteur);
+        ecran->onglets()->setCurrentIndex(1);
+        cadre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+        auto *tab = qobject_cast<HistoriqueArretsTab *>(ecran->contenu());
+        QVERIFY(tab);
+        QTRY_COMPARE(tab->arrets().size(), 2);
+        QTRY_COMPARE(cadre.carte()->height(), hauteur - 2 * CadrePage::kMarge);
+        QTableWidget *t = tab->table();
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum() > 0, defile);
+        QFont gras = t->horizontalHeader()->font();
+        gras.setBold(true);
+        for (int col = 0; col < HistoriqueArretsTab::NbColonnes; ++col) {
+            const QTableWidgetItem *titre = t->horizontalHeaderItem(col);
+            if (!titre || titre->text().isEmpty())
+                continue;
+            QVERIFY2(t->columnWidth(col) > QFontMetrics(gras).horizontalAdvance(titre->text()),
+                     qPrintable(titre->text()));
+        }
+    }
+
     // At 900 px the history's filters wrap rather than cut the dates and the buttons.
     void filtresEntiersA900() {
         connecter(u"admin"_s, std::nullopt);
@@ -420,6 +499,40 @@ private slots:
         QVERIFY(!d.findChild<QWidget *>(u"puceCaisse"_s));
         QVERIFY(!d.findChild<QPushButton *>(u"annulerArret"_s));
         QVERIFY(!d.findChild<QLabel *>(u"notes"_s));
+    }
+
+    // The detail takes its content's height within the window it opens over: whole on a
+    // tall window, the window's height less its margins on a laptop's, never a few lines.
+    void detailALaHauteurDeLaFenetre_data() {
+        QTest::addColumn<int>("hauteur");
+        QTest::newRow("1280x720") << 720;
+        QTest::newRow("écran haut") << 1400;
+    }
+    void detailALaHauteurDeLaFenetre() {
+        QFETCH(int, hauteur);
+        ArretHistorique a;
+        a.id = 2;
+        a.netSysteme = 364000;
+        a.sysEspeces = 298500;
+        a.cntEspeces = 297000;
+        a.sysMobile = 56000;
+        a.cntMobile = 56000;
+        a.agentNom = u"Dossou"_s;
+        a.caisseNom = u"Comptoir"_s;
+        a.notes = u"Billet de 10 000 manquant, signalé au gérant."_s;
+        QWidget fenetre;
+        fenetre.resize(1280, hauteur);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        DialogDetailArret d(a, true, false, &fenetre);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *defile = d.findChild<QScrollArea *>();
+        QVERIFY(defile);
+        QTRY_VERIFY(defile->verticalScrollBar()->maximum() == 0 || d.height() == hauteur - 48);
+        QVERIFY(d.height() <= hauteur);
+        if (hauteur > 1000)
+            QCOMPARE(defile->verticalScrollBar()->maximum(), 0);
     }
 
     void documentArret_data() {

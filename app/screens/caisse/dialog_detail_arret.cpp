@@ -18,6 +18,9 @@ using namespace ElementsCaisse;
 namespace {
 
 const QString kDateHeure = u"dd/MM/yyyy HH:mm"_s;
+// The window's edge kept free above and below the dialog; the height opened without one.
+constexpr int kMargeFenetre = 24;
+constexpr int kHauteurSansFenetre = 720;
 
 QWidget *puce(const QString &icone, const QString &texte, const QString &nom) {
     const AppTheme &t = AppTheme::current();
@@ -201,5 +204,12 @@ DialogDetailArret::DialogDetailArret(const ArretHistorique &a, bool dernierActif
     });
     boutons->addWidget(reimprimer);
     racine->addLayout(boutons);
-    resize(560, qMin(720, sizeHint().height() + 40));
+    // A scroll area asks for a few lines only: the dialog takes its whole content's height,
+    // within the window it opens over, and scrolls only beyond that.
+    ensurePolished();
+    const int naturelle =
+        sizeHint().height() - defile->sizeHint().height() + corps->sizeHint().height();
+    const QWidget *fenetre = parent ? parent->window() : nullptr;
+    const int permise = fenetre ? fenetre->height() - 2 * kMargeFenetre : kHauteurSansFenetre;
+    resize(560, qMax(qMin(naturelle, permise), minimumSizeHint().height()));
 }

@@ -1,5 +1,6 @@
 #include "en_cours_tab.h"
 
+#include "bouton_carte.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
@@ -273,12 +274,16 @@ void EnCoursTab::_imprimerArret(const ArretSnapshot &snapshot) {
 void EnCoursTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const bool large = event->size().width() >= 700;
-    const int colonnes = qMax(1, (event->size().width() - 32 + kEcart) / (kLargeurCarte + kEcart));
+    const int colonnes = colonnesCartes(event->size().width());
     if (large != _large || (!caisse() && colonnes != _colonnes)) {
         _large = large;
         _colonnes = colonnes;
         afficher();
     }
+}
+
+int EnCoursTab::colonnesCartes(int largeurOnglet) const {
+    return qMax(1, (largeurOnglet - 32 + kEcart) / (qMax(_largeurCarte, kLargeurCarte) + kEcart));
 }
 
 void EnCoursTab::afficher() {
@@ -356,14 +361,12 @@ QWidget *EnCoursTab::vueGlobale() {
     auto *g = new QGridLayout(grille);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(kEcart);
-    const int colonnes = qMax(1, _colonnes);
-    int i = 0;
+    QList<BoutonCarte *> cartes;
     for (const Caisse &c : _caissesActives) {
-        auto *carte = new QPushButton;
+        auto *carte = new BoutonCarte;
         carte->setObjectName(u"carteCaisse_%1"_s.arg(c.id));
-        carte->setMaximumSize(kLargeurCarte, 150);
         carte->setMinimumHeight(130);
-        carte->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        carte->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         SuiviTheme::feuille(carte, [=](const AppTheme &t) {
             return u"QPushButton { background: %1; border: 1px solid %2; "
                    "border-radius: 10px; text-align: left; }"
@@ -430,8 +433,20 @@ QWidget *EnCoursTab::vueGlobale() {
             lab->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int id = c.id;
         connect(carte, &QPushButton::clicked, this, [this, id] { _selectionnerCaisse(id); });
-        g->addWidget(carte, i / colonnes, i % colonnes);
-        ++i;
+        cartes << carte;
+    }
+    // Every card as wide as the widest content, so that the rows line up and nothing is cut;
+    // the style sheets' fonts count, hence the polish before measuring.
+    int largeur = kLargeurCarte;
+    for (BoutonCarte *carte : cartes) {
+        carte->ensurePolished();
+        largeur = qMax(largeur, carte->sizeHint().width());
+    }
+    _largeurCarte = largeur;
+    const int colonnes = colonnesCartes(width());
+    for (int i = 0; i < cartes.size(); ++i) {
+        cartes.at(i)->setFixedWidth(largeur);
+        g->addWidget(cartes.at(i), i / colonnes, i % colonnes);
     }
     g->setRowStretch(g->rowCount(), 1);
     for (int c = 0; c < colonnes; ++c)

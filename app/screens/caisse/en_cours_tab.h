@@ -58,6 +58,8 @@ protected:
 private:
     void afficher();
     QWidget *vueGlobale();
+    // How many overview cards a row of a tab this wide holds.
+    int colonnesCartes(int largeurOnglet) const;
     QWidget *vueCaisse();
     QWidget *barreActions();
     QWidget *chiffres();
@@ -83,5 +85,7 @@ private:
     QWidget *_contenu = nullptr;
     QVBoxLayout *_zone;
     int _colonnes = 0;
+    // The overview cards' width, set by their content when they are built.
+    int _largeurCarte = 0;
     bool _large = true;
 };

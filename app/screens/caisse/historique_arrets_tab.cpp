@@ -39,6 +39,11 @@ const int kLargeurs[HistoriqueArretsTab::NbColonnes] = {120, 130, 130, 100, 130,
                                                         130, 130, 16,  90,  90,  28};
 // The row's side paddings, counted in the natural width.
 constexpr int kMarges = 24;
+// Around a header's bold title, and around a cell's text.
+constexpr int kPaddingEntete = 12;
+constexpr int kPaddingCellule = 16;
+// Taller than any window: the page's frame caps it to the room it has.
+constexpr int kHauteurVoulue = 4000;
 
 QTableWidget *nouvelleTable(const QString &nom) {
     auto *t = new QTableWidget(0, HistoriqueArretsTab::NbColonnes);
@@ -108,7 +113,7 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
         "padding: 6px 2px; }"_s.arg(kTeal.name()));
     _table->setAlternatingRowColors(true);
     _table->verticalHeader()->setDefaultSectionSize(38);
-    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _table->setCursor(Qt::PointingHandCursor);
     connect(_table, &QTableWidget::cellClicked, this, [this](int rang, int) {
         if (rang >= 0 && rang < _arrets.size())
@@ -287,20 +292,73 @@ int HistoriqueArretsTab::_tableWidth() const {
     return total;
 }
 
+int HistoriqueArretsTab::_largeurContenu(int colonne) const {
+    // The blank gap and the chevron keep their drawn width.
+    if (colonne == ColEspace || colonne == ColChevron)
+        return kLargeurs[colonne];
+    QFont entete = _table->horizontalHeader()->font();
+    entete.setBold(true);
+    int besoin =
+        QFontMetrics(entete).horizontalAdvance(_table->horizontalHeaderItem(colonne)
+                                                   ? _table->horizontalHeaderItem(colonne)->text()
+                                                   : QString()) +
+        kPaddingEntete;
+    const auto mesurer = [&](const QTableWidget *t, int rang) {
+        const QTableWidgetItem *i = t->item(rang, colonne);
+        if (!i)
+            return;
+        const QFont f = i->data(Qt::FontRole).isValid() ? i->font() : t->font();
+        besoin = qMax(besoin, QFontMetrics(f).horizontalAdvance(i->text()) + kPaddingCellule);
+    };
+    for (int r = 0; r < _table->rowCount(); ++r)
+        mesurer(_table, r);
+    mesurer(_pied, 0);
+    return qMin(besoin, kLargeurs[colonne]);
+}
+
 void HistoriqueArretsTab::appliquerColonnes() {
     const int naturelle = _tableWidth();
     const int disponible = _table->viewport()->width() + kMarges;
-    // Wider than its natural width, the table stretches every column alike; narrower, it
-    // scrolls.
-    const double facteur = disponible > naturelle ? double(disponible) / naturelle : 1.0;
+    int largeurs[NbColonnes];
+    int serree = kMarges;
     for (int c = 0; c < NbColonnes; ++c) {
         const bool cachee = !cleColonne(c).isEmpty() && _colonnesMasquees.contains(cleColonne(c));
         _table->setColumnHidden(c, cachee);
         _pied->setColumnHidden(c, cachee);
-        const int l = int(kLargeurs[c] * facteur);
-        _table->setColumnWidth(c, l);
-        _pied->setColumnWidth(c, l);
+        largeurs[c] = kLargeurs[c];
+        if (disponible < naturelle) {
+            largeurs[c] = _largeurContenu(c);
+            if (!cachee)
+                serree += largeurs[c];
+        }
     }
+    // Wider than its natural width, the table stretches every column alike. Narrower, each
+    // column gives up its spare room first, in proportion, down to what its header and cells
+    // need; only below that does the table scroll.
+    if (disponible >= naturelle) {
+        const double facteur = double(disponible) / naturelle;
+        for (int &l : largeurs)
+            l = int(l * facteur);
+    } else if (disponible > serree) {
+        const double part = double(disponible - serree) / (naturelle - serree);
+        for (int c = 0; c < NbColonnes; ++c)
+            largeurs[c] += int((kLargeurs[c] - largeurs[c]) * part);
+    }
+    for (int c = 0; c < NbColonnes; ++c) {
+        _table->setColumnWidth(c, largeurs[c]);
+        _pied->setColumnWidth(c, largeurs[c]);
+    }
+}
+
+QSize HistoriqueArretsTab::sizeHint() const {
+    // A list the user scrolls through: it asks for all the height the page can give it.
+    return QWidget::sizeHint().expandedTo(QSize(0, kHauteurVoulue));
+}
+
+// Measured for a width, the page would ask its layout's height and not this wish; the height
+// wished for is far more than the wrapping filters can need.
+bool HistoriqueArretsTab::hasHeightForWidth() const {
+    return false;
 }
 
 void HistoriqueArretsTab::resizeEvent(QResizeEvent *event) {
@@ -343,7 +401,8 @@ void HistoriqueArretsTab::remplir() {
         };
         _table->setItem(r, ColAgent, cellule(nom(a.agentNom)));
         _table->setItem(r, ColCaisse, cellule(nom(a.caisseNom)));
-        _table->setItem(r, ColChevron, cellule(u"›"_s, t.textMuted, true));
+        // In the body's ink: the thin glyph, softened at its edges, fades in a muted one.
+        _table->setItem(r, ColChevron, cellule(u"›"_s, t.text, true));
     }
     _pied->setItem(0, ColDate, cellule(QString::number(_arrets.size()) + u" arret(s)"_s));
     _pied->setItem(0, ColNet, cellule(Formatters::montant(sys), kTeal, true));

@@ -57,6 +57,9 @@ public:
     void _setColonneVisible(const QString &cle, bool visible);
     void _showGestionColonnes();
     int _tableWidth() const;
+    // The narrowest width of a column that cuts neither its header nor its cells, at most its
+    // natural width.
+    int _largeurContenu(int colonne) const;
     bool _estDernierActif(const ArretHistorique &arret) const;
     void _ouvrirDetail(const ArretHistorique &arret);
     void _confirmerAnnulation(const ArretHistorique &arret);
@@ -76,6 +79,9 @@ public:
     std::function<void(DialogDetailArret &)> ouvrirDialogDetail;
     std::function<bool(const DialogConfirmation::Question &)> confirmer;
     std::function<std::optional<QDate>(const QDate &courante)> choisirDate;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
