@@ -163,13 +163,14 @@ set(KORVANEL_LOT_11
     screens/auth/forcer_changement_mdp_screen.cpp
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
+    screens/caisse/bouton_carte.cpp
     screens/caisse/caisse_arrets_screen.cpp
     screens/caisse/depenses_caisse_screen.cpp
     screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
-    screens/caisse/dialog_colonnes_historique.cpp
 )
 set(KORVANEL_LOT_12
+    screens/caisse/dialog_colonnes_historique.cpp
     screens/caisse/dialog_depense.cpp
     screens/caisse/dialog_detail_arret.cpp
     screens/caisse/dialog_form_versement.cpp
@@ -181,11 +182,11 @@ set(KORVANEL_LOT_12
     screens/caisse/modes_versement.cpp
     screens/caisse/rapport_journalier_pdf.cpp
     screens/caisse/tableau_bordure.cpp
-    screens/caisse/versement_bancaire_screen.cpp
 )
 set(KORVANEL_LOT_13
     screens/caisse/elements_caisse.cpp
     screens/caisse/rapport_journalier_tab.cpp
+    screens/caisse/versement_bancaire_screen.cpp
     screens/caisse/versements_bancaires_pdf.cpp
     screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
@@ -195,11 +196,11 @@ set(KORVANEL_LOT_13
     screens/clients/dialog_compte.cpp
     screens/clients/impression_comptes.cpp
     screens/clients/performance_clients_screen.cpp
-    screens/dashboard/app_header.cpp
 )
 set(KORVANEL_LOT_14
     screens/caisse/en_cours_tab.cpp
     screens/clients/comptes_screen.cpp
+    screens/dashboard/app_header.cpp
     screens/dashboard/app_menu_bar.cpp
 )
 set(KORVANEL_LOT_15
