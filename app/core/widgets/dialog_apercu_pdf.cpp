@@ -6,7 +6,6 @@
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>

@@ -79,9 +79,10 @@ TransfertsScreen::TransfertsScreen(const ServicesPartages &services, int ongletI
     police.setWeight(QFont::DemiBold);
     _tab->setFont(police);
     _tab->setIconSize(QSize(16, 16));
-    for (int id : _tabsVisibles)
-        _tab->addTab(MaterialIcons::icone(definition(id).icone, Qt::white, 16),
-                     definition(id).label);
+    for (int id : _tabsVisibles) {
+        _icones.append(MaterialIcons::icone(definition(id).icone, Qt::white, 16));
+        _tab->addTab(_icones.last(), definition(id).label);
+    }
     lb->addWidget(_tab, 0, Qt::AlignHCenter);
     racine->addWidget(bande);
     racine->addLayout(_zone, 1);
@@ -137,11 +138,15 @@ void TransfertsScreen::resizeEvent(QResizeEvent *event) {
 void TransfertsScreen::ajusterOnglets() {
     // The icons only where every label fits whole beside them: the style draws a shortened
     // label over its icon.
-    for (int i = 0; i < _tab->count(); ++i)
-        _tab->setTabIcon(
-            i, MaterialIcons::icone(definition(_tabsVisibles.at(i)).icone, Qt::white, 16));
-    if (_tab->sizeHint().width() <= width())
+    if (_largeurAvecIcones == 0) {
+        // Measured once, icons in place and the band's style sheet applied.
+        _tab->ensurePolished();
+        _largeurAvecIcones = _tab->sizeHint().width();
+    }
+    const bool avecIcones = _largeurAvecIcones <= width();
+    if (avecIcones == _avecIcones)
         return;
+    _avecIcones = avecIcones;
     for (int i = 0; i < _tab->count(); ++i)
-        _tab->setTabIcon(i, QIcon());
+        _tab->setTabIcon(i, avecIcones ? _icones.at(i) : QIcon());
 }

@@ -4,6 +4,7 @@
 #include "services_partages.h"
 #include "transfert_commun.h"
 
+#include <QIcon>
 #include <QList>
 #include <QWidget>
 
@@ -50,6 +51,9 @@ private:
     ImpressionTransfert _impression;
     QList<int> _tabsVisibles;
     QTabBar *_tab;
+    QList<QIcon> _icones;
+    int _largeurAvecIcones = 0; // the bar's width with every label whole beside its icon
+    bool _avecIcones = true;
     QVBoxLayout *_zone;
     QWidget *_contenu = nullptr;
 };
