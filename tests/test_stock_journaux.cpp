@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
@@ -303,6 +304,60 @@ private slots:
         sansDate.dateDebut.clear();
         tab->_exporterPdf(sansDate);
         QCOMPARE(snack(tab), u"Erreur lors de la génération du PDF"_s);
+    }
+
+    // A closed inventory's detail opened while another is being counted, at the cashiers'
+    // window sizes: the sheet takes the room under the open card, whose buttons stay whole
+    // and within reach.
+    void detailLaisseLaCarteEnCours_data() {
+        QTest::addColumn<QSize>("taille");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void detailLaisseLaCarteEnCours() {
+        QFETCH(QSize, taille);
+        // In a window under a bar as high as the program's menu bar (declared first: the
+        // screen leaves it before it goes).
+        QWidget fenetre;
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+        auto s = ecran(StockScreen::OngletInventaire);
+        s->_creerInventaire();
+        racine->partages().stock->majLigneInventaire(s->inventaires().first().lignes.first().id,
+                                                     12);
+        s->_charger(true);
+        s->_cloturerInventaire(s->inventaires().first());
+        const StockInventaire clos = s->inventaires().first();
+        s->_creerInventaire();
+        QCOMPARE(s->nbEnCours(), 1);
+        auto *v = new QVBoxLayout(&fenetre);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        auto *menu = new QWidget;
+        menu->setFixedHeight(44);
+        v->addWidget(menu);
+        v->addWidget(s.get());
+        fenetre.resize(taille);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+
+        InventairesTab *tab = s->inventairesTab();
+        QRect feuille;
+        tab->montrer = [&](QDialog &d) {
+            auto *f = qobject_cast<FeuilleBas *>(&d);
+            f->placer();
+            feuille = f->geometry();
+        };
+        tab->_voirDetail(clos);
+        QVERIFY(feuille.height() > 0);
+        QCOMPARE(feuille.bottom(), fenetre.mapToGlobal(QPoint(0, taille.height() - 1)).y());
+        for (const QString &nom : {u"annuler"_s, u"saisir"_s, u"cloturer"_s}) {
+            auto *b = tab->findChild<QPushButton *>(nom);
+            QVERIFY2(b && b->isVisible(), qPrintable(nom));
+            QCOMPARE(b->visibleRegion().boundingRect(), b->rect());
+            QVERIFY2(!QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(feuille),
+                     qPrintable(nom));
+        }
     }
 
     void fmtQ_data() {

@@ -48,7 +48,11 @@ QRect FeuilleBas::zoneFenetre() const {
 
 int FeuilleBas::hauteurPour(int hauteurFenetre, qreal part) const {
     const qreal p = std::clamp(part, _partMin, _partMax);
-    return qRound(hauteurFenetre * p);
+    const int h = qRound(hauteurFenetre * p);
+    if (_plafond < 0)
+        return h;
+    // The grip at least, to be dragged or pressed away.
+    return std::min(h, std::max(hauteurFenetre - _plafond, _poignee->height()));
 }
 
 void FeuilleBas::placer() {

@@ -16,6 +16,10 @@ public:
     // Where the sheet's own content goes, under the grip.
     QWidget *contenu() const { return _contenu; }
     QWidget *poignee() const { return _poignee; }
+    // The highest the sheet's top may rise, in the window's coordinates (-1: no bound), so
+    // what stands above it stays in sight and within reach: the sheet then takes the room
+    // left under it, even below its lowest share.
+    void setPlafond(int y) { _plafond = y; }
     // The sheet's height for the window's height and the wanted share, within its bounds.
     int hauteurPour(int hauteurFenetre, qreal part) const;
     // Places the sheet at the bottom of the window, at the current share.
@@ -39,4 +43,5 @@ private:
     qreal _partMax;
     QPoint _origine;
     int _hauteurDepart = 0;
+    int _plafond = -1;
 };

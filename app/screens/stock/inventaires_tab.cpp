@@ -28,6 +28,8 @@ namespace {
 
 const QString kOrange = u"#F39C12"_s;
 const QString kVert = u"#27AE60"_s;
+// Between the open inventory's card and the detail sheet under it.
+constexpr int kEcartFeuille = 8;
 
 QLabel *badge(const QString &texte, const QString &couleur) {
     auto *l = new QLabel(texte);
@@ -104,6 +106,7 @@ void InventairesTab::redessiner() {
     _badge->setVisible(enCours);
     _nouveau->setVisible(!enCours);
     _nouveau->setText(_etroit ? u"＋"_s : u"＋ Nouvel inventaire"_s);
+    _carteEnCours = nullptr;
     while (QLayoutItem *item = _cartes->takeAt(0)) {
         // Detached, then deleted later: the button that asked for this redraw may still
         // be sending its signal.
@@ -143,9 +146,11 @@ QWidget *InventairesTab::carte(const StockInventaire &inv) {
     c->setObjectName(u"carteInventaire_%1"_s.arg(inv.id));
     c->setFrameShape(QFrame::StyledPanel);
     const bool enCours = inv.estEnCours();
-    if (enCours)
+    if (enCours) {
+        _carteEnCours = c;
         c->setStyleSheet(u"QFrame#%1 { border: 2px solid %2; border-radius: 8px; }"_s.arg(
             c->objectName(), kOrange));
+    }
     auto *v = new QVBoxLayout(c);
     auto *tete = new QHBoxLayout;
     tete->addWidget(badge(enCours ? u"En cours"_s : u"Clôturé"_s, enCours ? kOrange : kVert));
@@ -219,6 +224,12 @@ void InventairesTab::_voirDetail(const StockInventaire &inv) {
     // A sheet risen from the bottom of the window, at three quarters of its height.
     FeuilleBas d(this);
     d.setObjectName(u"detailInventaire"_s);
+    // The sheet rises no higher than the open inventory's card as shown, buttons included.
+    if (_carteEnCours && _carteEnCours->isVisible()) {
+        const QRect vu = _carteEnCours->visibleRegion().boundingRect();
+        if (!vu.isEmpty())
+            d.setPlafond(_carteEnCours->mapTo(window(), vu.bottomLeft()).y() + 1 + kEcartFeuille);
+    }
     d.setWindowTitle(u"Inventaire %1"_s.arg(inv.id));
     auto *v = new QVBoxLayout(d.contenu());
     auto *tete = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "models/stock/stock_inventaire.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -48,5 +49,7 @@ private:
     QLabel *_badge = nullptr;
     QPushButton *_nouveau = nullptr;
     QVBoxLayout *_cartes = nullptr;
+    // The open inventory's card, whose buttons the detail sheet leaves in reach.
+    QPointer<QWidget> _carteEnCours;
     bool _etroit = false;
 };
