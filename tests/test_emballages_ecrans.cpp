@@ -1,6 +1,7 @@
 // The packaging sale page (sale and history tabs), its invoice read back, and the drink
 // return page, driven offscreen as a cashier would against the real server.
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/facture_emballage_pdf.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -192,6 +194,39 @@ private slots:
         QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
                       {{u"e"_s, casier}}),
                  9.0);
+    }
+
+    // The payment modes' circles stand out from the form's ground in both themes, chosen or
+    // not: 3 : 1 at least, as a control's outline needs.
+    void paymentModeCirclesRead_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+    void paymentModeCirclesRead() {
+        QFETCH(bool, sombre);
+        AppTheme::of(sombre).apply();
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        const QImage image = page.grab().toImage();
+        for (const QString &cle : {u"especes"_s, u"mobile"_s}) {
+            QRadioButton *r = t.choixMode(cle);
+            QStyleOptionButton option;
+            option.initFrom(r);
+            const QRect cercle = r->style()
+                                     ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, r)
+                                     .translated(r->mapTo(&page, QPoint(0, 0)));
+            // The ground: the corner of the circle's square, outside it.
+            const QColor fond = image.pixelColor(cercle.topLeft());
+            qreal contraste = 1;
+            for (int y = cercle.top(); y <= cercle.bottom(); ++y)
+                for (int x = cercle.left(); x <= cercle.right(); ++x)
+                    contraste =
+                        std::max(contraste, Contraste::rapport(image.pixelColor(x, y), fond));
+            QVERIFY2(contraste >= 3.0, qPrintable(u"%1 : %2"_s.arg(cle).arg(contraste)));
+        }
+        AppTheme::light().apply();
     }
 
     // Reprint through the preview, cancellation, and the cancelled invoice read back.

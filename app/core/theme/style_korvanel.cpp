@@ -12,6 +12,39 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 
+namespace {
+
+// The base style outlines the circle in a shade of the window colour, which all but vanishes
+// on the dark theme's page: the ring takes the secondary text's colour, as the check boxes do.
+void dessinerRadio(const QStyleOption *option, QPainter *painter) {
+    const AppTheme &t = AppTheme::current();
+    const bool coche = option->state & QStyle::State_On;
+    const bool focus = (option->state & QStyle::State_HasFocus) &&
+                       (option->state & QStyle::State_KeyboardFocusChange);
+    QColor bord = focus ? t.focus : coche ? t.accent : t.textMuted;
+    QColor point = t.accent;
+    if (!(option->state & QStyle::State_Enabled)) {
+        bord.setAlphaF(0.5);
+        point.setAlphaF(0.5);
+    }
+    const qreal cote = qMin(option->rect.width(), option->rect.height());
+    const QPointF centre = QRectF(option->rect).center();
+    const qreal rayon = cote / 2.0 - 1;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(bord, focus ? 2 : 1.5));
+    painter->setBrush(t.surface);
+    painter->drawEllipse(centre, rayon, rayon);
+    if (coche) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(point);
+        painter->drawEllipse(centre, rayon * 0.5, rayon * 0.5);
+    }
+    painter->restore();
+}
+
+} // namespace
+
 StyleKorvanel::StyleKorvanel() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 void StyleKorvanel::polish(QWidget *widget) {
@@ -35,6 +68,10 @@ int StyleKorvanel::styleHint(StyleHint hint, const QStyleOption *option, const Q
 
 void StyleKorvanel::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                   QPainter *painter, const QWidget *widget) const {
+    if (element == PE_IndicatorRadioButton) {
+        dessinerRadio(option, painter);
+        return;
+    }
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

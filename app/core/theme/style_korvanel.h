@@ -6,10 +6,10 @@
 // polished: a button takes the focus from the keyboard only (a click leaves no focus ring
 // on it), a drop-down list draws its items through the style sheet (item height, padding),
 // so no list is cramped, and opens as a list of up to its visible count of rows right under
-// (or over) its field; check boxes are drawn in the theme's colours, plain to see on the dark
-// theme as on the light one; and a cell whose text colour (a state's or a category's hue,
-// given by its screen) would not read on its row is drawn in a shade of that hue that does,
-// in either theme.
+// (or over) its field; check boxes and radio buttons are drawn in the theme's colours, plain to see
+// on the dark theme as on the light one; and a cell whose text colour (a state's or a category's
+// hue, given by its screen) would not read on its row is drawn in a shade of that hue that does, in
+// either theme.
 class StyleKorvanel : public QProxyStyle {
     Q_OBJECT
 public:
