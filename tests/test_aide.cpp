@@ -1,3 +1,5 @@
+#include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/installation_settings.h"
 #include "core/widgets/snack_bar.h"
 #include "fenetre_depart.h"
@@ -267,6 +269,39 @@ private slots:
                  QStringLiteral("Non renseigné"));
         QTest::mouseClick(site, Qt::LeftButton);
         QCOMPARE(launcher.ouvertes.size(), 2);
+    }
+
+    // On the dark theme an unavailable channel still reads: each of its lines at 4.5 : 1 at
+    // least against the card.
+    void unavailableTileReadsOnTheDarkTheme() {
+        AppTheme::dark().apply();
+        FakeUrlLauncher launcher;
+        ContactScreen ecran(InstallationSettings{}, &launcher);
+        ecran.resize(900, 700);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        auto *site = ecran.findChild<QAbstractButton *>(QStringLiteral("siteWeb"));
+        QVERIFY(!site->isEnabled());
+        const QImage image = ecran.grab().toImage();
+        // The card's ground, at its right end where an available channel shows its arrow.
+        const QColor fond =
+            image.pixelColor(site->mapTo(&ecran, QPoint(site->width() - 8, site->height() / 2)));
+        int lignes = 0;
+        for (const QLabel *l : site->findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->text().isEmpty())
+                continue;
+            const QRect zone(l->mapTo(&ecran, QPoint(0, 0)), l->size());
+            qreal contraste = 1;
+            for (int y = zone.top(); y <= zone.bottom(); ++y)
+                for (int x = zone.left(); x <= zone.right(); ++x)
+                    contraste =
+                        std::max(contraste, Contraste::rapport(image.pixelColor(x, y), fond));
+            QVERIFY2(contraste >= Contraste::kTexte,
+                     qPrintable(QStringLiteral("%1 : %2").arg(l->text()).arg(contraste)));
+            ++lignes;
+        }
+        QCOMPARE(lignes, 3);
+        AppTheme::light().apply();
     }
 
     void contactSettingsAreRead() {

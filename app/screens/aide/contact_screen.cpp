@@ -8,7 +8,6 @@
 #include "platform/url_launcher.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QUrl>
@@ -46,11 +45,11 @@ public:
         carre->setFixedSize(44, 44);
         carre->setAlignment(Qt::AlignCenter);
         SuiviTheme::image(carre, [this, icone = canal.icone](const AppTheme &t) {
-            return MaterialIcons::pixmap(icone, _couleur(t), 24);
+            return MaterialIcons::pixmap(icone, couleur(t), 24);
         });
         SuiviTheme::feuille(carre, [this](const AppTheme &t) {
             return QStringLiteral("background: %1; border-radius: 10px;")
-                .arg(teinte(_couleur(t), t.isDark ? 55 : 30).name(QColor::HexArgb));
+                .arg(teinte(couleur(t), t.isDark ? 55 : 30).name(QColor::HexArgb));
         });
         ligne->addWidget(carre);
         auto *textes = new QVBoxLayout;
@@ -75,13 +74,11 @@ public:
         ligne->addWidget(fleche);
         for (QLabel *l : findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // A channel the installation does not give reads as unavailable.
-        if (!isEnabled()) {
+        // A channel the installation does not give reads as unavailable: its text in the
+        // palette's disabled shade and its icon in grey, both still readable on the card,
+        // rather than the whole tile faded to a grey that no longer reads on the dark theme.
+        if (!isEnabled())
             fleche->hide();
-            auto *pale = new QGraphicsOpacityEffect(this);
-            pale->setOpacity(0.55);
-            setGraphicsEffect(pale);
-        }
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
@@ -97,6 +94,8 @@ protected:
     }
 
 private:
+    QColor couleur(const AppTheme &t) const { return isEnabled() ? _couleur(t) : t.textMuted; }
+
     CouleurTheme _couleur;
 };
 
