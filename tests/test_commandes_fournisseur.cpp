@@ -852,6 +852,28 @@ private slots:
         AppTheme::light().apply();
     }
 
+    // At 900 px the filter bar wraps instead of widening the tab: every filter and action
+    // is shown whole, inside the window.
+    void barreFiltresEtroite() {
+        ParametresService parametres(TestDatabase::service(), *auth);
+        ApprosTab t(*auth, parametres, {},
+                    {fournisseurDe(1, u"Brasseries du Bénin"_s), fournisseurDe(2, u"Sobebra"_s)},
+                    {});
+        t.resize(900, 600);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QCOMPARE(t.width(), 900);
+        for (const QString &nom :
+             {u"puceDebut"_s, u"puceFin"_s, u"filtreFournisseur"_s, u"filtreEtat"_s,
+              u"rechercher"_s, u"imprimerListe"_s, u"fenetreFlottante"_s}) {
+            auto *w = t.findChild<QWidget *>(nom);
+            QVERIFY2(w && w->isVisible(), qPrintable(nom));
+            QCOMPARE(w->visibleRegion().boundingRect(), w->rect());
+            QVERIFY2(t.rect().contains(QRect(w->mapTo(&t, QPoint(0, 0)), w->size())),
+                     qPrintable(nom));
+        }
+    }
+
     // The tab's print button hands the listed orders to the list, with the count asked.
     void imprimerListe() {
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);

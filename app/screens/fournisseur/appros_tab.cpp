@@ -7,6 +7,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/widgets/barre_filtres.h"
 #include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
@@ -98,9 +99,9 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
         u"background: #1A3A5C; color: white; font-weight: bold; font-size: 15px; padding: 8px;"_s);
     lc->addWidget(titre);
 
-    // Filter bar.
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(12, 0, 12, 0);
+    // Filter bar: on a narrow window it wraps, each label kept with its control.
+    auto *barre = new BarreFiltres;
+    barre->setObjectName(u"barreFiltres"_s);
     _puceDebut->setObjectName(u"puceDebut"_s);
     _puceFin->setObjectName(u"puceFin"_s);
     connect(_puceDebut, &QPushButton::clicked, this, [this] {
@@ -112,12 +113,8 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
         if (const auto d = choisirDate(_finSaisie.date(), QDate(2020, 1, 1), QDate::currentDate()))
             setFinSaisie(*d);
     });
-    barre->addWidget(new QLabel(u"Du"_s));
-    barre->addWidget(_puceDebut);
-    barre->addWidget(new QLabel(u"Au"_s));
-    barre->addWidget(_puceFin);
-    barre->addSpacing(8);
-    barre->addWidget(new QLabel(u"Fournisseur"_s));
+    barre->ajouterFiltre(_puceDebut, u"Du"_s);
+    barre->ajouterFiltre(_puceFin, u"Au"_s);
     _choixFournisseur->setObjectName(u"filtreFournisseur"_s);
     _choixFournisseur->addItem(u"Tous"_s);
     for (const Fournisseur &f : _fournisseurs)
@@ -130,8 +127,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
         _fournisseurId = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
         appliquer();
     });
-    barre->addWidget(_choixFournisseur);
-    barre->addWidget(new QLabel(u"État"_s));
+    barre->ajouterFiltre(_choixFournisseur, u"Fournisseur"_s);
     _choixStatut->setObjectName(u"filtreEtat"_s);
     _choixStatut->addItem(u"Tous"_s, u"tous"_s);
     _choixStatut->addItem(u"En cours"_s, u"en_cours"_s);
@@ -141,17 +137,17 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
         _statut = _choixStatut->itemData(i).toString();
         appliquer();
     });
-    barre->addWidget(_choixStatut);
+    barre->ajouterFiltre(_choixStatut, u"État"_s);
     auto *rechercher = new QPushButton(u"Rechercher"_s);
     rechercher->setObjectName(u"rechercher"_s);
     rechercher->setIcon(MaterialIcons::icone(u"search"_s, MaterialIcons::Teinte::SurPrimaire, 18));
     connect(rechercher, &QPushButton::clicked, this, &ApprosTab::_rechercher);
-    barre->addWidget(rechercher);
+    barre->ajouterFiltre(rechercher);
     _imprimer->setObjectName(u"imprimerListe"_s);
     _imprimer->setProperty("variant", "outlined");
     _imprimer->setIcon(MaterialIcons::icone(u"print"_s, MaterialIcons::Teinte::Accent, 18));
     connect(_imprimer, &QPushButton::clicked, this, &ApprosTab::_imprimerListe);
-    barre->addWidget(_imprimer);
+    barre->ajouterFiltre(_imprimer);
     _caseFlottant->setObjectName(u"fenetreFlottante"_s);
     connect(_caseFlottant, &QCheckBox::toggled, this, [this](bool f) {
         _flottant = f;
@@ -164,9 +160,8 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
         _cadre->setFlottant(f);
         majDetail();
     });
-    barre->addWidget(_caseFlottant);
-    barre->addStretch();
-    lc->addLayout(barre);
+    barre->ajouterFiltre(_caseFlottant);
+    lc->addWidget(barre);
 
     // List area: the table, and the fixed detail at its right.
     auto *hz = new QHBoxLayout(_zone);
