@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -358,6 +359,41 @@ private slots:
             QVERIFY2(!QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(feuille),
                      qPrintable(nom));
         }
+    }
+
+    // A closed inventory's detail on the narrowest window: every heading shows whole, the
+    // figures' columns beside a name column that still leaves them inside the table.
+    void detailEntetesEntieres() {
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .prixAchat = 500});
+        auto s = ecran(StockScreen::OngletInventaire);
+        s->resize(900, 600);
+        s->show();
+        s->_creerInventaire();
+        racine->partages().stock->majLigneInventaire(s->inventaires().first().lignes.first().id,
+                                                     12);
+        s->_charger(true);
+        s->_cloturerInventaire(s->inventaires().first());
+        int vues = 0;
+        s->inventairesTab()->montrer = [&](QDialog &d) {
+            qobject_cast<FeuilleBas *>(&d)->placer();
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            auto *t = d.findChild<QTableWidget *>(u"lignesDetail"_s);
+            QHeaderView *h = t->horizontalHeader();
+            // The theme's heading face and its 6 px padding each side.
+            QFont police = h->font();
+            police.setPointSizeF(9);
+            police.setWeight(QFont::DemiBold);
+            for (int c = 0; c < t->columnCount(); ++c) {
+                const QString titre = t->horizontalHeaderItem(c)->text();
+                QVERIFY2(h->sectionSize(c) >= QFontMetrics(police).horizontalAdvance(titre) + 2 * 6,
+                         qPrintable(titre));
+            }
+            QVERIFY(h->length() <= t->viewport()->width());
+            ++vues;
+        };
+        s->inventairesTab()->_voirDetail(s->inventaires().first());
+        QCOMPARE(vues, 1);
     }
 
     void fmtQ_data() {

@@ -242,6 +242,9 @@ void InventairesTab::_voirDetail(const StockInventaire &inv) {
     t->setObjectName(u"lignesDetail"_s);
     t->setHorizontalHeaderLabels(
         {u"Produit"_s, u"Sys."_s, u"Compté"_s, u"Écart"_s, u"Montant écart"_s});
+    // The figures' columns as wide as their whole heading (or widest cell); the name column
+    // takes what is left and is the first to give way on a narrow sheet.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
