@@ -874,6 +874,38 @@ private slots:
         }
     }
 
+    // At 900 px the amount column stays whole within sight: beside the fixed detail the
+    // supplier's name gives way and the columns after the amount scroll; without a detail
+    // every column fits.
+    void montantEntierEtroit() {
+        StockAppro a = commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 5000);
+        a.emballages = {{u"Casier 24"_s, 30, 10}};
+        StockApproLigne l;
+        l.produitNom = u"Fanta Orange 33 cl"_s;
+        l.quantite = 30;
+        l.prixUnitaire = 7000;
+        a.lignes << l;
+        ParametresService parametres(TestDatabase::service(), *auth);
+        ApprosTab t(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries du Bénin"_s)}, {});
+        t.resize(900, 600);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QTableView *table = t.table();
+        QHeaderView *h = table->horizontalHeader();
+        const auto finColonne = [h](int c) {
+            return h->sectionViewportPosition(c) + h->sectionSize(c);
+        };
+        QTRY_VERIFY(finColonne(table->model()->columnCount() - 1) <= table->viewport()->width());
+        t.selectionner(42);
+        QTRY_VERIFY(t.detail() && t.detail()->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(h->offset(), 0);
+        QVERIFY2(finColonne(ModeleAppros::ColMontant) <= table->viewport()->width(),
+                 qPrintable(u"%1 > %2"_s.arg(finColonne(ModeleAppros::ColMontant))
+                                .arg(table->viewport()->width())));
+        QVERIFY(h->sectionSize(ModeleAppros::ColFournisseur) >= 90);
+    }
+
     // The tab's print button hands the listed orders to the list, with the count asked.
     void imprimerListe() {
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);

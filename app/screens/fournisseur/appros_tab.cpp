@@ -352,13 +352,21 @@ void ApprosTab::majLargeurs() {
         _table->setColumnWidth(c, c < ModeleAppros::NbFixes ? fixes[c] : largeurColonneEmb(c));
     }
     const int m = 446 + largeurEmb();
-    // Too narrow: the supplier column keeps 150 and the table scrolls sideways.
-    if (_table->viewport()->width() >= m + 120 - 16) {
+    const int vue = _table->viewport()->width();
+    if (vue >= m + 120 - 16) {
         h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Stretch);
-    } else {
-        h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Fixed);
-        _table->setColumnWidth(ModeleAppros::ColFournisseur, 150);
+        return;
     }
+    // Too narrow: the supplier's name gives way, elided, down to 90; the amount stays whole
+    // within sight, and what follows it scrolls sideways.
+    int avantMontant = 0;
+    for (int c = 0; c <= ModeleAppros::ColMontant; ++c)
+        if (c != ModeleAppros::ColFournisseur)
+            avantMontant += fixes[c];
+    const int tous = m - 16;
+    const int libre = vue - tous >= 90 ? vue - tous : vue - avantMontant;
+    h->setSectionResizeMode(ModeleAppros::ColFournisseur, QHeaderView::Fixed);
+    _table->setColumnWidth(ModeleAppros::ColFournisseur, std::clamp(libre, 90, 150));
 }
 
 int ApprosTab::_largeurDetailAuto(int w) const {
