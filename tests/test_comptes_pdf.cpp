@@ -14,7 +14,7 @@ QList<Emballage> types(int n) {
     for (int i = 1; i <= n; ++i) {
         Emballage e;
         e.id = i;
-        e.nom = i == 1 ? u"Emballage 33cl"_s : u"T%1"_s.arg(i);
+        e.nom = i == 1 ? u"Emballage 33cl"_s : i == 2 ? u"Casier 12"_s : u"T%1"_s.arg(i);
         out << e;
     }
     return out;
@@ -164,6 +164,8 @@ private slots:
                                     lignes, cave(), embs, f, jour);
             mots << (clients ? u"LISTE DES CLIENTS"_s : u"LISTE DES CLIENTS AFFINITÉ"_s)
                  << u"Consig."_s << u"TOTAUX"_s << u"2 client(s)"_s;
+            // A narrow packaging heading breaks between its words, never inside one.
+            mots << u"Casier"_s;
             if (n == 3)
                 mots << u"T3"_s;
             if (clients)
@@ -177,7 +179,8 @@ private slots:
             f = ComptesPdf::format(papier, ComptesPdf::paysageEmballages(n, papier == u"A5"_s), 20);
             pdf =
                 ComptesPdf::emballages(ComptesPdf::lignesEmballages(lignes), cave(), embs, f, jour);
-            mots << u"ÉTAT DES EMBALLAGES ET CONSIGNATIONS"_s << u"Consig."_s << u"1 client(s)"_s;
+            mots << u"ÉTAT DES EMBALLAGES ET CONSIGNATIONS"_s << u"Consig."_s << u"1 client(s)"_s
+                 << u"Casier"_s;
         } else {
             f = ComptesPdf::format(papier, true, 22);
             PerformanceClient p;

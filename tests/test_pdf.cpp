@@ -249,6 +249,31 @@ private slots:
                      (gauche + largeur - marge)) < 2);
     }
 
+    // Headings of narrow columns: a wrapped one breaks only between words, a one-line one
+    // in a right-aligned column keeps its first letter inside the column.
+    void entetesEntiers() {
+        const qreal gauche = FormatPdf::deuxCentimetres;
+        const qreal marge = StyleTablePdf().marge;
+        TablePdf t;
+        t.colonne(1).colonneFixe(34, Qt::AlignHCenter).colonneFixe(40, Qt::AlignRight);
+        CellulePdf uneLigne(QStringLiteral("Total achats"));
+        uneLigne.maxLignes = 1;
+        t.entete(QList<CellulePdf>{CellulePdf(QStringLiteral("Client")),
+                                   CellulePdf(QStringLiteral("Casier 12")), uneLigne});
+        t.ligne(QStringList{QStringLiteral("Awa"), QStringLiteral("2"), QStringLiteral("4 000")});
+        Lu lu(DocumentPdf().table(t).pdf());
+        const qreal droite = 595.28 - gauche;
+        const QRectF casier = lu.cadre(0, QStringLiteral("Casier"));
+        QVERIFY2(!casier.isEmpty(), qPrintable(lu.texte(0)));
+        QVERIFY(casier.left() >= droite - 74 + marge - 1);
+        QVERIFY(casier.right() <= droite - 40 - marge + 1);
+        const QRectF total = lu.cadre(0, QStringLiteral("Total achats"));
+        QVERIFY2(!total.isEmpty(), qPrintable(lu.texte(0)));
+        QVERIFY2(total.left() >= droite - 40 + marge - 1,
+                 qPrintable(QString::number(total.left())));
+        QVERIFY(total.right() <= droite - marge + 1);
+    }
+
     void formatsDePage_data() {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<bool>("paysage");

@@ -3,6 +3,7 @@
 #include "mise_en_page_pdf.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -112,6 +113,29 @@ TablePdf &TablePdf::ligne(const QList<CellulePdf> &c, qreal hauteur) {
     return *this;
 }
 
+// A heading breaks only between words: its font shrinks until its widest word fits the
+// width, or its whole text when it keeps to one line.
+static QFont policeEntete(const MiseEnPagePdf &mp, QFont police, const QString &texte,
+                          bool uneLigne, qreal largeur) {
+    const QStringList morceaux =
+        uneLigne ? QStringList{texte} : texte.split(QRegularExpression(QStringLiteral("\\s+")));
+    auto plusLarge = [&] {
+        qreal l = 0;
+        for (const QString &m : morceaux)
+            for (const LigneTexte &ligne : mp.couper(m, police, 1e6))
+                l = qMax(l, ligne.largeur);
+        return l;
+    };
+    const qreal mesure = plusLarge();
+    if (mesure <= largeur || largeur <= 0)
+        return police;
+    police.setPointSizeF(qMax<qreal>(police.pointSizeF() * largeur / mesure, 1));
+    // Glyph widths do not scale quite linearly: a few small steps finish the fit.
+    for (int i = 0; i < 10 && police.pointSizeF() > 1 && plusLarge() > largeur; ++i)
+        police.setPointSizeF(qMax<qreal>(police.pointSizeF() * 0.97, 1));
+    return police;
+}
+
 static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
                                const QList<qreal> &hauteursFixes, bool entete,
                                const QList<qreal> &largeurs,
@@ -157,6 +181,9 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
             qreal largeur = 0;
             for (int j = c; j < c + nbC; ++j)
                 largeur += largeurs[j];
+            if (entete)
+                p.police = policeEntete(mp, p.police, cellule.texte, cellule.maxLignes == 1,
+                                        largeur - 2 * style.marge);
             // A one-line cell keeps its text whole on one line; the clip cuts it at the edge.
             p.texte = mp.couper(cellule.texte, p.police,
                                 cellule.maxLignes == 1 ? 1e6 : largeur - 2 * style.marge);
