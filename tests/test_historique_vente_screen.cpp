@@ -148,8 +148,11 @@ private slots:
     void enteteEmballageEntiere() {
         QFETCH(int, largeur);
         db().query(u"UPDATE emballages SET nom = 'Casier Castel' WHERE id = :e"_s, {{u"e"_s, emb}});
-        vendre(10000, u"cash"_s, true);
+        // Opened on an empty period: the list is shown for the first time by the reload.
         auto e = ouvrir(largeur);
+        vendre(10000, u"cash"_s, true);
+        e->_charger();
+        QCoreApplication::processEvents();
         QHeaderView *entete = e->table()->horizontalHeader();
         const QString texte = e->table()->model()->headerData(7, Qt::Horizontal).toString();
         QCOMPARE(texte, u"Casier Castel"_s);

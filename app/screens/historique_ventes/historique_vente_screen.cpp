@@ -188,6 +188,7 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hz->addWidget(_cadre);
     v->addWidget(_zone, 1);
     _zone->installEventFilter(this);
+    _table->viewport()->installEventFilter(this);
 
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
@@ -464,6 +465,12 @@ bool HistoriqueVenteScreen::eventFilter(QObject *objet, QEvent *event) {
             if (garde)
                 garde->disposer();
         });
+    // The list shown for the first time after a load: its columns are laid out again on
+    // the width it really has.
+    if (objet == _table->viewport() && event->type() == QEvent::Resize) {
+        majLargeurs();
+        majPied();
+    }
     return QWidget::eventFilter(objet, event);
 }
 
