@@ -14,7 +14,7 @@ QList<Emballage> types(int n) {
     for (int i = 1; i <= n; ++i) {
         Emballage e;
         e.id = i;
-        e.nom = i == 1 ? u"Emballage 33cl"_s : u"T%1"_s.arg(i);
+        e.nom = i == 1 ? u"Emballage 33cl"_s : i == 2 ? u"Casier 12"_s : u"T%1"_s.arg(i);
         out << e;
     }
     return out;
@@ -131,6 +131,35 @@ private slots:
         QCOMPARE(e[1].nom, u"E"_s);
     }
 
+    // The list's packaging headings take their room from the wide customer column: their
+    // longest word prints at the heading size, as "Client" does, on both papers.
+    void entetesEmballagesLisibles_data() {
+        QTest::addColumn<QString>("papier");
+        QTest::newRow("A4") << u"A4"_s;
+        QTest::newRow("A5") << u"A5"_s;
+    }
+    void entetesEmballagesLisibles() {
+        QFETCH(QString, papier);
+        QList<Emballage> embs;
+        for (const QString &nom : {u"Bouteille 1 L"_s, u"Casier 12"_s, u"Plastique"_s}) {
+            Emballage e;
+            e.id = int(embs.size()) + 1;
+            e.nom = nom;
+            embs << e;
+        }
+        const FormatPdf f = ComptesPdf::format(papier, true, 20);
+        PdfLu lu(ComptesPdf::liste(ComptesPdf::Liste::Clients, {compte(u"Awa Kone"_s, 0, 0)},
+                                   cave(), embs, f, QDate(2026, 3, 31)));
+        const qreal client = lu.cadre(0, u"Client"_s).height();
+        QVERIFY(client > 0);
+        for (const QString &mot : {u"Bouteille"_s, u"Plastique"_s, u"Casier"_s}) {
+            const QRectF r = lu.cadre(0, mot);
+            QVERIFY2(r.height() >= client * 0.95,
+                     qPrintable(u"%1 : %2 contre %3"_s.arg(mot).arg(r.height()).arg(client)));
+        }
+        verifierDansLaPage(lu, f, {u"Bouteille"_s, u"Plastique"_s, u"Type"_s});
+    }
+
     // Every document on both papers, with 3 and with 15 packaging types.
     void documents_data() {
         QTest::addColumn<QString>("document");
@@ -164,6 +193,8 @@ private slots:
                                     lignes, cave(), embs, f, jour);
             mots << (clients ? u"LISTE DES CLIENTS"_s : u"LISTE DES CLIENTS AFFINITÉ"_s)
                  << u"Consig."_s << u"TOTAUX"_s << u"2 client(s)"_s;
+            // A narrow packaging heading breaks between its words, never inside one.
+            mots << u"Casier"_s;
             if (n == 3)
                 mots << u"T3"_s;
             if (clients)
@@ -177,7 +208,8 @@ private slots:
             f = ComptesPdf::format(papier, ComptesPdf::paysageEmballages(n, papier == u"A5"_s), 20);
             pdf =
                 ComptesPdf::emballages(ComptesPdf::lignesEmballages(lignes), cave(), embs, f, jour);
-            mots << u"ÉTAT DES EMBALLAGES ET CONSIGNATIONS"_s << u"Consig."_s << u"1 client(s)"_s;
+            mots << u"ÉTAT DES EMBALLAGES ET CONSIGNATIONS"_s << u"Consig."_s << u"1 client(s)"_s
+                 << u"Casier"_s;
         } else {
             f = ComptesPdf::format(papier, true, 22);
             PerformanceClient p;

@@ -1,6 +1,7 @@
 // The drinks-flow report: its line rules, its PDF read back page by page (orientation,
 // rows per page, merged category cells, grand total), and the tab driven against the
 // real server, where only the answer of the latest request may be shown.
+#include "core/theme/app_theme.h"
 #include "core/widgets/dialog_attente.h"
 #include "screens/stock/flux_boissons_lignes.h"
 #include "screens/stock/flux_boissons_pdf.h"
@@ -15,11 +16,13 @@
 #include "support/test_database.h"
 
 #include <QBuffer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -378,6 +381,43 @@ private slots:
         QCOMPARE(fini.size(), 1);
         QCOMPARE(tab.categories().size(), 1);
         QCOMPARE(tab.modele()->columnCount(), 2 + 4 + 3);
+    }
+
+    // Every option ticked on a wide window: each heading's widest word fits its column, the
+    // product column giving way when the window is narrower.
+    void entetesEntieres_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+    }
+    void entetesEntieres() {
+        QFETCH(int, largeur);
+        AppTheme::light().apply();
+        const int castel = produit(u"Castel"_s, u"biere"_s);
+        vente(castel, 2, 500, QDateTime::currentDateTime().addDays(-1));
+        FluxBoissonsTab tab(service, parametres);
+        QSignalSpy fini(&tab, &FluxBoissonsTab::chargementTermine);
+        QVERIFY(fini.wait(5000));
+        tab.setOptions({true, true, true, true});
+        QVERIFY(fini.wait(5000));
+        tab.resize(largeur, 700);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        auto *table = tab.findChild<QTableView *>();
+        QHeaderView *entete = table->horizontalHeader();
+        QFont police = entete->font();
+        police.setPointSizeF(9);
+        police.setWeight(QFont::DemiBold);
+        const QFontMetrics fm(police);
+        for (int c = 0; c < tab.modele()->columnCount(); ++c) {
+            const QString titre = tab.modele()->headerData(c, Qt::Horizontal).toString();
+            for (const QString &mot : titre.split(u' '))
+                QVERIFY2(entete->sectionSize(c) >= fm.horizontalAdvance(mot) + 12,
+                         qPrintable(titre));
+        }
+        QVERIFY(table->columnWidth(1) >= 180);
+        if (largeur >= 1600)
+            QVERIFY(entete->length() <= table->viewport()->width());
     }
 
     void exportEtImpression() {

@@ -138,6 +138,33 @@ private slots:
         Q_UNUSED(a);
     }
 
+    // A packaging heading gets its whole text from the wide customer column when the window
+    // has room, and the footer's total still lines up with the amounts.
+    void enteteEmballageEntiere_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+    }
+    void enteteEmballageEntiere() {
+        QFETCH(int, largeur);
+        db().query(u"UPDATE emballages SET nom = 'Casier Castel' WHERE id = :e"_s, {{u"e"_s, emb}});
+        // Opened on an empty period: the list is shown for the first time by the reload.
+        auto e = ouvrir(largeur);
+        vendre(10000, u"cash"_s, true);
+        e->_charger();
+        QCoreApplication::processEvents();
+        QHeaderView *entete = e->table()->horizontalHeader();
+        const QString texte = e->table()->model()->headerData(7, Qt::Horizontal).toString();
+        QCOMPARE(texte, u"Casier Castel"_s);
+        QFont police = entete->font();
+        police.setPointSizeF(9);
+        police.setWeight(QFont::DemiBold);
+        QVERIFY2(entete->sectionSize(7) >= QFontMetrics(police).horizontalAdvance(texte) + 12,
+                 qPrintable(QString::number(entete->sectionSize(7))));
+        QVERIFY(entete->sectionSize(HistoriqueVentesModel::Client) >= 130);
+        QVERIFY(entete->length() <= e->table()->viewport()->width());
+    }
+
     void rechercheDifferee() {
         vendre(10000);
         auto e = ouvrir();

@@ -249,6 +249,53 @@ private slots:
                      (gauche + largeur - marge)) < 2);
     }
 
+    // Headings of narrow columns: a wrapped one breaks only between words, a one-line one
+    // in a right-aligned column keeps its first letter inside the column. Where the
+    // stretching column has room, they widen and keep the heading size; where it has
+    // none, they shrink to their columns.
+    void entetesEntiers_data() {
+        QTest::addColumn<qreal>("remplissage"); // a fixed column eating the stretching one
+        QTest::newRow("place") << qreal(0);
+        QTest::newRow("sans place") << qreal(380);
+    }
+    void entetesEntiers() {
+        QFETCH(qreal, remplissage);
+        const qreal gauche = FormatPdf::deuxCentimetres;
+        const qreal marge = StyleTablePdf().marge;
+        TablePdf t;
+        t.colonne(1);
+        if (remplissage > 0)
+            t.colonneFixe(remplissage);
+        t.colonneFixe(34, Qt::AlignHCenter).colonneFixe(40, Qt::AlignRight);
+        CellulePdf uneLigne(QStringLiteral("Total achats"));
+        uneLigne.maxLignes = 1;
+        QList<CellulePdf> entete{CellulePdf(QStringLiteral("Client"))};
+        if (remplissage > 0)
+            entete << CellulePdf();
+        entete << CellulePdf(QStringLiteral("Casier 12")) << uneLigne;
+        t.entete(entete);
+        t.ligne(QStringList{QStringLiteral("Awa"), QString(), QStringLiteral("2"),
+                            QStringLiteral("4 000")});
+        Lu lu(DocumentPdf().table(t).pdf());
+        const qreal droite = 595.28 - gauche;
+        const QRectF client = lu.cadre(0, QStringLiteral("Client"));
+        const QRectF casier = lu.cadre(0, QStringLiteral("Casier"));
+        const QRectF total = lu.cadre(0, QStringLiteral("Total achats"));
+        QVERIFY2(!casier.isEmpty() && !total.isEmpty(), qPrintable(lu.texte(0)));
+        QVERIFY(total.right() <= droite - marge + 1);
+        if (remplissage == 0) {
+            QVERIFY(casier.right() <= total.left() - 2 * marge + 1);
+            for (const QRectF &r : {casier, total})
+                QVERIFY2(r.height() >= client.height() * 0.95,
+                         qPrintable(QString::number(r.height())));
+            return;
+        }
+        QVERIFY(casier.left() >= droite - 74 + marge - 1);
+        QVERIFY(casier.right() <= droite - 40 - marge + 1);
+        QVERIFY2(total.left() >= droite - 40 + marge - 1,
+                 qPrintable(QString::number(total.left())));
+    }
+
     void formatsDePage_data() {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<bool>("paysage");

@@ -362,13 +362,15 @@ QByteArray performance(const QList<PerformanceClient> &lignes, const ConfigCave 
         largeurUtile(f), 80);
 
     TablePdf table = tableNoire(t.table, t.padding);
+    table.style().repeterEntete = false;
     table.colonneFixe(w[0], Qt::AlignHCenter)
         .colonne(1)
         .colonneFixe(w[1], Qt::AlignHCenter)
         .colonneFixe(w[2], Qt::AlignHCenter);
     for (int i = 3; i < 8; ++i)
         table.colonneFixe(w[i], Qt::AlignRight);
-    // Printed once, at the top of the table only: a shaded first row, not a repeated head.
+    // Printed once, at the top of the table only, on one line: a heading wider than its
+    // column shrinks rather than wrap or lose a letter.
     QList<CellulePdf> entete;
     for (const QString &h : {u"Rang"_s, u"Client"_s, u"Téléphone"_s, u"Ventes"_s, u"Total achats"_s,
                              u"Payé"_s, u"Reste période"_s, u"Solde actuel"_s, u"Panier moyen"_s}) {
@@ -376,7 +378,7 @@ QByteArray performance(const QList<PerformanceClient> &lignes, const ConfigCave 
         c.maxLignes = 1;
         entete << c;
     }
-    table.ligne(entete);
+    table.entete(entete);
 
     double total = 0, paye = 0;
     for (const PerformanceClient &p : lignes) {

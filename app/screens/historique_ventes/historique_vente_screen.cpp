@@ -188,6 +188,7 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hz->addWidget(_cadre);
     v->addWidget(_zone, 1);
     _zone->installEventFilter(this);
+    _table->viewport()->installEventFilter(this);
 
     auto *pied = new QFrame;
     pied->setObjectName(u"cadrePied"_s);
@@ -407,13 +408,26 @@ void HistoriqueVenteScreen::disposer() {
 
 void HistoriqueVenteScreen::majLargeurs() {
     const int k = static_cast<int>(_model->colonnesEmb().size());
-    const int m = kMinimum + kLargeurEmb * k;
     for (int c = 0; c < HistoriqueVentesModel::kFixes; ++c)
         if (c != HistoriqueVentesModel::Client)
             _table->setColumnWidth(c, kLargeurs[c]);
-    for (int c = 0; c < k; ++c)
-        _table->setColumnWidth(HistoriqueVentesModel::kFixes + c, kLargeurEmb);
     const int dispo = _table->viewport()->width();
+    // The packaging headings ask for their whole text. The customer column gives its room up
+    // first; when it is down to its narrow width, they narrow back together towards theirs.
+    QList<int> voulues;
+    int surplus = 0;
+    for (int c = 0; c < k; ++c) {
+        voulues << std::max(kLargeurEmb, _table->horizontalHeader()->sectionSizeHint(
+                                             HistoriqueVentesModel::kFixes + c));
+        surplus += voulues.last() - kLargeurEmb;
+    }
+    const int exces =
+        kMinimum + kLargeurEmb * k + surplus + kLargeurs[HistoriqueVentesModel::Client] - dispo;
+    const double part = exces <= 0 || surplus == 0 ? 1 : std::max(0.0, 1 - double(exces) / surplus);
+    for (int c = 0; c < k; ++c)
+        _table->setColumnWidth(HistoriqueVentesModel::kFixes + c,
+                               kLargeurEmb + int((voulues[c] - kLargeurEmb) * part));
+    const int m = kMinimum + largeurEmballages();
     const bool etroite = dispo < m + 120;
     _table->horizontalHeader()->setSectionResizeMode(
         HistoriqueVentesModel::Client, etroite ? QHeaderView::Fixed : QHeaderView::Interactive);
@@ -422,12 +436,19 @@ void HistoriqueVenteScreen::majLargeurs() {
                                    : std::max(kLargeurs[HistoriqueVentesModel::Client], dispo - m));
 }
 
+int HistoriqueVenteScreen::largeurEmballages() const {
+    int l = 0;
+    for (int c = HistoriqueVentesModel::kFixes; c < _model->columnCount(); ++c)
+        l += _table->columnWidth(c);
+    return l;
+}
+
 void HistoriqueVenteScreen::majPied() {
-    const int k = static_cast<int>(_model->colonnesEmb().size());
+    const int emb = largeurEmballages();
     const int p = _selection && !_fenetreFlottante && _cadre->isVisible() ? _cadre->width() : 0;
     const int w = width();
     // Lines the total up with the right edge of the "Montant" column when the list is wide.
-    const int r = w - p >= kMinimum + kLargeurEmb * k + 120 ? kLargeurEmb * k + 150 + p : 0;
+    const int r = w - p >= kMinimum + emb + 120 ? emb + 150 + p : 0;
     const int reste = w - (largeurTexte(_compte) + 20 + largeurTexte(_periode) +
                            largeurTexte(_libelleTotal) + largeurTexte(_total) + 28);
     _blanc->setFixedWidth(std::max(0, std::min(r, reste)));
@@ -444,6 +465,12 @@ bool HistoriqueVenteScreen::eventFilter(QObject *objet, QEvent *event) {
             if (garde)
                 garde->disposer();
         });
+    // The list shown for the first time after a load: its columns are laid out again on
+    // the width it really has.
+    if (objet == _table->viewport() && event->type() == QEvent::Resize) {
+        majLargeurs();
+        majPied();
+    }
     return QWidget::eventFilter(objet, event);
 }
 

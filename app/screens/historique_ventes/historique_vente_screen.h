@@ -76,6 +76,7 @@ private:
     void afficherDetail();
     void disposer();
     void majLargeurs();
+    int largeurEmballages() const;
     void majPied();
     void choisirDate(bool debut);
     void snack(const QString &message, bool erreur);

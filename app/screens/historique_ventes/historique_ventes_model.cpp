@@ -7,7 +7,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -177,9 +176,6 @@ QVariant HistoriqueVentesModel::headerData(int section, Qt::Orientation orientat
                                    u"Montant"_s, u"Mode"_s, u"Statut"_s};
     if (section < kFixes)
         return fixes[section];
-    // Cut at the end, so that a narrow column still shows the start of the name.
-    QFont gras;
-    gras.setBold(true);
-    return QFontMetrics(gras).elidedText(enteteEmb(_colonnesEmb.value(section - kFixes)),
-                                         Qt::ElideRight, 34);
+    // Whole: the screen widens the column to it, and the header elides it when it cannot.
+    return enteteEmb(_colonnesEmb.value(section - kFixes));
 }

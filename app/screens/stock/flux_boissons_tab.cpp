@@ -12,15 +12,20 @@
 #include "services/stock/rapports_service.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +33,20 @@ const QString formatJour = QStringLiteral("dd/MM/yyyy");
 const QString formatRequete = QStringLiteral("yyyy-MM-dd");
 // Chips and buttons of the toolbar, one height.
 constexpr int kHauteurControles = 34;
+// What the product column keeps when the window is too narrow for every column.
+constexpr int kProduitMin = 180;
+
+// The width a header section needs for `texte` on one line, in the section's own style
+// (its padding and font come from the style sheet).
+int largeurSection(const QHeaderView *entete, const QString &texte) {
+    QStyleOptionHeader option;
+    option.initFrom(entete);
+    option.orientation = Qt::Horizontal;
+    option.text = texte;
+    return entete->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), entete)
+        .width();
+}
 
 enum Page { PageMessage, PageChargement, PageTable };
 
@@ -105,6 +124,7 @@ FluxBoissonsTab::FluxBoissonsTab(RapportsService &rapports, ParametresService &p
     entete->setFixedHeight(62);
     entete->setSectionResizeMode(QHeaderView::Fixed);
     entete->setHighlightSections(false);
+    _table->viewport()->installEventFilter(this);
     _contenu->insertWidget(PageTable, _table);
     racine->addWidget(_contenu, 1);
 
@@ -248,15 +268,46 @@ void FluxBoissonsTab::rafraichir() {
     if (_loading)
         return;
     _table->clearSpans();
+    majLargeurs();
     const QList<ColonneFlux> &colonnes = _modele->colonnes();
     for (int c = 0; c < colonnes.size(); ++c) {
-        _table->setColumnWidth(c, FluxBoissonsTableModel::largeur(colonnes[c]));
         if (!colonneDeBloc(colonnes[c]))
             continue;
         for (const GroupeFlux &g : _modele->blocs())
             if (g.fin - g.debut > 1)
                 _table->setSpan(g.debut, c, g.fin - g.debut, 1);
     }
+}
+
+void FluxBoissonsTab::majLargeurs() {
+    const QList<ColonneFlux> &colonnes = _modele->colonnes();
+    QHeaderView *entete = _table->horizontalHeader();
+    QList<int> largeurs;
+    int total = 0;
+    int produit = -1;
+    for (int c = 0; c < colonnes.size(); ++c) {
+        // A heading wraps between its words: its column is at least as wide as the widest.
+        int mot = 0;
+        for (const QString &m :
+             _modele->headerData(c, Qt::Horizontal).toString().split(QLatin1Char(' ')))
+            mot = std::max(mot, largeurSection(entete, m));
+        largeurs << std::max(FluxBoissonsTableModel::largeur(colonnes[c]), mot);
+        total += largeurs.last();
+        if (colonnes[c] == ColonneFlux::Produit)
+            produit = c;
+    }
+    // The product names give up room first, down to a readable width.
+    const int exces = total - _table->viewport()->width();
+    if (produit >= 0 && exces > 0)
+        largeurs[produit] -= std::min(exces, std::max(0, largeurs[produit] - kProduitMin));
+    for (int c = 0; c < largeurs.size(); ++c)
+        _table->setColumnWidth(c, largeurs[c]);
+}
+
+bool FluxBoissonsTab::eventFilter(QObject *objet, QEvent *event) {
+    if (objet == _table->viewport() && event->type() == QEvent::Resize && !_loading)
+        majLargeurs();
+    return QWidget::eventFilter(objet, event);
 }
 
 DocumentImprimable FluxBoissonsTab::documentFlux() {

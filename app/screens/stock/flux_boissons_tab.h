@@ -51,6 +51,9 @@ public:
     // The proposed file name, "flux_boissons_yyyyMMdd_HHmm.pdf" at `maintenant`.
     static QString nomFichierPropose(const QDateTime &maintenant);
 
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
 signals:
     // An answer of the latest load was shown.
     void chargementTermine();
@@ -68,6 +71,8 @@ private:
     // was asked for meanwhile.
     DocumentImprimable documentFlux();
     void rafraichir();
+    // Every heading whole where the window has room, the product column giving way first.
+    void majLargeurs();
 
     RapportsService &_service;
     ParametresService &_parametres;

@@ -72,6 +72,8 @@ void MiseEnPagePdf::dessiner(QPainter &p, const QList<LigneTexte> &lignes, const
             x = cadre.right() - l.largeur;
         else if (alignement & Qt::AlignHCenter)
             x = cadre.left() + (cadre.width() - l.largeur) / 2;
+        // A line wider than its box keeps its start in view: only its end is cut.
+        x = qMax(x, cadre.left());
         p.drawText(QPointF(x, y + l.ascent), l.texte);
         y += l.hauteur;
     }

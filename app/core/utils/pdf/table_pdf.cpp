@@ -3,6 +3,7 @@
 #include "mise_en_page_pdf.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -112,20 +113,19 @@ TablePdf &TablePdf::ligne(const QList<CellulePdf> &c, qreal hauteur) {
     return *this;
 }
 
-static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
-                               const QList<qreal> &hauteursFixes, bool entete,
-                               const QList<qreal> &largeurs,
-                               const QList<Qt::Alignment> &alignements, const StyleTablePdf &style,
-                               const MiseEnPagePdf &mp) {
-    Grille g;
-    const int n = int(largeurs.size());
+// Where each cell of `rangs` sits on a grid of `n` columns.
+struct Emplacement {
+    int ligne = 0;
+    int colonne = 0;
+    int nbLignes = 1;
+    int nbColonnes = 1;
+    const CellulePdf *cellule = nullptr;
+};
+
+static QList<Emplacement> emplacements(const QList<QList<CellulePdf>> &rangs, int n) {
+    QList<Emplacement> out;
     const int nbRangs = int(rangs.size());
     QList<QList<bool>> occupe(nbRangs, QList<bool>(n, false));
-    const qreal hauteurMin = MiseEnPagePdf::hauteur(mp.couper(
-                                 QStringLiteral("X"), mp.police(false, style.taillePolice), 1000)) +
-                             2 * style.marge;
-    g.hauteurs = QList<qreal>(nbRangs, hauteurMin);
-
     for (int r = 0; r < nbRangs; ++r) {
         int c = 0;
         for (const CellulePdf &cellule : rangs[r]) {
@@ -141,34 +141,86 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
             for (int i = r; i < r + nbL; ++i)
                 for (int j = c; j < c + nbC; ++j)
                     occupe[i][j] = true;
-
-            Place p;
-            p.ligne = r;
-            p.colonne = c;
-            p.nbLignes = nbL;
-            p.nbColonnes = nbC;
-            p.cellule = cellule;
-            const qreal taille = cellule.taille > 0 ? cellule.taille : style.taillePolice;
-            p.police = mp.police(entete || cellule.gras, taille);
-            p.police.setStrikeOut(cellule.barre);
-            // A heading over several columns is centred over them.
-            p.alignement =
-                cellule.alignement.value_or(entete && nbC > 1 ? Qt::AlignHCenter : alignements[c]);
-            qreal largeur = 0;
-            for (int j = c; j < c + nbC; ++j)
-                largeur += largeurs[j];
-            // A one-line cell keeps its text whole on one line; the clip cuts it at the edge.
-            p.texte = mp.couper(cellule.texte, p.police,
-                                cellule.maxLignes == 1 ? 1e6 : largeur - 2 * style.marge);
-            if (cellule.maxLignes > 0 && p.texte.size() > cellule.maxLignes)
-                p.texte.resize(cellule.maxLignes);
-            if (!cellule.note.isEmpty()) {
-                p.policeNote = mp.police(false, qMax<qreal>(taille - 1, 1));
-                p.note = mp.couper(cellule.note, p.policeNote, largeur - 2 * style.marge);
-            }
-            g.places.append(p);
+            out.append({r, c, nbL, nbC, &cellule});
             c += nbC;
         }
+    }
+    return out;
+}
+
+// The widest of the pieces of `texte` that may not break: its words, or the whole text
+// when it keeps to one line.
+static qreal motLePlusLarge(const MiseEnPagePdf &mp, const QFont &police, const QString &texte,
+                            bool uneLigne) {
+    const QStringList morceaux =
+        uneLigne ? QStringList{texte} : texte.split(QRegularExpression(QStringLiteral("\\s+")));
+    qreal l = 0;
+    for (const QString &m : morceaux)
+        for (const LigneTexte &ligne : mp.couper(m, police, 1e6))
+            l = qMax(l, ligne.largeur);
+    return l;
+}
+
+// A heading breaks only between words: its font shrinks until its widest word fits the
+// width, or its whole text when it keeps to one line.
+static QFont policeEntete(const MiseEnPagePdf &mp, QFont police, const QString &texte,
+                          bool uneLigne, qreal largeur) {
+    const qreal mesure = motLePlusLarge(mp, police, texte, uneLigne);
+    if (mesure <= largeur || largeur <= 0)
+        return police;
+    police.setPointSizeF(qMax<qreal>(police.pointSizeF() * largeur / mesure, 1));
+    // Glyph widths do not scale quite linearly: a few small steps finish the fit.
+    for (int i = 0;
+         i < 10 && police.pointSizeF() > 1 && motLePlusLarge(mp, police, texte, uneLigne) > largeur;
+         ++i)
+        police.setPointSizeF(qMax<qreal>(police.pointSizeF() * 0.97, 1));
+    return police;
+}
+
+static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
+                               const QList<qreal> &hauteursFixes, bool entete,
+                               const QList<qreal> &largeurs,
+                               const QList<Qt::Alignment> &alignements, const StyleTablePdf &style,
+                               const MiseEnPagePdf &mp) {
+    Grille g;
+    const int n = int(largeurs.size());
+    const int nbRangs = int(rangs.size());
+    const qreal hauteurMin = MiseEnPagePdf::hauteur(mp.couper(
+                                 QStringLiteral("X"), mp.police(false, style.taillePolice), 1000)) +
+                             2 * style.marge;
+    g.hauteurs = QList<qreal>(nbRangs, hauteurMin);
+
+    for (const Emplacement &e : emplacements(rangs, n)) {
+        const CellulePdf &cellule = *e.cellule;
+        const int c = e.colonne, nbC = e.nbColonnes;
+        Place p;
+        p.ligne = e.ligne;
+        p.colonne = c;
+        p.nbLignes = e.nbLignes;
+        p.nbColonnes = nbC;
+        p.cellule = cellule;
+        const qreal taille = cellule.taille > 0 ? cellule.taille : style.taillePolice;
+        p.police = mp.police(entete || cellule.gras, taille);
+        p.police.setStrikeOut(cellule.barre);
+        // A heading over several columns is centred over them.
+        p.alignement =
+            cellule.alignement.value_or(entete && nbC > 1 ? Qt::AlignHCenter : alignements[c]);
+        qreal largeur = 0;
+        for (int j = c; j < c + nbC; ++j)
+            largeur += largeurs[j];
+        if (entete)
+            p.police = policeEntete(mp, p.police, cellule.texte, cellule.maxLignes == 1,
+                                    largeur - 2 * style.marge);
+        // A one-line cell keeps its text whole on one line; the clip cuts it at the edge.
+        p.texte = mp.couper(cellule.texte, p.police,
+                            cellule.maxLignes == 1 ? 1e6 : largeur - 2 * style.marge);
+        if (cellule.maxLignes > 0 && p.texte.size() > cellule.maxLignes)
+            p.texte.resize(cellule.maxLignes);
+        if (!cellule.note.isEmpty()) {
+            p.policeNote = mp.police(false, qMax<qreal>(taille - 1, 1));
+            p.note = mp.couper(cellule.note, p.policeNote, largeur - 2 * style.marge);
+        }
+        g.places.append(p);
     }
 
     // Rows grow to their tallest single-row cell, then a merged cell that still does
@@ -194,6 +246,60 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
     return g;
 }
 
+// Width one cell needs so that none of its words is cut or shrunk.
+static qreal besoinCellule(const MiseEnPagePdf &mp, const CellulePdf &cellule, bool entete,
+                           const StyleTablePdf &style) {
+    const qreal taille = cellule.taille > 0 ? cellule.taille : style.taillePolice;
+    return motLePlusLarge(mp, mp.police(entete || cellule.gras, taille), cellule.texte,
+                          entete && cellule.maxLignes == 1) +
+           2 * style.marge;
+}
+
+// A column whose heading's widest word does not fit takes the width it lacks from the
+// stretching columns, each keeping what its own heading and words need; the heading
+// shrinks only for what is still missing then.
+static void elargirPourEntetes(QList<qreal> &largeurs, const QList<bool> &etirables,
+                               const QList<QList<CellulePdf>> &entetes,
+                               const QList<QList<CellulePdf>> &lignes, const StyleTablePdf &style,
+                               const MiseEnPagePdf &mp) {
+    const int n = int(largeurs.size());
+    QList<qreal> manque(n, 0);
+    qreal totalManque = 0;
+    const QList<Emplacement> tetes = emplacements(entetes, n);
+    for (const Emplacement &e : tetes)
+        if (e.nbColonnes == 1 && !etirables[e.colonne]) {
+            const qreal m = besoinCellule(mp, *e.cellule, true, style) - largeurs[e.colonne];
+            manque[e.colonne] = qMax(manque[e.colonne], m);
+        }
+    for (qreal m : manque)
+        totalManque += m;
+    if (totalManque <= 0.5)
+        return;
+
+    QList<qreal> minimum(n, 0);
+    auto garder = [&](const QList<Emplacement> &places, bool entete) {
+        for (const Emplacement &e : places)
+            if (e.nbColonnes == 1 && etirables[e.colonne])
+                minimum[e.colonne] =
+                    qMax(minimum[e.colonne], besoinCellule(mp, *e.cellule, entete, style));
+    };
+    garder(tetes, true);
+    garder(emplacements(lignes, n), false);
+    QList<qreal> surplus(n, 0);
+    qreal totalSurplus = 0;
+    for (int j = 0; j < n; ++j)
+        if (etirables[j]) {
+            surplus[j] = qMax<qreal>(largeurs[j] - minimum[j], 0);
+            totalSurplus += surplus[j];
+        }
+    const qreal pris = qMin(totalManque, totalSurplus);
+    if (pris <= 0)
+        return;
+    for (int j = 0; j < n; ++j)
+        largeurs[j] +=
+            etirables[j] ? -surplus[j] * pris / totalSurplus : manque[j] * pris / totalManque;
+}
+
 TablePdf::Calcul TablePdf::calculer(const MiseEnPagePdf &mp) const {
     Calcul k;
     QList<Colonne> colonnes = _colonnes;
@@ -214,12 +320,16 @@ TablePdf::Calcul TablePdf::calculer(const MiseEnPagePdf &mp) const {
     const qreal echelle = fixes > disponible ? disponible / fixes : 1;
     const qreal reste = qMax<qreal>(disponible - fixes * echelle, 0);
     QList<Qt::Alignment> alignements;
-    qreal x = mp.zone().left();
+    QList<bool> etirables;
     for (const Colonne &c : colonnes) {
-        const qreal l = c.fixe ? c.valeur * echelle : (poids > 0 ? reste * c.valeur / poids : 0);
-        k.largeurs.append(l);
-        k.abscisses.append(x);
+        k.largeurs.append(c.fixe ? c.valeur * echelle : (poids > 0 ? reste * c.valeur / poids : 0));
         alignements.append(c.alignement);
+        etirables.append(!c.fixe);
+    }
+    elargirPourEntetes(k.largeurs, etirables, _entetes, _lignes, _style, mp);
+    qreal x = mp.zone().left();
+    for (qreal l : k.largeurs) {
+        k.abscisses.append(x);
         x += l;
     }
 
