@@ -141,6 +141,9 @@ void DialogCompte::construire(const QString &titre, bool avecType) {
             auto *suffixe = new QLabel(u"unité(s)"_s, e);
             suffixe->setStyleSheet(u"color: %1; font-size: 8pt;"_s.arg(theme.textMuted.name()));
             e->setTextMargins(0, 0, 52, 0);
+            // Four to a row share the form's width: their own wide hint would push the dialog
+            // past a 900 px window.
+            e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             auto *l = new QHBoxLayout(e);
             l->setContentsMargins(0, 0, 6, 0);
             l->addStretch();
