@@ -82,7 +82,7 @@ void DialogCompte::construire(const QString &titre, bool avecType) {
     setWindowTitle(titre);
     setMinimumWidth(520);
     auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 16);
+    racine->setContentsMargins(DialogCadre::kMarges);
     racine->setSpacing(10);
 
     QHBoxLayout *tete = DialogCadre::enTete(titre, u"person"_s);

@@ -478,7 +478,7 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     d->setWindowTitle(u"Résultat de l'import KORVANEL"_s);
     d->setFixedWidth(420);
     auto *l = new QVBoxLayout(d);
-    l->setContentsMargins(24, 20, 24, 16);
+    l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
     const bool succes = r.totalInseres() >= 1;
     auto *icone = ElementsPage::icone(
