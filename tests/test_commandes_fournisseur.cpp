@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -904,6 +906,45 @@ private slots:
                  qPrintable(u"%1 > %2"_s.arg(finColonne(ModeleAppros::ColMontant))
                                 .arg(table->viewport()->width())));
         QVERIFY(h->sectionSize(ModeleAppros::ColFournisseur) >= 90);
+    }
+
+    // In a 900x600 window the floating detail is short: its content scrolls, its buttons keep
+    // their height and stay whole inside it, and the panel ends above the tab's footer.
+    void detailFlottantCourt() {
+        StockAppro a =
+            commande(42, u"en_attente"_s, QDate::currentDate().toString(Qt::ISODate), 5000);
+        a.notes = u"Livraison avant vendredi"_s;
+        a.emballages = {{u"Casier 24"_s, 30, 10}};
+        for (const QString &nom : {u"Flag 65 cl"_s, u"Castel Beer 65 cl"_s, u"Coca-Cola 33 cl"_s}) {
+            StockApproLigne l;
+            l.produitNom = nom;
+            l.quantite = 50;
+            l.prixUnitaire = 6200;
+            a.lignes << l;
+        }
+        ParametresService parametres(TestDatabase::service(), *auth);
+        ApprosTab t(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries"_s)}, {});
+        t.resize(850, 475);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.setFlottant(true);
+        t.selectionner(42);
+        QTRY_VERIFY(t.detail() && t.detail()->isVisible());
+        QApplication::processEvents();
+        const PanneauFlottant *p = t.panneauFlottant();
+        const QRect panneau(p->mapTo(&t, QPoint()), p->size());
+        QVERIFY(panneau.bottom() < t.compte()->mapTo(&t, QPoint()).y());
+        const QRect detail(t.detail()->mapTo(&t, QPoint()), t.detail()->size());
+        QVERIFY(panneau.contains(detail));
+        const auto boutons = t.detail()->findChildren<QPushButton *>();
+        QVERIFY(boutons.size() >= 3);
+        for (const QPushButton *b : boutons) {
+            QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(b->text()));
+            QVERIFY2(detail.contains(QRect(b->mapTo(&t, QPoint()), b->size())),
+                     qPrintable(b->text()));
+        }
+        auto *defile = t.detail()->findChild<QScrollArea *>(u"defileDetail"_s);
+        QVERIFY(defile && defile->verticalScrollBar()->maximum() > 0);
     }
 
     // The tab's print button hands the listed orders to the list, with the count asked.

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/dialog_apercu_pdf.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/snack_bar.h"
 #include "models/base/row_reader.h"
 #include "screens/clients/affinite_screen.h"
@@ -409,6 +410,26 @@ private slots:
         const int id = s->model()->ligne(0)->id;
         QCOMPARE(colonne(u"clients"_s, id, u"solde"_s), 800.0);
         QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{casier, 3}}));
+    }
+
+    // Both kinds open their form as the program's framed card, over their page dimmed whole.
+    void formulaireEncadreSurPageVoilee() {
+        auto clients = ecran<ClientsScreen>();
+        auto affinite = ecran<AffiniteScreen>();
+        for (ComptesScreen *s : {static_cast<ComptesScreen *>(clients.get()),
+                                 static_cast<ComptesScreen *>(affinite.get())}) {
+            s->show();
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+            QRect voile;
+            s->executer = [&voile](QDialog &d) {
+                d.show();
+                if (auto *cadre = qobject_cast<DialogCadre *>(&d); cadre && cadre->voile())
+                    voile = cadre->voile()->isVisible() ? cadre->voile()->geometry() : QRect();
+                return false;
+            };
+            s->nouveau();
+            QCOMPARE(voile, s->rect());
+        }
     }
 
     void confirmerAttendLesEmballages() {

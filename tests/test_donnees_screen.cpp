@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/donnees/donnees_screen.h"
 #include "screens/donnees/export_tab.h"
@@ -59,6 +60,12 @@ protected:
         return QObject::eventFilter(o, e);
     }
 };
+
+// The program's framed card, the window under it dimmed.
+bool encadreSurVoile(const QDialog &d) {
+    const auto *cadre = qobject_cast<const DialogCadre *>(&d);
+    return cadre && cadre->voile() && cadre->voile()->isVisible();
+}
 
 } // namespace
 
@@ -318,9 +325,11 @@ private slots:
         auto s = ecran(3);
         auto *t = onglet<ImportTab>(*s);
         QStringList lignes;
+        bool encadre = false;
         pilote = [&](QDialog &d) {
             for (QLabel *l : d.findChildren<QLabel *>())
                 lignes << l->text();
+            encadre = encadreSurVoile(d);
             d.accept();
         };
         // Cancelled picker: nothing.
@@ -333,6 +342,7 @@ private slots:
         QVERIFY(lignes.contains(u"0 ignoré(s) (doublon ou ligne vide)"_s));
         QVERIFY(lignes.contains(u"• Ligne 3 : Prix achat : nombre illisible « x0 »"_s));
         QVERIFY(lignes.contains(u"… et 2 autre(s)"_s));
+        QVERIFY(encadre);
         QVERIFY(!t->bouton(u"produits"_s)->isBusy());
     }
 
@@ -373,6 +383,26 @@ private slots:
         QVERIFY(!b->isEnabled());
         d->findChild<QCheckBox *>(u"compris"_s)->setChecked(true);
         QVERIFY(b->isEnabled());
+    }
+
+    void viderEncadres() {
+        QWidget fenetre;
+        fenetre.resize(900, 600);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        std::unique_ptr<QDialog> table(NettoyageTab::dialogViderTable(
+            {u"approvisionnements"_s, u"Commandes fournisseur"_s, 0, 0}, &fenetre));
+        std::unique_ptr<QDialog> selection(
+            NettoyageTab::dialogViderSelection({u"a"_s, u"b"_s}, &fenetre));
+        for (QDialog *d : {table.get(), selection.get()}) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            QVERIFY2(encadreSurVoile(*d), qPrintable(d->objectName()));
+            d->hide();
+        }
+        // A check box does not wrap: the card is wide enough for its whole sentence.
+        const auto *compris = selection->findChild<QCheckBox *>(u"compris"_s);
+        QVERIFY(compris->width() >= compris->sizeHint().width());
     }
 
     void nettoyageSupport() {

@@ -22,6 +22,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -371,8 +372,11 @@ private slots:
         QVERIFY(e->detail()->isVisible());
         // The floating window moves and changes height, held inside the body.
         PanneauFlottant *f = e->fenetreFlottante();
-        emit f->deplace(QPoint(5000, 0));
+        emit f->deplace(QPoint(5000, -5000));
         QCOMPARE(f->geometry().right() + 1, f->parentWidget()->width() - 16);
+        // Even dragged to the top, it leaves the list's headings in view.
+        const QHeaderView *entetes = e->table()->horizontalHeader();
+        QCOMPARE(f->y(), entetes->mapTo(f->parentWidget(), QPoint(0, entetes->height())).y());
         emit f->redimensionne(-5000);
         QCOMPARE(f->height(), 280);
         e->setFlottant(false);

@@ -199,8 +199,11 @@ private slots:
         QCOMPARE(e->chargements(), chargements);
         QVERIFY(e->selection());
         QWidget *zone = e->cadreDetail()->parentWidget();
-        emit e->cadreDetail()->deplace(QPoint(5000, 0));
+        emit e->cadreDetail()->deplace(QPoint(5000, -5000));
         QCOMPARE(e->cadreDetail()->geometry().right() + 1, zone->width() - 16);
+        // Even dragged to the top, it leaves the list's headings in view.
+        const QHeaderView *entetes = e->table()->horizontalHeader();
+        QCOMPARE(e->cadreDetail()->y(), entetes->mapTo(zone, QPoint(0, entetes->height())).y());
         emit e->cadreDetail()->redimensionne(-5000);
         QCOMPARE(e->cadreDetail()->height(), 220);
 

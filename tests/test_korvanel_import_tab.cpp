@@ -2,6 +2,7 @@
 // error, the phase switches and their rule, a run with its progress and result dialog.
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/interactions_donnees.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
@@ -222,8 +223,23 @@ private slots:
         KorvanelImportResult r;
         r.resultats = {{u"Dépenses"_s, {2, 1, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}}},
                        {u"Produits"_s, {0, 0, {}}}};
-        std::unique_ptr<QDialog> d(KorvanelImportTab::dialogResultat(r, nullptr));
+        QWidget fenetre;
+        fenetre.resize(1000, 700);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        std::unique_ptr<QDialog> d(KorvanelImportTab::dialogResultat(r, &fenetre));
         QVERIFY(d->findChild<QLabel *>(u"iconeSucces"_s));
+        // The program's framed card over the window dimmed, its lines off its border.
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        auto *cadre = qobject_cast<DialogCadre *>(d.get());
+        QVERIFY(cadre && cadre->voile() && cadre->voile()->isVisible());
+        for (const QLabel *l : d->findChildren<QLabel *>())
+            if (l->isVisible())
+                QVERIFY2(d->rect()
+                             .adjusted(16, 16, -16, -16)
+                             .contains(QRect(l->mapTo(d.get(), QPoint()), l->size())),
+                         qPrintable(l->text()));
         const QStringList lignes = textes(*d, u"ligneErreur"_s);
         QCOMPARE(lignes,
                  (QStringList{u"• [Dépenses] a"_s, u"• [Dépenses] b"_s, u"• [Dépenses] c"_s}));

@@ -7,6 +7,7 @@
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/feuille_bas.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "models/base/row_reader.h"
 #include "screens/stock/compte_emballage_pdf.h"
@@ -464,35 +465,38 @@ private slots:
         QVERIFY(tab->estFlottant());
         QVERIFY(tab->detail()->isVisibleTo(tab));
 
-        // The floating window starts at the top right, moves by its heading within the body
-        // and resizes by its bottom grip, never below 260.
+        // The floating window starts at the top right under the list's headings, which it
+        // never covers, moves by its strip within the body and resizes by its bottom grip,
+        // never below 260.
         s->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.get()));
         QFrame *fenetre = tab->detail();
         QWidget *corps = fenetre->parentWidget();
-        QTRY_COMPARE(fenetre->y(), 16);
+        QHeaderView *entetes = tab->liste()->horizontalHeader();
+        const QRect rangEntetes(entetes->mapTo(corps, QPoint(0, 0)), entetes->size());
+        const int haut = rangEntetes.bottom() + 1;
+        QTRY_COMPARE(fenetre->y(), haut + 16);
+        QVERIFY(!fenetre->geometry().intersects(rangEntetes));
         QCOMPARE(fenetre->x(), std::max(0, corps->width() - fenetre->width() - 16));
-        QCOMPARE(fenetre->height(), std::min(420, std::max(260, corps->height() - 32)));
-        const auto glisser = [](QWidget *w, QPoint de) {
+        QCOMPARE(fenetre->height(), std::min(420, std::max(260, corps->height() - haut - 32)));
+        const auto glisser = [](QWidget *w, QPoint de, QPoint pas) {
             QTest::mousePress(w, Qt::LeftButton, {}, de);
-            QMouseEvent bouge(QEvent::MouseMove, QPointF(de - QPoint(5000, -30)),
-                              QPointF(w->mapToGlobal(de - QPoint(5000, -30))), Qt::NoButton,
-                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent bouge(QEvent::MouseMove, QPointF(de + pas),
+                              QPointF(w->mapToGlobal(de + pas)), Qt::NoButton, Qt::LeftButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(w, &bouge);
-            QTest::mouseRelease(w, Qt::LeftButton, {}, de - QPoint(5000, -30));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, de + pas);
         };
-        glisser(tab->poigneeDetail(), QPoint(20, 5));
+        QWidget *bandeau = fenetre->findChild<QWidget *>(u"bandeauDetail"_s);
+        QWidget *poignee = fenetre->findChild<QWidget *>(u"poigneeDetail"_s);
+        QVERIFY(bandeau && poignee);
+        glisser(bandeau, QPoint(20, 5), QPoint(-5000, 30));
         QCOMPARE(fenetre->x(), 0); // held at the left edge
-        QCOMPARE(fenetre->y(), std::min(46, std::max(0, corps->height() - 276)));
+        QCOMPARE(fenetre->y(), std::min(haut + 46, std::max(haut, corps->height() - 276)));
+        glisser(bandeau, QPoint(20, 5), QPoint(0, -5000));
+        QCOMPARE(fenetre->y(), haut); // held under the headings
         const QPoint place = fenetre->pos();
-        QMouseEvent presse(QEvent::MouseButtonPress, QPointF(4, 4),
-                           QPointF(tab->bordDetail()->mapToGlobal(QPoint(4, 4))), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tab->bordDetail(), &presse);
-        QMouseEvent monte(QEvent::MouseMove, QPointF(4, -1000),
-                          QPointF(tab->bordDetail()->mapToGlobal(QPoint(4, -1000))), Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tab->bordDetail(), &monte);
+        glisser(poignee, QPoint(4, 4), QPoint(0, -1000));
         QCOMPARE(fenetre->height(), 260);
         QCOMPARE(fenetre->pos(), place);
         // Back beside the list and floating again: the place is kept.

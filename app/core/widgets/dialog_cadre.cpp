@@ -82,6 +82,10 @@ void DialogCadre::showEvent(QShowEvent *event) {
         _voile->show();
         h->installEventFilter(this);
     }
+    // The size a dialog takes at its first showing is bounded by a share of the screen and
+    // ignores its layout's minimum when a minimum width is set on it: no field is cut.
+    if (layout())
+        resize(size().expandedTo(layout()->totalMinimumSize()));
     placer();
     QDialog::showEvent(event);
 }

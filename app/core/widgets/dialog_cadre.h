@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 
 class QHBoxLayout;
@@ -17,6 +18,10 @@ class DialogCadre : public QDialog {
 public:
     explicit DialogCadre(QWidget *parent = nullptr);
     ~DialogCadre() override;
+
+    // The margins between the card's border and the content of its top layout: wider at the
+    // sides, less room under the button row than over the title.
+    static constexpr QMargins kMarges{24, 20, 24, 16};
 
     // A click outside the dialog closes it as a refusal.
     void setFermeAuClicExterieur(bool ferme);

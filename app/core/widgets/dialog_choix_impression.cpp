@@ -12,7 +12,7 @@ DialogChoixImpression::DialogChoixImpression(const QString &texte, QWidget *pare
     : DialogCadre(parent) {
     setWindowTitle(titre);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(24, 20, 24, 16);
+    l->setContentsMargins(DialogCadre::kMarges);
     l->setSpacing(12);
     setMinimumWidth(380);
     l->addWidget(DialogCadre::titre(titre, this));

@@ -12,7 +12,7 @@ DialogConfirmation::DialogConfirmation(const Question &question, QWidget *parent
     setWindowTitle(question.titre);
     setMinimumWidth(380);
     auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 16);
+    racine->setContentsMargins(DialogCadre::kMarges);
     racine->setSpacing(14);
     auto *titre = DialogCadre::titre(question.titre, this);
     auto *texte = new QLabel(question.texte, this);

@@ -162,8 +162,20 @@ int PanneauFlottant::xMax(int largeur) const {
     return std::max(0, _zone.width() - largeur - kMarge);
 }
 
+void PanneauFlottant::setEntete(QWidget *entete) {
+    _entete = entete;
+}
+
+int PanneauFlottant::yMin() const {
+    // The heading's lower edge in the area, once it is laid out and shown.
+    QWidget *zone = parentWidget();
+    if (!_entete || !zone || !zone->isAncestorOf(_entete) || !_entete->isVisibleTo(zone))
+        return 0;
+    return std::max(0, _entete->mapTo(zone, QPoint(0, _entete->height())).y());
+}
+
 int PanneauFlottant::yMax() const {
-    return std::max(0, _zone.height() - _hauteurMin - kMarge);
+    return std::max(yMin(), _zone.height() - _hauteurMin - kMarge);
 }
 
 int PanneauFlottant::hauteurMax(int y) const {
@@ -174,9 +186,9 @@ int PanneauFlottant::hauteurMax(int y) const {
 
 void PanneauFlottant::placer(const QSize &zone, int largeur) {
     _zone = zone;
-    const QPoint p = _position.value_or(QPoint(xMax(largeur), kMarge));
+    const QPoint p = _position.value_or(QPoint(xMax(largeur), yMin() + kMarge));
     const int x = std::clamp(p.x(), 0, xMax(largeur));
-    const int y = std::clamp(p.y(), 0, yMax());
+    const int y = std::clamp(p.y(), yMin(), yMax());
     const int h = std::clamp(_hauteur.value_or(_hauteurDefaut), _hauteurMin, hauteurMax(y));
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -188,7 +200,7 @@ void PanneauFlottant::deplacer(QPoint pas) {
         return;
     const QRect g = geometry();
     _position = QPoint(std::clamp(g.x() + pas.x(), 0, xMax(g.width())),
-                       std::clamp(g.y() + pas.y(), 0, yMax()));
+                       std::clamp(g.y() + pas.y(), yMin(), yMax()));
     placer(_zone, g.width());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <optional>
 
@@ -34,8 +35,12 @@ public:
     void setFlottant(bool flottant);
     bool flottant() const { return _flottant; }
 
-    // Places the floating panel, `largeur` wide, in an area of `zone` (its parent's size):
-    // where the user left it, else in the top right corner, 16 from the edges.
+    // The heading row of the list the panel floats over (a widget inside its parent): the
+    // panel's area starts under it, so that the columns stay named whatever the panel hides.
+    void setEntete(QWidget *entete);
+    // Places the floating panel, `largeur` wide, in an area of `zone` (its parent's size)
+    // less the heading row: where the user left it, else in the top right corner, 16 from
+    // the edges.
     void placer(const QSize &zone, int largeur);
     std::optional<QPoint> position() const { return _position; }
     std::optional<int> hauteur() const { return _hauteur; }
@@ -54,6 +59,7 @@ private:
     void deplacer(QPoint pas);
     void redimensionner(int pas);
     int xMax(int largeur) const;
+    int yMin() const;
     int yMax() const;
     int hauteurMax(int y) const;
 
@@ -65,6 +71,7 @@ private:
     QSize _zone;
     std::optional<QPoint> _position;
     std::optional<int> _hauteur;
+    QPointer<QWidget> _entete;
     QWidget *_bandeau = nullptr;
     QWidget *_poignee = nullptr;
     QLabel *_deplacer = nullptr;

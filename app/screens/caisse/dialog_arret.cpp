@@ -34,7 +34,7 @@ DialogArret::DialogArret(const CaisseArretData &data, CaisseService &service, Au
     const AppTheme &t = AppTheme::current();
 
     auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 16);
+    racine->setContentsMargins(DialogCadre::kMarges);
     racine->setSpacing(12);
     racine->addLayout(DialogCadre::enTete(u"Arret de caisse"_s, u"lock"_s));
 

@@ -24,7 +24,7 @@ DialogColonnesHistorique::DialogColonnesHistorique(
     setWindowTitle(u"Colonnes"_s);
     setMinimumWidth(360);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(24, 20, 24, 16);
+    l->setContentsMargins(DialogCadre::kMarges);
     l->setSpacing(8);
     l->addLayout(DialogCadre::enTete(u"Colonnes"_s, u"view_column"_s));
     auto *texte = new QLabel(u"Décochez les colonnes à masquer — utile sur un petit écran pour "

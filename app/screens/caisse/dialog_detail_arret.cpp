@@ -76,7 +76,7 @@ DialogDetailArret::DialogDetailArret(const ArretHistorique &a, bool dernierActif
     setFermeAuClicExterieur(true);
     const AppTheme &t = AppTheme::current();
     auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 20, 24, 16);
+    racine->setContentsMargins(DialogCadre::kMarges);
     racine->setSpacing(10);
 
     auto *tete = new QHBoxLayout;

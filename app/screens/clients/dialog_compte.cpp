@@ -50,7 +50,7 @@ const QStringList kTypes{u"standard"_s, u"ps1"_s, u"ps2"_s, u"ps3"_s};
 
 DialogCompte::DialogCompte(ClientsService &service, const QList<Emballage> &emballages,
                            const std::optional<Client> &client, QWidget *parent)
-    : QDialog(parent), _clients(&service), _emballages(emballages) {
+    : DialogCadre(parent), _clients(&service), _emballages(emballages) {
     construire(client ? u"Modifier le client"_s : u"Nouveau client"_s, true);
     if (client) {
         _id = client->id;
@@ -68,7 +68,7 @@ DialogCompte::DialogCompte(ClientsService &service, const QList<Emballage> &emba
 
 DialogCompte::DialogCompte(AffiniteService &service, const QList<Emballage> &emballages,
                            const std::optional<ClientAffinite> &compte, QWidget *parent)
-    : QDialog(parent), _affinite(&service), _emballages(emballages) {
+    : DialogCadre(parent), _affinite(&service), _emballages(emballages) {
     construire(compte ? u"Modifier le client"_s : u"Nouveau client affinité"_s, false);
     if (compte) {
         _id = compte->id;
@@ -80,24 +80,18 @@ DialogCompte::DialogCompte(AffiniteService &service, const QList<Emballage> &emb
 void DialogCompte::construire(const QString &titre, bool avecType) {
     const AppTheme &theme = AppTheme::current();
     setWindowTitle(titre);
-    setModal(true);
     setMinimumWidth(520);
     auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(DialogCadre::kMarges);
     racine->setSpacing(10);
 
-    auto *tete = new QHBoxLayout;
-    auto *icone = new QLabel(this);
-    icone->setPixmap(MaterialIcons::pixmap(u"person"_s, theme.primary, 24));
-    auto *t = new QLabel(titre, this);
-    t->setObjectName(u"titreDialogue"_s);
-    t->setStyleSheet(u"font-size: 13pt; font-weight: 600;"_s);
+    QHBoxLayout *tete = DialogCadre::enTete(titre, u"person"_s);
     auto *fermer =
         new QPushButton(MaterialIcons::icone(u"close"_s, theme.textMuted, 20), QString(), this);
+    fermer->setObjectName(u"fermer"_s);
     fermer->setProperty("variant", "text");
     connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
-    tete->addWidget(icone);
-    tete->addWidget(t, 1);
-    tete->addWidget(fermer);
+    tete->addWidget(fermer, 0, Qt::AlignTop);
     racine->addLayout(tete);
 
     _nom = champ(this, u"nom"_s);
@@ -147,6 +141,9 @@ void DialogCompte::construire(const QString &titre, bool avecType) {
             auto *suffixe = new QLabel(u"unité(s)"_s, e);
             suffixe->setStyleSheet(u"color: %1; font-size: 8pt;"_s.arg(theme.textMuted.name()));
             e->setTextMargins(0, 0, 52, 0);
+            // Four to a row share the form's width: their own wide hint would push the dialog
+            // past a 900 px window.
+            e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             auto *l = new QHBoxLayout(e);
             l->setContentsMargins(0, 0, 6, 0);
             l->addStretch();
@@ -190,7 +187,7 @@ void DialogCompte::remplir(const QString &nom, const QString &telephone, const Q
 }
 
 void DialogCompte::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
+    DialogCadre::showEvent(event);
     if (_id && !_embCharges && !_chargementEmb) {
         _chargementEmb = true;
         if (_progresEmb)

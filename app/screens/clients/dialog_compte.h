@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/dialog_cadre.h"
 #include "models/comptes/client.h"
 #include "models/comptes/client_affinite.h"
 #include "models/stock/emballage.h"
 
-#include <QDialog>
 #include <QMap>
 #include <optional>
 
@@ -23,7 +23,7 @@ class QWidget;
 // when the user changed their text, against the value loaded; the confirm button waits for
 // the holdings to load, so a save never blanks them. Accepted after a save, rejected when
 // cancelled.
-class DialogCompte : public QDialog {
+class DialogCompte : public DialogCadre {
     Q_OBJECT
 public:
     DialogCompte(ClientsService &service, const QList<Emballage> &emballages,

@@ -5,11 +5,11 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
 #include "services/donnees/import_service.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -142,11 +142,12 @@ void ImportTab::_importer(const QString &cle,
 QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
     const AppTheme &t = AppTheme::current();
     const QColor orange(0xE67E22);
-    auto *d = new QDialog(parent);
+    auto *d = new DialogCadre(parent);
     d->setObjectName(u"dialogResultatImport"_s);
     d->setWindowTitle(u"Résultat de l'import"_s);
     d->setMinimumWidth(420);
     auto *l = new QVBoxLayout(d);
+    l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
     tete->addWidget(ElementsPage::icone(
         r.inseres >= 1 ? u"check_circle"_s : u"info"_s,

@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/elements_page.h"
 #include "core/widgets/notice_view.h"
 #include "elements_donnees.h"
@@ -15,7 +16,6 @@
 #include "services/donnees/sauvegarde_service.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,11 +320,12 @@ void NettoyageTab::_nettoyerDoublons(const DoublonRapport &rapport) {
 }
 
 QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *parent) {
-    auto *d = new QDialog(parent);
+    auto *d = new DialogCadre(parent);
     d->setObjectName(u"dialogViderTable"_s);
     d->setWindowTitle(u"Vider entièrement la table ?"_s);
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
+    l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
     tete->addWidget(ElementsPage::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(u"Vider entièrement la table ?"_s, d, 2), 1);
@@ -362,12 +363,13 @@ QDialog *NettoyageTab::dialogViderTable(const DoublonRapport &rapport, QWidget *
 }
 
 QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *parent) {
-    auto *d = new QDialog(parent);
+    auto *d = new DialogCadre(parent);
     d->setObjectName(u"dialogViderSelection"_s);
     const QString titre = u"Vider %1 table(s) sélectionnée(s) ?"_s.arg(noms.size());
     d->setWindowTitle(titre);
     d->setMinimumWidth(460);
     auto *l = new QVBoxLayout(d);
+    l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
     tete->addWidget(ElementsPage::icone(u"warning"_s, &AppTheme::error, 26, d));
     tete->addWidget(gras(titre, d, 2), 1);
@@ -390,6 +392,9 @@ QDialog *NettoyageTab::dialogViderSelection(const QStringList &noms, QWidget *pa
         u"Je comprends que toutes les données de ces tables seront supprimées définitivement."_s,
         d);
     compris->setObjectName(u"compris"_s);
+    // A check box does not wrap: the card is as wide as its sentence (in the font it is
+    // polished with), which ends whole.
+    compris->setSizePolicy(QSizePolicy::Minimum, compris->sizePolicy().verticalPolicy());
     l->addWidget(compris);
     auto *boutons = new QHBoxLayout;
     boutons->addStretch(1);

@@ -157,6 +157,7 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     _cadre = new PanneauFlottant(u"DÉTAIL DU RETOUR"_s, u"assignment_return"_s, 280, 460);
     _cadre->setContenu(_detail);
     _cadre->setChargement(false);
+    _cadre->setEntete(_table->horizontalHeader());
     _cadre->hide();
     hc->addWidget(_cadre);
     v->addWidget(_corps, 1);

@@ -202,6 +202,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
             return fond;
         },
         &AppTheme::onPrimary);
+    _cadre->setEntete(_table->horizontalHeader());
     _cadre->hide();
     connect(_cadre, &PanneauFlottant::fermer, this, &ApprosTab::fermerSelection);
     hz->addWidget(_cadre);

@@ -76,8 +76,13 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
                                QWidget *parent)
     : QWidget(parent), _appro(a) {
     setObjectName(u"DetailCommande"_s);
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(12, 8, 12, 8);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(12, 8, 12, 8);
+    // All but the actions scrolls as one when the panel is short (a floating panel in a small
+    // window): the buttons keep their height and the detail its bottom edge.
+    auto *corps = new QWidget;
+    auto *l = new QVBoxLayout(corps);
+    l->setContentsMargins(0, 0, 0, 0);
 
     // Heading block.
     auto *haut = new QHBoxLayout;
@@ -118,9 +123,7 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     // Lines.
     l->addWidget(separateur());
     l->addWidget(rangee({u"Produit"_s, u"Qté"_s, u"P.U."_s, u"Montant"_s}, 10, true, false));
-    auto *contenu = new QWidget;
-    auto *lc = new QVBoxLayout(contenu);
-    lc->setContentsMargins(0, 0, 0, 0);
+    auto *lc = new QVBoxLayout;
     lc->setSpacing(0);
     if (a.lignes.isEmpty()) {
         QLabel *vide = texte(u"Aucune ligne"_s, 12, false, true);
@@ -135,12 +138,9 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
                     Formatters::nombre(q * x.prixUnitaire)},
                    12, false, i % 2 == 1));
     }
-    lc->addStretch();
-    auto *defile = new QScrollArea;
-    defile->setWidgetResizable(true);
-    defile->setFrameShape(QFrame::NoFrame);
-    defile->setWidget(contenu);
-    l->addWidget(defile, 1);
+    l->addLayout(lc);
+    // Room to spare goes under the lines: the total stays at the bottom.
+    l->addStretch(1);
 
     // Packaging and total.
     l->addWidget(separateur());
@@ -169,6 +169,13 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     total->setObjectName(u"totalDetail"_s);
     bas->addWidget(total, 0, Qt::AlignBottom);
     l->addLayout(bas);
+    auto *defile = new QScrollArea;
+    defile->setObjectName(u"defileDetail"_s);
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    defile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defile->setWidget(corps);
+    racine->addWidget(defile, 1);
 
     // Actions, as the state and the rights allow.
     // Two buttons a row, so that the narrowest detail shows them whole.
@@ -204,7 +211,7 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
         ajouter(u"Modifier"_s, u"edit"_s, "outlined", actions.onModifier);
     if (auth.hasSousAccess(SousDroit::FournisseurImprimerCommandes))
         ajouter(u"Imprimer BC"_s, u"print"_s, "outlined", actions.onImprimer);
-    l->addLayout(boutons);
+    racine->addLayout(boutons);
 }
 
 QPushButton *DetailCommande::bouton(const QString &t) const {

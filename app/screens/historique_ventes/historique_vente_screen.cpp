@@ -184,6 +184,7 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     _detail = new DetailVente;
     _cadre = new PanneauFlottant(u"DÉTAIL DE LA VENTE"_s, u"receipt_long"_s, kHauteurMin, 420);
     _cadre->setContenu(_detail);
+    _cadre->setEntete(_table->horizontalHeader());
     _cadre->hide();
     hz->addWidget(_cadre);
     v->addWidget(_zone, 1);

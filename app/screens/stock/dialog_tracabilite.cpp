@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 DialogTracabilite::DialogTracabilite(QWidget *parent) : DialogCadre(parent) {
     setWindowTitle(u"Modification du stock"_s);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(24, 20, 24, 16);
+    l->setContentsMargins(DialogCadre::kMarges);
     l->setSpacing(12);
     setMinimumWidth(420);
     auto *titre = DialogCadre::titre(u"Modification du stock"_s, this);

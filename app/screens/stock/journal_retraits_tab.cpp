@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
 #include "services/stock/stock_service.h"
@@ -10,12 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -155,31 +155,17 @@ void JournalRetraitsTab::construire() {
     _vide->setObjectName(u"vide"_s);
     _vide->setAlignment(Qt::AlignCenter);
 
-    _detail = new QFrame;
-    _detail->setObjectName(u"detailRetrait"_s);
-    _detail->setFrameShape(QFrame::StyledPanel);
-    _detail->setAutoFillBackground(true);
-    auto *d = new QVBoxLayout(_detail);
-    // The heading: the handle that moves the floating window.
-    _poignee = new QWidget;
-    _poignee->setObjectName(u"poigneeDetail"_s);
-    _poignee->installEventFilter(this);
-    auto *tete = new QHBoxLayout(_poignee);
-    tete->setContentsMargins(0, 0, 0, 0);
-    _glisse = new QLabel;
-    _glisse->setPixmap(MaterialIcons::pixmap(
-        u"drag_indicator"_s, MaterialIcons::couleur(MaterialIcons::Teinte::Discret), 16));
-    tete->addWidget(_glisse);
-    _titreDetail = new QLabel(u"DÉTAIL DU RETRAIT"_s);
-    tete->addWidget(_titreDetail, 1);
-    _fermer = new QPushButton(u"✕"_s);
-    _fermer->setObjectName(u"fermerDetail"_s);
-    connect(_fermer, &QPushButton::clicked, this, [this] {
+    // The same panel as the other journals: beside the list, or floating under its headings.
+    _detail = new PanneauFlottant(u"DÉTAIL DU RETRAIT"_s, u"report_problem"_s, 260, 420);
+    _detail->setEntete(_liste->horizontalHeader());
+    connect(_detail, &PanneauFlottant::fermer, this, [this] {
         _selection.reset();
+        _liste->clearSelection();
         majDetail();
     });
-    tete->addWidget(_fermer);
-    d->addWidget(_poignee);
+    auto *contenu = new QWidget;
+    auto *d = new QVBoxLayout(contenu);
+    d->setContentsMargins(10, 8, 10, 8);
     _entete = new QLabel;
     _entete->setObjectName(u"enteteDetail"_s);
     d->addWidget(_entete);
@@ -209,13 +195,8 @@ void JournalRetraitsTab::construire() {
     connect(_annuler, &QPushButton::clicked, this, &JournalRetraitsTab::_confirmerAnnulation);
     bas->addWidget(_annuler);
     d->addLayout(bas);
-    // The grip along the bottom edge that resizes the floating window.
-    _bordBas = new QWidget;
-    _bordBas->setObjectName(u"bordDetail"_s);
-    _bordBas->setFixedHeight(8);
-    _bordBas->setCursor(Qt::SizeVerCursor);
-    _bordBas->installEventFilter(this);
-    d->addWidget(_bordBas);
+    _detail->setContenu(contenu);
+    _detail->setChargement(false);
     corps->addWidget(_detail);
     racine->addWidget(_corps, 1);
 
@@ -366,60 +347,27 @@ void JournalRetraitsTab::majDetail() {
 void JournalRetraitsTab::placerDetail() {
     auto *corps = static_cast<QHBoxLayout *>(_corps->layout());
     const int largeur = std::clamp(_corps->width() - 32, 320, 420);
-    _detail->setFixedWidth(largeur);
-    // Only the floating window moves, resizes and closes.
-    _glisse->setVisible(_flottant);
-    _fermer->setVisible(_flottant);
-    _bordBas->setVisible(_flottant);
-    _poignee->setCursor(_flottant ? Qt::SizeAllCursor : Qt::ArrowCursor);
-    if (_flottant) {
-        corps->removeWidget(_detail);
-        _detail->setParent(_corps);
-        const int maxX = std::max(0, _corps->width() - largeur - 16);
-        const int maxY = std::max(0, _corps->height() - 260 - 16);
-        QPoint pos = _positionFlottante.value_or(QPoint(maxX, 16));
-        pos = {std::clamp(pos.x(), 0, maxX), std::clamp(pos.y(), 0, maxY)};
-        const int plusHaute =
-            std::clamp(_corps->height() - pos.y() - 16, 260, std::max(260, _corps->height()));
-        const int h = std::clamp(_hauteurFlottante.value_or(420), 260, plusHaute);
-        _detail->setGeometry(pos.x(), pos.y(), largeur, h);
-        _detail->raise();
-        _detail->show();
-    } else if (corps->indexOf(_detail) < 0) {
-        _detail->setMinimumHeight(0);
-        _detail->setMaximumHeight(QWIDGETSIZE_MAX);
-        corps->addWidget(_detail);
-        _detail->show();
+    if (_flottant != _detail->flottant()) {
+        // Floating, the panel leaves the row of the list for a place above it.
+        if (_flottant)
+            corps->removeWidget(_detail);
+        else
+            corps->addWidget(_detail);
+        _detail->setFlottant(_flottant);
     }
+    if (_flottant) {
+        _detail->placer(_corps->size(), largeur);
+        _detail->raise();
+    } else {
+        _detail->setFixedWidth(largeur);
+    }
+    _detail->show();
 }
 
 bool JournalRetraitsTab::eventFilter(QObject *objet, QEvent *event) {
-    // The floating window keeps within the body whenever the body changes size.
+    // The floating panel keeps within the body whenever the body changes size.
     if (objet == _corps && event->type() == QEvent::Resize && _flottant && !_detail->isHidden())
         placerDetail();
-    if ((objet != _poignee && objet != _bordBas) || !_flottant)
-        return QWidget::eventFilter(objet, event);
-    auto *m = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-        _origineGlisse = m->globalPosition().toPoint();
-        _positionDepart = _detail->pos();
-        _hauteurDepart = _detail->height();
-        return true;
-    }
-    if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
-        const QPoint d = m->globalPosition().toPoint() - _origineGlisse;
-        // The bounds are applied where the window is placed; what is stored stays within them.
-        if (objet == _poignee) {
-            _positionFlottante = _positionDepart + d;
-            placerDetail();
-            _positionFlottante = _detail->pos();
-        } else {
-            _hauteurFlottante = _hauteurDepart + d.y();
-            placerDetail();
-            _hauteurFlottante = _detail->height();
-        }
-        return true;
-    }
     return QWidget::eventFilter(objet, event);
 }
 

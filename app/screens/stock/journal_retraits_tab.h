@@ -5,14 +5,13 @@
 
 #include <QDate>
 #include <QList>
-#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class PanneauFlottant;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,11 +45,8 @@ public:
     QLineEdit *recherche() const { return _recherche; }
     QTableWidget *liste() const { return _liste; }
     QPushButton *boutonAnnuler() const { return _annuler; }
-    QFrame *detail() const { return _detail; }
+    PanneauFlottant *detail() const { return _detail; }
     bool estFlottant() const { return _flottant; }
-    // The floating window's heading (drag to move) and bottom grip (drag to resize).
-    QWidget *poigneeDetail() const { return _poignee; }
-    QWidget *bordDetail() const { return _bordBas; }
 
     // Replaceable so the tab can be driven without dialogs.
     std::function<bool(const DialogConfirmation::Question &)> confirmer;
@@ -76,12 +72,6 @@ private:
     QString _statut = QStringLiteral("tous");
     std::optional<int> _selection;
     bool _flottant = false;
-    // Kept for the life of the tab, across selections and mode changes.
-    std::optional<QPoint> _positionFlottante;
-    std::optional<int> _hauteurFlottante;
-    QPoint _origineGlisse;
-    QPoint _positionDepart;
-    int _hauteurDepart = 0;
 
     QPushButton *_du = nullptr;
     QPushButton *_au = nullptr;
@@ -91,12 +81,7 @@ private:
     QCheckBox *_caseFlottant = nullptr;
     QTableWidget *_liste = nullptr;
     QWidget *_corps = nullptr;
-    QFrame *_detail = nullptr;
-    QLabel *_titreDetail = nullptr;
-    QWidget *_poignee = nullptr;
-    QLabel *_glisse = nullptr;
-    QPushButton *_fermer = nullptr;
-    QWidget *_bordBas = nullptr;
+    PanneauFlottant *_detail = nullptr;
     QLabel *_entete = nullptr;
     QLabel *_agent = nullptr;
     QTableWidget *_lignes = nullptr;

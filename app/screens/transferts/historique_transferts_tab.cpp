@@ -135,6 +135,7 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     lz->setSpacing(0);
     lz->addWidget(_pile, 1);
     _cadre->setTeinte(&AppTheme::titleBar, &AppTheme::titleBarText);
+    _cadre->setEntete(_table->horizontalHeader());
     _cadre->hide();
     connect(_cadre, &PanneauFlottant::fermer, this, [this] {
         _selection.reset();

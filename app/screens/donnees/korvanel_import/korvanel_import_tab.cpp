@@ -7,6 +7,7 @@
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/dialog_cadre.h"
 #include "core/widgets/elements_page.h"
 #include "core/widgets/label_elide.h"
 #include "screens/donnees/elements_donnees.h"
@@ -472,11 +473,12 @@ void KorvanelImportTab::_afficherResultat(const KorvanelImportResult &r) {
 
 QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidget *parent) {
     const AppTheme &t = AppTheme::current();
-    auto *d = new QDialog(parent);
+    auto *d = new DialogCadre(parent);
     d->setObjectName(u"dialogResultatKorvanel"_s);
     d->setWindowTitle(u"Résultat de l'import KORVANEL"_s);
     d->setFixedWidth(420);
     auto *l = new QVBoxLayout(d);
+    l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
     const bool succes = r.totalInseres() >= 1;
     auto *icone = ElementsPage::icone(
