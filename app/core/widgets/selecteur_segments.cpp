@@ -26,10 +26,13 @@ SelecteurSegments::SelecteurSegments(const QList<QPair<QString, QString>> &segme
             i == segments.size() - 1 ? QStringLiteral("8px") : QStringLiteral("0px");
         SuiviTheme::feuille(b, [=](const AppTheme &t) {
             const qreal voile = t.isDark ? 0.35 : 0.12;
-            // The primary's shade that reads on the chosen segment's tint of it.
-            const QColor texteChoisi = Contraste::encreSurTeinte(t, t.primary, voile);
             QColor fondChoisi = t.primary;
             fondChoisi.setAlphaF(voile);
+            // The primary's shade that reads on the chosen segment's tint of it as well as the
+            // body text would: the chosen option must never look fainter than the others.
+            const qreal ratio =
+                Contraste::rapport(t.text, Contraste::opaque(fondChoisi, t.surface));
+            const QColor texteChoisi = Contraste::encreSurTeinte(t, t.primary, voile, ratio);
             return QStringLiteral(
                        "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                        " border-top-left-radius: %3; border-bottom-left-radius: %3;"
