@@ -108,10 +108,8 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     _grilleEmb->setVerticalSpacing(1);
     gauche->addWidget(_emballages);
     _consigne = new QLabel;
+    // A figure of the sale like the packaging counts above it: the same size and ink.
     _consigne->setObjectName(u"consigneVente"_s);
-    SuiviTheme::feuille(_consigne, [=](const AppTheme &t) {
-        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
-    });
     gauche->addWidget(_consigne);
     gauche->addStretch();
     bas->addLayout(gauche);

@@ -201,15 +201,11 @@ HistoriqueVenteScreen::HistoriqueVenteScreen(const ServicesPartages &services, Q
     hp->setSpacing(0);
     _compte = new QLabel;
     _compte->setObjectName(u"piedCompte"_s);
-    SuiviTheme::feuille(_compte, [=](const AppTheme &t) {
-        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
-    });
+    // The count in bold and the period at the body size, as the other journals' footers read.
+    _compte->setStyleSheet(u"font-weight: bold;"_s);
     hp->addWidget(_compte);
     hp->addSpacing(20);
     _periode = new QLabel;
-    SuiviTheme::feuille(_periode, [](const AppTheme &t) {
-        return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
-    });
     hp->addWidget(_periode);
     hp->addStretch();
     _libelleTotal = new QLabel(u"Montant Total : "_s);
