@@ -183,7 +183,6 @@ void VersementBancaireScreen::majListe() {
         const VersementBancaire v = _versements[i];
         _table->accentuer(i, ColBanque);
         _table->accentuer(i, ColMontant, theme.accent);
-        _table->accentuer(i, ColMode, theme.textMuted);
         if (!_service.peutModifier(v)) {
             _table->setActions(i, {});
             continue;
