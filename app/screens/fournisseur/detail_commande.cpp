@@ -23,6 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Small text on a tint: the enhanced ratio, so that it reads as well as the body text.
+constexpr qreal kTexteRenforce = 7.0;
+
 QLabel *texte(const QString &t, int taille, bool gras = false, bool discret = false) {
     auto *l = new QLabel(t);
     l->setStyleSheet(
@@ -90,14 +93,17 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     const QColor c = ModeleAppros::couleurEtat(a.statut);
     QLabel *badge = texte(ModeleAppros::texteEtat(a.statut), 10);
     badge->setObjectName(u"badgeEtat"_s);
-    // The state's hue on its pale tint, in the shade that reads there in the theme in force.
+    // The state's hue on its tint, as the list's state pills show it: semi-bold, and small
+    // text, so in the shade that reads there at the enhanced ratio in the theme in force.
     SuiviTheme::feuille(badge, [c](const AppTheme &t) {
-        return u"font-size: 10px; font-weight: 500; color: %1; background: rgba(%2,%3,%4,26); "
+        const int voile = t.isDark ? 71 : 36;
+        return u"font-size: 11px; font-weight: 600; color: %1; background: rgba(%2,%3,%4,%5); "
                "border-radius: 4px; padding: 2px 6px;"_s
-                   .arg(Contraste::encreSurTeinte(t, c, 26 / 255.0).name())
+                   .arg(Contraste::encreSurTeinte(t, c, voile / 255.0, kTexteRenforce).name())
                    .arg(c.red())
                    .arg(c.green())
-                   .arg(c.blue());
+                   .arg(c.blue())
+                   .arg(voile);
     });
     haut->addWidget(badge);
     haut->addStretch();
@@ -153,8 +159,9 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
         auto *g = new QGridLayout;
         g->setHorizontalSpacing(4);
         g->setColumnMinimumWidth(0, 70);
-        g->addWidget(texte(u"Reçus"_s, 9), 0, 1, Qt::AlignCenter);
-        g->addWidget(texte(u"Rendus"_s, 9), 0, 2, Qt::AlignCenter);
+        // Headings of the figures below: as large as them, in bold.
+        g->addWidget(texte(u"Reçus"_s, 11, true), 0, 1, Qt::AlignCenter);
+        g->addWidget(texte(u"Rendus"_s, 11, true), 0, 2, Qt::AlignCenter);
         for (int i = 0; i < emb.size(); ++i) {
             g->addWidget(texte(emb[i].nom + u" :"_s, 11), i + 1, 0);
             g->addWidget(texte(Formatters::quantite(emb[i].qteEnvoyees), 11), i + 1, 1,
