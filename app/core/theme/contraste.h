@@ -10,6 +10,8 @@ namespace Contraste {
 // Body text needs 4.5 : 1 against its ground; large text (bold from 18 px, else from 24 px) 3.
 constexpr qreal kTexte = 4.5;
 constexpr qreal kGrandTexte = 3.0;
+// An icon that carries meaning, like large text, needs 3 : 1.
+constexpr qreal kIcone = 3.0;
 
 // 0 for black, 1 for white.
 qreal luminance(const QColor &c);

@@ -115,6 +115,9 @@ QFrame *carte(const QString &nom, const CouleurTheme &fond, const CouleurTheme &
     return c;
 }
 
+// How much of a phase's hue tints its icon's tile.
+constexpr qreal kVoileTuile = 0.12;
+
 QColor teinte(QColor c, qreal alpha) {
     c.setAlphaF(alpha);
     return c;
@@ -251,11 +254,18 @@ KorvanelImportTab::KorvanelImportTab(KorvanelImportService &service,
         connect(c, &QCheckBox::clicked, this, [this, i](bool v) { basculerPhase(i, v); });
         l->addWidget(c);
         auto *tuile = new QLabel(ligne);
-        tuile->setPixmap(MaterialIcons::icone(p.icone, p.couleur, 18).pixmap(18, 18));
+        // The phase's hue in the shade that stands out on its tile in the theme in force: a
+        // dark grey or a deep purple vanishes on the dark cards.
+        SuiviTheme::image(tuile, [p](const AppTheme &t) {
+            return MaterialIcons::icone(
+                       p.icone,
+                       Contraste::encreSurTeinte(t, p.couleur, kVoileTuile, Contraste::kIcone), 18)
+                .pixmap(18, 18);
+        });
         tuile->setFixedSize(30, 30);
         tuile->setAlignment(Qt::AlignCenter);
         tuile->setStyleSheet(u"background: %1; border-radius: 6px;"_s.arg(
-            teinte(p.couleur, 0.12).name(QColor::HexArgb)));
+            teinte(p.couleur, kVoileTuile).name(QColor::HexArgb)));
         l->addWidget(tuile);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(0);
