@@ -43,7 +43,6 @@ ExportTab::_plageVentes(const QString &cle, const QDateTime &maintenant) {
 ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, QWidget *parent)
     : QWidget(parent), _service(service), _interactions(interactions) {
     setObjectName(u"ExportTab"_s);
-    const AppTheme &t = AppTheme::current();
     QVBoxLayout *col = ElementsPage::installerPage(this, 860);
     col->setSpacing(12);
 
@@ -51,10 +50,13 @@ ExportTab::ExportTab(ExportService &service, InteractionsDonnees &interactions, 
     tete->addWidget(ElementsPage::icone(u"table_chart"_s, &AppTheme::primary, 24, this));
     tete->addWidget(gras(u"Export CSV"_s, this, 3));
     tete->addStretch(1);
-    auto *ouvrir = new QPushButton(MaterialIcons::icone(u"folder_open"_s, t.primary, 18),
-                                   u"Ouvrir le dossier"_s, this);
+    // Outlined, a lighter action than the exports: its icon in the accent it is outlined with
+    // (in the primary, it vanished on the filled button the style sheet made of it).
+    auto *ouvrir =
+        new QPushButton(MaterialIcons::icone(u"folder_open"_s, MaterialIcons::Teinte::Accent, 18),
+                        u"Ouvrir le dossier"_s, this);
     ouvrir->setObjectName(u"ouvrirDossier"_s);
-    ouvrir->setFlat(true);
+    ouvrir->setProperty("variant", "outlined");
     ouvrir->setCursor(Qt::PointingHandCursor);
     connect(ouvrir, &QPushButton::clicked, this,
             [this] { _interactions.ouvrirDossier(_service.dossier()); });
