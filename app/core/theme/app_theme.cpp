@@ -5,6 +5,10 @@
 #include "suivi_theme.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 
 AppTheme AppTheme::light() {
@@ -71,6 +75,32 @@ QColor melange(const QColor &a, const QColor &b) {
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
+// The drop-down's arrow: the style sheet's rule for the drop-down button leaves the base
+// style's arrow out, and without it a list looks like a text field. A style sheet takes an
+// image by its path only, so the chevron is drawn once per colour into the temporary folder
+// (a second image, twice as large, for high-density screens).
+QString flecheListe(const QColor &couleur) {
+    const QString base = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("korvanel-fleche-liste-%1")
+                                           .arg(couleur.name(QColor::HexRgb).mid(1)));
+    for (const int echelle : {2, 1}) {
+        const QString chemin =
+            base + (echelle == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+        if (QFileInfo::exists(chemin))
+            continue;
+        QImage image(12 * echelle, 12 * echelle, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(echelle, echelle);
+        p.setPen(QPen(couleur, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)}));
+        p.end();
+        image.save(chemin);
+    }
+    return QDir::fromNativeSeparators(base + QStringLiteral(".png"));
+}
+
 QString rgba(const QColor &c, int alpha) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
@@ -118,6 +148,7 @@ QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QPlainTextEdit, QText
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @accent; padding: 6px 9px; }
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(@flecheListe); width: 12px; height: 12px; }
 QComboBox[iconeInterne="true"] { padding-left: 38px; }
 QComboBox[iconeInterne="true"]:focus, QComboBox[iconeInterne="true"][invalid="true"] { padding-left: 37px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @frameBorder; selection-background-color: @primarySoft; selection-color: @text; outline: none; padding: 4px 0; }
@@ -192,6 +223,7 @@ QProgressBar::chunk { background: @accent; border-radius: 3px; }
         {QStringLiteral("@onPrimarySoft"), rgba(onPrimary, 40)},
         {QStringLiteral("@primary"), primary.name()},
         {QStringLiteral("@secondary"), secondary.name()},
+        {QStringLiteral("@flecheListe"), flecheListe(textMuted)},
         {QStringLiteral("@surfaceAlt"), surfaceAlt.name()},
         {QStringLiteral("@surface"), surface.name()},
         {QStringLiteral("@background"), background.name()},
