@@ -1,9 +1,10 @@
 // The shared pieces every screen is built from: number fields against their column, the
 // keyboard's Enter on buttons, the dialog frame, snack bars clear of the actions, the
-// toolbar that wraps instead of overlapping, the empty table's hint, and the floating
-// detail panel that stays inside its area.
+// toolbar that wraps instead of overlapping, the empty table's hint, the floating detail
+// panel that stays inside its area, and the drop-down list's arrow.
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/utils/bornes_nombre.h"
 #include "core/widgets/champ_nombre.h"
 #include "core/widgets/delegue_badge.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -456,6 +458,33 @@ private slots:
         const QColor texte = DelegueBadge::texte(vert);
         const qreal ecart = std::abs(texte.lightnessF() - fondLigne.lightnessF());
         QVERIFY2(ecart > 0.3, qPrintable(QString::number(ecart)));
+        AppTheme::light().apply();
+    }
+
+    // A drop-down list shows its arrow, plain to see on the field in either theme: without
+    // it, a list looks like a text field.
+    void listeDeroulanteMontreSaFleche_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+    void listeDeroulanteMontreSaFleche() {
+        QFETCH(bool, sombre);
+        const AppTheme theme = AppTheme::of(sombre);
+        theme.apply();
+        QComboBox liste;
+        liste.addItems({u"Tous"_s, u"Entreprise"_s});
+        liste.resize(200, 36);
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        const QImage image = liste.grab().toImage();
+        // The drop-down part: the right end of the field, clear of its border.
+        qreal meilleur = 1;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = image.width() - 24; x < image.width() - 4; ++x)
+                meilleur =
+                    std::max(meilleur, Contraste::rapport(image.pixelColor(x, y), theme.surface));
+        QVERIFY2(meilleur >= Contraste::kIcone, qPrintable(QString::number(meilleur)));
         AppTheme::light().apply();
     }
 };
