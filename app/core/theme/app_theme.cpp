@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QTemporaryDir>
 
 AppTheme AppTheme::light() {
     AppTheme t;
@@ -77,12 +78,16 @@ QColor melange(const QColor &a, const QColor &b) {
 
 // The drop-down's arrow: the style sheet's rule for the drop-down button leaves the base
 // style's arrow out, and without it a list looks like a text field. A style sheet takes an
-// image by its path only, so the chevron is drawn once per colour into the temporary folder
+// image by its path only, so the chevron is drawn once per colour into a folder of this run
 // (a second image, twice as large, for high-density screens).
 QString flecheListe(const QColor &couleur) {
-    const QString base = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("korvanel-fleche-liste-%1")
-                                           .arg(couleur.name(QColor::HexRgb).mid(1)));
+    // A folder of this run's own (random name, readable by this user only): no other account
+    // can put a file of its choosing where the style sheet will look.
+    static const QTemporaryDir dossier(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("korvanel-XXXXXX")));
+    const QString base =
+        QDir(dossier.path())
+            .filePath(QStringLiteral("fleche-liste-%1").arg(couleur.name(QColor::HexRgb).mid(1)));
     for (const int echelle : {2, 1}) {
         const QString chemin =
             base + (echelle == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
