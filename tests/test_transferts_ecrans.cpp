@@ -652,6 +652,19 @@ private slots:
             QVERIFY2(barre->tabRect(i).right() < barre->width(), qPrintable(barre->tabText(i)));
     }
 
+    // With room to spare in the depots' bar the search field widens to show its hint whole
+    // beside its icon.
+    void rechercheDepotsEntiere() {
+        DepotsTab tab(*service, *auth);
+        tab.resize(1280, 676);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QLineEdit *champ = tab.recherche();
+        const int texte = champ->fontMetrics().horizontalAdvance(champ->placeholderText());
+        QTRY_VERIFY2(champ->width() >= texte + 64,
+                     qPrintable(u"%1 / %2"_s.arg(champ->width()).arg(texte)));
+    }
+
     // A form's card stands whole in the window's height, its bottom edge in sight, and the
     // page does not scroll: only the lists inside it do.
     void formulaireTientEnHauteur_data() {
