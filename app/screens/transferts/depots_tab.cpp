@@ -99,6 +99,7 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
     outils->addSpacing(16);
     outils->addWidget(_afficherInactifs);
     outils->addStretch();
+    outils->addSpacing(16);
     outils->addWidget(_nouveau);
     colonne->addLayout(outils);
 
