@@ -530,6 +530,20 @@ private slots:
         QCOMPARE(ecran.depenses().size(), 1);
     }
 
+    // The kind and the amount share a row: their labels and boxes stand level, the amount's
+    // empty error line below notwithstanding.
+    void depenseTypeEtMontantAlignes() {
+        AuthService auth(db());
+        SessionTest::ouvrir(auth, {.role = u"gerant"_s, .caisseId = DonneesTest::caisse()});
+        ParametresService parametres(db(), auth);
+        DepensesService service(db(), auth);
+        DialogDepense d(service, parametres);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.choixType()->mapTo(&d, QPoint(0, 0)).y(),
+                 d.montant()->mapTo(&d, QPoint(0, 0)).y());
+    }
+
     // A cashier with 106 and no register, without 107: no kind to choose, nothing to save.
     void depenseSansCaisse() {
         AuthService auth(db());

@@ -194,6 +194,35 @@ private slots:
         QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFEBEE));
     }
 
+    // An alternate row's shade runs through all its cells, the drawn name's and the plain
+    // ones alike, in both themes.
+    void ombreDeLigneContinue_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+    void ombreDeLigneContinue() {
+        QFETCH(bool, sombre);
+        (sombre ? AppTheme::dark() : AppTheme::light()).apply();
+        DonneesTest::client({.nom = u"Awa"_s});
+        DonneesTest::client({.nom = u"Bah"_s});
+        auto s = ecran<ClientsScreen>();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QTableView *t = s->table();
+        const QImage image = t->viewport()->grab().toImage();
+        AppTheme::light().apply();
+        // Near each cell's top right corner, clear of its text and of the row's bottom line.
+        auto fond = [&](int row, int col) {
+            return image.pixelColor(t->columnViewportPosition(col) + t->columnWidth(col) - 3,
+                                    t->rowViewportPosition(row) + 4);
+        };
+        QVERIFY(fond(1, 0) != fond(0, 0));
+        for (int col = 1; col < s->model()->colonneType(); ++col)
+            QVERIFY2(fond(1, col) == fond(1, 0),
+                     qPrintable(QString::number(col) + u" "_s + fond(1, col).name()));
+    }
+
     // At the narrowest window the shop uses, each page fits: nothing asks for more width,
     // and the toolbar's controls stay whole inside the page without overlapping.
     void tientA900px_data() {

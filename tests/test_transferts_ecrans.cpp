@@ -652,6 +652,50 @@ private slots:
             QVERIFY2(barre->tabRect(i).right() < barre->width(), qPrintable(barre->tabText(i)));
     }
 
+    // With room to spare in the depots' bar the search field widens to show its hint whole
+    // beside its icon.
+    void rechercheDepotsEntiere() {
+        DepotsTab tab(*service, *auth);
+        tab.resize(1280, 676);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QLineEdit *champ = tab.recherche();
+        const int texte = champ->fontMetrics().horizontalAdvance(champ->placeholderText());
+        QTRY_VERIFY2(champ->width() >= texte + 64,
+                     qPrintable(u"%1 / %2"_s.arg(champ->width()).arg(texte)));
+    }
+
+    // A form's card stands whole in the window's height, its bottom edge in sight, and the
+    // page does not scroll: only the lists inside it do.
+    void formulaireTientEnHauteur_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<QSize>("taille");
+        QTest::newRow("transfert de produits, 1280x720") << 1 << QSize(1280, 676);
+        QTest::newRow("réception d'emballages, 1366x768") << 4 << QSize(1366, 724);
+        QTest::newRow("réception de produits, 900x600") << 3 << QSize(900, 556);
+    }
+    void formulaireTientEnHauteur() {
+        QFETCH(int, onglet);
+        QFETCH(QSize, taille);
+        for (int i = 0; i < 5; ++i)
+            DonneesTest::produit({.nom = u"Produit %1"_s.arg(i), .stock = 10});
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.transferts = service.get();
+        TransfertsScreen ecran(partages, onglet);
+        ecran.resize(taille);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        auto *carte = ecran.contenu()->findChild<CarteTransfert *>();
+        QVERIFY(carte);
+        auto *defile = carte->findChild<QScrollArea *>();
+        QTRY_COMPARE(defile->verticalScrollBar()->maximum(), 0);
+        const QRect r(carte->carte()->mapTo(&ecran, QPoint(0, 0)), carte->carte()->size());
+        QVERIFY2(r.bottom() < ecran.height(),
+                 qPrintable(u"%1 / %2"_s.arg(r.bottom()).arg(ecran.height())));
+    }
+
     void ongletsSelonDroits_data() {
         QTest::addColumn<QString>("permissions");
         QTest::addColumn<int>("initial");

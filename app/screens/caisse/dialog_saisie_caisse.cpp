@@ -31,6 +31,9 @@ QWidget *DialogSaisieCaisse::champ(const QString &libelle, QWidget *contenu, QLa
     v->addWidget(contenu);
     if (erreur)
         v->addWidget(erreur);
+    // A field beside a taller one (with an error line) keeps its label and box at the top,
+    // level with its neighbour's.
+    v->addStretch(1);
     return w;
 }
 

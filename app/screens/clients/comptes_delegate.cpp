@@ -7,12 +7,23 @@
 #include <QPainter>
 #include <QPainterPath>
 
+void ComptesDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                      const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Painted by paint() for every cell, never twice over a translucent shade.
+    option->backgroundBrush = Qt::NoBrush;
+}
+
 void ComptesDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const {
     const bool totaux = index.data(ComptesTableModel::RoleTotaux).toBool();
     const bool avatar = index.column() == 0 && !totaux;
     const bool badge = index.column() == _colonneType && !totaux;
     if (!avatar && !badge) {
+        // The row's shade is painted here for every cell: the table's item rule leaves the
+        // style drawing no background of its own, so the row would read in pieces.
+        if (const QVariant fond = index.data(Qt::BackgroundRole); fond.canConvert<QColor>())
+            p->fillRect(option.rect, fond.value<QColor>());
         QStyledItemDelegate::paint(p, option, index);
         return;
     }

@@ -81,7 +81,9 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
     auto *outils = new QHBoxLayout;
     outils->setContentsMargins(16, 12, 16, 12);
     _recherche->setObjectName(u"recherche"_s);
-    _recherche->setFixedWidth(260);
+    // The field takes the room the bar has, up to a width that shows its hint whole.
+    _recherche->setMinimumWidth(260);
+    _recherche->setMaximumWidth(420);
     _recherche->setPlaceholderText(u"Rechercher un dépôt, une ville…"_s);
     _recherche->addAction(MaterialIcons::icone(u"search"_s, t.textMuted, 18),
                           QLineEdit::LeadingPosition);
@@ -93,10 +95,11 @@ DepotsTab::DepotsTab(TransfertService &service, AuthService &auth, QWidget *pare
         return MaterialIcons::icone(u"add"_s, t.onPrimary, 18);
     });
     connect(_nouveau, &QPushButton::clicked, this, [this] { _ouvrirFormulaire(); });
-    outils->addWidget(_recherche);
+    outils->addWidget(_recherche, 1);
     outils->addSpacing(16);
     outils->addWidget(_afficherInactifs);
-    outils->addStretch(1);
+    outils->addStretch();
+    outils->addSpacing(16);
     outils->addWidget(_nouveau);
     colonne->addLayout(outils);
 

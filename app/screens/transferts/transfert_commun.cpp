@@ -44,7 +44,7 @@ QString teinte(const QColor &c, double opacite) {
 
 CarteTransfert::CarteTransfert(QWidget *contenu, int largeurMin, int largeurMax,
                                std::optional<int> hauteur, QWidget *parent)
-    : QWidget(parent), _carte(new QFrame), _largeurMin(largeurMin) {
+    : QWidget(parent), _carte(new QFrame), _largeurMin(largeurMin), _hauteur(hauteur) {
     setObjectName(u"CarteTransfert"_s);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -93,9 +93,15 @@ bool CarteTransfert::eventFilter(QObject *cible, QEvent *event) {
     if (event->type() == QEvent::Resize) {
         // The card keeps its usual smallest width where the window has it; on a narrower one
         // it takes the room there is, down to what its content needs.
-        const int dispo = static_cast<QResizeEvent *>(event)->size().width() - 2 * kMarge;
-        const int besoin = _carte->layout() ? _carte->layout()->minimumSize().width() : 0;
-        _carte->setMinimumWidth(qMax(besoin, qMin(_largeurMin, dispo)));
+        const QSize viewport = static_cast<QResizeEvent *>(event)->size();
+        const QSize besoin = _carte->layout() ? _carte->layout()->minimumSize() : QSize();
+        _carte->setMinimumWidth(
+            qMax(besoin.width(), qMin(_largeurMin, viewport.width() - 2 * kMarge)));
+        // A card of fixed height keeps it where the window has it; in a lower one it takes the
+        // height there is, so that its lists scroll alone rather than the page cutting them.
+        if (_hauteur)
+            _carte->setFixedHeight(
+                qMax(besoin.height(), qMin(*_hauteur, viewport.height() - 2 * kMarge)));
     }
     return QWidget::eventFilter(cible, event);
 }

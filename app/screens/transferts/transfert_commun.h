@@ -19,7 +19,8 @@ class QLabel;
 
 // A tab's card on the page background: centred, between `largeurMin` and `largeurMax`
 // wide (scrolling sideways in a narrower window), filling the height inside a 24 px margin,
-// or of a fixed `hauteur` centred both ways.
+// or `hauteur` high centred both ways (less in a lower window, down to what its content
+// needs).
 class CarteTransfert : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ protected:
 private:
     QFrame *_carte;
     int _largeurMin;
+    std::optional<int> _hauteur;
 };
 
 // The tab's title strip: the title centred, a refresh button at the right.
