@@ -21,8 +21,9 @@ public:
     void accentuer(int ligne, int colonne, const QColor &couleur = QColor());
     // Small icon buttons in the row's last column.
     void setActions(int ligne, const QList<QToolButton *> &boutons);
-    // Base widths of the columns (the action column's included): they grow in proportion to
-    // fill a wide table and never shrink below the base, the table then scrolling sideways.
+    // Base widths of the columns (the action column's included). A column whose texts need
+    // more takes it first from the room to spare; what is left grows the columns in proportion
+    // to their bases. None shrinks below its base, the table then scrolling sideways.
     void setLargeurs(const QList<int> &largeurs);
     // An icon button for setActions.
     static QToolButton *boutonAction(const QString &icone, const QString &infobulle,
@@ -35,6 +36,7 @@ protected:
 
 private:
     void appliquerLargeurs();
+    int besoin(int colonne) const;
 
     QList<Qt::Alignment> _alignements;
     QList<int> _largeurs;
