@@ -10,13 +10,10 @@
 
 TableListe::TableListe(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
                        QWidget *parent)
-    : QTableWidget(0, int(entetes.size()) + 1, parent), _alignements(alignements) {
+    : QTableWidget(0, int(entetes.size()) + 1, parent) {
     QStringList titres = entetes;
     titres << QString();
-    setHorizontalHeaderLabels(titres);
-    for (int c = 0; c < entetes.size(); ++c)
-        if (QTableWidgetItem *h = horizontalHeaderItem(c))
-            h->setTextAlignment(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
+    setColonnes(titres, alignements);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -31,6 +28,17 @@ TableListe::TableListe(const QStringList &entetes, const QList<Qt::Alignment> &a
     h->setSectionResizeMode(QHeaderView::Stretch);
     h->setSectionResizeMode(int(entetes.size()), QHeaderView::Fixed);
     h->resizeSection(int(entetes.size()), 80);
+}
+
+void TableListe::setColonnes(const QStringList &entetes, const QList<Qt::Alignment> &alignements) {
+    _alignements = alignements;
+    setColumnCount(int(entetes.size()));
+    setHorizontalHeaderLabels(entetes);
+    // A heading stands where its values stand, not centred far from them.
+    for (int c = 0; c < entetes.size(); ++c)
+        if (QTableWidgetItem *h = horizontalHeaderItem(c))
+            h->setTextAlignment((alignements.value(c, Qt::AlignLeft) & Qt::AlignHorizontal_Mask) |
+                                Qt::AlignVCenter);
 }
 
 void TableListe::setLargeurs(const QList<int> &largeurs) {

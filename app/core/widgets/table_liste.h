@@ -15,6 +15,8 @@ public:
     TableListe(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
                QWidget *parent = nullptr);
 
+    // Replaces the columns (the action column's included), each heading aligned like its values.
+    void setColonnes(const QStringList &entetes, const QList<Qt::Alignment> &alignements);
     // Replaces the rows; each row is its cell texts, without the action column.
     void remplir(const QList<QStringList> &lignes);
     // The cell's text in bold and, when valid, in that colour.
