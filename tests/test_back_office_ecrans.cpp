@@ -277,9 +277,13 @@ private slots:
                 "VALUES (:f, :e, 200, 150)"_s,
                 {{u"f"_s, f}, {u"e"_s, casier}});
         const qint64 banque = inserer(u"INSERT INTO banques (nom) VALUES ('Ecobank Bénin')"_s);
-        inserer(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode) VALUES "
-                "(CURDATE(), :b, 12300000, 'virement')"_s,
-                {{u"b"_s, banque}});
+        const qint64 compte = inserer(u"INSERT INTO comptes_bancaires (banque_id, intitule, "
+                                      "numero_compte) VALUES (:b, 'Courant', "
+                                      "'BJ066 01001 000123456789 12')"_s,
+                                      {{u"b"_s, banque}});
+        inserer(u"INSERT INTO versements_bancaires (date, banque_id, compte_bancaire_id, montant, "
+                "mode) VALUES (CURDATE(), :b, :c, 12300000, 'virement')"_s,
+                {{u"b"_s, banque}, {u"c"_s, compte}});
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.nom = u"Kouassi"_s, .role = u"gerant"_s});
         ParametresService parametres(db(), auth);
@@ -318,6 +322,18 @@ private slots:
         gras.setBold(true);
         QTRY_VERIFY2(table->columnWidth(montant) >= QFontMetrics(gras).horizontalAdvance(texte) + 8,
                      qPrintable(texte));
+        // On a laptop the account number reads whole too, the short columns giving way.
+        const int colCompte = 2;
+        const QString numero = table->item(0, colCompte)->text();
+        QCOMPARE(numero, u"BJ066 01001 000123456789 12"_s);
+        if (largeur >= 1280)
+            QVERIFY2(table->columnWidth(colCompte) >=
+                         QFontMetrics(table->font()).horizontalAdvance(numero) + 8,
+                     qPrintable(QString::number(table->columnWidth(colCompte))));
+        // Each heading stands where its column's values stand.
+        for (int c = 0; c < table->columnCount() - 1; ++c)
+            QCOMPARE(table->horizontalHeaderItem(c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                     table->item(0, c)->textAlignment() & Qt::AlignHorizontal_Mask);
     }
 
     void rapportJournalier() {

@@ -258,6 +258,11 @@ private slots:
         e->onglets()->setCurrentIndex(3);
         QCOMPARE(e->chargements(3), 1);
         QVERIFY(!e->tableCompte()->isVisible());
+        // The packaging columns follow the types; each heading still stands like its values.
+        const QTableWidget *emb = e->tableCompte();
+        for (int c = 0; c < emb->columnCount() - 1; ++c)
+            QCOMPARE(emb->horizontalHeaderItem(c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                     emb->item(0, c)->textAlignment() & Qt::AlignHorizontal_Mask);
 
         // A new first day keeps the old lines until "Actualiser".
         e->onglets()->setCurrentIndex(0);

@@ -44,7 +44,12 @@ void BarreFiltres::ajouterFiltre(QWidget *controle, const QString &libelle) {
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    h->addWidget(new QLabel(libelle));
+    // The pair grows no wider than its control may: the bar's spare room stays outside it.
+    h->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // A label that never grows: a field asking for room gets it, and the label stays by it.
+    auto *texte = new QLabel(libelle);
+    texte->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    h->addWidget(texte);
     h->addWidget(controle);
     _disposition->ajouterGauche(w);
 }

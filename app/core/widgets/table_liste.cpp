@@ -2,19 +2,18 @@
 
 #include "core/theme/material_icons.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QToolButton>
 
 TableListe::TableListe(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
                        QWidget *parent)
-    : QTableWidget(0, int(entetes.size()) + 1, parent), _alignements(alignements) {
+    : QTableWidget(0, int(entetes.size()) + 1, parent) {
     QStringList titres = entetes;
     titres << QString();
-    setHorizontalHeaderLabels(titres);
-    for (int c = 0; c < entetes.size(); ++c)
-        if (QTableWidgetItem *h = horizontalHeaderItem(c))
-            h->setTextAlignment(alignements.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
+    setColonnes(titres, alignements);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -31,6 +30,17 @@ TableListe::TableListe(const QStringList &entetes, const QList<Qt::Alignment> &a
     h->resizeSection(int(entetes.size()), 80);
 }
 
+void TableListe::setColonnes(const QStringList &entetes, const QList<Qt::Alignment> &alignements) {
+    _alignements = alignements;
+    setColumnCount(int(entetes.size()));
+    setHorizontalHeaderLabels(entetes);
+    // A heading stands where its values stand, not centred far from them.
+    for (int c = 0; c < entetes.size(); ++c)
+        if (QTableWidgetItem *h = horizontalHeaderItem(c))
+            h->setTextAlignment((alignements.value(c, Qt::AlignLeft) & Qt::AlignHorizontal_Mask) |
+                                Qt::AlignVCenter);
+}
+
 void TableListe::setLargeurs(const QList<int> &largeurs) {
     _largeurs = largeurs;
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -43,17 +53,52 @@ void TableListe::resizeEvent(QResizeEvent *event) {
     appliquerLargeurs();
 }
 
+int TableListe::besoin(int colonne) const {
+    if (isColumnHidden(colonne))
+        return 0;
+    return qMax(sizeHintForColumn(colonne), horizontalHeader()->sectionSizeHint(colonne));
+}
+
 void TableListe::appliquerLargeurs() {
     if (_largeurs.isEmpty())
         return;
-    int base = 0;
-    for (int l : _largeurs)
-        base += l;
+    const int n = int(qMin(_largeurs.size(), qsizetype(columnCount())));
     const int action = _largeurs.last();
-    const double facteur = qMax(1.0, double(viewport()->width() - action) / qMax(1, base - action));
-    for (int c = 0; c < _largeurs.size() && c < columnCount(); ++c)
-        horizontalHeader()->resizeSection(
-            c, c == _largeurs.size() - 1 ? action : int(_largeurs[c] * facteur));
+    const int place = viewport()->width() - action;
+    // Each text column wants its base width or its widest text, whichever is more.
+    QList<int> base, besoins;
+    int totalBase = 0, totalBesoin = 0;
+    for (int c = 0; c < n - 1; ++c) {
+        const int b = isColumnHidden(c) ? 0 : _largeurs[c];
+        base << b;
+        besoins << qMax(b, besoin(c));
+        totalBase += b;
+        totalBesoin += besoins.last();
+    }
+    QList<int> largeurs = base;
+    if (place >= totalBesoin) {
+        // Everything shows whole; the spare room goes in proportion to the base widths.
+        const double reste = place - totalBesoin;
+        for (int c = 0; c < n - 1; ++c)
+            largeurs[c] = besoins[c] + int(reste * base[c] / qMax(1, totalBase));
+    } else if (place > totalBase) {
+        // Not enough for all: the room beyond the bases makes whole the columns that lack the
+        // least first, so a short word never elides for the sake of a long description.
+        QList<int> ordre;
+        for (int c = 0; c < n - 1; ++c)
+            ordre << c;
+        std::ranges::sort(ordre, {}, [&](int c) { return besoins[c] - base[c]; });
+        int reste = place - totalBase;
+        for (int c : ordre) {
+            const int part = qMin(reste, besoins[c] - base[c]);
+            largeurs[c] += part;
+            reste -= part;
+        }
+    }
+    for (int c = 0; c < n - 1; ++c)
+        horizontalHeader()->resizeSection(c, largeurs[c]);
+    if (n > 0)
+        horizontalHeader()->resizeSection(n - 1, action);
 }
 
 void TableListe::remplir(const QList<QStringList> &lignes) {
@@ -66,6 +111,7 @@ void TableListe::remplir(const QList<QStringList> &lignes) {
             item->setToolTip(lignes[l][c]);
             setItem(l, c, item);
         }
+    appliquerLargeurs();
 }
 
 void TableListe::accentuer(int ligne, int colonne, const QColor &couleur) {
@@ -77,6 +123,9 @@ void TableListe::accentuer(int ligne, int colonne, const QColor &couleur) {
     i->setFont(f);
     if (couleur.isValid())
         i->setForeground(couleur);
+    // Bold text is wider: widen its column only when it no longer shows whole.
+    if (!_largeurs.isEmpty() && sizeHintForIndex(indexFromItem(i)).width() > columnWidth(colonne))
+        appliquerLargeurs();
 }
 
 void TableListe::setActions(int ligne, const QList<QToolButton *> &boutons) {

@@ -15,14 +15,17 @@ public:
     TableListe(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
                QWidget *parent = nullptr);
 
+    // Replaces the columns (the action column's included), each heading aligned like its values.
+    void setColonnes(const QStringList &entetes, const QList<Qt::Alignment> &alignements);
     // Replaces the rows; each row is its cell texts, without the action column.
     void remplir(const QList<QStringList> &lignes);
     // The cell's text in bold and, when valid, in that colour.
     void accentuer(int ligne, int colonne, const QColor &couleur = QColor());
     // Small icon buttons in the row's last column.
     void setActions(int ligne, const QList<QToolButton *> &boutons);
-    // Base widths of the columns (the action column's included): they grow in proportion to
-    // fill a wide table and never shrink below the base, the table then scrolling sideways.
+    // Base widths of the columns (the action column's included). A column whose texts need
+    // more takes it first from the room to spare; what is left grows the columns in proportion
+    // to their bases. None shrinks below its base, the table then scrolling sideways.
     void setLargeurs(const QList<int> &largeurs);
     // An icon button for setActions.
     static QToolButton *boutonAction(const QString &icone, const QString &infobulle,
@@ -35,6 +38,7 @@ protected:
 
 private:
     void appliquerLargeurs();
+    int besoin(int colonne) const;
 
     QList<Qt::Alignment> _alignements;
     QList<int> _largeurs;

@@ -103,6 +103,12 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     _table = new QTableWidget(0, NbCol);
     _table->setHorizontalHeaderLabels(
         {u"N°"_s, u"Date"_s, u"Client"_s, u"Mode"_s, u"Montant"_s, u"Statut"_s, QString()});
+    // Each heading stands where its values stand, not centred over the wide client column.
+    for (int c = 0; c < ColActions; ++c)
+        _table->horizontalHeaderItem(c)->setTextAlignment((c == ColMontant  ? Qt::AlignRight
+                                                           : c == ColStatut ? Qt::AlignHCenter
+                                                                            : Qt::AlignLeft) |
+                                                          Qt::AlignVCenter);
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setDefaultSectionSize(46);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -345,8 +345,7 @@ void EtatsVenteScreen::_charger4() {
         alignements << kDroite << kDroite;
         largeurs << 130 << 130 << 0;
         TableListe *t = l.table;
-        t->setColumnCount(int(entetes.size()));
-        t->setHorizontalHeaderLabels(entetes);
+        t->setColonnes(entetes, alignements);
         for (int c = 0; c < entetes.size(); ++c)
             t->setColumnHidden(c, c == entetes.size() - 1);
         t->setLargeurs(largeurs);
@@ -371,14 +370,10 @@ void EtatsVenteScreen::_charger4() {
             pied << quantite(s);
         pied << Formatters::montant(consigne) << Formatters::montant(valeur);
         texte << pied;
-        // Alignment per column, now that the columns follow the packaging types.
         t->remplir(texte);
         const AppTheme &th = AppTheme::current();
         const int nbTypes = int(types.size());
         for (int i = 0; i < texte.size(); ++i) {
-            for (int c = 0; c < entetes.size() - 1; ++c)
-                if (QTableWidgetItem *it = t->item(i, c))
-                    it->setTextAlignment(alignements.value(c));
             const bool total = i == detenteurs.size();
             for (int k = 0; k < nbTypes; ++k)
                 if (total || detenteurs[i].emballages.value(types[k].id, 0.0) > 0)

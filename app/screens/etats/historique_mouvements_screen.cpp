@@ -130,6 +130,8 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauClients() {
     _tableClients->setSelectionMode(QAbstractItemView::SingleSelection);
     _tableClients->setWordWrap(false);
     _tableClients->setTextElideMode(Qt::ElideRight);
+    // Name and phone stacked need room off the row lines and the list's border.
+    _tableClients->setStyleSheet(u"QTableView::item { padding: 4px 8px; }"_s);
     connect(_tableClients, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < _clients.size())
             _selectionnerClient(_clients[row]);
@@ -204,7 +206,8 @@ QWidget *HistoriqueMouvementsScreen::construirePanneauMouvements() {
         {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
          Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter});
     _tableMouvements->setObjectName(u"tableMouvements"_s);
-    _tableMouvements->setLargeurs({140, 85, 260, 130, 130, 0});
+    // Small bases: each column grows to its texts, the description taking what is left.
+    _tableMouvements->setLargeurs({130, 80, 260, 100, 100, 0});
     _tableMouvements->setColumnHidden(5, true);
     _pile->addWidget(_tableMouvements);
     v->addWidget(_pile, 1);

@@ -135,6 +135,12 @@ HistoriqueRetourScreen::HistoriqueRetourScreen(const ServicesPartages &services,
     _table = tableau({u"N°"_s, u"Date"_s, u"Heure"_s, u"Client"_s, u"Art."_s, u"Montant"_s,
                       u"Agent"_s, u"Statut"_s});
     _table->setObjectName(u"tableRetours"_s);
+    // Each heading stands where its values stand, not centred over a wide column.
+    const Qt::Alignment alignements[] = {Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignLeft,
+                                         Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignRight,
+                                         Qt::AlignHCenter, Qt::AlignHCenter};
+    for (int c = 0; c < 8; ++c)
+        _table->horizontalHeaderItem(c)->setTextAlignment(alignements[c] | Qt::AlignVCenter);
     _table->verticalHeader()->setDefaultSectionSize(44);
     QHeaderView *h = _table->horizontalHeader();
     const int largeurs[] = {60, 95, 60, 0, 55, 110, 0, 75};

@@ -126,7 +126,11 @@ FluxBoissonsTab::FluxBoissonsTab(RapportsService &rapports, ParametresService &p
     entete->setHighlightSections(false);
     _table->viewport()->installEventFilter(this);
     _contenu->insertWidget(PageTable, _table);
-    racine->addWidget(_contenu, 1);
+    // The same side margins as the bar above, so the table does not touch the window edge.
+    auto *cadre = new QVBoxLayout;
+    cadre->setContentsMargins(12, 8, 12, 10);
+    cadre->addWidget(_contenu);
+    racine->addLayout(cadre, 1);
 
     _charger();
 }

@@ -82,9 +82,12 @@ QVariant HistoriqueVersementsModel::headerData(int section, Qt::Orientation orie
                                                int role) const {
     if (orientation != Qt::Horizontal)
         return {};
+    // Each fixed heading stands where its values stand.
     if (role == Qt::TextAlignmentRole)
-        return section < kFixes ? QVariant(Qt::AlignCenter)
-                                : QVariant(Qt::AlignHCenter | Qt::AlignBottom);
+        return section == 1                       ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+               : section >= 2 && section < kFixes ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+               : section < kFixes                 ? QVariant(Qt::AlignCenter)
+                                                  : QVariant(Qt::AlignHCenter | Qt::AlignBottom);
     if (role != Qt::DisplayRole)
         return {};
     static const QStringList fixes{u"Date et heure"_s, u"Client"_s, u"Mt versé"_s, u"Déconsig."_s};

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/entete_groupes.h"
@@ -59,29 +60,22 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     titre->setObjectName(u"titreHistoriqueVersements"_s);
     v->addWidget(titre);
 
-    auto *filtres = new QHBoxLayout;
-    filtres->setContentsMargins(12, 8, 12, 8);
-    filtres->addWidget(new QLabel(u"Du"_s));
-    _du = new BoutonDate(u"du"_s);
-    filtres->addWidget(_du);
-    filtres->addWidget(new QLabel(u"Au"_s));
-    _au = new BoutonDate(u"au"_s);
-    filtres->addWidget(_au);
-    filtres->addSpacing(12);
-    filtres->addWidget(new QLabel(u"Client"_s));
+    auto *filtres = new BarreFiltres;
+    filtres->layout()->setContentsMargins(12, 8, 12, 8);
+    _du = filtres->ajouterDate(u"Du"_s, u"du"_s);
+    _au = filtres->ajouterDate(u"Au"_s, u"au"_s);
     _recherche = new QLineEdit;
     _recherche->setObjectName(u"recherche"_s);
     _recherche->setPlaceholderText(u"Filtrer par client…"_s);
     _recherche->setClearButtonEnabled(true);
     _recherche->setMinimumWidth(160);
     _recherche->setMaximumWidth(260);
-    filtres->addWidget(_recherche);
+    filtres->ajouterFiltre(_recherche, u"Client"_s);
     auto *actualiser =
         new QPushButton(MaterialIcons::icone(u"refresh"_s, t.onPrimary, 16), u"Actualiser"_s);
     actualiser->setObjectName(u"actualiser"_s);
-    filtres->addWidget(actualiser);
-    filtres->addStretch();
-    v->addLayout(filtres);
+    filtres->ajouterFiltre(actualiser);
+    v->addWidget(filtres);
     _annuler =
         new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error, 16), u"Annuler le versement"_s);
     _annuler->setObjectName(u"annulerVersement"_s);
@@ -110,6 +104,8 @@ HistoriqueVersementsScreen::HistoriqueVersementsScreen(const ServicesPartages &s
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setDefaultSectionSize(30);
     _table->setWordWrap(false);
+    // Right-aligned amounts keep clear of the column divider.
+    _table->setStyleSheet(u"QTableView::item { padding: 0 6px; }"_s);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The columns follow the table's own width: it is sized only once shown, after a load.
     _table->viewport()->installEventFilter(this);
