@@ -269,8 +269,12 @@ private:
                 const QString texte = i.data(Qt::DisplayRole).toString();
                 if (texte.trimmed().isEmpty())
                     continue;
-                const QRect cellule = v->visualRect(i).intersected(zoneVue);
-                if (cellule.isEmpty())
+                const QRect entiere = v->visualRect(i);
+                const QRect cellule = entiere.intersected(zoneVue);
+                // A row cut by the list's lower edge may show its rule and ground but none of
+                // its text: only the rows seen whole are judged.
+                if (cellule.isEmpty() ||
+                    (cellule.height() < entiere.height() && entiere.height() <= zoneVue.height()))
                     continue;
                 const QVariant couleur = i.data(Qt::ForegroundRole);
                 const QColor encre = couleur.isValid() ? couleur.value<QBrush>().color()

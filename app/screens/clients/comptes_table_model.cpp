@@ -261,21 +261,24 @@ QVariant ComptesTableModel::donneeLigne(const LigneCompteEcran &l, int col, int 
 
 QVariant ComptesTableModel::donneeTotaux(int col, int role) const {
     const AppTheme &theme = AppTheme::current();
+    const QColor fond = theme.isDark ? QColor(0x55, 0x5B, 0x2F, 90) : QColor(0x80, 0x80, 0x00, 20);
+    // The figures read on the row's own tint, which the whole row now shows.
+    const QColor surFond = Contraste::opaque(fond, theme.surface);
     switch (role) {
     case RoleTotaux:
         return true;
     case Qt::BackgroundRole:
-        return theme.isDark ? QColor(0x55, 0x5B, 0x2F, 90) : QColor(0x80, 0x80, 0x00, 20);
+        return fond;
     case Qt::FontRole:
         return gras();
     case Qt::TextAlignmentRole:
         return int((col < colonneCreance() ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (col == colonneCreance())
-            return Contraste::encre(theme, couleurSolde(_totalSolde, theme.text));
+            return Contraste::encreSur(couleurSolde(_totalSolde, theme.text), surFond);
         if (col >= 4 && col < colonneConsigne())
-            return Contraste::encre(theme,
-                                    couleurQuantite(_totauxEmballages.value(col - 4), theme.text));
+            return Contraste::encreSur(
+                couleurQuantite(_totauxEmballages.value(col - 4), theme.text), surFond);
         return {};
     case Qt::DisplayRole:
         break;
