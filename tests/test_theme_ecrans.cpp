@@ -200,12 +200,54 @@ private:
                              QString::number(ratio, 'f', 2), QString::number(requis, 'f', 1))});
     }
 
+    // An icon (a label's picture or a button's) against what is drawn behind it: its ink is
+    // the colour of most of its solid pixels, as it was drawn, so one lost on its ground (the
+    // primary on a primary button, a dark grey on a dark tile) shows even where it leaves no
+    // pixel of its own on screen.
+    // `ajuste`: the widget is the icon's own size (a label), so the icon may fill most of it.
+    void icone(QWidget *w, const QImage &image, const QRect &zone, bool ajuste) {
+        if (image.isNull() || image.width() > 48 || zone.width() < 2 || zone.height() < 2)
+            return;
+        QHash<QRgb, int> solides;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                if (const QRgb p = argb.pixel(x, y); qAlpha(p) > 200)
+                    ++solides[p | 0xFF000000u];
+        if (solides.isEmpty())
+            return;
+        const QRgb encre = std::max_element(solides.cbegin(), solides.cend()).key();
+        // The ground: the zone's most frequent colour, other than the icon's own where the
+        // icon may fill the widget (a button's fill, even of the icon's colour, is its ground).
+        const Zone z(_image, zone);
+        QColor fond = z.fond;
+        int n = -1;
+        for (auto it = z.couleurs.cbegin(); it != z.couleurs.cend(); ++it)
+            if (ajuste && it.value() > n &&
+                Contraste::rapport(QColor(it.key()), QColor(encre)) > 1.1) {
+                n = it.value();
+                fond = QColor(it.key());
+            }
+        const qreal ratio = Contraste::rapport(QColor(encre), fond);
+        if (ratio + 0.005 >= Contraste::kIcone)
+            return;
+        constats.append(
+            {nomWidget(w) + u"|icône|"_s + QColor(encre).name() + fond.name(),
+             u"%1 | %2 icône : %3 sur %4 = %5 (%6 requis)"_s.arg(
+                 _page, nomWidget(w), QColor(encre).name(), fond.name(),
+                 QString::number(ratio, 'f', 2), QString::number(Contraste::kIcone, 'f', 1))});
+    }
+
     static bool grandTexte(const QFont &f) {
         const int px = QFontInfo(f).pixelSize();
         return (f.weight() >= QFont::Bold && px >= 18) || px >= 24;
     }
 
     void label(QLabel *l) {
+        // A ranking's medals are decoration: their gold, silver and bronze mean the metal, and
+        // the rank they stand for is told by their place in the list.
+        if (!l->pixmap().isNull() && l->objectName() != u"rang"_s)
+            icone(l, l->pixmap().toImage(), zoneVisible(l, l->rect()), true);
         if (!l->pixmap().isNull() || l->movie())
             return;
         const bool riche = l->textFormat() == Qt::RichText ||
@@ -226,6 +268,8 @@ private:
     }
 
     void bouton(QAbstractButton *b) {
+        if (!b->icon().isNull())
+            icone(b, b->icon().pixmap(b->iconSize()).toImage(), zoneVisible(b, b->rect()), false);
         if (b->text().trimmed().isEmpty())
             return;
         if (auto *t = qobject_cast<QToolButton *>(b);
@@ -374,8 +418,8 @@ private slots:
         QTest::newRow("sombre") << true;
     }
 
-    // Each visible label, button, table header and table cell, against the colour drawn
-    // behind it.
+    // Each visible label, button, table header and table cell, and each icon, against the
+    // colour drawn behind it.
     void textesLisiblesSurChaquePage() {
         QFETCH(bool, sombre);
         Fenetre f(*composition, sombre);

@@ -143,12 +143,17 @@ QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels) {
     return pm;
 }
 
+QColor surSurface(const AppTheme &t, const QColor &couleur) {
+    return couleur.rgba() == t.primary.rgba() ? t.accent : couleur;
+}
+
 QIcon icone(const QString &nom, const QColor &couleur, int pixels) {
-    // The primary first: in the light theme it is also the accent, and icons in the primary
-    // colour are the many.
-    for (const Teinte teinte :
-         {Teinte::Primaire, Teinte::Texte, Teinte::Discret, Teinte::SurPrimaire, Teinte::Erreur,
-          Teinte::Succes, Teinte::Avertissement, Teinte::Accent})
+    // An icon asked in the primary sits on a card or a page: drawn in the accent, which is
+    // the primary in the light theme and reads on the dark cards where the primary does not.
+    if (couleur.rgba() == MaterialIcons::couleur(Teinte::Primaire).rgba())
+        return icone(nom, Teinte::Accent, pixels);
+    for (const Teinte teinte : {Teinte::Texte, Teinte::Discret, Teinte::SurPrimaire, Teinte::Erreur,
+                                Teinte::Succes, Teinte::Avertissement, Teinte::Accent})
         if (couleur.rgba() == MaterialIcons::couleur(teinte).rgba())
             return icone(nom, teinte, pixels);
     return QIcon(pixmap(nom, couleur, pixels));

@@ -19,6 +19,10 @@ QColor couleur(Teinte teinte);
 bool charger();
 QFont police(int pixels);
 QPixmap pixmap(const QString &nom, const QColor &couleur, int pixels);
+// The colour that an icon asked in `couleur` takes on the theme's cards and pages: the
+// primary stands out there only in its accent shade (the same in the light theme, lighter in
+// the dark one); any other colour as it is.
+QColor surSurface(const AppTheme &t, const QColor &couleur);
 // A colour of the theme in force (its primary, text, secondary text, error…) is taken as that
 // colour of the theme: the icon follows a switch of theme like one made from a Teinte.
 QIcon icone(const QString &nom, const QColor &couleur, int pixels = 20);

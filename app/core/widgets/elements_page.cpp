@@ -33,8 +33,11 @@ QToolButton *boutonIcone(const QString &icone, const QColor &couleur, const QStr
 
 QLabel *icone(const QString &nom, CouleurTheme couleur, int taille, QWidget *parent) {
     auto *l = new QLabel(parent);
+    // On the theme's cards and pages: a fixed hue (a category's green, purple or red) in the
+    // shade that stands out there in the theme in force.
     SuiviTheme::image(l, [nom, couleur = std::move(couleur), taille](const AppTheme &t) {
-        return MaterialIcons::pixmap(nom, couleur(t), taille);
+        const QColor c = MaterialIcons::surSurface(t, couleur(t));
+        return MaterialIcons::pixmap(nom, Contraste::encre(t, c, Contraste::kIcone), taille);
     });
     l->setFixedSize(taille, taille);
     return l;

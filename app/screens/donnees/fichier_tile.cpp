@@ -52,8 +52,8 @@ FichierTile::FichierTile(const QFileInfo &fichier, Options options, QWidget *par
     const bool automatique = nom.contains(u"_auto"_s);
     ligne->addWidget(ElementsPage::icone(
         automatique ? u"schedule"_s : u"description"_s,
-        [automatique](const AppTheme &th) { return automatique ? th.success : QColor(0x2E6DB4); },
-        22, this));
+        [automatique](const AppTheme &th) { return automatique ? th.success : th.accent; }, 22,
+        this));
     auto *textes = new QVBoxLayout;
     textes->setSpacing(1);
     auto *titre = new QLabel(nom, this);

@@ -77,10 +77,13 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
     _statutChoix->addItem(u"Actives"_s, u"actif"_s);
     _statutChoix->addItem(u"Annulées"_s, u"annule"_s);
     filtres->addWidget(_statutChoix);
-    _duBtn = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.text, 16), u"Du"_s);
-    _auBtn = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.text, 16), u"Au"_s);
+    _duBtn = new QPushButton(
+        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::SurPrimaire, 16), u"Du"_s);
+    _auBtn = new QPushButton(
+        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::SurPrimaire, 16), u"Au"_s);
     _effacerDates = new QPushButton(u"Effacer dates"_s);
-    auto *rafraichirBtn = new QPushButton(MaterialIcons::icone(u"refresh"_s, t.text), QString());
+    auto *rafraichirBtn = new QPushButton(
+        MaterialIcons::icone(u"refresh"_s, MaterialIcons::Teinte::SurPrimaire), QString());
     rafraichirBtn->setToolTip(u"Actualiser"_s);
     filtres->addWidget(_duBtn);
     filtres->addWidget(_auBtn);
@@ -228,7 +231,8 @@ void HistoriqueVentesEmballageTab::afficher() {
         la->addWidget(reimprimer);
         connect(reimprimer, &QPushButton::clicked, this, [this, v] { _reimprimer(v); });
         if (!annulee) {
-            auto *annuler = new QPushButton(MaterialIcons::icone(u"cancel"_s, t.error), QString());
+            auto *annuler = new QPushButton(
+                MaterialIcons::icone(u"cancel"_s, MaterialIcons::Teinte::SurPrimaire), QString());
             annuler->setObjectName(u"annuler"_s);
             annuler->setToolTip(u"Annuler"_s);
             annuler->setFlat(true);

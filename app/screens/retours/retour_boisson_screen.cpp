@@ -127,7 +127,9 @@ QWidget *RetourBoissonScreen::construireEntete() {
     h->addSpacing(16);
     auto *droite = new QVBoxLayout;
     droite->addWidget(new LegendeChamp(u"Date"_s));
-    _dateBtn = new QPushButton(MaterialIcons::icone(u"calendar_today"_s, t.text, 16), QString());
+    _dateBtn = new QPushButton(
+        MaterialIcons::icone(u"calendar_today"_s, MaterialIcons::Teinte::SurPrimaire, 16),
+        QString());
     _dateBtn->setObjectName(u"dateRetour"_s);
     droite->addWidget(_dateBtn);
     h->addLayout(droite);

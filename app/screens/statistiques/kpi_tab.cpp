@@ -35,11 +35,10 @@ struct Carte {
 
 QLabel *icone(const QString &nom, const QColor &couleur, int px) {
     auto *l = new QLabel;
-    // The navy and brown of some figures vanish on the dark page: lightened there.
+    // The figure's hue in the shade that stands out on the card: the navy, brown and purple
+    // vanish on the dark one, the green and orange fade on the white one.
     SuiviTheme::image(l, [nom, couleur, px](const AppTheme &t) {
-        const QColor trait =
-            t.isDark && couleur.lightnessF() < 0.4 ? couleur.lighter(220) : couleur;
-        return MaterialIcons::pixmap(nom, trait, px);
+        return MaterialIcons::pixmap(nom, Contraste::encre(t, couleur, Contraste::kIcone), px);
     });
     l->setFixedSize(px, px);
     return l;
