@@ -281,8 +281,11 @@ void HistoriqueVersementsScreen::majLargeurs() {
     const int colonnes = _model->columnCount();
     QList<int> largeurs;
     for (int i = 0; i < colonnes; ++i)
-        largeurs << (i < HistoriqueVersementsModel::kFixes ? kLargeurs[i]
-                                                           : kSousColonne + ((i - 1) % 3 == 0));
+        // A fixed column is never narrower than its heading: "Date et heure" was cut where
+        // the table scrolls sideways.
+        largeurs << (i < HistoriqueVersementsModel::kFixes
+                         ? qMax(kLargeurs[i], _table->horizontalHeader()->sectionSizeHint(i))
+                         : kSousColonne + ((i - 1) % 3 == 0));
     int naturelle = 0;
     for (int l : largeurs)
         naturelle += l;
