@@ -3,9 +3,9 @@
 #include "anneau_modes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
-#include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/elements_page.h"
 #include "core/widgets/label_elide.h"
 #include "graphique_ca.h"
 
@@ -33,17 +33,6 @@ struct Carte {
     std::optional<double> tendance;
 };
 
-QLabel *icone(const QString &nom, const QColor &couleur, int px) {
-    auto *l = new QLabel;
-    // The figure's hue in the shade that stands out on the card: the navy, brown and purple
-    // vanish on the dark one, the green and orange fade on the white one.
-    SuiviTheme::image(l, [nom, couleur, px](const AppTheme &t) {
-        return MaterialIcons::pixmap(nom, Contraste::encre(t, couleur, Contraste::kIcone), px);
-    });
-    l->setFixedSize(px, px);
-    return l;
-}
-
 QWidget *carte(const Carte &c, const AppTheme &t) {
     auto *f = new QFrame;
     f->setObjectName(u"carteKpi"_s);
@@ -57,7 +46,7 @@ QWidget *carte(const Carte &c, const AppTheme &t) {
     l->setContentsMargins(12, 10, 12, 10);
     l->setSpacing(4);
     auto *haut = new QHBoxLayout;
-    haut->addWidget(icone(c.icone, c.couleur, 20));
+    haut->addWidget(ElementsPage::icone(c.icone, c.couleur, 20, nullptr));
     haut->addStretch();
     if (c.tendance) {
         const bool hausse = *c.tendance >= 0.0;
@@ -366,7 +355,7 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
         point->setFixedSize(10, 10);
         point->setStyleSheet(u"background: %1; border-radius: 5px;"_s.arg(m.couleur().name()));
         ligne->addWidget(point);
-        ligne->addWidget(icone(m.icone(), m.couleur(), 16));
+        ligne->addWidget(ElementsPage::icone(m.icone(), m.couleur(), 16, nullptr));
         auto *nom = new QLabel(m.label());
         ligne->addWidget(nom);
         ligne->addStretch();
@@ -391,7 +380,7 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
             l->addWidget(trait);
         }
         auto *ligne = new QHBoxLayout;
-        ligne->addWidget(icone(m.icone(), m.couleur(), 18));
+        ligne->addWidget(ElementsPage::icone(m.icone(), m.couleur(), 18, nullptr));
         ligne->addWidget(new QLabel(m.label()));
         ligne->addStretch();
         auto *v = new QLabel(Formatters::montant(m.montant));
