@@ -1,11 +1,29 @@
 // Every page and tab in both themes, signed in over a realistic depot in the shops' most
 // common window (1366 × 768): each text must read against what is drawn behind it, and a
-// switch of theme must restyle the open page as if it had been built in the new theme.
+// switch of theme must restyle the open page as if it had been built in the new theme. Also
+// what the walk through the pages does not show: snack bars of each kind, the dialogs and
+// panels with buttons filled in a colour of their own, and rich text after a switch.
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/snack_bar.h"
 #include "korvanel_app.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/emballages/vente_emballage_screen.h"
+#include "screens/emballages/vente_emballage_tab.h"
+#include "screens/fournisseur/detail_commande.h"
+#include "screens/fournisseur/detail_fournisseur.h"
+#include "screens/fournisseur/dialog_debit.h"
+#include "screens/fournisseur/dialog_paiement.h"
+#include "screens/fournisseur/form_reception.h"
+#include "screens/historique_ventes/detail_vente.h"
+#include "screens/stock/dialog_form_mouvement.h"
+#include "screens/stock/journal_retraits_tab.h"
+#include "screens/stock/mouvements_tab.h"
+#include "screens/transferts/detail_transfert.h"
+#include "screens/transferts/transfert_commun.h"
+#include "screens/vente/vente_screen.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
@@ -19,7 +37,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,8 +168,9 @@ public:
 
     QList<Constat> constats;
 
-    void toutExaminer() {
-        for (QWidget *w : _fenetre->findChildren<QWidget *>()) {
+    // The widgets of `racine` (by default the whole window).
+    void toutExaminer(QWidget *racine = nullptr) {
+        for (QWidget *w : (racine ? racine : _fenetre)->findChildren<QWidget *>()) {
             if (!w->isVisible() || !w->isEnabled())
                 continue;
             if (auto *l = qobject_cast<QLabel *>(w))
@@ -265,6 +287,37 @@ private:
         juger(l, texte, zone,
               riche ? std::nullopt : std::optional(l->palette().color(l->foregroundRole())),
               grandTexte(l->font()));
+        if (riche)
+            fragments(l, zone, grandTexte(l->font()));
+    }
+
+    // Each run of a rich text in a colour of its own, against the label's ground: the pixels
+    // tell only the ink that reads best, and a run left in the other theme's colour (a red
+    // amount after a switch) is fainter than the text around it.
+    void fragments(QLabel *l, const QRect &zone, bool grand) {
+        if (zone.width() < 2 || zone.height() < 2)
+            return;
+        const Zone z(_image, zone);
+        QTextDocument doc;
+        doc.setHtml(l->text());
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.isValid() || f.text().trimmed().isEmpty() ||
+                    !f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                    continue;
+                const QColor encre = f.charFormat().foreground().color();
+                const qreal requis = grand ? Contraste::kGrandTexte : Contraste::kTexte;
+                const qreal ratio = Contraste::rapport(encre, z.fond);
+                if (ratio + 0.005 >= requis)
+                    continue;
+                const QString court = f.text().simplified().left(50);
+                constats.append(
+                    {nomWidget(l) + u'|' + court + u'|' + encre.name() + z.fond.name(),
+                     u"%1 | %2 « %3 » (texte riche) : %4 sur %5 = %6 (%7 requis)"_s.arg(
+                         _page, nomWidget(l), court, encre.name(), z.fond.name(),
+                         QString::number(ratio, 'f', 2), QString::number(requis, 'f', 1))});
+            }
     }
 
     void bouton(QAbstractButton *b) {
@@ -341,6 +394,7 @@ struct Aspect {
     QColor encre;
     QColor fond;
     QImage image;
+    QString texteRiche;
 };
 
 // The widgets the user sees, by kind and name, in the order they were made: the tabs not
@@ -355,9 +409,14 @@ QMap<QString, QList<Aspect>> aspects(QWidget *page) {
                  w->styleSheet(),
                  w->palette().color(w->foregroundRole()),
                  w->palette().color(w->backgroundRole()),
+                 {},
                  {}};
         if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull())
             a.image = l->pixmap().toImage();
+        // A rich text's colours are written in its text.
+        else if (l && (l->textFormat() == Qt::RichText ||
+                       (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))))
+            a.texteRiche = l->text();
         else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->icon().isNull())
             a.image = b->icon().pixmap(16).toImage();
         parIdentite[a.identite].append(a);
@@ -388,11 +447,176 @@ QStringList ecarts(const QString &page, const QMap<QString, QList<Aspect>> &basc
                     b.encre.name(QColor::HexArgb), b.fond.name(QColor::HexArgb)));
             else if (a.image != b.image)
                 liste.append(u"%1 | %2 : image de l'autre thème"_s.arg(page, a.identite));
+            else if (a.texteRiche != b.texteRiche)
+                liste.append(u"%1 | %2 : texte « %3 » au lieu de « %4 »"_s.arg(
+                    page, a.identite, a.texteRiche.left(160), b.texteRiche.left(160)));
         }
     }
     return liste;
 }
 
+// A dialog or panel that the walk through the pages does not open, with buttons filled in a
+// colour of their own: `montrer` builds it and hands it to `examiner`.
+struct CasBouton {
+    QString nom;
+    std::function<void(AuthService &, const std::function<void(QWidget *)> &examiner)> montrer;
+};
+
+template <typename T> void montrerSeul(T *w, const std::function<void(QWidget *)> &examiner) {
+    std::unique_ptr<T> garde(w);
+    examiner(w);
+}
+
+StockAppro commandeEnAttente() {
+    StockAppro a;
+    a.id = 12;
+    a.fournisseurId = 1;
+    a.fournisseurNom = u"Brasseries du Bénin"_s;
+    a.dateCommande = QDate::currentDate().toString(Qt::ISODate);
+    StockApproLigne l;
+    l.id = 1;
+    l.produitId = 1;
+    l.produitNom = u"Castel 65cl"_s;
+    l.quantite = 24;
+    l.prixUnitaire = 450;
+    a.lignes = {l};
+    a.montantTotal = 24 * 450;
+    return a;
+}
+
+Fournisseur fournisseurDebiteur() {
+    Fournisseur f;
+    f.id = 1;
+    f.nom = u"Brasseries du Bénin"_s;
+    f.telephone = u"21 33 10 10"_s;
+    f.soldeCredit = 150000;
+    return f;
+}
+
+Transfert transfertEnvoye() {
+    Transfert t;
+    t.id = 3;
+    t.sens = u"envoi"_s;
+    t.nature = u"produits"_s;
+    t.numero = 3;
+    t.depotNomCache = u"Dépôt de Cotonou"_s;
+    t.statut = u"valide"_s;
+    t.createdAt = QDateTime::currentDateTime();
+    return t;
+}
+
+const QList<CasBouton> &casBoutons() {
+    static const QList<CasBouton> cas{
+        {u"retrait défectueux"_s,
+         [](AuthService &, const auto &examiner) {
+             StockProduit p;
+             p.nom = u"Castel 65cl"_s;
+             p.stockActuel = 48;
+             montrerSeul(new DialogFormMouvement(p, [](double, const QString &) { return true; }),
+                         examiner);
+         }},
+        {u"confirmation d'une réussite"_s,
+         [](AuthService &, const auto &examiner) {
+             montrerSeul(new DialogConfirmation({u"Clôturer l'inventaire"_s,
+                                                 u"Les quantités saisies deviennent le stock."_s,
+                                                 u"Annuler"_s, u"Clôturer"_s,
+                                                 DialogConfirmation::Ton::Succes}),
+                         examiner);
+         }},
+        {u"confirmation d'une suppression"_s,
+         [](AuthService &, const auto &examiner) {
+             montrerSeul(new DialogConfirmation({u"Supprimer"_s, u"Ce versement sera supprimé."_s,
+                                                 u"Annuler"_s, u"Supprimer"_s,
+                                                 DialogConfirmation::Ton::Danger}),
+                         examiner);
+         }},
+        {u"réception d'une commande"_s,
+         [](AuthService &, const auto &examiner) {
+             montrerSeul(new FormReception(
+                             commandeEnAttente(),
+                             [](const QList<int> &) { return QList<EmballageDisponible>{}; },
+                             [](const QString &, const QList<LigneRecue> &,
+                                const QList<RetourVide> &) { return true; }),
+                         examiner);
+         }},
+        {u"dette envers un fournisseur"_s,
+         [](AuthService &, const auto &examiner) {
+             montrerSeul(new DialogDebit([](double, const QString &) { return true; }), examiner);
+         }},
+        {u"paiement d'un fournisseur"_s,
+         [](AuthService &, const auto &examiner) {
+             montrerSeul(new DialogPaiement(fournisseurDebiteur(),
+                                            [](double, const QString &, const QList<RetourVide> &) {
+                                                return true;
+                                            }),
+                         examiner);
+         }},
+        {u"détail d'un fournisseur"_s,
+         [](AuthService &auth, const auto &examiner) {
+             montrerSeul(new DetailFournisseur(fournisseurDebiteur(), auth, {}), examiner);
+         }},
+        {u"détail d'une commande"_s,
+         [](AuthService &auth, const auto &examiner) {
+             montrerSeul(new DetailCommande(commandeEnAttente(), auth, {}), examiner);
+         }},
+        {u"détail d'un transfert"_s,
+         [](AuthService &auth, const auto &examiner) {
+             montrerSeul(new DetailTransfert(transfertEnvoye(), auth), examiner);
+         }},
+        {u"impression d'un bon de transfert"_s,
+         [](AuthService &, const auto &examiner) {
+             ImpressionTransfert impression;
+             impression.executer = [&examiner](QDialog &d) {
+                 examiner(&d);
+                 return int(QDialog::Rejected);
+             };
+             QWidget vue;
+             proposerImpressionBon(&vue, impression, transfertEnvoye());
+         }},
+    };
+    return cas;
+}
+
+// A page in a state the walk does not reach, whose labels hold rich text with colours.
+struct CasTexteRiche {
+    QString nom;
+    int page;
+    int onglet;
+    std::function<void(QWidget *page)> preparer;
+};
+
+const QList<CasTexteRiche> &casTexteRiche() {
+    static const QList<CasTexteRiche> cas{
+        {u"vente à un client qui doit"_s, Page::Vente, 0,
+         [](QWidget *page) {
+             auto *e = qobject_cast<VenteScreen *>(page);
+             for (const Client &c : e->_clientsFiltres())
+                 if (c.solde > 0)
+                     e->_selectionnerClient(c);
+             QVERIFY(e->client() && e->client()->solde > 0);
+         }},
+        {u"vente d'emballages payée"_s, Page::Vente, 13,
+         [](QWidget *page) {
+             VenteEmballageTab *t = qobject_cast<VenteEmballageScreen *>(page)->ongletVente();
+             QTest::keyClicks(t->champQuantite(1), u"2"_s);
+             QTest::keyClicks(t->champMontantPaye(), u"15000"_s);
+         }},
+        {u"mouvements de stock"_s, Page::Stock, 3,
+         [](QWidget *page) {
+             auto *t = page->findChild<MouvementsTab *>();
+             QVERIFY(t);
+             QTRY_VERIFY(t->findChild<QLabel *>(u"pied"_s)->isVisible());
+         }},
+        {u"retrait défectueux choisi"_s, Page::Stock, 6,
+         [](QWidget *page) {
+             auto *t = page->findChild<JournalRetraitsTab *>();
+             QVERIFY(t);
+             QTRY_VERIFY(!t->retraits().isEmpty());
+             t->selectionner(t->retraits().first().id);
+         }},
+    };
+    return cas;
+}
 } // namespace
 
 class TestThemeEcrans : public QObject {
@@ -489,6 +713,127 @@ private slots:
             }
         });
         // One line each: the test's message is cut when long.
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
+    // A snack bar of each kind, with an action, reads on its fill in both themes, and still
+    // once the theme is switched while it is shown.
+    void snackBarsLisibles_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<int>("genre");
+        const QList<std::pair<const char *, SnackBar::Genre>> genres{
+            {"erreur", SnackBar::Genre::Erreur},
+            {"succès", SnackBar::Genre::Succes},
+            {"avertissement", SnackBar::Genre::Avertissement},
+            {"information", SnackBar::Genre::Info}};
+        for (const bool sombre : {false, true})
+            for (const auto &[nom, genre] : genres)
+                QTest::addRow("%s, %s", nom, sombre ? "sombre" : "clair") << sombre << int(genre);
+    }
+    void snackBarsLisibles() {
+        QFETCH(bool, sombre);
+        QFETCH(int, genre);
+        Fenetre f(*composition, sombre);
+        f.tableau()._naviguerVers(Page::Vente, 0);
+        QTest::qWait(200);
+        SnackBar *bar =
+            SnackBar::afficher(f.tableau().pageAffichee(),
+                               u"Montant insuffisant. Saisissez un montant ≥ au total à régler"_s,
+                               SnackBar::Genre(genre), 60000);
+        bar->ajouterAction(u"Réessayer"_s, [] {});
+        QStringList lignes;
+        for (int etape = 0; etape < 2; ++etape) {
+            QTest::qWait(50);
+            Examen examen(f.widget(),
+                          u"snack bar"_s + (f.app().isDark() ? u" (sombre)"_s : u" (clair)"_s));
+            examen.toutExaminer(bar);
+            for (const Constat &c : std::as_const(examen.constats))
+                lignes.append(c.ligne);
+            f.basculer();
+        }
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
+    // The text and icon of every button filled in a colour of its own (a light orange or
+    // green takes dark text), with the rest of its dialog or panel, in both themes.
+    void boutonsPleinsLisibles_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<int>("cas");
+        for (const bool sombre : {false, true})
+            for (int i = 0; i < casBoutons().size(); ++i)
+                QTest::addRow("%s, %s", qPrintable(casBoutons().at(i).nom),
+                              sombre ? "sombre" : "clair")
+                    << sombre << i;
+    }
+    void boutonsPleinsLisibles() {
+        QFETCH(bool, sombre);
+        QFETCH(int, cas);
+        AppTheme::of(sombre).apply();
+        AuthService &auth = composition->auth();
+        QVERIFY(auth.connecter(u"admin"_s, kMotDePasse).success);
+        QStringList lignes;
+        int vus = 0;
+        casBoutons().at(cas).montrer(auth, [&](QWidget *w) {
+            if (!w->isWindow() || !qobject_cast<QDialog *>(w))
+                w->resize(720, 520);
+            w->show();
+            QTest::qWait(80);
+            Examen examen(w, casBoutons().at(cas).nom);
+            examen.toutExaminer();
+            for (const Constat &c : std::as_const(examen.constats))
+                lignes.append(c.ligne);
+            vus += int(w->findChildren<QPushButton *>().size());
+            w->hide();
+        });
+        auth.deconnecter();
+        QVERIFY2(vus > 0, "aucun bouton montré");
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
+    // Labels whose rich text carries colours (an amount owed in red, a count in its kind's
+    // hue) read in the theme switched to, from light to dark and back, as a page built in it.
+    void texteRicheSuitLaBascule_data() {
+        QTest::addColumn<int>("cas");
+        for (int i = 0; i < casTexteRiche().size(); ++i)
+            QTest::addRow("%s", qPrintable(casTexteRiche().at(i).nom)) << i;
+    }
+    void texteRicheSuitLaBascule() {
+        QFETCH(int, cas);
+        const CasTexteRiche &c = casTexteRiche().at(cas);
+        Fenetre f(*composition, false);
+        f.tableau()._naviguerVers(c.page, c.onglet);
+        QTest::qWait(300);
+        QWidget *page = f.tableau().pageAffichee();
+        QVERIFY(page);
+        c.preparer(page);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(100);
+        int riches = 0;
+        for (const QLabel *l : page->findChildren<QLabel *>())
+            riches += l->isVisible() && l->text().contains(u"color:"_s) &&
+                      (l->textFormat() == Qt::RichText ||
+                       (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())));
+        QVERIFY2(riches > 0, "aucun texte riche en couleur sur la page");
+        QStringList lignes;
+        for (int etape = 0; etape < 2; ++etape) {
+            f.basculer();
+            QCOMPARE(f.tableau().pageAffichee(), page);
+            Examen examen(f.widget(),
+                          c.nom + (f.app().isDark() ? u" (→ sombre)"_s : u" (→ clair)"_s));
+            examen.toutExaminer(page);
+            for (const Constat &k : std::as_const(examen.constats))
+                lignes.append(k.ligne);
+        }
         for (const QString &l : std::as_const(lignes))
             qInfo().noquote() << l;
         QVERIFY2(lignes.isEmpty(),

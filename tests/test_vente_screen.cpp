@@ -4,6 +4,7 @@
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_vertical.h"
+#include "core/widgets/snack_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
 #include "screens/vente/panier_vente_model.h"
@@ -374,6 +375,79 @@ private slots:
         // Escape drops the typed text, before the screen goes.
         QTest::keyClick(champ, Qt::Key_Escape);
         QVERIFY(large);
+    }
+
+    // An error at "Encaisser" on a laptop's screen, both sale screens, both themes: the
+    // snack bar that tells it leaves "Total à régler", its amount and "Encaisser" in view.
+    void snackBarLaisseLesTotauxEnVue_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<int>("hauteur");
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<bool>("sombre");
+        for (const bool sombre : {false, true})
+            for (const QSize taille : {QSize(1366, 768), QSize(1280, 720)})
+                for (const int onglet : {0, 1})
+                    QTest::addRow("%s %dx%d %s", onglet ? "passage" : "compte", taille.width(),
+                                  taille.height(), sombre ? "sombre" : "clair")
+                        << taille.width() << taille.height() << onglet << sombre;
+    }
+    void snackBarLaisseLesTotauxEnVue() {
+        QFETCH(int, largeur);
+        QFETCH(int, hauteur);
+        QFETCH(int, onglet);
+        QFETCH(bool, sombre);
+        monde();
+        DonneesTest::client({.nom = u"Awa Traoré"_s, .solde = 12500});
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
+            "virement_actif = 1, cheque_actif = 1"_s);
+        for (int i = 1; i <= 6; ++i)
+            DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
+        AppTheme::of(sombre).apply();
+        DashboardScreen d(
+            services(), [] {}, sombre);
+        d.resize(largeur, hauteur);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d._naviguerVers(1, onglet);
+        auto *e = qobject_cast<EcranVente *>(d.pageAffichee());
+        QVERIFY(e);
+        if (auto *compte = qobject_cast<VenteScreen *>(e))
+            compte->_selectionnerClient(compte->_clientsFiltres().first());
+        for (int i = 1; i <= 6; ++i)
+            ajouter(*e, u"Pils %1"_s.arg(i), u"2"_s);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"1000"_s);
+        e->_encaisser();
+        QCoreApplication::processEvents();
+        auto *bar = e->findChild<SnackBar *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->texte(), e->dernierMessage());
+        const QRect message(bar->mapTo(&d, QPoint()), bar->size());
+        QVERIFY(d.rect().contains(message));
+
+        const QLabel *total = nullptr;
+        for (const QLabel *l : e->findChildren<QLabel *>())
+            if (l->text() == u"Total à régler"_s)
+                total = l;
+        QVERIFY(total);
+        // The label's row holds the amount beside it.
+        for (const QWidget *w : {static_cast<const QWidget *>(total->parentWidget()),
+                                 static_cast<const QWidget *>(e->boutonEncaisser())}) {
+            const QRect r(w->mapTo(&d, QPoint()), w->size());
+            QVERIFY2(!w->visibleRegion().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!message.intersects(r),
+                     qPrintable(u"message %1,%2 %3x%4 over %5,%6 %7x%8"_s.arg(message.x())
+                                    .arg(message.y())
+                                    .arg(message.width())
+                                    .arg(message.height())
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height())));
+        }
+        AppTheme::light().apply();
     }
 
     // Both screens with a realistic cart in the dashboard, from a small window to a large one

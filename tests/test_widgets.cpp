@@ -224,6 +224,49 @@ private slots:
         QVERIFY(bar->geometry().bottom() > ecran.height() / 2);
     }
 
+    // A zone its screen protects (totals and their validate button) is never covered: the
+    // bar rises above it, and lies over it only when it fills the whole screen.
+    void snackBarEviteLesZonesProtegees_data() {
+        QTest::addColumn<int>("hauteurZone");
+        QTest::addColumn<bool>("auDessus");
+        QTest::addColumn<bool>("recouvre");
+        QTest::newRow("room above") << 160 << true << false;
+        QTest::newRow("little room above") << 400 << true << false;
+        QTest::newRow("whole screen") << 480 << false << true;
+    }
+    void snackBarEviteLesZonesProtegees() {
+        QFETCH(int, hauteurZone);
+        QFETCH(bool, auDessus);
+        QFETCH(bool, recouvre);
+        QWidget ecran;
+        ecran.resize(640, 480);
+        auto *col = new QVBoxLayout(&ecran);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addStretch();
+        auto *totaux = new QFrame;
+        totaux->setFixedHeight(hauteurZone);
+        auto *l = new QHBoxLayout(totaux);
+        l->addWidget(new QLabel(u"Total à régler"_s));
+        l->addStretch();
+        l->addWidget(new QPushButton(u"Encaisser"_s));
+        col->addWidget(totaux);
+        SnackBar::proteger(totaux);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        SnackBar *bar = SnackBar::erreur(&ecran, u"Montant insuffisant"_s);
+        const QRect zone(totaux->mapTo(&ecran, QPoint()), totaux->size());
+        QCOMPARE(bar->geometry().intersects(zone), recouvre);
+        if (auDessus)
+            QVERIFY(bar->geometry().bottom() < zone.top());
+        QVERIFY(ecran.rect().contains(bar->geometry()));
+        // Still clear of it once the window grows or shrinks.
+        ecran.resize(700, 470);
+        QCoreApplication::processEvents();
+        const QRect zone2(totaux->mapTo(&ecran, QPoint()), totaux->size());
+        QCOMPARE(bar->geometry().intersects(zone2), recouvre);
+    }
+
     // Too narrow for one line, the toolbar wraps: the actions keep together at the right,
     // and no control overlaps another or leaves the bar.
     // Centred, each line sits in the middle of the bar and the actions follow the rest.

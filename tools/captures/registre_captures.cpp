@@ -154,6 +154,23 @@ void remplirRetour(Scene &s) {
     page->champPart(u"compte"_s)->setText(u"5 000"_s);
 }
 
+// A counter sale to the customer who owes, four lines in the cart, too little handed over:
+// "Encaisser" answers with the error snack bar, which leaves the totals in view.
+void venteMontantInsuffisant(Scene &s) {
+    auto *page = qobject_cast<VenteScreen *>(s.page);
+    for (const Client &c : page->_clientsFiltres())
+        if (c.solde > 0)
+            page->_selectionnerClient(c);
+    auto *catalogue = qobject_cast<CatalogueVenteModel *>(page->catalogue()->model());
+    for (int ligne = 0; ligne < qMin(4, catalogue->rowCount()); ++ligne) {
+        page->_selectionnerProduit(catalogue->produit(ligne));
+        page->champQuantite()->setText(u"2"_s);
+        page->_ajouterLigne();
+    }
+    page->champMontantPaye()->setText(u"1000"_s);
+    page->_encaisser();
+}
+
 // The closings page's tab shown after picking it (0 "En cours", 1 "Historique").
 template <typename T> T *ongletArrets(Scene &s, int index) {
     trouver<QTabBar>(s.page, u"ongletsArrets"_s)->setCurrentIndex(index);
@@ -620,6 +637,7 @@ QList<Capture> RegistreCaptures::tableau() {
              champ->setFocus();
              QTest::keyClicks(champ, u"a"_s);
          }},
+        {u"vente-snack-erreur"_s, 1, 0, venteMontantInsuffisant},
         {u"vente-apres-vente"_s, 1, 0,
          [](Scene &s) { qobject_cast<EcranVente *>(s.page)->choisirImpression(1024); }},
         {u"vente-recu-apercu"_s, 1, 0, [](Scene &s) { apercuRecuVente(s.page, recuExemple()); },

@@ -54,6 +54,15 @@ QColor Contraste::encreSur(const QColor &teinte, const QColor &fond, qreal ratio
     return versLisible(teinte, vers, {fond}, ratio);
 }
 
+Contraste::Aplat Contraste::aplat(const QColor &fond) {
+    const QColor blanc(Qt::white);
+    if (rapport(blanc, fond) >= kTexte)
+        return {fond, blanc};
+    if (const QColor sombre = AppTheme::light().text; rapport(sombre, fond) >= kTexte)
+        return {fond, sombre};
+    return {encreSur(fond, blanc), blanc};
+}
+
 QColor Contraste::opaque(const QColor &c, const QColor &fond) {
     const qreal a = c.alphaF();
     return QColor::fromRgbF(c.redF() * a + fond.redF() * (1 - a),

@@ -29,4 +29,12 @@ QColor encreSurTeinte(const AppTheme &t, const QColor &teinte, qreal alpha, qrea
 QColor opaque(const QColor &c, const QColor &fond);
 // The same against one given ground.
 QColor encreSur(const QColor &teinte, const QColor &fond, qreal ratio = kTexte);
+// A flat fill (a filled button, a snack bar, a badge) and its text, reading at 4.5 : 1: white
+// where white reads on the fill, else the light theme's dark ink (orange, a light green, the
+// dark theme's red); a middle tone on which neither reads is deepened until white does.
+struct Aplat {
+    QColor fond;
+    QColor texte;
+};
+Aplat aplat(const QColor &fond);
 } // namespace Contraste

@@ -26,7 +26,7 @@ void SuiviTheme::enregistrer(QObject *cible, Genre genre,
     _surveilles.insert(cible);
     connect(cible, &QObject::destroyed, this, [this, cible] {
         _surveilles.remove(cible);
-        for (const Genre g : {Genre::Feuille, Genre::Image, Genre::Icone})
+        for (const Genre g : {Genre::Feuille, Genre::Image, Genre::Icone, Genre::Texte})
             _liens.remove({cible, int(g)});
     });
 }
@@ -47,6 +47,12 @@ void SuiviTheme::icone(QAbstractButton *cible, std::function<QIcon(const AppThem
     instance().enregistrer(
         cible, Genre::Icone,
         [cible, faire = std::move(faire)](const AppTheme &t) { cible->setIcon(faire(t)); });
+}
+
+void SuiviTheme::texte(QLabel *cible, std::function<QString(const AppTheme &)> faire) {
+    instance().enregistrer(
+        cible, Genre::Texte,
+        [cible, faire = std::move(faire)](const AppTheme &t) { cible->setText(faire(t)); });
 }
 
 void SuiviTheme::appliquer() {

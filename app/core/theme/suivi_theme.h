@@ -31,6 +31,8 @@ public:
     static void feuille(QWidget *cible, std::function<QString(const AppTheme &)> faire);
     static void image(QLabel *cible, std::function<QPixmap(const AppTheme &)> faire);
     static void icone(QAbstractButton *cible, std::function<QIcon(const AppTheme &)> faire);
+    // The same for a label's rich text, whose colours come from the theme (TexteRiche).
+    static void texte(QLabel *cible, std::function<QString(const AppTheme &)> faire);
 
     // Makes everything again in the theme now in force; AppTheme::apply calls it.
     void appliquer();
@@ -40,7 +42,7 @@ signals:
     void change();
 
 private:
-    enum class Genre { Feuille, Image, Icone };
+    enum class Genre { Feuille, Image, Icone, Texte };
     SuiviTheme() = default;
     void enregistrer(QObject *cible, Genre genre, std::function<void(const AppTheme &)> faire);
 

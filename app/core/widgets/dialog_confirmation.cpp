@@ -1,6 +1,7 @@
 #include "dialog_confirmation.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/bouton_plein.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +31,7 @@ DialogConfirmation::DialogConfirmation(const Question &question, QWidget *parent
     if (question.ton == Ton::Danger)
         oui->setProperty("variant", "danger");
     else if (question.ton == Ton::Succes)
-        oui->setStyleSheet(QStringLiteral("background: %1; color: white;")
-                               .arg(AppTheme::current().success.name()));
+        BoutonPlein::teinter(oui, &AppTheme::success);
     boutons->addWidget(non);
     boutons->addWidget(oui);
     racine->addLayout(boutons);

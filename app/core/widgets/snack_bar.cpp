@@ -1,6 +1,7 @@
 #include "snack_bar.h"
 
-#include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -8,6 +9,50 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
+
+namespace {
+
+const char *const kProtegee = "snackBarProtegee";
+// The gap kept between the bar and what it must not cover.
+constexpr int kEcart = 8;
+
+// The part of `w` in view, in the coordinates of its ancestor `p`: clipped by every widget
+// between the two, so that what a scroll area hides counts for nothing.
+QRect partVisible(const QWidget *w, const QWidget *p) {
+    QRect r = w->rect();
+    for (const QWidget *c = w; c != p; c = c->parentWidget()) {
+        r.translate(c->pos());
+        r &= c->parentWidget()->rect();
+        if (r.isEmpty())
+            return {};
+    }
+    return r;
+}
+
+// `r` moved up (or down) past each obstacle it meets, until it meets none; nothing when it
+// leaves the parent's `hauteur` first.
+std::optional<QRect> degager(QRect r, const QList<QRect> &obstacles, bool versLeHaut, int hauteur) {
+    // Each pass moves the bar past one obstacle at least, always the same way.
+    for (qsizetype passe = 0; passe <= obstacles.size(); ++passe) {
+        bool deplace = false;
+        for (const QRect &o : obstacles)
+            if (o.intersects(r.adjusted(0, 1 - kEcart, 0, kEcart - 1))) {
+                if (versLeHaut)
+                    r.moveBottom(o.top() - kEcart);
+                else
+                    r.moveTop(o.bottom() + kEcart);
+                deplace = true;
+            }
+        if (r.top() < 0 || r.bottom() >= hauteur)
+            return std::nullopt;
+        if (!deplace)
+            return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 SnackBar::SnackBar(QWidget *parent) : QFrame(parent), _label(new QLabel(this)) {
     setObjectName(QStringLiteral("snackBar"));
@@ -18,16 +63,37 @@ SnackBar::SnackBar(QWidget *parent) : QFrame(parent), _label(new QLabel(this)) {
     parent->installEventFilter(this);
 }
 
-SnackBar *SnackBar::afficher(QWidget *parent, const QString &message, const QColor &couleur,
+QColor SnackBar::couleur(Genre genre, const AppTheme &t) {
+    switch (genre) {
+    case Genre::Erreur:
+        return t.error;
+    case Genre::Succes:
+        return t.success;
+    case Genre::Avertissement:
+        return t.warning;
+    case Genre::Info:
+        break;
+    }
+    return t.primary;
+}
+
+SnackBar *SnackBar::afficher(QWidget *parent, const QString &message, const CouleurTheme &fond,
                              int dureeMs) {
     // One bar at a time per screen: a new message replaces the one shown.
     for (SnackBar *ancien : parent->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly))
         ancien->deleteLater();
     auto *bar = new SnackBar(parent);
     bar->_label->setText(message);
-    bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 8px; }"
-                                      "QLabel { color: white; font-weight: 500; }")
-                           .arg(couleur.name()));
+    // The fill of the theme in force, even when it changes while the bar is shown; the text
+    // and the actions in the ink that reads on it (dark on a light fill).
+    SuiviTheme::feuille(bar, [fond](const AppTheme &t) {
+        const Contraste::Aplat a = Contraste::aplat(fond(t));
+        return QStringLiteral("QFrame#snackBar { background: %1; border-radius: 8px; }"
+                              "QLabel { color: %2; font-weight: 500; }"
+                              "QPushButton { color: %2; font-weight: 600; border: none; "
+                              "background: transparent; padding: 2px 6px; }")
+            .arg(a.fond.name(), a.texte.name());
+    });
     bar->placer();
     bar->show();
     bar->raise();
@@ -35,12 +101,29 @@ SnackBar *SnackBar::afficher(QWidget *parent, const QString &message, const QCol
     return bar;
 }
 
+SnackBar *SnackBar::afficher(QWidget *parent, const QString &message, Genre genre, int dureeMs) {
+    return afficher(
+        parent, message, [genre](const AppTheme &t) { return couleur(genre, t); }, dureeMs);
+}
+
 SnackBar *SnackBar::erreur(QWidget *parent, const QString &message, int dureeMs) {
-    return afficher(parent, message, AppTheme::current().error, dureeMs);
+    return afficher(parent, message, Genre::Erreur, dureeMs);
 }
 
 SnackBar *SnackBar::succes(QWidget *parent, const QString &message, int dureeMs) {
-    return afficher(parent, message, AppTheme::current().success, dureeMs);
+    return afficher(parent, message, Genre::Succes, dureeMs);
+}
+
+SnackBar *SnackBar::avertissement(QWidget *parent, const QString &message, int dureeMs) {
+    return afficher(parent, message, Genre::Avertissement, dureeMs);
+}
+
+SnackBar *SnackBar::info(QWidget *parent, const QString &message, int dureeMs) {
+    return afficher(parent, message, Genre::Info, dureeMs);
+}
+
+void SnackBar::proteger(QWidget *zone) {
+    zone->setProperty(kProtegee, true);
 }
 
 QString SnackBar::texte() const {
@@ -51,8 +134,6 @@ QPushButton *SnackBar::ajouterAction(const QString &texte, std::function<void()>
     auto *b = new QPushButton(texte, this);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border: none; "
-                                    "background: transparent; padding: 2px 6px; }"));
     connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     static_cast<QHBoxLayout *>(layout())->addWidget(b);
     _actions << b;
@@ -69,31 +150,30 @@ void SnackBar::placer() {
     _label->setFixedWidth(qMax(80, largeur - 32 - largeurActions));
     adjustSize();
     resize(largeur, sizeHint().height());
-    // At the bottom, raised above every button it would hide (a form's or a preview's
-    // action bar), so that the action it reports on stays within reach.
-    QRect r((p->width() - largeur) / 2, p->height() - height() - 16, largeur, height());
-    const QList<QAbstractButton *> boutons = p->findChildren<QAbstractButton *>();
-    // Each pass only raises the bar; one pass per button is the most it can take.
-    for (qsizetype passe = 0; passe <= boutons.size() && r.top() > 0; ++passe) {
-        bool deplace = false;
-        for (const QAbstractButton *b : boutons) {
-            // A button scrolled out of sight is no action within reach.
-            if (!b->isVisibleTo(p) || isAncestorOf(b) || b->visibleRegion().isEmpty())
-                continue;
-            const QRect zone(b->mapTo(p, b->visibleRegion().boundingRect().topLeft()),
-                             b->visibleRegion().boundingRect().size());
-            // Kept 8 pixels clear of the button.
-            if (zone.intersects(r.adjusted(0, 0, 0, 7))) {
-                r.moveBottom(zone.top() - 8);
-                deplace = true;
-            }
-        }
-        if (!deplace)
-            break;
+    // What the bar keeps clear of: every button in view (a form's or a preview's action bar,
+    // so that the action it reports on stays within reach) and the zones its screen protects.
+    QList<QRect> zones;
+    QList<QRect> boutons;
+    for (const QWidget *w : p->findChildren<QWidget *>()) {
+        const bool protegee = w->property(kProtegee).toBool();
+        if ((!protegee && !qobject_cast<const QAbstractButton *>(w)) || w == this ||
+            isAncestorOf(w) || w->window() != p->window() || !w->isVisibleTo(p))
+            continue;
+        if (const QRect r = partVisible(w, p); !r.isEmpty())
+            (protegee ? zones : boutons) << r;
     }
-    if (r.top() < 0)
-        r.moveTop(p->height() - height() - 16);
-    move(r.topLeft());
+    const QRect bas((p->width() - largeur) / 2, p->height() - height() - 16, largeur, height());
+    const QRect haut(bas.x(), 16, largeur, height());
+    // At the bottom, raised above all of them, else at the top, lowered below them; where
+    // they leave no room, clear of the protected zones alone; else at the bottom.
+    std::optional<QRect> r = degager(bas, zones + boutons, true, p->height());
+    if (!r)
+        r = degager(haut, zones + boutons, false, p->height());
+    if (!r)
+        r = degager(bas, zones, true, p->height());
+    if (!r)
+        r = degager(haut, zones, false, p->height());
+    move(r.value_or(bas).topLeft());
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event) {

@@ -1,5 +1,7 @@
 #include "table_liste.h"
 
+#include "teinte_cellule.h"
+
 #include "core/theme/material_icons.h"
 
 #include <algorithm>
@@ -114,15 +116,15 @@ void TableListe::remplir(const QList<QStringList> &lignes) {
     appliquerLargeurs();
 }
 
-void TableListe::accentuer(int ligne, int colonne, const QColor &couleur) {
+void TableListe::accentuer(int ligne, int colonne, const std::optional<CouleurTheme> &couleur) {
     QTableWidgetItem *i = item(ligne, colonne);
     if (!i)
         return;
     QFont f = i->font();
     f.setBold(true);
     i->setFont(f);
-    if (couleur.isValid())
-        i->setForeground(couleur);
+    if (couleur)
+        TeinteCellule::texte(i, *couleur);
     // Bold text is wider: widen its column only when it no longer shows whole.
     if (!_largeurs.isEmpty() && sizeHintForIndex(indexFromItem(i)).width() > columnWidth(colonne))
         appliquerLargeurs();

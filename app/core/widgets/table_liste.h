@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QTableWidget>
+#include <optional>
 
 class QToolButton;
 
@@ -19,8 +20,8 @@ public:
     void setColonnes(const QStringList &entetes, const QList<Qt::Alignment> &alignements);
     // Replaces the rows; each row is its cell texts, without the action column.
     void remplir(const QList<QStringList> &lignes);
-    // The cell's text in bold and, when valid, in that colour.
-    void accentuer(int ligne, int colonne, const QColor &couleur = QColor());
+    // The cell's text in bold and, when given, in that colour (set again on a switch of theme).
+    void accentuer(int ligne, int colonne, const std::optional<CouleurTheme> &couleur = {});
     // Small icon buttons in the row's last column.
     void setActions(int ligne, const QList<QToolButton *> &boutons);
     // Base widths of the columns (the action column's included). A column whose texts need

@@ -1,6 +1,7 @@
 #include "vue_markdown.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/suivi_theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
@@ -22,11 +23,14 @@ VueMarkdown::VueMarkdown(const QString &markdown, QWidget *parent) : QWidget(par
     _document.setDocumentMargin(0);
     _document.setDefaultFont(font());
     _document.setMarkdown(markdown);
-    mettreEnForme();
+    // The colours of the theme in force, made again after each switch.
+    SuiviTheme::suivre(this, [this](const AppTheme &t) {
+        mettreEnForme(t);
+        update();
+    });
 }
 
-void VueMarkdown::mettreEnForme() {
-    const AppTheme &t = AppTheme::current();
+void VueMarkdown::mettreEnForme(const AppTheme &t) {
     const QColor bleu = t.isDark ? t.primary.lighter(160) : t.primary;
     QTextCursor curseur(&_document);
     for (QTextBlock bloc = _document.begin(); bloc.isValid(); bloc = bloc.next()) {

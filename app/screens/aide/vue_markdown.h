@@ -3,6 +3,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+struct AppTheme;
+
 // A Markdown text drawn in the manual's type: level-3 headings bold in the page's blue,
 // paragraphs with generous line spacing. Read only and not selectable; its height follows
 // its width.
@@ -21,7 +23,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void mettreEnForme();
+    void mettreEnForme(const AppTheme &t);
 
     mutable QTextDocument _document;
 };

@@ -173,8 +173,10 @@ void DepensesCaisseScreen::majListe() {
     _table->remplir(lignes);
     for (int i = 0; i < _depenses.size(); ++i) {
         const Depense d = _depenses[i];
-        _table->accentuer(i, ColType, couleurType(AppTheme::current(), d.estCaisse()));
-        _table->accentuer(i, ColMontant, couleurType(AppTheme::current(), d.estCaisse()));
+        const CouleurTheme couleur(
+            [caisse = d.estCaisse()](const AppTheme &t) { return couleurType(t, caisse); });
+        _table->accentuer(i, ColType, couleur);
+        _table->accentuer(i, ColMontant, couleur);
         if (!_service.peutSupprimer(d)) {
             _table->setActions(i, {});
             continue;

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
@@ -107,12 +109,16 @@ DialogArret::DialogArret(const CaisseArretData &data, CaisseService &service, Au
 }
 
 QWidget *DialogArret::_champComptage(const QString &cle, const QString &libelle, double attendu) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *texte = new QLabel(u"<b>%1</b><br><span style='color:%2'>Systeme : %3</span>"_s.arg(
-        libelle.toHtmlEscaped(), t.textMuted.name(), Formatters::montant(attendu).toHtmlEscaped()));
+    auto *texte = new QLabel;
+    SuiviTheme::texte(texte, [=](const AppTheme &t) {
+        return u"<b>%1</b><br>%2"_s.arg(
+            libelle.toHtmlEscaped(),
+            TexteRiche::encre(t, t.textMuted,
+                              u"Systeme : "_s + Formatters::montant(attendu).toHtmlEscaped()));
+    });
     auto *edit = new QLineEdit;
     edit->setObjectName(cle);
     edit->setPlaceholderText(u"0"_s);

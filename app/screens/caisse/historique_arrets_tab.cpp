@@ -7,6 +7,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/teinte_cellule.h"
 #include "dialog_colonnes_historique.h"
 #include "dialog_detail_arret.h"
 #include "elements_caisse.h"
@@ -58,12 +59,12 @@ QTableWidget *nouvelleTable(const QString &nom) {
     return t;
 }
 
-QTableWidgetItem *cellule(const QString &texte, const QColor &couleur = QColor(),
+QTableWidgetItem *cellule(const QString &texte, const std::optional<CouleurTheme> &couleur = {},
                           bool gras = false) {
     auto *i = new QTableWidgetItem(texte);
     i->setTextAlignment(Qt::AlignCenter);
-    if (couleur.isValid())
-        i->setForeground(couleur);
+    if (couleur)
+        TeinteCellule::texte(i, *couleur);
     if (gras) {
         QFont f = i->font();
         f.setBold(true);
@@ -373,7 +374,6 @@ void HistoriqueArretsTab::remplir() {
         _pile->setCurrentWidget(_vide);
         return;
     }
-    const AppTheme &t = AppTheme::current();
     _table->setRowCount(int(_arrets.size()));
     double sys = 0, cnt = 0, ecart = 0, esp = 0, mob = 0, car = 0, vir = 0, chq = 0;
     for (int r = 0; r < _arrets.size(); ++r) {
@@ -402,11 +402,11 @@ void HistoriqueArretsTab::remplir() {
         _table->setItem(r, ColAgent, cellule(nom(a.agentNom)));
         _table->setItem(r, ColCaisse, cellule(nom(a.caisseNom)));
         // In the body's ink: the thin glyph, softened at its edges, fades in a muted one.
-        _table->setItem(r, ColChevron, cellule(u"›"_s, t.text, true));
+        _table->setItem(r, ColChevron, cellule(u"›"_s, &AppTheme::text, true));
     }
     _pied->setItem(0, ColDate, cellule(QString::number(_arrets.size()) + u" arret(s)"_s));
     _pied->setItem(0, ColNet, cellule(Formatters::montant(sys), kTeal, true));
-    _pied->setItem(0, ColCaisseTotal, cellule(Formatters::montant(cnt), QColor(), true));
+    _pied->setItem(0, ColCaisseTotal, cellule(Formatters::montant(cnt), {}, true));
     _pied->setItem(0, ColEcart, cellule(ecartSigne(ecart), couleurEcart(ecart), true));
     _pied->setItem(0, ColEspeces, cellule(Formatters::montant(esp)));
     _pied->setItem(0, ColMobile, cellule(Formatters::montant(mob)));

@@ -178,11 +178,10 @@ void VersementBancaireScreen::majListe() {
                        ModesVersement::libelle(v.mode), Formatters::montant(v.montant),
                        v.reference.isEmpty() ? u"-"_s : v.reference, v.agentNom.value_or(u"-"_s)});
     _table->remplir(lignes);
-    const AppTheme &theme = AppTheme::current();
     for (int i = 0; i < _versements.size(); ++i) {
         const VersementBancaire v = _versements[i];
         _table->accentuer(i, ColBanque);
-        _table->accentuer(i, ColMontant, theme.accent);
+        _table->accentuer(i, ColMontant, &AppTheme::accent);
         if (!_service.peutModifier(v)) {
             _table->setActions(i, {});
             continue;

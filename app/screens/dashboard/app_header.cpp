@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 #include "user_menu_button.h"
 
@@ -51,8 +52,9 @@ AppHeader::AppHeader(const ServicesPartages &services, const QString &titre,
     ligne->addSpacing(4);
 
     _titre->setObjectName(QStringLiteral("titre"));
-    _titre->setStyleSheet(
-        QStringLiteral("font-size: 14pt; font-weight: 700; color: %1;").arg(t.text.name()));
+    SuiviTheme::feuille(_titre, [](const AppTheme &th) {
+        return QStringLiteral("font-size: 14pt; font-weight: 700; color: %1;").arg(th.text.name());
+    });
     _titre->setComplet(titre);
     ligne->addWidget(_titre, 1);
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/widgets/label_elide.h"
 #include "registre_pages.h"
 #include "services/acces/auth_service.h"
@@ -161,9 +162,11 @@ public:
         auto *barre = new QWidget(this);
         barre->setAttribute(Qt::WA_StyledBackground);
         barre->setObjectName(QStringLiteral("barrePageAide"));
-        barre->setStyleSheet(
-            QStringLiteral("QWidget#barrePageAide { background: %1; border-bottom: 1px solid %2; }")
-                .arg(t.surface.name(), t.border.name()));
+        SuiviTheme::feuille(barre, [](const AppTheme &th) {
+            return QStringLiteral(
+                       "QWidget#barrePageAide { background: %1; border-bottom: 1px solid %2; }")
+                .arg(th.surface.name(), th.border.name());
+        });
         barre->setFixedHeight(56);
         auto *ligne = new QHBoxLayout(barre);
         ligne->setContentsMargins(8, 0, 16, 0);
@@ -268,8 +271,9 @@ public:
         col->setSpacing(4);
         auto *poignee = new QFrame(_panneau);
         poignee->setFixedSize(40, 4);
-        poignee->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                   .arg(AppTheme::current().textMuted.name()));
+        SuiviTheme::feuille(poignee, [](const AppTheme &t) {
+            return QStringLiteral("background: %1; border-radius: 2px;").arg(t.textMuted.name());
+        });
         col->addWidget(poignee, 0, Qt::AlignHCenter);
         col->addSpacing(10);
         struct Tuile {

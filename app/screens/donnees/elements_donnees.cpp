@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/bouton_plein.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,12 +31,8 @@ QString dossierAffiche(const QString &dossier) {
 }
 
 void styleRouge(QPushButton *bouton) {
-    SuiviTheme::feuille(bouton, [=](const AppTheme &) {
-        return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                              "border-radius: 6px; padding: 6px 14px; } "
-                              "QPushButton:disabled { background: %2; }")
-            .arg(AppTheme::current().error.name(), AppTheme::current().border.name());
-    });
+    BoutonPlein::teinter(bouton, &AppTheme::error,
+                         QStringLiteral("border: none; border-radius: 6px; padding: 6px 14px;"));
     bouton->setCursor(Qt::PointingHandCursor);
 }
 

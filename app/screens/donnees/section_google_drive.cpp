@@ -19,14 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton *boutonTexte(const QString &texte, const QColor &couleur, const QString &nom,
+QPushButton *boutonTexte(const QString &texte, const CouleurTheme &couleur, const QString &nom,
                          QWidget *parent) {
     auto *b = new QPushButton(texte, parent);
     b->setObjectName(nom);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton { color: %1; border: none; padding: 4px 8px; "
-                     "background: transparent; font-weight: 600; }"_s.arg(couleur.name()));
+    SuiviTheme::feuille(b, [couleur](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: none; padding: 4px 8px; "
+               "background: transparent; font-weight: 600; }"_s.arg(couleur(t).name());
+    });
     return b;
 }
 
@@ -91,7 +93,8 @@ void SectionGoogleDrive::dessinerConnecte() {
         SuiviTheme::feuille(adresse,
                             [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
     compte->addWidget(adresse, 1);
-    QPushButton *deconnecter = boutonTexte(u"Déconnecter"_s, t.error, u"deconnecterDrive"_s, this);
+    QPushButton *deconnecter =
+        boutonTexte(u"Déconnecter"_s, &AppTheme::error, u"deconnecterDrive"_s, this);
     connect(deconnecter, &QPushButton::clicked, this, &SectionGoogleDrive::_deconnecter);
     compte->addWidget(deconnecter);
     _corps->addLayout(compte);
@@ -147,8 +150,8 @@ void SectionGoogleDrive::dessinerConnecte() {
     maitre->addLayout(colonne, 1);
     if (!estMaitre) {
         QPushButton *designer =
-            boutonTexte(_designationEnCours ? u"Désignation…"_s : u"Désigner ce poste"_s, t.primary,
-                        u"designerPoste"_s, this);
+            boutonTexte(_designationEnCours ? u"Désignation…"_s : u"Désigner ce poste"_s,
+                        &AppTheme::accent, u"designerPoste"_s, this);
         designer->setEnabled(!_designationEnCours);
         connect(designer, &QPushButton::clicked, this, &SectionGoogleDrive::_designerPosteMaitre);
         maitre->addWidget(designer);

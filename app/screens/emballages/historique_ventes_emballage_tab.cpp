@@ -10,6 +10,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/indicateur_chargement.h"
+#include "core/widgets/teinte_cellule.h"
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
 #include "services/parametres/parametres_service.h"
@@ -183,12 +184,14 @@ void HistoriqueVentesEmballageTab::afficher() {
     for (int i = 0; i < _ventes.size(); ++i) {
         const VenteEmballageRecord &v = _ventes.at(i);
         const bool annulee = v.estAnnule();
-        QColor fond = annulee ? QColor(0xF4, 0x43, 0x36, 28)
-                              : (i % 2 ? t.surfaceAlt : QColor(Qt::transparent));
+        const auto fond = [annulee, impaire = i % 2 == 1](const AppTheme &th) {
+            return annulee ? QColor(0xF4, 0x43, 0x36, 28)
+                           : (impaire ? th.surfaceAlt : QColor(Qt::transparent));
+        };
         const auto item = [&](const QString &texte, Qt::Alignment a = Qt::AlignLeft) {
             auto *it = new QTableWidgetItem(texte);
             it->setTextAlignment(a | Qt::AlignVCenter);
-            it->setBackground(fond);
+            TeinteCellule::fond(it, fond);
             return it;
         };
         _table->setItem(i, ColNumero, item(QString::number(v.id)));
@@ -200,10 +203,13 @@ void HistoriqueVentesEmballageTab::afficher() {
                              u"\n"_s + QString::number(v.lignes.size()) + u" article(s)"_s));
         _table->setItem(i, ColMode, item(libelleMode(v.modePaiement)));
         QTableWidgetItem *montant = item(Formatters::montant(v.montantTotal), Qt::AlignRight);
-        // The teal lightened on a dark surface, where the page's own teal would not read.
-        const QColor teal = t.surface.lightness() < 128 ? QColor(0x4D, 0xB6, 0xAC) : kTeal;
-        montant->setForeground(
-            annulee ? Contraste::encreSur(t.textMuted, Contraste::opaque(fond, t.surface)) : teal);
+        TeinteCellule::texte(montant, [=](const AppTheme &th) {
+            // The teal lightened on a dark surface, where the page's own teal would not read.
+            const QColor teal = th.surface.lightness() < 128 ? QColor(0x4D, 0xB6, 0xAC) : kTeal;
+            return annulee
+                       ? Contraste::encreSur(th.textMuted, Contraste::opaque(fond(th), th.surface))
+                       : teal;
+        });
         _table->setItem(i, ColMontant, montant);
         auto *badge = new QLabel(annulee ? u"Annulée"_s : u"Active"_s);
         badge->setAlignment(Qt::AlignCenter);

@@ -67,5 +67,8 @@ VenteEmballageScreen::VenteEmballageScreen(const ServicesPartages &services, QWi
 
 void VenteEmballageScreen::_snack(const QString &message, bool erreur) {
     _dernierMessage = message;
-    SnackBar::afficher(this, message, erreur ? AppTheme::current().error : kTeal, 3000);
+    if (erreur)
+        SnackBar::erreur(this, message, 3000);
+    else
+        SnackBar::afficher(this, message, kTeal, 3000);
 }

@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/pile_caisse.h"
+#include "core/widgets/snack_bar.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "services/acces/auth_service.h"
 #include "services/parametres/parametres_service.h"
@@ -275,6 +277,8 @@ void VenteEmballageTab::construireLignes() {
 
 QWidget *VenteEmballageTab::construireBas() {
     auto *bas = new QWidget;
+    // The payment, the total and "Valider & Imprimer" stay in view while a message shows.
+    SnackBar::proteger(bas);
     auto *v = new QVBoxLayout(bas);
     v->setContentsMargins(0, 0, 0, 0);
     auto *paiement = new QHBoxLayout;
@@ -445,8 +449,7 @@ void VenteEmballageTab::rafraichir() {
     // Made again on a theme switch (see the constructor), in the shades of the new theme.
     const AppTheme &theme = AppTheme::current();
     const auto ligneInfo = [&theme](const QString &libelle, double v, const QColor &c) {
-        return u"<span style='color:%1'>%2 <b>%3</b></span>"_s.arg(
-            Contraste::encre(theme, c).name(), libelle, Formatters::montant(v));
+        return TexteRiche::encre(theme, c, u"%1 <b>%2</b>"_s.arg(libelle, Formatters::montant(v)));
     };
     if (!payeVide) {
         if (credit) {

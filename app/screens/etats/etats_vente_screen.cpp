@@ -7,6 +7,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/table_liste.h"
+#include "core/widgets/teinte_cellule.h"
 #include "core/widgets/titre_ecran.h"
 
 #include <QHBoxLayout>
@@ -30,15 +31,19 @@ QColor gris() {
     return AppTheme::current().textMuted;
 }
 
-QColor couleurMode(const QString &mode) {
-    const AppTheme &t = AppTheme::current();
+CouleurTheme couleurMode(const QString &mode) {
     if (mode == u"cash"_s || mode == u"especes"_s)
-        return t.success;
+        return &AppTheme::success;
     if (mode == u"credit"_s)
-        return t.error;
+        return &AppTheme::error;
     if (mode == u"mobile"_s)
-        return t.accent;
-    return t.warning;
+        return &AppTheme::accent;
+    return &AppTheme::warning;
+}
+
+// A figure in the theme's `couleur` when it counts, in the secondary text when nil.
+CouleurTheme siNonNul(bool nonNul, QColor AppTheme::*couleur) {
+    return [=](const AppTheme &t) { return nonNul ? t.*couleur : t.textMuted; };
 }
 
 // The totals row closes the table, in bold.
@@ -257,17 +262,16 @@ void EtatsVenteScreen::_charger1() {
                          Formatters::montant(encaisse), Formatters::montant(reste)};
     TableListe *t = _ventes.table;
     t->remplir(texte);
-    const AppTheme &th = AppTheme::current();
     for (int i = 0; i < lignes.size(); ++i) {
         t->accentuer(i, 0, couleurMode(lignes[i].mode));
         t->accentuer(i, 2);
-        t->item(i, 3)->setForeground(th.success);
+        TeinteCellule::texte(t->item(i, 3), &AppTheme::success);
         const double r = lignes[i].montant - lignes[i].encaisse;
-        t->item(i, 4)->setForeground(r > 0 ? th.error : gris());
+        TeinteCellule::texte(t->item(i, 4), siNonNul(r > 0, &AppTheme::error));
     }
     accentuerLigne(t, int(lignes.size()));
-    t->item(int(lignes.size()), 3)->setForeground(th.success);
-    t->item(int(lignes.size()), 4)->setForeground(reste > 0 ? th.error : gris());
+    TeinteCellule::texte(t->item(int(lignes.size()), 3), &AppTheme::success);
+    TeinteCellule::texte(t->item(int(lignes.size()), 4), siNonNul(reste > 0, &AppTheme::error));
     _ventes.afficher(lignes.isEmpty());
 }
 
@@ -288,7 +292,7 @@ void EtatsVenteScreen::_charger2() {
     TableListe *t = _creances.table;
     t->remplir(texte);
     for (int i = 0; i <= creances.size(); ++i)
-        t->accentuer(i, 3, AppTheme::current().error);
+        t->accentuer(i, 3, &AppTheme::error);
     accentuerLigne(t, int(creances.size()));
     _creances.afficher(creances.isEmpty());
 }
@@ -313,13 +317,12 @@ void EtatsVenteScreen::_charger3() {
                          Formatters::montant(comptable), Formatters::montant(caisse + comptable)};
     TableListe *t = _depenses.table;
     t->remplir(texte);
-    const AppTheme &th = AppTheme::current();
     for (int i = 0; i <= lignes.size(); ++i) {
         const bool total = i == lignes.size();
         const double c = total ? caisse : lignes[i].totalCaisse;
         const double k = total ? comptable : lignes[i].totalComptable;
-        t->item(i, 2)->setForeground(c > 0 ? th.error : gris());
-        t->item(i, 3)->setForeground(k > 0 ? th.warning : gris());
+        TeinteCellule::texte(t->item(i, 2), siNonNul(c > 0, &AppTheme::error));
+        TeinteCellule::texte(t->item(i, 3), siNonNul(k > 0, &AppTheme::warning));
         t->accentuer(i, 4);
     }
     accentuerLigne(t, int(lignes.size()));
@@ -371,7 +374,6 @@ void EtatsVenteScreen::_charger4() {
         pied << Formatters::montant(consigne) << Formatters::montant(valeur);
         texte << pied;
         t->remplir(texte);
-        const AppTheme &th = AppTheme::current();
         const int nbTypes = int(types.size());
         for (int i = 0; i < texte.size(); ++i) {
             const bool total = i == detenteurs.size();
@@ -380,8 +382,8 @@ void EtatsVenteScreen::_charger4() {
                     t->accentuer(i, 2 + k);
             const double c = total ? consigne : detenteurs[i].consigne;
             const double v = total ? valeur : detenteurs[i].totalEmballages(types);
-            t->item(i, 2 + nbTypes)->setForeground(c > 0 ? th.warning : gris());
-            t->item(i, 3 + nbTypes)->setForeground(v > 0 ? th.accent : gris());
+            TeinteCellule::texte(t->item(i, 2 + nbTypes), siNonNul(c > 0, &AppTheme::warning));
+            TeinteCellule::texte(t->item(i, 3 + nbTypes), siNonNul(v > 0, &AppTheme::accent));
         }
         accentuerLigne(t, int(detenteurs.size()));
         Liste copie = l;

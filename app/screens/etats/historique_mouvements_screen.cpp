@@ -10,6 +10,7 @@
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/table_liste.h"
+#include "core/widgets/teinte_cellule.h"
 #include "core/widgets/titre_ecran.h"
 #include "screens/etats/mouvements_client_pdf.h"
 #include "services/parametres/parametres_service.h"
@@ -40,13 +41,12 @@ QString typeBadge(const QString &type) {
     return u"Retour"_s;
 }
 
-QColor couleurBadge(const QString &type) {
-    const AppTheme &t = AppTheme::current();
+CouleurTheme couleurBadge(const QString &type) {
     if (type == u"vente"_s)
-        return t.accent;
+        return &AppTheme::accent;
     if (type == u"versement"_s)
-        return t.success;
-    return t.warning;
+        return &AppTheme::success;
+    return &AppTheme::warning;
 }
 
 QColor couleurSolde(double solde) {
@@ -271,7 +271,7 @@ void HistoriqueMouvementsScreen::afficherClients() {
         nom->setFont(police);
         nom->setToolTip(c.nom);
         auto *solde = new QTableWidgetItem(Formatters::montant(c.solde));
-        solde->setForeground(couleurSolde(c.solde));
+        TeinteCellule::texte(solde, [s = c.solde](const AppTheme &) { return couleurSolde(s); });
         solde->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _tableClients->setItem(i, 0, nom);
         _tableClients->setItem(i, 1, solde);
@@ -338,10 +338,11 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
         const ClientSolde &c = *_clientSelectionne;
         _nomClient->setText(c.nom);
         _ardoise->setText(u"Ardoise : "_s + Formatters::montant(c.solde));
-        _ardoise->setStyleSheet(
-            u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
-            "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
-                couleurSolde(c.solde).name()));
+        SuiviTheme::feuille(_ardoise, [solde = c.solde](const AppTheme &) {
+            return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+                   "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
+                       couleurSolde(solde).name());
+        });
         _consigne->setText(u"Consigne : "_s + Formatters::montant(c.consigne));
     }
     QList<QStringList> lignes;
@@ -351,11 +352,10 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
                               m.commande > 0.0 ? Formatters::montant(m.commande) : QString(),
                               m.verse > 0.0 ? Formatters::montant(m.verse) : QString()};
     _tableMouvements->remplir(lignes);
-    const AppTheme &t = AppTheme::current();
     for (int i = 0; i < _mouvements.size(); ++i) {
         _tableMouvements->accentuer(i, 1, couleurBadge(_mouvements[i].type));
-        _tableMouvements->accentuer(i, 3, t.error);
-        _tableMouvements->accentuer(i, 4, t.success);
+        _tableMouvements->accentuer(i, 3, &AppTheme::error);
+        _tableMouvements->accentuer(i, 4, &AppTheme::success);
     }
     if (!_clientSelectionne)
         _messageMouvements->setText(u"Selectionnez un client"_s);

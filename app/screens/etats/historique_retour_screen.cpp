@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
@@ -10,6 +11,7 @@
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/teinte_cellule.h"
 #include "services/acces/auth_service.h"
 
 #include <QCheckBox>
@@ -321,7 +323,6 @@ void HistoriqueRetourScreen::_selectionner(int ligne) {
 }
 
 void HistoriqueRetourScreen::afficher() {
-    const AppTheme &t = AppTheme::current();
     _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
     _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
     const QList<RetourHistorique> liste = _retoursFiltres();
@@ -347,10 +348,10 @@ void HistoriqueRetourScreen::afficher() {
             f.setStrikeOut(c == 3 && r.estAnnule());
             cellules[c]->setFont(f);
             if (r.estAnnule())
-                cellules[c]->setForeground(t.textMuted);
+                TeinteCellule::texte(cellules[c], &AppTheme::textMuted);
             _table->setItem(i, c, cellules[c]);
         }
-        cellules[7]->setForeground(r.estAnnule() ? t.error : t.success);
+        TeinteCellule::texte(cellules[7], r.estAnnule() ? &AppTheme::error : &AppTheme::success);
         if (choisi)
             _table->selectRow(i);
     }
@@ -367,10 +368,11 @@ void HistoriqueRetourScreen::afficherDetail() {
     placerDetail();
     if (!_selection)
         return;
-    const AppTheme &t = AppTheme::current();
     const RetourHistorique &r = *_selection;
-    _detailTitre->setText(u"<b>Retour %1</b>  <span style=\"color:%2\">%3</span>"_s.arg(r.id).arg(
-        (r.estAnnule() ? t.error : t.success).name(), r.estAnnule() ? u"Annulé"_s : u"Actif"_s));
+    SuiviTheme::texte(_detailTitre, [id = r.id, annule = r.estAnnule()](const AppTheme &th) {
+        return u"<b>Retour %1</b>  %2"_s.arg(id).arg(TexteRiche::encre(
+            th, annule ? th.error : th.success, annule ? u"Annulé"_s : u"Actif"_s));
+    });
     const auto quand = moment(r.createdAt);
     _detailDate->setText(quand ? quand->toString(u"dd/MM/yyyy HH:mm"_s) : QString());
     _detailPersonnes->setText(r.clientNom + u"\n"_s +

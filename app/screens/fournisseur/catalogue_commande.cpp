@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/teinte_cellule.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -70,7 +71,6 @@ void CatalogueCommande::setSelection(std::optional<int> produitId) {
 
 void CatalogueCommande::remplir() {
     const QList<StockProduit> liste = _produitsFiltres();
-    const AppTheme &t = AppTheme::current();
     _table->setRowCount(static_cast<int>(liste.size()));
     for (int i = 0; i < liste.size(); ++i) {
         const StockProduit &p = liste.at(i);
@@ -83,12 +83,14 @@ void CatalogueCommande::remplir() {
         prix->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *stock = new QTableWidgetItem(Formatters::quantite(p.stockActuel));
         stock->setTextAlignment(Qt::AlignCenter);
-        stock->setForeground(p.stockActuel < 0    ? t.error
-                             : p.stockActuel == 0 ? QColor(0xF5, 0x7C, 0x00)
-                                                  : t.success);
+        TeinteCellule::texte(stock, [q = p.stockActuel](const AppTheme &th) {
+            return q < 0 ? th.error : q == 0 ? QColor(0xF5, 0x7C, 0x00) : th.success;
+        });
         for (QTableWidgetItem *it : {nom, prix, stock})
             if (choisi)
-                it->setBackground(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 40));
+                TeinteCellule::fond(it, [](const AppTheme &th) {
+                    return QColor(th.primary.red(), th.primary.green(), th.primary.blue(), 40);
+                });
         _table->setItem(i, 0, nom);
         _table->setItem(i, 1, prix);
         _table->setItem(i, 2, stock);

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
@@ -471,8 +472,10 @@ void CommandeDirecteTab::majFooter() {
     _reste->setVisible(resteVisible);
     const double reste = _resteAPayer();
     _reste->setText(Formatters::montant(reste));
-    const QString couleur = _modeEdition() && reste == 0 ? u"#2E7D32"_s : u"#F57C00"_s;
-    _reste->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(couleur));
+    const QColor teinte = _modeEdition() && reste == 0 ? QColor(0x2E7D32) : QColor(0xF57C00);
+    SuiviTheme::feuille(_reste, [teinte](const AppTheme &t) {
+        return u"font-weight: bold; color: %1;"_s.arg(Contraste::encre(t, teinte).name());
+    });
     _enregistrer->setEnabled(!_enregistrement && _fournisseurId && !_panier->estVide());
 }
 

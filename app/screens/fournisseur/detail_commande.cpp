@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/bon_commande_pdf.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/label_elide.h"
 #include "screens/fournisseur/modele_appros.h"
 #include "services/acces/auth_service.h"
@@ -205,14 +206,14 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     const bool annule = a.estAnnule();
     if (!annule && auth.hasSousAccess(SousDroit::FournisseurAnnulerCommande)) {
         QPushButton *b = ajouter(u"Annuler"_s, u"cancel"_s, "danger", actions.onAnnuler);
-        b->setIcon(MaterialIcons::icone(u"cancel"_s, MaterialIcons::Teinte::Erreur, 18));
+        // White like its text, on the red fill.
+        b->setIcon(MaterialIcons::icone(u"cancel"_s, MaterialIcons::Teinte::SurPrimaire, 18));
     }
     if (annule && auth.hasSousAccess(SousDroit::FournisseurReprendreCommande))
         ajouter(u"Reprendre"_s, u"replay"_s, "outlined", actions.onReprendre);
     if (!annule && !a.estReceptionne() && auth.hasSousAccess(SousDroit::FournisseurReceptionner)) {
         QPushButton *b = ajouter(u"Réceptionner"_s, u"check"_s, "", actions.onReceptionner);
-        b->setIcon(MaterialIcons::icone(u"check"_s, Qt::white, 18));
-        b->setStyleSheet(u"background: #27AE60; color: white;"_s);
+        BoutonPlein::teinter(b, QColor(0x27AE60), u"check"_s, 18);
     }
     if (!annule && a.estReceptionne() && actions.onModifier)
         ajouter(u"Modifier"_s, u"edit"_s, "outlined", actions.onModifier);

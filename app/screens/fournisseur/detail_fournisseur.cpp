@@ -1,9 +1,11 @@
 #include "screens/fournisseur/detail_fournisseur.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/bouton_plein.h"
 #include "screens/fournisseur/dialog_debit.h"
 #include "screens/fournisseur/dialog_historique_fournisseur.h"
 #include "screens/fournisseur/dialog_informations_fournisseur.h"
@@ -31,6 +33,16 @@ QPushButton *bouton(const QString &texte, const QString &icone, const QColor &co
     b->setObjectName(nomObjet);
     b->setProperty("variant", "outlined");
     return b;
+}
+
+// The red of a debt as the text, the icon `icone` and `regles` (where %1 is the red) of an
+// outlined button, in the shade that reads on the theme's cards.
+void rougeSurFond(QPushButton *b, const QString &icone, const QString &regles) {
+    const CouleurTheme rouge([](const AppTheme &t) { return Contraste::encre(t, kRouge); });
+    SuiviTheme::feuille(b, [=](const AppTheme &t) {
+        return u"QPushButton { color: %1; %2 }"_s.arg(rouge(t).name(), regles.arg(rouge(t).name()));
+    });
+    b->setIcon(MaterialIcons::icone(icone, rouge, 18));
 }
 
 // A card whose border takes `bordure` when valid.
@@ -94,8 +106,7 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     }
     if (auth.hasSousAccess(SousDroit::FournisseurSupprimer)) {
         QPushButton *supprimer = bouton(u"Supprimer"_s, u"delete"_s, kRouge, u"supprimer"_s);
-        supprimer->setStyleSheet(
-            u"QPushButton { color: %1; border-color: %1; }"_s.arg(kRouge.name()));
+        rougeSurFond(supprimer, u"delete"_s, u"border-color: %1;"_s);
         connect(supprimer, &QPushButton::clicked, this, &DetailFournisseur::_confirmerSupprimer);
         actions->addWidget(supprimer);
     }
@@ -142,19 +153,22 @@ QWidget *DetailFournisseur::carteCompte() {
     v->addWidget(libelle);
     auto *montant = new QLabel(Formatters::montant(solde));
     montant->setObjectName(u"soldeDu"_s);
-    montant->setStyleSheet(
-        u"font-size: 26px; font-weight: bold; color: %1;"_s.arg(couleurSolde(solde).name()));
+    SuiviTheme::feuille(montant, [teinte = couleurSolde(solde)](const AppTheme &t) {
+        return u"font-size: 26px; font-weight: bold; color: %1;"_s.arg(
+            Contraste::encre(t, teinte).name());
+    });
     v->addWidget(montant);
     v->addStretch();
     auto *boutons = new QHBoxLayout;
-    QPushButton *paiement = bouton(u"Paiement"_s, u"payment"_s, Qt::white, u"paiement"_s);
-    paiement->setStyleSheet(
-        u"QPushButton { background: %1; color: white; border: none; "
-        "border-radius: 6px; padding: 7px 14px; font-weight: bold; }"_s.arg(kVert.name()));
+    auto *paiement = new QPushButton(u"Paiement"_s);
+    paiement->setObjectName(u"paiement"_s);
+    BoutonPlein::teinter(
+        paiement, kVert, u"payment"_s, 18,
+        u"border: none; border-radius: 6px; padding: 7px 14px; font-weight: bold;"_s);
     QPushButton *debit = bouton(u"Débit"_s, u"add"_s, kRouge, u"debit"_s);
-    debit->setStyleSheet(
-        u"QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; "
-        "padding: 6px 14px; font-weight: bold; background: transparent; }"_s.arg(kRouge.name()));
+    rougeSurFond(debit, u"add"_s,
+                 u"border: 1px solid %1; border-radius: 6px; padding: 6px 14px; "
+                 "font-weight: bold; background: transparent;"_s);
     connect(paiement, &QPushButton::clicked, this, &DetailFournisseur::_dialogPaiement);
     connect(debit, &QPushButton::clicked, this, &DetailFournisseur::_dialogDebit);
     boutons->addWidget(paiement);

@@ -1,6 +1,9 @@
 #include "screens/fournisseur/dialog_action.h"
 
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -23,7 +26,10 @@ DialogAction::DialogAction(const QString &titre, const QString &icone, const QCo
     racine->setSpacing(12);
     auto *entete = new QHBoxLayout;
     auto *i = new QLabel;
-    i->setPixmap(MaterialIcons::pixmap(icone, couleur, 22));
+    // The hue in the shade that stands out on the dialog in either theme.
+    SuiviTheme::image(i, [=](const AppTheme &t) {
+        return MaterialIcons::pixmap(icone, Contraste::encre(t, couleur, Contraste::kIcone), 22);
+    });
     auto *t = new QLabel(titre);
     t->setObjectName(u"titreDialogue"_s);
     t->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
@@ -40,9 +46,9 @@ DialogAction::DialogAction(const QString &titre, const QString &icone, const QCo
     annuler->setObjectName(u"annuler"_s);
     _valider->setObjectName(u"valider"_s);
     _valider->setDefault(true);
-    _valider->setStyleSheet(
-        u"QPushButton { background: %1; color: white; border: none; border-radius: 6px; "
-        "padding: 7px 16px; font-weight: bold; }"_s.arg(couleur.name()));
+    BoutonPlein::teinter(
+        _valider, couleur,
+        u"border: none; border-radius: 6px; padding: 7px 16px; font-weight: bold;"_s);
     boutons->addWidget(annuler);
     boutons->addWidget(_valider);
     racine->addLayout(boutons);

@@ -1,5 +1,7 @@
 #include "screens/fournisseur/dialog_paiement.h"
 
+#include "core/theme/contraste.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -20,8 +22,12 @@ DialogPaiement::DialogPaiement(const Fournisseur &fournisseur, Validation onVali
     auto *solde = new QLabel(u"Solde actuel : <b>%1</b>"_s.arg(
         Formatters::montant(fournisseur.soldeCredit).toHtmlEscaped()));
     solde->setObjectName(u"soldeActuel"_s);
-    solde->setStyleSheet(u"QLabel { color: %1; background: rgba(229, 57, 53, 20); "
-                         "border-radius: 6px; padding: 8px; }"_s.arg(kRouge.name()));
+    // The debt's red on its pale tint, in the shade that reads on it.
+    SuiviTheme::feuille(solde, [](const AppTheme &t) {
+        return u"QLabel { color: %1; background: rgba(229, 57, 53, 20); "
+               "border-radius: 6px; padding: 8px; }"_s.arg(
+                   Contraste::encreSurTeinte(t, kRouge, 20 / 255.0).name());
+    });
     corps()->addWidget(solde);
 
     _montant->setObjectName(u"montant"_s);

@@ -55,7 +55,7 @@ QWidget *enteteSection(const QString &titre, const QString &icone, const Couleur
     h->setSpacing(6);
     auto *i = new QLabel;
     SuiviTheme::image(i, [icone, couleur](const AppTheme &t) {
-        return MaterialIcons::pixmap(icone, couleur(t), 18);
+        return MaterialIcons::pixmap(icone, Contraste::encre(t, couleur(t), Contraste::kIcone), 18);
     });
     auto *t = new QLabel(titre);
     SuiviTheme::feuille(t, [couleur](const AppTheme &t) {

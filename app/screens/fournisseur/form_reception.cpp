@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
@@ -27,6 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The confirm button's green, a light one: it takes dark text.
+const QColor kVertReception(0x27, 0xAE, 0x60);
+
 // The ordered quantity as decimal text, a whole number keeping ".0" (24 -> 24.0).
 QString texteDecimal(double v) {
     if (v == std::floor(v) && std::abs(v) < 1e15)
@@ -50,9 +54,8 @@ FormReception::FormReception(const StockAppro &appro, ChargerEmballages charger,
       _date(QDate::currentDate()), _boutonDate(new QPushButton), _totalLabel(new QLabel),
       _caseTous(new QCheckBox(u"Tous"_s)), _listeEmballages(new QVBoxLayout),
       _videEmballages(new QLabel),
-      _confirmer(
-          new BusyButton(u"Confirmer la réception"_s,
-                         MaterialIcons::icone(u"check"_s, MaterialIcons::Teinte::SurPrimaire))) {
+      _confirmer(new BusyButton(u"Confirmer la réception"_s,
+                                BoutonPlein::icone(kVertReception, u"check"_s))) {
     setObjectName(u"FormReception"_s);
     setFermeAuClicExterieur(false);
     setMaximumSize(960, 620);
@@ -181,7 +184,7 @@ FormReception::FormReception(const StockAppro &appro, ChargerEmballages charger,
     annuler->setProperty("variant", "text");
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     _confirmer->setObjectName(u"confirmerReception"_s);
-    _confirmer->setStyleSheet(u"background: #27AE60; color: white;"_s);
+    BoutonPlein::teinter(_confirmer, kVertReception);
     connect(_confirmer, &QPushButton::clicked, this, &FormReception::_submit);
     boutons->addWidget(annuler);
     boutons->addWidget(_confirmer);

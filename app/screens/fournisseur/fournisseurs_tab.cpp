@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
@@ -33,16 +34,15 @@ constexpr int kLargeurEtroite = 500;
 
 // The second line of a list entry: the debt in red, the packaging still out, or the
 // telephone when both are nil.
-QString ligneResume(const Fournisseur &f) {
+QString ligneResume(const Fournisseur &f, const AppTheme &t) {
     const int emb = f.totalEmballagesEnCours();
     QString html;
     if (f.soldeCredit > 0)
-        html += u"<span style=\"color:%1\">%2</span>"_s.arg(
-            kRouge.name(), Formatters::montant(f.soldeCredit).toHtmlEscaped());
+        html += TexteRiche::encre(t, kRouge, Formatters::montant(f.soldeCredit).toHtmlEscaped());
     if (f.soldeCredit > 0 && emb > 0)
         html += u"&nbsp;&nbsp;•&nbsp;&nbsp;"_s;
     if (emb > 0)
-        html += u"<span style=\"color:%1\">%2 emb.</span>"_s.arg(kOrangeProfond.name()).arg(emb);
+        html += TexteRiche::encre(t, kOrangeProfond, u"%1 emb."_s.arg(emb));
     if (f.soldeCredit == 0 && emb == 0)
         html += f.telephone.toHtmlEscaped();
     return html;
@@ -62,9 +62,10 @@ QWidget *entree(const Fournisseur &f) {
     nom->setStyleSheet(u"font-weight: bold;"_s);
     nom->setText(nom->fontMetrics().elidedText(f.nom, Qt::ElideRight, kLargeurListe - 110));
     nom->setToolTip(f.nom);
-    auto *resume = new QLabel(ligneResume(f));
+    auto *resume = new QLabel;
     resume->setObjectName(u"resume"_s);
     resume->setTextFormat(Qt::RichText);
+    SuiviTheme::texte(resume, [f](const AppTheme &t) { return ligneResume(f, t); });
     SuiviTheme::feuille(resume, [=](const AppTheme &theme) {
         return u"font-size: 11px; color: %1;"_s.arg(theme.textMuted.name());
     });

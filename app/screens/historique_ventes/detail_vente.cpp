@@ -3,7 +3,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/teinte_cellule.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -20,11 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QColor vert() {
-    return QColor(0x2E, 0x7D, 0x32);
+CouleurTheme vert() {
+    return &AppTheme::success;
 }
-QColor rouge() {
-    return QColor(0xC6, 0x28, 0x28);
+CouleurTheme rouge() {
+    return &AppTheme::error;
 }
 
 int largeurTexte(const QString &texte, int pixels, bool gras) {
@@ -166,12 +168,15 @@ int DetailVente::largeurAuto(int disponible, const LigneHistorique *vente,
     return std::clamp(std::max(l + 224, t + 174), 300, u);
 }
 
-void DetailVente::ligneTotal(const QString &label, const QString &valeur, const QColor &couleur,
-                             bool gras) {
-    auto *ligne = new QLabel(u"%1 : <span style=\"color:%2; font-weight:%3; font-size:%4px\">"
-                             "%5</span>"_s.arg(label.toHtmlEscaped(), couleur.name(),
-                                               gras ? u"bold"_s : u"600"_s,
-                                               gras ? u"15"_s : u"13"_s, valeur.toHtmlEscaped()));
+void DetailVente::ligneTotal(const QString &label, const QString &valeur,
+                             const CouleurTheme &couleur, bool gras) {
+    auto *ligne = new QLabel;
+    SuiviTheme::texte(ligne, [=](const AppTheme &t) {
+        return label.toHtmlEscaped() + u" : "_s +
+               TexteRiche::encre(t, couleur, valeur.toHtmlEscaped(),
+                                 u"font-weight:%1; font-size:%2px"_s.arg(
+                                     gras ? u"bold"_s : u"600"_s, gras ? u"15"_s : u"13"_s));
+    });
     ligne->setAlignment(Qt::AlignRight);
     _totaux->addWidget(ligne);
     _textesTotaux << label + u" : "_s + valeur;
@@ -184,11 +189,12 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
     _date->setText(v.createdAt.toString(u"dd/MM/yyyy"_s) + u" "_s + v.heure);
     const bool passage = v.clientNom == u"Client de passage"_s;
     _ligneClient->setVisible(!passage);
-    _client->setText(v.clientNom.toHtmlEscaped() +
-                     (v.clientTel.isEmpty()
-                          ? QString()
-                          : u" <span style=\"color:%1; font-size:11px\">%2</span>"_s.arg(
-                                t.textMuted.name(), v.clientTel.toHtmlEscaped())));
+    SuiviTheme::texte(_client, [nom = v.clientNom, tel = v.clientTel](const AppTheme &t) {
+        return nom.toHtmlEscaped() +
+               (tel.isEmpty() ? QString()
+                              : u" "_s + TexteRiche::encre(t, t.textMuted, tel.toHtmlEscaped(),
+                                                           u"font-size:11px"_s));
+    });
 
     _lignes->setRowCount(static_cast<int>(lignes.size()));
     for (int i = 0; i < lignes.size(); ++i) {
@@ -201,7 +207,8 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
         };
         cellule(0, d.description, false)->setToolTip(d.description);
         cellule(1, Formatters::quantite(d.quantite), true);
-        cellule(2, Formatters::nombre(d.prixUnitaire), true)->setForeground(t.textMuted);
+        TeinteCellule::texte(cellule(2, Formatters::nombre(d.prixUnitaire), true),
+                             &AppTheme::textMuted);
         QFont gras;
         gras.setWeight(QFont::DemiBold);
         cellule(3, Formatters::nombre(d.montant), true)->setFont(gras);
@@ -239,7 +246,7 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
                    QColor(0x15, 0x65, 0xC0));
     if (v.detteReglee > 0)
         ligneTotal(u"Ardoise réglée"_s, u"+ "_s + Formatters::nombre(v.detteReglee), rouge());
-    ligneTotal(u"Total"_s, Formatters::nombre(v.netARegler()), t.text, true);
+    ligneTotal(u"Total"_s, Formatters::nombre(v.netARegler()), &AppTheme::text, true);
     if (v.modePaiement == u"credit"_s) {
         ligneTotal(u"Mt Avance"_s, Formatters::nombre(v.montantPaye), vert());
         ligneTotal(u"Reste à Payer"_s, Formatters::nombre(v.resteAPayer()),
@@ -247,7 +254,8 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
     } else {
         ligneTotal(u"Mt Payé"_s, Formatters::nombre(v.montantPaye), vert());
         if (v.montantPaye - v.netARegler() > 0)
-            ligneTotal(u"Mt Rendu"_s, Formatters::nombre(v.montantPaye - v.netARegler()), t.text);
+            ligneTotal(u"Mt Rendu"_s, Formatters::nombre(v.montantPaye - v.netARegler()),
+                       &AppTheme::text);
     }
     _annuler->setVisible(!v.estAnnule());
     _reimprimer->setEnabled(!v.estAnnule());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "models/ventes/ligne_historique.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ signals:
     void reimprimerDemande();
 
 private:
-    void ligneTotal(const QString &label, const QString &valeur, const QColor &couleur,
+    void ligneTotal(const QString &label, const QString &valeur, const CouleurTheme &couleur,
                     bool gras = false);
 
     QLabel *_numero = nullptr;

@@ -259,6 +259,8 @@ QWidget *RetourBoissonScreen::construireDroite() {
 QWidget *RetourBoissonScreen::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QWidget;
+    // The refund's split, its total and "Valider le retour" stay in view while a message shows.
+    SnackBar::proteger(footer);
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(10, 6, 10, 8);
     auto *gauche = new QVBoxLayout;
@@ -600,8 +602,8 @@ void RetourBoissonScreen::rafraichir() {
 
 void RetourBoissonScreen::_snack(const QString &message, bool erreur) {
     _dernierMessage = message;
-    SnackBar::afficher(this, message,
-                       erreur ? AppTheme::current().error : AppTheme::current().primary, 3000);
+    SnackBar::afficher(this, message, erreur ? SnackBar::Genre::Erreur : SnackBar::Genre::Info,
+                       3000);
 }
 
 void RetourBoissonScreen::_valider() {

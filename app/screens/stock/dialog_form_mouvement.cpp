@@ -1,8 +1,11 @@
 #include "screens/stock/dialog_form_mouvement.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/bornes_nombre.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/bulle_message.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
@@ -31,7 +34,10 @@ DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistre
 
     auto *entete = new QHBoxLayout;
     auto *icone = new QLabel;
-    icone->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), orange, 24));
+    SuiviTheme::image(icone, [](const AppTheme &t) {
+        return MaterialIcons::pixmap(QStringLiteral("warning"),
+                                     Contraste::encre(t, orange, Contraste::kIcone), 24);
+    });
     auto *libelle = DialogCadre::titre(titre);
     entete->addWidget(icone);
     entete->addWidget(libelle, 1);
@@ -79,8 +85,8 @@ DialogFormMouvement::DialogFormMouvement(const StockProduit &produit, Enregistre
     annuler->setProperty("variant", "text");
     annuler->setAutoDefault(false);
     _enregistrer = new BusyButton(QStringLiteral("Enregistrer"));
-    _enregistrer->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(orange.name()));
+    // Dark text on the light orange.
+    BoutonPlein::teinter(_enregistrer, orange);
     _enregistrer->setAutoDefault(false);
     boutons->addWidget(annuler);
     boutons->addWidget(_enregistrer);

@@ -1,6 +1,8 @@
 #include "inventaire_emballages_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
@@ -44,6 +46,14 @@ QLabel *libelle(const QString &texte, int taille = 0, bool gras = false) {
     f.setBold(gras);
     l->setFont(f);
     return l;
+}
+
+// A gain in green, a loss in red, in the shade that reads in the theme in force.
+void teinterEcart(QLabel *l, double ecart) {
+    const QColor teinte = ecart > 0 ? kVert : kRouge;
+    SuiviTheme::feuille(l, [teinte](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, teinte).name());
+    });
 }
 
 // The stock text a row shows at its right edge, in the row's colour.
@@ -131,6 +141,9 @@ void InventaireEmballagesScreen::construire() {
     _liste->setFixedWidth(380);
     _liste->setAlternatingRowColors(true);
     _liste->setItemDelegate(new LigneEmballageDelegate(_liste));
+    // The rows' colours are the theme's: listed again in the new one after a switch.
+    connect(&SuiviTheme::instance(), &SuiviTheme::change, this,
+            &InventaireEmballagesScreen::majListe);
     connect(_liste, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant id = item->data(Qt::UserRole);
         if (id.isValid())
@@ -297,9 +310,7 @@ void InventaireEmballagesScreen::majEcart() {
     }
     const double ecart = q - _selection->qteMagasin;
     _ecart->setText(signe(ecart) + u" unités"_s);
-    QPalette p = _ecart->palette();
-    p.setColor(QPalette::WindowText, ecart > 0 ? kVert : kRouge);
-    _ecart->setPalette(p);
+    teinterEcart(_ecart, ecart);
 }
 
 void InventaireEmballagesScreen::majHistorique() {
@@ -333,9 +344,7 @@ void InventaireEmballagesScreen::majHistorique() {
                       0, Qt::AlignRight);
         const double ecart = e.quantiteApres - e.quantiteAvant;
         auto *diff = libelle(signe(ecart), 0, true);
-        QPalette p = diff->palette();
-        p.setColor(QPalette::WindowText, ecart > 0 ? kVert : kRouge);
-        diff->setPalette(p);
+        teinterEcart(diff, ecart);
         dr->addWidget(diff, 0, Qt::AlignRight);
         h->addLayout(dr);
         _histo->addWidget(cadre);

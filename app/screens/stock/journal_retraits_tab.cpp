@@ -1,6 +1,8 @@
 #include "journal_retraits_tab.h"
 
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/panneau_flottant.h"
@@ -187,11 +189,12 @@ void JournalRetraitsTab::construire() {
     auto *bas = new QHBoxLayout;
     bas->addStretch();
     _etat = new QLabel(u"Ce retrait est annulé"_s);
-    _etat->setStyleSheet(u"color: #C0392B;"_s);
+    SuiviTheme::feuille(_etat,
+                        [](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
     bas->addWidget(_etat);
     _annuler = new QPushButton(u"Annuler"_s);
     _annuler->setObjectName(u"annulerRetrait"_s);
-    _annuler->setStyleSheet(u"color: #C0392B; border: 1px solid #C0392B; padding: 4px 12px;"_s);
+    _annuler->setProperty("variant", "outlinedDanger");
     connect(_annuler, &QPushButton::clicked, this, &JournalRetraitsTab::_confirmerAnnulation);
     bas->addWidget(_annuler);
     d->addLayout(bas);
@@ -320,9 +323,13 @@ void JournalRetraitsTab::majDetail() {
     if (!r)
         return;
     const QDateTime d = lireDate(r->createdAt);
-    _entete->setText(u"<b>Retrait %1</b>  <span style='color:%2'>%3</span>  %4"_s.arg(r->id).arg(
-        r->estAnnule() ? u"#C0392B"_s : u"#27AE60"_s, r->estAnnule() ? u"Annulé"_s : u"Actif"_s,
-        d.isValid() ? d.toString(u"dd/MM/yyyy HH:mm"_s) : QString()));
+    SuiviTheme::texte(_entete, [id = r->id, annule = r->estAnnule(),
+                                quand = d.isValid() ? d.toString(u"dd/MM/yyyy HH:mm"_s)
+                                                    : QString()](const AppTheme &t) {
+        return u"<b>Retrait %1</b>  %2  %3"_s.arg(id).arg(
+            TexteRiche::encre(t, annule ? t.error : t.success, annule ? u"Annulé"_s : u"Actif"_s),
+            quand);
+    });
     _agent->setText((r->userNom.isEmpty() ? u"Agent inconnu"_s : r->userNom));
     _lignes->setRowCount(0);
     for (const StockMouvement &m : r->lignes) {

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/filtre_chip.h"
@@ -258,20 +260,19 @@ void MouvementsTab::majListe() {
     }
     _corps->setCurrentIndex(_mouvements.isEmpty() ? 0 : 1);
     _pied->setVisible(!_mouvements.isEmpty());
-    _pied->setText(textePied());
+    SuiviTheme::texte(_pied, [this](const AppTheme &t) { return textePied(t); });
 }
 
-QString MouvementsTab::textePied() const {
+QString MouvementsTab::textePied(const AppTheme &theme) const {
     QStringList t{pluriel(static_cast<int>(_mouvements.size()), u"mouvement"_s)};
-    auto badge = [&](int n, const QString &texte, const char *couleur) {
+    auto badge = [&](int n, const QString &texte, const QString &type) {
         if (n > 0)
-            t << u"<span style='color:%1; font-weight:bold'>%2</span>"_s.arg(QLatin1String(couleur),
-                                                                             texte);
+            t << TexteRiche::encre(theme, apparence(type).couleur, texte, u"font-weight:bold"_s);
     };
-    badge(_nbEntrees(), pluriel(_nbEntrees(), u"entrée"_s), "#27AE60");
-    badge(_nbSorties(), pluriel(_nbSorties(), u"sortie"_s), "#2E6DA4");
-    badge(_nbDefectueux(), QString::number(_nbDefectueux()) + u" défectueux"_s, "#E67E22");
-    badge(_nbInventaires(), pluriel(_nbInventaires(), u"inventaire"_s), "#2E86AB");
+    badge(_nbEntrees(), pluriel(_nbEntrees(), u"entrée"_s), u"entree"_s);
+    badge(_nbSorties(), pluriel(_nbSorties(), u"sortie"_s), u"sortie"_s);
+    badge(_nbDefectueux(), QString::number(_nbDefectueux()) + u" défectueux"_s, u"defectueux"_s);
+    badge(_nbInventaires(), pluriel(_nbInventaires(), u"inventaire"_s), u"inventaire"_s);
     return t.join(u"   "_s);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "models/parametres/config_cave.h"
 #include "models/stock/stock_mouvement.h"
 #include "models/stock/stock_produit.h"
@@ -50,7 +51,8 @@ public:
     int _nbSorties() const;
     int _nbDefectueux() const;
     int _nbInventaires() const;
-    QString textePied() const;
+    // The count of each kind of movement, each in its colour in the theme `t`.
+    QString textePied(const AppTheme &t = AppTheme::current()) const;
     ActionDocument *document() const { return _document; }
     // Replaceable so the tab can be driven without dialogs.
     std::function<std::optional<QDate>(const QDate &courante, const QDate &max)> choisirDate;

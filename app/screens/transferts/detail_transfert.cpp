@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/label_elide.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -161,11 +162,9 @@ DetailTransfert::DetailTransfert(const Transfert &tr, const AuthService &auth, Q
     const int droitAnnuler = tr.estEnvoi() ? SousDroit::TransfertsAnnulerTransfert
                                            : SousDroit::TransfertsAnnulerReception;
     if (!tr.estAnnule() && auth.hasSousAccess(droitAnnuler)) {
-        auto *annuler =
-            new QPushButton(MaterialIcons::icone(u"cancel"_s, Qt::white, 16), u"Annuler"_s);
+        auto *annuler = new QPushButton(u"Annuler"_s);
         annuler->setObjectName(u"annuler"_s);
-        annuler->setStyleSheet(
-            u"QPushButton { background: %1; color: white; }"_s.arg(kRouge.name()));
+        BoutonPlein::teinter(annuler, kRouge, u"cancel"_s, 16);
         connect(annuler, &QPushButton::clicked, this, &DetailTransfert::annuler);
         actions->addWidget(annuler);
     }

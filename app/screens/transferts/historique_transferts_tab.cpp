@@ -6,6 +6,7 @@
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/teinte_cellule.h"
 #include "detail_transfert.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -322,9 +323,10 @@ void HistoriqueTransfertsTab::afficherListe() {
                 a = Qt::AlignRight;
             item->setTextAlignment(a | Qt::AlignVCenter);
             if (tr.estAnnule())
-                item->setForeground(t.textMuted);
+                TeinteCellule::texte(item, &AppTheme::textMuted);
             else if (c == colArt + 1 || (choisi && c == ColNumero))
-                item->setForeground(t.isDark ? t.secondary : t.primary);
+                TeinteCellule::texte(
+                    item, [](const AppTheme &th) { return th.isDark ? th.secondary : th.primary; });
             if (c == ColNumero) {
                 QFont f = item->font();
                 f.setStrikeOut(tr.estAnnule());

@@ -1,9 +1,11 @@
 #include "transfert_commun.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/bouton_plein.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
 #include "services/parametres/parametres_service.h"
@@ -145,9 +147,12 @@ QLabel *badgeStatutTransfert(bool annule) {
     auto *badge = new QLabel(annule ? u"Annulé"_s : u"Validé"_s);
     badge->setObjectName(u"badgeStatut"_s);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        u"QLabel { color: %1; background: %2; border-radius: 4px; "
-        "padding: 2px 6px; font-size: 10pt; font-weight: 500; }"_s.arg(c.name(), teinte(c, 0.1)));
+    // The state's hue on its pale tint, in the shade that reads on it in the theme in force.
+    SuiviTheme::feuille(badge, [c](const AppTheme &t) {
+        return u"QLabel { color: %1; background: %2; border-radius: 4px; "
+               "padding: 2px 6px; font-size: 10pt; font-weight: 500; }"_s.arg(
+                   Contraste::encreSurTeinte(t, c, 0.1).name(), teinte(c, 0.1));
+    });
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return badge;
 }
@@ -242,11 +247,9 @@ void proposerImpressionBon(QWidget *vue, const ImpressionTransfert &impression,
         new QPushButton(MaterialIcons::icone(u"visibility"_s, t.primary, 18), u"Aperçu"_s);
     apercu->setObjectName(u"apercu"_s);
     apercu->setProperty("variant", u"outlined"_s);
-    auto *imprimer =
-        new QPushButton(MaterialIcons::icone(u"print"_s, Qt::white, 18), u"Imprimer le bon"_s);
+    auto *imprimer = new QPushButton(u"Imprimer le bon"_s);
     imprimer->setObjectName(u"imprimer"_s);
-    imprimer->setStyleSheet(
-        u"QPushButton { background: %1; color: white; }"_s.arg(kBleuFonce.name()));
+    BoutonPlein::teinter(imprimer, kBleuFonce, u"print"_s, 18);
     imprimer->setDefault(true);
     for (QPushButton *b : {fermer, apercu, imprimer}) {
         b->setCursor(Qt::PointingHandCursor);

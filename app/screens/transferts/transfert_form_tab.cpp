@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/teinte_cellule.h"
 #include "services/transferts/transfert_service.h"
 
 #include <QComboBox>
@@ -34,12 +35,14 @@ const QColor kRouge(0xD3, 0x2F, 0x2F);
 
 // In the shade that reads on the theme's rows, with a margin: a lone small digit is drawn
 // in thin strokes that never reach the full colour.
-QColor couleurStock(double stock) {
-    return Contraste::encre(AppTheme::current(),
-                            stock < 0    ? kRouge
-                            : stock == 0 ? kOrange
-                                         : kVert,
-                            Contraste::kTexte + 1);
+CouleurTheme couleurStock(double stock) {
+    return [stock](const AppTheme &t) {
+        return Contraste::encre(t,
+                                stock < 0    ? kRouge
+                                : stock == 0 ? kOrange
+                                             : kVert,
+                                Contraste::kTexte + 1);
+    };
 }
 
 QValidator *validateurQuantite(QObject *parent) {
@@ -424,12 +427,12 @@ void TransfertFormTab::afficherCatalogue() {
         _tableCatalogue->setItem(i, 0, nom);
         _tableCatalogue->setItem(i, 1, cellule(a.unite));
         auto *stock = cellule(TransfertService::_fmt(a.stock), Qt::AlignRight);
-        stock->setForeground(couleurStock(a.stock));
+        TeinteCellule::texte(stock, couleurStock(a.stock));
         _tableCatalogue->setItem(i, 2, stock);
         if (choisi)
             for (int c = 0; c < 3; ++c)
-                _tableCatalogue->item(i, c)->setBackground(
-                    AppTheme::current().secondary.lighter(170));
+                TeinteCellule::fond(_tableCatalogue->item(i, c),
+                                    [](const AppTheme &t) { return t.secondary.lighter(170); });
     }
 }
 
@@ -582,7 +585,7 @@ void TransfertFormTab::majStockApres(int index) {
     const Ligne &l = _panier.at(index);
     const double apres = l.article.stock - l.quantite;
     auto *item = cellule(TransfertService::_fmt(apres), Qt::AlignRight);
-    item->setForeground(couleurStock(apres));
+    TeinteCellule::texte(item, couleurStock(apres));
     _tablePanier->setItem(index, _tablePanier->columnCount() - 2, item);
 }
 

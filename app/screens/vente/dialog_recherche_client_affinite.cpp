@@ -39,7 +39,7 @@ DialogRechercheClientAffinite::DialogRechercheClientAffinite(const QList<ClientA
     v->addWidget(_liste, 1);
     _aucun = new QLabel(QStringLiteral("Aucun résultat"));
     _aucun->setAlignment(Qt::AlignCenter);
-    _aucun->setStyleSheet(QStringLiteral("color: gray;"));
+    _aucun->setProperty("role", "muted");
     v->addWidget(_aucun, 1);
     auto *annuler = new QPushButton(QStringLiteral("Annuler"));
     annuler->setProperty("variant", "text");
@@ -83,7 +83,7 @@ void DialogRechercheClientAffinite::actualiser() {
             solde = "   + " + Formatters::montant(c.solde);
         auto *item = new QStandardItem(c.nom + solde + "\n" + c.telephone);
         if (c.solde != 0)
-            item->setForeground(c.solde < 0 ? t.primary : t.error);
+            item->setForeground(c.solde < 0 ? t.accent : t.error);
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -427,6 +428,8 @@ QWidget *EcranVente::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QFrame;
     footer->setObjectName(QStringLiteral("footerVente"));
+    // The totals and "Encaisser" stay in view while a message shows.
+    SnackBar::proteger(footer);
     auto *bande = new QHBoxLayout(footer);
     bande->setContentsMargins(8, 6, 8, 6);
     // The totals and the payment scroll when the window is short; "Encaisser" stays in view.
@@ -632,7 +635,10 @@ bool EcranVente::eventFilter(QObject *watched, QEvent *event) {
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (edit == _montantPaye) {
-            _evaluerModePaiement();
+            // The focus leaving with the window (closed, or another one in front) is not the
+            // cashier leaving the field: no message over a screen that may be going.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+                _evaluerModePaiement();
         } else if (edit->text().trimmed().isEmpty()) {
             if (!cle.isEmpty()) {
                 _reglement.saisirMoyen(cle, QStringLiteral("0"));
@@ -756,8 +762,10 @@ void EcranVente::afficherAvis(const AvisVente &avis) {
 
 void EcranVente::_snack(const QString &message, bool erreur) {
     _dernierMessage = message;
-    SnackBar::afficher(this, message, erreur ? AppTheme::current().error : QColor(0x1A, 0x3A, 0x5C),
-                       3000);
+    if (erreur)
+        SnackBar::erreur(this, message, 3000);
+    else
+        SnackBar::afficher(this, message, QColor(0x1A, 0x3A, 0x5C), 3000);
 }
 
 void EcranVente::_encaisser() {

@@ -1,6 +1,7 @@
 #include "screens/vente/vente_screen.h"
 
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
@@ -184,23 +185,24 @@ void VenteScreen::reinitialiserClient() {
 }
 
 void VenteScreen::rafraichirClient() {
-    const AppTheme &t = AppTheme::current();
     _ligneType->setVisible(_client.has_value());
     _ardoise->setVisible(_client && _client->solde > 0);
     _avoir->setVisible(_client && _client->solde < 0);
     if (!_client)
         return;
-    QString solde;
-    if (_client->solde > 0)
-        solde = QStringLiteral("Doit : <span style='color:%1'>%2</span>")
-                    .arg(t.error.name(), Formatters::montant(_client->solde).toHtmlEscaped());
-    else if (_client->solde < 0)
-        solde = QStringLiteral("Avoir : <span style='color:%1'>%2</span>")
-                    .arg(t.success.name(), Formatters::montant(-_client->solde).toHtmlEscaped());
-    else
-        solde = QStringLiteral("Solde : 0");
-    _ligneType->setText(
-        QStringLiteral("Type : %1 &nbsp; %2").arg(_client->labelType().toHtmlEscaped(), solde));
+    // Made again in the new theme's red or green after a switch.
+    SuiviTheme::texte(_ligneType, [type = _client->labelType(),
+                                   solde = _client->solde](const AppTheme &t) {
+        QString texteSolde = QStringLiteral("Solde : 0");
+        if (solde > 0)
+            texteSolde = QStringLiteral("Doit : ") +
+                         TexteRiche::encre(t, t.error, Formatters::montant(solde).toHtmlEscaped());
+        else if (solde < 0)
+            texteSolde =
+                QStringLiteral("Avoir : ") +
+                TexteRiche::encre(t, t.success, Formatters::montant(-solde).toHtmlEscaped());
+        return QStringLiteral("Type : %1 &nbsp; %2").arg(type.toHtmlEscaped(), texteSolde);
+    });
     const QSignalBlocker b1(_ardoise), b2(_avoir);
     _ardoise->setChecked(_reglement.inclureArdoise());
     _avoir->setChecked(_reglement.utiliserAvoir());

@@ -1,6 +1,7 @@
 #include "screens/versements/ecran_versement.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
@@ -317,6 +318,8 @@ QWidget *EcranVersement::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QFrame;
     footer->setObjectName(u"footerVersement"_s);
+    // The amounts and "Valider" stay in view while a message shows.
+    SnackBar::proteger(footer);
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(12, 8, 12, 8);
 
@@ -615,11 +618,12 @@ void EcranVersement::majQuantite(int index) {
         if (QLineEdit *e = _quantites.value(cle(l.eid, suffixe)))
             e->setText(Formatters::quantite(q));
     if (index < _restants.size()) {
-        const AppTheme &t = AppTheme::current();
         const double r = l.restants();
         _restants[index]->setText(Formatters::quantite(r));
-        const QColor c = r <= 0 ? t.error : (_avecAvoir ? kViolet : t.success);
-        _restants[index]->setStyleSheet(couleur(c, u"font-weight: bold;"_s));
+        SuiviTheme::feuille(_restants[index], [r, avoir = _avecAvoir](const AppTheme &t) {
+            const QColor c = r <= 0 ? t.error : (avoir ? kViolet : t.success);
+            return couleur(Contraste::encre(t, c), u"font-weight: bold;"_s);
+        });
     }
 }
 
@@ -705,7 +709,8 @@ void EcranVersement::choisirDate() {
         setJour(*d == QDate::currentDate() ? std::nullopt : std::optional<QDate>(*d));
 }
 
-QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur, const QColor &c) {
+QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur,
+                                  const CouleurTheme &c) {
     auto *cadre = new QFrame;
     cadre->setObjectName(u"ligneInfo"_s);
     SuiviTheme::feuille(cadre, [=](const AppTheme &t) {
@@ -717,7 +722,9 @@ QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur,
     h->addWidget(new QLabel(libelle));
     h->addStretch();
     auto *v = new QLabel(valeur);
-    v->setStyleSheet(couleur(c, u"font-weight: bold;"_s));
+    SuiviTheme::feuille(v, [c](const AppTheme &t) {
+        return couleur(Contraste::encre(t, c(t)), u"font-weight: bold;"_s);
+    });
     h->addWidget(v);
     return cadre;
 }
@@ -753,7 +760,7 @@ void EcranVersement::rafraichirPanneau() {
     _panneau->addSpacing(8);
     remplirSoldes(_panneau, *_compte);
     _panneau->addWidget(
-        ligneInfo(u"Consigne actuelle"_s, Formatters::montant(_compte->consigne), t.text));
+        ligneInfo(u"Consigne actuelle"_s, Formatters::montant(_compte->consigne), &AppTheme::text));
     _panneau->addSpacing(8);
     _panneau->addWidget(titreSection(u"Emballages en compte"_s));
     if (_chargementEmballages) {

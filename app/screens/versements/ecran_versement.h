@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "models/comptes/ligne_versement_emballage.h"
 #include "models/parametres/config_cave.h"
 #include "services/base/resultat.h"
@@ -105,7 +106,7 @@ protected:
     virtual QWidget *noticePanneau() { return nullptr; }
 
     // A framed row of the account panel: the label, the value in bold.
-    QFrame *ligneInfo(const QString &libelle, const QString &valeur, const QColor &couleur);
+    QFrame *ligneInfo(const QString &libelle, const QString &valeur, const CouleurTheme &couleur);
     void _snack(const QString &message, bool erreur);
 
     ServicesPartages _services;

@@ -54,12 +54,14 @@ Resultat VersementAffiniteScreen::enregistrer(const NouveauVersement &versement)
 }
 
 void VersementAffiniteScreen::remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) {
-    const AppTheme &t = AppTheme::current();
-    if (c.solde >= 0)
-        panneau->addWidget(ligneInfo(u"Ardoise actuelle"_s, Formatters::montant(c.solde),
-                                     c.solde > 0 ? t.error : kViolet));
+    const double solde = c.solde;
+    if (solde >= 0)
+        panneau->addWidget(
+            ligneInfo(u"Ardoise actuelle"_s, Formatters::montant(solde),
+                      [solde](const AppTheme &t) { return solde > 0 ? t.error : kViolet; }));
     else
-        panneau->addWidget(ligneInfo(u"Avoir client"_s, Formatters::montant(-c.solde), t.warning));
+        panneau->addWidget(
+            ligneInfo(u"Avoir client"_s, Formatters::montant(-solde), &AppTheme::warning));
 }
 
 QWidget *VersementAffiniteScreen::noticePanneau() {

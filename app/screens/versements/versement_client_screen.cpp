@@ -45,7 +45,8 @@ Resultat VersementClientScreen::enregistrer(const NouveauVersement &versement) {
 }
 
 void VersementClientScreen::remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) {
-    const AppTheme &t = AppTheme::current();
-    panneau->addWidget(ligneInfo(u"Ardoise actuelle"_s, Formatters::montant(c.solde),
-                                 c.solde > 0 ? t.error : t.success));
+    const double solde = c.solde;
+    panneau->addWidget(
+        ligneInfo(u"Ardoise actuelle"_s, Formatters::montant(solde),
+                  [solde](const AppTheme &t) { return solde > 0 ? t.error : t.success; }));
 }

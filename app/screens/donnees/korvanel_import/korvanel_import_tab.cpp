@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/theme/texte_riche.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 #include "core/widgets/busy_button.h"
@@ -142,7 +143,6 @@ QWidget *statPuce(const QString &icone, const QColor &couleur, const QString &te
 
 // One line of the result dialog: the phase, what came in, what was left, the errors.
 QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     auto *w = new QWidget(parent);
     w->setObjectName(u"lignePhase"_s);
     auto *l = new QHBoxLayout(w);
@@ -150,19 +150,21 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
     auto *nom = new QLabel(label, w);
     nom->setFixedWidth(160);
     l->addWidget(nom);
-    QString html = r.inseres >= 1 ? u"<span style='color:%1; font-weight:bold'>%2 importés</span>"_s
-                                        .arg(t.success.name())
-                                        .arg(r.inseres)
-                                  : u"%1 importés"_s.arg(r.inseres);
-    if (r.ignores > 0)
-        html +=
-            u"  •  <span style='color:%1'>%2 ignorés</span>"_s.arg(kOrange.name()).arg(r.ignores);
-    if (!r.erreurs.isEmpty())
-        html += u"  •  <span style='color:%1'>%2 erreur(s)</span>"_s.arg(t.error.name())
-                    .arg(r.erreurs.size());
-    auto *detail = new QLabel(html, w);
+    auto *detail = new QLabel(w);
     detail->setObjectName(u"detail"_s);
     detail->setTextFormat(Qt::RichText);
+    SuiviTheme::texte(detail, [inseres = r.inseres, ignores = r.ignores,
+                               erreurs = r.erreurs.size()](const AppTheme &t) {
+        const QString importes = u"%1 importés"_s.arg(inseres);
+        QString html = inseres >= 1
+                           ? TexteRiche::encre(t, t.success, importes, u"font-weight:bold"_s)
+                           : importes;
+        if (ignores > 0)
+            html += u"  •  "_s + TexteRiche::encre(t, kOrange, u"%1 ignorés"_s.arg(ignores));
+        if (erreurs > 0)
+            html += u"  •  "_s + TexteRiche::encre(t, t.error, u"%1 erreur(s)"_s.arg(erreurs));
+        return html;
+    });
     detail->setWordWrap(true);
     l->addWidget(detail, 1);
     return w;
