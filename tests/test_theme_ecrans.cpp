@@ -395,7 +395,28 @@ struct Aspect {
     QColor fond;
     QImage image;
     QString texteRiche;
+    // The colours the first cells of a list are given (their text's and their ground's).
+    QStringList cellules;
 };
+
+QStringList couleursCellules(QAbstractItemView *v) {
+    QStringList couleurs;
+    QAbstractItemModel *m = v->model();
+    if (!m)
+        return couleurs;
+    const auto nom = [](const QVariant &c) {
+        if (!c.isValid())
+            return QString();
+        return (c.typeId() == QMetaType::QColor ? c.value<QColor>() : c.value<QBrush>().color())
+            .name(QColor::HexArgb);
+    };
+    for (int r = 0; r < qMin(m->rowCount(v->rootIndex()), 20); ++r)
+        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) {
+            const QModelIndex i = m->index(r, c, v->rootIndex());
+            couleurs << nom(i.data(Qt::ForegroundRole)) + u'/' + nom(i.data(Qt::BackgroundRole));
+        }
+    return couleurs;
+}
 
 // The widgets the user sees, by kind and name, in the order they were made: the tabs not
 // yet opened are made on demand, so hidden widgets may differ from one page to the other.
@@ -410,6 +431,7 @@ QMap<QString, QList<Aspect>> aspects(QWidget *page) {
                  w->palette().color(w->foregroundRole()),
                  w->palette().color(w->backgroundRole()),
                  {},
+                 {},
                  {}};
         if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull())
             a.image = l->pixmap().toImage();
@@ -419,6 +441,8 @@ QMap<QString, QList<Aspect>> aspects(QWidget *page) {
             a.texteRiche = l->text();
         else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->icon().isNull())
             a.image = b->icon().pixmap(16).toImage();
+        else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+            a.cellules = couleursCellules(v);
         parIdentite[a.identite].append(a);
     }
     return parIdentite;
@@ -447,6 +471,9 @@ QStringList ecarts(const QString &page, const QMap<QString, QList<Aspect>> &basc
                     b.encre.name(QColor::HexArgb), b.fond.name(QColor::HexArgb)));
             else if (a.image != b.image)
                 liste.append(u"%1 | %2 : image de l'autre thème"_s.arg(page, a.identite));
+            else if (a.cellules != b.cellules)
+                liste.append(
+                    u"%1 | %2 : couleurs de cellules de l'autre thème"_s.arg(page, a.identite));
             else if (a.texteRiche != b.texteRiche)
                 liste.append(u"%1 | %2 : texte « %3 » au lieu de « %4 »"_s.arg(
                     page, a.identite, a.texteRiche.left(160), b.texteRiche.left(160)));

@@ -6,6 +6,7 @@
 #include "core/widgets/defilement_vertical.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/vente/catalogue_vente_model.h"
 #include "screens/vente/dialog_recherche_client_affinite.h"
 #include "screens/vente/panier_vente_model.h"
 #include "screens/vente/reglement_vente.h"
@@ -419,13 +420,18 @@ private slots:
             compte->_selectionnerClient(compte->_clientsFiltres().first());
             e->reglement().setInclureArdoise(true);
         }
-        for (int i = 1; i <= 6; ++i)
-            ajouter(*e, u"Pils %1"_s.arg(i), u"2"_s);
+        // Everything at once, "Encaisser" before the screen has laid out the lines and the
+        // footer they grow.
+        auto *catalogue = qobject_cast<CatalogueVenteModel *>(e->catalogue()->model());
+        for (int ligne = 0; ligne < catalogue->rowCount(); ++ligne) {
+            e->_selectionnerProduit(catalogue->produit(ligne));
+            e->champQuantite()->setText(u"2"_s);
+            e->_ajouterLigne();
+        }
         e->panier().setConsignationActive(true);
-        e->champMontantPaye()->setFocus();
-        QTest::keyClicks(e->champMontantPaye(), u"1000"_s);
+        e->champMontantPaye()->setText(u"1000"_s);
         e->_encaisser();
-        QCoreApplication::processEvents();
+        QTest::qWait(200);
         auto *bar = e->findChild<SnackBar *>();
         QVERIFY(bar);
         QCOMPARE(bar->texte(), e->dernierMessage());

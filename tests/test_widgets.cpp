@@ -267,6 +267,28 @@ private slots:
         QCOMPARE(bar->geometry().intersects(zone2), recouvre);
     }
 
+    // The protected zone grows after the bar is shown (its screen laying out what it just
+    // loaded): the bar moves up with it.
+    void snackBarSuitLaZoneQuiGrandit() {
+        QWidget ecran;
+        ecran.resize(640, 480);
+        auto *col = new QVBoxLayout(&ecran);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addStretch();
+        auto *totaux = new QFrame;
+        totaux->setFixedHeight(60);
+        col->addWidget(totaux);
+        SnackBar::proteger(totaux);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        SnackBar *bar = SnackBar::erreur(&ecran, u"Montant insuffisant"_s);
+        totaux->setFixedHeight(240);
+        QTRY_VERIFY(totaux->height() == 240);
+        QCoreApplication::processEvents();
+        const QRect zone(totaux->mapTo(&ecran, QPoint()), totaux->size());
+        QVERIFY(bar->geometry().bottom() < zone.top());
+    }
+
     // Too narrow for one line, the toolbar wraps: the actions keep together at the right,
     // and no control overlaps another or leaves the bar.
     // Centred, each line sits in the middle of the bar and the actions follow the rest.

@@ -154,11 +154,14 @@ void SnackBar::placer() {
     // so that the action it reports on stays within reach) and the zones its screen protects.
     QList<QRect> zones;
     QList<QRect> boutons;
-    for (const QWidget *w : p->findChildren<QWidget *>()) {
+    for (QWidget *w : p->findChildren<QWidget *>()) {
         const bool protegee = w->property(kProtegee).toBool();
-        if ((!protegee && !qobject_cast<const QAbstractButton *>(w)) || w == this ||
-            isAncestorOf(w) || w->window() != p->window() || !w->isVisibleTo(p))
+        if ((!protegee && !qobject_cast<QAbstractButton *>(w)) || w == this || isAncestorOf(w) ||
+            w->window() != p->window() || !w->isVisibleTo(p))
             continue;
+        // A zone that grows or moves (its screen laying out what it loaded) moves the bar.
+        if (protegee)
+            w->installEventFilter(this);
         if (const QRect r = partVisible(w, p); !r.isEmpty())
             (protegee ? zones : boutons) << r;
     }
@@ -177,7 +180,9 @@ void SnackBar::placer() {
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+        (watched != parentWidget() &&
+         (event->type() == QEvent::Resize || event->type() == QEvent::Move)))
         placer();
     return QFrame::eventFilter(watched, event);
 }

@@ -7,8 +7,8 @@
 #include <memory>
 
 // The colour a cell is given, kept in the cell.
-using Teinte = std::shared_ptr<const CouleurTheme>;
-Q_DECLARE_METATYPE(Teinte)
+using CouleurCellule = std::shared_ptr<const CouleurTheme>;
+Q_DECLARE_METATYPE(CouleurCellule)
 
 namespace {
 
@@ -26,9 +26,9 @@ void recolorer(const AppTheme &t) {
                 QTableWidgetItem *i = table->item(r, c);
                 if (!i)
                     continue;
-                if (const Teinte texte = i->data(kRoleTexte).value<Teinte>())
+                if (const CouleurCellule texte = i->data(kRoleTexte).value<CouleurCellule>())
                     i->setForeground((*texte)(t));
-                if (const Teinte fond = i->data(kRoleFond).value<Teinte>())
+                if (const CouleurCellule fond = i->data(kRoleFond).value<CouleurCellule>())
                     i->setBackground((*fond)(t));
             }
     }
