@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/theme/suivi_theme.h"
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/teinte_cellule.h"
 #include "screens/stock/format_quantite.h"
 
 #include <QEvent>
@@ -32,8 +34,8 @@ namespace {
 const QColor vert(0x27, 0xAE, 0x60);
 const QColor orange(0xF3, 0x9C, 0x12);
 // The picked product; a lighter olive reads on the dark theme.
-QColor olive() {
-    return AppTheme::current().isDark ? QColor(0xC8, 0xC8, 0x50) : QColor(0x80, 0x80, 0x00);
+QColor olive(const AppTheme &t) {
+    return t.isDark ? QColor(0xC8, 0xC8, 0x50) : QColor(0x80, 0x80, 0x00);
 }
 const int roleId = Qt::UserRole;
 
@@ -278,7 +280,7 @@ void DefectueuxTab::majListeProduits() {
             QFont f = nom->font();
             f.setBold(true);
             nom->setFont(f);
-            nom->setForeground(olive());
+            TeinteCellule::texte(nom, olive);
         }
         _listeProduits->setItem(r, 0, nom);
         _listeProduits->setItem(r, 1, item(FormatQuantite::groupe(p.prixAchat), Qt::AlignRight));
@@ -313,15 +315,17 @@ void DefectueuxTab::majMontant() {
     _ajouter->setEnabled(p != nullptr && !_saving);
     if (!p) {
         _nomSelection->setText(QStringLiteral("← Cliquer sur un produit"));
-        _nomSelection->setStyleSheet(QStringLiteral("font-style: italic;"));
+        SuiviTheme::feuille(_nomSelection,
+                            [](const AppTheme &) { return QStringLiteral("font-style: italic;"); });
         _nomSelection->setProperty("role", "muted");
         _montant->setText(QStringLiteral("—"));
         return;
     }
     _nomSelection->setText(p->nom);
     _nomSelection->setProperty("role", QVariant());
-    _nomSelection->setStyleSheet(
-        QStringLiteral("font-weight: 700; color: %1;").arg(olive().name()));
+    SuiviTheme::feuille(_nomSelection, [](const AppTheme &t) {
+        return QStringLiteral("font-weight: 700; color: %1;").arg(olive(t).name());
+    });
     const double q = LectureNombre::lire(_qteEdit->text()).value_or(0.0);
     const double prix = LectureNombre::lire(_prixEdit->text()).value_or(0.0);
     _montant->setText(Formatters::montant(q * prix));

@@ -1,6 +1,7 @@
 #include "ligne_edition_produit.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/bulle_message.h"
@@ -155,7 +156,10 @@ QWidget *LigneEditionProduit::celluleStock(QWidget *parent) {
         auto *lbl = new QLabel(FormatQuantite::texte(_produit.stockActuel), w);
         lbl->setObjectName(u"stockLecture"_s);
         lbl->setAlignment(Qt::AlignCenter);
-        lbl->setStyleSheet(u"color: #27AE60; font-weight: 700;"_s);
+        SuiviTheme::feuille(lbl, [](const AppTheme &t) {
+            return u"color: %1; font-weight: 700;"_s.arg(
+                Contraste::encre(t, QColor(0x27AE60)).name());
+        });
         l->addWidget(lbl);
     }
     return w;

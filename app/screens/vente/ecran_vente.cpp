@@ -486,7 +486,7 @@ QWidget *EcranVente::construireFooter() {
     _consignationTotal = montantLabel();
     gauche->addWidget(rangee(QStringLiteral("Consignation"), _consignationTotal));
     _avoirUtilise = montantLabel();
-    SuiviTheme::feuille(_avoirUtilise, [=](const AppTheme &t) { return couleur(t.primary); });
+    SuiviTheme::feuille(_avoirUtilise, [=](const AppTheme &t) { return couleur(t.accent); });
     auto *icAvoir = new QLabel;
     SuiviTheme::image(icAvoir, [=](const AppTheme &t) {
         return MaterialIcons::icone(QStringLiteral("account_balance_wallet"), t.primary)
@@ -575,7 +575,7 @@ QWidget *EcranVente::construireFooter() {
         }
         _vousLuiDevez = montantLabel(true);
         SuiviTheme::feuille(_vousLuiDevez, [=](const AppTheme &t) {
-            return couleur(t.primary, QStringLiteral("font-weight: bold;"));
+            return couleur(t.accent, QStringLiteral("font-weight: bold;"));
         });
         l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
         _versCompte = champMontant();

@@ -2,6 +2,7 @@
 
 #include "bouton_enregistrer.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/badge_compteur.h"
@@ -123,7 +124,11 @@ HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, Operations
                 _tabBar->addTab(MaterialIcons::icone(u"info"_s, muet, 18), u"Informations"_s);
             _pointModifie = new QLabel(u"●"_s, _tabBar);
             _pointModifie->setObjectName(u"pointModifie"_s);
-            _pointModifie->setStyleSheet(u"color: #F39C12; font-size: 9pt;"_s);
+            // The orange mark in the shade that stands out on the bar in either theme.
+            SuiviTheme::feuille(_pointModifie, [](const AppTheme &t) {
+                return u"color: %1; font-size: 9pt;"_s.arg(
+                    Contraste::encre(t, QColor(0xF39C12), Contraste::kIcone).name());
+            });
             _tabBar->setTabButton(i, QTabBar::RightSide, _pointModifie);
             // Placing it on the bar shows it: hidden until there is a change.
             _pointModifie->hide();
