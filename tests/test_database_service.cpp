@@ -1,3 +1,4 @@
+#include "core/utils/etat_serveur.h"
 #include "services/base/database_service.h"
 #include "support/test_database.h"
 
@@ -283,9 +284,47 @@ private slots:
             db.query(QStringLiteral("SELECT 1"));
             QFAIL("no error raised");
         } catch (const DatabaseException &e) {
-            QCOMPARE(e.message(), QStringLiteral("Base de données inaccessible (127.0.0.1)"));
+            // The user sees the message: never the server's address.
+            QCOMPARE(e.message(), QStringLiteral("Base de données inaccessible"));
+            QVERIFY(e.serveurInjoignable());
         }
         QVERIFY(!db.connecte());
+    }
+
+    // Every statement tells whether the server was reached: a failure to connect, a missing
+    // table or a lost database raise the state; any answer, an error included, lowers it.
+    void reachabilityFollowsEachStatement() {
+        db.query(QStringLiteral("SELECT 1"));
+        QVERIFY(!EtatServeur::instance().injoignable());
+        QSignalSpy changements(&EtatServeur::instance(), &EtatServeur::changement);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseException,
+                                 db.query(QStringLiteral("SELECT * FROM table_absente")));
+        QVERIFY(EtatServeur::instance().injoignable());
+        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
+                 QStringLiteral("Chargement impossible : serveur injoignable."));
+        // An error the server answered (here a syntax error) means it is there.
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("SELEC 1"));
+        }));
+        QVERIFY(!EtatServeur::instance().injoignable());
+        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
+                 QStringLiteral("Aucun produit"));
+
+        const ParametresConnexion bon = db.parametres();
+        ParametresConnexion p = bon;
+        p.port = 1;
+        db.setParametres(p);
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("SELECT 1"));
+        }));
+        QVERIFY(EtatServeur::instance().injoignable());
+        QVERIFY(!db.verifierServeur());
+        db.setParametres(bon);
+        QVERIFY(db.verifierServeur());
+        QVERIFY(!EtatServeur::instance().injoignable());
+        // Emitted on each change only: down, up, down, up.
+        QCOMPARE(changements.count(), 4);
     }
 
     void testerConnexionLeavesStateAlone() {

@@ -143,6 +143,7 @@ QLabel[role="amountBox"] { border: 1px solid @border; border-radius: 8px; paddin
 QLabel[role="totalLoss"] { color: @error; font-weight: 700; font-size: 12pt; }
 QLabel[role="bubble"] { background: @surface; color: @error; border: 1px solid @error; border-radius: 6px; padding: 3px 8px; font-size: 9pt; }
 QFrame[tone="error"] { background: @errorBg; border: 1px solid @errorBorder; border-radius: 8px; }
+QFrame[role="bandeauServeur"] { background: @errorBg; border: none; border-bottom: 1px solid @errorBorder; }
 QFrame[tone="error"] QLabel { color: @error; }
 QFrame[tone="warning"] { background: @warningBg; border: 1px solid @warningBorder; border-radius: 12px; }
 QFrame[tone="success"] { background: @successBg; border: 1px solid @successBorder; border-radius: 8px; }

@@ -1,5 +1,7 @@
 #include "etat_vide.h"
 
+#include "core/utils/etat_serveur.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 
@@ -8,7 +10,7 @@ EtatVide *EtatVide::installer(QAbstractItemView *vue, const QString &texte) {
 }
 
 EtatVide::EtatVide(QAbstractItemView *vue, const QString &texte)
-    : QLabel(texte, vue->viewport()), _vue(vue) {
+    : QLabel(texte, vue->viewport()), _vue(vue), _texte(texte) {
     setObjectName(QStringLiteral("etatVide"));
     setProperty("role", "emptyState");
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -16,6 +18,12 @@ EtatVide::EtatVide(QAbstractItemView *vue, const QString &texte)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setContentsMargins(16, 32, 16, 16);
     vue->viewport()->installEventFilter(this);
+    // A load that fails after the rows were cleared sends no model signal: the server's
+    // loss shows at once. Its return does not: the list is still unread.
+    connect(&EtatServeur::instance(), &EtatServeur::changement, this, [this](bool injoignable) {
+        if (injoignable)
+            setText(EtatServeur::texteChargementImpossible());
+    });
     suivreModele();
 }
 
@@ -38,6 +46,7 @@ void EtatVide::suivreModele() {
 
 void EtatVide::majVisibilite() {
     QAbstractItemModel *m = _vue ? _vue->model() : nullptr;
+    setText(EtatServeur::texteVide(_texte));
     setVisible(!m || m->rowCount(_vue->rootIndex()) == 0);
     if (isVisible()) {
         setGeometry(parentWidget()->rect());

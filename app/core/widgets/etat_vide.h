@@ -7,7 +7,8 @@ class QAbstractItemView;
 
 // The hint an empty table shows in its body, under its column headings, while its model has
 // no row ("Aucun produit"). Follows the model the view holds when installed (set it first),
-// rows added or removed.
+// rows added or removed. A list left empty while the server could not be reached says so
+// instead ("Chargement impossible : serveur injoignable."), until its rows are read again.
 class EtatVide : public QLabel {
     Q_OBJECT
 public:
@@ -23,5 +24,6 @@ private:
     void majVisibilite();
 
     QPointer<QAbstractItemView> _vue;
+    QString _texte;
     QMetaObject::Connection _connexions[4];
 };
