@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -95,6 +96,8 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     v->addWidget(_lignes, 1);
     _aucune = new QLabel(u"Aucune ligne"_s);
     _aucune->setAlignment(Qt::AlignCenter);
+    // The load failure's text is longer than the narrow panel.
+    _aucune->setWordWrap(true);
     SuiviTheme::feuille(_aucune,
                         [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     v->addWidget(_aucune, 1);
@@ -207,6 +210,7 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
         cellule(3, Formatters::nombre(d.montant), true)->setFont(gras);
     }
     _lignes->setVisible(!lignes.isEmpty());
+    EtatVide::afficher(_aucune, u"Aucune ligne"_s);
     _aucune->setVisible(lignes.isEmpty());
 
     vider(_grilleEmb);
