@@ -1,5 +1,6 @@
 #include "stock_screen.h"
 
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/barre_onglets.h"
 #include "core/widgets/snack_bar.h"
@@ -358,7 +359,8 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
 
 void StockScreen::_creerInventaire() {
     if (_produits.isEmpty()) {
-        _snack(u"Aucun produit en stock pour créer un inventaire"_s, true);
+        // No product read is not a shop without products.
+        _snack(EtatServeur::texteVide(u"Aucun produit en stock pour créer un inventaire"_s), true);
         return;
     }
     DialogConfirmation::Question q;
