@@ -119,6 +119,8 @@ private slots:
 
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The server back, where a test sent the connection where nothing listens.
+        db().setParametres(TestDatabase::parametres());
         auth->deconnecter();
     }
 
@@ -575,6 +577,34 @@ private slots:
         QFETCH(QString, texte);
         QFETCH(double, lu);
         QCOMPARE(InventaireEmballagesScreen::_parseQte(texte), lu);
+    }
+
+    // The packaging correction page without its server: the list and the journal of the
+    // packaging chosen say that they could not be read, not that there is nothing.
+    void inventaireEmballagesSansServeur() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        InventaireEmballagesService service(db(), *auth);
+        InventaireEmballagesScreen page(service);
+        page.resize(1200, 700);
+        const auto journal = [&] {
+            const auto *l = page.findChild<QLabel *>(u"histoVide"_s);
+            return l ? l->text() : QString();
+        };
+        page._selectionner(casier);
+        QCOMPARE(journal(), u"Aucune correction enregistrée pour cet emballage"_s);
+
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1;
+        db().setParametres(coupe);
+        const QString attendu = u"Chargement impossible : serveur injoignable."_s;
+        page._selectionner(casier);
+        QCOMPARE(journal(), attendu);
+
+        InventaireEmballagesScreen perdue(service);
+        QVERIFY(perdue.items().isEmpty());
+        const auto *vide = perdue.findChild<QLabel *>(u"etatVide"_s);
+        QVERIFY(vide && vide->isVisibleTo(&perdue));
+        QCOMPARE(vide->text(), attendu);
     }
 
     void inventaireEmballagesPage() {

@@ -319,9 +319,12 @@ private slots:
         };
 
         tab->_startEditing(s->produits().first());
+        // A row being edited keeps the page when the server comes back, until it is saved.
+        QVERIFY(s->property("saisieEnCours").toBool());
         retaper(champ(LigneEditionProduit::Prix), u"1200"_s);
         QTest::keyClick(champ(LigneEditionProduit::Prix), Qt::Key_Return);
         QVERIFY(!tab->editingId());
+        QVERIFY(!s->property("saisieEnCours").toBool());
         QCOMPARE(RowReader::real(ligneProduit(id), u"pv_standard"_s), 1200.0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -267,6 +268,7 @@ void FournisseursTab::majListe() {
     }
     _liste->setVisible(_liste->count() > 0);
     _aucun->setVisible(_liste->count() == 0);
+    EtatVide::afficher(_aucun, u"Aucun fournisseur"_s);
 }
 
 void FournisseursTab::majDetail() {

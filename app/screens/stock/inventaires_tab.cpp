@@ -2,6 +2,7 @@
 
 #include "core/theme/contraste.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/inventaire_pdf.h"
@@ -126,7 +127,9 @@ void InventairesTab::redessiner() {
         f.setPointSize(40);
         icone->setFont(f);
         v->addWidget(icone, 0, Qt::AlignCenter);
-        v->addWidget(new QLabel(u"Aucun inventaire"_s), 0, Qt::AlignCenter);
+        auto *texte = new QLabel;
+        EtatVide::afficher(texte, u"Aucun inventaire"_s);
+        v->addWidget(texte, 0, Qt::AlignCenter);
         auto *creer = new QPushButton(u"Créer un inventaire"_s);
         creer->setObjectName(u"creerInventaire"_s);
         connect(creer, &QPushButton::clicked, this, [this] {

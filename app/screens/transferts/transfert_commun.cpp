@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/fermeture_au_clic_exterieur.h"
@@ -184,6 +185,12 @@ QWidget *pageChargementTransfert() {
     progres->setMaximumWidth(200);
     l->addWidget(progres, 0, Qt::AlignCenter);
     return page;
+}
+
+QString texteLectureImpossible(const QString &raison) {
+    if (EtatServeur::instance().injoignable())
+        return EtatServeur::texteChargementImpossible();
+    return raison.isEmpty() ? u"Chargement impossible."_s : u"Chargement impossible. "_s + raison;
 }
 
 QString nfQTransfert(double quantite) {
