@@ -5,6 +5,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/table_liste.h"
 #include "models/parametres/config_cave.h"
@@ -66,11 +67,12 @@ void EcranListePeriode::construire(const QString &titre, QWidget *filtres, const
 
     _pile = new QStackedWidget;
     _pile->insertWidget(PageChargement, new IndicateurChargement);
-    auto *texteVide = new QLabel(vide);
-    texteVide->setObjectName(u"vide"_s);
-    texteVide->setAlignment(Qt::AlignCenter);
-    texteVide->setProperty("role", "emptyState");
-    _pile->insertWidget(PageVide, texteVide);
+    _texteVide = vide;
+    _libelleVide = new QLabel(vide);
+    _libelleVide->setObjectName(u"vide"_s);
+    _libelleVide->setAlignment(Qt::AlignCenter);
+    _libelleVide->setProperty("role", "emptyState");
+    _pile->insertWidget(PageVide, _libelleVide);
     _table = table;
     _pile->insertWidget(PageTable, _table);
     racine->addWidget(_pile, 1);
@@ -111,6 +113,9 @@ void EcranListePeriode::ajouterImprimer(DispositionBarre *barre) {
 }
 
 void EcranListePeriode::afficher(bool vide) {
+    // Shown right after a load: an empty list whose read failed says so.
+    if (vide && !_loading)
+        EtatVide::afficher(_libelleVide, _texteVide);
     _pile->setCurrentIndex(_loading ? PageChargement : vide ? PageVide : PageTable);
     _imprimer->setEnabled(!vide);
 }
