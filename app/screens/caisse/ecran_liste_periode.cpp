@@ -67,12 +67,12 @@ void EcranListePeriode::construire(const QString &titre, QWidget *filtres, const
 
     _pile = new QStackedWidget;
     _pile->insertWidget(PageChargement, new IndicateurChargement);
-    _texteVide = vide;
-    _libelleVide = new QLabel(vide);
-    _libelleVide->setObjectName(u"vide"_s);
-    _libelleVide->setAlignment(Qt::AlignCenter);
-    _libelleVide->setProperty("role", "emptyState");
-    _pile->insertWidget(PageVide, _libelleVide);
+    _vide = vide;
+    _texteVide = new QLabel(vide);
+    _texteVide->setObjectName(u"vide"_s);
+    _texteVide->setAlignment(Qt::AlignCenter);
+    _texteVide->setProperty("role", "emptyState");
+    _pile->insertWidget(PageVide, _texteVide);
     _table = table;
     _pile->insertWidget(PageTable, _table);
     racine->addWidget(_pile, 1);
@@ -113,9 +113,9 @@ void EcranListePeriode::ajouterImprimer(DispositionBarre *barre) {
 }
 
 void EcranListePeriode::afficher(bool vide) {
-    // Shown right after a load: an empty list whose read failed says so.
-    if (vide && !_loading)
-        EtatVide::afficher(_libelleVide, _texteVide);
+    // Read once the rows are: a list whose load failed says so.
+    if (!_loading)
+        EtatVide::afficher(_texteVide, _vide);
     _pile->setCurrentIndex(_loading ? PageChargement : vide ? PageVide : PageTable);
     _imprimer->setEnabled(!vide);
 }

@@ -52,7 +52,7 @@ protected:
     DispositionBarre *barreFiltres(const QString &nom);
     // "Imprimer liste" at the left of the bar.
     void ajouterImprimer(DispositionBarre *barre);
-    // The page for the state: busy, nothing listed, or the table; called after each load.
+    // The page for the state: busy, nothing listed, or the table.
     void afficher(bool vide);
     // What follows a change of period on the page.
     virtual void periodeChangee() = 0;
@@ -71,8 +71,10 @@ protected:
     QPushButton *_puceAu = nullptr;
     QPushButton *_imprimer = nullptr;
     QStackedWidget *_pile = nullptr;
-    QLabel *_libelleVide = nullptr;
-    QString _texteVide;
     TableListe *_table = nullptr;
     ActionDocument *_document;
+
+private:
+    QString _vide;
+    QLabel *_texteVide = nullptr;
 };
