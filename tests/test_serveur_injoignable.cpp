@@ -40,9 +40,11 @@ QString texteLu(const QLabel *l) {
 }
 
 // What an empty list says when the server answered with no rows: with the server gone, none of
-// these may show. The cart of a sale is the user's own, not read from the server.
+// these may show. The cart of a sale is the user's own, not read from the server; the backup
+// files are read from this workstation's disk, so their list stays true without the server.
 bool estTexteDeListeVide(const QString &texte) {
-    if (texte.startsWith(u"Aucun produit dans le panier"_s))
+    if (texte.startsWith(u"Aucun produit dans le panier"_s) ||
+        texte == u"Aucune sauvegarde trouvée"_s)
         return false;
     return texte.startsWith(u"Aucun"_s) || texte.startsWith(u"Aucune"_s);
 }

@@ -73,4 +73,8 @@ protected:
     QStackedWidget *_pile = nullptr;
     TableListe *_table = nullptr;
     ActionDocument *_document;
+
+private:
+    QString _vide;
+    QLabel *_texteVide = nullptr;
 };

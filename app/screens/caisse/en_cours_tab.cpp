@@ -5,6 +5,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_contenu.h"
@@ -161,6 +162,7 @@ void EnCoursTab::_chargerCaissesActives() {
     for (const Caisse &c : _paramService.getCaisses())
         if (c.actif)
             _caissesActives.append(c);
+    _caissesLues = !EtatServeur::instance().injoignable();
     _charger();
 }
 
@@ -347,8 +349,11 @@ QWidget *EnCoursTab::vueGlobale() {
         return w;
     }
     if (_caissesActives.isEmpty()) {
-        auto *vide =
-            new QLabel(u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s);
+        // Registers that could not be read are not "none": creating one would duplicate it.
+        auto *vide = new QLabel(
+            _caissesLues
+                ? u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s
+                : EtatServeur::texteChargementImpossible());
         vide->setObjectName(u"aucuneCaisse"_s);
         vide->setAlignment(Qt::AlignCenter);
         SuiviTheme::feuille(
