@@ -19,6 +19,7 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
+#include "screens/emballages/historique_ventes_emballage_tab.h"
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/emballages/vente_emballage_tab.h"
 #include "screens/etats/etats_vente_screen.h"
@@ -162,6 +163,10 @@ void dansDialogue(const std::function<void(QDialog *)> &remplir) {
 void remplirVenteEmballage(Scene &s) {
     auto *page = qobject_cast<VenteEmballageScreen *>(s.page);
     VenteEmballageTab *t = page->ongletVente();
+    if (!t->champQuantite(1) || !t->champQuantite(2)) {
+        s.sautee = u"aucun emballage n° 1 et n° 2 en vente"_s;
+        return;
+    }
     QTest::keyClicks(t->champNom(), u"Restaurant Le Baobab"_s);
     QTest::keyClicks(t->champQuantite(1), u"2"_s);
     QTest::keyClicks(t->champQuantite(2), u"4"_s);
@@ -707,7 +712,10 @@ QList<Capture> RegistreCaptures::tableau() {
          }},
         {u"facture-emballage"_s, 1, 13,
          [](Scene &s) {
-             qobject_cast<VenteEmballageScreen *>(s.page)->onglets()->setCurrentIndex(1);
+             auto *page = qobject_cast<VenteEmballageScreen *>(s.page);
+             if (!element(s, page->ongletHistorique()->ventes(), u"ventes d'emballages"_s))
+                 return;
+             page->onglets()->setCurrentIndex(1);
              trouver<QAbstractButton>(s.page, u"reimprimer"_s)->click();
          },
          1500},
