@@ -13,6 +13,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/filet.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/largeur_champ.h"
@@ -59,6 +60,8 @@ constexpr int kLargeurFooterCote = 700;
 // Below this width the catalogue gives the cart some of its width, so that the cart's
 // headings stay whole.
 constexpr int kLargeurEtroite = 1000;
+
+const QString kAucunProduit = QStringLiteral("Aucun produit");
 
 // A money field of the sale screens: no placeholder, the footer shows what it expects.
 QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
@@ -299,7 +302,7 @@ QWidget *EcranVente::construireCatalogue() {
     _catalogueModel->setPrix([this](const StockProduit &p) { return _panier.prixPourType(p); });
     _catalogueVue = _catalogueModel->creerVue();
     v->addWidget(_catalogueVue, 1);
-    _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
+    _catalogueVide = new QLabel(kAucunProduit);
     _catalogueVide->setAlignment(Qt::AlignCenter);
     SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
         return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
@@ -750,6 +753,7 @@ void EcranVente::_charger() {
     _reglement.setConfig(config);
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
+    EtatVide::afficher(_catalogueVide, kAucunProduit);
     construireCellulesEmballages();
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
@@ -926,6 +930,8 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 }
 
 void EcranVente::rafraichir() {
+    // A cart with lines is the user's own work: a retry of the server keeps the page as is.
+    setProperty("saisieEnCours", !_panier.estVide());
     if (_chargement || !_encaisserBtn)
         return;
     // Quick entry.
