@@ -5,6 +5,7 @@
 #include "services/acces/auth_service.h"
 #include "services/acces/credentials_service.h"
 #include "services/base/database_service.h"
+#include "services/donnees/analyse_dump.h"
 #include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
@@ -161,12 +162,26 @@ int main(int argc, char **argv) {
         sql(travail, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")));
     const double suppression = sql(e.base, QStringLiteral("DROP DATABASE `%1`").arg(travail));
 
+    // The check of the file that comes before the safety dump, read as the restore reads it.
+    QElapsedTimer lecture;
+    lecture.start();
+    QFile dump(fichier);
+    dump.open(QIODevice::ReadOnly);
+    AnalyseDump analyse;
+    for (QByteArray m = dump.read(1 << 20); !m.isEmpty(); m = dump.read(1 << 20))
+        analyse.lire(m);
+    if (!analyse.terminer())
+        qFatal("the check refused the dump: %s", qPrintable(analyse.refus()->raison));
+    const double verification = secondes(lecture);
+
     std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 lignes, dumpService, dumpMain, dumpService / dumpMain);
     std::printf("restore of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
-                "(target <= 1.2; plus %.2f s for the safety dump made first)\n",
+                "(target <= 1.2; plus %.2f s for the check and the safety dump made first)\n",
                 lignes, restoreService, restoreMain, restoreService / restoreMain, securite);
+    std::printf("check of the %.1f MB file before the restore starts: %.2f s\n",
+                static_cast<double>(dump.size()) / 1e6, verification);
     std::printf("swap of the %d tables by hand: RENAME TABLE %.3f s, drop of the replaced "
                 "tables %.3f s\n",
                 n, echange, suppression);
