@@ -139,7 +139,8 @@ std::optional<QString> ReglesDump::lire(const Jeton &j) {
             .arg(QString::fromUtf8(_precedent));
     _precedentNom = (j.genre == Genre::Identifiant || (j.genre == Genre::Mot && !j.nombre)) &&
                     _sorte != Sorte::Set;
-    _precedent = j.texte.toByteArray();
+    if (_precedentNom)
+        _precedent = j.texte.toByteArray();
 
     switch (_etape) {
     case Etape::Debut:
