@@ -234,7 +234,8 @@ Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
     return Resultat::ok();
 }
 
-bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDePasse) {
+std::optional<int> AuthService::verifierSuperAdmin(const QString &login,
+                                                   const QString &motDePasse) {
     _dernierMessageSuperAdmin.clear();
     try {
         const QueryResult r = _db.query(
@@ -245,7 +246,7 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
             {{u"login"_s, login}});
         if (r.isEmpty()) {
             _dernierMessageSuperAdmin = kSuperAdminRefuse;
-            return false;
+            return std::nullopt;
         }
         const Row &row = r.first();
         const int id = static_cast<int>(RowReader::integer(row, u"id"_s));
@@ -254,29 +255,29 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
         // The restore replaces the whole database: it gets the same guard as sign-in.
         if (const auto verrou = _messageVerrou(row.value(u"verrouille_jusqu_a"_s), maintenant)) {
             _dernierMessageSuperAdmin = *verrou;
-            return false;
+            return std::nullopt;
         }
         const QString hash = RowReader::text(row, u"mot_de_passe"_s);
         if (!_verifierMdp(motDePasse, hash)) {
             _dernierMessageSuperAdmin =
                 _compterEchec(id, maintenant) ? kTropDeTentatives : kSuperAdminRefuse;
-            return false;
+            return std::nullopt;
         }
         // A first password is known to whoever set the installation up or read its
         // files: only a password the account chose itself may replace the database.
         if (_estMarqueur(hash) || RowReader::integer(row, u"changement_mdp_requis"_s) != 0) {
             _dernierMessageSuperAdmin = kSuperAdminSansMdpPersonnel;
-            return false;
+            return std::nullopt;
         }
         if (RowReader::integer(row, u"tentatives_echouees"_s) > 0)
             _db.query(u"UPDATE utilisateurs SET tentatives_echouees = 0, verrouille_jusqu_a = NULL "
                       u"WHERE id = :id"_s,
                       {{u"id"_s, id}});
-        return true;
+        return id;
     } catch (const std::exception &e) {
         Diagnostic::ligne(lcAuth, "[AUTH] verifierSuperAdmin: " + Diagnostic::texte(e));
         _dernierMessageSuperAdmin = kSuperAdminRefuse;
-        return false;
+        return std::nullopt;
     }
 }
 

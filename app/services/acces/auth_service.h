@@ -54,11 +54,11 @@ public:
     // password in any letter case); none when it is acceptable.
     std::optional<QString> refusNouveauMotDePasse(const QString &nouveau) const;
 
-    // True for an active super administrator's login and password, once the account has
-    // chosen its own password. Failures count towards the same lock as sign-ins; the
-    // sign-in state is left alone. On false, dernierMessageSuperAdmin() says why in words
+    // The account's id for an active super administrator's login and password, once the
+    // account has chosen its own password. Failures count towards the same lock as sign-ins;
+    // the sign-in state is left alone. On none, dernierMessageSuperAdmin() says why in words
     // the restore dialog can show.
-    bool verifierSuperAdmin(const QString &login, const QString &motDePasse);
+    std::optional<int> verifierSuperAdmin(const QString &login, const QString &motDePasse);
     const QString &dernierMessageSuperAdmin() const { return _dernierMessageSuperAdmin; }
 
     // The signed-in user's rights, as the checks below and the user administration read them.
