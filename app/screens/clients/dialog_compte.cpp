@@ -289,10 +289,7 @@ void DialogCompte::sauvegarder() {
     _enregistrement = false;
     _confirmer->setEnabled(true);
     if (!id) {
-        SnackBar::erreur(this,
-                         erreur.isEmpty()
-                             ? u"Erreur lors de l'enregistrement — vérifiez la connexion DB"_s
-                             : erreur,
+        SnackBar::erreur(this, erreur.isEmpty() ? u"Erreur lors de l'enregistrement"_s : erreur,
                          4000);
         return;
     }
