@@ -56,7 +56,6 @@ Monde monde(AuthService &auth) {
 
 NouveauRetour retour(const Monde &m) {
     NouveauRetour r;
-    r.caisseId = m.caisse;
     r.clientId = m.client;
     r.jour = QDate::currentDate();
     return r;
