@@ -9,6 +9,18 @@ EtatVide *EtatVide::installer(QAbstractItemView *vue, const QString &texte) {
     return new EtatVide(vue, texte);
 }
 
+void EtatVide::afficher(QLabel *libelle, const QString &texte) {
+    libelle->setText(EtatServeur::texteVide(texte));
+    if (libelle->property("suitEtatServeur").toBool())
+        return;
+    libelle->setProperty("suitEtatServeur", true);
+    QObject::connect(&EtatServeur::instance(), &EtatServeur::changement, libelle,
+                     [libelle](bool injoignable) {
+                         if (injoignable)
+                             libelle->setText(EtatServeur::texteChargementImpossible());
+                     });
+}
+
 EtatVide::EtatVide(QAbstractItemView *vue, const QString &texte)
     : QLabel(texte, vue->viewport()), _vue(vue), _texte(texte) {
     setObjectName(QStringLiteral("etatVide"));

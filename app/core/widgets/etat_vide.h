@@ -14,6 +14,10 @@ class EtatVide : public QLabel {
 public:
     // Lives as long as the view.
     static EtatVide *installer(QAbstractItemView *vue, const QString &texte);
+    // The same for a page's own empty-list label, called each time its list is filled: the
+    // label shows `texte` when the server answered with no rows, and the load failure's text
+    // when it could not be reached (also if it is lost while the label shows).
+    static void afficher(QLabel *libelle, const QString &texte);
 
 protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
