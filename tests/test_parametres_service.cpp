@@ -627,8 +627,8 @@ private slots:
 
     void utilisateurExistantLoginPris() {
         caisseDesComptes();
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"a"_s).success);
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"b"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"s3cret"_s).success);
         Utilisateur paul = utilisateur(u"rita"_s);
         paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
         QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt).success);
@@ -948,7 +948,7 @@ private slots:
         QVERIFY(!service().sauvegarderCaisse(Caisse{}));
         QVERIFY(!service().toggleActifCaisse(1, false));
         QVERIFY(service().getUtilisateurs().isEmpty());
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"x"_s).success);
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"s3cret"_s).success);
         QVERIFY(!service().supprimerBanque(1));
         QVERIFY(service().getComptesBancaires().isEmpty());
 
