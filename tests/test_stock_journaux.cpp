@@ -247,6 +247,13 @@ private slots:
         QVERIFY(!cloturer->isEnabled());
 
         const StockInventaire inv = s->inventaires().first();
+        // Opened while it is being counted, the detail tells that, not a closing with no date.
+        QString etat;
+        tab->montrer = [&](QDialog &d) {
+            etat = d.findChild<QLabel *>(u"etatInventaire"_s)->text();
+        };
+        tab->_voirDetail(inv);
+        QVERIFY2(etat.contains(u"En cours"_s) && !etat.contains(u"Clôturé"_s), qPrintable(etat));
         racine->partages().stock->majLigneInventaire(inv.lignes.first().id, 12.5);
         s->_charger(true);
         cloturer = tab->findChild<QPushButton *>(u"cloturer"_s);
@@ -259,6 +266,9 @@ private slots:
         bool montre = false;
         int hauteurs[3] = {};
         tab->montrer = [&](QDialog &d) {
+            QVERIFY(d.findChild<QLabel *>(u"etatInventaire"_s)
+                        ->text()
+                        .contains(u"Clôturé le "_s + InventairePdf::fmtDate(*clos.clotureAt)));
             auto *t = d.findChild<QTableWidget *>(u"lignesDetail"_s);
             QCOMPARE(t->item(0, 2)->text(), u"12.50"_s);
             QCOMPARE(t->item(0, 3)->text(), u"+2.50"_s);

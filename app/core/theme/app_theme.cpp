@@ -153,6 +153,8 @@ QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QPlainTextEdit, QText
     selection-background-color: @primary; selection-color: @onPrimary; }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @accent; padding: 6px 9px; }
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 6px 9px; }
+QLineEdit[dense="true"] { padding: 2px 8px; }
+QLineEdit[dense="true"]:focus, QLineEdit[dense="true"][invalid="true"] { padding: 1px 7px; }
 QComboBox::drop-down { border: none; width: 24px; }
 QComboBox::down-arrow { image: url(@flecheListe); width: 12px; height: 12px; }
 QComboBox[iconeInterne="true"] { padding-left: 38px; }

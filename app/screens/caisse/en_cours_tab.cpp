@@ -65,15 +65,16 @@ QFrame *kpiCard(const QString &libelle, const QColor &couleur, double valeur, bo
         return u"color: %1; font-size: %2pt; font-weight: bold;"_s.arg(
             Contraste::encre(t, couleur).name(), QString::number(taille));
     });
+    // Tight around its text: the whole set of figures fits a laptop's window.
     if (grand) {
         auto *c = new QVBoxLayout(f);
-        c->setContentsMargins(10, 8, 10, 8);
+        c->setContentsMargins(10, 5, 10, 5);
         l->setWordWrap(true);
         c->addWidget(l);
         c->addWidget(v);
     } else {
         auto *c = new QHBoxLayout(f);
-        c->setContentsMargins(12, 8, 12, 8);
+        c->setContentsMargins(12, 4, 12, 4);
         c->addWidget(l, 1);
         c->addWidget(v);
     }
@@ -464,8 +465,8 @@ QWidget *EnCoursTab::vueCaisse() {
     defile->setObjectName(u"vueCaisse"_s);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(16, 12, 16, 16);
-    l->setSpacing(12);
+    l->setContentsMargins(16, 10, 16, 10);
+    l->setSpacing(10);
     if (!_caisseUtilisateurId) {
         auto *retour = new QHBoxLayout;
         auto *b = new QPushButton(
@@ -590,7 +591,7 @@ QWidget *EnCoursTab::chiffres() {
     w->setObjectName(u"chiffres"_s);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(8);
     auto *haut = new QHBoxLayout;
     haut->setSpacing(8);
     haut->addWidget(kpiCard(u"Especes"_s, kVertFonce,
@@ -606,7 +607,7 @@ QWidget *EnCoursTab::chiffres() {
     auto *colonnes = new QHBoxLayout;
     colonnes->setSpacing(16);
     auto *e = new QVBoxLayout;
-    e->setSpacing(6);
+    e->setSpacing(4);
     e->addWidget(entete(u"ENTREES"_s, kVert));
     e->addWidget(kpiCard(u"Ventes"_s, kVert, d.ventes - d.consignation));
     e->addWidget(kpiCard(u"Consignation"_s, kCheque, d.consignation));
@@ -617,7 +618,7 @@ QWidget *EnCoursTab::chiffres() {
     e->addWidget(kpiCard(u"Vers. Compte"_s, QColor(0x00, 0x83, 0x8F), d.versCompte));
     e->addStretch();
     auto *s = new QVBoxLayout;
-    s->setSpacing(6);
+    s->setSpacing(4);
     s->addWidget(entete(u"SORTIES"_s, kRouge));
     s->addWidget(kpiCard(u"Déconsignation"_s, QColor(0xE6, 0x4A, 0x19), d.consigneRendue));
     s->addWidget(kpiCard(u"Avoirs affinité"_s, QColor(0x7B, 0x1F, 0xA2), d.avoirAffinite));
