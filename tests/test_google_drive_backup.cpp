@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -161,6 +162,23 @@ private slots:
         // Under a limit it keeps to, the same stream reads to its end, where the trailer lies.
         QVERIFY(!Gzip::decompresserVers(bombe, tampon, 16 << 20, &erreur));
         QVERIFY2(erreur.startsWith(QStringLiteral("fichier gzip invalide")), qPrintable(erreur));
+    }
+
+    // A restore inflates into the temporary folder no further than this default: at most
+    // 16 GiB, and never more than four times the space free there, so that a download
+    // cannot fill the disk; a folder whose space cannot be read gets the 16 GiB.
+    void gzipDefaultLimitIsBounded() {
+        const qint64 seizeGio = 16LL << 30;
+        const QString dossier = QDir::tempPath();
+        const qint64 libreAvant = QStorageInfo(dossier).bytesAvailable();
+        const qint64 limite = Gzip::limiteSortie(dossier);
+        const qint64 libreApres = QStorageInfo(dossier).bytesAvailable();
+        QVERIFY(libreAvant > 0);
+        QVERIFY(limite > 0);
+        QVERIFY2(limite <= seizeGio, qPrintable(QString::number(limite)));
+        QVERIFY2(limite <= 4 * std::max(libreAvant, libreApres),
+                 qPrintable(QString::number(limite)));
+        QCOMPARE(Gzip::limiteSortie(dossier + QStringLiteral("/absent/de/ce/disque")), seizeGio);
     }
 
     void connectFollowsTheBrowserRedirect() {

@@ -230,9 +230,11 @@ void EnCoursTab::_bloquerCaisse() {
 void EnCoursTab::_debloquerCaisse() {
     if (!_caisseBloquee)
         return;
-    _service.debloquerCaisse(*_caisseBloquee);
+    const Resultat r = _service.debloquerCaisse(*_caisseBloquee);
     _caisseBloquee.reset();
     afficher();
+    if (!r.success)
+        SnackBar::erreur(this, r.message);
 }
 
 void EnCoursTab::_libererCaisse(int caisseId) {

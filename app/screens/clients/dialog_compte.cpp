@@ -298,11 +298,8 @@ void DialogCompte::sauvegarder() {
     _enregistrement = false;
     _confirmer->setEnabled(true);
     if (!id) {
-        if (erreur.isEmpty())
-            erreur = EtatServeur::instance().injoignable()
-                         ? u"Serveur de base de données injoignable : rien n'a été enregistré."_s
-                         : u"Erreur lors de l'enregistrement."_s;
-        SnackBar::erreur(this, erreur, 4000);
+        SnackBar::erreur(this, erreur.isEmpty() ? u"Erreur lors de l'enregistrement"_s : erreur,
+                         4000);
         return;
     }
     accept();

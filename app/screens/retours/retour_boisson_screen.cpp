@@ -642,7 +642,6 @@ void RetourBoissonScreen::_valider() {
         return;
     }
     NouveauRetour r;
-    r.caisseId = _services.auth->caisseId();
     r.clientId = _client->id;
     r.jour = _dateRetour.date();
     r.lignes = _panier;

@@ -421,7 +421,5 @@ void JournalRetraitsTab::_confirmerAnnulation() {
     if (ok) {
         SnackBar::succes(this, u"Retrait annulé"_s, 4000);
         _charger();
-    } else {
-        SnackBar::erreur(this, u"Erreur lors de l'annulation"_s, 4000);
     }
 }

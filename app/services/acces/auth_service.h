@@ -48,7 +48,8 @@ public:
     // The signed-in user's own change; no failure counting.
     Resultat changerMotDePasse(const QString &actuel, const QString &nouveau);
     // The change required after signing in with a first password (the fallback password
-    // of a marker account, or one handed out by the set-up).
+    // of a marker account, or one handed out by the set-up): refused unless the account, as
+    // stored, still holds the marker or is flagged to change its password.
     Resultat forcerChangementMdp(const QString &nouveau);
     // Why a new password is refused by both changes above (too short, or the fallback
     // password in any letter case); none when it is acceptable.

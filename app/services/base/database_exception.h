@@ -16,6 +16,11 @@ public:
     int code() const { return _code; }
     bool peutAvoirTourne() const { return _peutAvoirTourne; }
     bool erreurClient() const { return _code >= 2000 && _code < 3000; }
+    // The server rolled the transaction back on a deadlock (ER_LOCK_DEADLOCK); raised by the
+    // database layer only once every retry met one.
+    bool interblocage() const { return _code == 1213; }
+    // A row lock was awaited past the server's limit (ER_LOCK_WAIT_TIMEOUT): not run again.
+    bool attenteVerrouDepassee() const { return _code == 1205; }
     // The server, the database or one of its tables could not be reached: nothing the
     // program asked of it could be done. A server that answered with an error (a duplicate,
     // a lock, a refused value) was reached.

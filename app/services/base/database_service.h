@@ -192,8 +192,11 @@ auto DatabaseService::_transactionExterne(Work &work) -> std::invoke_result_t<Wo
             // The COMMIT may replace the connection: `cx` is not used after this point.
             _validerTransaction();
         } catch (const EtapeEchoueeException &) {
-            if (!interblocage || essai >= kEssaisInterblocage)
+            if (!interblocage)
                 throw;
+            // Told as the deadlock it is, so that the screen can say why nothing was stored.
+            if (essai >= kEssaisInterblocage)
+                throw DatabaseException(QStringLiteral("Interblocage à chaque essai"), 1213, false);
             _pauseAvantNouvelEssai(essai);
             continue;
         }
