@@ -1,9 +1,11 @@
 // Times a dump and a restore of a database holding 200 000 journal rows through
-// SauvegardeService, beside the same mariadb-dump / mariadb commands run directly.
-// Run through scripts/bench, which starts a private server.
+// SauvegardeService, beside the same mariadb-dump / mariadb commands run directly, and what
+// the restore's swap costs on its own (the RENAME TABLE of every table, then the drop of the
+// replaced ones). Run through scripts/bench, which starts a private server.
 #include "services/acces/auth_service.h"
 #include "services/acces/credentials_service.h"
 #include "services/base/database_service.h"
+#include "services/donnees/analyse_dump.h"
 #include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
 #include "support/memory_secure_storage.h"
@@ -131,16 +133,57 @@ int main(int argc, char **argv) {
             qFatal("restore failed: %s", qPrintable(service.dernierMessage().value_or(QString())));
         restoreService = std::min(restoreService, secondes(t));
         securite = secondes(total) - secondes(t);
-        restoreMain = std::min(
-            restoreMain,
-            aLaMain(e.client, compte + QStringList{QStringLiteral("--force"), e.base}, fichier));
+        restoreMain =
+            std::min(restoreMain, aLaMain(e.client, compte + QStringList{e.base}, fichier));
     }
+
+    // The swap alone, by hand: the file loaded beside the live tables, then every table
+    // renamed in one statement, then the replaced ones dropped.
+    const QString travail = e.base + QStringLiteral("_restauration");
+    const auto sql = [&](const QString &base, const QString &texte) {
+        return aLaMain(e.client, compte + QStringList{base, QStringLiteral("-e"), texte},
+                       QString());
+    };
+    sql(e.base, QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`").arg(travail));
+    aLaMain(e.client, compte + QStringList{travail}, fichier);
+    QStringList renommages;
+    int n = 0;
+    for (const Row &r :
+         TestDatabase::service()
+             .query(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                                   "table_schema = DATABASE()"))
+             .rows) {
+        const QString t = r.value(QStringLiteral("t")).toString();
+        renommages << QStringLiteral("`%1`.`%2` TO `%3`.`ancienne_%4`, `%3`.`%2` TO `%1`.`%2`")
+                          .arg(e.base, t, travail)
+                          .arg(++n);
+    }
+    const double echange =
+        sql(travail, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")));
+    const double suppression = sql(e.base, QStringLiteral("DROP DATABASE `%1`").arg(travail));
+
+    // The check of the file that comes before the safety dump, read as the restore reads it.
+    QElapsedTimer lecture;
+    lecture.start();
+    QFile dump(fichier);
+    dump.open(QIODevice::ReadOnly);
+    AnalyseDump analyse;
+    for (QByteArray m = dump.read(1 << 20); !m.isEmpty(); m = dump.read(1 << 20))
+        analyse.lire(m);
+    if (!analyse.terminer())
+        qFatal("the check refused the dump: %s", qPrintable(analyse.refus()->raison));
+    const double verification = secondes(lecture);
 
     std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 lignes, dumpService, dumpMain, dumpService / dumpMain);
     std::printf("restore of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
-                "(target <= 1.2; plus %.2f s for the safety dump made first)\n",
+                "(target <= 1.2; plus %.2f s for the check and the safety dump made first)\n",
                 lignes, restoreService, restoreMain, restoreService / restoreMain, securite);
+    std::printf("check of the %.1f MB file before the restore starts: %.2f s\n",
+                static_cast<double>(dump.size()) / 1e6, verification);
+    std::printf("swap of the %d tables by hand: RENAME TABLE %.3f s, drop of the replaced "
+                "tables %.3f s\n",
+                n, echange, suppression);
     return 0;
 }

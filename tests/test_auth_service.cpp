@@ -363,6 +363,31 @@ private slots:
         QCOMPARE(compte(u"root"_s).value(u"changement_mdp_requis"_s).toInt(), 0);
     }
 
+    // The change without the current password serves only an account that, as stored now,
+    // must still choose its own: a session left open on another account cannot take it over,
+    // nor one whose change was made meanwhile on another workstation.
+    void forcedChangeNeedsTheStoredFlag_data() {
+        QTest::addColumn<bool>("apresConnexion"); // the flag cleared after the sign-in
+        QTest::newRow("never flagged") << false;
+        QTest::newRow("changed on another workstation") << true;
+    }
+    void forcedChangeNeedsTheStoredFlag() {
+        QFETCH(bool, apresConnexion);
+        ajouter(u"ama"_s, {{u"changement_mdp_requis"_s, apresConnexion ? 1 : 0}});
+        auto auth = service();
+        QVERIFY(auth->connecter(u"ama"_s, kMotDePasse).success);
+        QCOMPARE(auth->changementMdpRequis(), apresConnexion);
+        if (apresConnexion)
+            db.query(u"UPDATE utilisateurs SET changement_mdp_requis = 0 WHERE login = 'ama'"_s);
+        QSignalSpy spy(auth.get(), &AuthService::changed);
+        const Resultat r = auth->forcerChangementMdp(u"Nouveau-42"_s);
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"Aucun changement de mot de passe n'est demandé pour ce compte : "
+                            u"passez par « Changer mon mot de passe »."_s);
+        QCOMPARE(compte(u"ama"_s).value(u"mot_de_passe"_s).toString(), hashBon);
+        QCOMPARE(spy.count(), 0);
+    }
+
     // Both changes refuse what the screens refuse, whoever calls them, and write nothing.
     void newPasswordRules_data() {
         QTest::addColumn<bool>("force");
@@ -682,12 +707,12 @@ private slots:
         const Resultat r = auth->connecter(u"ama"_s, kSecours);
         QVERIFY(!r.success);
         QCOMPARE(r.message, u"Base de données inaccessible"_s);
-        QVERIFY(
-            auth->changerMotDePasse(kSecours, u"Nouveau-42"_s).message.startsWith(u"Erreur : "_s));
+        const QString injoignable =
+            u"Serveur de base de données injoignable : rien n'a été enregistré."_s;
+        QCOMPARE(auth->changerMotDePasse(kSecours, u"Nouveau-42"_s).message, injoignable);
         const Resultat force = auth->forcerChangementMdp(u"Nouveau-42"_s);
         QVERIFY(!force.success);
-        QVERIFY(force.message.startsWith(u"Erreur : "_s));
-        QVERIFY(force.message.size() > 9);
+        QCOMPARE(force.message, injoignable);
         QVERIFY(auth->changementMdpRequis());
         QVERIFY(!auth->verifierSuperAdmin(u"root"_s, kMotDePasse));
         QCOMPARE(auth->dernierMessageSuperAdmin(), kSuperAdminRefuse);

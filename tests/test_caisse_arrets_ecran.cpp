@@ -305,36 +305,47 @@ private slots:
         QVERIFY(valeur(u"SELECT verrouillee_par FROM caisses"_s).isNull());
     }
 
-    // In its card the page grows with its figures up to the area: at 1366x768 it fills the
-    // area while its content scrolls, on a tall screen it shows whole without scrolling.
+    // In its card the page grows with its figures up to the area. On a laptop's window every
+    // figure shows whole, "NET SYSTEME" the last, without scrolling, even with the line that
+    // tells another workstation is closing the register; on a tall screen the card leaves the
+    // rest of the area.
     void carteSansVide_data() {
+        QTest::addColumn<int>("largeur");
         QTest::addColumn<int>("hauteur");
-        QTest::newRow("1366x768") << 768 - 44;
-        QTest::newRow("écran haut") << 1400;
+        // The window less the program's menu bar.
+        QTest::newRow("1366x768") << 1366 << 768 - 44;
+        QTest::newRow("1280x720") << 1280 << 720 - 44;
+        QTest::newRow("écran haut") << 1366 << 1400;
     }
     void carteSansVide() {
+        QFETCH(int, largeur);
         QFETCH(int, hauteur);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int autre = DonneesTest::utilisateur({.login = u"koffi"_s, .nom = u"Mensah"_s});
+        sql(u"UPDATE caisses SET verrouillee_par = :u, verrouillee_depuis = NOW() WHERE id = :c"_s,
+            {{u"u"_s, autre}, {u"c"_s, c}});
         connecter(u"caissier"_s, c);
         ServicesPartages partages;
         partages.auth = auth.get();
         partages.parametres = parametres.get();
         partages.caisse = service.get();
         PageEncadree cadre(new CaisseArretsScreen(partages), RegistrePages::trouver(11, 0)->cadre,
-                           [] { return 1366; });
-        cadre.resize(1366, hauteur);
+                           [largeur] { return largeur; });
+        cadre.resize(largeur, hauteur);
         cadre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+        QVERIFY(cadre.findChild<QLabel *>(u"verrouAutre"_s));
         const int zone = hauteur - 2 * CadrePage::kMarge;
         // The tab rebuilds its view on its first sizing: the one shown counts.
-        const auto sansVide = [&] {
+        const auto entiere = [&] {
             for (auto *d : cadre.findChildren<QScrollArea *>(u"vueCaisse"_s))
-                if (d->isVisible())
-                    return cadre.carte()->height() == zone ||
-                           d->verticalScrollBar()->maximum() == 0;
+                if (d->isVisible() && d->verticalScrollBar()->maximum() == 0)
+                    for (auto *k : d->findChildren<QFrame *>(u"kpi"_s))
+                        if (k->accessibleName() == u"NET SYSTEME"_s)
+                            return k->visibleRegion().boundingRect() == k->rect();
             return false;
         };
-        QTRY_VERIFY(sansVide());
+        QTRY_VERIFY(entiere());
         if (hauteur > 1000)
             QVERIFY(cadre.carte()->height() < zone);
     }

@@ -146,13 +146,15 @@ private slots:
         AuthService awa{TestDatabase::service()};
         SessionTest::ouvrir(awa, {.nom = u"Awa"_s, .role = u"caissier"_s});
 
-        QVERIFY(!CaisseService(TestDatabase::service(), awa).debloquerCaisse(c));
+        QVERIFY(!CaisseService(TestDatabase::service(), awa).debloquerCaisse(c).success);
         QCOMPARE(detenteur(c).toInt(), koffi);
-        QVERIFY(service.debloquerCaisse(c));
+        QVERIFY(service.debloquerCaisse(c).success);
         QVERIFY(detenteur(c).isNull());
         QVERIFY(valeur(u"SELECT verrouillee_depuis FROM caisses"_s).isNull());
-        QVERIFY(!service.debloquerCaisse(c)); // free register: nothing happens
-        QVERIFY(!service.debloquerCaisse(c + 1));
+        // A free register: nothing happens, and the user is told.
+        QCOMPARE(service.debloquerCaisse(c).message,
+                 u"Cette caisse n'est pas bloquée à votre nom."_s);
+        QVERIFY(!service.debloquerCaisse(c + 1).success);
         QVERIFY(detenteur(c).isNull());
     }
 

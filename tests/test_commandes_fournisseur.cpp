@@ -177,9 +177,13 @@ private slots:
         t->choixFournisseur()->setCurrentIndex(t->choixFournisseur()->findData(f));
         QVERIFY(t->boutonValider()->isEnabled());
         t->setDateCommande(QDate(2026, 2, 3));
+        // An order being entered keeps the page when the server comes back.
+        QVERIFY(!e->property("saisieEnCours").toBool());
         t->champQuantite(0)->setText(u"12,5"_s);
+        QVERIFY(e->property("saisieEnCours").toBool());
         t->champNotes()->setText(u"  urgent  "_s);
         t->boutonValider()->click();
+        QVERIFY(!e->property("saisieEnCours").toBool());
 
         const Row o = sql(u"SELECT * FROM approvisionnements"_s).first();
         const int id = static_cast<int>(RowReader::integer(o, u"id"_s));
@@ -340,13 +344,16 @@ private slots:
         QCOMPARE(blancs(t->saisiePrix()->text()), u"1 200"_s);
         t->saisieQuantite()->setText(u"10"_s);
         t->saisiePrix()->setText(u"1500"_s);
+        QVERIFY(!ecr->property("saisieEnCours").toBool());
         t->boutonAjouter()->click();
         QCOMPARE(t->panier()->lignes().size(), 1);
+        QVERIFY(ecr->property("saisieEnCours").toBool());
         t->champRendu(e)->setText(u"3"_s);
         QCOMPARE(t->netEmballage(e)->text(), u"7"_s);
         t->champMontantPaye()->setText(paye);
         QCOMPARE(t->reste()->isVisibleTo(t), mode == u"credit"_s);
         t->boutonEnregistrer()->click();
+        QVERIFY(!ecr->property("saisieEnCours").toBool());
 
         const Row o = sql(u"SELECT * FROM approvisionnements"_s).first();
         QCOMPARE(RowReader::text(o, u"statut"_s), u"recu"_s);

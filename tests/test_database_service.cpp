@@ -1,3 +1,5 @@
+#include "core/utils/diagnostic.h"
+#include "core/utils/etat_serveur.h"
 #include "services/base/database_service.h"
 #include "support/test_database.h"
 
@@ -5,7 +7,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <atomic>
+#include <future>
+#include <latch>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class TestDatabaseService : public QObject {
     Q_OBJECT
@@ -283,9 +292,47 @@ private slots:
             db.query(QStringLiteral("SELECT 1"));
             QFAIL("no error raised");
         } catch (const DatabaseException &e) {
-            QCOMPARE(e.message(), QStringLiteral("Base de données inaccessible (127.0.0.1)"));
+            // The user sees the message: never the server's address.
+            QCOMPARE(e.message(), QStringLiteral("Base de données inaccessible"));
+            QVERIFY(e.serveurInjoignable());
         }
         QVERIFY(!db.connecte());
+    }
+
+    // Every statement tells whether the server was reached: a failure to connect, a missing
+    // table or a lost database raise the state; any answer, an error included, lowers it.
+    void reachabilityFollowsEachStatement() {
+        db.query(QStringLiteral("SELECT 1"));
+        QVERIFY(!EtatServeur::instance().injoignable());
+        QSignalSpy changements(&EtatServeur::instance(), &EtatServeur::changement);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseException,
+                                 db.query(QStringLiteral("SELECT * FROM table_absente")));
+        QVERIFY(EtatServeur::instance().injoignable());
+        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
+                 QStringLiteral("Chargement impossible : serveur injoignable."));
+        // An error the server answered (here a syntax error) means it is there.
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("SELEC 1"));
+        }));
+        QVERIFY(!EtatServeur::instance().injoignable());
+        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
+                 QStringLiteral("Aucun produit"));
+
+        const ParametresConnexion bon = db.parametres();
+        ParametresConnexion p = bon;
+        p.port = 1;
+        db.setParametres(p);
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
+            cx.query(QStringLiteral("SELECT 1"));
+        }));
+        QVERIFY(EtatServeur::instance().injoignable());
+        QVERIFY(!db.verifierServeur());
+        db.setParametres(bon);
+        QVERIFY(db.verifierServeur());
+        QVERIFY(!EtatServeur::instance().injoignable());
+        // Emitted on each change only: down, up, down, up.
+        QCOMPARE(changements.count(), 4);
     }
 
     void testerConnexionLeavesStateAlone() {
@@ -456,6 +503,133 @@ private slots:
             db.query(QStringLiteral("SELECT COUNT(*) AS n FROM tentatives")).first().value("n"),
             QVariant(QStringLiteral("1")));
         QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM uniq")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+    }
+
+    // Two workstations lock the same two rows in opposite order, each holding its first when
+    // the other asks for it: the server rolls one back on the deadlock, the layer runs that
+    // one's work again, and both commit whole. The loser's work ran twice.
+    void deadlockIsRunAgain() {
+        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 0), (2, 0)"));
+        DatabaseService autre;
+        autre.setParametres(TestDatabase::parametres());
+        std::latch lesDeuxTiennent(2);
+        const auto croiser = [&](DatabaseService &poste, std::atomic<int> &essais, int premiere,
+                                 int seconde) {
+            poste.transaction([&](Connexion &cx) {
+                const int essai = ++essais;
+                cx.query(QStringLiteral("UPDATE uniq SET v = v + 1 WHERE id = :id"),
+                         {{"id", premiere}});
+                // Only the first attempts meet.
+                if (essai == 1)
+                    lesDeuxTiennent.arrive_and_wait();
+                cx.query(QStringLiteral("UPDATE uniq SET v = v + 10 WHERE id = :id"),
+                         {{"id", seconde}});
+            });
+        };
+        std::atomic<int> essaisIci{0}, essaisAutre{0};
+        std::exception_ptr echecIci, echecAutre;
+        std::thread poste([&] {
+            try {
+                croiser(autre, essaisAutre, 2, 1);
+            } catch (...) {
+                echecAutre = std::current_exception();
+            }
+        });
+        try {
+            croiser(db, essaisIci, 1, 2);
+        } catch (...) {
+            echecIci = std::current_exception();
+        }
+        poste.join();
+        QVERIFY2(!echecIci && !echecAutre, "the deadlock was not run again");
+        QCOMPARE(std::min(essaisIci.load(), essaisAutre.load()), 1);
+        QCOMPARE(std::max(essaisIci.load(), essaisAutre.load()), 2);
+        QCOMPARE(db.query(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) AS v FROM uniq"))
+                     .first()
+                     .value("v"),
+                 QVariant(QStringLiteral("11,11")));
+    }
+
+    // A transaction that meets a deadlock on every attempt is given up after its fourth,
+    // rolled back, and the reason the user reads says so. Each attempt meets a heavier
+    // transaction of another workstation, which the server keeps.
+    void deadlockOnEveryAttemptGivesUp() {
+        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 0), (2, 0)"));
+        std::vector<std::unique_ptr<DatabaseService>> postes;
+        std::vector<std::thread> autres;
+        int essais = 0;
+        std::optional<DatabaseException> echec;
+        try {
+            db.transaction([&](Connexion &cx) {
+                ++essais;
+                cx.query(QStringLiteral("UPDATE uniq SET v = v + 1 WHERE id = 1"));
+                postes.push_back(std::make_unique<DatabaseService>());
+                DatabaseService &autre = *postes.back();
+                autre.setParametres(TestDatabase::parametres());
+                auto tientLaSeconde = std::make_shared<std::promise<void>>();
+                std::future<void> tenue = tientLaSeconde->get_future();
+                autres.emplace_back([&autre, tientLaSeconde] {
+                    bool dite = false;
+                    autre.transaction([&](Connexion &c) {
+                        for (int i = 0; i < 50; ++i)
+                            c.query(QStringLiteral("INSERT INTO types (i) VALUES (:i)"),
+                                    {{"i", i}});
+                        c.query(QStringLiteral("UPDATE uniq SET v = v + 10 WHERE id = 2"));
+                        if (!std::exchange(dite, true))
+                            tientLaSeconde->set_value();
+                        c.query(QStringLiteral("UPDATE uniq SET v = v + 10 WHERE id = 1"));
+                    });
+                });
+                tenue.wait();
+                cx.query(QStringLiteral("UPDATE uniq SET v = v + 1 WHERE id = 2"));
+            });
+        } catch (const DatabaseException &e) {
+            echec = e;
+        }
+        for (std::thread &t : autres)
+            t.join();
+        QVERIFY2(echec, "committed on a deadlock");
+        QVERIFY(echec->interblocage());
+        QCOMPARE(essais, 4);
+        QCOMPARE(Diagnostic::pourEcran(*echec).message,
+                 QStringLiteral("Opération refusée après plusieurs conflits avec un autre poste : "
+                                "rien n'a été enregistré."));
+        // The other four committed; nothing of the given-up transaction stayed.
+        QCOMPARE(db.query(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) AS v FROM uniq"))
+                     .first()
+                     .value("v"),
+                 QVariant(QStringLiteral("40,40")));
+    }
+
+    // A row held too long by another workstation is no deadlock: the wait fails once, after
+    // the server's limit, and is not run again.
+    void lockWaitTimeoutIsNotRunAgain() {
+        db.query(QStringLiteral("INSERT INTO uniq VALUES (1, 0)"));
+        Connexion autre(TestDatabase::parametres());
+        QCOMPARE(autre.ouvrir(), QString());
+        autre.query(QStringLiteral("START TRANSACTION"));
+        autre.query(QStringLiteral("UPDATE uniq SET v = 5 WHERE id = 1"));
+        int essais = 0;
+        std::optional<DatabaseException> echec;
+        try {
+            db.transaction([&](Connexion &cx) {
+                ++essais;
+                cx.query(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = 1 FOR "
+                                        "UPDATE uniq SET v = v + 1 WHERE id = 1"));
+            });
+        } catch (const DatabaseException &e) {
+            echec = e;
+        }
+        autre.query(QStringLiteral("ROLLBACK"));
+        QVERIFY2(echec, "the wait did not fail");
+        QVERIFY(echec->attenteVerrouDepassee());
+        QVERIFY(!echec->interblocage());
+        QCOMPARE(essais, 1);
+        QCOMPARE(Diagnostic::pourEcran(*echec).message,
+                 QStringLiteral("Opération refusée : un autre poste retient les mêmes données "
+                                "depuis trop longtemps ; rien n'a été enregistré."));
+        QCOMPARE(db.query(QStringLiteral("SELECT v FROM uniq")).first().value("v"),
                  QVariant(QStringLiteral("0")));
     }
 

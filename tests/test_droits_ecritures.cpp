@@ -1,6 +1,7 @@
 // Every public write checks, in the service, the right of the user signed in on this
 // workstation as their account is stored at that moment: a user without the right, or one
-// deactivated after signing in, is refused with nothing written; a user holding it succeeds.
+// deactivated or demoted after signing in, is refused with the reason and nothing written; a
+// user holding it succeeds.
 #include "droits/cas_droits.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/permissions.h"
@@ -47,6 +48,32 @@ class TestDroitsEcritures : public QObject {
             {.role = role, .permissions = listeDroits(sauf), .caisseId = caisse});
     }
 
+    // The stored account changed on another workstation after the sign-in.
+    static void changerCompte(int id, const QString &role, std::optional<int> sauf) {
+        TestDatabase::service().query(
+            u"UPDATE utilisateurs SET role = :role, permissions = :perms WHERE id = :id"_s,
+            {{u"role"_s, role}, {u"perms"_s, listeDroits(sauf)}, {u"id"_s, id}});
+    }
+
+    // The write is refused, says why, and leaves the rows as they were.
+    static bool refusee(const Ecriture &ecrire, Services &s, const QStringList &empreinte,
+                        const QString &avant, const char *quand) {
+        const Ecrit e = ecrire(s);
+        if (e.fait) {
+            qWarning("%s : accepté", quand);
+            return false;
+        }
+        if (e.raison.isEmpty()) {
+            qWarning("%s : refus sans raison", quand);
+            return false;
+        }
+        if (empreinteTables(empreinte) != avant) {
+            qWarning("%s : écrit malgré le refus", quand);
+            return false;
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase() {
         TestDatabase::preparer(u"droits_ecritures"_s);
@@ -82,19 +109,28 @@ private slots:
 
         ouvrir(sansDroit, cas.droit, caisse);
         const QString avant = empreinteTables(cas.empreinte);
-        QVERIFY2(!ecrire(*_services), "accepté sans le droit");
-        QCOMPARE(empreinteTables(cas.empreinte), avant);
+        QVERIFY(refusee(ecrire, *_services, cas.empreinte, avant, "sans le droit"));
 
         // Deactivated on another workstation after signing in: refused at once.
         const int id = ouvrir(cas.role, std::nullopt, caisse);
         TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
                                       {{u"id"_s, id}});
-        QVERIFY2(!ecrire(*_services), "accepté d'un compte désactivé");
-        QCOMPARE(empreinteTables(cas.empreinte), avant);
+        QVERIFY(refusee(ecrire, *_services, cas.empreinte, avant, "compte désactivé"));
         TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 1 WHERE id = :id"_s,
                                       {{u"id"_s, id}});
 
-        QVERIFY2(ecrire(*_services), "refusé avec le droit");
+        // Demoted on another workstation after signing in with every right: an administrator
+        // made a cashier without the right, then an account of the write's role that only
+        // lost the right. The workstation still holds the sign-in's role and rights.
+        const QString chef = cas.role == u"super_admin"_s ? cas.role : u"admin"_s;
+        changerCompte(ouvrir(chef, std::nullopt, caisse), u"caissier"_s, cas.droit);
+        QVERIFY(refusee(ecrire, *_services, cas.empreinte, avant, "administrateur rétrogradé"));
+        changerCompte(ouvrir(sansDroit, std::nullopt, caisse), sansDroit, cas.droit);
+        QVERIFY(refusee(ecrire, *_services, cas.empreinte, avant, "droit retiré"));
+
+        ouvrir(cas.role, std::nullopt, caisse);
+        const Ecrit fait = ecrire(*_services);
+        QVERIFY2(fait.fait, qPrintable(u"refusé avec le droit : "_s + fait.raison));
     }
 };
 

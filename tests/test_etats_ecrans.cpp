@@ -96,7 +96,10 @@ private slots:
         auth = &composition->auth();
         auth->deconnecter();
     }
-    void cleanup() { auth->deconnecter(); }
+    void cleanup() {
+        db().setParametres(TestDatabase::parametres());
+        auth->deconnecter();
+    }
 
     void movementHistory() {
         SessionTest::connecter(*auth);
@@ -155,6 +158,28 @@ private slots:
         e->setPeriode(QDate::currentDate(), QDate::currentDate().addDays(-3));
         QCOMPARE(e->messageMouvements()->text(), u"Aucun mouvement sur cette periode"_s);
         QVERIFY(!e->boutonImprimer()->isEnabled());
+    }
+
+    // The server lost after the customers were read: a customer picked says its movements
+    // could not be read, not that it has none; "Actualiser" reads them once it answers.
+    void movementsWithoutServer() {
+        SessionTest::connecter(*auth);
+        const int awa = DonneesTest::client({.nom = u"Awa Diallo"_s});
+        inserer(u"INSERT INTO folios (client_id, statut, montant_total, montant_paye, "
+                "mode_paiement, created_at) VALUES (:c, 'ferme', 12000, 12000, 'especes', :q)"_s,
+                {{u"c"_s, awa}, {u"q"_s, hier(u"09:00:00"_s)}});
+        auto e = ouvrir<HistoriqueMouvementsScreen>();
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1; // nothing listens there
+        db().setParametres(coupe);
+        cliquer(e->tableClients(), 0);
+        QVERIFY(e->messageMouvements()->isVisible());
+        QCOMPARE(e->messageMouvements()->text(), u"Chargement impossible : serveur injoignable."_s);
+
+        db().setParametres(TestDatabase::parametres());
+        e->findChild<QPushButton *>(u"actualiser"_s)->click();
+        QCOMPARE(e->mouvements().size(), 1);
+        QVERIFY(e->tableMouvements()->isVisible());
     }
 
     void movementPrintout() {

@@ -6,7 +6,7 @@
 #include "services/donnees/sauvegarde_service.h"
 #include "services/parametres/parametres_service.h"
 #include "support/credentials_de_test.h"
-#include "support/empreinte_test.h"
+#include "support/etat_base.h"
 #include "support/faux_serveur_drive.h"
 #include "support/navigateur_de_test.h"
 #include "support/session_test.h"
@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -161,6 +162,23 @@ private slots:
         // Under a limit it keeps to, the same stream reads to its end, where the trailer lies.
         QVERIFY(!Gzip::decompresserVers(bombe, tampon, 16 << 20, &erreur));
         QVERIFY2(erreur.startsWith(QStringLiteral("fichier gzip invalide")), qPrintable(erreur));
+    }
+
+    // A restore inflates into the temporary folder no further than this default: at most
+    // 16 GiB, and never more than four times the space free there, so that a download
+    // cannot fill the disk; a folder whose space cannot be read gets the 16 GiB.
+    void gzipDefaultLimitIsBounded() {
+        const qint64 seizeGio = 16LL << 30;
+        const QString dossier = QDir::tempPath();
+        const qint64 libreAvant = QStorageInfo(dossier).bytesAvailable();
+        const qint64 limite = Gzip::limiteSortie(dossier);
+        const qint64 libreApres = QStorageInfo(dossier).bytesAvailable();
+        QVERIFY(libreAvant > 0);
+        QVERIFY(limite > 0);
+        QVERIFY2(limite <= seizeGio, qPrintable(QString::number(limite)));
+        QVERIFY2(limite <= 4 * std::max(libreAvant, libreApres),
+                 qPrintable(QString::number(limite)));
+        QCOMPARE(Gzip::limiteSortie(dossier + QStringLiteral("/absent/de/ce/disque")), seizeGio);
     }
 
     void connectFollowsTheBrowserRedirect() {
@@ -449,10 +467,25 @@ private slots:
             << Gzip::compresser(QByteArray(4 << 20, ' '), 9)
             << QStringLiteral("Mise à jour échouée : données décompressées trop volumineuses "
                               "(plus de 1,0 Mio)");
+        // Letters that do not compress much: the stream is far longer than what is kept.
+        QByteArray bruit("-- ");
+        quint32 x = 1;
+        for (int i = 0; i < 20000; ++i) {
+            x = x * 1103515245u + 12345u;
+            bruit += static_cast<char>('a' + (x >> 16) % 26);
+        }
+        QTest::newRow("cut short")
+            << Gzip::compresser(bruit).first(300)
+            << QStringLiteral("Sauvegarde incomplète : le fichier compressé s'arrête avant sa "
+                              "fin. Rien n'a été modifié.");
         QTest::newRow("client command")
-            << Gzip::compresser("UPDATE tarifs SET stock_actuel = 0;\n\\! touch TEMOIN\n")
+            << Gzip::compresser("DROP TABLE IF EXISTS `tarifs`;\n\\! touch TEMOIN\n")
             << QStringLiteral("Restauration refusée : le fichier contient la commande « \\! » "
                               "du client SQL (ligne 2). Rien n'a été modifié.");
+        QTest::newRow("dump cut short")
+            << Gzip::compresser("DROP TABLE IF EXISTS `tarifs`;\nCREATE TABLE `tarifs` (v INT);\n")
+            << QStringLiteral("Sauvegarde incomplète : le fichier s'arrête à la ligne 3, avant la "
+                              "fin de la sauvegarde. Rien n'a été modifié.");
     }
     void badDownloadRestoresNothing() {
         QFETCH(QByteArray, contenu);
@@ -461,7 +494,7 @@ private slots:
         contenu.replace("TEMOIN", temoin.toUtf8());
         TestDatabase::service().query(
             QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', 12)"));
-        const QString avant = empreinteTables({QStringLiteral("SELECT * FROM tarifs")});
+        const QString avant = EtatBase::empreinteComplete();
         limiteDecompression = 1 << 20;
         construire();
         coffre().valeurs.insert(
@@ -482,7 +515,7 @@ private slots:
         QVERIFY2(message().startsWith(attendu), qPrintable(message()));
         QVERIFY(!sauvegarde->restaurationEnCours());
         QVERIFY(sauvegarde->listeSauvegardes().isEmpty()); // no safety dump: nothing started
-        QCOMPARE(empreinteTables({QStringLiteral("SELECT * FROM tarifs")}), avant);
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
         QVERIFY(!QFileInfo::exists(temoin));
         QCOMPARE(QDir::temp().entryList(filtre, QDir::Files).size(), temporairesAvant);
     }

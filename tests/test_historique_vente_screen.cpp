@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 #include <memory>
 
@@ -107,7 +108,10 @@ private slots:
         castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = emb});
         client = DonneesTest::client({.nom = u"Awa"_s});
     }
-    void cleanup() { auth->deconnecter(); }
+    void cleanup() {
+        db().setParametres(TestDatabase::parametres());
+        auth->deconnecter();
+    }
 
     // Newest first, the packaging column headed by its short name, the footer, the filters,
     // and an empty period.
@@ -215,6 +219,34 @@ private slots:
         QVERIFY(!e->selection());
         QVERIFY(!e->cadreDetail()->isVisible());
         QCOMPARE(e->ventes().size(), 1);
+    }
+
+    // The server lost after the list was read: a sale opened says its lines could not be read
+    // instead of showing a sale without lines; once it answers, the same sale reads whole.
+    void detailSansServeur() {
+        vendre(12000);
+        auto e = ouvrir();
+        QCOMPARE(e->ventes().size(), 1);
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1; // nothing listens there
+        db().setParametres(coupe);
+        cliquerLigne(e->table(), 0);
+        QVERIFY(e->cadreDetail()->isVisible());
+        const auto lu = [&] {
+            QStringList textes;
+            for (const QLabel *l : e->detail()->findChildren<QLabel *>())
+                if (l->isVisible())
+                    textes << l->text();
+            return textes;
+        };
+        QVERIFY2(lu().contains(u"Chargement impossible : serveur injoignable."_s),
+                 qPrintable(lu().join(u" | "_s)));
+        QVERIFY(!e->detail()->findChild<QTableWidget *>(u"lignesVente"_s)->isVisible());
+
+        db().setParametres(TestDatabase::parametres());
+        cliquerLigne(e->table(), 0);
+        QVERIFY(!lu().contains(u"Chargement impossible : serveur injoignable."_s));
+        QCOMPARE(e->detail()->findChild<QTableWidget *>(u"lignesVente"_s)->rowCount(), 1);
     }
 
     void reimpression() {

@@ -445,7 +445,6 @@ private slots:
                 {{u"c"_s, awa}, {u"e"_s, casier}});
 
         NouveauRetour r;
-        r.caisseId = caisse;
         r.clientId = awa;
         r.jour = QDate::currentDate();
         r.lignes = {{produit(castel), 5, 1000}, {produit(eau), 1, 500}};

@@ -60,7 +60,6 @@ public:
 
     QString vendre() {
         NouvelleVenteEmballage v;
-        v.caisseId = _f.caisse;
         v.clientId = _f.client;
         v.lignes = {{_f.casier, u"Casier"_s, 1000, 1}};
         v.mode = u"credit"_s;

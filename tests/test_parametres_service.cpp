@@ -627,8 +627,8 @@ private slots:
 
     void utilisateurExistantLoginPris() {
         caisseDesComptes();
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"a"_s).success);
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"b"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"s3cret"_s).success);
         Utilisateur paul = utilisateur(u"rita"_s);
         paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
         QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt).success);
@@ -840,6 +840,47 @@ private slots:
         QVERIFY(!QFileInfo::exists(logos() + u"/logo.png"_s));
     }
 
+    // A password handed out by the user administration follows the rules of one's own: six
+    // characters at least, never the installation's fallback password in any letter case.
+    // Refused for a new account and for an existing one, with nothing written.
+    void motDePasseRefuse_data() {
+        QTest::addColumn<bool>("existant");
+        QTest::addColumn<QString>("motDePasse");
+        QTest::addColumn<QString>("message");
+        for (const bool existant : {false, true}) {
+            const char *quel = existant ? "existing account" : "new account";
+            QTest::addRow("%s: three characters", quel)
+                << existant << u"abc"_s << u"Minimum 6 caractères"_s;
+            QTest::addRow("%s: the fallback password", quel)
+                << existant << u"Secours-1"_s << u"Ce mot de passe est trop simple"_s;
+            QTest::addRow("%s: the fallback password in capitals", quel)
+                << existant << u" SECOURS-1 "_s << u"Ce mot de passe est trop simple"_s;
+        }
+    }
+    void motDePasseRefuse() {
+        QFETCH(bool, existant);
+        QFETCH(QString, motDePasse);
+        QFETCH(QString, message);
+        caisseDesComptes();
+        InstallationSettings installation;
+        installation.fallbackPassword = u"Secours-1"_s;
+        AuthService auth(db(), installation);
+        SessionTest::connecter(auth, {.role = u"super_admin"_s});
+        ParametresService parametres(db(), auth, logos());
+        Utilisateur u = utilisateur(u"rita"_s);
+        if (existant) {
+            QVERIFY(parametres.sauvegarderUtilisateur(u, u"s3cret"_s).success);
+            u.id = sql(u"SELECT id FROM utilisateurs WHERE login = 'rita'"_s)
+                       .first()
+                       .value(u"id"_s)
+                       .toInt();
+        }
+        const QStringList tables{u"SELECT id, login, mot_de_passe FROM utilisateurs"_s};
+        const QString avant = empreinteTables(tables);
+        QCOMPARE(parametres.sauvegarderUtilisateur(u, motDePasse).message, message);
+        QCOMPARE(empreinteTables(tables), avant);
+    }
+
     // Each group of the settings needs the right of the tab that edits it; a group left as
     // stored is not checked, so an old value never blocks another tab's save.
     void configSelonLesDroits_data() {
@@ -907,7 +948,7 @@ private slots:
         QVERIFY(!service().sauvegarderCaisse(Caisse{}));
         QVERIFY(!service().toggleActifCaisse(1, false));
         QVERIFY(service().getUtilisateurs().isEmpty());
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"x"_s).success);
+        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"s3cret"_s).success);
         QVERIFY(!service().supprimerBanque(1));
         QVERIFY(service().getComptesBancaires().isEmpty());
 

@@ -56,7 +56,6 @@ Monde monde(AuthService &auth) {
 
 NouveauRetour retour(const Monde &m) {
     NouveauRetour r;
-    r.caisseId = m.caisse;
     r.clientId = m.client;
     r.jour = QDate::currentDate();
     return r;
@@ -179,7 +178,7 @@ private slots:
         QTest::newRow("negative part") << 1 << u"Mobile : valeur négative refusée."_s;
         QTest::newRow("negative price")
             << 2 << u"Prix unitaire de Castel : valeur négative refusée."_s;
-        QTest::newRow("no lines") << 3 << QString();
+        QTest::newRow("no lines") << 3 << u"Retour vide : ajoutez au moins un produit."_s;
     }
     void refusalsWriteNothing() {
         QFETCH(int, cas);

@@ -279,10 +279,10 @@ private slots:
         };
         row("amount NaN",
             versementClient([](NouveauVersement &v, const Monde &) { v.montant = kNaN; }),
-            u"Montant versé : nombre invalide."_s);
+            u"Montant : nombre invalide."_s);
         row("amount beyond the column",
             versementClient([](NouveauVersement &v, const Monde &) { v.montant = 1e15; }),
-            u"Montant versé : valeur trop grande."_s);
+            u"Montant : valeur trop grande."_s);
         row("packaging quantity NaN", versementClient([](NouveauVersement &v, const Monde &) {
                 v.lignes[0].qteComplet = kNaN;
             }),

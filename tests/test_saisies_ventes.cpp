@@ -89,11 +89,9 @@ class TestSaisiesVentes : public QObject {
         s.vente.emballages = {emballageVendu(casier, 2, 0)};
         s.vente.montantPaye = 2000;
         s.vente.montantEspeces = 2000;
-        s.emballages.caisseId = caisse;
         s.emballages.clientNom = u"Passant"_s;
         s.emballages.lignes = {{casier, u"Casier"_s, 1000, 1}};
         s.emballages.montantPaye = 1000;
-        s.retour.caisseId = caisse;
         s.retour.clientId = awa;
         s.retour.jour = QDate::currentDate();
         s.retour.lignes = {{StockProduit::fromJson(

@@ -1,9 +1,13 @@
+#include "core/utils/gzip.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/credentials_service.h"
 #include "services/base/database_service.h"
+#include "services/donnees/analyse_dump.h"
 #include "services/donnees/sauvegarde_service.h"
 #include "support/credentials_de_test.h"
+#include "support/donnees_test.h"
 #include "support/empreinte_test.h"
+#include "support/etat_base.h"
 #include "support/memory_secure_storage.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -35,6 +39,27 @@ QString scalaire(const QString &sql) {
     return TestDatabase::service().query(sql).first().first().toString();
 }
 
+const QByteArray kLigneFin = "\n-- Dump completed on 2026-12-15  7:02:21\n";
+
+// A dump with `sql` added after its last statement: still whole, as the dump tool ends it.
+QByteArray avecAjout(const QByteArray &dump, const QByteArray &sql) {
+    const qsizetype fin = dump.lastIndexOf("-- Dump completed");
+    return dump.first(fin) + sql + kLigneFin;
+}
+
+// The tables the staging database holds (none between two restores).
+QString tablesDeTravail() {
+    return scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                   "table_schema = CONCAT(DATABASE(), '_restauration')"));
+}
+
+QString ecrireOptions(QTemporaryFile &f) {
+    f.open();
+    f.write("[client]\npassword=\"" + TestDatabase::parametres().motDePasse.toUtf8() + "\"\n");
+    f.flush();
+    return QStringLiteral("--defaults-extra-file=") + f.fileName();
+}
+
 } // namespace
 
 class TestSauvegardeService : public QObject {
@@ -44,10 +69,25 @@ class TestSauvegardeService : public QObject {
     CredentialsService &credentials = secrets.credentials;
     AuthService auth{TestDatabase::service()};
     std::unique_ptr<QTemporaryDir> racine;
+    QByteArray reference; // a dump of the empty test database, made by the program
 
     EmplacementsSauvegarde emplacements() const {
         return TestDatabase::emplacementsSauvegarde(racine->path(),
                                                     racine->filePath(QStringLiteral("migrations")));
+    }
+
+    QString ecrireDump(const QString &nom, const QByteArray &contenu) {
+        const QString chemin = racine->filePath(nom);
+        ecrire(chemin, contenu);
+        return chemin;
+    }
+
+    // A stand-in for the database client that runs the real one for every statement it is
+    // given on its command line, and does `chargement` when it is to load a file instead.
+    QString fauxClient(const QString &nom, const QByteArray &chargement) {
+        const QByteArray reel = QStandardPaths::findExecutable(QStringLiteral("mariadb")).toUtf8();
+        return faux(nom,
+                    "for a; do [ \"$a\" = -e ] && exec '" + reel + "' \"$@\"; done\n" + chargement);
     }
 
     // A stand-in for a server tool, for the failures and long runs a real one rarely shows.
@@ -82,12 +122,16 @@ class TestSauvegardeService : public QObject {
             qFatal("automatic dump did not end");
         return ok;
     }
-    static bool restaurer(SauvegardeService &s, const QString &chemin) {
+    static bool restaurer(SauvegardeService &s, const QString &chemin,
+                          std::optional<int> superAdmin = std::nullopt) {
         bool fini = false, ok = false;
-        s.restaurer(chemin, [&](bool r) {
-            ok = r;
-            fini = true;
-        });
+        s.restaurer(
+            chemin,
+            [&](bool r) {
+                ok = r;
+                fini = true;
+            },
+            superAdmin);
         if (!QTest::qWaitFor([&] { return fini; }, 120000))
             qFatal("restore did not end");
         if (s.restaurationEnCours() || s.enCours())
@@ -117,6 +161,16 @@ private slots:
         QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("test_sauvegarde_service"));
         TestDatabase::preparer(QStringLiteral("sauvegarde"));
+        TestDatabase::vider();
+        QTemporaryDir dossier;
+        SauvegardeService s(&credentials, TestDatabase::service(), auth,
+                            TestDatabase::emplacementsSauvegarde(dossier.path()));
+        bool fini = false;
+        s.sauvegarderVers(dossier.filePath(QStringLiteral("reference.sql")),
+                          [&](std::optional<QString>) { fini = true; });
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 60000));
+        reference = lire(dossier.filePath(QStringLiteral("reference.sql"))).toUtf8();
+        QVERIFY(reference.contains("-- Dump completed"));
     }
 
     void init() {
@@ -156,12 +210,28 @@ private slots:
 
         db.query(QStringLiteral("DELETE FROM mouvements_stock WHERE id > 10"));
         db.query(QStringLiteral("UPDATE tarifs SET stock_actuel = 0"));
+        // A table the backup does not hold, and what a restore cut short by the end of the
+        // program left in the staging database.
+        TestDatabase::admin(QStringLiteral("CREATE TABLE en_trop (v INT)"), TestDatabase::base());
+        TestDatabase::admin(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1_restauration`; "
+                                           "CREATE TABLE `%1_restauration`.reste (v INT)")
+                                .arg(TestDatabase::base()));
         QVERIFY2(restaurer(s, *chemin), qPrintable(s.dernierMessage().value_or(QString())));
         QCOMPARE(sommes(), sommesAvant);
         Q_UNUSED(avant);
+        QCOMPARE(s.dernierMessage(), std::nullopt);
+        // The restore replaces the whole database: the table it does not hold went with the
+        // replaced ones, and nothing is left beside the live tables.
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                         "table_schema = DATABASE() AND table_name IN "
+                                         "('en_trop', 'reste')")),
+                 QStringLiteral("0"));
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
         // The replaced data was kept first, as a manual backup of its own.
         QCOMPARE(s.listeSauvegardes().size(), 2);
         QVERIFY(journal().contains(QStringLiteral("Restauration réussie depuis ") + *chemin));
+        QVERIFY(journal().contains(QStringLiteral("Tables absentes de la sauvegarde, retirées: "
+                                                  "en_trop")));
     }
 
     void retentionKeepsTheTenNewest() {
@@ -250,9 +320,11 @@ private slots:
     void cancelledRestoreRunsNoMigration() {
         ecrire(racine->filePath(QStringLiteral("migrations/migration_v2.sql")),
                "CREATE TABLE jamais (v INT);");
-        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
+        TestDatabase::service().query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Gardé')"));
+        const QString avant = EtatBase::empreinteComplete();
         EmplacementsSauvegarde e = emplacements();
-        e.client = faux(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
+        e.client = fauxClient(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
         SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
         bool fini = false, ok = true;
         const auto lancer = [&] {
@@ -286,6 +358,8 @@ private slots:
                  std::optional<QString>(QStringLiteral("Restauration annulée.")));
         QCOMPARE(journal().count(QStringLiteral("Restauration annulée par l'utilisateur")), 2);
         QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
     }
 
     // A file holding what no backup holds is refused before anything of it runs: no shell,
@@ -307,7 +381,15 @@ private slots:
                                                       "SQL");
         QTest::newRow("local file")
             << QByteArray("LOAD DATA LOCAL INFILE 'SECRET' INTO TABLE tarifs (nom);")
-            << QStringLiteral("demande le chargement d'un fichier (LOAD DATA … INFILE)");
+            << QStringLiteral("contient une instruction qu'une sauvegarde ne contient pas "
+                              "(« LOAD »)");
+        QTest::newRow("grant in an executed comment")
+            << QByteArray("/*!40101 GRANT ALL ON *.* TO 'korvanel_user'@'%' */;")
+            << QStringLiteral("contient une instruction qu'une sauvegarde ne contient pas "
+                              "(« GRANT »)");
+        QTest::newRow("the live database")
+            << QByteArray("DROP TABLE IF EXISTS `BASE`.`tarifs`;")
+            << QStringLiteral("désigne une table d'une autre base de données (« BASE.… »)");
         QTest::newRow("quotes read otherwise")
             << QByteArray("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; \\! touch "
                           "TEMOIN\nSELECT '';")
@@ -328,12 +410,15 @@ private slots:
         const QString temoin = racine->filePath(QStringLiteral("temoin"));
         ecrire(racine->filePath(QStringLiteral("autre.sql")), "DROP TABLE tarifs;\n");
         ecrire(racine->filePath(QStringLiteral("secret.txt")), "Volé\n");
+        const QString toutAvant = EtatBase::empreinteComplete();
         piege.replace("TEMOIN", temoin.toUtf8())
             .replace("AUTRE", racine->filePath(QStringLiteral("autre.sql")).toUtf8())
-            .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8());
+            .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8())
+            .replace("BASE", TestDatabase::base().toUtf8());
+        raison.replace(QStringLiteral("BASE"), TestDatabase::base());
         const QString chemin = racine->filePath(QStringLiteral("piege.sql"));
-        ecrire(chemin, "UPDATE tarifs SET stock_actuel = 0;\nDELETE FROM tarifs WHERE id = 2;\n" +
-                           piege + "\nDROP TABLE mouvements_stock;\n");
+        ecrire(chemin, "DROP TABLE IF EXISTS `tarifs`;\nCREATE TABLE `tarifs` (v INT);\n" + piege +
+                           "\nDROP TABLE `mouvements_stock`;\n" + kLigneFin);
 
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, chemin));
@@ -341,6 +426,7 @@ private slots:
                  QStringLiteral("Restauration refusée : le fichier ") + raison +
                      QStringLiteral(" (ligne 3). Rien n'a été modifié."));
         QCOMPARE(empreinteTables(tables), avant);
+        QCOMPARE(EtatBase::empreinteComplete(), toutAvant);
         QVERIFY(!QFileInfo::exists(temoin));
         QVERIFY(s.listeSauvegardes().isEmpty());
         QVERIFY(journal().last().startsWith(
@@ -367,15 +453,20 @@ private slots:
         ecrire(racine->filePath(QStringLiteral("migrations/migration_v30.sql")),
                script.replace("TEMOIN", temoin.toUtf8())
                    .replace("SECRET", racine->filePath(QStringLiteral("secret.txt")).toUtf8()));
-        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;\n");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
+        TestDatabase::service().query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Gardé')"));
+        const QString avant = EtatBase::empreinteComplete();
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
-        QCOMPARE(s.dernierMessage().value_or(QString()),
-                 QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
-                                "(migration v30) — contactez le support avant d'utiliser "
-                                "l'application."));
+        // The replay runs on the staging copy: its failure leaves the live tables alone.
+        QVERIFY2(s.dernierMessage().value_or(QString()).startsWith(QStringLiteral(
+                     "Restauration échouée : la mise à niveau du schéma a échoué (migration v30). "
+                     "La base n'a pas été modifiée. Copie de sécurité de la base actuelle : "
+                     "korvanel_")),
+                 qPrintable(s.dernierMessage().value_or(QString())));
         QVERIFY(!QFileInfo::exists(temoin));
-        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
         QVERIFY2(journal().last().startsWith(QStringLiteral("ERREUR rattrapage migration v30: ")),
                  qPrintable(journal().last()));
         QVERIFY2(journal().last().contains(erreur), qPrintable(journal().last()));
@@ -385,7 +476,7 @@ private slots:
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
         e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
-        ecrire(racine->filePath(QStringLiteral("dump.sql")), "SELECT 1;");
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
         SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
@@ -394,41 +485,170 @@ private slots:
         QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
     }
 
-    // The client goes on after a failing statement and still ends with code 0: the
-    // restore must not be reported as a success for all that.
-    void failingStatementFailsTheRestore() {
-        ecrire(racine->filePath(QStringLiteral("migrations/migration_v2.sql")),
-               "CREATE TABLE jamais (v INT);");
-        ecrire(racine->filePath(QStringLiteral("dump.sql")),
-               "SELECT * FROM table_absente;\nCREATE TABLE apres (v INT);\n");
+    // A restore that fails once it has started, for any reason, leaves every table as it
+    // was: the file went into the staging database, never into the live one. A file that is
+    // not whole does not even start.
+    void failedRestoreChangesNothing_data() {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("debut"); // the start of the message
+        QTest::addColumn<QString>("fin");   // its end
+        const QString incomplete = QStringLiteral("Sauvegarde incomplète : le fichier s'arrête à "
+                                                  "la ligne ");
+        const QString rien = QStringLiteral(", avant la fin de la sauvegarde. Rien n'a été "
+                                            "modifié.");
+        QTest::newRow("cut at a statement boundary") << u"entre"_s << incomplete << rien;
+        QTest::newRow("cut inside a statement") << u"dedans"_s << incomplete << rien;
+        const QString copie = QStringLiteral(". La base n'a pas été modifiée. Copie de sécurité de "
+                                             "la base actuelle : korvanel_");
+        QTest::newRow("failing statement in the middle")
+            << u"instruction"_s
+            << QStringLiteral("Restauration échouée : le serveur a refusé l'instruction de la "
+                              "ligne ")
+            << copie;
+        QTest::newRow("client killed half-way")
+            << u"tue"_s
+            << QStringLiteral("Restauration échouée : le client SQL s'est arrêté brutalement "
+                              "avant la fin")
+            << copie;
+    }
+    void failedRestoreChangesNothing() {
+        QFETCH(QString, cas);
+        QFETCH(QString, debut);
+        QFETCH(QString, fin);
+        DatabaseService &db = TestDatabase::service();
+        db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', "
+                                "12), ('Eau 1,5L', 3)"));
+        db.query(QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, "
+                                "quantite, motif) SELECT 1, 'entree', seq, 'Réception' FROM "
+                                "seq_1_to_2000"));
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
-        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
-        QCOMPARE(s.dernierMessage(),
-                 std::optional<QString>(QStringLiteral("Restauration échouée (code 1)")));
-        QVERIFY(journal().last().startsWith(QStringLiteral("ERREUR restauration: ")));
-        QVERIFY(journal().last().contains(QStringLiteral("ERROR 1146")));
-        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                         "table_schema = DATABASE() AND table_name IN ('apres', "
-                                         "'jamais')")),
-                 QStringLiteral("1")); // the rest of the file ran, no migration did
-        TestDatabase::admin(QStringLiteral("DROP TABLE apres"), TestDatabase::base());
+        const std::optional<QString> sauvegarde = dump(s);
+        QVERIFY(sauvegarde);
+        const QByteArray contenu = lire(*sauvegarde).toUtf8();
+        QFile::remove(*sauvegarde);
+        // Today's rows differ from the backup's in every table the backup holds data for.
+        db.query(QStringLiteral("UPDATE tarifs SET stock_actuel = stock_actuel + 1"));
+        db.query(QStringLiteral("DELETE FROM mouvements_stock WHERE id % 2 = 0"));
+        const QString avant = EtatBase::empreinteComplete();
+
+        EmplacementsSauvegarde e = emplacements();
+        QByteArray fichier = contenu;
+        const qsizetype apresTarifs =
+            contenu.indexOf("UNLOCK TABLES;\n", contenu.indexOf("INSERT INTO `tarifs`")) + 15;
+        if (cas == u"entre"_s) {
+            fichier = contenu.first(apresTarifs);
+        } else if (cas == u"dedans"_s) {
+            fichier = contenu.first(contenu.indexOf("INSERT INTO `tarifs`") + 40);
+        } else if (cas == u"instruction"_s) {
+            fichier = contenu.first(apresTarifs) + "INSERT INTO `table_absente` VALUES (1);\n" +
+                      contenu.sliced(apresTarifs);
+        } else {
+            // The real client gets the first half of the file, then the run is killed.
+            e.client = fauxClient(QStringLiteral("client-tue"),
+                                  "head -c " + QByteArray::number(contenu.size() / 2) + " | '" +
+                                      QStandardPaths::findExecutable(u"mariadb"_s).toUtf8() +
+                                      "' \"$@\"\nkill -9 $$");
+        }
+        const QString chemin = ecrireDump(QStringLiteral("coupee.sql"), fichier);
+        SauvegardeService r(&credentials, TestDatabase::service(), auth, e);
+        QVERIFY(!restaurer(r, chemin));
+        const QString message = r.dernierMessage().value_or(QString());
+        QVERIFY2(message.startsWith(debut), qPrintable(message));
+        QVERIFY2(message.contains(fin), qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("code 1")));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
+        if (cas == u"instruction"_s) {
+            // The line is the one the client stopped at.
+            const int ligne = static_cast<int>(fichier.first(apresTarifs).count('\n')) + 1;
+            QVERIFY2(
+                message.contains(QStringLiteral("ligne %1 du fichier (erreur 1146").arg(ligne)),
+                qPrintable(message));
+            QVERIFY(journal().last().startsWith(QStringLiteral("ERREUR restauration: ")));
+        }
+        // Only a restore that started made its safety copy, which the message names.
+        const bool commencee = debut.startsWith(u"Restauration échouée"_s);
+        QCOMPARE(r.listeSauvegardes().size(), commencee ? 1 : 0);
+        if (commencee)
+            QVERIFY(message.endsWith(r.listeSauvegardes().first().fileName() + u"."_s));
     }
 
+    // A real dump of a shop's stock journal passes the check made before a restore, read in
+    // the pieces a restore reads it in.
+    void realDumpPassesTheCheck() {
+        TestDatabase::service().query(
+            QStringLiteral("INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, "
+                           "stock_avant, stock_apres, motif, reference, created_by) SELECT seq % "
+                           "500 + 1, 'entree', seq % 17, 100, 100 + seq % 17, 'Réception "
+                           "l''épicerie; \\\\! system', CONCAT('APPRO-', seq % 900), 1 FROM "
+                           "seq_1_to_200000"));
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
+        const std::optional<QString> chemin = dump(s);
+        QVERIFY(chemin);
+        QFile f(*chemin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        AnalyseDump analyse;
+        const auto raison = [&] {
+            return analyse.refus() ? analyse.refus()->raison.toUtf8() : QByteArray();
+        };
+        for (QByteArray morceau = f.read(1 << 20); !morceau.isEmpty(); morceau = f.read(1 << 20))
+            QVERIFY2(analyse.lire(morceau), raison().constData());
+        QVERIFY2(analyse.terminer(), raison().constData());
+
+        // Without its last line, as an older file may be, the program's dump still ends on
+        // the statements that close it; cut before the last of those, it is a dump cut short.
+        const QByteArray sansLigne = reference.first(reference.lastIndexOf("-- Dump completed"));
+        const std::optional<AnalyseDump::Refus> entier = AnalyseDump::analyser(sansLigne);
+        QVERIFY2(!entier, entier ? qPrintable(entier->raison) : "");
+        const QByteArray coupe = sansLigne.first(sansLigne.lastIndexOf("/*"));
+        const std::optional<AnalyseDump::Refus> incomplet = AnalyseDump::analyser(coupe);
+        QVERIFY(incomplet && incomplet->incomplet);
+    }
+
+    // Another workstation reading the live tables in an open transaction holds the swap
+    // up: after a few seconds the restore gives up, and nothing changed.
+    void busyTablesFailTheSwap() {
+        TestDatabase::service().query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Gardé')"));
+        const QString avant = EtatBase::empreinteComplete();
+        QTemporaryFile options;
+        const ParametresConnexion p = TestDatabase::parametres();
+        QProcess autrePoste;
+        autrePoste.start(QStandardPaths::findExecutable(u"mariadb"_s),
+                         {ecrireOptions(options), u"-u"_s, p.utilisateur, u"-h"_s, u"127.0.0.1"_s,
+                          u"--port=%1"_s.arg(p.port), TestDatabase::base(), u"-e"_s,
+                          u"START TRANSACTION; SELECT COUNT(*) FROM tarifs; SELECT SLEEP(30);"_s});
+        QVERIFY(autrePoste.waitForStarted());
+        QTest::qWait(500);
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
+        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
+        autrePoste.kill();
+        autrePoste.waitForFinished();
+        QVERIFY2(s.dernierMessage().value_or(QString()).startsWith(QStringLiteral(
+                     "Restauration échouée : la base est utilisée en ce moment par un autre poste "
+                     "(plus de 5 s d'attente) ; réessayez quand il aura terminé. La base n'a pas "
+                     "été modifiée.")),
+                 qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
+    }
+
+    // The dump is the program's own with a db_version of the case's; the scripts write to a
+    // table of the dump. A replay that fails leaves the live tables as they were.
     void migrationReplay_data() {
         QTest::addColumn<QByteArray>("versionDump"); // SQL that sets up db_version
         QTest::addColumn<QList<int>>("scripts");
         QTest::addColumn<int>("enPanne");
-        QTest::addColumn<QList<int>>("joues");
+        QTest::addColumn<QList<int>>("joues"); // replayed, in this order
         QTest::addColumn<bool>("resultat");
-        QTest::addColumn<QString>("message"); // the last message; empty: none
-        const QByteArray table = "DROP TABLE IF EXISTS db_version; ";
-        const QString echec7 =
-            QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
-                           "(migration v7) — contactez le support avant d'utiliser "
-                           "l'application.");
-        const QString illisible =
-            QStringLiteral("Restauration réussie, mais la version du schéma n'a pas pu être lue "
-                           "— contactez le support avant d'utiliser l'application.");
+        QTest::addColumn<QString>("message"); // the start of the last message; empty: none
+        const QByteArray table = "DROP TABLE IF EXISTS `db_version`;\n";
+        const QString echec7 = QStringLiteral("Restauration échouée : la mise à niveau du schéma "
+                                              "a échoué (migration v7). La base n'a pas été "
+                                              "modifiée. Copie de sécurité");
+        const QString illisible = QStringLiteral("Restauration échouée : la version du schéma de "
+                                                 "la sauvegarde n'a pas pu être lue. La base n'a "
+                                                 "pas été modifiée. Copie de sécurité");
         QTest::newRow("5 with 6 7 9")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
             << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true << QString();
@@ -467,25 +687,36 @@ private slots:
                    v == enPanne ? QByteArray("SELECT * FROM table_absente;")
                                 : QStringLiteral("INSERT INTO trace VALUES (%1);").arg(v).toUtf8());
         ecrire(racine->filePath(QStringLiteral("dump.sql")),
-               "DROP TABLE IF EXISTS trace; CREATE TABLE trace (v INT);\n" + versionDump);
+               avecAjout(reference, "DROP TABLE IF EXISTS `trace`;\nCREATE TABLE trace (v INT);\n" +
+                                        versionDump + "\n"));
+        const QString avant = EtatBase::empreinteComplete();
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         const bool ok = restaurer(s, racine->filePath(QStringLiteral("dump.sql")));
         QCOMPARE(ok, resultat);
-        QCOMPARE(s.dernierMessage().value_or(QString()), message);
-        QList<int> trace;
-        for (const Row &r :
-             TestDatabase::service().query(QStringLiteral("SELECT v FROM trace ORDER BY v")).rows)
-            trace << r.value("v").toInt();
-        QCOMPARE(trace, joues);
+        QVERIFY2(s.dernierMessage().value_or(QString()).startsWith(message) &&
+                     (message.isEmpty() == !s.dernierMessage()),
+                 qPrintable(s.dernierMessage().value_or(QString())));
         const QStringList lignes = journal();
         for (int v : joues) {
             QVERIFY(lignes.contains(
                 QStringLiteral("Rattrapage migration v%1 après restauration...").arg(v)));
             QVERIFY(lignes.contains(QStringLiteral("Migration v%1 rattrapée.").arg(v)));
         }
+        QCOMPARE(std::count_if(lignes.cbegin(), lignes.cend(),
+                               [](const QString &l) { return l.endsWith(u" rattrapée."_s); }),
+                 joues.size());
         if (enPanne)
             QVERIFY(lignes.last().startsWith(
                 QStringLiteral("ERREUR rattrapage migration v%1: ").arg(enPanne)));
+        if (!resultat) {
+            QCOMPARE(EtatBase::empreinteComplete(), avant);
+            return;
+        }
+        QList<int> trace;
+        for (const Row &r :
+             TestDatabase::service().query(QStringLiteral("SELECT v FROM trace ORDER BY v")).rows)
+            trace << r.value("v").toInt();
+        QCOMPARE(trace, joues);
     }
 
     // The oldest of ten manual backups is restored: the safety copy made first and the
@@ -499,7 +730,7 @@ private slots:
             const QString f =
                 dossier +
                 QStringLiteral("/korvanel_2025-01-%1_1200.sql").arg(i + 1, 2, 10, QLatin1Char('0'));
-            ecrire(f, "SELECT 1;");
+            ecrire(f, reference);
             QFile h(f);
             QVERIFY(h.open(QIODevice::ReadWrite));
             h.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
@@ -510,7 +741,10 @@ private slots:
         for (const QString &f : manuels)
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
         QCOMPARE(s.listeSauvegardes().size(), 11); // the ten and the safety copy
-        // The next manual dump brings the count back to ten, oldest first.
+        // The next manual dump brings the count back to ten, oldest first (by an account of
+        // the restored database, which held none).
+        auth.deconnecter();
+        SessionTest::connecter(auth);
         QVERIFY(dump(s));
         QCOMPARE(s.listeSauvegardes().size(), 10);
         QVERIFY(!QFileInfo::exists(manuels.at(0)));
@@ -629,15 +863,23 @@ private slots:
 
     // What a user asks for needs the right of the tab that offers it, as their account is
     // stored: without it nothing is dumped, deleted or loaded. The sign-in screen's restore,
-    // with nobody signed in, is checked there.
+    // with nobody signed in, names the super administrator it has checked; the account, as
+    // stored, must still be one.
     void demandesSelonLesDroits_data() {
         QTest::addColumn<QString>("demande");
         QTest::addColumn<QString>("droits"); // empty: nobody signed in
         QTest::addColumn<QString>("refus");  // empty: done
         QTest::newRow("restore without the right")
             << u"restaurer"_s << u"[12,1201]"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("restore with the right") << u"restaurer"_s << u"[12,1205]"_s << QString();
+        QTest::newRow("restore with nobody signed in")
+            << u"restaurer"_s << QString() << u"Aucun utilisateur connecté"_s;
         QTest::newRow("restore from the sign-in screen")
-            << u"restaurer"_s << QString() << QString();
+            << u"restaurer"_s << u"super_admin"_s << QString();
+        QTest::newRow("restore from the sign-in screen naming an administrator")
+            << u"restaurer"_s << u"admin_nomme"_s << u"Droit refusé : Restauration"_s;
+        QTest::newRow("restore from the sign-in screen naming an account switched off")
+            << u"restaurer"_s << u"super_admin_inactif"_s << u"Droit refusé : Restauration"_s;
         QTest::newRow("restore by an account switched off since signing in")
             << u"restaurer"_s << u"inactif"_s << u"Droit refusé : Restauration"_s;
         QTest::newRow("delete everything without the right")
@@ -659,9 +901,16 @@ private slots:
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(dump(s));
         const QList<QFileInfo> avant = s.listeSauvegardes();
-        ecrire(racine->filePath(u"dump.sql"_s), "INSERT INTO banques (nom) VALUES ('Restaurée');");
+        ecrire(racine->filePath(u"dump.sql"_s),
+               avecAjout(reference, "INSERT INTO banques (nom) VALUES ('Restaurée');\n"));
         auth.deconnecter();
-        if (droits == u"inactif"_s)
+        std::optional<int> superAdmin;
+        if (droits == u"super_admin"_s || droits == u"super_admin_inactif"_s ||
+            droits == u"admin_nomme"_s)
+            superAdmin = DonneesTest::utilisateur(
+                {.role = droits == u"admin_nomme"_s ? u"admin"_s : u"super_admin"_s,
+                 .actif = droits != u"super_admin_inactif"_s});
+        else if (droits == u"inactif"_s)
             TestDatabase::service().query(u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s,
                                           {{u"id"_s, SessionTest::connecter(auth)}});
         else if (!droits.isEmpty())
@@ -669,7 +918,7 @@ private slots:
 
         bool ok = false;
         if (demande == u"restaurer"_s)
-            ok = restaurer(s, racine->filePath(u"dump.sql"_s));
+            ok = restaurer(s, racine->filePath(u"dump.sql"_s), superAdmin);
         else if (demande == u"supprimerTout"_s)
             ok = s.supprimerTout();
         else if (demande == u"supprimer"_s)

@@ -119,6 +119,8 @@ private slots:
 
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The server back, where a test sent the connection where nothing listens.
+        db().setParametres(TestDatabase::parametres());
         auth->deconnecter();
     }
 
@@ -247,6 +249,13 @@ private slots:
         QVERIFY(!cloturer->isEnabled());
 
         const StockInventaire inv = s->inventaires().first();
+        // Opened while it is being counted, the detail tells that, not a closing with no date.
+        QString etat;
+        tab->montrer = [&](QDialog &d) {
+            etat = d.findChild<QLabel *>(u"etatInventaire"_s)->text();
+        };
+        tab->_voirDetail(inv);
+        QVERIFY2(etat.contains(u"En cours"_s) && !etat.contains(u"Clôturé"_s), qPrintable(etat));
         racine->partages().stock->majLigneInventaire(inv.lignes.first().id, 12.5);
         s->_charger(true);
         cloturer = tab->findChild<QPushButton *>(u"cloturer"_s);
@@ -259,6 +268,9 @@ private slots:
         bool montre = false;
         int hauteurs[3] = {};
         tab->montrer = [&](QDialog &d) {
+            QVERIFY(d.findChild<QLabel *>(u"etatInventaire"_s)
+                        ->text()
+                        .contains(u"Clôturé le "_s + InventairePdf::fmtDate(*clos.clotureAt)));
             auto *t = d.findChild<QTableWidget *>(u"lignesDetail"_s);
             QCOMPARE(t->item(0, 2)->text(), u"12.50"_s);
             QCOMPARE(t->item(0, 3)->text(), u"+2.50"_s);
@@ -575,6 +587,34 @@ private slots:
         QFETCH(QString, texte);
         QFETCH(double, lu);
         QCOMPARE(InventaireEmballagesScreen::_parseQte(texte), lu);
+    }
+
+    // The packaging correction page without its server: the list and the journal of the
+    // packaging chosen say that they could not be read, not that there is nothing.
+    void inventaireEmballagesSansServeur() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        InventaireEmballagesService service(db(), *auth);
+        InventaireEmballagesScreen page(service);
+        page.resize(1200, 700);
+        const auto journal = [&] {
+            const auto *l = page.findChild<QLabel *>(u"histoVide"_s);
+            return l ? l->text() : QString();
+        };
+        page._selectionner(casier);
+        QCOMPARE(journal(), u"Aucune correction enregistrée pour cet emballage"_s);
+
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1;
+        db().setParametres(coupe);
+        const QString attendu = u"Chargement impossible : serveur injoignable."_s;
+        page._selectionner(casier);
+        QCOMPARE(journal(), attendu);
+
+        InventaireEmballagesScreen perdue(service);
+        QVERIFY(perdue.items().isEmpty());
+        const auto *vide = perdue.findChild<QLabel *>(u"etatVide"_s);
+        QVERIFY(vide && vide->isVisibleTo(&perdue));
+        QCOMPARE(vide->text(), attendu);
     }
 
     void inventaireEmballagesPage() {

@@ -319,9 +319,12 @@ private slots:
         };
 
         tab->_startEditing(s->produits().first());
+        // A row being edited keeps the page when the server comes back, until it is saved.
+        QVERIFY(s->property("saisieEnCours").toBool());
         retaper(champ(LigneEditionProduit::Prix), u"1200"_s);
         QTest::keyClick(champ(LigneEditionProduit::Prix), Qt::Key_Return);
         QVERIFY(!tab->editingId());
+        QVERIFY(!s->property("saisieEnCours").toBool());
         QCOMPARE(RowReader::real(ligneProduit(id), u"pv_standard"_s), 1200.0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -518,7 +521,10 @@ private slots:
         db().query(u"RENAME TABLE mouvements_stock TO mouvements_absents"_s);
         tab->_saveEditing(id);
         db().query(u"RENAME TABLE mouvements_absents TO mouvements_stock"_s);
-        QCOMPARE(snack(s.get()), u"Boisson enregistrée, mais la correction du stock a échoué"_s);
+        // A table gone reads as a database out of reach: nothing of the correction is stored.
+        QCOMPARE(snack(s.get()), u"Boisson enregistrée, mais la correction du stock a échoué "
+                                 "(Serveur de base de données injoignable : rien n'a été "
+                                 "enregistré.)"_s);
         QCOMPARE(RowReader::text(ligneProduit(id), u"nom"_s), u"Castel 65"_s);
         QCOMPARE(stock(id), 10.0);
         // Still open with the typed figure: a second try applies it.

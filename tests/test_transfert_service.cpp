@@ -833,9 +833,9 @@ private slots:
         QTest::newRow("refusal") << u"transfert"_s << u"Produit introuvable."_s << false;
         QTest::newRow("refused number")
             << u"saisie"_s << u"Quantité : valeur trop grande."_s << false;
-        QTest::newRow("database")
-            << u"base"_s << u"Erreur lors de l'opération : Base de données inaccessible (srv)"_s
-            << true;
+        QTest::newRow("database") << u"base"_s
+                                  << u"Erreur lors de l'opération : Base de données inaccessible"_s
+                                  << true;
         QTest::newRow("other") << u"autre"_s << u"Erreur lors de l'opération : boom"_s << true;
     }
 

@@ -84,6 +84,26 @@ QStringList textesDepots(const DepotsTab &tab) {
     return noms;
 }
 
+// What a tab shows where its lists are: its visible labels (not its snack bars) and table cells.
+QStringList textesVisibles(const QWidget *vue) {
+    QStringList textes;
+    for (const QLabel *l : vue->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(vue) || qobject_cast<SnackBar *>(l->parentWidget()))
+            continue;
+        const auto *elide = dynamic_cast<const LabelElide *>(l);
+        const QString texte = elide ? elide->complet() : l->text();
+        if (!texte.isEmpty())
+            textes << texte;
+    }
+    for (const QTableWidget *t : vue->findChildren<QTableWidget *>())
+        if (t->isVisibleTo(vue))
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (const QTableWidgetItem *i = t->item(r, c); i && !i->text().isEmpty())
+                        textes << i->text();
+    return textes;
+}
+
 // Sets the quick quantity and adds the catalogue's article of that name.
 void ajouter(TransfertFormTab &f, const QString &nom, const QString &quantite) {
     for (const ArticleTransfert &a : f.catalogue())
@@ -130,6 +150,9 @@ private slots:
         TestDatabase::preparer(u"transferts_ecrans"_s);
         AppTheme::light().apply();
     }
+
+    // The server back for the next test (a cut one is sent where nothing listens).
+    void cleanup() { db().setParametres(TestDatabase::parametres()); }
 
     void init() {
         TestDatabase::vider();
@@ -694,6 +717,110 @@ private slots:
         const QRect r(carte->carte()->mapTo(&ecran, QPoint(0, 0)), carte->carte()->size());
         QVERIFY2(r.bottom() < ecran.height(),
                  qPrintable(u"%1 / %2"_s.arg(r.bottom()).arg(ecran.height())));
+    }
+
+    // ---- the server lost ----
+
+    void sansServeur_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<QString>("lu");
+        QTest::newRow("dépôts") << int(TransfertsScreen::OngletDepots) << u"Dépôt Nord"_s;
+        QTest::newRow("transfert produits")
+            << int(TransfertsScreen::OngletTransfertProduits) << u"Castel"_s;
+        QTest::newRow("réception emballages")
+            << int(TransfertsScreen::OngletReceptionEmballages) << u"Casier 12"_s;
+        QTest::newRow("historique transferts")
+            << int(TransfertsScreen::OngletHistoriqueTransferts) << u"TP-000001"_s;
+    }
+    // A tab whose lists cannot be read says so, on "Actualiser" and where its lists would be,
+    // never as a shop without depots or notes, and never with the server's address; once the
+    // server answers again, "Actualiser" shows what it holds.
+    void sansServeur() {
+        QFETCH(int, onglet);
+        QFETCH(QString, lu);
+        const int casier = DonneesTest::emballage({.nom = u"Casier 12"_s});
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+            "VALUES (:e, 20, 0)"_s,
+            {{u"e"_s, casier}});
+        ArticleTransfert a;
+        a.id = DonneesTest::produit({.nom = u"Castel"_s, .stock = 50});
+        a.nom = u"Castel"_s;
+        a.unite = u"casier"_s;
+        Depot d;
+        d.id = depot(u"Dépôt Nord"_s);
+        d.nom = u"Dépôt Nord"_s;
+        QVERIFY(service
+                    ->enregistrer({u"envoi"_s,
+                                   u"produits"_s,
+                                   d,
+                                   QDate::currentDate(),
+                                   QString(),
+                                   u"Koffi"_s,
+                                   {{a, 2}}})
+                    .transfert);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.transferts = service.get();
+        const QString attendu = u"Chargement impossible : serveur injoignable."_s;
+        const auto verifierEchec = [&](const TransfertsScreen &ecran, bool listeLue) {
+            QCOMPARE(snack(&ecran), attendu);
+            const QStringList textes = textesVisibles(ecran.contenu());
+            for (const QString &t : textes) {
+                QVERIFY2(!t.startsWith(u"Aucun"_s), qPrintable(t));
+                QVERIFY2(!t.contains(u"127.0.0.1"_s) && !t.contains(u"inaccessible"_s),
+                         qPrintable(t));
+            }
+            // A list never read says why it is missing; one read before stays.
+            QVERIFY2(textes.contains(listeLue ? lu : attendu), qPrintable(textes.join(u" | "_s)));
+        };
+
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1;
+        {
+            TransfertsScreen ecran(partages, onglet);
+            ecran.resize(1366, 768);
+            QVERIFY(textesVisibles(ecran.contenu()).contains(lu));
+            db().setParametres(coupe);
+            ecran.contenu()->findChild<QToolButton *>(u"rafraichir"_s)->click();
+            // The history's notes were of the criteria asked before: they go.
+            verifierEchec(ecran, onglet != TransfertsScreen::OngletHistoriqueTransferts);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        TransfertsScreen ecran(partages, onglet);
+        ecran.resize(1366, 768);
+        verifierEchec(ecran, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        db().setParametres(TestDatabase::parametres());
+        ecran.contenu()->findChild<QToolButton *>(u"rafraichir"_s)->click();
+        const QStringList textes = textesVisibles(ecran.contenu());
+        QVERIFY2(textes.contains(lu) && !textes.contains(attendu),
+                 qPrintable(textes.join(u" | "_s)));
+    }
+
+    // A form's cart is the user's input: the page keeps it when the server comes back.
+    void panierRetientLaPage() {
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 50});
+        depot(u"Dépôt Nord"_s);
+        ServicesPartages partages;
+        partages.auth = auth.get();
+        partages.parametres = parametres.get();
+        partages.transferts = service.get();
+        TransfertsScreen ecran(partages, TransfertsScreen::OngletTransfertProduits);
+        auto *form = qobject_cast<TransfertFormTab *>(ecran.contenu());
+        QVERIFY(form);
+        QVERIFY(!ecran.property("saisieEnCours").toBool());
+        ajouter(*form, u"Castel"_s, u"2"_s);
+        QVERIFY(ecran.property("saisieEnCours").toBool());
+        form->_retirer(0);
+        QVERIFY(!ecran.property("saisieEnCours").toBool());
+        ajouter(*form, u"Castel"_s, u"2"_s);
+        // Another tab drops the form and its cart.
+        ecran.setOnglet(TransfertsScreen::OngletDepots);
+        QVERIFY(!ecran.property("saisieEnCours").toBool());
     }
 
     void ongletsSelonDroits_data() {

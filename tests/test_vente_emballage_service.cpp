@@ -36,8 +36,8 @@ struct Monde {
 Monde monde(AuthService &auth) {
     Monde m;
     m.caisse = DonneesTest::caisse();
-    m.caissier =
-        SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"caissier"_s, .caisseId = m.caisse});
+    m.caissier = SessionTest::ouvrir(
+        auth, {.nom = u"Koffi"_s, .prenom = u"Awa"_s, .role = u"caissier"_s, .caisseId = m.caisse});
     m.gerant = DonneesTest::utilisateur({.nom = u"Chef"_s, .role = u"gerant"_s});
     m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
     m.bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
@@ -50,8 +50,6 @@ Monde monde(AuthService &auth) {
 
 NouvelleVenteEmballage vente(const Monde &m, double casiers, double paye) {
     NouvelleVenteEmballage v;
-    v.caisseId = m.caisse;
-    v.caissierNom = u"  Awa Koffi "_s;
     v.clientNom = u" Passant "_s;
     v.clientTel = u" 0700 "_s;
     v.lignes = {{m.casier, u"Casier"_s, 1000, casiers}};

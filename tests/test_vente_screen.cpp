@@ -21,11 +21,13 @@
 #include "support/texte_visible.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -247,15 +249,23 @@ private slots:
         QCOMPARE(valeur(u"SELECT client_nom_cache FROM folios"_s).toString(), u"Ordinaire"_s);
     }
 
-    // Tab walks the payment fields in their order on screen and ends on "Encaisser";
-    // Escape answers "no" to the dialogs a cashier meets at the counter.
+    // Tab walks the payment fields in their order on screen and ends on "Encaisser", whether
+    // the change due stands under the split or beside it; Escape answers "no" to the dialogs
+    // a cashier meets at the counter.
+    void clavier_tabulationEtEchap_data() {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("change due beside the split") << 1280;
+        QTest::newRow("change due under the split") << 1000;
+    }
     void clavier_tabulationEtEchap() {
+        QFETCH(int, largeur);
         monde();
         ClientAffinite partenaire;
         partenaire.id = 1;
         partenaire.nom = u"Fatou"_s;
         QList<int> ventes;
         auto e = ouvrir<VenteLigneScreen>(&ventes);
+        e->resize(largeur, e->height());
         ajouter(*e, u"castel"_s, u"2"_s);
         QCOMPARE(e->panier().lignes().size(), 1); // Enter added the line
         // An amount handed over opens the split over the payment modes.
@@ -293,25 +303,38 @@ private slots:
         QVERIFY(!recherche.choisi());
     }
 
-    // A cashier's laptop: in the dashboard's window of 1366×768 or 1280×720, with the split
-    // over the payment modes open, the cart keeps six lines in view, its headings and a
-    // quantity of 120 whole; the footer gives way (it scrolls) and "Encaisser" and the amount
-    // handed over stay on screen.
+    // A cashier's laptop: in the dashboard's window, in both themes, an account that owes
+    // 12 500 FCFA with the debt included, eight cart lines (one of 120), the deposit on and the
+    // amount handed over split over every payment mode. On the laptops' 1366×768 and 1280×720
+    // (and on larger windows) nothing scrolls: six cart lines, the totals, every payment field,
+    // the change due and "Encaisser" are all on screen, whole. On a narrow window the footer
+    // gives way (it scrolls): the six lines and "Encaisser" stay, and the amount handed over
+    // once the window has the height for it.
     void portable_data() {
         QTest::addColumn<int>("largeur");
         QTest::addColumn<int>("hauteur");
         QTest::addColumn<int>("onglet");
-        QTest::newRow("compte 1366x768") << 1366 << 768 << 0;
-        QTest::newRow("compte 1280x720") << 1280 << 720 << 0;
-        QTest::newRow("passage 1366x768") << 1366 << 768 << 1;
-        QTest::newRow("passage 1280x720") << 1280 << 720 << 1;
-        QTest::newRow("compte 900x700") << 900 << 700 << 0;
-        QTest::newRow("passage 900x700") << 900 << 700 << 1;
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<bool>("toutEnVue");
+        QTest::addColumn<bool>("payeEnVue");
+        for (const bool sombre : {false, true})
+            for (const int onglet : {0, 1})
+                for (const QSize taille : {QSize(1366, 768), QSize(1280, 720)})
+                    QTest::addRow("%s %dx%d %s", onglet == 0 ? "compte" : "passage", taille.width(),
+                                  taille.height(), sombre ? "sombre" : "clair")
+                        << taille.width() << taille.height() << onglet << sombre << true << true;
+        QTest::newRow("compte 1280x800") << 1280 << 800 << 0 << false << true << true;
+        QTest::newRow("passage 1600x900") << 1600 << 900 << 1 << false << true << true;
+        QTest::newRow("compte 900x600") << 900 << 600 << 0 << false << false << false;
+        QTest::newRow("passage 900x700") << 900 << 700 << 1 << false << false << true;
     }
     void portable() {
         QFETCH(int, largeur);
         QFETCH(int, hauteur);
         QFETCH(int, onglet);
+        QFETCH(bool, sombre);
+        QFETCH(bool, toutEnVue);
+        QFETCH(bool, payeEnVue);
         monde();
         // Every payment mode and the discount on: the tallest footer.
         TestDatabase::service().query(
@@ -319,8 +342,12 @@ private slots:
             "virement_actif = 1, cheque_actif = 1"_s);
         for (int i = 1; i <= 7; ++i)
             DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
+        DonneesTest::client({.nom = u"Awa"_s, .solde = 12500});
+        DonneesTest::affinite({.nom = u"Fatou"_s, .solde = 12500});
+        (sombre ? AppTheme::dark() : AppTheme::light()).apply();
+        const auto theme = qScopeGuard([] { AppTheme::light().apply(); });
         DashboardScreen d(
-            services(), [] {}, false);
+            services(), [] {}, sombre);
         d.resize(largeur, hauteur);
         d.show();
         QApplication::setActiveWindow(&d);
@@ -331,11 +358,34 @@ private slots:
         e->confirmerEmballagesNonRendus = [](const QList<VenteEmballage> &) { return true; };
         for (int i = 1; i <= 7; ++i)
             ajouter(*e, u"Pils %1"_s.arg(i), i == 1 ? u"120"_s : u"2"_s);
-        QCOMPARE(e->panier().lignes().size(), 7);
+        ajouter(*e, u"castel"_s, u"4"_s);
+        QCOMPARE(e->panier().lignes().size(), 8);
+        if (auto *compte = qobject_cast<VenteScreen *>(e))
+            compte->_selectionnerClient(compte->_clientsFiltres().first());
+        else if (auto *passage = qobject_cast<VenteLigneScreen *>(e))
+            passage->_selectionnerClientAffinite(passage->clientsAffinite().first());
+        for (QCheckBox *c : e->findChildren<QCheckBox *>())
+            if (c->isVisible() && (c->text().startsWith(u"Inclure cette ardoise"_s) ||
+                                   c->text() == u"Consignation :"_s))
+                c->setChecked(true);
+        QCOMPARE(e->reglement().detteIncluse(), 12500.0);
+        QVERIFY(e->reglement().consignationSaisie() > 0);
         e->champMontantPaye()->setFocus();
-        QTest::keyClicks(e->champMontantPaye(), u"200000"_s);
-        QVERIFY(e->champMoyen(u"especes"_s)->isVisible());
-        QCoreApplication::processEvents();
+        QTest::keyClicks(e->champMontantPaye(), u"400000"_s);
+        QLineEdit *mobile = e->champMoyen(u"mobile"_s);
+        mobile->setFocus();
+        mobile->selectAll();
+        QTest::keyClicks(mobile, u"20000"_s);
+        QVERIFY(e->reglement().montantRendu() > 0);
+        // The footer's band settles over a few rounds (its rows shown, then the room it gets).
+        QRect pied;
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(50);
+            const QRect g = e->defilementFooter()->geometry();
+            if (i > 1 && g == pied)
+                break;
+            pied = g;
+        }
 
         QTableView *v = e->vuePanier();
         const int sixieme = v->visualRect(v->model()->index(5, 0)).bottom();
@@ -347,19 +397,42 @@ private slots:
             QVERIFY2(entete->sectionSize(c) >= entete->sectionSizeHint(c),
                      qPrintable(v->model()->headerData(c, Qt::Horizontal).toString()));
 
-        const QRect fenetre = d.rect();
-        for (QWidget *w : {static_cast<QWidget *>(e->boutonEncaisser()),
-                           static_cast<QWidget *>(e->champMontantPaye())}) {
+        // Wholly on screen: inside the window and not cut by the band that scrolls.
+        const auto enVue = [&d](const QWidget *w) {
             const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
-            QVERIFY2(fenetre.contains(r) && !w->visibleRegion().isEmpty(),
-                     qPrintable(w->objectName()));
-        }
+            return w->isVisible() && d.rect().contains(r) &&
+                   w->visibleRegion().boundingRect() == w->rect();
+        };
+        const auto libelle = [e](const QString &texte) {
+            for (QLabel *l : e->findChildren<QLabel *>())
+                if (l->text() == texte && l->isVisible())
+                    return l;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QVERIFY(enVue(e->boutonEncaisser()));
+        QVERIFY(!payeEnVue || enVue(e->champMontantPaye()));
         QVERIFY(TexteVisible::entier(e->champMontantPaye()));
+        if (toutEnVue) {
+            QCOMPARE(e->defilementFooter()->verticalScrollBar()->maximum(), 0);
+            // A label's row holds its amount or its field.
+            QStringList rangees{u"Total Boisson"_s,  u"Remise"_s,
+                                u"Consignation"_s,   u"Ardoise incluse"_s,
+                                u"Total à régler"_s, u"Le client a payé"_s,
+                                u"Vous lui devez"_s, onglet == 0 ? u"Vers compte"_s : u"Avoir"_s,
+                                u"Montant rendu"_s};
+            for (const QString &cle : ReglementVente::moyens())
+                rangees << ReglementVente::libelleMoyen(cle);
+            for (const QString &texte : std::as_const(rangees)) {
+                QLabel *l = libelle(texte);
+                QVERIFY2(l, qPrintable(texte));
+                QVERIFY2(enVue(l->parentWidget()), qPrintable(texte));
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(texte));
+            }
+            for (const QString &cle : ReglementVente::moyens())
+                QVERIFY2(TexteVisible::entier(e->champMoyen(cle)), qPrintable(cle));
+        }
         // "Le client a payé" whole, and clear of its field.
-        const QLabel *paye = nullptr;
-        for (const QLabel *l : e->findChildren<QLabel *>())
-            if (l->text() == u"Le client a payé"_s)
-                paye = l;
+        const QLabel *paye = libelle(u"Le client a payé"_s);
         QVERIFY(paye);
         QVERIFY(paye->width() >= paye->sizeHint().width());
         QVERIFY(paye->mapTo(&d, QPoint(paye->width(), 0)).x() <=

@@ -284,7 +284,7 @@ private slots:
                 QTest::newRow((QByteArray(n) + cas).constData())
                     << t << QString::fromLatin1(cas) << message;
             };
-            row("negative amount", u"Montant versé : valeur négative refusée."_s);
+            row("negative amount", u"Montant : valeur négative refusée."_s);
             row("negative mode", u"Mobile : valeur négative refusée."_s);
             row("negative quantity", u"Plastiques (Casier) : valeur négative refusée."_s);
             row("split above total", u"dépasse le montant à répartir"_s);

@@ -26,13 +26,13 @@ int caisse() {
 
 // Puts the register's lock in the signed-in user's name, runs `ecrire`, and puts the lock
 // back as it was when the write was refused, so that only the write is measured.
-bool sousVerrou(Services &s, int c, const std::function<bool()> &ecrire) {
+Ecrit sousVerrou(Services &s, int c, const std::function<Ecrit()> &ecrire) {
     const QString verrou = u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s;
     db().query(verrou, {{u"u"_s, s.auth().userId().value_or(0)}, {u"c"_s, c}});
-    const bool ok = ecrire();
-    if (!ok)
+    const Ecrit e = ecrire();
+    if (!e.fait)
         db().query(verrou, {{u"u"_s, QVariant()}, {u"c"_s, c}});
-    return ok;
+    return e;
 }
 
 int banque() {
@@ -77,14 +77,15 @@ QList<CasDroit> casDroitsCaisse() {
     cas << CasDroit{u"caisse: bloquer"_s, SousDroit::CaisseArret,
                     [] {
                         const int c = caisse();
-                        return [c](Services &s) { return s.caisse().bloquerCaisse(c).success; };
+                        return [c](Services &s) { return ecrit(s.caisse().bloquerCaisse(c)); };
                     },
                     kCaisses};
     cas << CasDroit{u"caisse: débloquer son blocage"_s, SousDroit::CaisseArret,
                     [] {
                         const int c = caisse();
                         return [c](Services &s) {
-                            return sousVerrou(s, c, [&] { return s.caisse().debloquerCaisse(c); });
+                            return sousVerrou(s, c,
+                                              [&] { return ecrit(s.caisse().debloquerCaisse(c)); });
                         };
                     },
                     kCaisses};
@@ -94,7 +95,7 @@ QList<CasDroit> casDroitsCaisse() {
             const int c = caisse();
             db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
                        {{u"u"_s, DonneesTest::utilisateur({.nom = u"Koffi"_s})}, {u"c"_s, c}});
-            return [c](Services &s) { return s.caisse().forcerDeblocageCaisse(c).success; };
+            return [c](Services &s) { return ecrit(s.caisse().forcerDeblocageCaisse(c)); };
         },
         kCaisses, u"gerant"_s};
     cas << CasDroit{u"caisse: faire l'arrêt"_s, SousDroit::CaisseArret,
@@ -103,10 +104,8 @@ QList<CasDroit> casDroitsCaisse() {
                         DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
                         return [c](Services &s) {
                             return sousVerrou(s, c, [&] {
-                                return s.caisse()
-                                    .fermerCaisseArret(c, u"Caisse 1"_s, CaisseArretData{}, 0, 0, 0,
-                                                       0, QString())
-                                    .success;
+                                return ecrit(s.caisse().fermerCaisseArret(
+                                    c, u"Caisse 1"_s, CaisseArretData{}, 0, 0, 0, 0, QString()));
                             });
                         };
                     },
@@ -118,17 +117,15 @@ QList<CasDroit> casDroitsCaisse() {
                                        "VALUES (:c, NOW())"_s,
                                        {{u"c"_s, caisse()}})
                                 .lastInsertId);
-                        return [a](Services &s) { return s.caisse().annulerArret(a).success; };
+                        return [a](Services &s) { return ecrit(s.caisse().annulerArret(a)); };
                     },
                     kArrets, u"gerant"_s};
     cas << CasDroit{u"caisse: versement bancaire"_s, SousDroit::CaisseVersementBancaire,
                     [] {
                         const int b = banque();
                         return [b](Services &s) {
-                            return s.versementsBancaires()
-                                .saveVersement(
-                                    {.date = QDate::currentDate(), .banqueId = b, .montant = 5000})
-                                .success;
+                            return ecrit(s.versementsBancaires().saveVersement(
+                                {.date = QDate::currentDate(), .banqueId = b, .montant = 5000}));
                         };
                     },
                     kVersements};
@@ -137,11 +134,8 @@ QList<CasDroit> casDroitsCaisse() {
                         const int b = banque();
                         const int v = versement(b);
                         return [v, b](Services &s) {
-                            return s.versementsBancaires()
-                                .updateVersement(
-                                    v,
-                                    {.date = QDate::currentDate(), .banqueId = b, .montant = 9000})
-                                .success;
+                            return ecrit(s.versementsBancaires().updateVersement(
+                                v, {.date = QDate::currentDate(), .banqueId = b, .montant = 9000}));
                         };
                     },
                     kVersements, u"gerant"_s};
@@ -149,37 +143,36 @@ QList<CasDroit> casDroitsCaisse() {
                     [] {
                         const int v = versement(banque());
                         return [v](Services &s) {
-                            return s.versementsBancaires().supprimerVersement(v).success;
+                            return ecrit(s.versementsBancaires().supprimerVersement(v));
                         };
                     },
                     kVersements, u"gerant"_s};
     cas << CasDroit{u"caisse: dépense de caisse"_s, SousDroit::VenteDepensesCaisse,
                     [] {
                         return [](Services &s) {
-                            return s.depenses().saveDepense(saisieDepense(u"caisse"_s)).success;
+                            return ecrit(s.depenses().saveDepense(saisieDepense(u"caisse"_s)));
                         };
                     },
                     kDepenses};
     cas << CasDroit{u"caisse: dépense comptable"_s, SousDroit::VenteDepensesComptables,
                     [] {
                         return [](Services &s) {
-                            return s.depenses().saveDepense(saisieDepense(u"comptable"_s)).success;
+                            return ecrit(s.depenses().saveDepense(saisieDepense(u"comptable"_s)));
                         };
                     },
                     kDepenses};
     cas << CasDroit{u"caisse: supprimer une dépense de caisse"_s, SousDroit::VenteDepensesCaisse,
                     [] {
                         const int d = depense(u"caisse"_s);
-                        return
-                            [d](Services &s) { return s.depenses().supprimerDepense(d).success; };
+                        return [d](Services &s) { return ecrit(s.depenses().supprimerDepense(d)); };
                     },
                     kDepenses, u"gerant"_s};
-    cas << CasDroit{
-        u"caisse: supprimer une dépense comptable"_s, SousDroit::VenteDepensesComptables,
-        [] {
-            const int d = depense(u"comptable"_s);
-            return [d](Services &s) { return s.depenses().supprimerDepense(d).success; };
-        },
-        kDepenses, u"gerant"_s};
+    cas << CasDroit{u"caisse: supprimer une dépense comptable"_s,
+                    SousDroit::VenteDepensesComptables,
+                    [] {
+                        const int d = depense(u"comptable"_s);
+                        return [d](Services &s) { return ecrit(s.depenses().supprimerDepense(d)); };
+                    },
+                    kDepenses, u"gerant"_s};
     return cas;
 }

@@ -45,10 +45,9 @@ QList<CasDroit> casDroitsComptes() {
          [] {
              const int id = DonneesTest::client({.nom = u"Awa"_s});
              return [id](Services &s) {
-                 return s.clients()
-                     .saveClient(id, u"Awa Kone"_s, u"07"_s, u""_s, u"standard"_s,
-                                 MontantModifie{0, 500}, std::nullopt)
-                     .success();
+                 return ecrit(s.clients().saveClient(id, u"Awa Kone"_s, u"07"_s, u""_s,
+                                                     u"standard"_s, MontantModifie{0, 500},
+                                                     std::nullopt));
              };
          },
          kComptes},
@@ -57,22 +56,21 @@ QList<CasDroit> casDroitsComptes() {
              const int id = DonneesTest::client({.nom = u"Awa"_s});
              const int casier = DonneesTest::emballage();
              return [id, casier](Services &s) {
-                 return s.clients().saveClientEmballages(id, {{casier, 3}}).success;
+                 return ecrit(s.clients().saveClientEmballages(id, {{casier, 3}}));
              };
          },
          kComptes},
         {u"ClientsService::supprimerClient"_s, comptes,
          [] {
              const int id = DonneesTest::client({.nom = u"Awa"_s});
-             return [id](Services &s) { return s.clients().supprimerClient(id).success; };
+             return [id](Services &s) { return ecrit(s.clients().supprimerClient(id)); };
          },
          kComptes},
         {u"AffiniteService::saveClient"_s, comptes,
          [] {
              return [](Services &s) {
-                 return s.affinite()
-                     .saveClient(std::nullopt, u"Bar"_s, u""_s, u""_s, std::nullopt, std::nullopt)
-                     .success();
+                 return ecrit(s.affinite().saveClient(std::nullopt, u"Bar"_s, u""_s, u""_s,
+                                                      std::nullopt, std::nullopt));
              };
          },
          kComptes},
@@ -81,21 +79,22 @@ QList<CasDroit> casDroitsComptes() {
              const int id = DonneesTest::affinite({.nom = u"Bar"_s});
              const int casier = DonneesTest::emballage();
              return [id, casier](Services &s) {
-                 return s.affinite().saveClientEmballages(id, {{casier, 2}}).success;
+                 return ecrit(s.affinite().saveClientEmballages(id, {{casier, 2}}));
              };
          },
          kComptes},
         {u"AffiniteService::supprimerClient"_s, comptes,
          [] {
              const int id = DonneesTest::affinite({.nom = u"Bar"_s});
-             return [id](Services &s) { return s.affinite().supprimerClient(id).success; };
+             return [id](Services &s) { return ecrit(s.affinite().supprimerClient(id)); };
          },
          kComptes},
         // Offered by the walk-in sale screen.
         {u"AffiniteService::creerClientVente"_s, SousDroit::VenteEncaisser,
          [] {
              return [](Services &s) {
-                 return s.affinite().creerClientVente(u"Bar"_s, u"07"_s).has_value();
+                 return ecrit(s.affinite().creerClientVente(u"Bar"_s, u"07"_s),
+                              s.affinite().dernierEchec());
              };
          },
          kComptes},
@@ -103,7 +102,7 @@ QList<CasDroit> casDroitsComptes() {
          [] {
              const int id = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000});
              return [id](Services &s) {
-                 return s.versementsClient().saveVersement(versement(id)).success;
+                 return ecrit(s.versementsClient().saveVersement(versement(id)));
              };
          },
          avecVersements()},
@@ -111,7 +110,7 @@ QList<CasDroit> casDroitsComptes() {
          [] {
              const int id = DonneesTest::affinite({.nom = u"Bar"_s, .solde = 5000});
              return [id](Services &s) {
-                 return s.versementsAffinite().saveVersement(versement(id)).success;
+                 return ecrit(s.versementsAffinite().saveVersement(versement(id)));
              };
          },
          avecVersements()},
@@ -128,7 +127,7 @@ QList<CasDroit> casDroitsComptes() {
              VersementHistorique h;
              h.id = static_cast<int>(id);
              return
-                 [h](Services &s) { return s.historiqueVersements().annulerVersement(h).success; };
+                 [h](Services &s) { return ecrit(s.historiqueVersements().annulerVersement(h)); };
          },
          avecVersements(), u"gerant"_s},
     };

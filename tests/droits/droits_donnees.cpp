@@ -1,6 +1,7 @@
 // The writes of this area in the rights test. The dumps and restores need the test server's
 // password, which the composition root's secret store does not hold: their rights are tried
 // in the backup service's own test.
+#include "core/utils/diagnostic.h"
 #include "droits/cas_droits.h"
 #include "models/donnees/korvanel_import.h"
 #include "services/base/database_service.h"
@@ -41,6 +42,12 @@ QString fichierDeSauvegarde(Services &s) {
     return chemin;
 }
 
+// A cleaning refused or failed, with what the data page says of it.
+Ecrit refus(const std::exception &e) {
+    const QString pourquoi = Diagnostic::pourEcran(e).message;
+    return {false, pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi};
+}
+
 // Two imported twins of one supplier order: the cleaning keeps the first.
 void commandesJumelles() {
     sql(u"INSERT INTO fournisseurs (id, nom) VALUES (1, 'Brasseries')"_s);
@@ -56,7 +63,10 @@ QList<CasDroit> casDroitsDonnees() {
         {u"backup file deleted"_s,
          1201,
          [] {
-             return [](Services &s) { return s.sauvegarde().supprimer(fichierDeSauvegarde(s)); };
+             return [](Services &s) {
+                 const bool fait = s.sauvegarde().supprimer(fichierDeSauvegarde(s));
+                 return Ecrit{fait, s.sauvegarde().dernierMessage().value_or(QString())};
+             };
          },
          {}},
         {u"every backup file deleted"_s,
@@ -64,7 +74,8 @@ QList<CasDroit> casDroitsDonnees() {
          [] {
              return [](Services &s) {
                  fichierDeSauvegarde(s);
-                 return s.sauvegarde().supprimerTout();
+                 const bool fait = s.sauvegarde().supprimerTout();
+                 return Ecrit{fait, s.sauvegarde().dernierMessage().value_or(QString())};
              };
          },
          {}},
@@ -72,7 +83,10 @@ QList<CasDroit> casDroitsDonnees() {
          1202,
          [] {
              sql(u"INSERT INTO clients (nom) VALUES ('Hôtel du Lac')"_s);
-             return [](Services &s) { return s.exports().exporterClients().has_value(); };
+             return [](Services &s) {
+                 const bool fait = s.exports().exporterClients().has_value();
+                 return Ecrit{fait, s.exports().dernierEchec()};
+             };
          },
          {}},
         {u"import"_s,
@@ -84,7 +98,7 @@ QList<CasDroit> casDroitsDonnees() {
                  qFatal("file not written");
              return [dossier, csv](Services &s) {
                  const ImportResult r = s.imports().importerClients(csv);
-                 return r.inseres == 1 && r.erreurs.isEmpty();
+                 return Ecrit{r.inseres == 1 && r.erreurs.isEmpty(), r.erreurs.join(u'\n')};
              };
          },
          {u"SELECT * FROM clients"_s}},
@@ -97,7 +111,8 @@ QList<CasDroit> casDroitsDonnees() {
                  seulement.fournisseurs = true;
                  const QVariantMap document{
                      {u"fournisseurs"_s, QVariantList{QVariantMap{{u"NomF"_s, u"SOBEBRA"_s}}}}};
-                 return service.importer(document, seulement).has_value();
+                 const bool fait = service.importer(document, seulement).has_value();
+                 return Ecrit{fait, service.dernierEchec()};
              };
          },
          {u"SELECT * FROM fournisseurs"_s, u"SELECT * FROM caisses"_s}},
@@ -107,9 +122,9 @@ QList<CasDroit> casDroitsDonnees() {
              commandesJumelles();
              return [](Services &s) {
                  try {
-                     return s.nettoyage().nettoyerDoublons(u"approvisionnements"_s) == 1;
-                 } catch (const std::exception &) {
-                     return false;
+                     return Ecrit{s.nettoyage().nettoyerDoublons(u"approvisionnements"_s) == 1, {}};
+                 } catch (const std::exception &e) {
+                     return refus(e);
                  }
              };
          },
@@ -121,9 +136,9 @@ QList<CasDroit> casDroitsDonnees() {
              commandesJumelles();
              return [](Services &s) {
                  try {
-                     return s.nettoyage().viderTable(u"approvisionnements"_s) == 2;
-                 } catch (const std::exception &) {
-                     return false;
+                     return Ecrit{s.nettoyage().viderTable(u"approvisionnements"_s) == 2, {}};
+                 } catch (const std::exception &e) {
+                     return refus(e);
                  }
              };
          },
@@ -135,9 +150,9 @@ QList<CasDroit> casDroitsDonnees() {
              sql(u"INSERT INTO banques (nom) VALUES ('BOA')"_s);
              return [](Services &s) {
                  try {
-                     return !s.nettoyage().viderTables({u"banques"_s}).isEmpty();
-                 } catch (const std::exception &) {
-                     return false;
+                     return Ecrit{!s.nettoyage().viderTables({u"banques"_s}).isEmpty(), {}};
+                 } catch (const std::exception &e) {
+                     return refus(e);
                  }
              };
          },

@@ -66,89 +66,99 @@ QList<CasDroit> casDroitsFournisseurs() {
         {u"supplier account entry"_s, SousDroit::FournisseurCompte,
          [] {
              const int f = DonneesTest::fournisseur();
-             return std::function<bool(Services &)>([f](Services &s) {
-                 return s.fournisseur().saveTransaction(f, u"paiement"_s, 300, {}, {});
+             return Ecriture([f](Services &s) {
+                 return ecrit(s.fournisseur().saveTransaction(f, u"paiement"_s, 300, {}, {}),
+                              s.fournisseur().dernierEchec());
              });
          },
          kFournisseurs},
         {u"new supplier"_s, SousDroit::FournisseurNouveau,
          [] {
-             return std::function<bool(Services &)>([](Services &s) {
-                 return s.fournisseur().saveFournisseur(saisie(std::nullopt)).has_value();
+             return Ecriture([](Services &s) {
+                 return ecrit(s.fournisseur().saveFournisseur(saisie(std::nullopt)),
+                              s.fournisseur().dernierEchec());
              });
          },
          kFournisseurs},
         {u"supplier edit"_s, SousDroit::FournisseurModifier,
          [] {
              const int f = DonneesTest::fournisseur();
-             return std::function<bool(Services &)>([f](Services &s) {
-                 return s.fournisseur().saveFournisseur(saisie(f)).has_value();
+             return Ecriture([f](Services &s) {
+                 return ecrit(s.fournisseur().saveFournisseur(saisie(f)),
+                              s.fournisseur().dernierEchec());
              });
          },
          kFournisseurs},
         {u"supplier deactivation"_s, SousDroit::FournisseurSupprimer,
          [] {
              const int f = DonneesTest::fournisseur();
-             return std::function<bool(Services &)>(
-                 [f](Services &s) { return s.fournisseur().supprimerFournisseur(f); });
+             return Ecriture([f](Services &s) {
+                 return ecrit(s.fournisseur().supprimerFournisseur(f),
+                              s.fournisseur().dernierEchec());
+             });
          },
          kFournisseurs},
         {u"purchase order"_s, SousDroit::FournisseurBonCommande,
          [] {
              const int f = DonneesTest::fournisseur();
              const int p = DonneesTest::produit();
-             return std::function<bool(Services &)>([f, p](Services &s) {
-                 return s.appro().saveAppro(f, {{p, 3, 100}}, {}).has_value();
+             return Ecriture([f, p](Services &s) {
+                 return ecrit(s.appro().saveAppro(f, {{p, 3, 100}}, {}), s.appro().dernierEchec());
              });
          },
          kCommandes},
         {u"order reception"_s, SousDroit::FournisseurReceptionner,
          [] {
              const Commande c = commande(u"en_attente"_s);
-             return std::function<bool(Services &)>([c](Services &s) {
-                 return s.appro().recevoirAppro(c.commande, u"2026-03-10"_s, {},
-                                                {{c.ligne, 4, 100}});
+             return Ecriture([c](Services &s) {
+                 return ecrit(
+                     s.appro().recevoirAppro(c.commande, u"2026-03-10"_s, {}, {{c.ligne, 4, 100}}),
+                     s.appro().dernierEchec());
              });
          },
          kCommandes},
         {u"pending order cancellation"_s, SousDroit::FournisseurAnnulerCommande,
          [] {
              const Commande c = commande(u"en_attente"_s);
-             return std::function<bool(Services &)>(
-                 [c](Services &s) { return s.appro().annulerAppro(c.commande); });
+             return Ecriture([c](Services &s) {
+                 return ecrit(s.appro().annulerAppro(c.commande), s.appro().dernierEchec());
+             });
          },
          kCommandes},
         {u"order resumption"_s, SousDroit::FournisseurReprendreCommande,
          [] {
              const Commande c = commande(u"annule"_s);
-             return std::function<bool(Services &)>(
-                 [c](Services &s) { return s.appro().reprendreAppro(c.commande); });
+             return Ecriture([c](Services &s) {
+                 return ecrit(s.appro().reprendreAppro(c.commande), s.appro().dernierEchec());
+             });
          },
          kCommandes},
         {u"direct order"_s, SousDroit::FournisseurEnregistrerCommande,
          [] {
              const int f = DonneesTest::fournisseur();
              const int p = DonneesTest::produit();
-             return std::function<bool(Services &)>([f, p](Services &s) {
-                 return s.appro()
-                     .enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f, {{p, 3, 100}}, 100)
-                     .has_value();
+             return Ecriture([f, p](Services &s) {
+                 return ecrit(s.appro().enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                                   {{p, 3, 100}}, 100),
+                              s.appro().dernierEchec());
              });
          },
          kCommandes},
         {u"received order change"_s, SousDroit::FournisseurModifierCommande,
          [] {
              const Commande c = commande(u"recu"_s);
-             return std::function<bool(Services &)>([c](Services &s) {
-                 return s.appro().modifierCommandeRecue(c.commande, {{c.produit, 3, 100}}, 0);
+             return Ecriture([c](Services &s) {
+                 return ecrit(s.appro().modifierCommandeRecue(c.commande, {{c.produit, 3, 100}}, 0),
+                              s.appro().dernierEchec());
              });
          },
          kCommandes},
         {u"received order cancellation"_s, SousDroit::FournisseurAnnulerCommande,
          [] {
              const Commande c = commande(u"recu"_s);
-             return std::function<bool(Services &)>(
-                 [c](Services &s) { return s.appro().annulerCommandeRecue(c.commande); });
+             return Ecriture([c](Services &s) {
+                 return ecrit(s.appro().annulerCommandeRecue(c.commande), s.appro().dernierEchec());
+             });
          },
          kCommandes},
     };

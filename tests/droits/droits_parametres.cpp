@@ -24,7 +24,8 @@ CasDroit config(const QString &nom, int droit, const std::function<void(ConfigCa
                 return [changer](Services &s) {
                     ConfigCave c = s.parametres().getConfig();
                     changer(c);
-                    return s.parametres().sauvegarderConfig(c);
+                    return ecrit(s.parametres().sauvegarderConfig(c),
+                                 s.parametres().dernierEchec());
                 };
             },
             {u"SELECT * FROM caves"_s}};
@@ -62,7 +63,9 @@ QList<CasDroit> casDroitsParametres() {
          929,
          [] {
              sql(u"INSERT INTO caves (id, nom, logo_url) VALUES (1, 'Cave', 'http://cave.bj/l.png')"_s);
-             return [](Services &s) { return s.parametres().supprimerLogo(); };
+             return [](Services &s) {
+                 return ecrit(s.parametres().supprimerLogo(), s.parametres().dernierEchec());
+             };
          },
          {u"SELECT * FROM caves"_s}},
         {u"backup master workstation"_s,
@@ -70,7 +73,8 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
              return [](Services &s) {
-                 return s.parametres().definirPosteMaitreSauvegarde(u"PC-SERVEUR"_s);
+                 return ecrit(s.parametres().definirPosteMaitreSauvegarde(u"PC-SERVEUR"_s),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM caves"_s},
@@ -79,7 +83,8 @@ QList<CasDroit> casDroitsParametres() {
          910,
          [] {
              return [](Services &s) {
-                 return s.parametres().sauvegarderCaisse({0, u"Caisse 2"_s, true});
+                 return ecrit(s.parametres().sauvegarderCaisse({0, u"Caisse 2"_s, true}),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM caisses"_s}},
@@ -88,7 +93,8 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
              return [id](Services &s) {
-                 return s.parametres().sauvegarderCaisse({id, u"Annexe"_s, false});
+                 return ecrit(s.parametres().sauvegarderCaisse({id, u"Annexe"_s, false}),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM caisses"_s}},
@@ -96,7 +102,10 @@ QList<CasDroit> casDroitsParametres() {
          911,
          [] {
              const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
-             return [id](Services &s) { return s.parametres().toggleActifCaisse(id, false); };
+             return [id](Services &s) {
+                 return ecrit(s.parametres().toggleActifCaisse(id, false),
+                              s.parametres().dernierEchec());
+             };
          },
          {u"SELECT * FROM caisses"_s}},
         {u"packaging type saved"_s,
@@ -104,8 +113,9 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              const int id = DonneesTest::emballage({.valeur = 1500});
              return [id](Services &s) {
-                 return s.parametres().sauvegarderEmballage(
-                     {id, u"Casier 24"_s, u"emballage"_s, 2000, true, false, 0});
+                 return ecrit(s.parametres().sauvegarderEmballage(
+                                  {id, u"Casier 24"_s, u"emballage"_s, 2000, true, false, 0}),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM emballages"_s}},
@@ -113,14 +123,16 @@ QList<CasDroit> casDroitsParametres() {
          902,
          [] {
              const int id = DonneesTest::emballage();
-             return [id](Services &s) { return s.parametres().supprimerEmballage(id); };
+             return [id](Services &s) {
+                 return ecrit(s.parametres().supprimerEmballage(id), s.parametres().dernierEchec());
+             };
          },
          {u"SELECT * FROM emballages"_s}},
         {u"new user"_s,
          907,
          [] {
              return [](Services &s) {
-                 return s.parametres().sauvegarderUtilisateur(cible(0), u"secret1"_s).success;
+                 return ecrit(s.parametres().sauvegarderUtilisateur(cible(0), u"secret1"_s));
              };
          },
          {kCible}},
@@ -131,7 +143,7 @@ QList<CasDroit> casDroitsParametres() {
              return [id](Services &s) {
                  Utilisateur u = cible(id);
                  u.nom = u"Zinsou Paul"_s;
-                 return s.parametres().sauvegarderUtilisateur(u, std::nullopt).success;
+                 return ecrit(s.parametres().sauvegarderUtilisateur(u, std::nullopt));
              };
          },
          {kCible}},
@@ -140,7 +152,7 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              const int id = creerCible();
              return [id](Services &s) {
-                 return s.parametres().toggleActifUtilisateur(id, false).success;
+                 return ecrit(s.parametres().toggleActifUtilisateur(id, false));
              };
          },
          {kCible}},
@@ -148,14 +160,15 @@ QList<CasDroit> casDroitsParametres() {
          909,
          [] {
              const int id = creerCible();
-             return [id](Services &s) { return s.parametres().supprimerUtilisateur(id).success; };
+             return [id](Services &s) { return ecrit(s.parametres().supprimerUtilisateur(id)); };
          },
          {kCible}},
         {u"bank saved"_s,
          930,
          [] {
              return [](Services &s) {
-                 return s.parametres().sauvegarderBanque({0, u"BOA"_s, true});
+                 return ecrit(s.parametres().sauvegarderBanque({0, u"BOA"_s, true}),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM banques"_s}},
@@ -164,7 +177,9 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
              sql(u"INSERT INTO comptes_bancaires (banque_id, intitule) VALUES (1, 'Recettes')"_s);
-             return [](Services &s) { return s.parametres().supprimerBanque(1); };
+             return [](Services &s) {
+                 return ecrit(s.parametres().supprimerBanque(1), s.parametres().dernierEchec());
+             };
          },
          {u"SELECT * FROM banques"_s, u"SELECT * FROM comptes_bancaires"_s}},
         {u"bank account saved"_s,
@@ -172,8 +187,9 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
              return [](Services &s) {
-                 return s.parametres().sauvegarderCompteBancaire(
-                     {0, 1, u"Recettes"_s, u"BJ066"_s, true});
+                 return ecrit(s.parametres().sauvegarderCompteBancaire(
+                                  {0, 1, u"Recettes"_s, u"BJ066"_s, true}),
+                              s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM comptes_bancaires"_s}},
@@ -182,7 +198,10 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
              sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (1, 1, 'R')"_s);
-             return [](Services &s) { return s.parametres().supprimerCompteBancaire(1); };
+             return [](Services &s) {
+                 return ecrit(s.parametres().supprimerCompteBancaire(1),
+                              s.parametres().dernierEchec());
+             };
          },
          {u"SELECT * FROM comptes_bancaires"_s}},
     };

@@ -50,39 +50,42 @@ const QStringList kInventaires{u"SELECT * FROM inventaires"_s, u"SELECT * FROM l
 
 QList<CasDroit> casDroitsStock() {
     QList<CasDroit> cas;
-    cas << CasDroit{
-        u"stock: retrait d'un produit"_s, SousDroit::StockRetraitDefectueux,
-        [] {
-            const int p = produit();
-            return [p](Services &s) {
-                return s.stock().saveMouvement(u"Casse"_s, p, u"defectueux"_s, 1).has_value();
-            };
-        },
-        kProduits};
+    cas << CasDroit{u"stock: retrait d'un produit"_s, SousDroit::StockRetraitDefectueux,
+                    [] {
+                        const int p = produit();
+                        return [p](Services &s) {
+                            return ecrit(s.stock().saveMouvement(u"Casse"_s, p, u"defectueux"_s, 1),
+                                         s.stock().dernierEchec());
+                        };
+                    },
+                    kProduits};
     cas << CasDroit{u"stock: correction tracée"_s, SousDroit::StockModifierProduit,
                     [] {
                         const int p = produit();
                         return [p](Services &s) {
-                            return s.stock()
-                                .saveMouvement(u"Correction manuelle du stock (Super-Admin)"_s, p,
-                                               u"entree"_s, 5)
-                                .has_value();
+                            return ecrit(s.stock().saveMouvement(
+                                             u"Correction manuelle du stock (Super-Admin)"_s, p,
+                                             u"entree"_s, 5),
+                                         s.stock().dernierEchec());
                         };
                     },
                     kProduits, u"super_admin"_s};
     cas << CasDroit{u"stock: correction directe"_s, SousDroit::StockModifierProduit,
                     [] {
                         const int p = produit();
-                        return [p](Services &s) { return s.stock().ajusterStockDirect(p, 1000); };
+                        return [p](Services &s) {
+                            return ecrit(s.stock().ajusterStockDirect(p, 1000),
+                                         s.stock().dernierEchec());
+                        };
                     },
                     kProduits, u"super_admin"_s};
     cas << CasDroit{u"stock: nouveau produit"_s, SousDroit::StockNouveauProduit,
                     [] {
                         return [](Services &s) {
-                            return s.stock()
-                                .saveProduit(std::nullopt, u"Flag"_s, u"biere"_s, u"unité"_s,
-                                             std::nullopt, 0, 500, 0, 0, 0)
-                                .has_value();
+                            return ecrit(s.stock().saveProduit(std::nullopt, u"Flag"_s, u"biere"_s,
+                                                               u"unité"_s, std::nullopt, 0, 500, 0,
+                                                               0, 0),
+                                         s.stock().dernierEchec());
                         };
                     },
                     kProduits};
@@ -90,42 +93,54 @@ QList<CasDroit> casDroitsStock() {
                     [] {
                         const int p = produit();
                         return [p](Services &s) {
-                            return s.stock()
-                                .saveProduit(p, u"Castel"_s, u"biere"_s, u"unité"_s, std::nullopt,
-                                             0, 1, 0, 0, 0)
-                                .has_value();
+                            return ecrit(s.stock().saveProduit(p, u"Castel"_s, u"biere"_s,
+                                                               u"unité"_s, std::nullopt, 0, 1, 0, 0,
+                                                               0),
+                                         s.stock().dernierEchec());
                         };
                     },
                     kProduits};
     cas << CasDroit{u"stock: supprimer un produit"_s, SousDroit::StockSupprimerProduit,
                     [] {
                         const int p = produit();
-                        return [p](Services &s) { return s.stock().supprimerProduit(p); };
+                        return [p](Services &s) {
+                            return ecrit(s.stock().supprimerProduit(p), s.stock().dernierEchec());
+                        };
                     },
                     kProduits};
     cas << CasDroit{u"stock: supprimer par la sélection"_s, SousDroit::StockSelectionMultiple,
                     [] {
                         const int p = produit();
-                        return [p](Services &s) { return s.stock().supprimerProduit(p, true); };
+                        return [p](Services &s) {
+                            return ecrit(s.stock().supprimerProduit(p, true),
+                                         s.stock().dernierEchec());
+                        };
                     },
                     kProduits};
     cas << CasDroit{u"stock: vente à découvert d'un produit"_s, SousDroit::StockActuel,
                     [] {
                         const int p = produit();
-                        return [p](Services &s) { return s.stock().setVenteADecouvert(p, true); };
+                        return [p](Services &s) {
+                            return ecrit(s.stock().setVenteADecouvert(p, true),
+                                         s.stock().dernierEchec());
+                        };
                     },
                     kProduits};
     cas << CasDroit{u"stock: vente à découvert de tous"_s, SousDroit::StockActuel,
                     [] {
                         produit();
-                        return [](Services &s) { return s.stock().setTousVenteADecouvert(true); };
+                        return [](Services &s) {
+                            return ecrit(s.stock().setTousVenteADecouvert(true),
+                                         s.stock().dernierEchec());
+                        };
                     },
                     kProduits};
     cas << CasDroit{u"stock: retrait défectueux"_s, SousDroit::StockRetraitDefectueux,
                     [] {
                         const int p = produit();
                         return [p](Services &s) {
-                            return s.stock().saveRetraitDefectueux({{p, 2, 500, u"Casse"_s}});
+                            return ecrit(s.stock().saveRetraitDefectueux({{p, 2, 500, u"Casse"_s}}),
+                                         s.stock().dernierEchec());
                         };
                     },
                     kProduits};
@@ -143,34 +158,42 @@ QList<CasDroit> casDroitsStock() {
             return [r](Services &s) {
                 db().query(u"UPDATE mouvements_stock SET created_by = :u WHERE id = :id"_s,
                            {{u"u"_s, s.auth().userId().value_or(0)}, {u"id"_s, r}});
-                return s.stock().annulerRetrait(static_cast<int>(r));
+                return ecrit(s.stock().annulerRetrait(static_cast<int>(r)),
+                             s.stock().dernierEchec());
             };
         },
         {u"SELECT id, stock_actuel FROM tarifs"_s, u"SELECT id, statut FROM mouvements_stock"_s}};
     cas << CasDroit{u"stock: créer un inventaire"_s, SousDroit::StockInventaire,
                     [] {
                         produit();
-                        return [](Services &s) { return s.stock().creerInventaire().has_value(); };
+                        return [](Services &s) {
+                            return ecrit(s.stock().creerInventaire(), s.stock().dernierEchec());
+                        };
                     },
                     kInventaires};
     cas << CasDroit{u"stock: compter une ligne d'inventaire"_s, SousDroit::StockInventaire,
                     [] {
                         const int l = ligneInventaire();
                         return [l](Services &s) {
-                            return s.stock().majLigneInventaire(l, 7).has_value();
+                            return ecrit(s.stock().majLigneInventaire(l, 7),
+                                         s.stock().dernierEchec());
                         };
                     },
                     kInventaires};
     cas << CasDroit{u"stock: clôturer un inventaire"_s, SousDroit::StockInventaire,
                     [] {
                         const int i = inventaireDe(ligneInventaire());
-                        return [i](Services &s) { return s.stock().cloturerInventaire(i); };
+                        return [i](Services &s) {
+                            return ecrit(s.stock().cloturerInventaire(i), s.stock().dernierEchec());
+                        };
                     },
                     kInventaires};
     cas << CasDroit{u"stock: annuler un inventaire"_s, SousDroit::StockInventaire,
                     [] {
                         const int i = inventaireDe(ligneInventaire());
-                        return [i](Services &s) { return s.stock().annulerInventaire(i); };
+                        return [i](Services &s) {
+                            return ecrit(s.stock().annulerInventaire(i), s.stock().dernierEchec());
+                        };
                     },
                     kInventaires};
     cas << CasDroit{
@@ -179,8 +202,8 @@ QList<CasDroit> casDroitsStock() {
         [] {
             const int e = DonneesTest::emballage({.nom = u"Casier"_s});
             return [e](Services &s) {
-                return InventaireEmballagesService(db(), s.auth())
-                    .saveCorrection(e, u"Comptage"_s, 1000, 0);
+                return ecrit(s.inventaireEmballages().saveCorrection(e, u"Comptage"_s, 1000, 0),
+                             s.inventaireEmballages().dernierEchec());
             };
         },
         {u"SELECT * FROM stock_emballages"_s, u"SELECT * FROM inventaire_emballages"_s}};

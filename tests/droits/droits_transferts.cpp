@@ -51,8 +51,9 @@ CasDroit note(const QString &nom, int droit, const QString &sens, const QString 
     return {nom, droit,
             [sens, nature] {
                 const SaisieTransfert s = saisie(sens, nature, depot(), article(nature));
-                return std::function<bool(Services &)>([s](Services &services) {
-                    return services.transferts().enregistrer(s).transfert.has_value();
+                return Ecriture([s](Services &services) {
+                    const EnregistrementTransfert r = services.transferts().enregistrer(s);
+                    return Ecrit{r.transfert.has_value(), r.message};
                 });
             },
             kNotes};
@@ -72,8 +73,7 @@ CasDroit annulation(const QString &nom, int droit, const QString &sens) {
                 sql(u"INSERT INTO transfert_lignes (transfert_id, boisson_id, designation_cache, "
                     "quantite) VALUES (:t, :p, 'Castel', 2)"_s,
                     {{u"t"_s, id}, {u"p"_s, a.id}});
-                return std::function<bool(Services &)>(
-                    [id](Services &s) { return s.transferts().annuler(id).success; });
+                return Ecriture([id](Services &s) { return ecrit(s.transferts().annuler(id)); });
             },
             kNotes};
 }
@@ -84,10 +84,10 @@ QList<CasDroit> casDroitsTransferts() {
     return {
         {u"new depot"_s, SousDroit::TransfertsCreerDepot,
          [] {
-             return std::function<bool(Services &)>([](Services &s) {
+             return Ecriture([](Services &s) {
                  Depot d;
                  d.nom = u"Cave Sud"_s;
-                 return s.transferts().enregistrerDepot(d).success;
+                 return ecrit(s.transferts().enregistrerDepot(d));
              });
          },
          kDepots},
@@ -95,15 +95,15 @@ QList<CasDroit> casDroitsTransferts() {
          [] {
              Depot d = depot();
              d.ville = u"Parakou"_s;
-             return std::function<bool(Services &)>(
-                 [d](Services &s) { return s.transferts().enregistrerDepot(d).success; });
+             return Ecriture(
+                 [d](Services &s) { return ecrit(s.transferts().enregistrerDepot(d)); });
          },
          kDepots},
         {u"depot deactivation"_s, SousDroit::TransfertsActiverDepot,
          [] {
              const int id = depot().id;
-             return std::function<bool(Services &)>(
-                 [id](Services &s) { return s.transferts().setDepotActif(id, false).success; });
+             return Ecriture(
+                 [id](Services &s) { return ecrit(s.transferts().setDepotActif(id, false)); });
          },
          kDepots},
         note(u"products sent"_s, SousDroit::TransfertsProduits, u"envoi"_s, u"produits"_s),

@@ -41,13 +41,13 @@ QList<CasDroit> casDroitsVentes() {
          SousDroit::VenteEncaisser,
          [] {
              const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
-             return std::function<bool(Services &)>([castel](Services &s) {
+             return Ecriture([castel](Services &s) {
                  NouvelleVente v;
                  v.caisseId = s.auth().caisseId();
                  v.lignes = {DonneesComptoir::ligneVente(castel, u"Castel"_s, 1, 1000)};
                  v.montantPaye = 1000;
                  v.montantEspeces = 1000;
-                 return s.vente().saveVente(v).has_value();
+                 return ecrit(s.vente().saveVente(v), s.vente().dernierEchec());
              });
          },
          {u"SELECT id, statut FROM folios"_s, kStock, u"SELECT id FROM mouvements_stock"_s,
@@ -58,13 +58,12 @@ QList<CasDroit> casDroitsVentes() {
              const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
              inserer(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 10)"_s,
                      {{u"e"_s, casier}});
-             return std::function<bool(Services &)>([casier](Services &s) {
+             return Ecriture([casier](Services &s) {
                  NouvelleVenteEmballage v;
-                 v.caisseId = s.auth().caisseId();
                  v.clientNom = u"Passant"_s;
                  v.lignes = {{casier, u"Casier"_s, 1000, 1}};
                  v.montantPaye = 1000;
-                 return s.venteEmballage().saveVente(v).has_value();
+                 return ecrit(s.venteEmballage().saveVente(v), s.venteEmballage().dernierEchec());
              });
          },
          {u"SELECT id FROM ventes_emballages"_s, kVides}},
@@ -78,8 +77,10 @@ QList<CasDroit> casDroitsVentes() {
              inserer(u"INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, quantite, "
                      "prix_unitaire, montant) VALUES (:v, :e, 1, 1000, 1000)"_s,
                      {{u"v"_s, id}, {u"e"_s, casier}});
-             return std::function<bool(Services &)>(
-                 [id](Services &s) { return s.venteEmballage().annulerVente(id); });
+             return Ecriture([id](Services &s) {
+                 return ecrit(s.venteEmballage().annulerVente(id),
+                              s.venteEmballage().dernierEchec());
+             });
          },
          {u"SELECT id, statut FROM ventes_emballages"_s, kVides},
          u"gerant"_s},
@@ -88,14 +89,13 @@ QList<CasDroit> casDroitsVentes() {
          [] {
              const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
              const int awa = DonneesTest::client({.nom = u"Awa"_s});
-             return std::function<bool(Services &)>([castel, awa](Services &s) {
+             return Ecriture([castel, awa](Services &s) {
                  NouveauRetour r;
-                 r.caisseId = s.auth().caisseId();
                  r.clientId = awa;
                  r.jour = QDate::currentDate();
                  r.lignes = {{produit(castel), 1, 1000}};
                  r.montantEspeces = 1000;
-                 return s.retourBoisson().saveRetour(r);
+                 return ecrit(s.retourBoisson().saveRetour(r), s.retourBoisson().dernierEchec());
              });
          },
          {u"SELECT id FROM retour_boisson"_s, kStock, kClients}},
@@ -106,8 +106,10 @@ QList<CasDroit> casDroitsVentes() {
              const int id =
                  DonneesTest::vente(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
                                     {{castel, 2, 1000}});
-             return std::function<bool(Services &)>(
-                 [id](Services &s) { return s.historiqueVente().annulerVente(id).succes; });
+             return Ecriture([id](Services &s) {
+                 const ResultatAnnulation r = s.historiqueVente().annulerVente(id);
+                 return Ecrit{r.succes, r.message};
+             });
          },
          {u"SELECT id, statut FROM folios"_s, kStock, u"SELECT id FROM mouvements_stock"_s},
          u"gerant"_s},
@@ -118,8 +120,10 @@ QList<CasDroit> casDroitsVentes() {
              const int id = inserer(u"INSERT INTO retour_boisson (boisson_id, quantite, montant) "
                                     "VALUES (:b, 2, 2000)"_s,
                                     {{u"b"_s, castel}});
-             return std::function<bool(Services &)>(
-                 [id](Services &s) { return s.historiqueRetour().annulerRetour(id); });
+             return Ecriture([id](Services &s) {
+                 return ecrit(s.historiqueRetour().annulerRetour(id),
+                              s.historiqueRetour().dernierEchec());
+             });
          },
          {u"SELECT id, statut FROM retour_boisson"_s, kStock},
          u"gerant"_s},

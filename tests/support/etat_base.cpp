@@ -21,6 +21,22 @@ QString empreinte(const QStringList &requetes) {
     return parts.join(u'\n');
 }
 
+QString empreinteComplete() {
+    DatabaseService &db = TestDatabase::service();
+    QStringList tables;
+    // Not the database layer's own record of committed transactions: the rights check that
+    // comes before any operation is one.
+    for (const Row &r : db.query(u"SELECT table_name AS t FROM information_schema.tables WHERE "
+                                 u"table_schema = DATABASE() AND table_name <> "
+                                 u"'operations_validees' ORDER BY table_name"_s)
+                            .rows)
+        tables << u"`"_s + r.value(u"t"_s).toString().replace(u'`', u"``"_s) + u"`"_s;
+    QStringList parts;
+    for (const Row &r : db.query(u"CHECKSUM TABLE "_s + tables.join(u", "_s)).rows)
+        parts << r.value(u"Table"_s).toString() + u" "_s + r.value(u"Checksum"_s).toString();
+    return parts.join(u'\n');
+}
+
 QScopeGuard<std::function<void()>> panne(const QString &table, const QString &condition) {
     const QString base = TestDatabase::base();
     TestDatabase::admin(u"DELIMITER //\nCREATE TRIGGER panne BEFORE INSERT ON %1 FOR EACH ROW "

@@ -86,18 +86,20 @@ public:
     void connexion(bool sombre) {
         const QString prefixe = (sombre ? u"sombre-480x600-"_s : u"clair-480x600-"_s);
         const QSize taille(480, 600);
-        prendre(prefixe + u"connexion"_s, [&] {
+        prendre(prefixe + u"connexion"_s, [&](QString &) {
             Fenetre f(_services, sombre, taille);
             return _atelier.capturer(f.widget(), [] {});
         });
         for (const Capture &c : RegistreCaptures::connexion())
-            prendre(prefixe + c.nom, [&] {
+            prendre(prefixe + c.nom, [&](QString &sautee) {
                 Fenetre f(_services, sombre, taille);
                 Scene s{f.widget(), &f.auth(), &f.serveur(), nullptr, nullptr, f.connexion()};
-                return _atelier.capturer(
+                const QImage image = _atelier.capturer(
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
+                sautee = s.sautee;
+                return image;
             });
-        prendre(prefixe + u"connexion-serveur-injoignable"_s, [&] {
+        prendre(prefixe + u"connexion-serveur-injoignable"_s, [&](QString &) {
             DatabaseService &db = TestDatabase::service();
             const ParametresConnexion bons = db.parametres();
             ParametresConnexion injoignable = bons;
@@ -110,7 +112,7 @@ public:
             db.configurerHote(u"127.0.0.1"_s);
             return image;
         });
-        prendre(prefixe + u"changement-mot-de-passe-obligatoire"_s, [&] {
+        prendre(prefixe + u"changement-mot-de-passe-obligatoire"_s, [&](QString &) {
             Fenetre f(_services, sombre, taille);
             f.connecter(u"nouveau"_s, InstallationSettings::load().fallbackPassword);
             const QImage image = _atelier.capturer(f.widget(), [&] {
@@ -130,19 +132,21 @@ public:
         f.connecter(u"admin"_s, kMotDePasse);
         DashboardScreen *tableau = f.tableau();
         ParcoursPages::parcourir(*tableau, [&](const ParcoursPages::Vue &v) {
-            prendre(prefixe + v.nom, [&] {
+            prendre(prefixe + v.nom, [&](QString &) {
                 return _atelier.capturer(f.widget(), v.montrer, v.estOnglet ? 400 : 250);
             });
         });
         for (const Capture &c : RegistreCaptures::tableau())
-            prendre(prefixe + c.nom, [&] {
+            prendre(prefixe + c.nom, [&](QString &sautee) {
                 // Another page first: the page starts afresh, whatever the previous capture left.
                 aller(tableau, 13, 0);
                 aller(tableau, c.page, c.onglet);
                 Scene s{f.widget(), &f.auth(), &f.serveur(), tableau, tableau->pageAffichee(),
                         nullptr};
-                return _atelier.capturer(
+                const QImage image = _atelier.capturer(
                     f.widget(), [&] { c.action(s); }, c.attenteMs);
+                sautee = s.sautee;
+                return image;
             });
         f.auth().deconnecter();
     }
@@ -153,10 +157,18 @@ private:
         Atelier::attendre(300);
     }
 
-    void prendre(const QString &nom, const std::function<QImage()> &prise) {
+    // Takes and saves the picture. A capture whose action could not set its state up (the
+    // data it starts from is missing) is skipped with a line saying why.
+    void prendre(const QString &nom, const std::function<QImage(QString &sautee)> &prise) {
         if (!_filtre.isEmpty() && !nom.contains(QRegularExpression(_filtre)))
             return;
-        const QImage image = prise();
+        QString sautee;
+        const QImage image = prise(sautee);
+        if (!sautee.isEmpty()) {
+            std::printf("%s sautée : %s\n", qPrintable(nom), qPrintable(sautee));
+            std::fflush(stdout);
+            return;
+        }
         _atelier.enregistrer(nom, image);
         std::printf("%s\n", qPrintable(nom));
         std::fflush(stdout);

@@ -19,6 +19,7 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dialog_changer_mot_de_passe.h"
 #include "screens/donnees/korvanel_import/korvanel_import_tab.h"
+#include "screens/emballages/historique_ventes_emballage_tab.h"
 #include "screens/emballages/vente_emballage_screen.h"
 #include "screens/emballages/vente_emballage_tab.h"
 #include "screens/etats/etats_vente_screen.h"
@@ -40,6 +41,7 @@
 #include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/vente/catalogue_vente_model.h"
+#include "screens/vente/vente_ligne_screen.h"
 #include "screens/vente/vente_screen.h"
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
@@ -51,6 +53,7 @@
 #include "services/parametres/parametres_service.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -59,6 +62,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +77,26 @@ template <typename T> T *trouver(QWidget *dans, const QString &nom = QString()) 
     if (tous.isEmpty())
         qFatal("captures: %s introuvable", qPrintable(nom));
     return tous.first();
+}
+
+// The element at `rang` of a list the page loaded, or none when the list is shorter (the
+// database was emptied under the run): the capture is then skipped, naming the list.
+template <typename T>
+std::optional<T> element(Scene &s, const QList<T> &liste, const QString &quoi, qsizetype rang = 0) {
+    if (rang < liste.size())
+        return liste.at(rang);
+    s.sautee = u"%1 : %2 chargé(s), %3 requis"_s.arg(quoi).arg(liste.size()).arg(rang + 1);
+    return std::nullopt;
+}
+
+// Whether a list view shows at least `lignes` rows; else the capture is skipped.
+bool assezDeLignes(Scene &s, const QAbstractItemModel *modele, int lignes, const QString &quoi) {
+    if (modele->rowCount() >= lignes)
+        return true;
+    s.sautee = u"%1 : %2 ligne(s) affichée(s), %3 requise(s)"_s.arg(quoi)
+                   .arg(modele->rowCount())
+                   .arg(lignes);
+    return false;
 }
 
 // Clicks the button of that name on the page (or on the sign-in screen).
@@ -95,12 +119,17 @@ void taper(QWidget *dans, const QString &nomChamp, const QString &texte) {
     QTest::keyClicks(e, texte);
 }
 
-// Picks the payment page's account of that name and fills part of the form.
-void choisirCompte(Scene &s, const QString &nom) {
+// Picks the payment page's account of that name; false (the capture skipped) when the page
+// has no such account.
+bool choisirCompte(Scene &s, const QString &nom) {
     auto *e = qobject_cast<EcranVersement *>(s.page);
     for (const CompteVersement &c : e->comptes())
-        if (c.nom == nom)
+        if (c.nom == nom) {
             e->_selectionnerCompte(c);
+            return true;
+        }
+    s.sautee = u"aucun compte « %1 »"_s.arg(nom);
+    return false;
 }
 
 StockScreen *stock(Scene &s) {
@@ -111,13 +140,13 @@ FournisseurScreen *fournisseurs(Scene &s) {
     return qobject_cast<FournisseurScreen *>(s.page);
 }
 
-// The loaded order of that status, the first one.
-StockAppro commandeDe(Scene &s, const QString &statut) {
+// The loaded order of that status, the first one; none (the capture skipped) without one.
+std::optional<StockAppro> commandeDe(Scene &s, const QString &statut) {
     for (const StockAppro &a : fournisseurs(s)->appros())
         if (a.statut == statut)
             return a;
-    qFatal("captures: aucune commande « %s »", qPrintable(statut));
-    return {};
+    s.sautee = u"aucune commande « %1 »"_s.arg(statut);
+    return std::nullopt;
 }
 
 // Waits for the dialog the action opened, lets `remplir` act in it, then leaves it open
@@ -134,6 +163,10 @@ void dansDialogue(const std::function<void(QDialog *)> &remplir) {
 void remplirVenteEmballage(Scene &s) {
     auto *page = qobject_cast<VenteEmballageScreen *>(s.page);
     VenteEmballageTab *t = page->ongletVente();
+    if (!t->champQuantite(1) || !t->champQuantite(2)) {
+        s.sautee = u"aucun emballage n° 1 et n° 2 en vente"_s;
+        return;
+    }
     QTest::keyClicks(t->champNom(), u"Restaurant Le Baobab"_s);
     QTest::keyClicks(t->champQuantite(1), u"2"_s);
     QTest::keyClicks(t->champQuantite(2), u"4"_s);
@@ -144,8 +177,11 @@ void remplirVenteEmballage(Scene &s) {
 // A drink return with a customer, two lines and a part on the account.
 void remplirRetour(Scene &s) {
     auto *page = qobject_cast<RetourBoissonScreen *>(s.page);
-    page->_selectionnerClient(page->_clientsFiltres().first());
+    const auto client = element(s, page->_clientsFiltres(), u"clients"_s);
     auto *catalogue = qobject_cast<CatalogueVenteModel *>(page->catalogue()->model());
+    if (!client || !assezDeLignes(s, catalogue, 3, u"catalogue"_s))
+        return;
+    page->_selectionnerClient(*client);
     for (int ligne : {0, 2}) {
         page->_selectionnerProduit(catalogue->produit(ligne));
         page->champQuantite()->setText(u"2"_s);
@@ -169,6 +205,69 @@ void venteMontantInsuffisant(Scene &s) {
     }
     page->champMontantPaye()->setText(u"1000"_s);
     page->_encaisser();
+}
+
+// Ticks the visible box whose text starts with `debut`, as the cashier would.
+void cocher(QWidget *dans, const QString &debut) {
+    for (QCheckBox *c : dans->findChildren<QCheckBox *>())
+        if (c->isVisible() && c->text().startsWith(debut)) {
+            c->setChecked(true);
+            return;
+        }
+    qFatal("captures: case « %s » introuvable", qPrintable(debut));
+}
+
+// A laptop's busiest sale: eight cart lines (one of 120), an account that owes 12 500 FCFA
+// with that debt included, the deposit on, and the amount handed over split between cash and
+// Mobile Money, so that the footer shows every payment mode, the change and "Encaisser".
+void venteRepartie(Scene &s) {
+    auto *e = qobject_cast<EcranVente *>(s.page);
+    auto *catalogue = qobject_cast<CatalogueVenteModel *>(e->catalogue()->model());
+    // The line of 120 from a product with the stock for it, seven lines of 2 from others.
+    std::optional<StockProduit> grand;
+    QList<StockProduit> lignes;
+    for (int r = 0; r < catalogue->rowCount(); ++r) {
+        const StockProduit &p = catalogue->produit(r);
+        if (!grand && p.stockActuel >= 120)
+            grand = p;
+        else if (lignes.size() < 7 && p.stockActuel >= 2)
+            lignes << p;
+    }
+    if (!grand || lignes.size() < 7) {
+        s.sautee = u"catalogue : pas de quoi faire huit lignes, dont une de 120"_s;
+        return;
+    }
+    lignes.prepend(*grand);
+    for (int i = 0; i < lignes.size(); ++i) {
+        e->_selectionnerProduit(lignes.at(i));
+        e->champQuantite()->setText(i == 0 ? u"120"_s : u"2"_s);
+        e->_ajouterLigne();
+    }
+    // The data set's first account, shown owing 12 500 FCFA (the sale is never stored).
+    if (auto *compte = qobject_cast<VenteScreen *>(e)) {
+        auto c = element(s, compte->_clientsFiltres(), u"clients"_s);
+        if (!c)
+            return;
+        c->solde = 12500;
+        compte->_selectionnerClient(*c);
+    } else {
+        auto *passage = qobject_cast<VenteLigneScreen *>(e);
+        auto c = element(s, passage->clientsAffinite(), u"clients affinité"_s);
+        if (!c)
+            return;
+        c->solde = 12500;
+        passage->_selectionnerClientAffinite(*c);
+    }
+    cocher(e, u"Inclure cette ardoise"_s);
+    cocher(e, u"Consignation :"_s);
+    QLineEdit *paye = e->champMontantPaye();
+    paye->setFocus();
+    const double du = e->reglement().netARegler();
+    QTest::keyClicks(paye, QString::number(std::ceil(du / 10000) * 10000 + 10000, 'f', 0));
+    QLineEdit *mobile = e->champMoyen(u"mobile"_s);
+    mobile->setFocus();
+    mobile->selectAll();
+    QTest::keyClicks(mobile, u"20000"_s);
 }
 
 // The closings page's tab shown after picking it (0 "En cours", 1 "Historique").
@@ -200,11 +299,13 @@ void vueGlobaleCaisses(Scene &s) {
     d->show();
 }
 
-// The customer or partner list's first account.
-int premierCompte(Scene &s) {
+// The customer or partner list's first account; none (the capture skipped) when it is empty.
+std::optional<int> premierCompte(Scene &s) {
     const LigneCompteEcran *l = qobject_cast<ComptesScreen *>(s.page)->model()->ligne(0);
-    if (!l)
-        qFatal("captures: aucun compte");
+    if (!l) {
+        s.sautee = u"aucun compte dans la liste"_s;
+        return std::nullopt;
+    }
     return l->id;
 }
 
@@ -329,14 +430,17 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { taper(s.page, u"recherche"_s, u"introuvable"_s); }},
         {u"stock-edition"_s, 10, 0,
          [](Scene &s) {
-             StockActuelTab *t = stock(s)->stockActuelTab();
-             t->_startEditing(stock(s)->produits().first());
+             if (const auto p = element(s, stock(s)->produits(), u"produits"_s))
+                 stock(s)->stockActuelTab()->_startEditing(*p);
          }},
         {u"stock-selection"_s, 10, 0,
          [](Scene &s) {
+             const auto p = element(s, stock(s)->produits(), u"produits"_s, 1);
+             if (!p)
+                 return;
              StockActuelTab *t = stock(s)->stockActuelTab();
              t->_toggleModeSelection();
-             t->_toggleSelection(stock(s)->produits().at(1).id, true);
+             t->_toggleSelection(p->id, true);
          }},
         {u"nouveau-produit"_s, 10, 0, cliquer(u"nouveauProduit"_s)},
         {u"nouveau-produit-refus"_s, 10, 0,
@@ -360,43 +464,54 @@ QList<Capture> RegistreCaptures::tableau() {
          1200},
         {u"stock-tracabilite"_s, 10, 0, [](Scene &s) { DialogTracabilite::demander(s.page); }},
         {u"stock-suppression"_s, 10, 0,
-         [](Scene &s) { stock(s)->_supprimerProduit(stock(s)->produits().first()); }},
+         [](Scene &s) {
+             if (const auto p = element(s, stock(s)->produits(), u"produits"_s))
+                 stock(s)->_supprimerProduit(*p);
+         }},
         {u"stock-retrait-un-produit"_s, 10, 0,
-         [](Scene &s) { stock(s)->_showFormDefectueux(stock(s)->produits().first()); }},
+         [](Scene &s) {
+             if (const auto p = element(s, stock(s)->produits(), u"produits"_s))
+                 stock(s)->_showFormDefectueux(*p);
+         }},
         {u"inventaire-saisie"_s, 10, 2,
-         [](Scene &s) { stock(s)->_showSaisieInventaire(stock(s)->inventaires().first()); }},
+         [](Scene &s) {
+             if (const auto i = element(s, stock(s)->inventaires(), u"inventaires"_s))
+                 stock(s)->_showSaisieInventaire(*i);
+         }},
         {u"stock-inventaires"_s, 10, 2, [](Scene &) {}},
         {u"stock-inventaire-detail"_s, 10, 2,
          [](Scene &s) {
-             if (!stock(s)->inventaires().isEmpty())
-                 stock(s)->inventairesTab()->_voirDetail(stock(s)->inventaires().first());
+             if (const auto i = element(s, stock(s)->inventaires(), u"inventaires"_s))
+                 stock(s)->inventairesTab()->_voirDetail(*i);
          }},
         {u"stock-mouvements"_s, 10, 3, [](Scene &) {}},
         {u"stock-compte-emballage"_s, 10, 4, [](Scene &) {}},
         {u"stock-journal-retraits"_s, 10, 6,
          [](Scene &s) {
              JournalRetraitsTab *t = stock(s)->journalRetraitsTab();
-             if (!t->retraits().isEmpty())
-                 t->selectionner(t->retraits().first().id);
+             if (const auto r = element(s, t->retraits(), u"retraits"_s))
+                 t->selectionner(r->id);
          }},
         {u"stock-journal-retraits-flottant"_s, 10, 6,
          [](Scene &s) {
              JournalRetraitsTab *t = stock(s)->journalRetraitsTab();
              t->setFlottant(true);
-             if (!t->retraits().isEmpty())
-                 t->selectionner(t->retraits().first().id);
+             if (const auto r = element(s, t->retraits(), u"retraits"_s))
+                 t->selectionner(r->id);
          }},
         {u"stock-inventaire-emballages"_s, 10, 4,
          [](Scene &s) {
              stock(s)->ouvrirInventaireEmballages();
              InventaireEmballagesScreen *p = stock(s)->inventaireEmballages();
-             if (!p->items().isEmpty())
-                 p->_selectionner(p->items().first().id);
+             if (const auto i = element(s, p->items(), u"emballages comptés"_s))
+                 p->_selectionner(i->id);
          }},
         {u"defectueux-panier"_s, 10, 1,
          [](Scene &s) {
              DefectueuxTab *t = stock(s)->defectueuxTab();
              auto *liste = trouver<QTableView>(t, u"listeProduits"_s);
+             if (!assezDeLignes(s, liste->model(), 4, u"produits"_s))
+                 return;
              for (int r : {0, 3}) {
                  const QRect cellule = liste->visualRect(liste->model()->index(r, 0));
                  QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, cellule.center());
@@ -405,24 +520,41 @@ QList<Capture> RegistreCaptures::tableau() {
          }},
         {u"fournisseur-historique-detail"_s, 2, 3,
          [](Scene &s) {
-             fournisseurs(s)->historiqueTab()->selectionner(commandeDe(s, u"recu"_s).id);
+             if (const auto a = commandeDe(s, u"recu"_s))
+                 fournisseurs(s)->historiqueTab()->selectionner(a->id);
          }},
         {u"fournisseur-historique-flottant"_s, 2, 3,
          [](Scene &s) {
+             const auto a = commandeDe(s, u"en_attente"_s);
+             if (!a)
+                 return;
              ApprosTab *t = fournisseurs(s)->historiqueTab();
              t->setFlottant(true);
-             t->selectionner(commandeDe(s, u"en_attente"_s).id);
+             t->selectionner(a->id);
          }},
         {u"fournisseur-reception"_s, 2, 3,
-         [](Scene &s) { fournisseurs(s)->_receptionnerCommande(commandeDe(s, u"en_attente"_s)); }},
+         [](Scene &s) {
+             if (const auto a = commandeDe(s, u"en_attente"_s))
+                 fournisseurs(s)->_receptionnerCommande(*a);
+         }},
         {u"fournisseur-modifier-commande"_s, 2, 3,
-         [](Scene &s) { fournisseurs(s)->_modifierCommande(commandeDe(s, u"recu"_s)); }},
+         [](Scene &s) {
+             if (const auto a = commandeDe(s, u"recu"_s))
+                 fournisseurs(s)->_modifierCommande(*a);
+         }},
         {u"fournisseur-annuler-commande"_s, 2, 3,
-         [](Scene &s) { fournisseurs(s)->_annulerCommande(commandeDe(s, u"recu"_s)); }},
+         [](Scene &s) {
+             if (const auto a = commandeDe(s, u"recu"_s))
+                 fournisseurs(s)->_annulerCommande(*a);
+         }},
         {u"fournisseur-commande-directe-panier"_s, 2, 2,
          [](Scene &s) {
+             const auto f = element(s, fournisseurs(s)->fournisseurs(), u"fournisseurs"_s);
+             const auto troisieme = element(s, fournisseurs(s)->produits(), u"produits"_s, 2);
+             if (!f || !troisieme)
+                 return;
              CommandeDirecteTab *t = fournisseurs(s)->commandeDirecteTab();
-             t->setFournisseur(fournisseurs(s)->fournisseurs().first().id);
+             t->setFournisseur(f->id);
              for (int i : {0, 2}) {
                  t->_selectionnerProduit(fournisseurs(s)->produits().at(i));
                  t->_ajouterLigne();
@@ -432,12 +564,14 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"versement-modifier"_s, 11, 1,
          [](Scene &s) {
              auto *e = qobject_cast<VersementBancaireScreen *>(s.page);
-             e->_ouvrirModifier(e->versements().first());
+             if (const auto v = element(s, e->versements(), u"versements"_s))
+                 e->_ouvrirModifier(*v);
          }},
         {u"versement-suppression"_s, 11, 1,
          [](Scene &s) {
              auto *e = qobject_cast<VersementBancaireScreen *>(s.page);
-             e->_confirmerSupprimer(e->versements().first());
+             if (const auto v = element(s, e->versements(), u"versements"_s))
+                 e->_confirmerSupprimer(*v);
          }},
         {u"versement-impression"_s, 11, 1, cliquer(u"imprimerListe"_s)},
         {u"versement-apercu"_s, 11, 1,
@@ -467,7 +601,8 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"depense-suppression"_s, 1, 8,
          [](Scene &s) {
              auto *e = qobject_cast<DepensesCaisseScreen *>(s.page);
-             e->_supprimer(e->depenses().first());
+             if (const auto d = element(s, e->depenses(), u"dépenses"_s))
+                 e->_supprimer(*d);
          }},
         {u"depense-apercu"_s, 1, 8,
          [](Scene &s) {
@@ -488,7 +623,8 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { taper(s.page, u"champCompte"_s, u"a"_s); }},
         {u"versement-client-emballages"_s, 1, 5,
          [](Scene &s) {
-             choisirCompte(s, u"Agossou"_s);
+             if (!choisirCompte(s, u"Agossou"_s))
+                 return;
              auto *e = qobject_cast<EcranVersement *>(s.page);
              e->_setQteComp(0, 6);
              e->_setQtePlas(0, 2);
@@ -498,7 +634,8 @@ QList<Capture> RegistreCaptures::tableau() {
          }},
         {u"versement-affinite-emballages"_s, 1, 6,
          [](Scene &s) {
-             choisirCompte(s, u"Maquis Chez Tanti"_s);
+             if (!choisirCompte(s, u"Maquis Chez Tanti"_s))
+                 return;
              auto *e = qobject_cast<EcranVersement *>(s.page);
              e->_setQteComp(0, 3);
              e->_setQtePlas(0, 1);
@@ -507,8 +644,8 @@ QList<Capture> RegistreCaptures::tableau() {
          }},
         {u"versement-affinite-avoir"_s, 1, 6,
          [](Scene &s) {
-             choisirCompte(s, u"Buvette du Stade"_s);
-             taper(s.page, u"avoirRembourse"_s, u"5000"_s);
+             if (choisirCompte(s, u"Buvette du Stade"_s))
+                 taper(s.page, u"avoirRembourse"_s, u"5000"_s);
          }},
         {u"historique-versements-selection"_s, 1, 7,
          [](Scene &s) {
@@ -518,15 +655,15 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"historique-vente-detail"_s, 1, 9,
          [](Scene &s) {
              auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
-             if (!h->ventes().isEmpty())
-                 h->_chargerDetail(h->ventes().first());
+             if (const auto v = element(s, h->ventes(), u"ventes"_s))
+                 h->_chargerDetail(*v);
          }},
         {u"historique-vente-flottant"_s, 1, 9,
          [](Scene &s) {
              auto *h = qobject_cast<HistoriqueVenteScreen *>(s.page);
              h->setFenetreFlottante(true);
-             if (!h->ventes().isEmpty())
-                 h->_chargerDetail(h->ventes().first());
+             if (const auto v = element(s, h->ventes(), u"ventes"_s))
+                 h->_chargerDetail(*v);
          }},
         {u"flux-impression"_s, 10, 5, cliquer(u"imprimer"_s)},
         {u"caisse-vue-globale"_s, 11, 0, vueGlobaleCaisses},
@@ -553,15 +690,21 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"caisse-historique-detail"_s, 11, 0,
          [](Scene &s) {
              auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             const auto arret = element(s, t->arrets(), u"arrêts"_s, 1);
+             if (!arret)
+                 return;
              for (const QString &cle : {u"carte"_s, u"cheque"_s, u"caisse"_s})
                  t->_setColonneVisible(cle, true);
-             t->_ouvrirDetail(t->arrets().at(1));
+             t->_ouvrirDetail(*arret);
          }},
         {u"caisse-apercu-arret"_s, 11, 0,
          [](Scene &s) {
              auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             const auto arret = element(s, t->arrets(), u"arrêts"_s, 1);
+             if (!arret)
+                 return;
              apercu(t->document());
-             t->_imprimerArretHistorique(t->arrets().at(1));
+             t->_imprimerArretHistorique(*arret);
          },
          1200},
         {u"caisse-apercu-liste"_s, 11, 0,
@@ -586,7 +729,10 @@ QList<Capture> RegistreCaptures::tableau() {
          }},
         {u"facture-emballage"_s, 1, 13,
          [](Scene &s) {
-             qobject_cast<VenteEmballageScreen *>(s.page)->onglets()->setCurrentIndex(1);
+             auto *page = qobject_cast<VenteEmballageScreen *>(s.page);
+             if (!element(s, page->ongletHistorique()->ventes(), u"ventes d'emballages"_s))
+                 return;
+             page->onglets()->setCurrentIndex(1);
              trouver<QAbstractButton>(s.page, u"reimprimer"_s)->click();
          },
          1500},
@@ -594,8 +740,8 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"mouvements-client-selection"_s, 1, 10,
          [](Scene &s) {
              auto *e = qobject_cast<HistoriqueMouvementsScreen *>(s.page);
-             if (!e->clients().isEmpty())
-                 e->_selectionnerClient(e->clients().first());
+             if (const auto c = element(s, e->clients(), u"clients"_s))
+                 e->_selectionnerClient(*c);
          }},
         {u"etats-vente-creances"_s, 1, 12,
          [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(1); }},
@@ -603,9 +749,16 @@ QList<Capture> RegistreCaptures::tableau() {
          [](Scene &s) { qobject_cast<EtatsVenteScreen *>(s.page)->onglets()->setCurrentIndex(3); }},
         {u"comptes-client-nouveau"_s, 1, 2, cliquer(u"nouveau"_s), 500},
         {u"comptes-client-modifier"_s, 1, 2,
-         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->modifier(premierCompte(s)); }, 500},
+         [](Scene &s) {
+             if (const auto id = premierCompte(s))
+                 qobject_cast<ComptesScreen *>(s.page)->modifier(*id);
+         },
+         500},
         {u"comptes-client-suppression"_s, 1, 2,
-         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->supprimer(premierCompte(s)); }},
+         [](Scene &s) {
+             if (const auto id = premierCompte(s))
+                 qobject_cast<ComptesScreen *>(s.page)->supprimer(*id);
+         }},
         {u"comptes-client-apercu-liste"_s, 1, 2, apercuCompte(&ClientsScreen::_imprimerListe),
          1500},
         {u"comptes-client-apercu-credit"_s, 1, 2, apercuCompte(&ClientsScreen::_imprimerCredit),
@@ -614,7 +767,11 @@ QList<Capture> RegistreCaptures::tableau() {
          apercuCompte(&ClientsScreen::_imprimerEmballages), 1500},
         {u"comptes-affinite-nouveau"_s, 1, 3, cliquer(u"nouveau"_s), 500},
         {u"comptes-affinite-modifier"_s, 1, 3,
-         [](Scene &s) { qobject_cast<ComptesScreen *>(s.page)->modifier(premierCompte(s)); }, 500},
+         [](Scene &s) {
+             if (const auto id = premierCompte(s))
+                 qobject_cast<ComptesScreen *>(s.page)->modifier(*id);
+         },
+         500},
         {u"comptes-affinite-apercu"_s, 1, 3,
          [](Scene &s) {
              auto *e = qobject_cast<AffiniteScreen *>(s.page);
@@ -638,6 +795,8 @@ QList<Capture> RegistreCaptures::tableau() {
              QTest::keyClicks(champ, u"a"_s);
          }},
         {u"vente-snack-erreur"_s, 1, 0, venteMontantInsuffisant},
+        {u"vente-compte-repartition"_s, 1, 0, venteRepartie},
+        {u"vente-ligne-repartition"_s, 1, 1, venteRepartie},
         {u"vente-apres-vente"_s, 1, 0,
          [](Scene &s) { qobject_cast<EcranVente *>(s.page)->choisirImpression(1024); }},
         {u"vente-recu-apercu"_s, 1, 0, [](Scene &s) { apercuRecuVente(s.page, recuExemple()); },

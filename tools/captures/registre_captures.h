@@ -18,6 +18,9 @@ struct Scene {
     DashboardScreen *tableau = nullptr; // signed in
     QWidget *page = nullptr;            // the dashboard page the capture starts from
     LoginScreen *connexion = nullptr;   // signed out
+    // Why the action could not set its state up (the data it starts from is missing): the
+    // capture is then skipped with that reason instead of a picture. Empty otherwise.
+    QString sautee;
 };
 
 // One picture beyond the pages themselves: a dialog, a pop-up or a state of a page. Its

@@ -143,6 +143,7 @@ QLabel[role="amountBox"] { border: 1px solid @border; border-radius: 8px; paddin
 QLabel[role="totalLoss"] { color: @error; font-weight: 700; font-size: 12pt; }
 QLabel[role="bubble"] { background: @surface; color: @error; border: 1px solid @error; border-radius: 6px; padding: 3px 8px; font-size: 9pt; }
 QFrame[tone="error"] { background: @errorBg; border: 1px solid @errorBorder; border-radius: 8px; }
+QFrame[role="bandeauServeur"] { background: @errorBg; border: none; border-bottom: 1px solid @errorBorder; }
 QFrame[tone="error"] QLabel { color: @error; }
 QFrame[tone="warning"] { background: @warningBg; border: 1px solid @warningBorder; border-radius: 12px; }
 QFrame[tone="success"] { background: @successBg; border: 1px solid @successBorder; border-radius: 8px; }
@@ -152,6 +153,8 @@ QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QPlainTextEdit, QText
     selection-background-color: @primary; selection-color: @onPrimary; }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid @accent; padding: 6px 9px; }
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 6px 9px; }
+QLineEdit[dense="true"] { padding: 2px 8px; }
+QLineEdit[dense="true"]:focus, QLineEdit[dense="true"][invalid="true"] { padding: 1px 7px; }
 QComboBox::drop-down { border: none; width: 24px; }
 QComboBox::down-arrow { image: url(@flecheListe); width: 12px; height: 12px; }
 QComboBox[iconeInterne="true"] { padding-left: 38px; }

@@ -30,12 +30,35 @@ QString texte(const std::exception &e) {
     return QString::fromUtf8(e.what());
 }
 
+QString texteServeurInjoignable() {
+    return QStringLiteral("Serveur de base de données injoignable : rien n'a été enregistré.");
+}
+
+QString texteInterblocage() {
+    return QStringLiteral("Opération refusée après plusieurs conflits avec un autre poste : rien "
+                          "n'a été enregistré.");
+}
+
+QString texteAttenteVerrou() {
+    return QStringLiteral("Opération refusée : un autre poste retient les mêmes données depuis "
+                          "trop longtemps ; rien n'a été enregistré.");
+}
+
 EchecOperation pourEcran(const std::exception &e) {
     // Refusals (a right, a value, a row gone) carry their own French text.
     if (const auto *refus = dynamic_cast<const ExceptionMessage *>(&e))
         return {false, refus->message()};
     if (dynamic_cast<const ResultatIncertainException *>(&e))
         return {true, ResultatIncertainException::texte()};
+    // The transaction was rolled back whole (or never began): nothing of it is stored.
+    if (const auto *db = dynamic_cast<const DatabaseException *>(&e)) {
+        if (db->serveurInjoignable())
+            return {false, texteServeurInjoignable()};
+        if (db->interblocage())
+            return {false, texteInterblocage()};
+        if (db->attenteVerrouDepassee())
+            return {false, texteAttenteVerrou()};
+    }
     return {};
 }
 

@@ -52,10 +52,16 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
     }
 }
 
-// What a screen may say of a failure: a refusal's own French text (any message-carrying
-// exception: a right, a value, a lock), or an outcome that could not be learnt. Empty for any
-// other failure.
+// What a screen may say of a failed write: a refusal's own French text (any message-carrying
+// exception: a right, a value, a lock), an outcome that could not be learnt, or why the
+// database rolled it back (a server out of reach, a deadlock that outlasted every retry, a lock
+// awaited too long). Empty for any other failure.
 EchecOperation pourEcran(const std::exception &e);
+
+// The texts pourEcran gives, for the services that answer those failures themselves.
+QString texteServeurInjoignable();
+QString texteInterblocage();
+QString texteAttenteVerrou();
 
 // As above, and keeps in `pourquoi` what the screen may say of the failure; `pourquoi` is
 // emptied when the operation starts, so that it always speaks of the last one.

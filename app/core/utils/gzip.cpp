@@ -40,8 +40,10 @@ qint64 limiteSortie(const QString &dossier) {
     return libre < 0 ? kSortieMax : std::min(kSortieMax, libre * 4);
 }
 
-bool decompresserVers(const QByteArray &donnees, QIODevice &sortie, qint64 limite,
-                      QString *erreur) {
+bool decompresserVers(const QByteArray &donnees, QIODevice &sortie, qint64 limite, QString *erreur,
+                      bool *incomplet) {
+    if (incomplet)
+        *incomplet = false;
     const auto echec = [erreur](const QString &texte) {
         if (erreur)
             *erreur = texte;
@@ -81,6 +83,8 @@ bool decompresserVers(const QByteArray &donnees, QIODevice &sortie, qint64 limit
     inflateEnd(&z);
     if (!probleme.isEmpty())
         return echec(probleme);
+    if (r != Z_STREAM_END && incomplet)
+        *incomplet = r == Z_BUF_ERROR && z.avail_in == 0;
     if (r != Z_STREAM_END)
         return echec(
             QStringLiteral("fichier gzip invalide ou incomplet") +

@@ -20,9 +20,10 @@ qint64 limiteSortie(const QString &dossier);
 
 // Streams the original bytes into `sortie`; false with `erreur` set, in French, when the data
 // is no complete gzip stream, when it would give more than `limite` bytes (nothing past the
-// limit is written) or when writing fails.
+// limit is written) or when writing fails. `incomplet` tells a stream cut short (every byte
+// read, no end found) from one that is not gzip or is damaged.
 bool decompresserVers(const QByteArray &donnees, QIODevice &sortie, qint64 limite,
-                      QString *erreur = nullptr);
+                      QString *erreur = nullptr, bool *incomplet = nullptr);
 
 // The same into memory.
 std::optional<QByteArray> decompresser(const QByteArray &donnees, qint64 limite,

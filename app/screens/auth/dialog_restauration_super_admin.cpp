@@ -73,10 +73,11 @@ void DialogRestaurationSuperAdmin::_valider() {
     const QString motDePasse = _motDePasse->texte();
     lancerAppelBloquant(
         this, [this, login, motDePasse] { return _auth.verifierSuperAdmin(login, motDePasse); },
-        [this](bool ok) {
+        [this](std::optional<int> compte) {
             _verification = false;
             _boutonValider->setEnabled(true);
-            if (ok) {
+            if (compte) {
+                _compte = compte;
                 accept();
                 return;
             }

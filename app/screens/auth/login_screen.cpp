@@ -539,15 +539,17 @@ void LoginScreen::_ouvrirConfigServeur() {
 void LoginScreen::_ouvrirRestaurationSuperAdmin() {
     auto *dialogue = new DialogRestaurationSuperAdmin(_auth, this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialogue, &QDialog::finished, this, [this](int reponse) {
-        // The next step opens its own dialogs: let this one finish closing first.
-        if (reponse == QDialog::Accepted)
-            QTimer::singleShot(0, this, &LoginScreen::_choisirEtRestaurer);
+    connect(dialogue, &QDialog::finished, this, [this, dialogue](int reponse) {
+        // The next step opens its own dialogs: let this one finish closing first. The
+        // account just checked goes with the restore, which checks it again as stored.
+        const std::optional<int> compte = dialogue->compteVerifie();
+        if (reponse == QDialog::Accepted && compte)
+            QTimer::singleShot(0, this, [this, compte] { _choisirEtRestaurer(*compte); });
     });
     dialogue->open();
 }
 
-void LoginScreen::_choisirEtRestaurer() {
+void LoginScreen::_choisirEtRestaurer(int superAdmin) {
     QPointer<LoginScreen> encore(this);
     const QString chemin = _choixFichier(this);
     if (!encore || chemin.isEmpty())
@@ -560,10 +562,13 @@ void LoginScreen::_choisirEtRestaurer() {
         return;
     }
     QPointer<SauvegardeService> service = _sauvegarde;
-    _sauvegarde->restaurer(chemin, [encore, service](bool ok) {
-        if (encore)
-            encore->_finRestauration(ok, service ? service->dernierMessage() : std::nullopt);
-    });
+    _sauvegarde->restaurer(
+        chemin,
+        [encore, service](bool ok) {
+            if (encore)
+                encore->_finRestauration(ok, service ? service->dernierMessage() : std::nullopt);
+        },
+        superAdmin);
 }
 
 void LoginScreen::_finRestauration(bool ok, const std::optional<QString> &message) {

@@ -61,7 +61,7 @@ private:
 
     void _ouvrirConfigServeur();
     void _ouvrirRestaurationSuperAdmin();
-    void _choisirEtRestaurer();
+    void _choisirEtRestaurer(int superAdmin);
     void _finRestauration(bool ok, const std::optional<QString> &message);
 
     AuthService &_auth;

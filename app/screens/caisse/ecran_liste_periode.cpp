@@ -5,6 +5,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/table_liste.h"
 #include "models/parametres/config_cave.h"
@@ -66,11 +67,12 @@ void EcranListePeriode::construire(const QString &titre, QWidget *filtres, const
 
     _pile = new QStackedWidget;
     _pile->insertWidget(PageChargement, new IndicateurChargement);
-    auto *texteVide = new QLabel(vide);
-    texteVide->setObjectName(u"vide"_s);
-    texteVide->setAlignment(Qt::AlignCenter);
-    texteVide->setProperty("role", "emptyState");
-    _pile->insertWidget(PageVide, texteVide);
+    _vide = vide;
+    _texteVide = new QLabel(vide);
+    _texteVide->setObjectName(u"vide"_s);
+    _texteVide->setAlignment(Qt::AlignCenter);
+    _texteVide->setProperty("role", "emptyState");
+    _pile->insertWidget(PageVide, _texteVide);
     _table = table;
     _pile->insertWidget(PageTable, _table);
     racine->addWidget(_pile, 1);
@@ -111,6 +113,9 @@ void EcranListePeriode::ajouterImprimer(DispositionBarre *barre) {
 }
 
 void EcranListePeriode::afficher(bool vide) {
+    // Read once the rows are: a list whose load failed says so.
+    if (!_loading)
+        EtatVide::afficher(_texteVide, _vide);
     _pile->setCurrentIndex(_loading ? PageChargement : vide ? PageVide : PageTable);
     _imprimer->setEnabled(!vide);
 }

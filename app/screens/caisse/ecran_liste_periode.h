@@ -44,8 +44,9 @@ protected:
                                MaterialIcons::Teinte teinte, bool contour);
     static QLabel *libelle(const QString &texte);
 
-    // Stacks the band titled `titre`, the filters, the pages (`vide` when nothing is listed)
-    // and the footer, then shows the period.
+    // Stacks the band titled `titre`, the filters, the pages (`vide` when nothing is listed,
+    // the load failure's text when the server could not be reached) and the footer, then
+    // shows the period.
     void construire(const QString &titre, QWidget *filtres, const QString &vide, TableListe *table,
                     QWidget *pied);
     // The layout of a new bar named `nom`, opened by "Du" and "Au" with their chips.
@@ -73,4 +74,8 @@ protected:
     QStackedWidget *_pile = nullptr;
     TableListe *_table = nullptr;
     ActionDocument *_document;
+
+private:
+    QString _vide;
+    QLabel *_texteVide = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_contenu.h"
@@ -65,15 +66,16 @@ QFrame *kpiCard(const QString &libelle, const QColor &couleur, double valeur, bo
         return u"color: %1; font-size: %2pt; font-weight: bold;"_s.arg(
             Contraste::encre(t, couleur).name(), QString::number(taille));
     });
+    // Tight around its text: the whole set of figures fits a laptop's window.
     if (grand) {
         auto *c = new QVBoxLayout(f);
-        c->setContentsMargins(10, 8, 10, 8);
+        c->setContentsMargins(10, 5, 10, 5);
         l->setWordWrap(true);
         c->addWidget(l);
         c->addWidget(v);
     } else {
         auto *c = new QHBoxLayout(f);
-        c->setContentsMargins(12, 8, 12, 8);
+        c->setContentsMargins(12, 4, 12, 4);
         c->addWidget(l, 1);
         c->addWidget(v);
     }
@@ -161,6 +163,7 @@ void EnCoursTab::_chargerCaissesActives() {
     for (const Caisse &c : _paramService.getCaisses())
         if (c.actif)
             _caissesActives.append(c);
+    _caissesLues = !EtatServeur::instance().injoignable();
     _charger();
 }
 
@@ -227,9 +230,11 @@ void EnCoursTab::_bloquerCaisse() {
 void EnCoursTab::_debloquerCaisse() {
     if (!_caisseBloquee)
         return;
-    _service.debloquerCaisse(*_caisseBloquee);
+    const Resultat r = _service.debloquerCaisse(*_caisseBloquee);
     _caisseBloquee.reset();
     afficher();
+    if (!r.success)
+        SnackBar::erreur(this, r.message);
 }
 
 void EnCoursTab::_libererCaisse(int caisseId) {
@@ -347,8 +352,11 @@ QWidget *EnCoursTab::vueGlobale() {
         return w;
     }
     if (_caissesActives.isEmpty()) {
-        auto *vide =
-            new QLabel(u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s);
+        // Registers that could not be read are not "none": creating one would duplicate it.
+        auto *vide = new QLabel(
+            _caissesLues
+                ? u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s
+                : EtatServeur::texteChargementImpossible());
         vide->setObjectName(u"aucuneCaisse"_s);
         vide->setAlignment(Qt::AlignCenter);
         SuiviTheme::feuille(
@@ -462,8 +470,8 @@ QWidget *EnCoursTab::vueCaisse() {
     defile->setObjectName(u"vueCaisse"_s);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(16, 12, 16, 16);
-    l->setSpacing(12);
+    l->setContentsMargins(16, 10, 16, 10);
+    l->setSpacing(10);
     if (!_caisseUtilisateurId) {
         auto *retour = new QHBoxLayout;
         auto *b = new QPushButton(
@@ -588,7 +596,7 @@ QWidget *EnCoursTab::chiffres() {
     w->setObjectName(u"chiffres"_s);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(8);
     auto *haut = new QHBoxLayout;
     haut->setSpacing(8);
     haut->addWidget(kpiCard(u"Especes"_s, kVertFonce,
@@ -604,7 +612,7 @@ QWidget *EnCoursTab::chiffres() {
     auto *colonnes = new QHBoxLayout;
     colonnes->setSpacing(16);
     auto *e = new QVBoxLayout;
-    e->setSpacing(6);
+    e->setSpacing(4);
     e->addWidget(entete(u"ENTREES"_s, kVert));
     e->addWidget(kpiCard(u"Ventes"_s, kVert, d.ventes - d.consignation));
     e->addWidget(kpiCard(u"Consignation"_s, kCheque, d.consignation));
@@ -615,7 +623,7 @@ QWidget *EnCoursTab::chiffres() {
     e->addWidget(kpiCard(u"Vers. Compte"_s, QColor(0x00, 0x83, 0x8F), d.versCompte));
     e->addStretch();
     auto *s = new QVBoxLayout;
-    s->setSpacing(6);
+    s->setSpacing(4);
     s->addWidget(entete(u"SORTIES"_s, kRouge));
     s->addWidget(kpiCard(u"Déconsignation"_s, QColor(0xE6, 0x4A, 0x19), d.consigneRendue));
     s->addWidget(kpiCard(u"Avoirs affinité"_s, QColor(0x7B, 0x1F, 0xA2), d.avoirAffinite));

@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/teinte_cellule.h"
 #include "dialog_colonnes_historique.h"
@@ -86,7 +87,7 @@ HistoriqueArretsTab::HistoriqueArretsTab(CaisseService &service, ParametresServi
       _dateFin(QDateTime::currentDateTime()), _agentCtrl(new QLineEdit), _du(new QPushButton),
       _au(new QPushButton), _imprimerBouton(new QPushButton(u"Imprimer liste"_s)),
       _pile(new QStackedWidget), _table(nouvelleTable(u"tableArrets"_s)),
-      _pied(nouvelleTable(u"piedArrets"_s)), _vide(new QLabel(u"Aucun arret sur cette periode"_s)) {
+      _pied(nouvelleTable(u"piedArrets"_s)), _vide(new QLabel) {
     setObjectName(u"HistoriqueArretsTab"_s);
     ouvrirDialogDetail = [](DialogDetailArret &d) { d.exec(); };
     confirmer = [this](const DialogConfirmation::Question &q) {
@@ -371,6 +372,7 @@ void HistoriqueArretsTab::remplir() {
     _imprimerBouton->setEnabled(!_arrets.isEmpty());
     _table->setRowCount(0);
     if (_arrets.isEmpty()) {
+        EtatVide::afficher(_vide, u"Aucun arret sur cette periode"_s);
         _pile->setCurrentWidget(_vide);
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/carte_section.h"
@@ -145,7 +146,11 @@ RapportJournalierTab::RapportJournalierTab(RapportJournalierService &service, Ca
         MaterialIcons::icone(u"refresh"_s, MaterialIcons::Teinte::Accent, 18), u"Réessayer"_s);
     reessayer->setObjectName(u"reessayer"_s);
     reessayer->setProperty("variant", "outlined");
-    connect(reessayer, &QPushButton::clicked, this, &RapportJournalierTab::_charger);
+    // The stock check failed with the report when the server was lost: both are read again.
+    connect(reessayer, &QPushButton::clicked, this, [this] {
+        _charger();
+        _chargerStock();
+    });
     ve->addWidget(icone);
     ve->addWidget(texte);
     ve->addWidget(reessayer, 0, Qt::AlignHCenter);
@@ -193,6 +198,7 @@ void RapportJournalierTab::_chargerStock() {
     _loadingStock = true;
     rafraichir();
     _stock = _caisseService.getRapportStockJournalier();
+    _stockLu = !EtatServeur::instance().injoignable();
     _loadingStock = false;
     rafraichir();
 }
@@ -360,7 +366,8 @@ void RapportJournalierTab::sectionVerifStock() {
     CarteSection *c =
         carte(u"VÉRIFICATION STOCK"_s, u"fact_check"_s, QColor(0x00, 0x83, 0x8F),
               _loadingStock ? u"Chargement…"_s
-                            : u"Depuis le dernier arrêt — %1 produit(s)"_s.arg(_stock.size()));
+              : _stockLu    ? u"Depuis le dernier arrêt — %1 produit(s)"_s.arg(_stock.size())
+                            : u"Depuis le dernier arrêt"_s);
     if (_loadingStock) {
         auto *b = new QProgressBar;
         b->setRange(0, 0);
@@ -370,7 +377,8 @@ void RapportJournalierTab::sectionVerifStock() {
         return;
     }
     if (_stock.isEmpty()) {
-        c->contenu()->addWidget(vide(u"Aucun produit actif"_s));
+        c->contenu()->addWidget(
+            vide(_stockLu ? u"Aucun produit actif"_s : EtatServeur::texteChargementImpossible()));
         return;
     }
     QList<QStringList> lignes;
@@ -394,8 +402,16 @@ RapportJournalierPdfArgs RapportJournalierTab::prepPdf() const {
     return a;
 }
 
+bool RapportJournalierTab::stockPret() {
+    if (!_stockLu)
+        _chargerStock();
+    if (!_stockLu)
+        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 5000);
+    return _stockLu;
+}
+
 void RapportJournalierTab::_imprimerPdf() {
-    if (_data)
+    if (_data && stockPret())
         _document->imprimer(documentPdf());
 }
 
@@ -413,7 +429,7 @@ DocumentImprimable RapportJournalierTab::documentPdf() const {
 }
 
 QString RapportJournalierTab::_exporterPdf() {
-    if (!_data)
+    if (!_data || !stockPret())
         return QString();
     const QByteArray pdf = construireRapportJournalierPdf(prepPdf());
     const QString dossier = dossierRapports();

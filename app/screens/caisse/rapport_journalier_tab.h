@@ -58,6 +58,9 @@ public:
 
 private:
     void rafraichir();
+    // A report is printed whole: a stock check whose read failed is read again first; false,
+    // said on screen, while it cannot be.
+    bool stockPret();
     void remplirSections();
     RapportJournalierPdfArgs prepPdf() const;
     CarteSection *carte(const QString &titre, const QString &icone, CouleurTheme accent,
@@ -76,6 +79,8 @@ private:
     std::optional<RapportJournalierData> _data;
     bool _loading = false;
     QList<RapportStockLigne> _stock;
+    // Whether the last read of the stock check reached the server.
+    bool _stockLu = true;
     bool _loadingStock = false;
 
     QPushButton *_boutonDate;

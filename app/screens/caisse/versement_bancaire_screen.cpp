@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/disposition_barre.h"
@@ -105,13 +106,21 @@ QWidget *VersementBancaireScreen::construireFiltres() {
 void VersementBancaireScreen::_init() {
     _loading = true;
     majListe();
-    _banques = _service.getBanques();
-    majFiltres();
     _charger();
 }
 
+void VersementBancaireScreen::chargerBanques() {
+    _banques = _service.getBanques();
+    _banquesLues = !EtatServeur::instance().injoignable();
+    majFiltres();
+}
+
 void VersementBancaireScreen::_charger() {
+    // Banks that could not be read are read again with the list.
+    if (!_banquesLues)
+        chargerBanques();
     _versements = _service.getVersements(_banqueId, _compteId, _du, _au);
+    _versementsLus = !EtatServeur::instance().injoignable();
     _loading = false;
     majListe();
 }
@@ -170,7 +179,8 @@ double VersementBancaireScreen::_totalMontant() const {
 
 void VersementBancaireScreen::majListe() {
     afficher(_versements.isEmpty());
-    _total->setText(Formatters::montant(_totalMontant()));
+    // No total stands for a list that could not be read.
+    _total->setText(_versementsLus ? Formatters::montant(_totalMontant()) : u"—"_s);
     QList<QStringList> lignes;
     for (const VersementBancaire &v : _versements)
         lignes.append({v.date.toString(u"dd/MM/yyyy"_s), v.banqueNom,
@@ -196,6 +206,14 @@ void VersementBancaireScreen::majListe() {
     }
 }
 
+bool VersementBancaireScreen::banquesLues() {
+    if (!_banquesLues)
+        chargerBanques();
+    if (!_banquesLues)
+        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 4000);
+    return _banquesLues;
+}
+
 void VersementBancaireScreen::ouvrir(const std::optional<VersementBancaire> &v) {
     DialogFormVersement form(_banques, _service, _parametres, v, this);
     QPointer<VersementBancaireScreen> moi(this);
@@ -206,6 +224,8 @@ void VersementBancaireScreen::ouvrir(const std::optional<VersementBancaire> &v) 
 }
 
 void VersementBancaireScreen::_ouvrirFormulaire() {
+    if (!banquesLues())
+        return;
     if (_banques.isEmpty()) {
         SnackBar::erreur(this, u"Aucune banque disponible. Veuillez en creer une."_s, 4000);
         return;
@@ -214,7 +234,8 @@ void VersementBancaireScreen::_ouvrirFormulaire() {
 }
 
 void VersementBancaireScreen::_ouvrirModifier(const VersementBancaire &v) {
-    ouvrir(v);
+    if (banquesLues())
+        ouvrir(v);
 }
 
 void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {

@@ -21,6 +21,7 @@ public:
 
     // Loads the banks, then the list (run once when the page opens).
     void _init();
+    // Reloads the list, and the banks too when their last read failed.
     void _charger() override;
     void setBanque(std::optional<int> banqueId);
     void setCompte(std::optional<int> compteId);
@@ -42,6 +43,10 @@ private:
     QWidget *construireFiltres();
     void periodeChangee() override;
     void majFiltres();
+    void chargerBanques();
+    // The banks the form offers, read again when their last read failed; false, said on
+    // screen, while they cannot be read: unread banks are not "no bank".
+    bool banquesLues();
     void majListe();
     void ouvrir(const std::optional<VersementBancaire> &v);
 
@@ -49,6 +54,9 @@ private:
     ParametresService &_parametres;
     QList<VersementBancaire> _versements;
     QList<BanqueVersement> _banques;
+    // Whether the last read of each reached the server.
+    bool _banquesLues = false;
+    bool _versementsLus = true;
     std::optional<int> _banqueId;
     std::optional<int> _compteId;
 

@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/disposition_barre.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_delegate.h"
@@ -114,14 +115,14 @@ void ComptesScreen::construire() {
         return MaterialIcons::pixmap(u"people"_s, theme.textMuted, 64);
     });
     icone->setAlignment(Qt::AlignCenter);
-    auto *texte = new QLabel(_aucun, vide);
-    texte->setObjectName(u"aucunCompte"_s);
-    texte->setAlignment(Qt::AlignCenter);
-    SuiviTheme::feuille(texte, [=](const AppTheme &theme) {
+    _aucunCompte = new QLabel(_aucun, vide);
+    _aucunCompte->setObjectName(u"aucunCompte"_s);
+    _aucunCompte->setAlignment(Qt::AlignCenter);
+    SuiviTheme::feuille(_aucunCompte, [=](const AppTheme &theme) {
         return u"color: %1; font-size: 13pt;"_s.arg(theme.textMuted.name());
     });
     lv->addWidget(icone);
-    lv->addWidget(texte);
+    lv->addWidget(_aucunCompte);
     lv->addStretch();
     _pile->addWidget(vide);
 
@@ -185,6 +186,7 @@ void ComptesScreen::charger(bool silencieux) {
     QList<LigneCompteEcran> comptes;
     QList<Emballage> emballages;
     lire(comptes, emballages);
+    EtatVide::afficher(_aucunCompte, _aucun);
     _chargement = false;
     _model->setDonnees(std::move(comptes), std::move(emballages));
     _delegate->setColonneType(_model->colonneType());

@@ -87,4 +87,5 @@ private:
     QStackedWidget *_pile = nullptr;
     QTableView *_table = nullptr;
     QLabel *_aucunResultat = nullptr;
+    QLabel *_aucunCompte = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_table_model.h"
@@ -206,6 +207,14 @@ void DialogCompte::chargerEmballages() {
     _chargementEmb = true;
     const QMap<int, double> q =
         _clients ? _clients->getClientEmballages(*_id) : _affinite->getClientEmballages(*_id);
+    if (EtatServeur::instance().injoignable()) {
+        // Holdings that could not be read are not shown as none: a save would blank them.
+        _chargementEmb = false;
+        if (_progresEmb)
+            _progresEmb->hide();
+        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 4000);
+        return;
+    }
     for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it)
         it.value()->setText(texteQuantite(q.value(it.key())));
     _chargementEmb = false;
@@ -289,10 +298,7 @@ void DialogCompte::sauvegarder() {
     _enregistrement = false;
     _confirmer->setEnabled(true);
     if (!id) {
-        SnackBar::erreur(this,
-                         erreur.isEmpty()
-                             ? u"Erreur lors de l'enregistrement — vérifiez la connexion DB"_s
-                             : erreur,
+        SnackBar::erreur(this, erreur.isEmpty() ? u"Erreur lors de l'enregistrement"_s : erreur,
                          4000);
         return;
     }

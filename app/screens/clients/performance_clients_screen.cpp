@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/impression_comptes.h"
@@ -71,13 +72,13 @@ PerformanceClientsScreen::PerformanceClientsScreen(const ServicesPartages &servi
 
     _pile = new QStackedWidget(this);
     _pile->addWidget(new IndicateurChargement(_pile));
-    auto *vide = new QLabel(u"Aucune vente sur cette periode"_s, _pile);
-    vide->setObjectName(u"aucuneVente"_s);
-    vide->setAlignment(Qt::AlignCenter);
-    SuiviTheme::feuille(vide, [=](const AppTheme &theme) {
+    _vide = new QLabel(_pile);
+    _vide->setObjectName(u"aucuneVente"_s);
+    _vide->setAlignment(Qt::AlignCenter);
+    SuiviTheme::feuille(_vide, [=](const AppTheme &theme) {
         return u"color: %1; font-size: 12pt;"_s.arg(theme.textMuted.name());
     });
-    _pile->addWidget(vide);
+    _pile->addWidget(_vide);
     _table = new QTableView(_pile);
     _table->setObjectName(u"tablePerformance"_s);
     _table->setModel(_model);
@@ -213,6 +214,7 @@ void PerformanceClientsScreen::_charger() {
     if (!garde)
         return;
     _model->setLignes(std::move(l));
+    EtatVide::afficher(_vide, u"Aucune vente sur cette periode"_s);
     _chargement = false;
     majVue();
 }

@@ -56,6 +56,7 @@ private:
     QLabel *_periode = nullptr;
     QPushButton *_imprimer = nullptr;
     QStackedWidget *_pile = nullptr;
+    QLabel *_vide = nullptr;
     QTableView *_table = nullptr;
     QList<QLabel *> _pied;
 };

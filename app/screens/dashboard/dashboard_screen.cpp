@@ -7,11 +7,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/bandeau_serveur.h"
 #include "core/widgets/filigrane_background.h"
 #include "page_avec_onglet.h"
 #include "registre_pages.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
+#include "services/base/reglage_serveur.h"
 #include "services/donnees/sauvegarde_service.h"
 
 #include <QLabel>
@@ -92,12 +94,16 @@ DashboardScreen::DashboardScreen(const ServicesPartages &services,
                                  std::function<void()> onToggleTheme, bool isDark, QWidget *parent)
     : QWidget(parent), _services(services), _onToggleTheme(std::move(onToggleTheme)),
       _isDark(isDark), _horloge([] { return QDateTime::currentDateTime(); }),
-      _colonne(new QVBoxLayout(this)), _zone(new ZonePage(this)) {
+      _colonne(new QVBoxLayout(this)),
+      _bandeau(new BandeauServeur([this] { reessayerServeur(); }, this)),
+      _zone(new ZonePage(this)) {
     setObjectName(QStringLiteral("dashboard"));
     setProperty("page", true);
     setAttribute(Qt::WA_StyledBackground);
     _colonne->setContentsMargins(0, 0, 0, 0);
     _colonne->setSpacing(0);
+    // Under the chrome (inserted above it once the width is known), above the page.
+    _colonne->addWidget(_bandeau);
     _colonne->addWidget(_zone, 1);
 
     auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -139,6 +145,16 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
         _generations.insert(page, _generations.value(page, 0) + 1);
     _buildPage();
     majChrome();
+}
+
+void DashboardScreen::reessayerServeur() {
+    if (!_services.serveur || !_services.serveur->verifierServeur())
+        return;
+    QWidget *page = pageAffichee();
+    if (page && page->property("saisieEnCours").toBool())
+        return;
+    _generations.insert(_pageCourante, generation(_pageCourante) + 1);
+    _buildPage();
 }
 
 void DashboardScreen::_buildPage() {

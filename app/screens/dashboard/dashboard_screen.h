@@ -14,6 +14,7 @@
 class AppHeader;
 class AppMenuBar;
 class AppSidebar;
+class BandeauServeur;
 class PageEncadree;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -89,6 +90,9 @@ private:
     void appliquerDisposition();
     void placerDrawer();
     void majChrome();
+    // "Réessayer" on the server band: when the server answers, the page is read again, unless
+    // it holds what the user is entering (its property "saisieEnCours" is true).
+    void reessayerServeur();
 
     ServicesPartages _services;
     std::function<void()> _onToggleTheme;
@@ -105,6 +109,7 @@ private:
     QPointer<PageEncadree> _cadre;
 
     QVBoxLayout *_colonne;
+    BandeauServeur *_bandeau;
     ZonePage *_zone;
     std::optional<bool> _etroit;
     QPointer<QWidget> _chrome;

@@ -55,7 +55,8 @@ template <typename Work> std::optional<QString> essayer(Work &&work) {
         work();
         return std::nullopt;
     } catch (const std::exception &e) {
-        return Diagnostic::texte(e);
+        const QString pourquoi = Diagnostic::pourEcran(e).message;
+        return pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi;
     }
 }
 

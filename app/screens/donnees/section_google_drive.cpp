@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
@@ -138,7 +139,8 @@ void SectionGoogleDrive::dessinerConnecte() {
     auto *valeur = new QLabel(this);
     valeur->setObjectName(u"posteMaitre"_s);
     if (!_posteMaitre)
-        valeur->setText(u"Aucun poste désigné"_s);
+        valeur->setText(_posteLu ? u"Aucun poste désigné"_s
+                                 : EtatServeur::texteChargementImpossible());
     else if (estMaitre) {
         valeur->setText(hote + u" (ce poste)"_s);
         SuiviTheme::feuille(valeur, [=](const AppTheme &t) {
@@ -201,6 +203,7 @@ void SectionGoogleDrive::dessinerConnecte() {
 
 void SectionGoogleDrive::_rafraichirPosteMaitre() {
     _posteMaitre = _service.getPosteMaitreActuel();
+    _posteLu = !EtatServeur::instance().injoignable();
     dessiner();
 }
 

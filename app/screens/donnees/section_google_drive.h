@@ -31,6 +31,8 @@ private:
     bool _connexionEnCours = false;
     bool _designationEnCours = false;
     std::optional<QString> _posteMaitre;
+    // Whether its last read reached the server: unread, no workstation is not "none".
+    bool _posteLu = true;
     QVBoxLayout *_zone;
     QVBoxLayout *_corps = nullptr;
 };

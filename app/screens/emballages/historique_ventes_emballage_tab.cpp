@@ -9,6 +9,7 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/teinte_cellule.h"
 #include "models/base/row_reader.h"
@@ -98,12 +99,12 @@ HistoriqueVentesEmballageTab::HistoriqueVentesEmballageTab(
 
     _pile = new QStackedWidget;
     _pile->addWidget(new IndicateurChargement);
-    auto *vide = new QLabel(u"Aucune vente trouvée"_s);
-    vide->setAlignment(Qt::AlignCenter);
-    SuiviTheme::feuille(vide, [](const AppTheme &t) {
+    _vide = new QLabel;
+    _vide->setAlignment(Qt::AlignCenter);
+    SuiviTheme::feuille(_vide, [](const AppTheme &t) {
         return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
     });
-    _pile->addWidget(vide);
+    _pile->addWidget(_vide);
     _table = new QTableWidget(0, NbCol);
     _table->setHorizontalHeaderLabels(
         {u"N°"_s, u"Date"_s, u"Client"_s, u"Mode"_s, u"Montant"_s, u"Statut"_s, QString()});
@@ -179,6 +180,7 @@ void HistoriqueVentesEmballageTab::afficher() {
     _auBtn->setText(_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s);
     _effacerDates->setVisible(_du || _au);
     _compte->setText(QString::number(_ventes.size()) + u" vente(s)"_s);
+    EtatVide::afficher(_vide, u"Aucune vente trouvée"_s);
     _pile->setCurrentIndex(_ventes.isEmpty() ? 1 : 2);
     _table->setRowCount(int(_ventes.size()));
     for (int i = 0; i < _ventes.size(); ++i) {

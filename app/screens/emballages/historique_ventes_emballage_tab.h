@@ -62,5 +62,6 @@ private:
     QPushButton *_effacerDates = nullptr;
     QLabel *_compte = nullptr;
     QStackedWidget *_pile = nullptr;
+    QLabel *_vide = nullptr;
     QTableWidget *_table = nullptr;
 };

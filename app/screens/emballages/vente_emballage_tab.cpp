@@ -497,8 +497,6 @@ void VenteEmballageTab::_valider() {
     }
     const double total = _total();
     const double paye = _montantPayeCtrl->text().trimmed().isEmpty() ? total : _montantPaye();
-    v.caisseId = _services.auth->caisseId();
-    v.caissierNom = _services.auth->userNomComplet();
     v.clientId = _client ? std::optional<int>(_client->id) : std::nullopt;
     v.clientNom = nom;
     v.clientTel = _client ? _client->telephone : _telCtrl->text().trimmed();
@@ -533,7 +531,7 @@ void VenteEmballageTab::_valider() {
     f.id = *id;
     f.client = nom;
     f.telephone = v.clientTel;
-    f.caissier = v.caissierNom;
+    f.caissier = _services.auth->userNomComplet();
     f.date = QDateTime::currentDateTime();
     f.montantPaye = paye;
     f.montantTotal = total;

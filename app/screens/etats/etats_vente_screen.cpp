@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/table_liste.h"
 #include "core/widgets/teinte_cellule.h"
 #include "core/widgets/titre_ecran.h"
@@ -55,6 +56,7 @@ void accentuerLigne(TableListe *t, int ligne) {
 } // namespace
 
 void EtatsVenteScreen::Liste::afficher(bool estVide) {
+    EtatVide::afficher(vide, texteVide);
     pile->setCurrentIndex(estVide ? 0 : 1);
 }
 
@@ -134,6 +136,7 @@ EtatsVenteScreen::Liste EtatsVenteScreen::liste(const QStringList &entetes,
     Liste l;
     l.pile = new QStackedWidget;
     l.vide = new QLabel(vide);
+    l.texteVide = vide;
     l.vide->setAlignment(Qt::AlignCenter);
     SuiviTheme::feuille(l.vide, [](const AppTheme &t) {
         return u"color: %1; font-size: 14px;"_s.arg(Contraste::encre(t, gris()).name());

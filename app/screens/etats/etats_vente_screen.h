@@ -48,6 +48,7 @@ private:
     struct Liste {
         QStackedWidget *pile = nullptr;
         QLabel *vide = nullptr;
+        QString texteVide;
         TableListe *table = nullptr;
         void afficher(bool vide);
     };

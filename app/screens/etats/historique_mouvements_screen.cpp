@@ -4,11 +4,13 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_cadre.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/table_liste.h"
 #include "core/widgets/teinte_cellule.h"
 #include "core/widgets/titre_ecran.h"
@@ -280,6 +282,7 @@ void HistoriqueMouvementsScreen::afficherClients() {
     }
     _tableClients->resizeRowsToContents();
     _tableClients->setVisible(!_clients.isEmpty());
+    EtatVide::afficher(_aucunClient, u"Aucun client"_s);
     _aucunClient->setVisible(_clients.isEmpty());
 }
 
@@ -360,7 +363,7 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
     if (!_clientSelectionne)
         _messageMouvements->setText(u"Selectionnez un client"_s);
     else if (_mouvements.isEmpty())
-        _messageMouvements->setText(u"Aucun mouvement sur cette periode"_s);
+        _messageMouvements->setText(EtatServeur::texteVide(u"Aucun mouvement sur cette periode"_s));
     _pile->setCurrentIndex(_clientSelectionne && !_mouvements.isEmpty() ? 1 : 0);
     _nbMouvements->setText(u"%1 mouvement(s)"_s.arg(_mouvements.size()));
     _totalCommandeLabel->setText(Formatters::montant(_totalCommande()));
@@ -386,7 +389,7 @@ void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
     auto *lignes = new QVBoxLayout(contenu);
     lignes->setContentsMargins(0, 0, 0, 0);
     if (liste.isEmpty())
-        lignes->addWidget(new QLabel(u"Aucun emballage dû."_s));
+        lignes->addWidget(new QLabel(EtatServeur::texteVide(u"Aucun emballage dû."_s)));
     for (const EmballageDuClient &e : liste) {
         auto *h = new QHBoxLayout;
         h->addWidget(new QLabel(e.nom), 1);

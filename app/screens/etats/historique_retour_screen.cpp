@@ -9,6 +9,7 @@
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/teinte_cellule.h"
@@ -357,6 +358,7 @@ void HistoriqueRetourScreen::afficher() {
     }
     if (!_selection)
         _table->clearSelection();
+    EtatVide::afficher(_vide, u"Aucun retour sur cette période"_s);
     _pile->setCurrentIndex(liste.isEmpty() ? 1 : 0);
     _pied->setText(u"%1 retour(s)    %2 → %3"_s.arg(liste.size())
                        .arg(_debut.toString(u"dd/MM/yyyy"_s), _fin.toString(u"dd/MM/yyyy"_s)));

@@ -1,6 +1,7 @@
 #include "screens/fournisseur/appros_tab.h"
 
 #include "core/theme/suivi_theme.h"
+#include "core/widgets/etat_vide.h"
 
 #include "core/theme/app_theme.h"
 
@@ -295,6 +296,7 @@ void ApprosTab::appliquer() {
     _modele->setCommandes(_liste, _colonnes);
     _modele->setSelection(_selection ? std::optional<int>(_selection->id) : std::nullopt);
     _vide->setVisible(_liste.isEmpty());
+    EtatVide::afficher(_vide, u"Aucune commande sur cette période"_s);
     _imprimer->setEnabled(!_liste.isEmpty());
     _compte->setText(u"%1 commande(s)"_s.arg(_liste.size()));
     _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/teinte_cellule.h"
 
 #include <QHeaderView>
@@ -96,4 +97,5 @@ void CatalogueCommande::remplir() {
         _table->setItem(i, 2, stock);
     }
     _vide->setVisible(liste.isEmpty());
+    EtatVide::afficher(_vide, u"Aucun produit"_s);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 
 #include <QHBoxLayout>
@@ -80,7 +81,8 @@ DialogHistoriqueFournisseur::DialogHistoriqueFournisseur(
     racine->addLayout(titreDialogue(this, u"history"_s, u"Historique — "_s + fournisseur.nom));
 
     if (mouvements.isEmpty()) {
-        auto *vide = new QLabel(u"Aucun mouvement"_s);
+        auto *vide = new QLabel;
+        EtatVide::afficher(vide, u"Aucun mouvement"_s);
         vide->setObjectName(u"vide"_s);
         vide->setAlignment(Qt::AlignCenter);
         racine->addWidget(vide, 1);

@@ -6,6 +6,7 @@
 #include "core/widgets/bouton_plein.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 
@@ -302,8 +303,8 @@ void FormReception::majEmballages() {
                                        Formatters::quantite(e.qteMagasin - _rendu(e.id)));
     }
     _videEmballages->setVisible(visibles.isEmpty());
-    _videEmballages->setText(_tous ? u"Aucun emballage en stock magasin"_s
-                                   : u"Aucun emballage lié à cette commande"_s);
+    EtatVide::afficher(_videEmballages, _tous ? u"Aucun emballage en stock magasin"_s
+                                              : u"Aucun emballage lié à cette commande"_s);
 }
 
 void FormReception::_submit() {

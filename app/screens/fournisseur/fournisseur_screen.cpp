@@ -14,6 +14,7 @@
 #include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/form_reception.h"
 #include "screens/fournisseur/fournisseurs_tab.h"
+#include "screens/fournisseur/panier_commande.h"
 #include "screens/fournisseur/saisie_commande_tab.h"
 #include "screens/fournisseur/versements_tab.h"
 #include "services/acces/auth_service.h"
@@ -143,6 +144,8 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
                                                const QList<LigneCommande> &lignes) {
                                             _passerCommande(f, date, notes, lignes);
                                         });
+        connect(_saisie, &SaisieCommandeTab::saisieChangee, this,
+                &FournisseurScreen::majSaisieEnCours);
         return _saisie;
     case OngletCommandeDirecte:
         _directe = new CommandeDirecteTab(
@@ -152,6 +155,8 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
                 return _enregistrerCommandeDirecte(f, date, lignes, paye, vides);
             });
         _directe->raisonEchec = [this] { return _appro.dernierEchec().message; };
+        connect(_directe->panier(), &PanierCommande::change, this,
+                &FournisseurScreen::majSaisieEnCours);
         return _directe;
     case OngletHistorique: {
         DetailCommande::Actions a;
@@ -184,6 +189,14 @@ void FournisseurScreen::reconstruireOngletsCommandes() {
         ancien->deleteLater();
     }
     _pile->setCurrentIndex(courant);
+    majSaisieEnCours();
+}
+
+void FournisseurScreen::majSaisieEnCours() {
+    // An order being entered keeps the page as it is when the server comes back.
+    const bool enCours =
+        (_saisie && _saisie->saisieEnCours()) || (_directe && !_directe->panier()->estVide());
+    setProperty("saisieEnCours", enCours);
 }
 
 void FournisseurScreen::setOnglet(int onglet) {

@@ -95,6 +95,7 @@ private:
     QWidget *construireOnglet(int id);
     // The order tabs start over after each load, as new.
     void reconstruireOngletsCommandes();
+    void majSaisieEnCours();
 
     AuthService &_auth;
     FournisseurService &_service;

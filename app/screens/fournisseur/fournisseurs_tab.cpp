@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -268,6 +269,7 @@ void FournisseursTab::majListe() {
     }
     _liste->setVisible(_liste->count() > 0);
     _aucun->setVisible(_liste->count() == 0);
+    EtatVide::afficher(_aucun, u"Aucun fournisseur"_s);
 }
 
 void FournisseursTab::majDetail() {

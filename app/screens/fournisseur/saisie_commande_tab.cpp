@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -211,6 +212,7 @@ void SaisieCommandeTab::_ajouterLigne() {
         const int p = position();
         if (p >= 0)
             _lignes[p].quantite = lireQuantite(t);
+        emit saisieChangee();
     });
     connect(supprimer, &QToolButton::clicked, this, [this, position] {
         const int p = position();
@@ -227,6 +229,12 @@ void SaisieCommandeTab::_supprimerLigne(int position) {
     _lignes.takeAt(position).rangee->deleteLater();
     if (_lignes.isEmpty())
         _ajouterLigne();
+    emit saisieChangee();
+}
+
+bool SaisieCommandeTab::saisieEnCours() const {
+    return std::any_of(_lignes.cbegin(), _lignes.cend(),
+                       [](const LigneSaisie &l) { return l.quantite > 0; });
 }
 
 void SaisieCommandeTab::reinitialiser() {
@@ -237,6 +245,7 @@ void SaisieCommandeTab::reinitialiser() {
     _choixFournisseur->setCurrentIndex(0);
     setDateCommande(QDate::currentDate());
     _ajouterLigne();
+    emit saisieChangee();
 }
 
 void SaisieCommandeTab::_valider() {

@@ -45,9 +45,15 @@ public:
     QPushButton *boutonAjouter() const { return _ajouter; }
     BusyButton *boutonValider() const { return _valider_; }
     QDate dateCommande() const { return _dateCommande; }
+    // A line has a quantity: the user's unsaved input.
+    bool saisieEnCours() const;
 
     // The date picker (initial day, first and last day allowed); replaceable in tests.
     std::function<std::optional<QDate>(const QDate &, const QDate &, const QDate &)> choisirDate;
+
+signals:
+    // A quantity was typed or a line removed: saisieEnCours() may have changed.
+    void saisieChangee();
 
 private:
     struct LigneSaisie {

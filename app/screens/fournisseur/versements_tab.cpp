@@ -8,6 +8,7 @@
 #include "core/utils/impression_pdf.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/etat_vide.h"
 #include "screens/fournisseur/carte_transaction.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/versements_pdf.h"
@@ -322,8 +323,8 @@ void VersementsTab::majListe() {
     _cartes->addStretch();
     _defile->setVisible(!liste.isEmpty());
     _vide->setVisible(liste.isEmpty());
-    _vide->setText(filtre ? u"Aucune transaction pour ces critères"_s
-                          : u"Aucune transaction enregistrée"_s);
+    EtatVide::afficher(_vide, filtre ? u"Aucune transaction pour ces critères"_s
+                                     : u"Aucune transaction enregistrée"_s);
     _imprimer->setEnabled(!liste.isEmpty());
 
     const TotauxVersements totaux = TotauxVersements::de(liste);

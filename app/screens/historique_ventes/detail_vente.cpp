@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/teinte_cellule.h"
 
 #include <QFontMetrics>
@@ -97,6 +98,8 @@ DetailVente::DetailVente(QWidget *parent) : QWidget(parent) {
     v->addWidget(_lignes, 1);
     _aucune = new QLabel(u"Aucune ligne"_s);
     _aucune->setAlignment(Qt::AlignCenter);
+    // The load failure's text is longer than the narrow panel.
+    _aucune->setWordWrap(true);
     SuiviTheme::feuille(_aucune,
                         [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
     v->addWidget(_aucune, 1);
@@ -214,6 +217,7 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
         cellule(3, Formatters::nombre(d.montant), true)->setFont(gras);
     }
     _lignes->setVisible(!lignes.isEmpty());
+    EtatVide::afficher(_aucune, u"Aucune ligne"_s);
     _aucune->setVisible(lignes.isEmpty());
 
     vider(_grilleEmb);

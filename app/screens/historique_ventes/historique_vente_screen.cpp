@@ -11,6 +11,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/historique_ventes/detail_vente.h"
@@ -312,6 +313,7 @@ void HistoriqueVenteScreen::_charger() {
 
 void HistoriqueVenteScreen::afficherListe() {
     _pile->setCurrentIndex(_model->rowCount() == 0 ? 2 : 1);
+    EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s);
     _imprimer->setEnabled(_model->rowCount() > 0);
     _compte->setText(QString::number(_model->rowCount()) + u" vente(s)"_s);
     _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));

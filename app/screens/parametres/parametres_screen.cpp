@@ -2,8 +2,10 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/elements_page.h"
+#include "core/widgets/notice_view.h"
 #include "services/acces/auth_service.h"
 #include "services/parametres/parametres_service.h"
 #include "tabs/caisses_tab.h"
@@ -84,10 +86,24 @@ ParametresScreen::ParametresScreen(AuthService &auth, ParametresService &service
 void ParametresScreen::_charger() {
     _chargement = true;
     majBadges();
+    // Each read is tried while the ones before it reached the server: settings read in part
+    // are never shown, nor a blank form that a save would write over the real one.
+    const auto lu = [] { return !EtatServeur::instance().injoignable(); };
     _config = _service.getConfig();
-    _emballages = _service.getEmballages();
-    _utilisateurs = _service.getUtilisateurs();
-    _caisses = _service.getCaisses();
+    bool ok = lu();
+    if (ok) {
+        _emballages = _service.getEmballages();
+        ok = lu();
+    }
+    if (ok) {
+        _utilisateurs = _service.getUtilisateurs();
+        ok = lu();
+    }
+    if (ok) {
+        _caisses = _service.getCaisses();
+        ok = lu();
+    }
+    _illisible = !ok;
     _chargement = false;
     majBadges();
 }
@@ -99,7 +115,7 @@ void ParametresScreen::majBadges() {
     for (int id = 0; id < NbOnglets; ++id) {
         if (!_badges[id])
             continue;
-        if (_chargement)
+        if (_chargement || _illisible)
             _badges[id]->hide();
         else
             _badges[id]->setNombre(nombres[id]);
@@ -123,12 +139,30 @@ void ParametresScreen::afficherOnglet(int position) {
         _contenu->hide();
         _contenu->deleteLater();
     }
+    setProperty("saisieEnCours", false);
+    // Settings that could not be read are tried again with each tab shown.
+    if (_illisible)
+        _charger();
     _contenu = construireOnglet(_tabsVisibles.value(position, OngletCave));
     _zone->addWidget(_contenu);
 }
 
 QWidget *ParametresScreen::construireOnglet(int id) {
+    if (_illisible) {
+        auto *echec = new NoticeView(
+            u"cloud_off"_s, EtatServeur::texteChargementImpossible(),
+            u"Les paramètres n'ont pas pu être lus : rien n'est modifiable avant qu'ils le soient."_s,
+            this);
+        echec->setObjectName(u"chargementImpossible"_s);
+        return echec;
+    }
     const auto config = [this](const ConfigCave &c) { return _sauvegarderConfig(c); };
+    const auto suivreSaisie = [this](OngletConfig *onglet) {
+        // Unsaved edits keep the page as it is when the server is tried again.
+        connect(onglet, &OngletConfig::saisieChangee, this,
+                [this](bool enCours) { setProperty("saisieEnCours", enCours); });
+        return onglet;
+    };
     switch (id) {
     case OngletEmballages:
         return new EmballagesTab(
@@ -145,9 +179,9 @@ QWidget *ParametresScreen::construireOnglet(int id) {
                                    this);
     }
     case OngletImpression:
-        return new ImpressionTicketTab(_config, config, this);
+        return suivreSaisie(new ImpressionTicketTab(_config, config, this));
     case OngletVente:
-        return new ParametresVenteTab(_config, config, this);
+        return suivreSaisie(new ParametresVenteTab(_config, config, this));
     case OngletCaisses:
         return new CaissesTab(
             _auth, _caisses, [this](const Caisse &c) { return _sauvegarderCaisse(c); },
@@ -174,7 +208,7 @@ QWidget *ParametresScreen::construireOnglet(int id) {
         op.banques.onSupprimerCompte = [this](int i) {
             return resultat(_service.supprimerCompteBancaire(i));
         };
-        return new HotelTab(_auth, _config, std::move(op), _interactions, this);
+        return suivreSaisie(new HotelTab(_auth, _config, std::move(op), _interactions, this));
     }
     }
 }

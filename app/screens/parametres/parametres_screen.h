@@ -88,6 +88,8 @@ private:
     QList<Utilisateur> _utilisateurs;
     QList<Caisse> _caisses;
     bool _chargement = true;
+    // The last load did not reach the server: the tabs say so instead of showing blanks.
+    bool _illisible = false;
 
     QTabBar *_tabBar = nullptr;
     QVBoxLayout *_zone;

@@ -3,10 +3,12 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/filet.h"
 #include "core/widgets/legende_champ.h"
 #include "core/widgets/pile_caisse.h"
@@ -67,6 +69,8 @@ double lire(QString texte, bool sansEspaces) {
 QValidator *validateurQuantite(QObject *parent) {
     return new QRegularExpressionValidator(QRegularExpression(u"[0-9., ]*"_s), parent);
 }
+
+const QString kAucunProduit = u"Aucun produit"_s;
 
 enum ColPanier { ColNom, ColPrix, ColMoins, ColQte, ColPlus, ColMontant, ColRetirer, NbCol };
 
@@ -172,7 +176,7 @@ QWidget *RetourBoissonScreen::construireCatalogue() {
     _catalogueModel->setPrix([](const StockProduit &p) { return p.pvStandard; });
     _catalogueVue = _catalogueModel->creerVue();
     v->addWidget(_catalogueVue, 1);
-    _catalogueVide = new QLabel(u"Aucun produit"_s);
+    _catalogueVide = new QLabel(kAucunProduit);
     _catalogueVide->setAlignment(Qt::AlignCenter);
     SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
         return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
@@ -361,6 +365,7 @@ void RetourBoissonScreen::_charger() {
         _parts.value(u"cheque"_s)->setText(u"0"_s);
     _catalogueModel->setProduits(_produits);
     _catalogueModel->filtrer(_rechercheCtrl->text());
+    EtatVide::afficher(_catalogueVide, kAucunProduit);
     _loading = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
@@ -380,15 +385,24 @@ QList<Client> RetourBoissonScreen::_clientsFiltres() const {
 void RetourBoissonScreen::_showClientOverlay() {
     _proposes = _clientsFiltres();
     _popup->clear();
-    if (_proposes.isEmpty()) {
+    // Customers that could not be read are not offered as none: the pop-up says why.
+    const bool illisibles = _clients.isEmpty() && EtatServeur::instance().injoignable();
+    if (_proposes.isEmpty() && !illisibles) {
         _popup->hide();
         return;
     }
     for (const Client &c : std::as_const(_proposes))
         _popup->addItem(c.nomComplet() + u"\n"_s + c.telephone);
+    // The failure's words wrap within the pop-up's width (no customer is listed beside it).
+    _popup->setWordWrap(illisibles);
+    if (illisibles) {
+        // Past the customers offered: a click on it picks nobody.
+        auto *item = new QListWidgetItem(EtatServeur::texteChargementImpossible(), _popup);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
     const int hauteur = _clientCtrl->height() > 0 ? _clientCtrl->height() : 42;
     const QPoint bas = _clientCtrl->mapTo(this, QPoint(0, hauteur + 2));
-    _popup->setGeometry(bas.x(), bas.y(), 300, std::min(220, int(_proposes.size()) * 44 + 4));
+    _popup->setGeometry(bas.x(), bas.y(), 300, std::min(220, _popup->count() * 44 + 4));
     _popup->show();
     _popup->raise();
 }
@@ -568,6 +582,8 @@ double RetourBoissonScreen::_especesVal() const {
 }
 
 void RetourBoissonScreen::rafraichir() {
+    // A cart with lines is the user's own work: a retry of the server keeps the page as is.
+    setProperty("saisieEnCours", !_panier.isEmpty());
     if (_loading)
         return;
     _clientCtrl->actions().constLast()->setVisible(_client.has_value());
@@ -628,7 +644,6 @@ void RetourBoissonScreen::_valider() {
         return;
     }
     NouveauRetour r;
-    r.caisseId = _services.auth->caisseId();
     r.clientId = _client->id;
     r.jour = _dateRetour.date();
     r.lignes = _panier;

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/label_elide.h"
 
 #include <QApplication>
@@ -211,7 +212,7 @@ QWidget *tableau(const QString &nomTableau, const QString &legende, const QStrin
 } // namespace
 
 TopProduitsTab::TopProduitsTab(QWidget *parent)
-    : QWidget(parent), _pile(new QStackedWidget), _defile(new QScrollArea) {
+    : QWidget(parent), _pile(new QStackedWidget), _vide(new QLabel), _defile(new QScrollArea) {
     setObjectName(u"TopProduitsTab"_s);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -236,9 +237,8 @@ TopProduitsTab::TopProduitsTab(QWidget *parent)
     discret.setAlphaF(0.6);
     ic->setPixmap(MaterialIcons::pixmap(u"bar_chart"_s, discret, 56));
     lv->addWidget(ic, 0, Qt::AlignCenter);
-    auto *texte = new QLabel(u"Aucune vente sur cette période"_s);
-    texte->setObjectName(u"vide"_s);
-    lv->addWidget(texte, 0, Qt::AlignCenter);
+    _vide->setObjectName(u"vide"_s);
+    lv->addWidget(_vide, 0, Qt::AlignCenter);
     lv->addStretch();
     _pile->addWidget(vide);
 
@@ -292,6 +292,9 @@ void TopProduitsTab::setDonnees(const QList<StatProduit> &produits,
 
 void TopProduitsTab::reconstruire() {
     if (_produits.isEmpty() && _emballages.isEmpty()) {
+        // Handed over right after the statistics screen's reads.
+        if (!_loading)
+            EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s);
         _pile->setCurrentIndex(_loading ? 0 : 1);
         return;
     }

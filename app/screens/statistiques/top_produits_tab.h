@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 
@@ -38,5 +39,6 @@ private:
     QList<StatEmballageVendu> _emballages;
     bool _loading = false;
     QStackedWidget *_pile;
+    QLabel *_vide;
     QScrollArea *_defile;
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/etat_vide.h"
 #include "screens/stock/compte_emballage_pdf.h"
 #include "services/parametres/parametres_service.h"
 
@@ -119,7 +120,8 @@ void CompteEmballageTab::redessiner() {
     }
     const int largeur = 163 + kColonne * static_cast<int>(_croise.colonnes.size());
     if (_croise.colonnes.isEmpty()) {
-        auto *vide = new QLabel(u"Aucun emballage configuré"_s);
+        auto *vide = new QLabel;
+        EtatVide::afficher(vide, u"Aucun emballage configuré"_s);
         vide->setObjectName(u"vide"_s);
         vide->setAlignment(Qt::AlignCenter);
         vide->setFixedHeight(160);

@@ -514,6 +514,7 @@ void DefectueuxTab::majPied() {
     const int n = nbValides();
     _valider->setText(n > 0 ? QStringLiteral("Valider (%1)").arg(n) : QStringLiteral("Valider"));
     _valider->setEnabled(!_saving && n > 0);
+    emit panierChange();
 }
 
 void DefectueuxTab::setSaving(bool saving) {

@@ -39,6 +39,10 @@ public:
     // Lines whose quantity is above 0.
     int nbValides() const;
 
+signals:
+    // The basket changed: its lines are the user's unsaved input while it is not empty.
+    void panierChange();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

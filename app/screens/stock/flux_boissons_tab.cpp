@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
 #include "flux_boissons_delegate.h"
@@ -263,7 +264,8 @@ void FluxBoissonsTab::rafraichir() {
     } else if (_loading) {
         _contenu->setCurrentIndex(PageChargement);
     } else if (!donnees) {
-        _message->setText(QStringLiteral("Aucun mouvement sur cette période"));
+        _message->setText(
+            EtatServeur::texteVide(QStringLiteral("Aucun mouvement sur cette période")));
         _contenu->setCurrentIndex(PageMessage);
     } else {
         _contenu->setCurrentIndex(PageTable);

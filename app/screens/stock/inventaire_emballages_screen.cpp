@@ -6,6 +6,7 @@
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
 
@@ -144,6 +145,8 @@ void InventaireEmballagesScreen::construire() {
     // The rows' colours are the theme's: listed again in the new one after a switch.
     connect(&SuiviTheme::instance(), &SuiviTheme::change, this,
             &InventaireEmballagesScreen::majListe);
+    // No text of its own when the shop has no packaging; a failed load is said.
+    EtatVide::installer(_liste, QString());
     connect(_liste, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant id = item->data(Qt::UserRole);
         if (id.isValid())
@@ -325,7 +328,8 @@ void InventaireEmballagesScreen::majHistorique() {
         delete item;
     }
     if (_historique.isEmpty()) {
-        auto *vide = libelle(u"Aucune correction enregistrée pour cet emballage"_s);
+        auto *vide = libelle(QString());
+        EtatVide::afficher(vide, u"Aucune correction enregistrée pour cet emballage"_s);
         vide->setObjectName(u"histoVide"_s);
         _histo->addWidget(vide);
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/contraste.h"
 #include "core/widgets/action_document.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/feuille_bas.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/inventaire_pdf.h"
@@ -126,7 +127,9 @@ void InventairesTab::redessiner() {
         f.setPointSize(40);
         icone->setFont(f);
         v->addWidget(icone, 0, Qt::AlignCenter);
-        v->addWidget(new QLabel(u"Aucun inventaire"_s), 0, Qt::AlignCenter);
+        auto *texte = new QLabel;
+        EtatVide::afficher(texte, u"Aucun inventaire"_s);
+        v->addWidget(texte, 0, Qt::AlignCenter);
         auto *creer = new QPushButton(u"Créer un inventaire"_s);
         creer->setObjectName(u"creerInventaire"_s);
         connect(creer, &QPushButton::clicked, this, [this] {
@@ -233,9 +236,13 @@ void InventairesTab::_voirDetail(const StockInventaire &inv) {
     d.setWindowTitle(u"Inventaire %1"_s.arg(inv.id));
     auto *v = new QVBoxLayout(d.contenu());
     auto *tete = new QHBoxLayout;
-    tete->addWidget(new QLabel(u"<b>Inventaire %1</b><br>Clôturé le %2"_s.arg(inv.id).arg(
-                        inv.clotureAt ? fmtDate(*inv.clotureAt) : QString())),
-                    1);
+    // An inventory still being counted has no closing to tell: its status instead.
+    const QString etat =
+        inv.estEnCours() ? u"En cours"_s
+                         : u"Clôturé le "_s + (inv.clotureAt ? fmtDate(*inv.clotureAt) : QString());
+    auto *titre = new QLabel(u"<b>Inventaire %1</b><br>%2"_s.arg(inv.id).arg(etat.toHtmlEscaped()));
+    titre->setObjectName(u"etatInventaire"_s);
+    tete->addWidget(titre, 1);
     tete->addWidget(new QLabel(u"%1 article(s)"_s.arg(inv.lignes.size())));
     v->addLayout(tete);
     auto *t = new QTableWidget(static_cast<int>(inv.lignes.size()), 5);

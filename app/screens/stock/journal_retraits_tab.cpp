@@ -5,6 +5,7 @@
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/format_quantite.h"
@@ -277,6 +278,7 @@ void JournalRetraitsTab::majListe() {
             _liste->setItem(i, k, c[k]);
     }
     _vide->setVisible(_retraits.isEmpty());
+    EtatVide::afficher(_vide, u"Aucun retrait sur cette période"_s);
     _vide->setGeometry(_liste->viewport()->geometry());
     _pied->setText(u"%1 retrait(s)    %2 → %3"_s.arg(_retraits.size())
                        .arg(_debut.toString(u"dd/MM/yyyy"_s), _fin.toString(u"dd/MM/yyyy"_s)));
@@ -426,7 +428,5 @@ void JournalRetraitsTab::_confirmerAnnulation() {
     if (ok) {
         SnackBar::succes(this, u"Retrait annulé"_s, 4000);
         _charger();
-    } else {
-        SnackBar::erreur(this, u"Erreur lors de l'annulation"_s, 4000);
     }
 }

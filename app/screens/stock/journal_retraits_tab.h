@@ -26,6 +26,7 @@ class StockService;
 class JournalRetraitsTab : public QWidget {
     Q_OBJECT
 public:
+    // True once cancelled; on false the owner has already told the user why.
     using Annulation = std::function<bool(int retraitId)>;
 
     JournalRetraitsTab(StockService &service, std::optional<int> userId, Annulation onAnnuler,

@@ -6,6 +6,7 @@
 #include "core/theme/texte_riche.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_choix_date.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/filtre_chip.h"
 #include "screens/stock/format_quantite.h"
 #include "screens/stock/mouvements_pdf.h"
@@ -149,10 +150,10 @@ void MouvementsTab::construire() {
     racine->addWidget(defile);
 
     _corps = new QStackedWidget;
-    auto *vide = new QLabel(u"Aucun mouvement"_s);
-    vide->setObjectName(u"vide"_s);
-    vide->setAlignment(Qt::AlignCenter);
-    _corps->addWidget(vide);
+    _vide = new QLabel(u"Aucun mouvement"_s);
+    _vide->setObjectName(u"vide"_s);
+    _vide->setAlignment(Qt::AlignCenter);
+    _corps->addWidget(_vide);
     _liste = new QTableWidget(0, 3);
     _liste->setObjectName(u"listeMouvements"_s);
     _liste->horizontalHeader()->hide();
@@ -259,6 +260,7 @@ void MouvementsTab::majListe() {
         _liste->setRowHeight(i, 24 + 16 * static_cast<int>(std::max(milieu.size(), droite.size())));
     }
     _corps->setCurrentIndex(_mouvements.isEmpty() ? 0 : 1);
+    EtatVide::afficher(_vide, u"Aucun mouvement"_s);
     _pied->setVisible(!_mouvements.isEmpty());
     SuiviTheme::texte(_pied, [this](const AppTheme &t) { return textePied(t); });
 }

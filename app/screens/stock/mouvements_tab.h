@@ -87,4 +87,5 @@ private:
     QStackedWidget *_corps = nullptr;
     QTableWidget *_liste = nullptr;
     QLabel *_pied = nullptr;
+    QLabel *_vide = nullptr;
 };

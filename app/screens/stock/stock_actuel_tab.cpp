@@ -442,6 +442,7 @@ void StockActuelTab::_startEditing(const StockProduit &produit) {
             [this] { _saveEditing(_edition->produitId()); });
     connect(_edition, &LigneEditionProduit::annuler, this, &StockActuelTab::_cancelEditing);
     placerEdition();
+    emit editionChangee();
 }
 
 void StockActuelTab::_cancelEditing() {
@@ -453,9 +454,11 @@ void StockActuelTab::retirerEdition() {
         for (int c = 0; c < ProduitsStockModel::NbColonnes; ++c)
             _table->setIndexWidget(_filtre->index(_ligneEdition.row(), c), nullptr);
     _ligneEdition = QPersistentModelIndex();
-    if (_edition)
-        _edition->deleteLater();
+    if (!_edition)
+        return;
+    _edition->deleteLater();
     _edition = nullptr;
+    emit editionChangee();
 }
 
 void StockActuelTab::placerEdition() {

@@ -79,6 +79,10 @@ public:
     // Previews and prints the list (its dialogs are replaceable too).
     ActionDocument &document() const { return *_document; }
 
+signals:
+    // A product's row was opened for editing or closed: editingId() changed.
+    void editionChangee();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "stock_screen.h"
 
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/barre_onglets.h"
 #include "core/widgets/snack_bar.h"
@@ -108,12 +109,15 @@ QWidget *StockScreen::construireOnglet(int id) {
         r.onToggleDecouvert = [this](int id, bool v) { _toggleDecouvert(id, v); };
         r.onTousDecouvert = [this](bool v) { _tousDecouvert(v); };
         _stockActuel = new StockActuelTab(_auth, _parametresService, std::move(r));
+        connect(_stockActuel, &StockActuelTab::editionChangee, this,
+                &StockScreen::majSaisieEnCours);
         return _stockActuel;
     }
     case OngletDefectueux:
         _defectueux = new DefectueuxTab(_produits, [this](const QList<LigneRetrait> &panier) {
             return _retirerProduitsBatch(panier);
         });
+        connect(_defectueux, &DefectueuxTab::panierChange, this, &StockScreen::majSaisieEnCours);
         return _defectueux;
     case OngletFlux:
         return new FluxBoissonsTab(_rapports, _parametresService);
@@ -160,6 +164,13 @@ int StockScreen::nbAlertes() const {
 int StockScreen::nbEnCours() const {
     return static_cast<int>(std::count_if(_inventaires.cbegin(), _inventaires.cend(),
                                           [](const StockInventaire &i) { return i.estEnCours(); }));
+}
+
+void StockScreen::majSaisieEnCours() {
+    // A basket or a product being edited keeps the page as it is when the server comes back.
+    const bool enCours = (_defectueux && !_defectueux->panier().isEmpty()) ||
+                         (_stockActuel && _stockActuel->editingId());
+    setProperty("saisieEnCours", enCours);
 }
 
 void StockScreen::majBadges() {
@@ -348,7 +359,8 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
 
 void StockScreen::_creerInventaire() {
     if (_produits.isEmpty()) {
-        _snack(u"Aucun produit en stock pour créer un inventaire"_s, true);
+        // No product read is not a shop without products.
+        _snack(EtatServeur::texteVide(u"Aucun produit en stock pour créer un inventaire"_s), true);
         return;
     }
     DialogConfirmation::Question q;

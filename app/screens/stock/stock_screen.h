@@ -100,6 +100,7 @@ public:
 private:
     QWidget *construireOnglet(int id);
     void majBadges();
+    void majSaisieEnCours();
     void _snack(const QString &texte, bool erreur = false);
     // Reports the service's last failure: the refusal's own words, else `parDefaut`. An
     // outcome that could not be known is said so and the stored state reloaded (reloaded

@@ -157,10 +157,11 @@ void DepotsTab::_charger() {
     afficher();
     const Reponse<QList<Depot>> r = _service.getDepots(true);
     _loading = false;
+    _echecLecture = r.ok() ? QString() : texteLectureImpossible(r.message);
     if (r.ok())
         _depots = *r.valeur;
     else
-        _snack(r.message, true);
+        _snack(_echecLecture, true);
     afficher();
 }
 
@@ -255,10 +256,14 @@ void DepotsTab::afficher() {
         _lignes->addWidget(ligne(d, position++));
     _lignes->addStretch(1);
     if (filtres.isEmpty()) {
-        _vide->setText(_depots.isEmpty()
-                           ? u"Aucun dépôt — créez les dépôts ou caves vers lesquels vous "
-                             "transférez"_s
-                           : u"Aucun dépôt ne correspond à la recherche"_s);
+        // A list never read is not an empty one: it says why it is missing.
+        if (_depots.isEmpty() && !_echecLecture.isEmpty())
+            _vide->setText(_echecLecture);
+        else
+            _vide->setText(_depots.isEmpty()
+                               ? u"Aucun dépôt — créez les dépôts ou caves vers lesquels vous "
+                                 "transférez"_s
+                               : u"Aucun dépôt ne correspond à la recherche"_s);
         _zone->setCurrentIndex(2);
     } else {
         _zone->setCurrentIndex(1);

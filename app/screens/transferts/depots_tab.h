@@ -51,6 +51,8 @@ private:
     AuthService &_auth;
     QList<Depot> _depots;
     bool _loading = true;
+    // Why the last load failed; empty once the list was read.
+    QString _echecLecture;
 
     QLineEdit *_recherche;
     QCheckBox *_afficherInactifs;

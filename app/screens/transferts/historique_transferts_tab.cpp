@@ -127,8 +127,6 @@ HistoriqueTransfertsTab::HistoriqueTransfertsTab(TransfertService &service, Auth
     SuiviTheme::feuille(_vide, [=](const AppTheme &t) {
         return u"color: %1; font-style: italic;"_s.arg(t.textMuted.name());
     });
-    _vide->setText(envoi() ? u"Aucun transfert sur cette période"_s
-                           : u"Aucune réception sur cette période"_s);
     _pile->addWidget(_vide);
 
     auto *lz = new QHBoxLayout(_zoneListe);
@@ -275,8 +273,12 @@ void HistoriqueTransfertsTab::_charger() {
     if (!garde)
         return;
     _chargement = false;
+    _echecLecture = r.ok() ? QString() : texteLectureImpossible(r.message);
     if (!r.ok()) {
-        _snack(r.message, true);
+        // The notes of other criteria are not shown as these ones': the list says it failed.
+        _transferts.clear();
+        _selection.reset();
+        _snack(_echecLecture, true);
     } else {
         _transferts = *r.valeur;
         if (_selection) {
@@ -300,6 +302,11 @@ void HistoriqueTransfertsTab::afficherListe() {
         return;
     }
     _pile->setCurrentIndex(_transferts.isEmpty() ? 2 : 1);
+    if (!_echecLecture.isEmpty())
+        _vide->setText(_echecLecture);
+    else
+        _vide->setText(envoi() ? u"Aucun transfert sur cette période"_s
+                               : u"Aucune réception sur cette période"_s);
     _table->clearContents();
     _table->setRowCount(int(_transferts.size()));
     for (int i = 0; i < _transferts.size(); ++i) {

@@ -86,6 +86,8 @@ private:
 
     QList<Transfert> _transferts;
     bool _chargement = true;
+    // Why the last load failed; empty once the list was read.
+    QString _echecLecture;
     QDate _debut;
     QDate _fin;
     std::optional<Transfert> _selection;

@@ -173,7 +173,6 @@ QWidget *TransfertFormTab::construireEntete() {
     connect(_choixDepot, &QComboBox::activated, this,
             [this](int i) { choisirDepot(_choixDepot->itemData(i).toInt()); });
     _aucunDepot->setObjectName(u"aucunDepot"_s);
-    _aucunDepot->setText(u"Aucun dépôt — créez-le dans l'onglet « Dépôts »"_s);
     SuiviTheme::feuille(_aucunDepot, [=](const AppTheme &t) {
         return u"font-style: italic; color: %1;"_s.arg(t.textMuted.name());
     });
@@ -327,12 +326,15 @@ void TransfertFormTab::_charger() {
     const Reponse<QList<Depot>> depots = _service.getDepots();
     _loading = false;
     _pile->setCurrentIndex(1);
+    _echecLecture.clear();
     if (!articles.ok() || !depots.ok()) {
-        _snack(!articles.ok() ? articles.message : depots.message);
-        return;
+        // The lists of the last load stay; lists never read say why they are missing.
+        _echecLecture = texteLectureImpossible(!articles.ok() ? articles.message : depots.message);
+        _snack(_echecLecture);
+    } else {
+        _catalogue = *articles.valeur;
+        _depots = *depots.valeur;
     }
-    _catalogue = *articles.valeur;
-    _depots = *depots.valeur;
     // The chosen depot stays chosen unless it has left the list.
     const std::optional<int> ancien = _depot ? std::optional(_depot->id) : std::nullopt;
     _depot.reset();
@@ -348,6 +350,9 @@ void TransfertFormTab::_charger() {
     _choixDepot->setCurrentIndex(_depot ? _choixDepot->findData(_depot->id) : -1);
     _choixDepot->setVisible(!_depots.isEmpty());
     _aucunDepot->setVisible(_depots.isEmpty());
+    _aucunDepot->setText(!_echecLecture.isEmpty()
+                             ? _echecLecture
+                             : u"Aucun dépôt — créez-le dans l'onglet « Dépôts »"_s);
     choisirDepot(_depot ? _depot->id : 0);
     afficherCatalogue();
 }
@@ -408,8 +413,10 @@ void TransfertFormTab::afficherCatalogue() {
     if (f.isEmpty()) {
         _tableCatalogue->setRowCount(1);
         _tableCatalogue->setSpan(0, 0, 1, 3);
-        auto *vide =
-            cellule(_produits() ? u"Aucun produit"_s : u"Aucun emballage"_s, Qt::AlignHCenter);
+        QString texte = _produits() ? u"Aucun produit"_s : u"Aucun emballage"_s;
+        if (_catalogue.isEmpty() && !_echecLecture.isEmpty())
+            texte = _echecLecture;
+        auto *vide = cellule(texte, Qt::AlignHCenter);
         _tableCatalogue->setItem(0, 0, vide);
         return;
     }
@@ -577,6 +584,7 @@ void TransfertFormTab::afficherPanier() {
         _tablePanier->setCellWidget(i, _tablePanier->columnCount() - 1, retirer);
     }
     majPied();
+    emit saisieChangee(!_panier.isEmpty());
 }
 
 void TransfertFormTab::majStockApres(int index) {

@@ -81,6 +81,10 @@ public:
     // The date picker (none when dismissed); replaceable to drive the form without it.
     std::function<std::optional<QDate>(const QDate &courante)> choisirDate;
 
+signals:
+    // The cart has lines (the user's unsaved input) or is empty again.
+    void saisieChangee(bool enCours);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -103,6 +107,8 @@ private:
 
     QList<ArticleTransfert> _catalogue;
     QList<Depot> _depots;
+    // Why the last load failed; empty once the lists were read.
+    QString _echecLecture;
     bool _loading = true;
     bool _busy = false;
     std::optional<Depot> _depot;

@@ -116,7 +116,12 @@ QWidget *TransfertsScreen::_contenuOnglet(int onglet) {
 void TransfertsScreen::afficher(int position) {
     // Only the selected tab lives: the one left is dropped with what was typed in it.
     delete _contenu;
+    setProperty("saisieEnCours", false);
     _contenu = _contenuOnglet(_tabsVisibles.value(position, _tabsVisibles.first()));
+    // A form's cart keeps the page as it is when the server comes back.
+    if (auto *form = qobject_cast<TransfertFormTab *>(_contenu))
+        connect(form, &TransfertFormTab::saisieChangee, this,
+                [this](bool enCours) { setProperty("saisieEnCours", enCours); });
     _zone->addWidget(_contenu);
 }
 

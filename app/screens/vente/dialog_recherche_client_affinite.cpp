@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ DialogRechercheClientAffinite::DialogRechercheClientAffinite(const QList<ClientA
     _liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _liste->setUniformItemSizes(true);
     v->addWidget(_liste, 1);
-    _aucun = new QLabel(QStringLiteral("Aucun résultat"));
+    _aucun = new QLabel;
     _aucun->setAlignment(Qt::AlignCenter);
     _aucun->setProperty("role", "muted");
     v->addWidget(_aucun, 1);
@@ -91,4 +92,7 @@ void DialogRechercheClientAffinite::actualiser() {
     }
     _liste->setVisible(!_visibles.isEmpty());
     _aucun->setVisible(_visibles.isEmpty());
+    // No account at all may be a list that could not be read.
+    _aucun->setText(_clients.isEmpty() ? EtatServeur::texteVide(QStringLiteral("Aucun résultat"))
+                                       : QStringLiteral("Aucun résultat"));
 }

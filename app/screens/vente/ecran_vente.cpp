@@ -13,6 +13,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/filet.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/largeur_champ.h"
@@ -61,10 +62,19 @@ constexpr int kLargeurFooterCote = 700;
 // headings stay whole.
 constexpr int kLargeurEtroite = 1000;
 
+const QString kAucunProduit = QStringLiteral("Aucun produit");
+
 // A money field of the sale screens: no placeholder, the footer shows what it expects.
 QLineEdit *champMontant(const QString &suffixe = QStringLiteral("FCFA")) {
     QLineEdit *e = ChampMontant::creer(suffixe);
     e->setPlaceholderText(QString());
+    return e;
+}
+
+// A field of the footer: a row as tight as its text, so that the whole split fits under the
+// cart on a laptop's screen.
+QLineEdit *champPied(QLineEdit *e) {
+    e->setProperty("dense", true);
     return e;
 }
 
@@ -123,7 +133,8 @@ void EcranVente::construire() {
     corps->setSpacing(0);
     _colonneCatalogue = construireCatalogue();
     corps->addWidget(_colonneCatalogue);
-    corps->addWidget(new Filet(Qt::Vertical));
+    _filetCatalogue = new Filet(Qt::Vertical);
+    corps->addWidget(_filetCatalogue);
     auto *droite = new QVBoxLayout;
     droite->setSpacing(0);
     droite->addWidget(construireSaisieRapide());
@@ -292,7 +303,7 @@ QWidget *EcranVente::construireCatalogue() {
     _catalogueModel->setPrix([this](const StockProduit &p) { return _panier.prixPourType(p); });
     _catalogueVue = _catalogueModel->creerVue();
     v->addWidget(_catalogueVue, 1);
-    _catalogueVide = new QLabel(QStringLiteral("Aucun produit"));
+    _catalogueVide = new QLabel(kAucunProduit);
     _catalogueVide->setAlignment(Qt::AlignCenter);
     SuiviTheme::feuille(_catalogueVide, [](const AppTheme &t) {
         return QStringLiteral("font-style: italic; color: %1;").arg(t.textMuted.name());
@@ -427,18 +438,22 @@ QWidget *EcranVente::construirePanier() {
 QWidget *EcranVente::construireFooter() {
     const AppTheme &t = AppTheme::current();
     auto *footer = new QFrame;
+    _footer = footer;
     footer->setObjectName(QStringLiteral("footerVente"));
     // The totals and "Encaisser" stay in view while a message shows.
     SnackBar::proteger(footer);
     auto *bande = new QHBoxLayout(footer);
-    bande->setContentsMargins(8, 6, 8, 6);
-    // The totals and the payment scroll when the window is short; "Encaisser" stays in view.
+    bande->setContentsMargins(6, 4, 6, 4);
+    bande->setSpacing(4);
+    // The totals and the payment scroll when the window is short; the change due (where the
+    // width allows) and "Encaisser" stay in view beside them.
     auto *corps = new QWidget;
     _footerColonnes = new QBoxLayout(QBoxLayout::LeftToRight, corps);
-    _footerColonnes->setContentsMargins(0, 0, 4, 0);
+    _footerColonnes->setContentsMargins(0, 0, 2, 0);
     auto *h = _footerColonnes;
 
     auto *gauche = new QVBoxLayout;
+    gauche->setSpacing(2);
     auto rangee = [](const QString &libelle, QWidget *valeur, QWidget *icone = nullptr) {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
@@ -456,6 +471,7 @@ QWidget *EcranVente::construireFooter() {
     {
         auto *l = new QHBoxLayout(_ligneRemise);
         l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
         auto *ic = new QLabel;
         SuiviTheme::image(ic, [=](const AppTheme &t) {
             return MaterialIcons::icone(QStringLiteral("discount"), t.textMuted).pixmap(16, 16);
@@ -463,12 +479,13 @@ QWidget *EcranVente::construireFooter() {
         l->addWidget(ic);
         l->addWidget(new QLabel(QStringLiteral("Remise")));
         l->addStretch();
-        _remisePct = new QLineEdit;
+        _remisePct = champPied(new QLineEdit);
         _remisePct->setAlignment(Qt::AlignRight);
-        _remisePct->setFixedWidth(60);
-        _remiseFcfa = new QLineEdit;
+        // As wide as a whole percentage with two decimals, and an amount of the cart's size.
+        LargeurChamp::ajuster(_remisePct, QStringLiteral("100,00"), true);
+        _remiseFcfa = champPied(new QLineEdit);
         _remiseFcfa->setAlignment(Qt::AlignRight);
-        _remiseFcfa->setFixedWidth(100);
+        LargeurChamp::ajuster(_remiseFcfa, LargeurChamp::montantType(), true);
         l->addWidget(_remisePct);
         l->addWidget(new QLabel(QStringLiteral("%")));
         l->addWidget(_remiseFcfa);
@@ -521,6 +538,8 @@ QWidget *EcranVente::construireFooter() {
     h->addWidget(_footerFilet);
 
     auto *droite = new QVBoxLayout;
+    droite->setSpacing(2);
+    _droite = droite;
     auto payRow = [](QLabel *libelle, QWidget *controle) {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
@@ -537,7 +556,7 @@ QWidget *EcranVente::construireFooter() {
     };
     // Its longer text, so that the row is laid out for it.
     _libellePaye = new QLabel(QStringLiteral("Le client a payé"));
-    _montantPaye = champMontant();
+    _montantPaye = champPied(champMontant());
     _montantPaye->installEventFilter(this);
     droite->addWidget(payRow(_libellePaye, _montantPaye));
     connect(_montantPaye, &QLineEdit::textChanged, this, [this] {
@@ -561,7 +580,7 @@ QWidget *EcranVente::construireFooter() {
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(2);
         for (const QString &cle : ReglementVente::moyens()) {
-            QLineEdit *e = champMontant();
+            QLineEdit *e = champPied(champMontant());
             e->setProperty("moyen", cle);
             e->installEventFilter(this);
             _moyens.insert(cle, e);
@@ -573,12 +592,20 @@ QWidget *EcranVente::construireFooter() {
                 rafraichir();
             });
         }
+    }
+    droite->addWidget(_blocCash);
+    // The change due: under the split, or beside it above "Encaisser" (placerRendu).
+    _blocRendu = new QWidget;
+    {
+        auto *l = new QVBoxLayout(_blocRendu);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
         _vousLuiDevez = montantLabel(true);
         SuiviTheme::feuille(_vousLuiDevez, [=](const AppTheme &t) {
             return couleur(t.accent, QStringLiteral("font-weight: bold;"));
         });
         l->addWidget(payRow(new QLabel(QStringLiteral("Vous lui devez")), _vousLuiDevez));
-        _versCompte = champMontant();
+        _versCompte = champPied(champMontant());
         _versCompte->setObjectName(QStringLiteral("versCompte"));
         _versCompte->installEventFilter(this);
         l->addWidget(payRow(new QLabel(libelleVersCompte()), _versCompte));
@@ -592,20 +619,29 @@ QWidget *EcranVente::construireFooter() {
         });
         l->addWidget(payRow(new QLabel(QStringLiteral("Montant rendu")), _montantRendu));
     }
-    droite->addWidget(_blocCash);
+    droite->addWidget(_blocRendu);
     droite->addStretch();
     h->addLayout(droite, 1);
     _defilementFooter = new DefilementVertical(corps);
     _defilementFooter->setObjectName(QStringLiteral("defilementFooter"));
     bande->addWidget(_defilementFooter, 1);
 
+    _filetEncaisser = new Filet(Qt::Vertical);
+    _filetEncaisser->hide();
+    bande->addWidget(_filetEncaisser);
+    auto *colonne = new QWidget;
+    _colonneEncaisser = new QVBoxLayout(colonne);
+    _colonneEncaisser->setContentsMargins(0, 0, 0, 0);
+    _colonneEncaisser->setSpacing(6);
+    _colonneEncaisser->addStretch();
     _encaisserBtn =
         new BusyButton(QStringLiteral("Encaisser"),
                        MaterialIcons::icone(QStringLiteral("point_of_sale"), t.onPrimary));
     _encaisserBtn->setObjectName(QStringLiteral("primaire"));
     _encaisserBtn->setMinimumHeight(56);
     connect(_encaisserBtn, &QPushButton::clicked, this, &EcranVente::_encaisser);
-    bande->addWidget(_encaisserBtn, 0, Qt::AlignBottom);
+    _colonneEncaisser->addWidget(_encaisserBtn);
+    bande->addWidget(colonne);
 
     // Tab runs through the payment fields in their order on screen.
     QWidget *precedent = _montantPaye;
@@ -670,16 +706,46 @@ void EcranVente::disposer() {
 
     const bool aise = height() >= kHauteurAisee;
     _titreBande->setFixedHeight(aise ? 36 : 28);
-    _barreSaisie->setFixedHeight(aise ? 60 : 48);
-    _panierVue->verticalHeader()->setDefaultSectionSize(aise ? 46 : 36);
+    _barreSaisie->setFixedHeight(aise ? 60 : 44);
+    const int marge = aise ? 8 : 5;
+    _barreSaisie->layout()->setContentsMargins(8, marge, 8, marge);
+    _panierVue->verticalHeader()->setDefaultSectionSize(aise ? 46 : 30);
     hauteurPanier();
     // Squeezed, the footer still shows a row or two above its scroll bar.
     _defilementFooter->setHauteurMin(aise ? 120 : 56);
 
-    // A narrow cart column has no room for the totals beside the payment.
-    const bool cote = width() - catalogue > kLargeurFooterCote;
+    // The cart's column: the screen's width but the catalogue and the rule between them. A
+    // narrow one has no room for the totals beside the payment.
+    const int colonnePanier =
+        width() - 2 * _pile->frameWidth() - catalogue - _filetCatalogue->sizeHint().width();
+    const bool cote = colonnePanier > kLargeurFooterCote;
     _footerColonnes->setDirection(cote ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     _footerFilet->setFrameShape(cote ? QFrame::VLine : QFrame::HLine);
+    // The change due beside the split where the cart's column holds, at their least widths,
+    // the band of the totals and the split, and the change due with "Encaisser".
+    const int rendu =
+        std::max(_blocRendu->minimumSizeHint().width(), _encaisserBtn->minimumSizeHint().width());
+    const QMargins m = _footer->layout()->contentsMargins();
+    const int espace = _footer->layout()->spacing();
+    const int requis = m.left() + _defilementFooter->minimumSizeHint().width() + espace +
+                       _filetEncaisser->sizeHint().width() + espace + rendu + m.right();
+    placerRendu(cote && colonnePanier >= requis);
+}
+
+void EcranVente::placerRendu(bool aCote) {
+    if (aCote == (_blocRendu->parentWidget() != _blocCash->parentWidget()))
+        return;
+    // Beside the split, above "Encaisser", the change due never scrolls out of sight; in a
+    // narrower column it follows the split, inside the band that scrolls.
+    if (aCote) {
+        _droite->removeWidget(_blocRendu);
+        _colonneEncaisser->insertWidget(0, _blocRendu);
+    } else {
+        _colonneEncaisser->removeWidget(_blocRendu);
+        _droite->insertWidget(_droite->indexOf(_blocCash) + 1, _blocRendu);
+    }
+    _filetEncaisser->setVisible(aCote);
+    rafraichir();
 }
 
 void EcranVente::_charger() {
@@ -693,6 +759,7 @@ void EcranVente::_charger() {
     _reglement.setConfig(config);
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
+    EtatVide::afficher(_catalogueVide, kAucunProduit);
     construireCellulesEmballages();
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
@@ -871,6 +938,8 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 }
 
 void EcranVente::rafraichir() {
+    // A cart with lines is the user's own work: a retry of the server keeps the page as is.
+    setProperty("saisieEnCours", !_panier.estVide());
     if (_chargement || !_encaisserBtn)
         return;
     // Quick entry.
@@ -946,7 +1015,9 @@ void EcranVente::rafraichirFooter() {
         majTexte(_montantPaye, _reglement.montantPayeTexte());
     _blocCredit->setVisible(credit);
     _resteAPayer->setText(Formatters::montant(_reglement.resteAPayer()));
-    _blocCash->setVisible(!credit && _reglement.montantPaye() > 0);
+    const bool split = !credit && _reglement.montantPaye() > 0;
+    _blocCash->setVisible(split);
+    _blocRendu->setVisible(split);
     for (const QString &cle : ReglementVente::moyens()) {
         _lignesMoyens.value(cle)->setVisible(_reglement.moyenOffert(cle));
         QLineEdit *e = _moyens.value(cle);

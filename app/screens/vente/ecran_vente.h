@@ -130,6 +130,8 @@ private:
     void majTexte(QLineEdit *edit, const QString &texte);
     // Sizes the bands for the screen's height and width (a laptop's 768 rows or fewer).
     void disposer();
+    // The change due beside the split (above "Encaisser") or under it.
+    void placerRendu(bool aCote);
 
     QString _titre;
     QLabel *_titreBande = nullptr;
@@ -137,6 +139,10 @@ private:
     DefilementVertical *_defilementFooter = nullptr;
     QBoxLayout *_footerColonnes = nullptr;
     QFrame *_footerFilet = nullptr;
+    QVBoxLayout *_droite = nullptr;
+    QFrame *_footer = nullptr;
+    QFrame *_filetEncaisser = nullptr;
+    QVBoxLayout *_colonneEncaisser = nullptr;
     bool _chargement = true;
     bool _enregistrement = false;
     QDateTime _dateOperation;
@@ -145,6 +151,7 @@ private:
 
     PileCaisse *_pile = nullptr;
     QWidget *_colonneCatalogue = nullptr;
+    QFrame *_filetCatalogue = nullptr;
     QWidget *_zoneClient = nullptr;
     CatalogueVenteModel *_catalogueModel = nullptr;
     QTableView *_catalogueVue = nullptr;
@@ -184,6 +191,7 @@ private:
     QWidget *_blocCash = nullptr;
     QMap<QString, QLineEdit *> _moyens;
     QMap<QString, QWidget *> _lignesMoyens;
+    QWidget *_blocRendu = nullptr;
     QLabel *_vousLuiDevez = nullptr;
     QLineEdit *_versCompte = nullptr;
     QLabel *_montantRendu = nullptr;

@@ -136,8 +136,11 @@ std::optional<AvisVente> VenteLigneScreen::preparerCompte(NouvelleVente &vente) 
         return AvisVente{"Un client \"" + nom + "\" existe déjà — choisissez un autre nom"};
     const std::optional<int> id =
         _services.affinite->creerClientVente(nom, _contact->text().trimmed());
-    if (!id)
-        return AvisVente{QStringLiteral("Erreur lors de la création du client")};
+    if (!id) {
+        const QString pourquoi = _services.affinite->dernierEchec().message;
+        return AvisVente{pourquoi.isEmpty() ? QStringLiteral("Erreur lors de la création du client")
+                                            : pourquoi};
+    }
     vente.clientAffiniteId = id;
     return std::nullopt;
 }

@@ -23,6 +23,8 @@ public:
     QLineEdit *champNom() const { return _nom; }
     QLineEdit *champContact() const { return _contact; }
     const std::optional<ClientAffinite> &client() const { return _client; }
+    // The partner accounts the search dialog offers.
+    const QList<ClientAffinite> &clientsAffinite() const { return _clientsAffinite; }
 
 protected:
     QWidget *construireZoneClient() override;

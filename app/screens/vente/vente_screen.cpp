@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "services/comptes/clients_service.h"
 
@@ -132,7 +133,10 @@ QList<Client> VenteScreen::_clientsFiltres() const {
 
 void VenteScreen::_updateClientDropdown() {
     _proposes = _listeClientsOuverte ? _clientsFiltres() : QList<Client>();
-    if (_proposes.isEmpty()) {
+    // Customers that could not be read are not offered as none: the panel says why.
+    const bool illisibles =
+        _listeClientsOuverte && _clients.isEmpty() && EtatServeur::instance().injoignable();
+    if (_proposes.isEmpty() && !illisibles) {
         _closeClientDropdown();
         return;
     }
@@ -143,9 +147,18 @@ void VenteScreen::_updateClientDropdown() {
         item->setToolTip(c.nomComplet());
         _listeModel->appendRow(item);
     }
+    // The failure's words wrap within the panel's width (no customer is listed beside it).
+    _liste->setWordWrap(illisibles);
+    if (illisibles) {
+        // Past the customers offered: a click on it picks nobody.
+        auto *item = new QStandardItem(EtatServeur::texteChargementImpossible());
+        item->setFlags(Qt::ItemIsEnabled);
+        _listeModel->appendRow(item);
+    }
     const QPoint bas = _clientRecherche->mapTo(this, QPoint(0, _clientRecherche->height() + 4));
     const int largeur = _clientRecherche->width() > 0 ? _clientRecherche->width() : 260;
-    _liste->setGeometry(bas.x(), bas.y(), largeur, std::min(200, int(_proposes.size()) * 40 + 4));
+    _liste->setGeometry(bas.x(), bas.y(), largeur,
+                        std::min(200, int(_listeModel->rowCount()) * 40 + 4));
     _liste->show();
     _liste->raise();
     _listeVisible = true;

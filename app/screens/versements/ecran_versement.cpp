@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/busy_button.h"
@@ -675,7 +676,10 @@ QList<CompteVersement> EcranVersement::_comptesFiltres() const {
 
 void EcranVersement::majSuggestions() {
     _proposes = _suggestionsOuvertes ? _comptesFiltres() : QList<CompteVersement>();
-    if (_proposes.isEmpty()) {
+    // Accounts that could not be read are not offered as none: the panel says why.
+    const bool illisibles =
+        _suggestionsOuvertes && _comptes.isEmpty() && EtatServeur::instance().injoignable();
+    if (_proposes.isEmpty() && !illisibles) {
         fermerSuggestions();
         return;
     }
@@ -686,9 +690,17 @@ void EcranVersement::majSuggestions() {
         item->setToolTip(c.nom);
         _listeModel->appendRow(item);
     }
+    // The failure's words wrap within the panel's width (no account is listed beside it).
+    _liste->setWordWrap(illisibles);
+    if (illisibles) {
+        // Past the accounts offered: a click on it picks nobody.
+        auto *item = new QStandardItem(EtatServeur::texteChargementImpossible());
+        item->setFlags(Qt::ItemIsEnabled);
+        _listeModel->appendRow(item);
+    }
     const QPoint bas = _champCompte->mapTo(this, QPoint(0, _champCompte->height() + 4));
     _liste->setGeometry(bas.x(), bas.y(), _champCompte->width(),
-                        std::min(220, int(_proposes.size()) * 40 + 4));
+                        std::min(220, _listeModel->rowCount() * 40 + 4));
     _liste->show();
     _liste->raise();
 }
@@ -730,6 +742,9 @@ QFrame *EcranVersement::ligneInfo(const QString &libelle, const QString &valeur,
 }
 
 void EcranVersement::rafraichirPanneau() {
+    // A payment under way on an account is the user's own work: a retry of the server keeps
+    // the page as is.
+    setProperty("saisieEnCours", _compte.has_value());
     viderLayout(_panneau);
     _corps->setCurrentIndex(_compte ? 1 : 0);
     if (!_compte)
@@ -770,7 +785,7 @@ void EcranVersement::rafraichirPanneau() {
         barre->setTextVisible(false);
         _panneau->addWidget(barre);
     } else if (_lignes.isEmpty()) {
-        auto *aucun = new LegendeChamp(u"Aucun emballage en compte"_s);
+        auto *aucun = new LegendeChamp(EtatServeur::texteVide(u"Aucun emballage en compte"_s));
         aucun->setObjectName(u"aucunEmballage"_s);
         _panneau->addWidget(aucun);
     } else {

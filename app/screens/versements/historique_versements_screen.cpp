@@ -8,6 +8,7 @@
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/entete_groupes.h"
+#include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/titre_ecran.h"
@@ -211,8 +212,10 @@ void HistoriqueVersementsScreen::afficher() {
     const QList<VersementHistorique> filtres = _versementsFiltres();
     _model->setDonnees(_model->types(), filtres);
     if (filtres.isEmpty()) {
-        _vide->setText(_versements.isEmpty() ? u"Aucun versement sur cette période"_s
-                                             : u"Aucun versement pour ce client"_s);
+        if (_versements.isEmpty())
+            EtatVide::afficher(_vide, u"Aucun versement sur cette période"_s);
+        else
+            _vide->setText(u"Aucun versement pour ce client"_s);
         _pile->setCurrentIndex(2);
     } else {
         _pile->setCurrentIndex(1);

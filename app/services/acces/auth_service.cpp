@@ -6,6 +6,7 @@
 #include "models/base/row_reader.h"
 #include "services/acces/permissions.h"
 #include "services/base/database_service.h"
+#include "services/base/refus.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,20 @@ const QString kSuperAdminRefuse = u"Identifiants incorrects ou compte non Super-
 const QString kSuperAdminSansMdpPersonnel =
     u"Ce compte Super-Admin n'a pas encore son propre mot de passe : connectez-vous une "
     u"première fois pour le choisir, puis recommencez."_s;
+
+const QString kChangementNonDemande =
+    u"Aucun changement de mot de passe n'est demandé pour ce compte : passez par « Changer mon "
+    u"mot de passe »."_s;
+
+// What a password change that failed tells: its refusal, the database's reason, or a
+// general failure (logged).
+QString echecChangement(const std::exception &e) {
+    const EchecOperation pourquoi = Diagnostic::pourEcran(e);
+    if (!pourquoi.message.isEmpty())
+        return pourquoi.message;
+    Diagnostic::ligne(lcAuth, "[AUTH] Changement de mot de passe : " + Diagnostic::texte(e));
+    return u"Erreur lors du changement de mot de passe."_s;
+}
 
 constexpr int kEchecsAvantVerrou = 5;
 constexpr int kDureeVerrouSecondes = 900;
@@ -208,7 +223,7 @@ Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &no
         _enregistrerMotDePasse(nouveau);
         return Resultat::ok(u"Mot de passe modifié"_s);
     } catch (const std::exception &e) {
-        return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
+        return Resultat::echec(echecChangement(e));
     }
 }
 
@@ -225,16 +240,34 @@ Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
     if (const auto refus = refusNouveauMotDePasse(nouveau))
         return Resultat::echec(*refus);
     try {
-        _enregistrerMotDePasse(nouveau);
+        const QString hash = MotDePasse::hacher(nouveau);
+        // Without the current password, this change is only for an account that must still
+        // choose its own, as stored now: a session left open must not serve to take it over.
+        _db.transaction([&](Connexion &cx) {
+            const QVariantMap cle{{u"id"_s, *_userId}};
+            const QueryResult r = cx.query(u"SELECT mot_de_passe, changement_mdp_requis FROM "
+                                           u"utilisateurs WHERE id = :id AND actif = 1 "
+                                           u"FOR UPDATE"_s,
+                                           cle);
+            if (r.isEmpty())
+                throw Refus(u"Utilisateur introuvable"_s);
+            if (!_estMarqueur(RowReader::text(r.first(), u"mot_de_passe"_s)) &&
+                RowReader::integer(r.first(), u"changement_mdp_requis"_s) == 0)
+                throw Refus(kChangementNonDemande);
+            cx.query(u"UPDATE utilisateurs SET mot_de_passe = :hash, changement_mdp_requis = 0 "
+                     u"WHERE id = :id"_s,
+                     {{u"id"_s, *_userId}, {u"hash"_s, hash}});
+        });
     } catch (const std::exception &e) {
-        return Resultat::echec(u"Erreur : "_s + Diagnostic::texte(e));
+        return Resultat::echec(echecChangement(e));
     }
     _changementMdpRequis = false;
     emit changed();
     return Resultat::ok();
 }
 
-bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDePasse) {
+std::optional<int> AuthService::verifierSuperAdmin(const QString &login,
+                                                   const QString &motDePasse) {
     _dernierMessageSuperAdmin.clear();
     try {
         const QueryResult r = _db.query(
@@ -245,7 +278,7 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
             {{u"login"_s, login}});
         if (r.isEmpty()) {
             _dernierMessageSuperAdmin = kSuperAdminRefuse;
-            return false;
+            return std::nullopt;
         }
         const Row &row = r.first();
         const int id = static_cast<int>(RowReader::integer(row, u"id"_s));
@@ -254,29 +287,29 @@ bool AuthService::verifierSuperAdmin(const QString &login, const QString &motDeP
         // The restore replaces the whole database: it gets the same guard as sign-in.
         if (const auto verrou = _messageVerrou(row.value(u"verrouille_jusqu_a"_s), maintenant)) {
             _dernierMessageSuperAdmin = *verrou;
-            return false;
+            return std::nullopt;
         }
         const QString hash = RowReader::text(row, u"mot_de_passe"_s);
         if (!_verifierMdp(motDePasse, hash)) {
             _dernierMessageSuperAdmin =
                 _compterEchec(id, maintenant) ? kTropDeTentatives : kSuperAdminRefuse;
-            return false;
+            return std::nullopt;
         }
         // A first password is known to whoever set the installation up or read its
         // files: only a password the account chose itself may replace the database.
         if (_estMarqueur(hash) || RowReader::integer(row, u"changement_mdp_requis"_s) != 0) {
             _dernierMessageSuperAdmin = kSuperAdminSansMdpPersonnel;
-            return false;
+            return std::nullopt;
         }
         if (RowReader::integer(row, u"tentatives_echouees"_s) > 0)
             _db.query(u"UPDATE utilisateurs SET tentatives_echouees = 0, verrouille_jusqu_a = NULL "
                       u"WHERE id = :id"_s,
                       {{u"id"_s, id}});
-        return true;
+        return id;
     } catch (const std::exception &e) {
         Diagnostic::ligne(lcAuth, "[AUTH] verifierSuperAdmin: " + Diagnostic::texte(e));
         _dernierMessageSuperAdmin = kSuperAdminRefuse;
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -48,17 +48,18 @@ public:
     // The signed-in user's own change; no failure counting.
     Resultat changerMotDePasse(const QString &actuel, const QString &nouveau);
     // The change required after signing in with a first password (the fallback password
-    // of a marker account, or one handed out by the set-up).
+    // of a marker account, or one handed out by the set-up): refused unless the account, as
+    // stored, still holds the marker or is flagged to change its password.
     Resultat forcerChangementMdp(const QString &nouveau);
     // Why a new password is refused by both changes above (too short, or the fallback
     // password in any letter case); none when it is acceptable.
     std::optional<QString> refusNouveauMotDePasse(const QString &nouveau) const;
 
-    // True for an active super administrator's login and password, once the account has
-    // chosen its own password. Failures count towards the same lock as sign-ins; the
-    // sign-in state is left alone. On false, dernierMessageSuperAdmin() says why in words
+    // The account's id for an active super administrator's login and password, once the
+    // account has chosen its own password. Failures count towards the same lock as sign-ins;
+    // the sign-in state is left alone. On none, dernierMessageSuperAdmin() says why in words
     // the restore dialog can show.
-    bool verifierSuperAdmin(const QString &login, const QString &motDePasse);
+    std::optional<int> verifierSuperAdmin(const QString &login, const QString &motDePasse);
     const QString &dernierMessageSuperAdmin() const { return _dernierMessageSuperAdmin; }
 
     // The signed-in user's rights, as the checks below and the user administration read them.

@@ -61,6 +61,14 @@ int GardeAcces::exigerAdministrateur(Connexion &cx, const AuthService &auth, con
     return compte.id;
 }
 
+void GardeAcces::exigerSuperAdmin(Connexion &cx, int compte, const QString &refus) {
+    const QueryResult r = cx.query(u"SELECT role FROM utilisateurs WHERE id = :uid AND actif = 1"_s,
+                                   {{u"uid"_s, compte}});
+    if (r.isEmpty() ||
+        RowReader::text(r.first(), u"role"_s).trimmed().toLower() != u"super_admin"_s)
+        throw Refus(refus);
+}
+
 void GardeAcces::exigerAuteurOuGestionnaire(Connexion &cx, int userId, std::optional<int> auteur,
                                             const QString &refus) {
     if (auteur && *auteur == userId)

@@ -27,6 +27,11 @@ int exigerUnDe(Connexion &cx, const AuthService &auth, std::initializer_list<int
 // super_admin).
 int exigerAdministrateur(Connexion &cx, const AuthService &auth, const QString &refus);
 
+// Inside a transaction: the account `compte`, as stored now, is an active super administrator
+// (the account a sign-in screen's check has just recognised, with nobody signed in); throws
+// Refus with `refus` otherwise.
+void exigerSuperAdmin(Connexion &cx, int compte, const QString &refus);
+
 // Inside a write's transaction: lets through the record's own author, or a user whose
 // account, as stored, has the role super_admin, admin or gerant; throws Refus with `refus`
 // otherwise (a record without an author is a manager's to change).

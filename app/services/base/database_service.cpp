@@ -1,6 +1,7 @@
 #include "database_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "core/utils/etat_serveur.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
 
@@ -124,6 +125,8 @@ void DatabaseService::_adopterOuverture(bool notifier) {
     if (!_ouverture.valid())
         return;
     _retenir(_ouverture.get());
+    _constater(_connecte ? std::exception_ptr()
+                         : std::make_exception_ptr(BaseInaccessibleException(_hote)));
     if (notifier)
         emit changed();
     else
@@ -186,11 +189,54 @@ void DatabaseService::_fermer() {
     _connecte = false;
 }
 
+void DatabaseService::_constater(std::exception_ptr echec) {
+    if (!echec) {
+        EtatServeur::instance().signalerReponse();
+        return;
+    }
+    bool injoignable = false;
+    try {
+        std::rethrow_exception(echec);
+    } catch (const DatabaseException &e) {
+        // Without a connection left (a COMMIT whose outcome could not be read back, say),
+        // the server is out of reach too.
+        injoignable = e.serveurInjoignable() || !_connecte;
+        if (const auto *b = dynamic_cast<const BaseInaccessibleException *>(&e))
+            Diagnostic::ligne(lcDb, QStringLiteral("[DB] Serveur injoignable : ") + b->hote());
+    } catch (...) {
+        // A refusal of the work itself: its statements were answered.
+    }
+    if (injoignable)
+        EtatServeur::instance().signalerInjoignable();
+    else
+        EtatServeur::instance().signalerReponse();
+}
+
+bool DatabaseService::verifierServeur() {
+    try {
+        query(QStringLiteral("SELECT 1"));
+        return true;
+    } catch (const DatabaseException &) {
+        return false;
+    }
+}
+
 QueryResult DatabaseService::query(const QString &sql, const QVariantMap &valeurs) {
     if (_profondeurTransaction > 0) {
         // Inside an open transaction a statement belongs to it: no reconnection, no retry.
         return _connexion->query(sql, valeurs);
     }
+    try {
+        QueryResult r = _requete(sql, valeurs);
+        _constater();
+        return r;
+    } catch (...) {
+        _constater(std::current_exception());
+        throw;
+    }
+}
+
+QueryResult DatabaseService::_requete(const QString &sql, const QVariantMap &valeurs) {
     const QStringView mot = motDeTete(sql);
     if (estEcriture(mot)) {
         // Its own transaction: a lost answer is then settled by the operation record,
@@ -223,6 +269,17 @@ void DatabaseService::parcourir(const QString &sql, const QVariantMap &valeurs,
         _connexion->parcourir(sql, valeurs, ligne);
         return;
     }
+    try {
+        _parcourir(sql, valeurs, ligne);
+        _constater();
+    } catch (...) {
+        _constater(std::current_exception());
+        throw;
+    }
+}
+
+void DatabaseService::_parcourir(const QString &sql, const QVariantMap &valeurs,
+                                 const std::function<void(const LigneLue &)> &ligne) {
     bool commence = false;
     const auto suivre = [&](const LigneLue &l) {
         commence = true;
@@ -386,6 +443,8 @@ void DatabaseService::configurerHote(const QString &hote) {
     _hote = h;
     _fermer();
     _connecter();
+    _constater(_connecte ? std::exception_ptr()
+                         : std::make_exception_ptr(BaseInaccessibleException(_hote)));
     emit changed();
 }
 

@@ -59,6 +59,7 @@ public:
     void configurerHote(const QString &hote) override;
     // None when a server at that host accepts the program's account, else the error text.
     std::optional<QString> testerConnexion(const QString &hote) override;
+    bool verifierServeur() override;
 
     // Whether the transaction that recorded `operation` is stored, read on `cx` once the
     // connection that ran it (server id `ancienne`, 0 when already gone) has ended; waits
@@ -102,8 +103,18 @@ private:
     // up to three more times: its operation id is recorded anew each time, and nothing of
     // the rolled-back attempt stays. Lock-wait time-outs are not run again.
     static constexpr int kEssaisInterblocage = 4;
+    // The outermost transaction, with its runs again after a deadlock.
+    template <typename Work>
+    auto _transactionExterne(Work &work) -> std::invoke_result_t<Work, Connexion &>;
     bool _interblocage() const;
     static void _pauseAvantNouvelEssai(int essai);
+
+    // Tells EtatServeur whether the server was reached by the statement or transaction
+    // that just ended (`echec` the failure, none after a success).
+    void _constater(std::exception_ptr echec = {});
+    QueryResult _requete(const QString &sql, const QVariantMap &valeurs);
+    void _parcourir(const QString &sql, const QVariantMap &valeurs,
+                    const std::function<void(const LigneLue &)> &ligne);
 
     Connexion &_debutTransaction();
     void _validerTransaction();
@@ -138,6 +149,25 @@ auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Con
             throw;
         }
     }
+    try {
+        if constexpr (std::is_void_v<Resultat>) {
+            _transactionExterne(work);
+            _constater();
+            return;
+        } else {
+            Resultat r = _transactionExterne(work);
+            _constater();
+            return r;
+        }
+    } catch (...) {
+        _constater(std::current_exception());
+        throw;
+    }
+}
+
+template <typename Work>
+auto DatabaseService::_transactionExterne(Work &work) -> std::invoke_result_t<Work, Connexion &> {
+    using Resultat = std::invoke_result_t<Work, Connexion &>;
     for (int essai = 1;; ++essai) {
         Connexion &cx = _debutTransaction();
         std::optional<std::conditional_t<std::is_void_v<Resultat>, bool, Resultat>> r;
@@ -162,8 +192,11 @@ auto DatabaseService::transaction(Work &&work) -> std::invoke_result_t<Work, Con
             // The COMMIT may replace the connection: `cx` is not used after this point.
             _validerTransaction();
         } catch (const EtapeEchoueeException &) {
-            if (!interblocage || essai >= kEssaisInterblocage)
+            if (!interblocage)
                 throw;
+            // Told as the deadlock it is, so that the screen can say why nothing was stored.
+            if (essai >= kEssaisInterblocage)
+                throw DatabaseException(QStringLiteral("Interblocage à chaque essai"), 1213, false);
             _pauseAvantNouvelEssai(essai);
             continue;
         }

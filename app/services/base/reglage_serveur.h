@@ -22,6 +22,9 @@ public:
     virtual void configurerHote(const QString &hote) = 0;
     // None when a server at that host accepts the program's account, else the error text.
     virtual std::optional<QString> testerConnexion(const QString &hote) = 0;
+    // Sends one statement to the server in use (reconnecting when needed): whether it
+    // answered. The outcome reaches EtatServeur like any other statement's.
+    virtual bool verifierServeur() { return connecte(); }
 
 signals:
     void changed();

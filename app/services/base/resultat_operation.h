@@ -9,7 +9,8 @@
 #include <utility>
 
 // Runs a public write of the register's back office (deposits, expenses) and answers it: a
-// refusal raised inside (a right, a lock, a row gone) gives its own French text; any other
+// refusal raised inside (a right, a lock, a row gone) gives its own French text, a failure the
+// database explains (a server out of reach, a deadlock, an unknown outcome) says so; any other
 // failure gives `messageErreur`, its details going once to the area's log after `prefixe`.
 template <typename Work>
 Resultat resultatOperation(Diagnostic::Categorie categorie, const char *prefixe,
@@ -23,6 +24,6 @@ Resultat resultatOperation(Diagnostic::Categorie categorie, const char *prefixe,
     } catch (const std::exception &e) {
         Diagnostic::ligne(categorie, QString::fromUtf8(prefixe) + Diagnostic::texte(e));
         const EchecOperation pourquoi = Diagnostic::pourEcran(e);
-        return Resultat::echec(pourquoi.incertain ? pourquoi.message : messageErreur);
+        return Resultat::echec(pourquoi.message.isEmpty() ? messageErreur : pourquoi.message);
     }
 }

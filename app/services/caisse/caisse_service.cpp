@@ -76,16 +76,22 @@ Resultat CaisseService::bloquerCaisse(int caisseId) {
         });
 }
 
-bool CaisseService::debloquerCaisse(int caisseId) {
-    return Diagnostic::repondre(lcCaisse, "CaisseService.debloquerCaisse error: ", false, [&] {
-        return _db.transaction([&](Connexion &cx) {
-            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
-            return cx.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = "
-                            "NULL WHERE id = :cid AND verrouillee_par = :uid"_s,
-                            {{u"cid"_s, caisseId}, {u"uid"_s, userId}})
-                       .affectedRows > 0;
+Resultat CaisseService::debloquerCaisse(int caisseId) {
+    return Diagnostic::repondreRefus(
+        lcCaisse, "CaisseService.debloquerCaisse error: ",
+        Resultat::echec(u"Erreur lors du déblocage de la caisse."_s),
+        [](const QString &m) { return Resultat::echec(m); },
+        [&] {
+            _db.transaction([&](Connexion &cx) {
+                const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseArret);
+                if (cx.query(u"UPDATE caisses SET verrouillee_par = NULL, verrouillee_depuis = "
+                             "NULL WHERE id = :cid AND verrouillee_par = :uid"_s,
+                             {{u"cid"_s, caisseId}, {u"uid"_s, userId}})
+                        .affectedRows == 0)
+                    throw Refus(u"Cette caisse n'est pas bloquée à votre nom."_s);
+            });
+            return Resultat::ok();
         });
-    });
 }
 
 Resultat CaisseService::forcerDeblocageCaisse(int caisseId) {

@@ -38,8 +38,8 @@ public:
     // anyone, the same user included).
     Resultat bloquerCaisse(int caisseId);
     // Releases the lock that the signed-in user holds (closing right); another user's lock
-    // stays. False when nothing was released; errors are only logged.
-    bool debloquerCaisse(int caisseId);
+    // stays. Refused with the reason when nothing was released.
+    Resultat debloquerCaisse(int caisseId);
     // Releases the lock whoever holds it (a workstation that stopped while closing), for the
     // holder or a user whose stored role is super_admin, admin or gerant, with the closing
     // right; refused for anyone else.

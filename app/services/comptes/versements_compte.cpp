@@ -45,7 +45,7 @@ const QDate kPremierJour(2020, 1, 1);
 NouveauVersement saisieVerifiee(TypeCompte type, const NouveauVersement &v) {
     using namespace ValeursSaisies;
     NouveauVersement out = v;
-    out.montant = montant(v.montant, u"Montant versé"_s);
+    out.montant = montant(v.montant, u"Montant"_s);
     out.consigneRendue = montant(v.consigneRendue, u"Remboursement consigne"_s);
     out.avoirRembourse = montant(v.avoirRembourse, u"Avoir remboursé"_s);
     out.especes = montant(v.especes, u"Espèces"_s);
@@ -184,10 +184,12 @@ QString VersementsCompte::modePaiement(const NouveauVersement &v) {
 }
 
 bool VersementsCompte::estVide(const NouveauVersement &v) {
+    // Only what is not there at all is empty: a negative or invalid number is refused by
+    // name by the entry checks.
     for (const LigneVersementEmballage &l : v.lignes)
-        if (l.rendus() > 0.0)
+        if (l.qteComplet != 0.0 || l.qtePlastique != 0.0 || l.qtePaye != 0.0)
             return false;
-    return v.montant <= 0.0 && v.consigneRendue <= 0.0 && v.avoirRembourse <= 0.0;
+    return v.montant == 0.0 && v.consigneRendue == 0.0 && v.avoirRembourse == 0.0;
 }
 
 int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &saisi,

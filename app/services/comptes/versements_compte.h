@@ -48,7 +48,8 @@ double totalARepartir(const NouveauVersement &v);
 // "especes", "mobile", "carte", "virement", "cheque", or "mixte" when two or more carry an
 // amount; "especes" when none does.
 QString modePaiement(const NouveauVersement &v);
-// Nothing to record: no amount, no deposit, no credit and nothing returned.
+// Nothing to record: no amount, no deposit, no credit and nothing returned (all at 0; a
+// negative number is not nothing, the entry checks refuse it by name).
 bool estVide(const NouveauVersement &v);
 
 // Checks and stores the payment of `userId` at register `caisseId` (none is never locked),

@@ -9,6 +9,13 @@ namespace {
 
 constexpr qsizetype kMotMax = 64;
 constexpr qsizetype kChaineMax = 256;
+constexpr qsizetype kCommentaireMax = 32;
+
+// The first line of every dump the dump tool writes: the client turns its sandbox on there
+// ("\-"), and the server, for which the rest is a comment of a version none has, runs nothing.
+constexpr QByteArrayView kLigneSandbox = "/*M!999999\\- enable the sandbox mode */";
+constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
+constexpr QByteArrayView kFinDeDump = "-- Dump completed";
 
 // The client's named commands; it takes one for a command where a statement may begin, in
 // any case, followed by anything.
@@ -20,23 +27,10 @@ const QSet<QByteArray> &commandesClient() {
     return commandes;
 }
 
-// Commands a dump may hold: the database to use, the delimiter of trigger and routine bodies,
-// and the sandbox that the dump tool asks for on its first line.
+// Commands a dump may hold: the delimiter of trigger and routine bodies, and the sandbox. A
+// dump of one database never changes the database it is loaded into ("use").
 bool commandeAdmise(const QByteArray &mot) {
-    return mot == "use" || mot == "delimiter" || mot == "sandbox";
-}
-
-// Character sets in which the client and the server cut a text alike: none of them has a
-// byte that reads as a backslash or a quote inside another character.
-bool jeuAdmis(QByteArrayView nom) {
-    static const QSet<QByteArray> jeux{"utf8mb4", "utf8mb3", "utf8", "latin1", "ascii", "binary"};
-    return jeux.contains(nom.toByteArray().toLower());
-}
-
-// The user variables in which the dump tool keeps a session setting to put it back later.
-bool sauvegardeDe(QByteArrayView variable, bool modeSql) {
-    return modeSql ? variable == "old_sql_mode" || variable == "saved_sql_mode"
-                   : variable == "old_character_set_client" || variable == "saved_cs_client";
+    return mot == "delimiter" || mot == "sandbox";
 }
 
 bool caractereDeMot(char c) {
@@ -47,6 +41,33 @@ bool caractereDeMot(char c) {
 
 bool blanc(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// How much of a word reads as a number so far: digits, "0x" and hexadecimal digits, digits
+// with an exponent ("5e", "1e5").
+enum FormeNombre { Vide, Zero, Chiffres, Exposant, DebutHex, Hex, Autre };
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int suivante(int forme, char c) {
+    const char m = static_cast<char>(c | 0x20);
+    switch (forme) {
+    case Vide:
+        return c == '0' ? Zero : chiffre(c) ? Chiffres : Autre;
+    case Zero:
+        return chiffre(c) ? Chiffres : m == 'x' ? DebutHex : m == 'e' ? Exposant : Autre;
+    case Chiffres:
+        return chiffre(c) ? Chiffres : m == 'e' ? Exposant : Autre;
+    case Exposant:
+        return chiffre(c) ? Exposant : Autre;
+    case DebutHex:
+    case Hex:
+        return chiffre(c) || (m >= 'a' && m <= 'f') ? Hex : Autre;
+    default:
+        return Autre;
+    }
 }
 
 } // namespace
@@ -61,6 +82,28 @@ std::optional<AnalyseDump::Refus> AnalyseDump::analyser(QByteArrayView texte) {
 bool AnalyseDump::lire(QByteArrayView octets) {
     if (_refus)
         return false;
+    if (_entete) {
+        _debut.append(octets);
+        return _debut.size() < kBom.size() + kLigneSandbox.size() || lireEntete();
+    }
+    return lireSuite(octets);
+}
+
+// The head of the file, once enough of it is there: the client skips a byte-order mark at the
+// very start, and the dump tool's first line only turns the client's sandbox on.
+bool AnalyseDump::lireEntete() {
+    _entete = false;
+    QByteArrayView reste(_debut);
+    if (reste.startsWith(kBom))
+        reste = reste.sliced(kBom.size());
+    if (reste.startsWith(kLigneSandbox))
+        reste = reste.sliced(kLigneSandbox.size());
+    const QByteArray copie = reste.toByteArray();
+    _debut.clear();
+    return lireSuite(copie);
+}
+
+bool AnalyseDump::lireSuite(QByteArrayView octets) {
     qsizetype debut = 0;
     if (!_tampon.isEmpty()) {
         // The bytes held back, with enough of the new ones to read past them.
@@ -84,28 +127,33 @@ bool AnalyseDump::lire(QByteArrayView octets) {
 bool AnalyseDump::terminer() {
     if (_refus)
         return false;
+    if (_entete && !lireEntete())
+        return false;
+    // The last bytes of the file, and a word still being read there: what a cut left of a
+    // token ("*" of "*/", the start of a name) is no refusal but the end of a dump cut short.
     traiter(_tampon.constData(), _tampon.size(), true);
     _tampon.clear();
-    if (_enMot)
-        finirMot();
+    const bool motCoupe = _enMot || _refus.has_value();
+    _refus.reset();
     if (_etat == Etat::Delimiteur)
         finirDelimiteur();
-    if (_attente == Attente::SuiteModeSql)
-        verifierModeSql();
+    if (_etat == Etat::CommentaireLigne)
+        finirCommentaireLigne();
+    if (_refus)
+        return false;
+    // Whole: nothing left open (a statement, a string, a comment), and the dump tool's closing
+    // line last, or else the statements that close a dump.
+    const bool ouvert = motCoupe || _etat != Etat::Sql || _regles.enCours();
+    if (ouvert || !(_finDeDumpLue || _regles.clotureLue()))
+        refuser(QStringLiteral("le fichier s'arrête à la ligne %1, avant la fin de la sauvegarde")
+                    .arg(_ligne),
+                true);
     return !_refus;
 }
 
-void AnalyseDump::refuser(const QString &raison) {
+void AnalyseDump::refuser(const QString &raison, bool incomplet) {
     if (!_refus)
-        _refus = Refus{_ligne, raison};
-}
-
-void AnalyseDump::refuserReglage(Reglage reglage) {
-    refuser(reglage == Reglage::ModeSql
-                ? QStringLiteral("le fichier change le mode SQL de la session d'une façon qui ne "
-                                 "peut pas être vérifiée")
-                : QStringLiteral("le fichier change le jeu de caractères de la session d'une "
-                                 "façon qui ne peut pas être vérifiée"));
+        _refus = Refus{_ligne, raison, incomplet};
 }
 
 // Only the start of a long word or string is kept: that is all the rules look at.
@@ -114,6 +162,11 @@ void AnalyseDump::garder(QByteArray &texte, bool &long_, qsizetype max, const ch
     const qsizetype place = std::max<qsizetype>(0, max - texte.size());
     texte.append(d, std::min(n, place));
     long_ = long_ || n > place;
+}
+
+void AnalyseDump::suivreNombre(const char *d, qsizetype n) {
+    for (qsizetype k = 0; k < n && _formeNombre != Autre; ++k)
+        _formeNombre = suivante(_formeNombre, d[k]);
 }
 
 qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
@@ -125,13 +178,16 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
         const char c = d[i];
         switch (_etat) {
         case Etat::Sql: {
+            // Only blanks may follow the dump tool's closing line.
+            if (c != '\n' && !blanc(c))
+                _finDeDumpLue = false;
             // The client looks for its delimiter everywhere outside strings and comments.
             if (c == _delimiteur.front() &&
                 (_delimiteur.size() == 1 || QByteArrayView(d + i, n - i).startsWith(_delimiteur))) {
                 if (_enMot)
                     finirMot();
                 i += _delimiteur.size();
-                jeton(Jeton::Signe, ";");
+                finInstruction();
                 _debutInstruction = true;
                 _arobases = 0;
                 break;
@@ -147,7 +203,10 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
                 while (!_delimiteurDansMot && j < n &&
                        (caractereDeMot(d[j]) || (d[j] == '.' && _arobases > 0)))
                     ++j;
+                if (!_enMot)
+                    _formeNombre = 0;
                 garder(_mot, _motLong, kMotMax, d + i, j - i);
+                suivreNombre(d + i, j - i);
                 _enMot = true;
                 i = j;
                 break;
@@ -175,7 +234,7 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
             if (c == '\\') {
                 const char suivant = a(1);
                 if (suivant == 'N') { // NULL, as the dump tool writes it
-                    jeton(Jeton::Mot, "null");
+                    jeton(ReglesDump::Genre::Mot, "null");
                     _debutInstruction = false;
                     i += 2;
                 } else if (suivant == '-') { // the sandbox the dump tool asks for
@@ -208,8 +267,10 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
             }
             if (c == '#' ||
                 (c == '-' && a(1) == '-' && (blanc(a(2)) || a(2) == '\n' || i + 2 >= n))) {
+                // Read from its first byte: the dump tool's closing line is one.
                 _etat = Etat::CommentaireLigne;
-                ++i;
+                _commentaire.truncate(0);
+                _commentaireLong = false;
                 break;
             }
             if (c == '\n') {
@@ -227,13 +288,16 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
                 break;
             }
             if (c == ':' && a(1) == '=') {
-                jeton(Jeton::Signe, "=");
+                jeton(ReglesDump::Genre::Signe, "=");
                 i += 2;
                 _debutInstruction = false;
                 break;
             }
-            jeton(Jeton::Signe, QByteArrayView(d + i, 1));
-            // Past another delimiter, ";" still ends a statement as far as this reading goes.
+            // Past another delimiter, ";" still ends a statement: the server splits there too.
+            if (c == ';')
+                finInstruction();
+            else
+                jeton(ReglesDump::Genre::Signe, QByteArrayView(d + i, 1));
             _debutInstruction = c == ';';
             ++i;
             break;
@@ -285,12 +349,11 @@ qsizetype AnalyseDump::traiter(const char *d, qsizetype n, bool fin) {
             break;
         case Etat::CommentaireLigne: {
             const void *fin = std::memchr(d + i, '\n', static_cast<size_t>(n - i));
-            if (fin) {
-                i = static_cast<const char *>(fin) - d;
-                _etat = Etat::Sql; // the line break is read there
-            } else {
-                i = n;
-            }
+            const qsizetype j = fin ? static_cast<const char *>(fin) - d : n;
+            garder(_commentaire, _commentaireLong, kCommentaireMax, d + i, j - i);
+            i = j;
+            if (fin)
+                finirCommentaireLigne(); // the line break is read in the SQL state
             break;
         }
         case Etat::Delimiteur:
@@ -324,15 +387,17 @@ void AnalyseDump::finirMot() {
     for (char &c : _mot)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    const bool entier = !_motLong;
+    const bool coupe = _motLong;
     const int arobases = _arobases;
+    const bool nombre = _formeNombre == Zero || _formeNombre == Chiffres ||
+                        _formeNombre == Exposant || _formeNombre == Hex;
     _enMot = false;
     _motLong = false;
     _arobases = 0;
     const auto fin = qScopeGuard([this] { _mot.truncate(0); });
     if (arobases == 0 && _debutInstruction) {
         _debutInstruction = false;
-        if (entier && commandesClient().contains(_mot)) {
+        if (!coupe && commandesClient().contains(_mot)) {
             if (!commandeAdmise(_mot)) {
                 refuser(QStringLiteral("le fichier contient la commande « %1 » du client SQL")
                             .arg(QString::fromLatin1(_mot)));
@@ -348,28 +413,23 @@ void AnalyseDump::finirMot() {
         }
     }
     _debutInstruction = false;
-    // A word too long to be any this reading looks for stands as an empty one.
-    const QByteArrayView mot = entier ? QByteArrayView(_mot) : QByteArrayView();
-    if (arobases == 2)
-        jeton(Jeton::VariableSysteme, mot.sliced(mot.lastIndexOf('.') + 1)); // @@session.x
-    else if (arobases == 1)
-        jeton(Jeton::VariableUtilisateur, mot);
-    else
-        jeton(Jeton::Mot, mot);
+    jeton(arobases == 2   ? ReglesDump::Genre::VariableSysteme
+          : arobases == 1 ? ReglesDump::Genre::VariableUtilisateur
+                          : ReglesDump::Genre::Mot,
+          _mot, coupe, arobases == 0 && nombre);
 }
 
 void AnalyseDump::finirChaine() {
     const int arobases = _arobases;
     _arobases = 0;
     if (arobases > 0 || _guillemet == '`') {
-        // A name: compared in lower case, and never matching when cut.
-        const QByteArray nom = _chaineLongue ? QByteArray() : _chaine.toLower();
-        jeton(arobases == 2   ? Jeton::VariableSysteme
-              : arobases == 1 ? Jeton::VariableUtilisateur
-                              : Jeton::Identifiant,
-              nom);
+        // A name: compared in lower case.
+        jeton(arobases == 2   ? ReglesDump::Genre::VariableSysteme
+              : arobases == 1 ? ReglesDump::Genre::VariableUtilisateur
+                              : ReglesDump::Genre::Identifiant,
+              _chaine.toLower(), _chaineLongue);
     } else {
-        jeton(Jeton::Chaine, _chaine);
+        jeton(ReglesDump::Genre::Chaine, _chaine, _chaineLongue);
     }
 }
 
@@ -384,119 +444,20 @@ void AnalyseDump::finirDelimiteur() {
     _argument.clear();
 }
 
-bool AnalyseDump::valeurAcceptee(Jeton type, QByteArrayView texte) const {
-    const bool modeSql = _reglage == Reglage::ModeSql;
-    if (type == Jeton::VariableUtilisateur)
-        return sauvegardeDe(texte, modeSql);
-    if (modeSql)
-        return false; // a string, checked once its pieces are all read
-    return (type == Jeton::Mot || type == Jeton::Identifiant || type == Jeton::Chaine) &&
-           jeuAdmis(texte);
+void AnalyseDump::finirCommentaireLigne() {
+    _etat = Etat::Sql;
+    _finDeDumpLue = QByteArrayView(_commentaire).startsWith(kFinDeDump);
 }
 
-// A mode in which the client would read quotes or backslashes otherwise: ANSI_QUOTES (alone
-// or within a combination), NO_BACKSLASH_ESCAPES, or a mode given by its number.
-void AnalyseDump::verifierModeSql() {
-    _attente = Attente::Rien;
-    const QByteArray mode = _modeSql.toUpper();
-    bool admis = !_modeSqlLong;
-    for (const char *interdit :
-         {"ANSI", "NO_BACKSLASH_ESCAPES", "ORACLE", "MSSQL", "MAXDB", "POSTGRESQL"})
-        admis = admis && !mode.contains(interdit);
-    for (const char c : mode)
-        admis = admis && !(c >= '0' && c <= '9');
-    if (!admis)
-        refuserReglage(Reglage::ModeSql);
+void AnalyseDump::jeton(ReglesDump::Genre genre, QByteArrayView texte, bool coupe, bool nombre) {
+    if (const std::optional<QString> raison =
+            _regles.lire({.genre = genre, .texte = texte, .coupe = coupe, .nombre = nombre}))
+        refuser(*raison);
 }
 
-void AnalyseDump::jeton(Jeton type, QByteArrayView texte) {
-    const auto avancer = [&] {
-        Marque m = Marque::Autre;
-        if (type == Jeton::Mot && texte == "set")
-            m = Marque::Set;
-        else if (type == Jeton::Mot && texte == "character")
-            m = Marque::Character;
-        else if (type == Jeton::Signe && texte == ",")
-            m = Marque::Virgule;
-        else if ((type == Jeton::Mot || type == Jeton::Identifiant ||
-                  type == Jeton::VariableSysteme) &&
-                 texte == "sql_mode")
-            m = Marque::ModeSql;
-        else if ((type == Jeton::Mot || type == Jeton::Identifiant ||
-                  type == Jeton::VariableSysteme) &&
-                 texte == "character_set_client")
-            m = Marque::JeuCaracteres;
-        _avantDernier = _precedent;
-        _precedent = m;
-    };
-    switch (_attente) {
-    case Attente::Rien:
-        break;
-    case Attente::Valeur:
-        _attente = Attente::Rien;
-        if (_reglage == Reglage::ModeSql && type == Jeton::Chaine) {
-            // Pieces of one literal follow each other: 'NO_BACKSLASH' '_ESCAPES'.
-            _modeSql = texte.toByteArray();
-            _modeSqlLong = _chaineLongue;
-            _attente = Attente::SuiteModeSql;
-        } else if (!valeurAcceptee(type, texte)) {
-            refuserReglage(_reglage);
-        }
-        avancer();
-        return;
-    case Attente::SuiteModeSql:
-        if (type == Jeton::Chaine) {
-            _modeSql += texte;
-            _modeSqlLong = _modeSqlLong || _chaineLongue || _modeSql.size() > kChaineMax;
-            avancer();
-            return;
-        }
-        verifierModeSql();
-        break;
-    case Attente::Egal:
-        // A saved setting is only ever taken from the setting itself.
-        _attente = Attente::VariableSysteme;
-        if (!(type == Jeton::Signe && texte == "="))
-            refuserReglage(_reglage);
-        avancer();
-        return;
-    case Attente::VariableSysteme:
-        _attente = Attente::Rien;
-        if (!(type == Jeton::VariableSysteme &&
-              texte == (_reglage == Reglage::ModeSql ? "sql_mode" : "character_set_client")))
-            refuserReglage(_reglage);
-        avancer();
-        return;
-    }
-
-    if (type == Jeton::Mot) {
-        if (texte == "infile")
-            refuser(QStringLiteral("le fichier demande le chargement d'un fichier (LOAD DATA … "
-                                   "INFILE)"));
-        else if (texte == "outfile" || texte == "dumpfile")
-            refuser(QStringLiteral("le fichier demande l'écriture d'un fichier (INTO %1)")
-                        .arg(QString::fromLatin1(texte.toByteArray().toUpper())));
-        else if (texte == "prepare" || texte == "execute")
-            refuser(QStringLiteral("le fichier contient du SQL dynamique (%1)")
-                        .arg(QString::fromLatin1(texte.toByteArray().toUpper())));
-        // SET NAMES x, SET CHARSET x, SET CHARACTER SET x; not a column's CHARACTER SET.
-        const bool apresSet = _precedent == Marque::Set || _precedent == Marque::Virgule;
-        const bool apresSetCharacter =
-            _precedent == Marque::Character &&
-            (_avantDernier == Marque::Set || _avantDernier == Marque::Virgule);
-        if (texte == "names" || (texte == "charset" && apresSet) ||
-            (texte == "set" && apresSetCharacter)) {
-            _reglage = Reglage::JeuCaracteres;
-            _attente = Attente::Valeur;
-        }
-    } else if (type == Jeton::Signe && texte == "=" &&
-               (_precedent == Marque::ModeSql || _precedent == Marque::JeuCaracteres)) {
-        _reglage = _precedent == Marque::ModeSql ? Reglage::ModeSql : Reglage::JeuCaracteres;
-        _attente = Attente::Valeur;
-    } else if (type == Jeton::VariableUtilisateur &&
-               (sauvegardeDe(texte, true) || sauvegardeDe(texte, false))) {
-        _reglage = sauvegardeDe(texte, true) ? Reglage::ModeSql : Reglage::JeuCaracteres;
-        _attente = Attente::Egal;
-    }
-    avancer();
+void AnalyseDump::finInstruction() {
+    if (_enMot)
+        finirMot();
+    if (const std::optional<QString> raison = _regles.finir())
+        refuser(*raison);
 }

@@ -1,28 +1,34 @@
 #pragma once
 
+#include "services/donnees/regles_dump.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
 
 // Reads an SQL file as the database's command-line client will read it, before the client
-// runs it, and refuses what no backup holds: a command of the client itself (a shell, another
-// file, an output file, a new connection, the end of the run...), the loading or writing of a
-// file, dynamic SQL, and a change of the session's SQL mode or character set that would make
-// the client read the rest of the file otherwise than this reading does. The client also runs
-// in its sandbox with local-infile off; this reading is what keeps a refused file from being
-// half applied, since nothing of it runs. Fed piece by piece: a dump of any size streams
-// through it and only a few bytes are held back between two pieces.
+// runs it (a byte-order mark at its start skipped, CRLF line ends, comments, strings, the
+// client's DELIMITER, the "/*!" comments the server runs), and accepts only what a backup made
+// by the program holds (ReglesDump): a command of the client itself (a shell, another file, an
+// output file, a new connection, another database...) or any other statement refuses the whole
+// file, so nothing of it runs. It also tells a whole dump from one cut short: the dump tool
+// ends every dump it completes with a "-- Dump completed" line; a file without it passes only
+// when it ends on the statements that close a dump. The client also runs in its sandbox with
+// local-infile off. Fed piece by piece: a dump of any size streams through it and only a few
+// bytes are held back between two pieces.
 class AnalyseDump {
 public:
     struct Refus {
-        qint64 ligne = 0; // 1 for the file's first line
-        QString raison;   // French, starting with "le fichier"
+        qint64 ligne = 0;       // 1 for the file's first line
+        QString raison;         // French, starting with "le fichier"
+        bool incomplet = false; // the file stops before the end of a dump
     };
 
     // The next bytes of the file; false once it is refused (later bytes are not read).
     bool lire(QByteArrayView octets);
-    // The end of the file: the bytes held back are read. False when the file is refused.
+    // The end of the file: the bytes held back are read, and the file must be whole. False
+    // when the file is refused.
     bool terminer();
     const std::optional<Refus> &refus() const { return _refus; }
 
@@ -31,25 +37,24 @@ public:
 
 private:
     enum class Etat { Sql, Chaine, CommentaireBloc, CommentaireLigne, Delimiteur };
-    enum class Jeton { Mot, Identifiant, VariableUtilisateur, VariableSysteme, Chaine, Signe };
-    enum class Reglage { Aucun, ModeSql, JeuCaracteres };
-    // What the next token must be, after the start of a session setting.
-    enum class Attente { Rien, Valeur, SuiteModeSql, Egal, VariableSysteme };
-    // What the rules need to know of the tokens just read.
-    enum class Marque { Autre, Set, Character, Virgule, ModeSql, JeuCaracteres };
 
+    bool lireEntete();
+    bool lireSuite(QByteArrayView octets);
     qsizetype traiter(const char *d, qsizetype n, bool fin);
     void garder(QByteArray &texte, bool &long_, qsizetype max, const char *d, qsizetype n);
+    void suivreNombre(const char *d, qsizetype n);
     void finirMot();
     void finirChaine();
     void finirDelimiteur();
-    void jeton(Jeton type, QByteArrayView texte);
-    bool valeurAcceptee(Jeton type, QByteArrayView texte) const;
-    void verifierModeSql();
-    void refuser(const QString &raison);
-    void refuserReglage(Reglage reglage);
+    void finirCommentaireLigne();
+    void jeton(ReglesDump::Genre genre, QByteArrayView texte, bool coupe = false,
+               bool nombre = false);
+    void finInstruction();
+    void refuser(const QString &raison, bool incomplet = false);
 
-    QByteArray _tampon; // the last bytes of a piece, read with the next one
+    bool _entete = true; // the file's first bytes are still being gathered
+    QByteArray _debut;   // those bytes
+    QByteArray _tampon;  // the last bytes of a piece, read with the next one
     Etat _etat = Etat::Sql;
     qint64 _ligne = 1;
     QByteArray _delimiteur = QByteArrayLiteral(";");
@@ -62,7 +67,8 @@ private:
     QByteArray _mot;
     bool _enMot = false;
     bool _motLong = false;
-    int _arobases = 0; // "@" or "@@" before the word or quoted name being read
+    int _formeNombre = 0; // how far the word being read still reads as a number
+    int _arobases = 0;    // "@" or "@@" before the word or quoted name being read
 
     char _guillemet = 0;
     QByteArray _chaine;
@@ -72,12 +78,10 @@ private:
     char _guillemetArgument = 0;
     bool _argumentCommence = false;
 
-    Marque _precedent = Marque::Autre;
-    Marque _avantDernier = Marque::Autre;
-    Attente _attente = Attente::Rien;
-    Reglage _reglage = Reglage::Aucun;
-    QByteArray _modeSql;
-    bool _modeSqlLong = false;
+    QByteArray _commentaire; // the start of the line comment being read
+    bool _commentaireLong = false;
+    bool _finDeDumpLue = false; // the last thing read is the dump tool's closing line
 
+    ReglesDump _regles;
     std::optional<Refus> _refus;
 };

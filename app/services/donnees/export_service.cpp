@@ -72,16 +72,23 @@ QList<QStringList> table(const QueryResult &r, const QList<Colonne> &colonnes) {
 ExportService::ExportService(DatabaseService &db, const AuthService &auth, const QString &dossier)
     : _db(db), _auth(auth), _dossier(dossier.isEmpty() ? Paths::exportsDir() : dossier) {}
 
+template <typename T, typename Work>
+T ExportService::lire(const char *prefixe, T echec, Work &&work) {
+    // A refusal, or a server out of reach, is told; nothing else the user could act on.
+    return Diagnostic::repondreRefus(
+        lcDonnees, prefixe, echec,
+        [&](const QString &pourquoi) {
+            _dernierEchec = pourquoi;
+            return echec;
+        },
+        std::forward<Work>(work));
+}
+
 bool ExportService::autorise() {
     _dernierEchec.clear();
-    return Diagnostic::repondre(lcDonnees, "[Export] Droit: ", false, [&] {
-        try {
-            _db.transaction(
-                [&](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesExport); });
-        } catch (const ExceptionMessage &e) {
-            _dernierEchec = e.message();
-            return false;
-        }
+    return lire("[Export] Droit: ", false, [&] {
+        _db.transaction(
+            [&](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesExport); });
         return true;
     });
 }
@@ -164,18 +171,17 @@ std::optional<QString> ExportService::exporterClients() {
         {u"Total dépensé"_s, u"total_depense"_s, Regle::Nombre},
         {u"Dernier achat"_s, u"dernier_achat"_s, Regle::Date},
     };
-    const auto lignes = Diagnostic::repondre(
-        lcDonnees, "[Export] Clients: ", std::optional<QList<QStringList>>(), [&] {
-            return std::optional(table(
-                _db.query(u"SELECT c.id, c.nom, c.prenom, c.telephone, c.adresse, c.type_client, "
-                          "c.solde, c.consigne, c.actif, COUNT(DISTINCT f.id) AS nb_achats, "
-                          "COALESCE(SUM(f.montant_paye), 0) AS total_depense, "
-                          "MAX(f.created_at) AS dernier_achat "
-                          "FROM clients c "
-                          "LEFT JOIN folios f ON f.client_id = c.id AND f.statut = 'ferme' "
-                          "GROUP BY c.id ORDER BY c.nom, c.prenom"_s),
-                colonnes));
-        });
+    const auto lignes = lire("[Export] Clients: ", std::optional<QList<QStringList>>(), [&] {
+        return std::optional(
+            table(_db.query(u"SELECT c.id, c.nom, c.prenom, c.telephone, c.adresse, c.type_client, "
+                            "c.solde, c.consigne, c.actif, COUNT(DISTINCT f.id) AS nb_achats, "
+                            "COALESCE(SUM(f.montant_paye), 0) AS total_depense, "
+                            "MAX(f.created_at) AS dernier_achat "
+                            "FROM clients c "
+                            "LEFT JOIN folios f ON f.client_id = c.id AND f.statut = 'ferme' "
+                            "GROUP BY c.id ORDER BY c.nom, c.prenom"_s),
+                  colonnes));
+    });
     return lignes ? _ecrire(u"clients"_s, *lignes) : std::nullopt;
 }
 
@@ -193,13 +199,12 @@ std::optional<QString> ExportService::exporterFournisseurs() {
         {u"Solde crédit"_s, u"solde_credit"_s, Regle::Nombre},
         {u"Actif"_s, u"actif"_s, Regle::Flag},
     };
-    const auto lignes = Diagnostic::repondre(
-        lcDonnees, "[Export] Fournisseurs: ", std::optional<QList<QStringList>>(), [&] {
-            return std::optional(
-                table(_db.query(u"SELECT id, nom, contact, telephone, email, adresse, notes, "
-                                "solde_credit, actif FROM fournisseurs ORDER BY nom"_s),
-                      colonnes));
-        });
+    const auto lignes = lire("[Export] Fournisseurs: ", std::optional<QList<QStringList>>(), [&] {
+        return std::optional(
+            table(_db.query(u"SELECT id, nom, contact, telephone, email, adresse, notes, "
+                            "solde_credit, actif FROM fournisseurs ORDER BY nom"_s),
+                  colonnes));
+    });
     return lignes ? _ecrire(u"fournisseurs"_s, *lignes) : std::nullopt;
 }
 
@@ -221,14 +226,13 @@ std::optional<QString> ExportService::exporterStock() {
         {u"PV spécial 3"_s, u"pv_special3"_s, Regle::Nombre},
         {u"Actif"_s, u"actif"_s, Regle::Flag},
     };
-    const auto lignes = Diagnostic::repondre(
-        lcDonnees, "[Export] Stock: ", std::optional<QList<QStringList>>(), [&] {
-            return std::optional(table(
-                _db.query(u"SELECT id, nom, reference, categorie, unite, prix_achat, "
-                          "stock_actuel, stock_minimum, pv_standard, pv_special1, pv_special2, "
-                          "pv_special3, actif FROM tarifs ORDER BY categorie, nom"_s),
-                colonnes));
-        });
+    const auto lignes = lire("[Export] Stock: ", std::optional<QList<QStringList>>(), [&] {
+        return std::optional(
+            table(_db.query(u"SELECT id, nom, reference, categorie, unite, prix_achat, "
+                            "stock_actuel, stock_minimum, pv_standard, pv_special1, pv_special2, "
+                            "pv_special3, actif FROM tarifs ORDER BY categorie, nom"_s),
+                  colonnes));
+    });
     return lignes ? _ecrire(u"stock_produits"_s, *lignes) : std::nullopt;
 }
 
@@ -249,20 +253,19 @@ std::optional<QString> ExportService::exporterVentes(const std::optional<QDateTi
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QDate premier = debut ? debut->date() : QDate(2000, 1, 1);
     const QDate dernier = fin ? fin->date() : maintenant.addSecs(24 * 3600).date();
-    const auto lignes = Diagnostic::repondre(
-        lcDonnees, "[Export] Ventes: ", std::optional<QList<QStringList>>(), [&] {
-            return std::optional(
-                table(_db.query(u"SELECT f.id, f.created_at, "
-                                "COALESCE(c.nom, 'Client de passage') AS client_nom, "
-                                "COALESCE(c.telephone, '') AS client_tel, f.montant_total, "
-                                "f.montant_paye, f.mode_paiement, f.statut "
-                                "FROM folios f LEFT JOIN clients c ON c.id = f.client_id "
-                                "WHERE f.created_at >= :debut AND f.created_at <= :fin "
-                                "ORDER BY f.created_at DESC"_s,
-                                {{u"debut"_s, premier.toString(u"yyyy-MM-dd 00:00:00"_s)},
-                                 {u"fin"_s, dernier.toString(u"yyyy-MM-dd 23:59:59"_s)}}),
-                      colonnes));
-        });
+    const auto lignes = lire("[Export] Ventes: ", std::optional<QList<QStringList>>(), [&] {
+        return std::optional(
+            table(_db.query(u"SELECT f.id, f.created_at, "
+                            "COALESCE(c.nom, 'Client de passage') AS client_nom, "
+                            "COALESCE(c.telephone, '') AS client_tel, f.montant_total, "
+                            "f.montant_paye, f.mode_paiement, f.statut "
+                            "FROM folios f LEFT JOIN clients c ON c.id = f.client_id "
+                            "WHERE f.created_at >= :debut AND f.created_at <= :fin "
+                            "ORDER BY f.created_at DESC"_s,
+                            {{u"debut"_s, premier.toString(u"yyyy-MM-dd 00:00:00"_s)},
+                             {u"fin"_s, dernier.toString(u"yyyy-MM-dd 23:59:59"_s)}}),
+                  colonnes));
+    });
     if (!lignes)
         return std::nullopt;
     const QString plage = debut ? debut->toString(u"yyyy-MM-dd"_s) + u"_au_"_s +
@@ -297,20 +300,19 @@ std::optional<QString> ExportService::exporterArretsCaisse() {
         {u"Agent"_s, u"agent"_s, Regle::Texte},
     };
     // Cancelled closings are left out, as every other reader of the closings does.
-    const auto lignes = Diagnostic::repondre(
-        lcDonnees, "[Export] Arrêts caisse: ", std::optional<QList<QStringList>>(), [&] {
-            return std::optional(table(
-                _db.query(u"SELECT ca.id, ca.periode_debut, ca.periode_fin, ca.sys_especes, "
-                          "ca.retours_especes, ca.depenses_caisse, ca.sys_mobile, ca.sys_carte, "
-                          "ca.sys_virement, ca.sys_credit, ca.cnt_especes, ca.cnt_mobile, "
-                          "ca.cnt_carte, ca.ecart_especes, ca.ecart_mobile, ca.ecart_carte, "
-                          "ca.nb_transactions, ca.notes, ca.created_at, "
-                          "COALESCE(CONCAT_WS(' ', NULLIF(u.prenom,''), NULLIF(u.nom,'')), '') "
-                          "AS agent "
-                          "FROM caisses_arrets ca LEFT JOIN utilisateurs u ON u.id = ca.cree_par "
-                          "WHERE ca.statut <> 'annule' "
-                          "ORDER BY ca.periode_debut DESC"_s),
-                colonnes));
-        });
+    const auto lignes = lire("[Export] Arrêts caisse: ", std::optional<QList<QStringList>>(), [&] {
+        return std::optional(
+            table(_db.query(u"SELECT ca.id, ca.periode_debut, ca.periode_fin, ca.sys_especes, "
+                            "ca.retours_especes, ca.depenses_caisse, ca.sys_mobile, ca.sys_carte, "
+                            "ca.sys_virement, ca.sys_credit, ca.cnt_especes, ca.cnt_mobile, "
+                            "ca.cnt_carte, ca.ecart_especes, ca.ecart_mobile, ca.ecart_carte, "
+                            "ca.nb_transactions, ca.notes, ca.created_at, "
+                            "COALESCE(CONCAT_WS(' ', NULLIF(u.prenom,''), NULLIF(u.nom,'')), '') "
+                            "AS agent "
+                            "FROM caisses_arrets ca LEFT JOIN utilisateurs u ON u.id = ca.cree_par "
+                            "WHERE ca.statut <> 'annule' "
+                            "ORDER BY ca.periode_debut DESC"_s),
+                  colonnes));
+    });
     return lignes ? _ecrire(u"arrets_caisse"_s, *lignes) : std::nullopt;
 }

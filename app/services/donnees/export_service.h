@@ -28,7 +28,8 @@ public:
     std::optional<QString> exporterArretsCaisse();
 
     const QString &dossier() const { return _dossier; }
-    // Why the last export was refused; empty after a success or another failure.
+    // Why the last export failed, when the user may be told (a refusal, a server out of
+    // reach); empty after a success or another failure.
     const QString &dernierEchec() const { return _dernierEchec; }
 
     // The value rules of the exported columns.
@@ -40,6 +41,9 @@ public:
 private:
     // False, with the reason in dernierEchec(), when the user may not export.
     bool autorise();
+    // Runs a read of the export: its answer, or `echec` with what the user may be told kept in
+    // dernierEchec().
+    template <typename T, typename Work> T lire(const char *prefixe, T echec, Work &&work);
     std::optional<QString> _ecrire(const QString &nom, const QList<QStringList> &lignes);
 
     DatabaseService &_db;

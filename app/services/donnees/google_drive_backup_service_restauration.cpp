@@ -234,15 +234,19 @@ void GoogleDriveBackupService::restaurerTelechargement(const QByteArray &gz,
     const qint64 limite = _env.limiteDecompression > 0 ? _env.limiteDecompression
                                                        : Gzip::limiteSortie(QDir::tempPath());
     QString erreur;
+    bool coupe = false;
     if (!fichier->open()) {
         erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
                  fichier->errorString() + QStringLiteral(")");
-    } else if (Gzip::decompresserVers(gz, *fichier, limite, &erreur) && !fichier->flush()) {
+    } else if (Gzip::decompresserVers(gz, *fichier, limite, &erreur, &coupe) && !fichier->flush()) {
         erreur = QStringLiteral("écriture du fichier temporaire impossible (") +
                  fichier->errorString() + QStringLiteral(")");
     }
     if (!erreur.isEmpty()) {
-        _dernierMessage = QStringLiteral("Mise à jour échouée : ") + erreur;
+        // A backup cut short on the way is told as such, like a local file cut short.
+        _dernierMessage = coupe ? QStringLiteral("Sauvegarde incomplète : le fichier compressé "
+                                                 "s'arrête avant sa fin. Rien n'a été modifié.")
+                                : QStringLiteral("Mise à jour échouée : ") + erreur;
         fichier->remove();
         fini(false);
         return;

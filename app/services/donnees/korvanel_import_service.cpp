@@ -321,7 +321,8 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
             _db.transaction([&](Connexion &cx) { return _obtenirOuCreerCaisse(cx, numero); });
     } catch (const std::exception &e) {
         _cacheCaisses.clear();
-        _dernierEchec = Diagnostic::texte(e);
+        const QString pourquoi = Diagnostic::pourEcran(e).message;
+        _dernierEchec = pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi;
         Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
         return std::nullopt;
     }

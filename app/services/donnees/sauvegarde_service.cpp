@@ -9,12 +9,10 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
-#include "services/donnees/analyse_dump.h"
 #include "services/donnees/outil_mysql.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSettings>
 #include <cstdio>
 
@@ -22,40 +20,12 @@ namespace {
 
 const QString kOccupe = QStringLiteral("Une sauvegarde ou restauration est déjà en cours.");
 const QString kCleIntervalle = QStringLiteral("korvanel_intervalle_local");
-constexpr int kVersionMax = 30;
 constexpr int kGardees = 10;
-constexpr qint64 kMorceauVerification = 1024 * 1024;
-
-// Every run of the client on a file: in its sandbox (no shell, no other file, no output
-// file), without reading local files for the server, and reading the file in the one
-// character set in which the check before it read it.
-const QStringList kClientRestreint{QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"),
-                                   QStringLiteral("--default-character-set=utf8mb4")};
-
-QString echecMigration(int version) {
-    return QStringLiteral("Restauration réussie, mais la mise à niveau du schéma a échoué "
-                          "(migration v%1) — contactez le support avant d'utiliser "
-                          "l'application.")
-        .arg(version);
-}
 
 // Replaces the target in one step, so a backup name never holds a half-written dump.
 bool publier(const QString &temporaire, const QString &cible) {
     return std::rename(QFile::encodeName(temporaire).constData(),
                        QFile::encodeName(cible).constData()) == 0;
-}
-
-// The client run with --force goes on after a failing statement and still ends with
-// code 0; a statement that failed shows as an "ERROR" line of its error output ("ERROR 1064
-// (42000) at line 3: ...", or "ERROR at line 3: ..." for a command refused by its sandbox).
-// Such a run is a failure all the same, reported with the code the client gives without
-// --force.
-int codeClient(const OutilMysql::Resultat &r) {
-    static const QRegularExpression erreur(QStringLiteral("^ERROR\\b"),
-                                           QRegularExpression::MultilineOption);
-    if (r.code == 0 && erreur.match(r.erreurs).hasMatch())
-        return 1;
-    return r.code;
 }
 
 } // namespace
@@ -80,13 +50,11 @@ SauvegardeService::SauvegardeService(CredentialsService *credentials, DatabaseSe
     connect(&_timer, &QTimer::timeout, this, [this] { _verifierEtSauvegarderSiNecessaire(); });
 }
 
-struct SauvegardeService::Verification {
-    QFile fichier;
-    AnalyseDump analyse;
-    std::function<void(bool)> suite;
-};
-
 SauvegardeService::~SauvegardeService() {
+    // A restore cut short by the end of the program has not touched the live tables unless
+    // its swap already ran; the next restore drops what it left in the staging database.
+    if (_restaurationEnCours)
+        _log(QStringLiteral("Restauration interrompue par la fermeture du programme"));
     if (!_processus)
         return;
     // Stopped before its file goes, so nothing writes it again afterwards.
@@ -94,8 +62,6 @@ SauvegardeService::~SauvegardeService() {
     if (_enCours) {
         QFile::remove(_fichierPartiel);
         _log(QStringLiteral("Sauvegarde interrompue par la fermeture du programme"));
-    } else if (_restaurationEnCours) {
-        _log(QStringLiteral("Restauration interrompue par la fermeture du programme"));
     }
 }
 
@@ -148,8 +114,12 @@ bool SauvegardeService::refuserSiOccupe() {
 }
 
 bool SauvegardeService::refuserSansDroit(std::initializer_list<int> sousDroits) {
+    return refuserSelon([&](Connexion &cx) { GardeAcces::exigerUnDe(cx, _auth, sousDroits); });
+}
+
+bool SauvegardeService::refuserSelon(const std::function<void(Connexion &)> &garde) {
     try {
-        _db.transaction([&](Connexion &cx) { GardeAcces::exigerUnDe(cx, _auth, sousDroits); });
+        _db.transaction(garde);
         return false;
     } catch (const std::exception &e) {
         const QString raison = Diagnostic::pourEcran(e).message;
@@ -377,228 +347,4 @@ bool SauvegardeService::supprimerTout() {
         emit changed();
     }
     return toutes;
-}
-
-void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool)> fini) {
-    // With nobody signed in, only the sign-in screen's super-administrator road leads here.
-    if (_auth.userId() && refuserSansDroit({SousDroit::DonneesRestauration})) {
-        if (fini)
-            fini(false);
-        return;
-    }
-    if (refuserSiOccupe()) {
-        if (fini)
-            fini(false);
-        return;
-    }
-    _restaurationEnCours = true;
-    _annulationDemandee = false;
-    _dernierMessage.reset();
-    emit changed();
-    // A file the check refuses costs nothing: no safety copy, not one statement run.
-    verifierDump(chemin, [this, chemin, fini](bool sur) {
-        if (!sur) {
-            finirRestauration(false, fini);
-            return;
-        }
-        _restaurationEnCours = false; // the safety dump takes the busy state over
-        sauvegarderPuisCharger(chemin, fini);
-    });
-}
-
-void SauvegardeService::verifierDump(const QString &chemin, std::function<void(bool)> suite) {
-    _verification = std::make_unique<Verification>();
-    _verification->suite = std::move(suite);
-    _verification->fichier.setFileName(chemin);
-    QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
-}
-
-void SauvegardeService::poursuivreVerification() {
-    if (!_verification)
-        return;
-    Verification &v = *_verification;
-    const auto finir = [this](bool sur) {
-        const std::function<void(bool)> suite = std::move(_verification->suite);
-        _verification.reset();
-        suite(sur);
-    };
-    if (_annulationDemandee) {
-        _dernierMessage = QStringLiteral("Restauration annulée.");
-        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
-        finir(false);
-        return;
-    }
-    const QByteArray morceau = v.fichier.isOpen() || v.fichier.open(QIODevice::ReadOnly)
-                                   ? v.fichier.read(kMorceauVerification)
-                                   : QByteArray();
-    if (!v.fichier.isOpen() || v.fichier.error() != QFileDevice::NoError) {
-        const QString texte = QStringLiteral("Lecture impossible de %1 : %2")
-                                  .arg(v.fichier.fileName(), v.fichier.errorString());
-        _dernierMessage = texte;
-        _log(QStringLiteral("EXCEPTION restauration: ") + texte);
-        finir(false);
-        return;
-    }
-    const bool fin = morceau.isEmpty();
-    if (fin ? !v.analyse.terminer() : !v.analyse.lire(morceau)) {
-        const AnalyseDump::Refus &refus = *v.analyse.refus();
-        const QString texte = QStringLiteral("Restauration refusée : ") + refus.raison +
-                              QStringLiteral(" (ligne %1). Rien n'a été modifié.").arg(refus.ligne);
-        _dernierMessage = texte;
-        _log(QStringLiteral("Restauration refusée, fichier non conforme: ") + v.fichier.fileName() +
-             QStringLiteral(": ") + texte);
-        finir(false);
-        return;
-    }
-    if (fin)
-        finir(true);
-    else
-        QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
-}
-
-void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
-                                               std::function<void(bool)> fini) {
-    // The database about to be replaced is dumped first, as a manual backup; without that
-    // copy the restore does not start.
-    _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
-        if (!securite) {
-            const QString raison = _dernierMessage.value_or(QString());
-            _dernierMessage = QStringLiteral("Restauration refusée : la sauvegarde de sécurité de "
-                                             "la base actuelle a échoué (") +
-                              raison + QStringLiteral(").");
-            _log(QStringLiteral("Restauration refusée, sauvegarde de sécurité impossible: ") +
-                 raison);
-            emit changed();
-            if (fini)
-                fini(false);
-            return;
-        }
-        _restaurationEnCours = true;
-        _annulationDemandee = false;
-        _dernierMessage.reset();
-        emit changed();
-        // The retention runs once the restore has ended, and spares the file restored:
-        // neither the safety copy nor the rotation may cost the backup being restored.
-        charger(chemin, motDePasse(), [this, chemin, fini](bool ok) {
-            nettoyer(chemin);
-            if (fini)
-                fini(ok);
-        });
-    });
-}
-
-void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool)> &fini) {
-    _restaurationEnCours = false;
-    _processus.clear();
-    emit changed();
-    if (fini)
-        fini(ok);
-}
-
-void SauvegardeService::charger(const QString &chemin, const QString &mdp,
-                                std::function<void(bool)> fini) {
-    _processus = OutilMysql::lancer(_emplacements.client, mdp,
-                                    compte() + kClientRestreint +
-                                        QStringList{QStringLiteral("--force"), _emplacements.base},
-                                    chemin, false, this);
-    connect(_processus, &OutilMysql::termine, this,
-            [this, chemin, mdp, fini](const OutilMysql::Resultat &r) {
-                _processus.clear();
-                if (_annulationDemandee) {
-                    _dernierMessage = QStringLiteral("Restauration annulée.");
-                    _log(QStringLiteral("Restauration annulée par l'utilisateur"));
-                    finirRestauration(false, fini);
-                } else if (!r.exception.isEmpty()) {
-                    _dernierMessage = r.exception;
-                    _log(QStringLiteral("EXCEPTION restauration: ") + r.exception);
-                    finirRestauration(false, fini);
-                } else if (codeClient(r) != 0) {
-                    _dernierMessage =
-                        QStringLiteral("Restauration échouée (code %1)").arg(codeClient(r));
-                    _log(QStringLiteral("ERREUR restauration: ") + r.erreurs);
-                    finirRestauration(false, fini);
-                } else {
-                    _log(QStringLiteral("Restauration réussie depuis ") + chemin);
-                    // Still busy: nothing may start until the schema is up to date.
-                    _rattraperMigrations(mdp,
-                                         [this, fini](bool ok) { finirRestauration(ok, fini); });
-                }
-            });
-}
-
-void SauvegardeService::_rattraperMigrations(const QString &mdp, std::function<void(bool)> fini) {
-    OutilMysql *lecture = OutilMysql::lancer(
-        _emplacements.client, mdp,
-        compte() + kClientRestreint +
-            QStringList{QStringLiteral("-N"), _emplacements.base, QStringLiteral("-e"),
-                        QStringLiteral("SELECT version FROM db_version LIMIT 1")},
-        QString(), true, this);
-    connect(lecture, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
-        // Only a missing table or an empty one means version 1; anything else unread stops
-        // the replay rather than running scripts blindly.
-        std::optional<int> version;
-        QString probleme;
-        const QString sortie = r.sortie.trimmed();
-        if (!r.exception.isEmpty()) {
-            probleme = r.exception;
-        } else if (r.code != 0) {
-            if (r.erreurs.contains(QLatin1String("ERROR 1146")))
-                version = 1;
-            else
-                probleme = r.erreurs.trimmed();
-        } else if (sortie.isEmpty()) {
-            version = 1;
-        } else {
-            bool ok = false;
-            const int v = sortie.toInt(&ok);
-            if (ok && v >= 0)
-                version = v;
-            else
-                probleme = QStringLiteral("version « %1 » illisible").arg(sortie);
-        }
-        if (!version) {
-            _log(QStringLiteral("ERREUR lecture version du schéma: ") + probleme);
-            _dernierMessage = QStringLiteral("Restauration réussie, mais la version du schéma n'a "
-                                             "pas pu être lue — contactez le support avant "
-                                             "d'utiliser l'application.");
-            fini(false);
-            return;
-        }
-        rejouerDepuis(*version + 1, mdp, fini);
-    });
-}
-
-void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
-                                      std::function<void(bool)> fini) {
-    while (version <= kVersionMax &&
-           !QFileInfo::exists(_emplacements.dossierMigrations +
-                              QStringLiteral("/migration_v%1.sql").arg(version)))
-        ++version;
-    if (version > kVersionMax) {
-        fini(true);
-        return;
-    }
-    _log(QStringLiteral("Rattrapage migration v%1 après restauration...").arg(version));
-    OutilMysql *outil = OutilMysql::lancer(
-        _emplacements.client, mdp,
-        compte() + kClientRestreint + QStringList{QStringLiteral("--force"), _emplacements.base},
-        _emplacements.dossierMigrations + QStringLiteral("/migration_v%1.sql").arg(version), false,
-        this);
-    connect(outil, &OutilMysql::termine, this,
-            [this, version, mdp, fini](const OutilMysql::Resultat &r) {
-                if (!r.exception.isEmpty()) {
-                    _log(QStringLiteral("EXCEPTION rattrapage migration v%1: ").arg(version) +
-                         r.exception);
-                    _dernierMessage = echecMigration(version);
-                    fini(false);
-                } else if (codeClient(r) != 0) {
-                    _log(QStringLiteral("ERREUR rattrapage migration v%1: ").arg(version) +
-                         r.erreurs);
-                    _dernierMessage = echecMigration(version);
-                    fini(false);
-                } else {
-                    _log(QStringLiteral("Migration v%1 rattrapée.").arg(version));
-                    rejouerDepuis(version + 1, mdp, fini);
-                }
-            });
 }

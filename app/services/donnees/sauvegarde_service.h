@@ -1,6 +1,9 @@
 #pragma once
 
+#include "services/donnees/analyse_dump.h"
+
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +15,7 @@
 #include <optional>
 
 class AuthService;
+class Connexion;
 class CredentialsService;
 class DatabaseService;
 class OutilMysql;
@@ -34,11 +38,18 @@ struct EmplacementsSauvegarde {
 // workstation that hosts it: on demand, automatically on a timer, at sign-out and exit;
 // restores with replay of the newer migration scripts. One tool runs at a time.
 //
+// A restore lands whole or changes nothing: the file is loaded into a database of its own
+// beside the live one (`<base>_restauration`, on the same server), the migration scripts are
+// replayed there, and only when all of that succeeded do the tables change places with the
+// live ones, in one RENAME TABLE; the replaced tables are dropped afterwards. A failure or a
+// cancellation before that leaves the live tables as they were.
+//
 // What a user asks for (a backup, a restore, a deletion) needs the right of the data page's
 // tab that offers it, held by the signed-in user's account as stored at that moment; a refusal
-// leaves its reason in dernierMessage(). The automatic dumps need none. A restore asked with
-// nobody signed in is the sign-in screen's: that screen lets it through only after checking
-// a super administrator's login and password.
+// leaves its reason in dernierMessage(). The automatic dumps need none. The sign-in screen's
+// restore, with nobody signed in, names the super administrator's account whose login and
+// password it has just checked; that account, as stored, must be an active super
+// administrator. With nobody signed in and no such account, nothing starts.
 class SauvegardeService : public QObject {
     Q_OBJECT
 public:
@@ -65,10 +76,12 @@ public:
     // A dump into a file of another service's own, outside the listed backups and their
     // retention (its folder is made owner-only like the backups folder).
     void sauvegarderVers(const QString &chemin, std::function<void(std::optional<QString>)> fini);
-    // The file is read through first (AnalyseDump): one the database's client could read as
-    // more than SQL statements is refused before anything of it runs. The client then runs
-    // in its sandbox, without local-infile.
-    void restaurer(const QString &chemin, std::function<void(bool)> fini = {});
+    // The file is read through first (AnalyseDump): one that is not a whole dump, or holds
+    // anything a dump does not, is refused before anything of it runs. The client then runs
+    // in its sandbox, without local-infile, and stops at the first error.
+    // `superAdmin`: the account the sign-in screen has just checked, when nobody is signed in.
+    void restaurer(const QString &chemin, std::function<void(bool)> fini = {},
+                   std::optional<int> superAdmin = std::nullopt);
     void definirIntervalle(const QString &cle);
     void annuler();
 
@@ -91,6 +104,9 @@ private:
     // True, with the reason in dernierMessage, when the signed-in user's stored account holds
     // none of `sousDroits`.
     bool refuserSansDroit(std::initializer_list<int> sousDroits);
+    bool refuserSelon(const std::function<void(Connexion &)> &garde);
+    // The same for a restore: the super administrator named, else the signed-in user.
+    bool refuserRestauration(std::optional<int> superAdmin);
     QString motDePasse() const;
     QStringList compte() const;
     QString cheminManuel(bool securite = false) const;
@@ -108,9 +124,24 @@ private:
     void verifierDump(const QString &chemin, std::function<void(bool)> suite);
     void poursuivreVerification();
     void sauvegarderPuisCharger(const QString &chemin, std::function<void(bool)> fini);
-    void charger(const QString &chemin, const QString &motDePasse, std::function<void(bool)> fini);
+    // The database the file is loaded into before it replaces the live one.
+    QString baseRestauration() const;
+    // One run of the client with `sql` alone, connected to `base` when one is given.
+    OutilMysql *executer(const QString &motDePasse, const QString &sql, const QString &base,
+                         bool garderSortie);
+    // The steps of a restore once its safety copy is made, in this order. A failure sets the
+    // message ("Restauration échouée : …") and abandons: nothing of the live tables changed.
+    void preparerBase(const QString &motDePasse);
+    void charger(const QString &motDePasse);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
+    void basculer(const QString &motDePasse);
+    void echouer(const QString &raison);
+    void abandonner(const QString &motDePasse);
+    // The staging database left empty, whatever happened; a failure there is only logged: the
+    // next restore empties it again before it starts.
+    void viderBaseRestauration(const QString &motDePasse, std::function<void()> suite);
+    void terminerRestauration(bool ok);
     void finirRestauration(bool ok, const std::function<void(bool)> &fini);
 
     CredentialsService *_credentials;
@@ -126,6 +157,17 @@ private:
     bool _annulationDemandee = false;
     QString _intervalle = QStringLiteral("horaire");
     QTimer _timer;
-    struct Verification;
+    struct Verification {
+        QFile fichier;
+        AnalyseDump analyse;
+        std::function<void(bool)> suite;
+    };
     std::unique_ptr<Verification> _verification;
+    // The restore under way after its safety copy: the file, the copy, and the caller.
+    struct Restauration {
+        QString chemin;
+        QString securite;
+        std::function<void(bool)> fini;
+    };
+    std::optional<Restauration> _restauration;
 };

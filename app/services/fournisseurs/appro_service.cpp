@@ -410,10 +410,10 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
                                            "FROM approvisionnements WHERE id = :id FOR UPDATE"_s,
                                            {{u"id"_s, approId}});
             if (a.isEmpty())
-                return false;
+                throw Refus(u"Commande introuvable."_s);
             const QString statut = RowReader::text(a.first(), u"statut"_s);
             if (statut != u"recu"_s && statut != u"partiel"_s)
-                return false;
+                throw Refus(u"Seule une commande reçue peut être modifiée."_s);
             lignesRequises(lignes.size());
             const double paye = paiement(montantPaye);
             const std::optional<int> fournisseur =

@@ -71,7 +71,9 @@ public:
     // account may not make them (the rules of EditionComptes), "Erreur lors de
     // l'enregistrement" (or "… de la modification", "… de la suppression") when the database
     // fails. A new account needs a password; an existing one keeps its hash when none or an
-    // empty one is given. The account is read and written under its row lock.
+    // empty one is given. A password given is refused as the signed-in user's own change
+    // refuses it (too short, the installation's fallback password). The account is read and
+    // written under its row lock.
     Resultat sauvegarderUtilisateur(const Utilisateur &utilisateur,
                                     const std::optional<QString> &motDePasse);
     Resultat toggleActifUtilisateur(int id, bool actif);

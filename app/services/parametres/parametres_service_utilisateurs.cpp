@@ -4,6 +4,7 @@
 
 #include "core/utils/diagnostic.h"
 #include "core/utils/mot_de_passe.h"
+#include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
@@ -119,6 +120,10 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateu
             }
             if (auto refus = EditionComptes::refusEnregistrement(qui, avant, apres))
                 throw Refus(*refus);
+            // The rules of a password one chooses oneself hold for one handed out here too.
+            if (motDePasse && !motDePasse->isEmpty())
+                if (auto refus = _auth.refusNouveauMotDePasse(*motDePasse))
+                    throw Refus(*refus);
             ecrireUtilisateur(cx, utilisateur, motDePasse);
         });
 }

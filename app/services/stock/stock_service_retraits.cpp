@@ -22,8 +22,10 @@ constexpr int kLongueurMotif = 255;
 // ---- defective withdrawals ----
 
 bool StockService::saveRetraitDefectueux(const QList<LigneRetraitDefectueux> &lignes) {
-    if (lignes.isEmpty())
+    if (lignes.isEmpty()) {
+        _dernierEchec = {false, u"Retrait vide : ajoutez au moins un produit."_s};
         return false;
+    }
     return repondre(lcStock, "saveRetraitDefectueux error: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             const int userId = GardeAcces::exiger(cx, _auth, SousDroit::StockRetraitDefectueux);

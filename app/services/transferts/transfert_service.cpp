@@ -278,8 +278,17 @@ template <typename Work> Resultat TransfertService::ecrire(Work &&work) {
         work();
         return Resultat::ok();
     } catch (const std::exception &e) {
-        return Resultat::echec(messageErreur(e));
+        return Resultat::echec(messageEcriture(e));
     }
+}
+
+QString TransfertService::messageEcriture(const std::exception &e) {
+    // A write the database rolled back for a reason the user can act on says that reason.
+    const EchecOperation pourquoi = Diagnostic::pourEcran(e);
+    if (pourquoi.message.isEmpty() || dynamic_cast<const ExceptionMessage *>(&e))
+        return messageErreur(e);
+    Diagnostic::ligne(lcTransferts, u"TransfertService error: "_s + Diagnostic::texte(e));
+    return pourquoi.message;
 }
 
 QString TransfertService::messageErreur(const std::exception &e) {
@@ -489,7 +498,7 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
         resultat.message = messageErreur(e) + u" Vérifiez l'historique avant de recommencer."_s;
         return resultat;
     } catch (const std::exception &e) {
-        resultat.message = messageErreur(e);
+        resultat.message = messageEcriture(e);
         return resultat;
     }
 

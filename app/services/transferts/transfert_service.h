@@ -71,6 +71,9 @@ public:
 private:
     template <typename T, typename Work> Reponse<T> lire(Work &&work);
     template <typename Work> Resultat ecrire(Work &&work);
+    // The text of a failed write: as messageErreur, but what the database says of a write
+    // it rolled back (a server out of reach, a deadlock) in its own words.
+    static QString messageEcriture(const std::exception &e);
 
     DatabaseService &_db;
     const AuthService &_auth;

@@ -4,6 +4,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/refus.h"
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/journal_stock.h"
 
@@ -13,6 +14,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kIntrouvable = u"Retour introuvable ou déjà annulé."_s;
 
 std::optional<int> entierOuRien(const Row &row, const QString &colonne) {
     const auto v = RowReader::integerOrNone(row, colonne);
@@ -159,7 +162,7 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                          {{u"rid"_s, retourId}})
                     .rows;
             if (rows.isEmpty())
-                return false;
+                throw Refus(kIntrouvable);
             GardeAcces::exigerAuteurOuGestionnaire(
                 cx, userId, entierOuRien(rows.first(), u"cree_par"_s),
                 u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
@@ -221,9 +224,12 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                     ComptesTiers::ajouterEmballage(cx, TypeCompte::Client, *clientId,
                                                    static_cast<int>(*emballage), rendu);
             }
+            // Every line was cancelled already (by another workstation, say).
+            if (!annule)
+                throw Refus(kIntrouvable);
             if (clientId && compte > 0.0)
                 ComptesTiers::mouvement(cx, TypeCompte::Client, *clientId, compte, 0.0);
-            return annule;
+            return true;
         });
     } catch (const ExceptionMessage &e) {
         _dernierEchec.message = e.message();

@@ -68,12 +68,15 @@ QList<StockProduit> RetourBoissonService::getProduits() {
 
 bool RetourBoissonService::saveRetour(const NouveauRetour &retour) {
     _dernierEchec = {};
-    if (retour.lignes.isEmpty())
+    if (retour.lignes.isEmpty()) {
+        _dernierEchec.message = u"Retour vide : ajoutez au moins un produit."_s;
         return false;
+    }
     try {
         _db.transaction([&](Connexion &cx) {
             // The right as stored now, before any row is locked.
-            enregistrer(cx, retour, GardeAcces::exiger(cx, _auth, SousDroit::VenteRetourBoisson));
+            const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteRetourBoisson);
+            enregistrer(cx, retour, auteur, _auth.caisseId());
         });
         return true;
     } catch (const CaisseVerrouilleeException &) {
@@ -111,12 +114,13 @@ NouveauRetour RetourBoissonService::saisie(const NouveauRetour &e) {
     return r;
 }
 
-void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi, int auteur) {
+void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi, int auteur,
+                                       std::optional<int> caisseId) {
     const NouveauRetour r = saisie(saisi);
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
-    if (r.caisseId)
-        ids.append({Reference::Caisse, *r.caisseId});
+    if (caisseId)
+        ids.append({Reference::Caisse, *caisseId});
     if (r.clientId)
         ids.append({Reference::Client, *r.clientId});
     for (const LigneRetour &l : r.lignes)
@@ -127,7 +131,7 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
         r.montantEspeces + r.montantMobile + r.montantCarte + r.montantVirement + r.montantCheque;
     // Only money leaving the till needs the register free.
     if (horsCompte > 0.0)
-        CaisseService::verifierCaisseLibre(cx, r.caisseId);
+        CaisseService::verifierCaisseLibre(cx, caisseId);
 
     const double total = r.total();
     if (auCentime(r.montantCompte + horsCompte - total) > 0.01)
@@ -183,7 +187,7 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
                    {u"vir"_s, r.montantVirement * part},
                    {u"chq"_s, r.montantCheque * part},
                    {u"uid"_s, auteur},
-                   {u"caisse"_s, r.caisseId ? QVariant(*r.caisseId) : QVariant()},
+                   {u"caisse"_s, caisseId ? QVariant(*caisseId) : QVariant()},
                    {u"tete"_s, tete},
                    {u"jour"_s, jour}})
                 .lastInsertId;

@@ -23,9 +23,9 @@ struct LigneRetour {
 };
 
 // A drink return as the page hands it over: the lines and the refund split over the account
-// and the five payment modes (cash takes what the others leave).
+// and the five payment modes (cash takes what the others leave). The register is the
+// signed-in account's, never the caller's.
 struct NouveauRetour {
-    std::optional<int> caisseId;
     std::optional<int> clientId;
     // The day chosen on the page: today is stored at the server's present time, an earlier day
     // as that day at 00:00.
@@ -67,7 +67,8 @@ private:
     // The return as it can be stored: quantities above 0, prices and parts finite and not
     // negative, rounded to their columns; the day within bounds. Throws SaisieRefusee.
     static NouveauRetour saisie(const NouveauRetour &r);
-    static void enregistrer(Connexion &cx, const NouveauRetour &r, int auteur);
+    static void enregistrer(Connexion &cx, const NouveauRetour &r, int auteur,
+                            std::optional<int> caisseId);
 
     DatabaseService &_db;
     const AuthService &_auth;

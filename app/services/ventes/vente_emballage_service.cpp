@@ -99,13 +99,15 @@ std::optional<QList<Client>> VenteEmballageService::rechercherClients(const QStr
 
 std::optional<int> VenteEmballageService::saveVente(const NouvelleVenteEmballage &vente) {
     _dernierEchec = {};
-    if (vente.lignes.isEmpty())
+    if (vente.lignes.isEmpty()) {
+        _dernierEchec.message = u"Vente vide : ajoutez au moins un emballage."_s;
         return std::nullopt;
+    }
     try {
         return _db.transaction([&](Connexion &cx) {
             // The right as stored now, before any row is locked.
             const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::VenteEmballages);
-            return enregistrer(cx, vente, auteur);
+            return enregistrer(cx, vente, {auteur, _auth.caisseId(), _auth.userNomComplet()});
         });
     } catch (const CaisseVerrouilleeException &) {
         throw;
@@ -140,17 +142,17 @@ NouvelleVenteEmballage VenteEmballageService::saisie(const NouvelleVenteEmballag
         throw SaisieRefusee(u"Total : valeur nulle refusée."_s);
     v.clientNom = texte(e.clientNom, u"Nom du client"_s, 150);
     v.clientTel = texte(e.clientTel, u"Téléphone"_s, 50);
-    v.caissierNom = texte(e.caissierNom, u"Caissier"_s, 255);
     return v;
 }
 
 int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballage &saisi,
-                                       int auteur) {
+                                       const Caissier &caissier) {
     const NouvelleVenteEmballage v = saisie(saisi);
+    const QString caissierNom = ValeursSaisies::texte(caissier.nom, u"Caissier"_s, 255);
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
-    if (v.caisseId)
-        ids.append({Reference::Caisse, *v.caisseId});
+    if (caissier.caisseId)
+        ids.append({Reference::Caisse, *caissier.caisseId});
     if (v.clientId)
         ids.append({Reference::Client, *v.clientId});
     QMap<int, double> parType;
@@ -161,7 +163,7 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
         noms.insert(l.emballageId, l.emballageNom);
     }
     ValeursSaisies::references(cx, ids);
-    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+    CaisseService::verifierCaisseLibre(cx, caissier.caisseId);
 
     const double total = v.total();
     const double reste = std::max(total - v.montantPaye, 0.0);
@@ -214,9 +216,9 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
                   {u"total"_s, total},
                   {u"paye"_s, v.montantPaye},
                   {u"vc"_s, garde},
-                  {u"caissier"_s, v.caissierNom},
-                  {u"uid"_s, auteur},
-                  {u"caisse"_s, idOuNul(v.caisseId)}})
+                  {u"caissier"_s, caissierNom},
+                  {u"uid"_s, caissier.auteur},
+                  {u"caisse"_s, idOuNul(caissier.caisseId)}})
             .lastInsertId;
     if (id <= 0)
         throw std::runtime_error("vente d'emballages non créée");

@@ -23,10 +23,9 @@ struct LigneVenteEmballage {
     double quantite = 0.0;
 };
 
-// A packaging sale as the sale tab hands it over; the total is the sum of the lines.
+// A packaging sale as the sale tab hands it over; the total is the sum of the lines. The
+// register and the cashier's name are the signed-in account's, never the caller's.
 struct NouvelleVenteEmballage {
-    std::optional<int> caisseId;
-    QString caissierNom;
     // The chosen account customer; none for a name typed freely.
     std::optional<int> clientId;
     QString clientNom;
@@ -59,9 +58,10 @@ public:
     // None when the read fails (the suggestions then stay as they were).
     std::optional<QList<Client>> rechercherClients(const QString &texte);
 
-    // The new sale's number, or none (nothing recorded; dernierEchec() says why when there is
-    // something to say: a missing right, a value refused, a short stock). Throws
-    // CaisseVerrouilleeException while the register is being closed.
+    // The new sale's number, or none (nothing recorded; dernierEchec() says why: an empty
+    // sale, a missing right, a value refused, a short stock, a server out of reach). Recorded
+    // on the signed-in account's register under its name; throws CaisseVerrouilleeException
+    // while that register is being closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
@@ -89,7 +89,14 @@ private:
     // quantities and total above 0; known modes; texts within their columns. Throws
     // SaisieRefusee naming the field.
     static NouvelleVenteEmballage saisie(const NouvelleVenteEmballage &v);
-    static int enregistrer(Connexion &cx, const NouvelleVenteEmballage &v, int auteur);
+    // The register and cashier's name are the signed-in account's.
+    struct Caissier {
+        int auteur = 0;
+        std::optional<int> caisseId;
+        QString nom;
+    };
+    static int enregistrer(Connexion &cx, const NouvelleVenteEmballage &v,
+                           const Caissier &caissier);
 
     DatabaseService &_db;
     const AuthService &_auth;

@@ -105,8 +105,10 @@ QList<StockProduit> VenteService::getProduits() {
 
 std::optional<int> VenteService::saveVente(const NouvelleVente &vente) {
     _dernierEchec = {};
-    if (vente.lignes.isEmpty())
+    if (vente.lignes.isEmpty()) {
+        _dernierEchec.message = u"Panier vide : ajoutez au moins un produit."_s;
         return std::nullopt;
+    }
     try {
         return _db.transaction([&](Connexion &cx) {
             // The right as stored now, before any row is locked.

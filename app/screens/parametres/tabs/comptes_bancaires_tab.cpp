@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/elements_page.h"
 #include "dialog_formulaire.h"
@@ -76,7 +77,9 @@ QList<CompteBancaire> ComptesBancairesTab::comptesDe(int banqueId) const {
 
 void ComptesBancairesTab::_chargerBanques() {
     _banques = _op.getBanques();
-    _comptes = _op.getComptesBancaires();
+    _lues = !EtatServeur::instance().injoignable();
+    _comptes = _lues ? _op.getComptesBancaires() : QList<CompteBancaire>();
+    _lues = _lues && !EtatServeur::instance().injoignable();
     redessiner();
     emit nombreBanquesChange(static_cast<int>(_banques.size()));
 }
@@ -90,6 +93,12 @@ void ComptesBancairesTab::basculer(int banqueId) {
 void ComptesBancairesTab::redessiner() {
     E::vider(_liste);
     _entete->setText(pluriel(_banques.size(), u"banque"_s));
+    if (!_lues) {
+        // Banks that could not be read are not "none": creating them would duplicate them.
+        _entete->clear();
+        _liste->addWidget(E::messageVide(EtatServeur::texteChargementImpossible(), this));
+        return;
+    }
     if (_banques.isEmpty()) {
         auto *vide = new QFrame(this);
         vide->setObjectName(u"aucuneBanque"_s);

@@ -61,6 +61,8 @@ private:
     QList<Banque> _banques;
     QList<CompteBancaire> _comptes;
     QSet<int> _banquesOuvertes;
+    // Whether the last read of both lists reached the server.
+    bool _lues = true;
     QLabel *_entete;
     QVBoxLayout *_liste;
 };

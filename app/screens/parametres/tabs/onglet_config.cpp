@@ -19,9 +19,12 @@ BoutonEnregistrer *OngletConfig::creerBouton(QWidget *parent) {
 }
 
 void OngletConfig::setModifie(bool modifie) {
+    const bool change = modifie != _modifie;
     _modifie = modifie;
     modifieChange(modifie);
     majBouton();
+    if (change)
+        emit saisieChangee(modifie);
 }
 
 void OngletConfig::majBouton() {

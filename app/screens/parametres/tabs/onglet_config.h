@@ -24,6 +24,10 @@ public:
     bool modifie() const { return _modifie; }
     bool enregistrementEnCours() const { return _enCours; }
 
+signals:
+    // The form holds edits not saved yet / no longer.
+    void saisieChangee(bool enCours);
+
 protected:
     OngletConfig(const ConfigCave &config, std::function<Resultat(const ConfigCave &)> onSave,
                  QWidget *parent);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+// Whether the database server could be reached by the program's last statement. The database
+// layer reports every outcome; the main window's band and the lists' empty texts follow it, so
+// that a read that failed never looks like a shop without data.
+class EtatServeur : public QObject {
+    Q_OBJECT
+public:
+    static EtatServeur &instance();
+
+    bool injoignable() const { return _injoignable.load(); }
+
+    // The database layer: a statement failed because the server, the database or one of its
+    // tables could not be reached / the server answered a statement.
+    void signalerInjoignable();
+    void signalerReponse();
+
+    // What a list whose load failed shows instead of its empty-list text.
+    static QString texteChargementImpossible();
+    // The text of an empty list, read at the moment it is filled: its own when the server
+    // answered, the load failure's when it could not be reached.
+    static QString texteVide(const QString &texte);
+
+signals:
+    // Emitted only on a change; may come from any thread that runs statements.
+    void changement(bool injoignable);
+
+private:
+    EtatServeur() = default;
+    void basculer(bool injoignable);
+
+    std::atomic<bool> _injoignable{false};
+};

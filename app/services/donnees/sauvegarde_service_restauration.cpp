@@ -1,0 +1,468 @@
+// The restore of SauvegardeService: check the file, keep a safety copy, load the file into
+// the staging database, replay the migrations there, then swap the tables in one statement.
+#include "sauvegarde_service.h"
+
+#include "services/acces/auth_service.h"
+#include "services/acces/codes_acces.h"
+#include "services/acces/garde_acces.h"
+#include "services/donnees/outil_mysql.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+constexpr int kVersionMax = 30;
+constexpr qint64 kMorceauVerification = 1024 * 1024;
+// How long the swap waits for other workstations' statements on the live tables: beyond it
+// the restore fails and changes nothing, instead of holding every workstation up.
+constexpr int kAttenteVerrouSecondes = 5;
+
+// Every run of the client on a file: in its sandbox (no shell, no other file, no output
+// file), without reading local files for the server, and reading the file in the one
+// character set in which the check before it read it. Without --force: it stops at the
+// first failing statement.
+const QStringList kClientRestreint{QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"),
+                                   QStringLiteral("--default-character-set=utf8mb4")};
+
+QString nomSql(const QString &nom) {
+    QString n = nom;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+QString texteSql(const QString &texte) {
+    QString t = texte;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString minusculeInitiale(const QString &texte) {
+    return texte.isEmpty() ? texte : texte.front().toLower() + texte.mid(1);
+}
+
+// Why a run of the client failed, in French, from what it wrote: the statement's line and the
+// server's words when it names them. None when it succeeded (a run that wrote an error line
+// failed, whatever its exit code).
+std::optional<QString> raisonClient(const OutilMysql::Resultat &r) {
+    if (!r.exception.isEmpty())
+        return r.exception.endsWith(QStringLiteral("s'est arrêté brutalement"))
+                   ? QStringLiteral("le client SQL s'est arrêté brutalement avant la fin")
+                   : minusculeInitiale(r.exception);
+    static const QRegularExpression serveur(
+        QStringLiteral("^ERROR (\\d+) \\([0-9A-Z]+\\)(?: at line (\\d+))?[^:]*: (.*)$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression client(QStringLiteral("^ERROR at line (\\d+)[^:]*: (.*)$"),
+                                           QRegularExpression::MultilineOption);
+    if (const QRegularExpressionMatch m = serveur.match(r.erreurs); m.hasMatch()) {
+        const QString detail = QStringLiteral("erreur %1 : %2").arg(m.captured(1), m.captured(3));
+        return m.captured(2).isEmpty()
+                   ? QStringLiteral("le serveur a répondu par une erreur (%1)").arg(detail)
+                   : QStringLiteral("le serveur a refusé l'instruction de la ligne %1 du fichier "
+                                    "(%2)")
+                         .arg(m.captured(2), detail);
+    }
+    if (const QRegularExpressionMatch m = client.match(r.erreurs); m.hasMatch())
+        return QStringLiteral("le client SQL s'est arrêté à la ligne %1 du fichier (%2)")
+            .arg(m.captured(1), m.captured(2));
+    if (r.code == 0)
+        return std::nullopt;
+    const QString premiere = r.erreurs.trimmed().section(QLatin1Char('\n'), 0, 0);
+    return premiere.isEmpty()
+               ? QStringLiteral("le client SQL s'est arrêté avec le code %1 sans en donner la "
+                                "raison")
+                     .arg(r.code)
+               : QStringLiteral("le client SQL s'est arrêté avec le code %1 (%2)")
+                     .arg(r.code)
+                     .arg(premiere);
+}
+
+QString journalClient(const QString &quoi, const OutilMysql::Resultat &r) {
+    return r.exception.isEmpty() ? QStringLiteral("ERREUR %1: ").arg(quoi) + r.erreurs
+                                 : QStringLiteral("EXCEPTION %1: ").arg(quoi) + r.exception;
+}
+
+} // namespace
+
+bool SauvegardeService::refuserRestauration(std::optional<int> superAdmin) {
+    if (!superAdmin)
+        return refuserSansDroit({SousDroit::DonneesRestauration});
+    return refuserSelon([&](Connexion &cx) {
+        GardeAcces::exigerSuperAdmin(
+            cx, *superAdmin, GardeAcces::messageDroitRefuse(SousDroit::DonneesRestauration));
+    });
+}
+
+void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool)> fini,
+                                  std::optional<int> superAdmin) {
+    if (refuserRestauration(superAdmin) || refuserSiOccupe()) {
+        if (fini)
+            fini(false);
+        return;
+    }
+    _restaurationEnCours = true;
+    _annulationDemandee = false;
+    _dernierMessage.reset();
+    emit changed();
+    // A file the check refuses costs nothing: no safety copy, not one statement run.
+    verifierDump(chemin, [this, chemin, fini](bool sur) {
+        if (!sur) {
+            finirRestauration(false, fini);
+            return;
+        }
+        _restaurationEnCours = false; // the safety dump takes the busy state over
+        sauvegarderPuisCharger(chemin, fini);
+    });
+}
+
+void SauvegardeService::verifierDump(const QString &chemin, std::function<void(bool)> suite) {
+    _verification = std::make_unique<Verification>();
+    _verification->suite = std::move(suite);
+    _verification->fichier.setFileName(chemin);
+    QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::poursuivreVerification() {
+    if (!_verification)
+        return;
+    Verification &v = *_verification;
+    const auto finir = [this](bool sur) {
+        const std::function<void(bool)> suite = std::move(_verification->suite);
+        _verification.reset();
+        suite(sur);
+    };
+    if (_annulationDemandee) {
+        _dernierMessage = QStringLiteral("Restauration annulée.");
+        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        finir(false);
+        return;
+    }
+    const QByteArray morceau = v.fichier.isOpen() || v.fichier.open(QIODevice::ReadOnly)
+                                   ? v.fichier.read(kMorceauVerification)
+                                   : QByteArray();
+    if (!v.fichier.isOpen() || v.fichier.error() != QFileDevice::NoError) {
+        const QString texte = QStringLiteral("Lecture impossible de %1 : %2")
+                                  .arg(v.fichier.fileName(), v.fichier.errorString());
+        _dernierMessage = texte;
+        _log(QStringLiteral("EXCEPTION restauration: ") + texte);
+        finir(false);
+        return;
+    }
+    const bool fin = morceau.isEmpty();
+    if (fin ? !v.analyse.terminer() : !v.analyse.lire(morceau)) {
+        const AnalyseDump::Refus &refus = *v.analyse.refus();
+        if (refus.incomplet) {
+            _dernierMessage = QStringLiteral("Sauvegarde incomplète : ") + refus.raison +
+                              QStringLiteral(". Rien n'a été modifié.");
+            _log(QStringLiteral("Restauration refusée, sauvegarde incomplète: ") +
+                 v.fichier.fileName());
+        } else {
+            _dernierMessage = QStringLiteral("Restauration refusée : ") + refus.raison +
+                              QStringLiteral(" (ligne %1). Rien n'a été modifié.").arg(refus.ligne);
+            _log(QStringLiteral("Restauration refusée, fichier non conforme: ") +
+                 v.fichier.fileName() + QStringLiteral(": ") + *_dernierMessage);
+        }
+        finir(false);
+        return;
+    }
+    if (fin)
+        finir(true);
+    else
+        QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
+}
+
+void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
+                                               std::function<void(bool)> fini) {
+    // The database about to be replaced is dumped first, as a manual backup; without that
+    // copy the restore does not start.
+    _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
+        if (!securite) {
+            const QString raison = _dernierMessage.value_or(QString());
+            _dernierMessage = QStringLiteral("Restauration refusée : la sauvegarde de sécurité de "
+                                             "la base actuelle a échoué (") +
+                              raison + QStringLiteral(").");
+            _log(QStringLiteral("Restauration refusée, sauvegarde de sécurité impossible: ") +
+                 raison);
+            emit changed();
+            if (fini)
+                fini(false);
+            return;
+        }
+        _restaurationEnCours = true;
+        _annulationDemandee = false;
+        _dernierMessage.reset();
+        emit changed();
+        // The retention runs once the restore has ended, and spares the file restored:
+        // neither the safety copy nor the rotation may cost the backup being restored.
+        _restauration = Restauration{chemin, *securite, [this, chemin, fini](bool ok) {
+                                         nettoyer(chemin);
+                                         if (fini)
+                                             fini(ok);
+                                     }};
+        preparerBase(motDePasse());
+    });
+}
+
+QString SauvegardeService::baseRestauration() const {
+    return _emplacements.base + QStringLiteral("_restauration");
+}
+
+OutilMysql *SauvegardeService::executer(const QString &mdp, const QString &sql, const QString &base,
+                                        bool garderSortie) {
+    QStringList arguments = compte() + kClientRestreint;
+    if (garderSortie)
+        arguments << QStringLiteral("-N");
+    if (!base.isEmpty())
+        arguments << base;
+    // No statement here may wait for ever behind another workstation's.
+    arguments
+        << QStringLiteral("-e")
+        << QStringLiteral("SET SESSION lock_wait_timeout = %1; ").arg(kAttenteVerrouSecondes) + sql;
+    return OutilMysql::lancer(_emplacements.client, mdp, arguments, QString(), garderSortie, this);
+}
+
+void SauvegardeService::echouer(const QString &raison) {
+    QString texte = QStringLiteral("Restauration échouée : ") + raison +
+                    QStringLiteral(". La base n'a pas été modifiée.");
+    if (_restauration && !_restauration->securite.isEmpty())
+        texte += QStringLiteral(" Copie de sécurité de la base actuelle : ") +
+                 QFileInfo(_restauration->securite).fileName() + QLatin1Char('.');
+    _dernierMessage = texte;
+}
+
+void SauvegardeService::abandonner(const QString &mdp) {
+    viderBaseRestauration(mdp, [this] { terminerRestauration(false); });
+}
+
+void SauvegardeService::terminerRestauration(bool ok) {
+    const std::function<void(bool)> fini = _restauration ? _restauration->fini : nullptr;
+    _restauration.reset();
+    finirRestauration(ok, fini);
+}
+
+void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool)> &fini) {
+    _restaurationEnCours = false;
+    _processus.clear();
+    emit changed();
+    if (fini)
+        fini(ok);
+}
+
+void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<void()> suite) {
+    const QString base = nomSql(baseRestauration());
+    OutilMysql *outil = executer(mdp,
+                                 QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
+                                                "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
+                                     .arg(base),
+                                 QString(), false);
+    connect(outil, &OutilMysql::termine, this, [this, suite](const OutilMysql::Resultat &r) {
+        if (raisonClient(r))
+            _log(journalClient(QStringLiteral("nettoyage base de restauration"), r));
+        suite();
+    });
+}
+
+// What an earlier restore left there (the program quit, the server stopped) goes first.
+void SauvegardeService::preparerBase(const QString &mdp) {
+    const QString base = nomSql(baseRestauration());
+    _processus = executer(mdp,
+                          QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER "
+                                         "SET utf8mb4 COLLATE utf8mb4_general_ci")
+                              .arg(base),
+                          QString(), false);
+    connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+        _processus.clear();
+        if (_annulationDemandee) {
+            _dernierMessage = QStringLiteral("Restauration annulée.");
+            _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+            abandonner(mdp);
+        } else if (const std::optional<QString> raison = raisonClient(r)) {
+            echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
+                        .arg(baseRestauration(), *raison));
+            _log(journalClient(QStringLiteral("préparation restauration"), r));
+            abandonner(mdp);
+        } else {
+            charger(mdp);
+        }
+    });
+}
+
+void SauvegardeService::charger(const QString &mdp) {
+    const QString chemin = _restauration->chemin;
+    _processus = OutilMysql::lancer(_emplacements.client, mdp,
+                                    compte() + kClientRestreint + QStringList{baseRestauration()},
+                                    chemin, false, this);
+    connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+        _processus.clear();
+        if (_annulationDemandee) {
+            _dernierMessage = QStringLiteral("Restauration annulée.");
+            _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+            abandonner(mdp);
+        } else if (const std::optional<QString> raison = raisonClient(r)) {
+            echouer(*raison);
+            _log(journalClient(QStringLiteral("restauration"), r));
+            abandonner(mdp);
+        } else {
+            // Still busy: nothing may start until the schema is up to date and swapped in.
+            _rattraperMigrations(mdp, [this, mdp](bool ok) {
+                if (ok)
+                    basculer(mdp);
+                else
+                    abandonner(mdp);
+            });
+        }
+    });
+}
+
+void SauvegardeService::_rattraperMigrations(const QString &mdp, std::function<void(bool)> fini) {
+    OutilMysql *lecture = OutilMysql::lancer(
+        _emplacements.client, mdp,
+        compte() + kClientRestreint +
+            QStringList{QStringLiteral("-N"), baseRestauration(), QStringLiteral("-e"),
+                        QStringLiteral("SELECT version FROM db_version LIMIT 1")},
+        QString(), true, this);
+    connect(lecture, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
+        // Only a missing table or an empty one means version 1; anything else unread stops
+        // the replay rather than running scripts blindly.
+        std::optional<int> version;
+        QString probleme;
+        const QString sortie = r.sortie.trimmed();
+        if (!r.exception.isEmpty()) {
+            probleme = r.exception;
+        } else if (r.code != 0) {
+            if (r.erreurs.contains(QLatin1String("ERROR 1146")))
+                version = 1;
+            else
+                probleme = r.erreurs.trimmed();
+        } else if (sortie.isEmpty()) {
+            version = 1;
+        } else {
+            bool ok = false;
+            const int v = sortie.toInt(&ok);
+            if (ok && v >= 0)
+                version = v;
+            else
+                probleme = QStringLiteral("version « %1 » illisible").arg(sortie);
+        }
+        if (!version) {
+            _log(QStringLiteral("ERREUR lecture version du schéma: ") + probleme);
+            echouer(QStringLiteral("la version du schéma de la sauvegarde n'a pas pu être lue"));
+            fini(false);
+            return;
+        }
+        rejouerDepuis(*version + 1, mdp, fini);
+    });
+}
+
+void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
+                                      std::function<void(bool)> fini) {
+    while (version <= kVersionMax &&
+           !QFileInfo::exists(_emplacements.dossierMigrations +
+                              QStringLiteral("/migration_v%1.sql").arg(version)))
+        ++version;
+    if (version > kVersionMax) {
+        fini(true);
+        return;
+    }
+    _log(QStringLiteral("Rattrapage migration v%1 après restauration...").arg(version));
+    OutilMysql *outil = OutilMysql::lancer(
+        _emplacements.client, mdp, compte() + kClientRestreint + QStringList{baseRestauration()},
+        _emplacements.dossierMigrations + QStringLiteral("/migration_v%1.sql").arg(version), false,
+        this);
+    connect(outil, &OutilMysql::termine, this,
+            [this, version, mdp, fini](const OutilMysql::Resultat &r) {
+                if (raisonClient(r)) {
+                    _log(journalClient(QStringLiteral("rattrapage migration v%1").arg(version), r));
+                    echouer(QStringLiteral("la mise à niveau du schéma a échoué (migration v%1)")
+                                .arg(version));
+                    fini(false);
+                } else {
+                    _log(QStringLiteral("Migration v%1 rattrapée.").arg(version));
+                    rejouerDepuis(version + 1, mdp, fini);
+                }
+            });
+}
+
+// Every live table leaves for the staging database under a free name while every staging
+// table takes its place, in one RENAME TABLE: the server applies it whole or not at all. A
+// live table the restored database does not hold leaves too: the restore replaces the whole
+// database (the safety copy keeps it).
+void SauvegardeService::basculer(const QString &mdp) {
+    // The last moment a cancellation can still leave everything as it was.
+    if (_annulationDemandee) {
+        _dernierMessage = QStringLiteral("Restauration annulée.");
+        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        abandonner(mdp);
+        return;
+    }
+    OutilMysql *liste = executer(
+        mdp,
+        QStringLiteral("SELECT CONCAT(IF(table_schema = DATABASE(), 'R', 'B'), HEX(table_name)) "
+                       "FROM information_schema.tables WHERE table_schema IN (DATABASE(), %1)")
+            .arg(texteSql(_emplacements.base)),
+        baseRestauration(), true);
+    connect(liste, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+        if (const std::optional<QString> raison = raisonClient(r)) {
+            echouer(QStringLiteral("les tables n'ont pas pu être listées (%1)").arg(*raison));
+            _log(journalClient(QStringLiteral("liste des tables"), r));
+            abandonner(mdp);
+            return;
+        }
+        QStringList actuelles, restaurees;
+        for (const QString &ligne : r.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString nom =
+                QString::fromUtf8(QByteArray::fromHex(ligne.trimmed().mid(1).toLatin1()));
+            (ligne.startsWith(QLatin1Char('R')) ? restaurees : actuelles) << nom;
+        }
+        if (restaurees.isEmpty()) {
+            echouer(QStringLiteral("la sauvegarde ne contient aucune table"));
+            _log(QStringLiteral("ERREUR restauration: aucune table chargée depuis ") +
+                 _restauration->chemin);
+            abandonner(mdp);
+            return;
+        }
+        const QSet<QString> prises(restaurees.cbegin(), restaurees.cend());
+        const QString base = nomSql(_emplacements.base);
+        const QString travail = nomSql(baseRestauration());
+        QStringList renommages;
+        QStringList retirees;
+        int n = 0;
+        for (const QString &t : actuelles) {
+            QString ancienne;
+            do
+                ancienne = QStringLiteral("ancienne_%1").arg(++n);
+            while (prises.contains(ancienne));
+            renommages << base + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + travail +
+                              QLatin1Char('.') + nomSql(ancienne);
+            if (!prises.contains(t))
+                retirees << t;
+        }
+        for (const QString &t : restaurees)
+            renommages << travail + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + base +
+                              QLatin1Char('.') + nomSql(t);
+        OutilMysql *echange =
+            executer(mdp, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")),
+                     baseRestauration(), false);
+        connect(echange, &OutilMysql::termine, this,
+                [this, mdp, retirees](const OutilMysql::Resultat &e) {
+                    if (const std::optional<QString> raison = raisonClient(e)) {
+                        echouer(e.erreurs.contains(QLatin1String("ERROR 1205"))
+                                    ? QStringLiteral("la base est utilisée en ce moment par un "
+                                                     "autre poste (plus de %1 s d'attente) ; "
+                                                     "réessayez quand il aura terminé")
+                                          .arg(kAttenteVerrouSecondes)
+                                    : *raison);
+                        _log(journalClient(QStringLiteral("échange des tables"), e));
+                        abandonner(mdp);
+                        return;
+                    }
+                    _log(QStringLiteral("Restauration réussie depuis ") + _restauration->chemin);
+                    if (!retirees.isEmpty())
+                        _log(QStringLiteral("Tables absentes de la sauvegarde, retirées: ") +
+                             retirees.join(QStringLiteral(", ")));
+                    _dernierMessage.reset();
+                    viderBaseRestauration(mdp, [this] { terminerRestauration(true); });
+                });
+    });
+}
