@@ -187,7 +187,6 @@ void DetailVente::ligneTotal(const QString &label, const QString &valeur,
 
 void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &lignes,
                            const QList<EmballageDetailVente> &emballages) {
-    const AppTheme &t = AppTheme::current();
     _numero->setText(u"Vente "_s + QString::number(v.id));
     _date->setText(v.createdAt.toString(u"dd/MM/yyyy"_s) + u" "_s + v.heure);
     const bool passage = v.clientNom == u"Client de passage"_s;

@@ -294,7 +294,6 @@ void HistoriqueTransfertsTab::_charger() {
 }
 
 void HistoriqueTransfertsTab::afficherListe() {
-    const AppTheme &t = AppTheme::current();
     _imprimerListeBouton->setEnabled(!_transferts.isEmpty());
     majPied();
     if (_chargement) {

@@ -749,7 +749,6 @@ void EcranVersement::rafraichirPanneau() {
     _corps->setCurrentIndex(_compte ? 1 : 0);
     if (!_compte)
         return;
-    const AppTheme &t = AppTheme::current();
     // The panel grows with the page, never below 320.
     const int largeur = std::max(320, width() * 320 / 1100);
     _panneauWidget->parentWidget()->parentWidget()->setFixedWidth(largeur);
