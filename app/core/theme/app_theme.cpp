@@ -34,6 +34,7 @@ AppTheme AppTheme::light() {
     t.accent = t.primary;
     t.focus = QColor(0xB8860B);
     t.neutral = QColor(0x2C3E50);
+    t.olive = QColor(0x6B7B1F);
     t.surfaceAlt = QColor(0xF7F9FC);
     t.headerBg = QColor(0xEEF2F7);
     t.frameBorder = QColor(0xC5CFDB);
@@ -60,6 +61,7 @@ AppTheme AppTheme::dark() {
     t.accent = QColor(0x7FB3E0);
     t.focus = QColor(0xE0C068);
     t.neutral = QColor(0xB0BEC5);
+    t.olive = QColor(0xC8C850);
     t.surfaceAlt = QColor(0x223344);
     t.headerBg = QColor(0x243447);
     t.frameBorder = QColor(0x3A5068);

@@ -25,6 +25,7 @@ struct AppTheme {
     QColor accent;      // the primary colour as text, icons and outlines on the surface
     QColor focus;       // the keyboard focus ring, seen on the surface and on filled buttons
     QColor neutral;     // a dark tone that reads on the surface (e.g. "out of stock")
+    QColor olive;       // amounts to pay and picked items, lighter on the dark theme
     QColor surfaceAlt;  // every other table row
     QColor headerBg;    // table headers
     QColor frameBorder; // the border of dialogs and pop-ups

@@ -382,7 +382,6 @@ void HistoriqueVenteScreen::setFenetreFlottante(bool flottante) {
 
 void HistoriqueVenteScreen::disposer() {
     const int a = _zone->width();
-    const int h = _zone->height();
     if (!_selection) {
         _cadre->hide();
         majLargeurs();

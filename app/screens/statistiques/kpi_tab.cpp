@@ -33,7 +33,7 @@ struct Carte {
     std::optional<double> tendance;
 };
 
-QWidget *carte(const Carte &c, const AppTheme &t) {
+QWidget *carte(const Carte &c) {
     auto *f = new QFrame;
     f->setObjectName(u"carteKpi"_s);
     f->setProperty("titre", c.titre);
@@ -133,7 +133,7 @@ private:
     bool _large = true;
 };
 
-QLabel *titreSection(const QString &texte, const AppTheme &t) {
+QLabel *titreSection(const QString &texte) {
     auto *l = new QLabel(texte.toUpper());
     SuiviTheme::feuille(l, [=](const AppTheme &t) {
         return u"color: %1; font-size: 9pt; font-weight: bold; letter-spacing: 0.5px;"_s.arg(
@@ -142,7 +142,7 @@ QLabel *titreSection(const QString &texte, const AppTheme &t) {
     return l;
 }
 
-QFrame *cadre(const AppTheme &t, const QString &nom) {
+QFrame *cadre(const QString &nom) {
     auto *f = new QFrame;
     f->setObjectName(nom);
     SuiviTheme::feuille(f, [=](const AppTheme &t) {
@@ -283,7 +283,7 @@ void KpiTab::reconstruire() {
     for (const QList<Carte> &r : rangees) {
         QList<QWidget *> cartes;
         for (const Carte &c : r)
-            cartes << carte(c, t);
+            cartes << carte(c);
         l->addWidget(new RangeeCartes(cartes));
     }
 
@@ -316,9 +316,9 @@ void KpiTab::reconstruire() {
     if (!_modes.isEmpty())
         l->addWidget(sectionModes(colonne));
     if (_jours.size() >= 2) {
-        auto *g = cadre(t, u"cadreCourbe"_s);
+        auto *g = cadre(u"cadreCourbe"_s);
         auto *lg = new QVBoxLayout(g);
-        lg->addWidget(titreSection(u"Évolution du CA"_s, t));
+        lg->addWidget(titreSection(u"Évolution du CA"_s));
         lg->addWidget(new GraphiqueCa(_jours, t.isDark));
         l->addWidget(g);
     }
@@ -333,12 +333,11 @@ void KpiTab::reconstruire() {
 }
 
 QWidget *KpiTab::sectionModes(QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
-    auto *f = cadre(t, u"sectionModes"_s);
+    auto *f = cadre(u"sectionModes"_s);
     f->setParent(parent);
     auto *l = new QVBoxLayout(f);
     l->setContentsMargins(16, 12, 16, 12);
-    l->addWidget(titreSection(u"Répartition par mode de paiement"_s, t));
+    l->addWidget(titreSection(u"Répartition par mode de paiement"_s));
     double total = 0.0;
     for (const StatModePaiement &m : _modes)
         total += m.montant;
@@ -410,9 +409,8 @@ QWidget *KpiTab::sectionModes(QWidget *parent) {
 }
 
 QWidget *KpiTab::recap(QWidget *parent) {
-    const AppTheme &t = AppTheme::current();
     const StatKpis &k = *_kpis;
-    auto *f = cadre(t, u"recap"_s);
+    auto *f = cadre(u"recap"_s);
     f->setParent(parent);
     auto *l = new QVBoxLayout(f);
     l->setContentsMargins(16, 12, 16, 12);

@@ -54,8 +54,7 @@ QWidget *rang(int r) {
 
 // A ranked table in a rounded card: heading row, one row per element, total row.
 QWidget *tableau(const QString &nomTableau, const QString &legende, const QString &colonneNom,
-                 const QList<Ligne> &lignes, const QString &libelleTotal, double total,
-                 const AppTheme &t) {
+                 const QList<Ligne> &lignes, const QString &libelleTotal, double total) {
     auto *bloc = new QWidget;
     bloc->setObjectName(nomTableau);
     auto *lb = new QVBoxLayout(bloc);
@@ -298,7 +297,6 @@ void TopProduitsTab::reconstruire() {
         _pile->setCurrentIndex(_loading ? 0 : 1);
         return;
     }
-    const AppTheme &t = AppTheme::current();
     auto *page = new QWidget;
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 16, 16, 0);
@@ -317,7 +315,7 @@ void TopProduitsTab::reconstruire() {
         }
         const int n = int(_produits.size());
         l->addWidget(tableau(u"tableauBoissons"_s, u"TOP %1 BOISSONS"_s.arg(n), u"Produit"_s,
-                             lignes, u"TOTAL TOP %1"_s.arg(n), total, t));
+                             lignes, u"TOTAL TOP %1"_s.arg(n), total));
     }
     if (!_produits.isEmpty() && !_emballages.isEmpty())
         l->addSpacing(24);
@@ -329,7 +327,7 @@ void TopProduitsTab::reconstruire() {
             total += e.montant;
         }
         l->addWidget(tableau(u"tableauEmballages"_s, u"EMBALLAGES VENDUS"_s, u"Emballage"_s, lignes,
-                             u"TOTAL EMBALLAGES"_s, total, t));
+                             u"TOTAL EMBALLAGES"_s, total));
     }
     l->addSpacing(16);
     l->addStretch();

@@ -33,10 +33,6 @@ namespace {
 
 const QColor vert(0x27, 0xAE, 0x60);
 const QColor orange(0xF3, 0x9C, 0x12);
-// The picked product; a lighter olive reads on the dark theme.
-QColor olive(const AppTheme &t) {
-    return t.isDark ? QColor(0xC8, 0xC8, 0x50) : QColor(0x80, 0x80, 0x00);
-}
 const int roleId = Qt::UserRole;
 
 enum ColonnePanier { CDesignation, CPrix, CQuantite, CPerte, CMotif, CRetirer };
@@ -280,7 +276,7 @@ void DefectueuxTab::majListeProduits() {
             QFont f = nom->font();
             f.setBold(true);
             nom->setFont(f);
-            TeinteCellule::texte(nom, olive);
+            TeinteCellule::texte(nom, &AppTheme::olive);
         }
         _listeProduits->setItem(r, 0, nom);
         _listeProduits->setItem(r, 1, item(FormatQuantite::groupe(p.prixAchat), Qt::AlignRight));
@@ -324,7 +320,7 @@ void DefectueuxTab::majMontant() {
     _nomSelection->setText(p->nom);
     _nomSelection->setProperty("role", QVariant());
     SuiviTheme::feuille(_nomSelection, [](const AppTheme &t) {
-        return QStringLiteral("font-weight: 700; color: %1;").arg(olive(t).name());
+        return QStringLiteral("font-weight: 700; color: %1;").arg(t.olive.name());
     });
     const double q = LectureNombre::lire(_qteEdit->text()).value_or(0.0);
     const double prix = LectureNombre::lire(_prixEdit->text()).value_or(0.0);

@@ -521,8 +521,9 @@ QWidget *EcranVente::construireFooter() {
     gauche->addWidget(_ligneArdoise);
     gauche->addWidget(new Filet(Qt::Horizontal));
     _netARegler = montantLabel();
-    _netARegler->setStyleSheet(
-        QStringLiteral("color: #6B7B1F; font-size: 20px; font-weight: bold;"));
+    SuiviTheme::feuille(_netARegler, [=](const AppTheme &t) {
+        return couleur(t.olive, QStringLiteral("font-size: 20px; font-weight: bold;"));
+    });
     auto *lt = new QLabel(QStringLiteral("Total à régler"));
     lt->setStyleSheet(QStringLiteral("font-weight: bold;"));
     auto *rt = new QWidget;
