@@ -430,6 +430,10 @@ private slots:
             }
             for (const QString &cle : ReglementVente::moyens())
                 QVERIFY2(TexteVisible::entier(e->champMoyen(cle)), qPrintable(cle));
+            // The account's debt, offered for the payment, reads whole in the client's column.
+            for (QCheckBox *c : e->findChildren<QCheckBox *>())
+                if (c->isVisible() && c->text().startsWith(u"Inclure cette ardoise"_s))
+                    QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->text()));
         }
         // "Le client a payé" whole, and clear of its field.
         const QLabel *paye = libelle(u"Le client a payé"_s);

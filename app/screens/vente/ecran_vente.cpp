@@ -703,7 +703,7 @@ void EcranVente::disposer() {
     const int catalogue =
         width() < kLargeurEtroite ? std::max(260, int(width() * 0.32)) : int(320 * s);
     _colonneCatalogue->setFixedWidth(catalogue);
-    _zoneClient->setFixedWidth(int(320 * s - 73));
+    largeurZoneClient();
 
     const bool aise = height() >= kHauteurAisee;
     _titreBande->setFixedHeight(aise ? 36 : 28);
@@ -989,6 +989,18 @@ void EcranVente::rafraichir() {
     // Footer.
     rafraichirFooter();
     rafraichirClient();
+    largeurZoneClient();
+}
+
+void EcranVente::largeurZoneClient() {
+    const int base = int(320 * std::max(1.0, width() / 1150.0) - 73);
+    // Wider where the band has room, so that a long "Inclure cette ardoise (…)" reads whole.
+    QWidget *bande = _zoneClient ? _zoneClient->parentWidget() : nullptr;
+    if (!bande || !_pile)
+        return;
+    const int autres = bande->layout()->minimumSize().width() - _zoneClient->minimumWidth();
+    const int place = std::max(base, width() - 2 * _pile->frameWidth() - autres);
+    _zoneClient->setFixedWidth(std::clamp(_zoneClient->minimumSizeHint().width(), base, place));
 }
 
 void EcranVente::rafraichirFooter() {

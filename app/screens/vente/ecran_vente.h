@@ -96,6 +96,8 @@ protected:
     virtual QString contactRecu() const = 0;
     virtual void reinitialiserClient() = 0;
     virtual void rafraichirClient() = 0;
+    // The client's column: its usual width, or what its texts need where the band has room.
+    void largeurZoneClient();
 
     // The selected account changed: balance, price type and both choices.
     void compteChange(std::optional<double> solde, const QString &typeClient);

@@ -42,6 +42,8 @@ QWidget *VenteScreen::construireZoneClient() {
     v->addWidget(_clientRecherche);
     _ligneType = new QLabel;
     _ligneType->setTextFormat(Qt::RichText);
+    // On a narrow window the balance goes to a second line rather than being cut.
+    _ligneType->setWordWrap(true);
     v->addWidget(_ligneType);
     _ardoise = new QCheckBox(QStringLiteral("Inclure cette ardoise dans le paiement"));
     _avoir = new QCheckBox(QStringLiteral("Utiliser cet avoir dans le paiement"));
@@ -204,18 +206,24 @@ void VenteScreen::rafraichirClient() {
     if (!_client)
         return;
     // Made again in the new theme's red or green after a switch.
-    SuiviTheme::texte(_ligneType, [type = _client->labelType(),
-                                   solde = _client->solde](const AppTheme &t) {
-        QString texteSolde = QStringLiteral("Solde : 0");
-        if (solde > 0)
-            texteSolde = QStringLiteral("Doit : ") +
-                         TexteRiche::encre(t, t.error, Formatters::montant(solde).toHtmlEscaped());
-        else if (solde < 0)
-            texteSolde =
-                QStringLiteral("Avoir : ") +
-                TexteRiche::encre(t, t.success, Formatters::montant(-solde).toHtmlEscaped());
-        return QStringLiteral("Type : %1 &nbsp; %2").arg(type.toHtmlEscaped(), texteSolde);
-    });
+    // The balance is kept on one line: a narrow window puts it under the type, whole.
+    SuiviTheme::texte(
+        _ligneType, [type = _client->labelType(), solde = _client->solde](const AppTheme &t) {
+            const auto entier = [](const QString &texte) {
+                // The rich-text layout breaks at the narrow space that groups the digits.
+                return texte.toHtmlEscaped()
+                    .replace(u' ', QStringLiteral("&nbsp;"))
+                    .replace(Formatters::separateurMilliers, QStringLiteral("&nbsp;"));
+            };
+            QString texteSolde = entier(QStringLiteral("Solde : 0"));
+            if (solde > 0)
+                texteSolde = entier(QStringLiteral("Doit : ")) +
+                             TexteRiche::encre(t, t.error, entier(Formatters::montant(solde)));
+            else if (solde < 0)
+                texteSolde = entier(QStringLiteral("Avoir : ")) +
+                             TexteRiche::encre(t, t.success, entier(Formatters::montant(-solde)));
+            return QStringLiteral("Type : %1 &nbsp; %2").arg(type.toHtmlEscaped(), texteSolde);
+        });
     const QSignalBlocker b1(_ardoise), b2(_avoir);
     _ardoise->setChecked(_reglement.inclureArdoise());
     _avoir->setChecked(_reglement.utiliserAvoir());
