@@ -142,6 +142,8 @@ private:
     // next restore empties it again before it starts.
     void viderBaseRestauration(const QString &motDePasse, std::function<void()> suite);
     void terminerRestauration(bool ok);
+    // Busy with a restore from here: no cancel request or message of an earlier one stands.
+    void commencerRestauration();
     void finirRestauration(bool ok, const std::function<void(bool)> &fini);
 
     CredentialsService *_credentials;

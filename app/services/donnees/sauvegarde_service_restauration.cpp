@@ -101,10 +101,7 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
             fini(false);
         return;
     }
-    _restaurationEnCours = true;
-    _annulationDemandee = false;
-    _dernierMessage.reset();
-    emit changed();
+    commencerRestauration();
     // A file the check refuses costs nothing: no safety copy, not one statement run.
     verifierDump(chemin, [this, chemin, fini](bool sur) {
         if (!sur) {
@@ -114,6 +111,13 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
         _restaurationEnCours = false; // the safety dump takes the busy state over
         sauvegarderPuisCharger(chemin, fini);
     });
+}
+
+void SauvegardeService::commencerRestauration() {
+    _restaurationEnCours = true;
+    _annulationDemandee = false;
+    _dernierMessage.reset();
+    emit changed();
 }
 
 void SauvegardeService::verifierDump(const QString &chemin, std::function<void(bool)> suite) {
@@ -189,10 +193,7 @@ void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
                 fini(false);
             return;
         }
-        _restaurationEnCours = true;
-        _annulationDemandee = false;
-        _dernierMessage.reset();
-        emit changed();
+        commencerRestauration();
         // The retention runs once the restore has ended, and spares the file restored:
         // neither the safety copy nor the rotation may cost the backup being restored.
         _restauration = Restauration{chemin, *securite, [this, chemin, fini](bool ok) {
