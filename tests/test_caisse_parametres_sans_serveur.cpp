@@ -38,14 +38,11 @@ DatabaseService &db() {
     return TestDatabase::service();
 }
 
-// The server stays where it is; the workstation's connection is sent where nothing listens.
 void couperServeur() {
-    ParametresConnexion p = TestDatabase::parametres();
-    p.port = 1;
-    db().setParametres(p);
+    TestDatabase::couperServeur(db());
 }
 void retablirServeur() {
-    db().setParametres(TestDatabase::parametres());
+    TestDatabase::retablirServeur(db());
 }
 
 QString snack(const QWidget *ecran) {

@@ -178,12 +178,8 @@ class TestEcrituresSansServeur : public QObject {
     std::unique_ptr<DatabaseService> _poste;
     std::unique_ptr<Services> _services;
 
-    void couperServeur() {
-        ParametresConnexion p = TestDatabase::parametres();
-        p.port = 1;
-        _poste->setParametres(p);
-    }
-    void retablirServeur() { _poste->setParametres(TestDatabase::parametres()); }
+    void couperServeur() { TestDatabase::couperServeur(*_poste); }
+    void retablirServeur() { TestDatabase::retablirServeur(*_poste); }
 
     void ouvrir(const QString &role, int caisse) {
         _services->auth().deconnecter();

@@ -56,16 +56,8 @@ class TestServeurInjoignable : public QObject {
 
     std::unique_ptr<Services> composition;
 
-    // The server stays where it is; the workstation's connection is sent where nothing
-    // listens, as when the server stops or the network cable is pulled.
-    static void couperServeur() {
-        ParametresConnexion p = TestDatabase::parametres();
-        p.port = 1;
-        TestDatabase::service().setParametres(p);
-    }
-    static void retablirServeur() {
-        TestDatabase::service().setParametres(TestDatabase::parametres());
-    }
+    static void couperServeur() { TestDatabase::couperServeur(); }
+    static void retablirServeur() { TestDatabase::retablirServeur(); }
 
 private slots:
     void initTestCase() {

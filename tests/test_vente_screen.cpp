@@ -89,6 +89,13 @@ class TestVenteScreen : public QObject {
         return m;
     }
 
+    // The discount and every payment mode on: the sale footer at its tallest.
+    static void toutLePied() {
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
+            "virement_actif = 1, cheque_actif = 1"_s);
+    }
+
     ServicesPartages services() {
         ServicesPartages s = composition->partages();
         s.auth = auth;
@@ -336,10 +343,7 @@ private slots:
         QFETCH(bool, toutEnVue);
         QFETCH(bool, payeEnVue);
         monde();
-        // Every payment mode and the discount on: the tallest footer.
-        TestDatabase::service().query(
-            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
-            "virement_actif = 1, cheque_actif = 1"_s);
+        toutLePied();
         for (int i = 1; i <= 7; ++i)
             DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
         DonneesTest::client({.nom = u"Awa"_s, .solde = 12500});
@@ -478,9 +482,7 @@ private slots:
         QFETCH(bool, sombre);
         monde();
         DonneesTest::client({.nom = u"Awa Traoré"_s, .solde = 12500});
-        TestDatabase::service().query(
-            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
-            "virement_actif = 1, cheque_actif = 1"_s);
+        toutLePied();
         for (int i = 1; i <= 6; ++i)
             DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
         AppTheme::of(sombre).apply();
@@ -549,9 +551,7 @@ private slots:
             QSKIP("KORVANEL_CAPTURES not set");
         monde();
         DonneesTest::client({.nom = u"Awa Traoré"_s, .solde = 2500});
-        TestDatabase::service().query(
-            u"UPDATE caves SET remise_activee = 1, mobile_money_actif = 1, carte_actif = 1, "
-            "virement_actif = 1, cheque_actif = 1"_s);
+        toutLePied();
         for (int i = 1; i <= 5; ++i)
             DonneesTest::produit({.nom = u"Pils %1"_s.arg(i), .stock = 500, .pvStandard = 800});
         for (const bool sombre : {false, true}) {

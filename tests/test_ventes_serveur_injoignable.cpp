@@ -87,16 +87,8 @@ class TestVentesServeurInjoignable : public QObject {
     QWidget *hote = nullptr;
     DashboardScreen *tableau = nullptr;
 
-    // The server stays where it is; the workstation's connection is sent where nothing
-    // listens, as when the server stops or the network cable is pulled.
-    static void couperServeur() {
-        ParametresConnexion p = TestDatabase::parametres();
-        p.port = 1;
-        TestDatabase::service().setParametres(p);
-    }
-    static void retablirServeur() {
-        TestDatabase::service().setParametres(TestDatabase::parametres());
-    }
+    static void couperServeur() { TestDatabase::couperServeur(); }
+    static void retablirServeur() { TestDatabase::retablirServeur(); }
 
     QWidget *ouvrir(int onglet) {
         tableau->_naviguerVers(Page::Vente, onglet);

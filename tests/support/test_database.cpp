@@ -63,6 +63,16 @@ ParametresConnexion TestDatabase::parametres() {
     return p;
 }
 
+void TestDatabase::couperServeur(DatabaseService &db) {
+    ParametresConnexion p = parametres();
+    p.port = 1;
+    db.setParametres(p);
+}
+
+void TestDatabase::retablirServeur(DatabaseService &db) {
+    db.setParametres(parametres());
+}
+
 void TestDatabase::admin(const QString &sql, const QString &base) {
     QStringList args;
     if (!base.isEmpty())

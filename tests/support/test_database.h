@@ -23,6 +23,10 @@ public:
     static void vider();
     // The connection parameters of the test database.
     static ParametresConnexion parametres();
+    // The server stays where it is; the workstation's connection `db` is sent where nothing
+    // listens, as when the server stops or the network cable is pulled; and brought back.
+    static void couperServeur(DatabaseService &db = service());
+    static void retablirServeur(DatabaseService &db = service());
     // Runs SQL as the server's administrator through the command-line client.
     static void admin(const QString &sql, const QString &base = QString());
     static QString base();

@@ -137,6 +137,8 @@ private:
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
     void basculer(const QString &motDePasse);
     void echouer(const QString &raison);
+    void noterAnnulation();
+    QString sqlBaseRestauration() const;
     void abandonner(const QString &motDePasse);
     // The staging database left empty, whatever happened; a failure there is only logged: the
     // next restore empties it again before it starts.

@@ -137,8 +137,7 @@ void SauvegardeService::poursuivreVerification() {
         suite(sur);
     };
     if (_annulationDemandee) {
-        _dernierMessage = QStringLiteral("Restauration annulée.");
-        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        noterAnnulation();
         finir(false);
         return;
     }
@@ -209,6 +208,18 @@ QString SauvegardeService::baseRestauration() const {
     return _emplacements.base + QStringLiteral("_restauration");
 }
 
+// The staging database, empty: how a restore starts and how it leaves it.
+QString SauvegardeService::sqlBaseRestauration() const {
+    return QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 "
+                          "COLLATE utf8mb4_general_ci")
+        .arg(nomSql(baseRestauration()));
+}
+
+void SauvegardeService::noterAnnulation() {
+    _dernierMessage = QStringLiteral("Restauration annulée.");
+    _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+}
+
 OutilMysql *SauvegardeService::executer(const QString &mdp, const QString &sql, const QString &base,
                                         bool garderSortie) {
     QStringList arguments = compte() + kClientRestreint;
@@ -251,12 +262,7 @@ void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool
 }
 
 void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<void()> suite) {
-    const QString base = nomSql(baseRestauration());
-    OutilMysql *outil = executer(mdp,
-                                 QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
-                                                "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
-                                     .arg(base),
-                                 QString(), false);
+    OutilMysql *outil = executer(mdp, sqlBaseRestauration(), QString(), false);
     connect(outil, &OutilMysql::termine, this, [this, suite](const OutilMysql::Resultat &r) {
         if (raisonClient(r))
             _log(journalClient(QStringLiteral("nettoyage base de restauration"), r));
@@ -266,17 +272,11 @@ void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<
 
 // What an earlier restore left there (the program quit, the server stopped) goes first.
 void SauvegardeService::preparerBase(const QString &mdp) {
-    const QString base = nomSql(baseRestauration());
-    _processus = executer(mdp,
-                          QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER "
-                                         "SET utf8mb4 COLLATE utf8mb4_general_ci")
-                              .arg(base),
-                          QString(), false);
+    _processus = executer(mdp, sqlBaseRestauration(), QString(), false);
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
         if (_annulationDemandee) {
-            _dernierMessage = QStringLiteral("Restauration annulée.");
-            _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+            noterAnnulation();
             abandonner(mdp);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
@@ -297,8 +297,7 @@ void SauvegardeService::charger(const QString &mdp) {
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
         if (_annulationDemandee) {
-            _dernierMessage = QStringLiteral("Restauration annulée.");
-            _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+            noterAnnulation();
             abandonner(mdp);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(*raison);
@@ -392,8 +391,7 @@ void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
 void SauvegardeService::basculer(const QString &mdp) {
     // The last moment a cancellation can still leave everything as it was.
     if (_annulationDemandee) {
-        _dernierMessage = QStringLiteral("Restauration annulée.");
-        _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+        noterAnnulation();
         abandonner(mdp);
         return;
     }
