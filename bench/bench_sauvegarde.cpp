@@ -1,7 +1,9 @@
 // Times a dump and a restore of a database holding 200 000 journal rows through
 // SauvegardeService, beside the same mariadb-dump / mariadb commands run directly, and what
 // the restore's swap costs on its own (the RENAME TABLE of every table, then the drop of the
-// replaced ones). Run through scripts/bench, which starts a private server.
+// replaced ones). The restore is timed from its start to the swap (load, replay, schema check
+// and swap), less the check of the file, timed apart; the safety copy of the replaced tables
+// after the swap is shown apart too. Run through scripts/bench, which starts a private server.
 #include "services/acces/auth_service.h"
 #include "services/acces/credentials_service.h"
 #include "services/base/database_service.h"
@@ -108,61 +110,7 @@ int main(int argc, char **argv) {
                     QString()));
     }
 
-    // Restore: the load (and replay) once the safety copy is made, then by hand; best of two.
-    double restoreService = 1e9, restoreMain = 1e9, securite = 0;
-    for (int i = 0; i < 2; ++i) {
-        QElapsedTimer total, t;
-        total.start();
-        // The load starts when the restore is under way again after the safety dump (the
-        // file's check before that dump also shows as a restore under way).
-        bool securiteVue = false;
-        const auto connexion = QObject::connect(&service, &SauvegardeService::changed, [&] {
-            if (service.enCours())
-                securiteVue = true;
-            if (securiteVue && service.restaurationEnCours() && !t.isValid())
-                t.start();
-        });
-        bool fini = false, ok = false;
-        service.restaurer(fichier, [&](bool r) {
-            ok = r;
-            fini = true;
-        });
-        (void)QTest::qWaitFor([&] { return fini; }, 600000);
-        QObject::disconnect(connexion);
-        if (!ok)
-            qFatal("restore failed: %s", qPrintable(service.dernierMessage().value_or(QString())));
-        restoreService = std::min(restoreService, secondes(t));
-        securite = secondes(total) - secondes(t);
-        restoreMain =
-            std::min(restoreMain, aLaMain(e.client, compte + QStringList{e.base}, fichier));
-    }
-
-    // The swap alone, by hand: the file loaded beside the live tables, then every table
-    // renamed in one statement, then the replaced ones dropped.
-    const QString travail = e.base + QStringLiteral("_restauration");
-    const auto sql = [&](const QString &base, const QString &texte) {
-        return aLaMain(e.client, compte + QStringList{base, QStringLiteral("-e"), texte},
-                       QString());
-    };
-    sql(e.base, QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`").arg(travail));
-    aLaMain(e.client, compte + QStringList{travail}, fichier);
-    QStringList renommages;
-    int n = 0;
-    for (const Row &r :
-         TestDatabase::service()
-             .query(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
-                                   "table_schema = DATABASE()"))
-             .rows) {
-        const QString t = r.value(QStringLiteral("t")).toString();
-        renommages << QStringLiteral("`%1`.`%2` TO `%3`.`ancienne_%4`, `%3`.`%2` TO `%1`.`%2`")
-                          .arg(e.base, t, travail)
-                          .arg(++n);
-    }
-    const double echange =
-        sql(travail, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")));
-    const double suppression = sql(e.base, QStringLiteral("DROP DATABASE `%1`").arg(travail));
-
-    // The check of the file that comes before the safety dump, read as the restore reads it.
+    // The check of the file that comes first in a restore, read as the restore reads it.
     QElapsedTimer lecture;
     lecture.start();
     QFile dump(fichier);
@@ -174,12 +122,71 @@ int main(int argc, char **argv) {
         qFatal("the check refused the dump: %s", qPrintable(analyse.refus()->raison));
     const double verification = secondes(lecture);
 
+    // Restore: up to the swap, then by hand; best of two. The safety copy of the replaced
+    // tables starts right after the swap: the first dump seen under way.
+    double restoreService = 1e9, restoreMain = 1e9, securite = 0;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer total;
+        double avantCopie = -1;
+        total.start();
+        const auto connexion = QObject::connect(&service, &SauvegardeService::changed, [&] {
+            if (service.enCours() && avantCopie < 0)
+                avantCopie = secondes(total);
+        });
+        bool fini = false, ok = false;
+        service.restaurer(fichier, [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        (void)QTest::qWaitFor([&] { return fini; }, 600000);
+        QObject::disconnect(connexion);
+        if (!ok)
+            qFatal("restore failed: %s", qPrintable(service.dernierMessage().value_or(QString())));
+        if (avantCopie < 0)
+            qFatal("no safety copy was seen");
+        restoreService = std::min(restoreService, avantCopie - verification);
+        securite = secondes(total) - avantCopie;
+        restoreMain =
+            std::min(restoreMain, aLaMain(e.client, compte + QStringList{e.base}, fichier));
+    }
+
+    // The swap alone, by hand: the file loaded beside the live tables, then every table
+    // renamed in one statement, then the replaced ones dropped.
+    const QString travail = e.base + QStringLiteral("_restauration");
+    const QString remplacee = e.base + QStringLiteral("_remplacee");
+    const auto sql = [&](const QString &base, const QString &texte) {
+        return aLaMain(e.client, compte + QStringList{base, QStringLiteral("-e"), texte},
+                       QString());
+    };
+    sql(e.base, QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`; CREATE "
+                               "DATABASE IF NOT EXISTS `%2`")
+                    .arg(travail, remplacee));
+    aLaMain(e.client, compte + QStringList{travail}, fichier);
+    QStringList renommages;
+    int n = 0;
+    for (const Row &r :
+         TestDatabase::service()
+             .query(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                                   "table_schema = DATABASE()"))
+             .rows) {
+        const QString t = r.value(QStringLiteral("t")).toString();
+        renommages << QStringLiteral("`%1`.`%2` TO `%3`.`%2`, `%4`.`%2` TO `%1`.`%2`")
+                          .arg(e.base, t, remplacee, travail);
+        ++n;
+    }
+    const double echange =
+        sql(travail, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")));
+    const double suppression = sql(e.base, QStringLiteral("DROP DATABASE `%1`").arg(remplacee));
+    sql(e.base, QStringLiteral("DROP DATABASE `%1`").arg(travail));
+
     std::printf("dump of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
                 "(target <= 1.2)\n",
                 lignes, dumpService, dumpMain, dumpService / dumpMain);
     std::printf("restore of %d journal rows: service %.2f s, by hand %.2f s, ratio %.3f "
-                "(target <= 1.2; plus %.2f s for the check and the safety dump made first)\n",
-                lignes, restoreService, restoreMain, restoreService / restoreMain, securite);
+                "(target <= 1.2; plus %.2f s for the check of the file before, and %.2f s for "
+                "the safety copy of the replaced tables after the swap)\n",
+                lignes, restoreService, restoreMain, restoreService / restoreMain, verification,
+                securite);
     std::printf("check of the %.1f MB file before the restore starts: %.2f s\n",
                 static_cast<double>(dump.size()) / 1e6, verification);
     std::printf("swap of the %d tables by hand: RENAME TABLE %.3f s, drop of the replaced "

@@ -150,6 +150,22 @@ private slots:
             << entier("/*! SET GLOBAL local_infile=1 */;\n") << 1 << global;
         QTest::newRow("global variable")
             << entier("SET @@global.local_infile = 1;\n") << 1 << global;
+        // The settings a dump itself changes, changed for the whole server instead.
+        QTest::newRow("a dump's setting as a global variable")
+            << entier("SET @@global.sql_mode = '';\n") << 1 << global;
+        QTest::newRow("a dump's setting as a global variable in an executed comment")
+            << entier("/*!40101 SET @@GLOBAL.SQL_MODE='' */;\n") << 1 << global;
+        QTest::newRow("a dump's setting set globally in an executed comment")
+            << entier("/*!40014 SET GLOBAL FOREIGN_KEY_CHECKS=0 */;\n") << 1 << global;
+        QTest::newRow("a dump's setting set globally in a MariaDB comment")
+            << entier("/*M!100616 SET GLOBAL NOTE_VERBOSITY=0 */;\n") << 1 << global;
+        QTest::newRow("a dump's setting put back globally after its save")
+            << entier("/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE, @@global.time_zone='+00:00' */;\n")
+            << 1 << global;
+        QTest::newRow("a dump's setting put back globally")
+            << entier("/*!40101 SET @@global.character_set_client = @OLD_CHARACTER_SET_CLIENT "
+                      "*/;\n")
+            << 1 << global;
         QTest::newRow("another session setting")
             << entier("SET autocommit = 0;\n") << 1
             << QStringLiteral("change un réglage que les sauvegardes ne changent pas");

@@ -717,8 +717,12 @@ private slots:
         lancer();
         SnackBar *reussite = barre();
         QVERIFY(reussite);
-        QCOMPARE(reussite->texte(), QStringLiteral("Restauration réussie. Redémarrez "
-                                                   "l'application pour actualiser les données."));
+        // It names the copy of the database it replaced.
+        QVERIFY(sauvegarde.copieSecurite());
+        QCOMPARE(reussite->texte(),
+                 QStringLiteral("Restauration réussie. Copie de sécurité de la base remplacée : "
+                                "%1. Redémarrez l'application pour actualiser les données.")
+                     .arg(QFileInfo(*sauvegarde.copieSecurite()).fileName()));
         // Bruno was not in the backup; the list is not read again.
         QCOMPARE(db.query(QStringLiteral("SELECT 1 FROM utilisateurs WHERE login = 'bdupont'"))
                      .rows.size(),

@@ -4,6 +4,7 @@
 #include "services/base/database_service.h"
 #include "services/donnees/analyse_dump.h"
 #include "services/donnees/sauvegarde_service.h"
+#include "services/donnees/schema_reference.h"
 #include "support/credentials_de_test.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
@@ -51,6 +52,51 @@ QByteArray avecAjout(const QByteArray &dump, const QByteArray &sql) {
 QString tablesDeTravail() {
     return scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                                    "table_schema = CONCAT(DATABASE(), '_restauration')"));
+}
+
+// The dump with these tables alone (their definitions and rows), as a dump of them is.
+QByteArray garderTables(const QByteArray &dump, const QStringList &tables) {
+    const QByteArray marque = "--\n-- Table structure for table `";
+    const qsizetype fin = dump.lastIndexOf("/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE");
+    qsizetype i = dump.indexOf(marque);
+    QByteArray resultat = dump.first(i);
+    while (i < fin) {
+        qsizetype suivant = dump.indexOf(marque, i + 1);
+        if (suivant < 0 || suivant > fin)
+            suivant = fin;
+        const qsizetype nom = i + marque.size();
+        if (tables.contains(QString::fromUtf8(dump.mid(nom, dump.indexOf('`', nom) - nom))))
+            resultat += dump.mid(i, suivant - i);
+        i = suivant;
+    }
+    return resultat + dump.sliced(fin);
+}
+
+// `avant` becomes `apres` in the definition of `table` alone; its rows stay as they are.
+QByteArray changerDefinition(const QByteArray &dump, const QByteArray &table,
+                             const QByteArray &avant, const QByteArray &apres) {
+    const qsizetype debut = dump.indexOf("CREATE TABLE `" + table + "`");
+    const qsizetype fin = dump.indexOf(";\n", debut);
+    QByteArray definition = dump.mid(debut, fin - debut);
+    if (!definition.contains(avant))
+        qFatal("%s is not in the definition of %s", avant.constData(), table.constData());
+    return dump.first(debut) + definition.replace(avant, apres) + dump.sliced(fin);
+}
+
+// The columns of a database of the test server, as the server describes them.
+QList<SchemaReference::Colonne> colonnesDe(const QString &base) {
+    QList<SchemaReference::Colonne> colonnes;
+    for (const Row &r : TestDatabase::service()
+                            .query(QStringLiteral("SELECT table_name AS t, column_name AS c, "
+                                                  "column_type AS y FROM "
+                                                  "information_schema.columns WHERE table_schema "
+                                                  "= :b ORDER BY table_name, ordinal_position"),
+                                   {{QStringLiteral("b"), base}})
+                            .rows)
+        colonnes.append({r.value(QStringLiteral("t")).toString(),
+                         r.value(QStringLiteral("c")).toString(),
+                         r.value(QStringLiteral("y")).toString()});
+    return colonnes;
 }
 
 QString ecrireOptions(QTemporaryFile &f) {
@@ -182,6 +228,21 @@ private slots:
         SessionTest::connecter(auth);
     }
 
+    // The program's own list of the schema is what its migrations build, no more, no less.
+    void referenceSchemaIsWhatTheMigrationsBuild() {
+        const QList<SchemaReference::Colonne> construites = colonnesDe(TestDatabase::base());
+        const QString attendu = SchemaReference::texte(construites);
+        if (SchemaReference::texte(SchemaReference::colonnes()) != attendu) {
+            const QString liste =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/schema_migrations.txt");
+            ecrire(liste, attendu.toUtf8());
+            QFAIL(qPrintable(QStringLiteral("the list in schema_reference.cpp differs from what "
+                                            "the migrations build, written to ") +
+                             liste));
+        }
+        QCOMPARE(SchemaReference::ecart(construites), std::nullopt);
+    }
+
     void dumpThenRestoreGivesTheSameData() {
         DatabaseService &db = TestDatabase::service();
         db.query(QStringLiteral("INSERT INTO tarifs (nom, stock_actuel, prix_achat) VALUES "
@@ -221,17 +282,22 @@ private slots:
         Q_UNUSED(avant);
         QCOMPARE(s.dernierMessage(), std::nullopt);
         // The restore replaces the whole database: the table it does not hold went with the
-        // replaced ones, and nothing is left beside the live tables.
+        // replaced ones, into their copy, and nothing is left beside the live tables.
         QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                                          "table_schema = DATABASE() AND table_name IN "
                                          "('en_trop', 'reste')")),
                  QStringLiteral("0"));
         QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
-        // The replaced data was kept first, as a manual backup of its own.
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                         "table_schema = CONCAT(DATABASE(), '_remplacee')")),
+                 QStringLiteral("0"));
+        // The replaced data was kept, as a manual backup of its own.
         QCOMPARE(s.listeSauvegardes().size(), 2);
+        QVERIFY(s.copieSecurite() && *s.copieSecurite() != *chemin);
+        QVERIFY(lire(*s.copieSecurite()).contains(QLatin1String("CREATE TABLE `en_trop`")));
         QVERIFY(journal().contains(QStringLiteral("Restauration réussie depuis ") + *chemin));
-        QVERIFY(journal().contains(QStringLiteral("Tables absentes de la sauvegarde, retirées: "
-                                                  "en_trop")));
+        QVERIFY(journal().contains(QStringLiteral("Tables absentes de la sauvegarde, retirées "
+                                                  "après leur copie: en_trop")));
     }
 
     void retentionKeepsTheTenNewest() {
@@ -317,49 +383,73 @@ private slots:
         QCOMPARE(journal(), QStringList{QStringLiteral("Sauvegarde annulée par l'utilisateur")});
     }
 
-    void cancelledRestoreRunsNoMigration() {
-        ecrire(racine->filePath(QStringLiteral("migrations/migration_v2.sql")),
+    // A cancellation is honoured at every step before the swap, and nothing changed; once the
+    // live tables are swapped out, the restore goes to its end.
+    void cancelledRestore_data() {
+        QTest::addColumn<QString>("etape");
+        QTest::newRow("while the file is checked") << u"verification"_s;
+        QTest::newRow("while the file loads") << u"chargement"_s;
+        QTest::newRow("while the scripts are replayed") << u"rattrapage"_s;
+        QTest::newRow("while the replaced tables are copied") << u"copie"_s;
+    }
+    void cancelledRestore() {
+        QFETCH(QString, etape);
+        ecrire(racine->filePath(QStringLiteral("migrations/migration_v30.sql")),
                "CREATE TABLE jamais (v INT);");
         ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
         TestDatabase::service().query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Gardé')"));
         const QString avant = EtatBase::empreinteComplete();
         EmplacementsSauvegarde e = emplacements();
-        e.client = fauxClient(QStringLiteral("client-lent"), "touch \"$0.lance\"\nexec sleep 30");
+        // The step's tool stands still, once it has said so, until it is killed.
+        const QByteArray motif = etape == u"chargement"_s   ? "*/dump.sql"
+                                 : etape == u"rattrapage"_s ? "*/migration_v30.sql"
+                                                            : "-";
+        const QByteArray client = QStandardPaths::findExecutable(u"mariadb"_s).toUtf8();
+        e.client = fauxClient(QStringLiteral("client-lent"),
+                              "case \"$(readlink /proc/$$/fd/0)\" in " + motif +
+                                  ") touch \"$0.lance\"; exec sleep 30;; esac\nexec '" + client +
+                                  "' \"$@\"");
+        QString lance = e.client + QStringLiteral(".lance");
+        if (etape == u"copie"_s) {
+            e.outilDump =
+                faux(QStringLiteral("dump-lent"),
+                     "touch \"$0.lance\"; sleep 1; exec '" +
+                         QStandardPaths::findExecutable(u"mariadb-dump"_s).toUtf8() + "' \"$@\"");
+            lance = e.outilDump + QStringLiteral(".lance");
+        }
         SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
-        bool fini = false, ok = true;
-        const auto lancer = [&] {
-            fini = false;
-            ok = true;
-            s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
-                ok = r;
-                fini = true;
-            });
-        };
-
-        // Cancelled while the file is checked: nothing else starts, not even the safety copy.
-        lancer();
-        QVERIFY(s.restaurationEnCours());
+        bool fini = false, ok = false;
+        s.restaurer(racine->filePath(QStringLiteral("dump.sql")), [&](bool r) {
+            ok = r;
+            fini = true;
+        });
+        if (etape != u"verification"_s)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lance), 30000);
         s.annuler();
-        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
-        QVERIFY(!ok);
-        QCOMPARE(s.dernierMessage(),
-                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
-        QVERIFY(s.listeSauvegardes().isEmpty());
-        QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
-
-        // Cancelled while the client loads it.
-        lancer();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.client + QStringLiteral(".lance")), 30000);
-        QVERIFY(s.restaurationEnCours());
-        s.annuler();
-        QTRY_VERIFY_WITH_TIMEOUT(fini, 10000);
-        QVERIFY(!ok);
-        QCOMPARE(s.dernierMessage(),
-                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
-        QCOMPARE(journal().count(QStringLiteral("Restauration annulée par l'utilisateur")), 2);
-        QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
-        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QTRY_VERIFY_WITH_TIMEOUT(fini, 30000);
+        const QString tablesJamais = scalaire(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                           "DATABASE() AND table_name = 'jamais'"));
         QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
+        if (etape == u"copie"_s) {
+            QVERIFY2(ok, qPrintable(s.dernierMessage().value_or(QString())));
+            QCOMPARE(s.dernierMessage(), std::nullopt);
+            QCOMPARE(tablesJamais, QStringLiteral("1"));
+            QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+            QCOMPARE(s.listeSauvegardes().size(), 1);
+            QVERIFY(lire(*s.copieSecurite()).contains(QStringLiteral("Gardé")));
+            return;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(s.dernierMessage(),
+                 std::optional<QString>(QStringLiteral("Restauration annulée.")));
+        QCOMPARE(journal().last(), QStringLiteral("Restauration annulée par l'utilisateur"));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesJamais, QStringLiteral("0"));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+        // Cancelled during the check, the file never reached the client.
+        if (etape == u"verification"_s)
+            QVERIFY(!journal().join(' ').contains(QLatin1String("Rattrapage")));
     }
 
     // A file holding what no backup holds is refused before anything of it runs: no shell,
@@ -459,11 +549,9 @@ private slots:
         SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
         QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
         // The replay runs on the staging copy: its failure leaves the live tables alone.
-        QVERIFY2(s.dernierMessage().value_or(QString()).startsWith(QStringLiteral(
-                     "Restauration échouée : la mise à niveau du schéma a échoué (migration v30). "
-                     "La base n'a pas été modifiée. Copie de sécurité de la base actuelle : "
-                     "korvanel_")),
-                 qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration échouée : la mise à niveau du schéma a échoué "
+                                "(migration v30). La base n'a pas été modifiée."));
         QVERIFY(!QFileInfo::exists(temoin));
         QCOMPARE(EtatBase::empreinteComplete(), avant);
         QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
@@ -472,17 +560,60 @@ private slots:
         QVERIFY2(journal().last().contains(erreur), qPrintable(journal().last()));
     }
 
-    void safetyDumpFailureRefusesTheRestore() {
+    // The replaced tables are dropped only once their copy is written whole: else they stay
+    // where the message says, and the next restore copies them before anything else.
+    void replacedTablesStayUntilTheirCopyIsWhole() {
+        DatabaseService &db = TestDatabase::service();
+        db.query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Avant')"));
+        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
+        const QString remplacee = TestDatabase::base() + QStringLiteral("_remplacee");
+        const auto gardees = [&] {
+            return scalaire(QStringLiteral("SELECT COUNT(*) FROM `%1`.tarifs WHERE nom = 'Avant'")
+                                .arg(remplacee));
+        };
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
-        e.client = faux(QStringLiteral("client-interdit"), "touch \"$0.lance\"; exit 0");
-        ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
-        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
-        QVERIFY(!restaurer(s, racine->filePath(QStringLiteral("dump.sql"))));
-        QVERIFY2(s.dernierMessage()->startsWith(QStringLiteral("Restauration refusée")),
-                 qPrintable(*s.dernierMessage()));
-        QVERIFY(s.dernierMessage()->contains(QStringLiteral("Échec mysqldump (code 3)")));
-        QVERIFY(!QFileInfo::exists(e.client + QStringLiteral(".lance")));
+        SauvegardeService enPanne(&credentials, TestDatabase::service(), auth, e);
+        QVERIFY(!restaurer(enPanne, racine->filePath(QStringLiteral("dump.sql"))));
+        QCOMPARE(enPanne.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration réussie, mais la copie de sécurité de la base "
+                                "remplacée n'a pas pu être écrite (Échec mysqldump (code 3)) : "
+                                "ses tables restent dans la base « %1 » du serveur.")
+                     .arg(remplacee));
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+        QCOMPARE(gardees(), QStringLiteral("1"));
+
+        // Nor does the next restore start while it cannot copy them (by an account of the
+        // restored database, which held none).
+        auth.deconnecter();
+        SessionTest::connecter(auth);
+        const QString avant = EtatBase::empreinteComplete();
+        QVERIFY(!restaurer(enPanne, racine->filePath(QStringLiteral("dump.sql"))));
+        QCOMPARE(enPanne.dernierMessage().value_or(QString()),
+                 QStringLiteral("Restauration refusée : les tables qu'une restauration "
+                                "interrompue a laissées dans la base « %1 » du serveur n'ont pas "
+                                "pu être copiées (Échec mysqldump (code 3)) ; elles y restent. "
+                                "Rien n'a été modifié.")
+                     .arg(remplacee));
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(gardees(), QStringLiteral("1"));
+        QVERIFY(enPanne.listeSauvegardes().isEmpty());
+
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
+        QVERIFY2(restaurer(s, racine->filePath(QStringLiteral("dump.sql"))),
+                 qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                         "table_schema = '%1'")
+                              .arg(remplacee)),
+                 QStringLiteral("0"));
+        const QList<QFileInfo> copies = s.listeSauvegardes();
+        QCOMPARE(copies.size(), 2);
+        QVERIFY(std::any_of(copies.cbegin(), copies.cend(), [](const QFileInfo &f) {
+            return lire(f.absoluteFilePath()).contains(QLatin1String("'Avant'"));
+        }));
+        QVERIFY(journal().contains(QStringLiteral("Tables remplacées par une restauration "
+                                                  "interrompue, copiées d'abord: ") +
+                                   remplacee));
     }
 
     // A restore that fails once it has started, for any reason, leaves every table as it
@@ -498,8 +629,7 @@ private slots:
                                             "modifié.");
         QTest::newRow("cut at a statement boundary") << u"entre"_s << incomplete << rien;
         QTest::newRow("cut inside a statement") << u"dedans"_s << incomplete << rien;
-        const QString copie = QStringLiteral(". La base n'a pas été modifiée. Copie de sécurité de "
-                                             "la base actuelle : korvanel_");
+        const QString copie = QStringLiteral(". La base n'a pas été modifiée.");
         QTest::newRow("failing statement in the middle")
             << u"instruction"_s
             << QStringLiteral("Restauration échouée : le serveur a refusé l'instruction de la "
@@ -566,11 +696,8 @@ private slots:
                 qPrintable(message));
             QVERIFY(journal().last().startsWith(QStringLiteral("ERREUR restauration: ")));
         }
-        // Only a restore that started made its safety copy, which the message names.
-        const bool commencee = debut.startsWith(u"Restauration échouée"_s);
-        QCOMPARE(r.listeSauvegardes().size(), commencee ? 1 : 0);
-        if (commencee)
-            QVERIFY(message.endsWith(r.listeSauvegardes().first().fileName() + u"."_s));
+        // Nothing was replaced, so nothing was copied.
+        QVERIFY(r.listeSauvegardes().isEmpty());
     }
 
     // A real dump of a shop's stock journal passes the check made before a restore, read in
@@ -645,15 +772,18 @@ private slots:
         const QByteArray table = "DROP TABLE IF EXISTS `db_version`;\n";
         const QString echec7 = QStringLiteral("Restauration échouée : la mise à niveau du schéma "
                                               "a échoué (migration v7). La base n'a pas été "
-                                              "modifiée. Copie de sécurité");
+                                              "modifiée.");
         const QString illisible = QStringLiteral("Restauration échouée : la version du schéma de "
                                                  "la sauvegarde n'a pas pu être lue. La base n'a "
-                                                 "pas été modifiée. Copie de sécurité");
+                                                 "pas été modifiée.");
         QTest::newRow("5 with 6 7 9")
             << table + "CREATE TABLE db_version (version INT); INSERT INTO db_version VALUES (5);"
             << QList<int>{6, 7, 9} << 0 << QList<int>{6, 7, 9} << true << QString();
+        // Without its version table a file is no database of the program's.
         QTest::newRow("no db_version")
-            << table << QList<int>{1, 2, 3} << 0 << QList<int>{2, 3} << true << QString();
+            << table << QList<int>{1, 2, 3} << 0 << QList<int>{} << false
+            << QStringLiteral("Restauration échouée : la sauvegarde ne contient pas la table « "
+                              "db_version ». La base n'a pas été modifiée.");
         QTest::newRow("empty db_version")
             << table + "CREATE TABLE db_version (version INT);" << QList<int>{1, 2} << 0
             << QList<int>{2} << true << QString();
@@ -830,6 +960,154 @@ private slots:
         const QStringList restants =
             QDir(poste + QStringLiteral("/backups")).entryList(QDir::Files | QDir::Hidden);
         QVERIFY2(restants.isEmpty(), qPrintable(restants.join(' ')));
+    }
+
+    // A file that is whole but not a whole database is refused before the swap, whatever it
+    // lacks: no live table goes because the file does not bring it back.
+    void incompleteDatabaseIsRefused_data() {
+        QTest::addColumn<QByteArray>("fichier");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("three tables with the version table")
+            << garderTables(reference, {u"tarifs"_s, u"clients"_s, u"db_version"_s})
+            << u"la sauvegarde ne contient pas la table « %1 »"_s.arg(
+                   SchemaReference::colonnes().first().table);
+        QTest::newRow("two tables without the version table")
+            << garderTables(reference, {u"tarifs"_s, u"clients"_s})
+            << u"la sauvegarde ne contient pas la table « db_version »"_s;
+        QTest::newRow("accounts without the password-change flag")
+            << changerDefinition(reference, "utilisateurs", "`changement_mdp_requis`",
+                                 "`ancien_drapeau`")
+            << u"la sauvegarde ne contient pas la colonne « utilisateurs.changement_mdp_requis »"_s;
+        QTest::newRow("products without their standard price")
+            << changerDefinition(reference, "tarifs", "`pv_standard`", "`ancien_prix`")
+            << u"la sauvegarde ne contient pas la colonne « tarifs.pv_standard »"_s;
+        QTest::newRow("a column of another type")
+            << changerDefinition(reference, "tarifs", "`prix_achat` decimal(15,2)",
+                                 "`prix_achat` varchar(20)")
+            << u"la colonne « tarifs.prix_achat » de la sauvegarde est de type « varchar(20) » au "
+               "lieu de « decimal(15,2) »"_s;
+    }
+    void incompleteDatabaseIsRefused() {
+        QFETCH(QByteArray, fichier);
+        QFETCH(QString, raison);
+        TestDatabase::service().query(
+            QStringLiteral("INSERT INTO tarifs (nom, stock_actuel) VALUES ('Bière 65cl', 12)"));
+        const QString avant = EtatBase::empreinteComplete();
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
+        QVERIFY(!restaurer(s, ecrireDump(QStringLiteral("partielle.sql"), fichier)));
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 u"Restauration échouée : "_s + raison + u". La base n'a pas été modifiée."_s);
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
+        QCOMPARE(tablesDeTravail(), QStringLiteral("0"));
+        QVERIFY(s.listeSauvegardes().isEmpty());
+    }
+
+    // A whole dump of an older version comes back whole: the replay adds what the later
+    // migrations add. Neither the load nor the replay goes on past a failing statement.
+    void olderDumpIsBroughtUpToDate() {
+        const QString ancienne = TestDatabase::base() + u"_v9"_s;
+        auto retirer = qScopeGuard(
+            [&] { TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`"_s.arg(ancienne)); });
+        TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
+                            "utf8mb4 COLLATE utf8mb4_general_ci"_s.arg(ancienne));
+        const QDir migrations(
+            TestDatabase::emplacementsSauvegarde(racine->path()).dossierMigrations);
+        QByteArray jusquA9;
+        int rejouees = 0;
+        for (int v = 1; v <= 30; ++v) {
+            if (!migrations.exists(u"migration_v%1.sql"_s.arg(v)))
+                continue;
+            if (v > 9)
+                ++rejouees;
+            else
+                jusquA9 += lire(migrations.filePath(u"migration_v%1.sql"_s.arg(v))).toUtf8() + '\n';
+        }
+        QVERIFY(rejouees > 0);
+        TestDatabase::admin(QString::fromUtf8(jusquA9) +
+                                u"INSERT INTO tarifs (nom) VALUES ('Ancienne');"_s,
+                            ancienne);
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
+        e.base = ancienne;
+        SauvegardeService versionNeuf(&credentials, TestDatabase::service(), auth, e);
+        bool fini = false;
+        const QString fichier = racine->filePath(u"v9.sql"_s);
+        versionNeuf.sauvegarderVers(fichier, [&](std::optional<QString>) { fini = true; });
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 60000));
+        QVERIFY(lire(fichier).contains(u"Dump completed"_s));
+
+        e = TestDatabase::emplacementsSauvegarde(racine->path());
+        e.client = faux(u"client-note"_s,
+                        "printf '%s\\n' \"$*\" >> \"$0.arguments\"\nexec '" +
+                            QStandardPaths::findExecutable(u"mariadb"_s).toUtf8() + "' \"$@\"");
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
+        QVERIFY2(restaurer(s, fichier), qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(SchemaReference::ecart(colonnesDe(TestDatabase::base())), std::nullopt);
+        QCOMPARE(SchemaReference::texte(colonnesDe(TestDatabase::base())),
+                 SchemaReference::texte(SchemaReference::colonnes()));
+        QCOMPARE(scalaire(u"SELECT nom FROM tarifs"_s), u"Ancienne"_s);
+        const QStringList runs = lire(e.client + u".arguments"_s).split('\n', Qt::SkipEmptyParts);
+        // The load and each script replayed, fed from a file; the others run one statement.
+        QCOMPARE(std::count_if(runs.cbegin(), runs.cend(),
+                               [](const QString &a) { return !a.contains(u" -e "_s); }),
+                 1 + rejouees);
+        for (const QString &a : runs)
+            QVERIFY2(!a.contains(u"--force"_s), qPrintable(a));
+    }
+
+    // Another workstation keeps recording during a restore: what it was told is stored is
+    // afterwards in the restored database or in the safety copy, never in neither.
+    void writesDuringARestoreAreKept() {
+        ecrire(racine->filePath(u"dump.sql"_s), reference);
+        QTemporaryFile options;
+        const QByteArray option = ecrireOptions(options).toUtf8();
+        const QString stockees = racine->filePath(u"stockees"_s);
+        const ParametresConnexion p = TestDatabase::parametres();
+        const QByteArray client = QStandardPaths::findExecutable(u"mariadb"_s).toUtf8();
+        const QString poste =
+            faux(u"autre-poste"_s,
+                 "i=0\nwhile [ $i -lt 5000 ]; do\n  i=$((i + 1))\n  '" + client + "' '" + option +
+                     "' -u korvanel_user -h 127.0.0.1 --port=" + QByteArray::number(p.port) + " " +
+                     TestDatabase::base().toUtf8() +
+                     " -e \"INSERT INTO banques (nom) VALUES ('vente-$i')\" 2>/dev/null && echo $i "
+                     ">> '" +
+                     stockees.toUtf8() + "'\ndone");
+        const auto nombre = [&] { return lire(stockees).count('\n'); };
+        QProcess autrePoste;
+        autrePoste.start(poste, {});
+        QVERIFY(autrePoste.waitForStarted());
+        auto arreter = qScopeGuard([&] {
+            autrePoste.kill();
+            autrePoste.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(nombre() > 0, 10000);
+        // The load takes a while: the other workstation goes on recording meanwhile.
+        EmplacementsSauvegarde e = emplacements();
+        e.client = fauxClient(u"client-lent"_s, "sleep 2\nexec '" + client + "' \"$@\"");
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
+        QVERIFY2(restaurer(s, racine->filePath(u"dump.sql"_s)),
+                 qPrintable(s.dernierMessage().value_or(QString())));
+        const int aLaFin = nombre();
+        QTRY_VERIFY_WITH_TIMEOUT(nombre() > aLaFin + 5, 10000);
+        arreter.dismiss();
+        autrePoste.kill();
+        autrePoste.waitForFinished();
+
+        const QString copie = lire(s.copieSecurite().value_or(QString()));
+        QSet<QString> restaurees;
+        for (const Row &r : TestDatabase::service().query(u"SELECT nom FROM banques"_s).rows)
+            restaurees.insert(r.value(u"nom"_s).toString());
+        int dansLaCopie = 0, dansLaBase = 0;
+        for (const QString &i : lire(stockees).split('\n', Qt::SkipEmptyParts)) {
+            const QString vente = u"vente-"_s + i;
+            const bool base = restaurees.contains(vente);
+            const bool sauvee = copie.contains(u"'%1'"_s.arg(vente));
+            QVERIFY2(base || sauvee, qPrintable(vente));
+            dansLaBase += base;
+            dansLaCopie += sauvee;
+        }
+        // Recorded during the load, and after the swap.
+        QVERIFY(dansLaCopie > 0);
+        QVERIFY(dansLaBase > 0);
     }
 
     void intervals_data() {

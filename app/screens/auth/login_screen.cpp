@@ -566,7 +566,10 @@ void LoginScreen::_choisirEtRestaurer(int superAdmin) {
         chemin,
         [encore, service](bool ok) {
             if (encore)
-                encore->_finRestauration(ok, service ? service->dernierMessage() : std::nullopt);
+                encore->_finRestauration(
+                    ok, !service ? std::nullopt
+                        : ok     ? std::optional<QString>(service->messageRestaurationReussie())
+                                 : service->dernierMessage());
         },
         superAdmin);
 }
@@ -575,8 +578,9 @@ void LoginScreen::_finRestauration(bool ok, const std::optional<QString> &messag
     constexpr int kDuree = 8000;
     if (ok) {
         SnackBar::succes(this,
-                         QStringLiteral("Restauration réussie. Redémarrez l'application pour "
-                                        "actualiser les données."),
+                         message.value_or(QStringLiteral("Restauration réussie. Redémarrez "
+                                                         "l'application pour actualiser les "
+                                                         "données.")),
                          kDuree);
         return;
     }

@@ -62,6 +62,7 @@ private:
     void _ouvrirConfigServeur();
     void _ouvrirRestaurationSuperAdmin();
     void _choisirEtRestaurer(int superAdmin);
+    // `message`: the service's success text, or its reason for a failure.
     void _finRestauration(bool ok, const std::optional<QString> &message);
 
     AuthService &_auth;

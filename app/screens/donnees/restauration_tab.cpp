@@ -242,10 +242,7 @@ void RestaurationTab::_restaurer(const QString &chemin) {
         if (!moi)
             return;
         if (ok) {
-            ElementsPage::message(
-                moi, true,
-                u"Restauration réussie. Redémarrez l'application pour actualiser les données."_s,
-                8000);
+            ElementsPage::message(moi, true, moi->_svc.messageRestaurationReussie(), 8000);
             return;
         }
         const QString m = moi->_svc.dernierMessage().value_or(QString());
@@ -274,8 +271,9 @@ void RestaurationTab::_mettreAJourDepuisCompte() {
             return;
         if (ok) {
             ElementsPage::message(moi, true,
-                                  u"Données mises à jour depuis \""_s + choisi.label +
-                                      u"\". Redémarrez l'application pour actualiser."_s,
+                                  u"Données mises à jour depuis \""_s + choisi.label + u"\"."_s +
+                                      moi->_svc.mentionCopieSecurite() +
+                                      u" Redémarrez l'application pour actualiser."_s,
                                   8000);
             return;
         }

@@ -135,17 +135,20 @@ QString SauvegardeService::cheminManuel(bool securite) const {
     const QString prefixe = _emplacements.dossierSauvegardes + QStringLiteral("/korvanel_");
     const QString chemin =
         prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".sql");
-    // The safety copy made before a restore never replaces a backup of the same minute
-    // (the very file about to be restored, perhaps).
-    if (securite && QFileInfo::exists(chemin))
-        return prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
-               QStringLiteral(".sql");
-    return chemin;
+    // A restore's safety copy never replaces another file (the very file being restored,
+    // perhaps, or the copy of the tables an interrupted restore left, made a moment before).
+    if (!securite || !QFileInfo::exists(chemin))
+        return chemin;
+    const QString seconde = prefixe + maintenant.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString libre = seconde + QStringLiteral(".sql");
+    for (int n = 2; QFileInfo::exists(libre); ++n)
+        libre = seconde + QStringLiteral("_%1.sql").arg(n);
+    return libre;
 }
 
 void SauvegardeService::_dump(const QString &chemin,
                               std::function<void(std::optional<QString>)> fini,
-                              std::function<void()> avantPublication) {
+                              std::function<void()> avantPublication, const QString &base) {
     if (refuserSiOccupe()) {
         if (fini)
             fini(std::nullopt);
@@ -186,7 +189,7 @@ void SauvegardeService::_dump(const QString &chemin,
                                QStringLiteral("--events"),
                                QStringLiteral("--default-character-set=utf8mb4"),
                                QStringLiteral("--result-file=") + temporaire,
-                               _emplacements.base};
+                               base.isEmpty() ? _emplacements.base : base};
     _processus =
         OutilMysql::lancer(_emplacements.outilDump, mdp, arguments, QString(), false, this);
     connect(_processus, &OutilMysql::termine, this,
@@ -292,7 +295,8 @@ void SauvegardeService::definirIntervalle(const QString &cle) {
 }
 
 void SauvegardeService::annuler() {
-    if (!_enCours && !_restaurationEnCours)
+    // Once the live tables are swapped out, only going on leaves a whole database.
+    if ((!_enCours && !_restaurationEnCours) || _basculee)
         return;
     _annulationDemandee = true;
     if (_processus)

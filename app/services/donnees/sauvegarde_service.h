@@ -40,9 +40,14 @@ struct EmplacementsSauvegarde {
 //
 // A restore lands whole or changes nothing: the file is loaded into a database of its own
 // beside the live one (`<base>_restauration`, on the same server), the migration scripts are
-// replayed there, and only when all of that succeeded do the tables change places with the
-// live ones, in one RENAME TABLE; the replaced tables are dropped afterwards. A failure or a
-// cancellation before that leaves the live tables as they were.
+// replayed there, the result is held against the schema this version works with
+// (SchemaReference), and only when all of that succeeded do the tables change places with the
+// live ones, in one RENAME TABLE: the live tables leave, under their own names, for
+// `<base>_remplacee`. The safety copy is dumped from them there, so it holds the database as
+// it stood at the swap (what another workstation recorded during the load included), and they
+// are dropped only once that copy is written whole. A failure or a cancellation before the
+// swap leaves the live tables as they were; after it the restore goes to its end. Tables a
+// stopped program left in `<base>_remplacee` are copied before anything else.
 //
 // What a user asks for (a backup, a restore, a deletion) needs the right of the data page's
 // tab that offers it, held by the signed-in user's account as stored at that moment; a refusal
@@ -66,6 +71,13 @@ public:
     const std::optional<QDateTime> &derniereSauvegarde() const { return _derniereSauvegarde; }
     const QString &intervalle() const { return _intervalle; }
     const EmplacementsSauvegarde &emplacements() const { return _emplacements; }
+    // The copy of the database that the last successful restore replaced.
+    const std::optional<QString> &copieSecurite() const { return _copieSecurite; }
+    // " Copie de sécurité de la base remplacée : <fichier>." once a restore made that copy,
+    // else empty: the success texts name it.
+    QString mentionCopieSecurite() const;
+    // What the screens say after a successful restore of a file.
+    QString messageRestaurationReussie() const;
 
     // True when the dump tool is installed here: this workstation hosts the server.
     bool estDisponibleLocalement() const;
@@ -112,8 +124,9 @@ private:
     QString cheminManuel(bool securite = false) const;
     // Dumps into a temporary name and gives it the final one only after a clean end;
     // `avantPublication` runs just before that renaming.
+    // `base`: another database of the server than the program's (the replaced tables).
     void _dump(const QString &chemin, std::function<void(std::optional<QString>)> fini,
-               std::function<void()> avantPublication = {});
+               std::function<void()> avantPublication = {}, const QString &base = QString());
     void _verifierEtSauvegarderSiNecessaire();
     void _log(const QString &message) const;
     // The retention; `epargne` (the file just restored) is neither counted nor deleted.
@@ -123,19 +136,29 @@ private:
     // the file is refused, unreadable or the restore cancelled meanwhile.
     void verifierDump(const QString &chemin, std::function<void(bool)> suite);
     void poursuivreVerification();
-    void sauvegarderPuisCharger(const QString &chemin, std::function<void(bool)> fini);
     // The database the file is loaded into before it replaces the live one.
     QString baseRestauration() const;
+    // Where the live tables go at the swap, until their copy is written.
+    QString baseRemplacee() const;
     // One run of the client with `sql` alone, connected to `base` when one is given.
     OutilMysql *executer(const QString &motDePasse, const QString &sql, const QString &base,
                          bool garderSortie);
-    // The steps of a restore once its safety copy is made, in this order. A failure sets the
-    // message ("Restauration échouée : …") and abandons: nothing of the live tables changed.
+    // The steps of a restore once its file is checked, in this order. A failure before the
+    // swap sets the message ("Restauration échouée : …") and abandons: nothing of the live
+    // tables changed.
+    void reprendreRemplacees(const QString &motDePasse);
     void preparerBase(const QString &motDePasse);
     void charger(const QString &motDePasse);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);
     void rejouerDepuis(int version, const QString &motDePasse, std::function<void(bool)> fini);
     void basculer(const QString &motDePasse);
+    void echanger(const QString &motDePasse, const QStringList &actuelles,
+                  const QStringList &restaurees);
+    // Dumps the tables of baseRemplacee() as a manual backup, then drops them; `suite` gets
+    // none once both are done, else why not (the tables then stay where they are).
+    void copierRemplacees(const QString &motDePasse,
+                          std::function<void(std::optional<QString>)> suite);
+    bool annulationNotee();
     void echouer(const QString &raison);
     void noterAnnulation();
     QString sqlBaseRestauration() const;
@@ -167,11 +190,13 @@ private:
         std::function<void(bool)> suite;
     };
     std::unique_ptr<Verification> _verification;
-    // The restore under way after its safety copy: the file, the copy, and the caller.
+    // The restore under way once its file is checked: the file and the caller.
     struct Restauration {
         QString chemin;
-        QString securite;
         std::function<void(bool)> fini;
     };
     std::optional<Restauration> _restauration;
+    // The live tables have been swapped out: the restore can no longer be cancelled.
+    bool _basculee = false;
+    std::optional<QString> _copieSecurite;
 };

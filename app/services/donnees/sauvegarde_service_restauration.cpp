@@ -6,9 +6,9 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/donnees/outil_mysql.h"
+#include "services/donnees/schema_reference.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -102,21 +102,40 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
         return;
     }
     commencerRestauration();
-    // A file the check refuses costs nothing: no safety copy, not one statement run.
+    // A file the check refuses costs nothing: not one statement of it runs.
     verifierDump(chemin, [this, chemin, fini](bool sur) {
         if (!sur) {
             finirRestauration(false, fini);
             return;
         }
-        _restaurationEnCours = false; // the safety dump takes the busy state over
-        sauvegarderPuisCharger(chemin, fini);
+        // The retention runs once the restore has ended, and spares the file restored:
+        // neither a safety copy nor the rotation may cost the backup being restored.
+        _restauration = Restauration{chemin, [this, chemin, fini](bool ok) {
+                                         nettoyer(chemin);
+                                         if (fini)
+                                             fini(ok);
+                                     }};
+        reprendreRemplacees(motDePasse());
     });
+}
+
+QString SauvegardeService::mentionCopieSecurite() const {
+    return _copieSecurite ? QStringLiteral(" Copie de sécurité de la base remplacée : ") +
+                                QFileInfo(*_copieSecurite).fileName() + QLatin1Char('.')
+                          : QString();
+}
+
+QString SauvegardeService::messageRestaurationReussie() const {
+    return QStringLiteral("Restauration réussie.") + mentionCopieSecurite() +
+           QStringLiteral(" Redémarrez l'application pour actualiser les données.");
 }
 
 void SauvegardeService::commencerRestauration() {
     _restaurationEnCours = true;
     _annulationDemandee = false;
+    _basculee = false;
     _dernierMessage.reset();
+    _copieSecurite.reset();
     emit changed();
 }
 
@@ -175,37 +194,12 @@ void SauvegardeService::poursuivreVerification() {
         QTimer::singleShot(0, this, &SauvegardeService::poursuivreVerification);
 }
 
-void SauvegardeService::sauvegarderPuisCharger(const QString &chemin,
-                                               std::function<void(bool)> fini) {
-    // The database about to be replaced is dumped first, as a manual backup; without that
-    // copy the restore does not start.
-    _dump(cheminManuel(true), [this, chemin, fini](std::optional<QString> securite) {
-        if (!securite) {
-            const QString raison = _dernierMessage.value_or(QString());
-            _dernierMessage = QStringLiteral("Restauration refusée : la sauvegarde de sécurité de "
-                                             "la base actuelle a échoué (") +
-                              raison + QStringLiteral(").");
-            _log(QStringLiteral("Restauration refusée, sauvegarde de sécurité impossible: ") +
-                 raison);
-            emit changed();
-            if (fini)
-                fini(false);
-            return;
-        }
-        commencerRestauration();
-        // The retention runs once the restore has ended, and spares the file restored:
-        // neither the safety copy nor the rotation may cost the backup being restored.
-        _restauration = Restauration{chemin, *securite, [this, chemin, fini](bool ok) {
-                                         nettoyer(chemin);
-                                         if (fini)
-                                             fini(ok);
-                                     }};
-        preparerBase(motDePasse());
-    });
-}
-
 QString SauvegardeService::baseRestauration() const {
     return _emplacements.base + QStringLiteral("_restauration");
+}
+
+QString SauvegardeService::baseRemplacee() const {
+    return _emplacements.base + QStringLiteral("_remplacee");
 }
 
 // The staging database, empty: how a restore starts and how it leaves it.
@@ -218,6 +212,15 @@ QString SauvegardeService::sqlBaseRestauration() const {
 void SauvegardeService::noterAnnulation() {
     _dernierMessage = QStringLiteral("Restauration annulée.");
     _log(QStringLiteral("Restauration annulée par l'utilisateur"));
+}
+
+// Every step before the swap asks this when it ends: a cancellation then leaves everything as
+// it was.
+bool SauvegardeService::annulationNotee() {
+    if (!_annulationDemandee)
+        return false;
+    noterAnnulation();
+    return true;
 }
 
 OutilMysql *SauvegardeService::executer(const QString &mdp, const QString &sql, const QString &base,
@@ -235,12 +238,8 @@ OutilMysql *SauvegardeService::executer(const QString &mdp, const QString &sql, 
 }
 
 void SauvegardeService::echouer(const QString &raison) {
-    QString texte = QStringLiteral("Restauration échouée : ") + raison +
-                    QStringLiteral(". La base n'a pas été modifiée.");
-    if (_restauration && !_restauration->securite.isEmpty())
-        texte += QStringLiteral(" Copie de sécurité de la base actuelle : ") +
-                 QFileInfo(_restauration->securite).fileName() + QLatin1Char('.');
-    _dernierMessage = texte;
+    _dernierMessage = QStringLiteral("Restauration échouée : ") + raison +
+                      QStringLiteral(". La base n'a pas été modifiée.");
 }
 
 void SauvegardeService::abandonner(const QString &mdp) {
@@ -250,6 +249,7 @@ void SauvegardeService::abandonner(const QString &mdp) {
 void SauvegardeService::terminerRestauration(bool ok) {
     const std::function<void(bool)> fini = _restauration ? _restauration->fini : nullptr;
     _restauration.reset();
+    _basculee = false;
     finirRestauration(ok, fini);
 }
 
@@ -270,13 +270,61 @@ void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<
     });
 }
 
-// What an earlier restore left there (the program quit, the server stopped) goes first.
-void SauvegardeService::preparerBase(const QString &mdp) {
-    _processus = executer(mdp, sqlBaseRestauration(), QString(), false);
+// Tables that a program stopped after its swap left beside the live ones are the database it
+// replaced: they are copied before anything else, and the restore does not start without
+// that copy.
+void SauvegardeService::reprendreRemplacees(const QString &mdp) {
+    _processus = executer(mdp,
+                          QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                         "table_schema = %1")
+                              .arg(texteSql(baseRemplacee())),
+                          QString(), true);
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
-        if (_annulationDemandee) {
-            noterAnnulation();
+        if (annulationNotee()) {
+            abandonner(mdp);
+        } else if (const std::optional<QString> raison = raisonClient(r)) {
+            echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être lue (%2)")
+                        .arg(baseRemplacee(), *raison));
+            _log(journalClient(QStringLiteral("préparation restauration"), r));
+            abandonner(mdp);
+        } else if (r.sortie.trimmed() == QLatin1String("0")) {
+            preparerBase(mdp);
+        } else {
+            _log(QStringLiteral("Tables remplacées par une restauration interrompue, copiées "
+                                "d'abord: ") +
+                 baseRemplacee());
+            copierRemplacees(mdp, [this, mdp](std::optional<QString> raison) {
+                if (annulationNotee()) {
+                    abandonner(mdp);
+                } else if (raison) {
+                    _dernierMessage =
+                        QStringLiteral("Restauration refusée : les tables qu'une restauration "
+                                       "interrompue a laissées dans la base « %1 » du serveur "
+                                       "n'ont pas pu être copiées (%2) ; elles y restent. Rien "
+                                       "n'a été modifié.")
+                            .arg(baseRemplacee(), *raison);
+                    abandonner(mdp);
+                } else {
+                    preparerBase(mdp);
+                }
+            });
+        }
+    });
+}
+
+// What an earlier restore left in the staging database (the program quit, the server
+// stopped) goes first.
+void SauvegardeService::preparerBase(const QString &mdp) {
+    _processus = executer(mdp,
+                          sqlBaseRestauration() +
+                              QStringLiteral("; CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
+                                             "utf8mb4 COLLATE utf8mb4_general_ci")
+                                  .arg(nomSql(baseRemplacee())),
+                          QString(), false);
+    connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+        _processus.clear();
+        if (annulationNotee()) {
             abandonner(mdp);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
@@ -296,8 +344,7 @@ void SauvegardeService::charger(const QString &mdp) {
                                     chemin, false, this);
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
-        if (_annulationDemandee) {
-            noterAnnulation();
+        if (annulationNotee()) {
             abandonner(mdp);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(*raison);
@@ -316,43 +363,56 @@ void SauvegardeService::charger(const QString &mdp) {
 }
 
 void SauvegardeService::_rattraperMigrations(const QString &mdp, std::function<void(bool)> fini) {
-    OutilMysql *lecture = OutilMysql::lancer(
+    _processus = OutilMysql::lancer(
         _emplacements.client, mdp,
         compte() + kClientRestreint +
             QStringList{QStringLiteral("-N"), baseRestauration(), QStringLiteral("-e"),
                         QStringLiteral("SELECT version FROM db_version LIMIT 1")},
         QString(), true, this);
-    connect(lecture, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
-        // Only a missing table or an empty one means version 1; anything else unread stops
-        // the replay rather than running scripts blindly.
-        std::optional<int> version;
-        QString probleme;
-        const QString sortie = r.sortie.trimmed();
-        if (!r.exception.isEmpty()) {
-            probleme = r.exception;
-        } else if (r.code != 0) {
-            if (r.erreurs.contains(QLatin1String("ERROR 1146")))
-                version = 1;
-            else
+    connect(
+        _processus, &OutilMysql::termine, this, [this, mdp, fini](const OutilMysql::Resultat &r) {
+            _processus.clear();
+            if (annulationNotee()) {
+                fini(false);
+                return;
+            }
+            // A file without the version table is no database of the program's: what
+            // its scripts would do to it is unknown. An empty table means version 1;
+            // anything else unread stops the replay rather than running scripts blindly.
+            if (r.exception.isEmpty() && r.erreurs.contains(QLatin1String("ERROR 1146"))) {
+                _log(QStringLiteral("ERREUR restauration: pas de table db_version dans ") +
+                     _restauration->chemin);
+                echouer(QStringLiteral("la sauvegarde ne contient pas la table « db_version "
+                                       "»"));
+                fini(false);
+                return;
+            }
+            std::optional<int> version;
+            QString probleme;
+            const QString sortie = r.sortie.trimmed();
+            if (!r.exception.isEmpty()) {
+                probleme = r.exception;
+            } else if (r.code != 0) {
                 probleme = r.erreurs.trimmed();
-        } else if (sortie.isEmpty()) {
-            version = 1;
-        } else {
-            bool ok = false;
-            const int v = sortie.toInt(&ok);
-            if (ok && v >= 0)
-                version = v;
-            else
-                probleme = QStringLiteral("version « %1 » illisible").arg(sortie);
-        }
-        if (!version) {
-            _log(QStringLiteral("ERREUR lecture version du schéma: ") + probleme);
-            echouer(QStringLiteral("la version du schéma de la sauvegarde n'a pas pu être lue"));
-            fini(false);
-            return;
-        }
-        rejouerDepuis(*version + 1, mdp, fini);
-    });
+            } else if (sortie.isEmpty()) {
+                version = 1;
+            } else {
+                bool ok = false;
+                const int v = sortie.toInt(&ok);
+                if (ok && v >= 0)
+                    version = v;
+                else
+                    probleme = QStringLiteral("version « %1 » illisible").arg(sortie);
+            }
+            if (!version) {
+                _log(QStringLiteral("ERREUR lecture version du schéma: ") + probleme);
+                echouer(
+                    QStringLiteral("la version du schéma de la sauvegarde n'a pas pu être lue"));
+                fini(false);
+                return;
+            }
+            rejouerDepuis(*version + 1, mdp, fini);
+        });
 }
 
 void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
@@ -366,13 +426,16 @@ void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
         return;
     }
     _log(QStringLiteral("Rattrapage migration v%1 après restauration...").arg(version));
-    OutilMysql *outil = OutilMysql::lancer(
+    _processus = OutilMysql::lancer(
         _emplacements.client, mdp, compte() + kClientRestreint + QStringList{baseRestauration()},
         _emplacements.dossierMigrations + QStringLiteral("/migration_v%1.sql").arg(version), false,
         this);
-    connect(outil, &OutilMysql::termine, this,
+    connect(_processus, &OutilMysql::termine, this,
             [this, version, mdp, fini](const OutilMysql::Resultat &r) {
-                if (raisonClient(r)) {
+                _processus.clear();
+                if (annulationNotee()) {
+                    fini(false);
+                } else if (raisonClient(r)) {
                     _log(journalClient(QStringLiteral("rattrapage migration v%1").arg(version), r));
                     echouer(QStringLiteral("la mise à niveau du schéma a échoué (migration v%1)")
                                 .arg(version));
@@ -384,84 +447,161 @@ void SauvegardeService::rejouerDepuis(int version, const QString &mdp,
             });
 }
 
-// Every live table leaves for the staging database under a free name while every staging
-// table takes its place, in one RENAME TABLE: the server applies it whole or not at all. A
-// live table the restored database does not hold leaves too: the restore replaces the whole
-// database (the safety copy keeps it).
+// The restored database is held against the schema this version works with before anything
+// of the live one moves: a table or a column the file lacks fails the restore here.
 void SauvegardeService::basculer(const QString &mdp) {
     // The last moment a cancellation can still leave everything as it was.
-    if (_annulationDemandee) {
-        noterAnnulation();
+    if (annulationNotee()) {
         abandonner(mdp);
         return;
     }
-    OutilMysql *liste = executer(
+    _processus = executer(
         mdp,
-        QStringLiteral("SELECT CONCAT(IF(table_schema = DATABASE(), 'R', 'B'), HEX(table_name)) "
-                       "FROM information_schema.tables WHERE table_schema IN (DATABASE(), %1)")
+        QStringLiteral("SELECT CONCAT('R ', HEX(table_name), ' ', HEX(column_name), ' ', "
+                       "HEX(column_type)) FROM information_schema.columns WHERE table_schema = "
+                       "DATABASE() UNION ALL SELECT CONCAT('B ', HEX(table_name)) FROM "
+                       "information_schema.tables WHERE table_schema = %1")
             .arg(texteSql(_emplacements.base)),
         baseRestauration(), true);
-    connect(liste, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+    connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
+        _processus.clear();
+        if (annulationNotee()) {
+            abandonner(mdp);
+            return;
+        }
         if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(QStringLiteral("les tables n'ont pas pu être listées (%1)").arg(*raison));
             _log(journalClient(QStringLiteral("liste des tables"), r));
             abandonner(mdp);
             return;
         }
+        const auto texte = [](const QString &hex) {
+            return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+        };
         QStringList actuelles, restaurees;
+        QList<SchemaReference::Colonne> colonnes;
         for (const QString &ligne : r.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString nom =
-                QString::fromUtf8(QByteArray::fromHex(ligne.trimmed().mid(1).toLatin1()));
-            (ligne.startsWith(QLatin1Char('R')) ? restaurees : actuelles) << nom;
+            const QStringList champs = ligne.trimmed().split(QLatin1Char(' '));
+            if (champs.first() == QLatin1String("B")) {
+                actuelles << texte(champs.value(1));
+                continue;
+            }
+            const SchemaReference::Colonne c{texte(champs.value(1)), texte(champs.value(2)),
+                                             texte(champs.value(3))};
+            if (restaurees.isEmpty() || restaurees.last() != c.table)
+                restaurees << c.table;
+            colonnes << c;
         }
-        if (restaurees.isEmpty()) {
-            echouer(QStringLiteral("la sauvegarde ne contient aucune table"));
-            _log(QStringLiteral("ERREUR restauration: aucune table chargée depuis ") +
-                 _restauration->chemin);
+        restaurees.removeDuplicates();
+        const std::optional<QString> ecart =
+            restaurees.isEmpty()
+                ? std::optional<QString>(QStringLiteral("la sauvegarde ne contient aucune table"))
+                : SchemaReference::ecart(colonnes);
+        if (ecart) {
+            echouer(*ecart);
+            _log(QStringLiteral("ERREUR restauration: ") + *ecart + QStringLiteral(" (") +
+                 _restauration->chemin + QLatin1Char(')'));
             abandonner(mdp);
             return;
         }
-        const QSet<QString> prises(restaurees.cbegin(), restaurees.cend());
-        const QString base = nomSql(_emplacements.base);
-        const QString travail = nomSql(baseRestauration());
-        QStringList renommages;
-        QStringList retirees;
-        int n = 0;
-        for (const QString &t : actuelles) {
-            QString ancienne;
-            do
-                ancienne = QStringLiteral("ancienne_%1").arg(++n);
-            while (prises.contains(ancienne));
-            renommages << base + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + travail +
-                              QLatin1Char('.') + nomSql(ancienne);
-            if (!prises.contains(t))
-                retirees << t;
-        }
-        for (const QString &t : restaurees)
-            renommages << travail + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + base +
-                              QLatin1Char('.') + nomSql(t);
-        OutilMysql *echange =
-            executer(mdp, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")),
-                     baseRestauration(), false);
-        connect(echange, &OutilMysql::termine, this,
-                [this, mdp, retirees](const OutilMysql::Resultat &e) {
-                    if (const std::optional<QString> raison = raisonClient(e)) {
-                        echouer(e.erreurs.contains(QLatin1String("ERROR 1205"))
-                                    ? QStringLiteral("la base est utilisée en ce moment par un "
-                                                     "autre poste (plus de %1 s d'attente) ; "
-                                                     "réessayez quand il aura terminé")
-                                          .arg(kAttenteVerrouSecondes)
-                                    : *raison);
-                        _log(journalClient(QStringLiteral("échange des tables"), e));
-                        abandonner(mdp);
-                        return;
-                    }
-                    _log(QStringLiteral("Restauration réussie depuis ") + _restauration->chemin);
-                    if (!retirees.isEmpty())
-                        _log(QStringLiteral("Tables absentes de la sauvegarde, retirées: ") +
-                             retirees.join(QStringLiteral(", ")));
-                    _dernierMessage.reset();
-                    viderBaseRestauration(mdp, [this] { terminerRestauration(true); });
-                });
+        echanger(mdp, actuelles, restaurees);
     });
+}
+
+// Every live table leaves for baseRemplacee() under its own name while every restored table
+// takes its place, in one RENAME TABLE: the server applies it whole or not at all. A live
+// table the restored database does not hold leaves too (the restore replaces the whole
+// database), and goes into the safety copy with the others.
+void SauvegardeService::echanger(const QString &mdp, const QStringList &actuelles,
+                                 const QStringList &restaurees) {
+    const QString base = nomSql(_emplacements.base);
+    const QString travail = nomSql(baseRestauration());
+    const QString remplacee = nomSql(baseRemplacee());
+    QStringList renommages;
+    QStringList retirees;
+    for (const QString &t : actuelles) {
+        renommages << base + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + remplacee +
+                          QLatin1Char('.') + nomSql(t);
+        if (!restaurees.contains(t))
+            retirees << t;
+    }
+    for (const QString &t : restaurees)
+        renommages << travail + QLatin1Char('.') + nomSql(t) + QStringLiteral(" TO ") + base +
+                          QLatin1Char('.') + nomSql(t);
+    _processus =
+        executer(mdp, QStringLiteral("RENAME TABLE ") + renommages.join(QStringLiteral(", ")),
+                 baseRestauration(), false);
+    connect(_processus, &OutilMysql::termine, this,
+            [this, mdp, retirees](const OutilMysql::Resultat &e) {
+                _processus.clear();
+                if (const std::optional<QString> raison = raisonClient(e)) {
+                    echouer(e.erreurs.contains(QLatin1String("ERROR 1205"))
+                                ? QStringLiteral("la base est utilisée en ce moment par un autre "
+                                                 "poste (plus de %1 s d'attente) ; réessayez "
+                                                 "quand il aura terminé")
+                                      .arg(kAttenteVerrouSecondes)
+                                : *raison);
+                    _log(journalClient(QStringLiteral("échange des tables"), e));
+                    abandonner(mdp);
+                    return;
+                }
+                // Swapped: from here the restore goes to its end, whatever is asked.
+                _basculee = true;
+                _annulationDemandee = false;
+                _log(QStringLiteral("Restauration réussie depuis ") + _restauration->chemin);
+                if (!retirees.isEmpty())
+                    _log(QStringLiteral("Tables absentes de la sauvegarde, retirées après leur "
+                                        "copie: ") +
+                         retirees.join(QStringLiteral(", ")));
+                copierRemplacees(mdp, [this, mdp](std::optional<QString> raison) {
+                    if (raison) {
+                        _dernierMessage =
+                            QStringLiteral("Restauration réussie, mais la copie de sécurité de "
+                                           "la base remplacée n'a pas pu être écrite (%1) : ses "
+                                           "tables restent dans la base « %2 » du serveur.")
+                                .arg(*raison, baseRemplacee());
+                        _log(QStringLiteral("ERREUR copie de la base remplacée: ") + *raison);
+                    } else {
+                        _dernierMessage.reset();
+                    }
+                    viderBaseRestauration(mdp, [this, ok = !raison] { terminerRestauration(ok); });
+                });
+            });
+}
+
+void SauvegardeService::copierRemplacees(const QString &mdp,
+                                         std::function<void(std::optional<QString>)> suite) {
+    // The dump takes the busy state over, with no wait in between: nothing else can start.
+    _restaurationEnCours = false;
+    const bool annulee = _annulationDemandee;
+    _dump(
+        cheminManuel(true),
+        [this, mdp, suite, annulee](std::optional<QString> copie) {
+            _restaurationEnCours = true;
+            _annulationDemandee = _annulationDemandee || annulee;
+            emit changed();
+            if (!copie) {
+                suite(_dernierMessage.value_or(QStringLiteral("copie impossible")));
+                return;
+            }
+            _copieSecurite = copie;
+            _processus = executer(mdp,
+                                  QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
+                                                 "CHARACTER SET utf8mb4 COLLATE "
+                                                 "utf8mb4_general_ci")
+                                      .arg(nomSql(baseRemplacee())),
+                                  QString(), false);
+            connect(_processus, &OutilMysql::termine, this,
+                    [this, suite, copie](const OutilMysql::Resultat &r) {
+                        _processus.clear();
+                        const std::optional<QString> raison = raisonClient(r);
+                        if (raison)
+                            _log(journalClient(QStringLiteral("retrait des tables remplacées"), r));
+                        suite(raison ? std::optional<QString>(
+                                           QStringLiteral("copiées dans %1, mais pas retirées : %2")
+                                               .arg(QFileInfo(*copie).fileName(), *raison))
+                                     : std::nullopt);
+                    });
+        },
+        {}, baseRemplacee());
 }
