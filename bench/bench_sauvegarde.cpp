@@ -122,10 +122,11 @@ int main(int argc, char **argv) {
         qFatal("the check refused the dump: %s", qPrintable(analyse.refus()->raison));
     const double verification = secondes(lecture);
 
-    // Restore: up to the swap, then by hand; best of two. The safety copy of the replaced
-    // tables starts right after the swap: the first dump seen under way.
+    // Restore: up to the swap, then by hand; best of three, the machine being shared. The
+    // safety copy of the replaced tables starts right after the swap: the first dump seen
+    // under way.
     double restoreService = 1e9, restoreMain = 1e9, securite = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QElapsedTimer total;
         double avantCopie = -1;
         total.start();

@@ -146,7 +146,6 @@ private:
     // The steps of a restore once its file is checked, in this order. A failure before the
     // swap sets the message ("Restauration échouée : …") and abandons: nothing of the live
     // tables changed.
-    void reprendreRemplacees(const QString &motDePasse);
     void preparerBase(const QString &motDePasse);
     void charger(const QString &motDePasse);
     void _rattraperMigrations(const QString &motDePasse, std::function<void(bool)> fini);

@@ -115,7 +115,7 @@ void SauvegardeService::restaurer(const QString &chemin, std::function<void(bool
                                          if (fini)
                                              fini(ok);
                                      }};
-        reprendreRemplacees(motDePasse());
+        preparerBase(motDePasse());
     });
 }
 
@@ -270,26 +270,30 @@ void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<
     });
 }
 
-// Tables that a program stopped after its swap left beside the live ones are the database it
-// replaced: they are copied before anything else, and the restore does not start without
-// that copy.
-void SauvegardeService::reprendreRemplacees(const QString &mdp) {
+// What an earlier restore left in the staging database (the program quit, the server
+// stopped) goes first. Tables that a program stopped after its swap left in baseRemplacee()
+// are the database it replaced: they are copied before anything else, and the restore does
+// not start without that copy.
+void SauvegardeService::preparerBase(const QString &mdp) {
     _processus = executer(mdp,
-                          QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                         "table_schema = %1")
-                              .arg(texteSql(baseRemplacee())),
+                          sqlBaseRestauration() +
+                              QStringLiteral("; CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
+                                             "utf8mb4 COLLATE utf8mb4_general_ci; SELECT "
+                                             "COUNT(*) FROM information_schema.tables WHERE "
+                                             "table_schema = %2")
+                                  .arg(nomSql(baseRemplacee()), texteSql(baseRemplacee())),
                           QString(), true);
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
         if (annulationNotee()) {
             abandonner(mdp);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
-            echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être lue (%2)")
-                        .arg(baseRemplacee(), *raison));
+            echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
+                        .arg(baseRestauration(), *raison));
             _log(journalClient(QStringLiteral("préparation restauration"), r));
             abandonner(mdp);
         } else if (r.sortie.trimmed() == QLatin1String("0")) {
-            preparerBase(mdp);
+            charger(mdp);
         } else {
             _log(QStringLiteral("Tables remplacées par une restauration interrompue, copiées "
                                 "d'abord: ") +
@@ -306,33 +310,9 @@ void SauvegardeService::reprendreRemplacees(const QString &mdp) {
                             .arg(baseRemplacee(), *raison);
                     abandonner(mdp);
                 } else {
-                    preparerBase(mdp);
+                    charger(mdp);
                 }
             });
-        }
-    });
-}
-
-// What an earlier restore left in the staging database (the program quit, the server
-// stopped) goes first.
-void SauvegardeService::preparerBase(const QString &mdp) {
-    _processus = executer(mdp,
-                          sqlBaseRestauration() +
-                              QStringLiteral("; CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
-                                             "utf8mb4 COLLATE utf8mb4_general_ci")
-                                  .arg(nomSql(baseRemplacee())),
-                          QString(), false);
-    connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
-        _processus.clear();
-        if (annulationNotee()) {
-            abandonner(mdp);
-        } else if (const std::optional<QString> raison = raisonClient(r)) {
-            echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
-                        .arg(baseRestauration(), *raison));
-            _log(journalClient(QStringLiteral("préparation restauration"), r));
-            abandonner(mdp);
-        } else {
-            charger(mdp);
         }
     });
 }
