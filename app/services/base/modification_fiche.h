@@ -41,7 +41,6 @@ public:
 
     ModificationLigne &ligne() { return _ligne; }
     Row appliquer(Connexion &cx) const { return _ligne.appliquer(cx); }
-    bool vide() const { return _ligne.vide(); }
 
 private:
     static QVariant valeurSql(const QString &v) { return v; }

@@ -28,16 +28,16 @@ QString conditionCle(const QVariantMap &cle, QVariantMap &valeurs) {
     return conditions.join(u" AND "_s);
 }
 
+QString conflit(const QString &sujet) {
+    return sujet + u" a changé sur un autre poste pendant la modification. Fermez la fiche, "
+                   "rechargez et recommencez."_s;
+}
+
 } // namespace
 
 ModificationLigne::ModificationLigne(const QString &table, const QVariantMap &cle,
                                      const QString &sujet)
     : _table(table), _cle(cle), _conflit(conflit(sujet)), _absente(sujet + u" n'existe plus."_s) {}
-
-QString ModificationLigne::conflit(const QString &sujet) {
-    return sujet + u" a changé sur un autre poste pendant la modification. Fermez la fiche, "
-                   "rechargez et recommencez."_s;
-}
 
 ModificationLigne &ModificationLigne::champ(const QString &colonne, const QVariant &valeur,
                                             Inchange inchange) {
@@ -58,13 +58,6 @@ ModificationLigne &ModificationLigne::messageConflit(const QString &message) {
 ModificationLigne &ModificationLigne::messageAbsente(const QString &message) {
     _absente = message;
     return *this;
-}
-
-QStringList ModificationLigne::colonnes() const {
-    QStringList out;
-    for (const Champ &c : _champs)
-        out << c.colonne;
-    return out;
 }
 
 std::optional<Row> ModificationLigne::verrouiller(Connexion &cx) const {

@@ -20,12 +20,9 @@ public:
     // Whether the stored row (none when there is no row) still holds the value loaded.
     using Inchange = std::function<bool(const Row *stocke)>;
 
-    // `cle` maps the key columns to their values; `sujet` names the row in messages ("Cette
-    // caisse").
+    // `cle` maps the key columns to their values; `sujet` names the row in the messages ("Cette
+    // caisse a changé sur un autre poste pendant la modification. …", "… n'existe plus.").
     ModificationLigne(const QString &table, const QVariantMap &cle, const QString &sujet);
-
-    // The standard refusal: "<sujet> a changé sur un autre poste pendant la modification. …".
-    static QString conflit(const QString &sujet);
 
     // A field the user changed: written as `valeur` once `inchange` holds for the stored row.
     ModificationLigne &champ(const QString &colonne, const QVariant &valeur, Inchange inchange);
@@ -34,19 +31,16 @@ public:
     ModificationLigne &messageConflit(const QString &message);
     ModificationLigne &messageAbsente(const QString &message);
 
-    bool vide() const { return _champs.isEmpty(); }
-    QStringList colonnes() const;
-
-    // Locks the row until the transaction ends and checks every changed field against it.
-    // Throws Refus when a field moved or the row is gone (unless it may be created). Answers
-    // the stored row, none when it is missing.
-    std::optional<Row> verrouiller(Connexion &cx) const;
-    // Writes the changed fields; `existe` as verrouiller found the row.
-    void ecrire(Connexion &cx, bool existe) const;
-    // Both; answers the row as stored afterwards (the written values in place).
+    // Locks the row until the transaction ends, checks every changed field against it and
+    // writes them. Throws Refus, nothing written, when a field moved or the row is gone
+    // (unless it may be created). Answers the row as stored afterwards.
     Row appliquer(Connexion &cx) const;
 
 private:
+    // The stored row under lock, checked; none when it is missing.
+    std::optional<Row> verrouiller(Connexion &cx) const;
+    void ecrire(Connexion &cx, bool existe) const;
+
     struct Champ {
         QString colonne;
         QVariant valeur;
