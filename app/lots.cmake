@@ -389,6 +389,7 @@ set(KORVANEL_LOT_37
     services/acces/permissions.cpp
     services/base/connexion.cpp
     services/base/database_service.cpp
+    services/base/modification_ligne.cpp
     services/base/motif_like.cpp
     services/base/named_sql.cpp
     services/base/services.cpp

@@ -187,9 +187,13 @@ private slots:
         const int b = DonneesTest::emballage({.nom = u"B"_s});
         const int c = DonneesTest::emballage({.nom = u"C"_s});
         detenir(u"client_emballages"_s, id, 7, 9);
-        // A zero entry of a type gone meanwhile writes nothing and is let through.
-        QVERIFY(clients.saveClientEmballages(id, {{a, 3}, {b, 0}, {c, -1}, {99, 0}}).success);
-        QCOMPARE(detentions(u"client_emballages"_s, id), (QMap<int, double>{{a, 3}, {c, -1}}));
+        // An entry left as loaded, even of a type gone meanwhile, writes nothing and is let
+        // through; a holding the dialog did not send stays.
+        QVERIFY(
+            clients.saveClientEmballages(id, {{a, {0, 3}}, {b, {0, 0}}, {c, {0, -1}}, {99, {0, 0}}})
+                .success);
+        QCOMPARE(detentions(u"client_emballages"_s, id),
+                 (QMap<int, double>{{7, 9}, {a, 3}, {c, -1}}));
     }
 
     void supprimer_data() {
@@ -258,7 +262,8 @@ private slots:
         QCOMPARE(RowReader::real(row, u"solde"_s), -200.0);
         QCOMPARE(RowReader::real(row, u"consigne"_s), 600.0);
 
-        QVERIFY(affinites.saveClientEmballages(bar, {{casier, 2}, {casier + 1, 0}}).success);
+        QVERIFY(
+            affinites.saveClientEmballages(bar, {{casier, {5, 2}}, {casier + 1, {0, 0}}}).success);
         QCOMPARE(detentions(u"client_affinite_emballages"_s, bar),
                  (QMap<int, double>{{casier, 2}}));
     }

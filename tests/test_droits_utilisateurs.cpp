@@ -289,7 +289,13 @@ private slots:
         u.role = roleApres;
         u.actif = true;
         u.permissions = droitsApres;
-        const Resultat r = _service->sauvegarderUtilisateur(u, u"secret1"_s);
+        // The dialog loaded the account as stored.
+        Utilisateur charge;
+        if (cibleId != 0)
+            charge = Utilisateur::fromJson(
+                db().query(u"SELECT * FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, cibleId}})
+                    .first());
+        const Resultat r = _service->sauvegarderUtilisateur(charge, u, u"secret1"_s);
         QCOMPARE(r.message, refus);
         QCOMPARE(r.success, refus.isEmpty());
 
@@ -362,12 +368,12 @@ private slots:
         u.actif = true;
         u.permissions = {1, 101};
         // The login is taken: the database refuses.
-        QCOMPARE(_service->sauvegarderUtilisateur(u, u"secret1"_s).message,
+        QCOMPARE(_service->sauvegarderUtilisateur({}, u, u"secret1"_s).message,
                  u"Erreur lors de l'enregistrement"_s);
-        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt).message,
+        QCOMPARE(_service->sauvegarderUtilisateur({}, u, std::nullopt).message,
                  u"Mot de passe requis"_s);
         u.id = 9999;
-        QCOMPARE(_service->sauvegarderUtilisateur(u, std::nullopt).message,
+        QCOMPARE(_service->sauvegarderUtilisateur({}, u, std::nullopt).message,
                  u"Utilisateur introuvable"_s);
         QCOMPARE(db().query(u"SELECT COUNT(*) AS n FROM utilisateurs"_s).first().value(u"n"_s),
                  QVariant(u"1"_s));
@@ -387,9 +393,10 @@ private slots:
         QFETCH(bool, accepte);
         db().query(u"INSERT INTO caves (id, remise_defaut_pct) VALUES (1, 5)"_s);
         editeur(u"chef"_s, u"admin"_s, {});
-        ConfigCave c = _service->getConfig();
+        const ConfigCave chargee = _service->getConfig();
+        ConfigCave c = chargee;
         c.remiseDefautPct = pct;
-        QCOMPARE(_service->sauvegarderConfig(c), accepte);
+        QCOMPARE(_service->sauvegarderConfig(SaisieConfigCave::Groupe::Vente, chargee, c), accepte);
         QCOMPARE(_service->getConfig().remiseDefautPct, accepte ? pct : 5.0);
     }
 };

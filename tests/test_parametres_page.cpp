@@ -366,15 +366,31 @@ private slots:
         const CompteBancaire c = b->comptes().first();
         QCOMPARE(c.intitule, u"Compte Courant"_s);
         QVERIFY(c.numeroCompte.isEmpty());
+        // An inactive account renamed from its dialog stays inactive.
+        db().query(u"UPDATE comptes_bancaires SET actif = 0"_s);
+        CompteBancaire inactif = c;
+        inactif.actif = false;
+        pilote = [](QDialog &d) {
+            d.findChildren<ChampTexte *>()[0]->setTexte(u"Compte Épargne"_s);
+            static_cast<DialogFormulaire &>(d).valider();
+        };
+        b->_showCompteDialog(banque, inactif);
+        QCOMPARE(snack(b), u"Compte modifié"_s);
+        QCOMPARE(valeur(u"SELECT CONCAT(intitule, '|', actif) FROM comptes_bancaires"_s).toString(),
+                 u"Compte Épargne|0"_s);
         b->_supprimerCompte(c);
         // No number: no dash in the question.
         QCOMPARE(question,
                  u"Supprimer ce compte ? | Compte Courant\n\nCette action est irréversible."_s);
-        // Saving the inactive bank from its dialog makes it active again.
-        pilote = [](QDialog &d) { static_cast<DialogFormulaire &>(d).valider(); };
+        // Renaming the inactive bank from its dialog leaves it inactive.
+        pilote = [](QDialog &d) {
+            d.findChildren<ChampTexte *>()[0]->setTexte(u"Bank of Africa"_s);
+            static_cast<DialogFormulaire &>(d).valider();
+        };
         b->_showBanqueDialog(b->banques().first());
         QCOMPARE(snack(b), u"Banque modifiée"_s);
-        QCOMPARE(valeur(u"SELECT actif FROM banques"_s).toInt(), 1);
+        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', actif) FROM banques"_s).toString(),
+                 u"Bank of Africa|0"_s);
     }
 
     void emballages() {
@@ -425,6 +441,7 @@ private slots:
         QCOMPARE(s->emballages().size(), 2);
         bool resteOuvert = false;
         pilote = [&](QDialog &d) {
+            d.findChildren<ChampTexte *>()[0]->setTexte(u"Palette Europe"_s);
             static_cast<DialogFormulaire &>(d).valider();
             resteOuvert = d.isVisible() && static_cast<DialogFormulaire &>(d).message() ==
                                                u"Erreur lors de l'enregistrement"_s;
@@ -769,7 +786,9 @@ private slots:
         onglet<UtilisateursTab>(*s)->_ouvrirFormulaire(jean);
         const Row r =
             db().query(u"SELECT * FROM utilisateurs WHERE id = :i"_s, {{u"i"_s, id}}).first();
-        QCOMPARE(RowReader::text(r, u"nom"_s), u"Jean Dupont"_s);
+        // The name, left as shown, is not rewritten.
+        QCOMPARE(RowReader::text(r, u"nom"_s), u"Dupont"_s);
+        QCOMPARE(RowReader::text(r, u"prenom"_s), u"Jean"_s);
         QCOMPARE(RowReader::text(r, u"role"_s), u"admin"_s);
         QVERIFY(r.value(u"caisse_id"_s).isNull());
         QCOMPARE(RowReader::text(r, u"permissions"_s), u"[]"_s);

@@ -91,6 +91,16 @@ ConfigCave configComplete() {
     return c;
 }
 
+// Saves every group of the settings, as the three tabs would, from the record stored now.
+bool sauverConfig(ParametresService &s, const ConfigCave &saisie) {
+    const ConfigCave chargee = s.getConfig();
+    using G = SaisieConfigCave::Groupe;
+    for (G g : {G::Identite, G::Impression, G::Vente})
+        if (!s.sauvegarderConfig(g, chargee, saisie))
+            return false;
+    return true;
+}
+
 const char *const toutesColonnesNull =
     "nom=NULL, adresse=NULL, ville=NULL, pays=NULL, telephone=NULL, mobile1=NULL, "
     "mobile2=NULL, mobile3=NULL, email=NULL, site_web=NULL, devise=NULL, rccm=NULL, "
@@ -258,7 +268,7 @@ private slots:
     void sauvegarderConfigAllerRetour() {
         sql(u"UPDATE caves SET logo_url='/logos/logo.png', sauvegarde_poste_maitre='PC-CAISSE'"_s);
         const ConfigCave saisie = configComplete();
-        QVERIFY(service().sauvegarderConfig(saisie));
+        QVERIFY(sauverConfig(service(), saisie));
 
         ConfigCave attendu = saisie;
         attendu.logoUrl = u"/logos/logo.png"_s;
@@ -271,7 +281,7 @@ private slots:
                  u"101"_s);
 
         // And back to the other values, so no column merely kept its old content.
-        QVERIFY(service().sauvegarderConfig(ConfigCave::vide()));
+        QVERIFY(sauverConfig(service(), ConfigCave::vide()));
         attendu = ConfigCave::vide();
         attendu.logoUrl = u"/logos/logo.png"_s;
         QCOMPARE(service().getConfig(), attendu);
@@ -280,7 +290,7 @@ private slots:
     // Every write targets id 1 only.
     void sauvegarderConfigNeToucheQueLaLigneUn() {
         sql(u"INSERT INTO caves (id, nom) VALUES (2, 'Autre')"_s);
-        QVERIFY(service().sauvegarderConfig(configComplete()));
+        QVERIFY(sauverConfig(service(), configComplete()));
         QCOMPARE(valeur(u"SELECT nom FROM caves WHERE id=2"_s).toString(), u"Autre"_s);
     }
 
@@ -468,16 +478,16 @@ private slots:
         Caisse c;
         c.nom = u"Caisse 1"_s;
         c.actif = true;
-        QVERIFY(service().sauvegarderCaisse(c));
+        QVERIFY(service().sauvegarderCaisse(Caisse{}, c));
         QList<Caisse> liste = service().getCaisses();
         QCOMPARE(liste.size(), 1);
         QVERIFY(liste[0].id > 0);
         QCOMPARE(liste[0].actif, true);
 
-        c.id = liste[0].id;
+        c = liste[0];
         c.nom = u"Comptoir"_s;
         c.actif = false;
-        QVERIFY(service().sauvegarderCaisse(c));
+        QVERIFY(service().sauvegarderCaisse(liste[0], c));
         liste = service().getCaisses();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Comptoir"_s);
@@ -491,7 +501,7 @@ private slots:
         e.valeur = 12500.75;
         e.actif = true;
         e.livrable = false;
-        QVERIFY(service().sauvegarderEmballage(e));
+        QVERIFY(service().sauvegarderEmballage(Emballage{}, e));
         QList<Emballage> liste = service().getEmballages();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].type, u"palette"_s);
@@ -499,13 +509,13 @@ private slots:
         QCOMPARE(liste[0].actif, true);
         QCOMPARE(liste[0].livrable, false);
 
-        e.id = liste[0].id;
+        e = liste[0];
         e.nom = u"Plastique"_s;
         e.type = u"emballage"_s;
         e.valeur = 1500;
         e.actif = false;
         e.livrable = true;
-        QVERIFY(service().sauvegarderEmballage(e));
+        QVERIFY(service().sauvegarderEmballage(liste[0], e));
         liste = service().getEmballages();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Plastique"_s);
@@ -519,15 +529,15 @@ private slots:
         Banque b;
         b.nom = u"BOA"_s;
         b.actif = true;
-        QVERIFY(service().sauvegarderBanque(b));
+        QVERIFY(service().sauvegarderBanque(Banque{}, b));
         QList<Banque> liste = service().getBanques();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].actif, true);
 
-        b.id = liste[0].id;
+        b = liste[0];
         b.nom = u"Bank of Africa"_s;
         b.actif = false;
-        QVERIFY(service().sauvegarderBanque(b));
+        QVERIFY(service().sauvegarderBanque(liste[0], b));
         liste = service().getBanques();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Bank of Africa"_s);
@@ -541,18 +551,18 @@ private slots:
         c.intitule = u"Recettes"_s;
         c.numeroCompte = u"BJ066 01001"_s;
         c.actif = true;
-        QVERIFY(service().sauvegarderCompteBancaire(c));
+        QVERIFY(service().sauvegarderCompteBancaire(CompteBancaire{}, c));
         QList<CompteBancaire> liste = service().getComptesBancaires();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].banqueId, 4);
         QCOMPARE(liste[0].numeroCompte, u"BJ066 01001"_s);
 
-        c.id = liste[0].id;
+        c = liste[0];
         c.banqueId = 9;
         c.intitule = u"Dépôts"_s;
         c.numeroCompte = u"BJ066 01002"_s;
         c.actif = false;
-        QVERIFY(service().sauvegarderCompteBancaire(c));
+        QVERIFY(service().sauvegarderCompteBancaire(liste[0], c));
         liste = service().getComptesBancaires();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].banqueId, 4);
@@ -566,10 +576,11 @@ private slots:
     void nouvelUtilisateur() {
         caisseDesComptes();
         const QString comptes = u"utilisateurs WHERE role <> 'super_admin'"_s;
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), std::nullopt).success);
+        QVERIFY(
+            !service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), std::nullopt).success);
         QCOMPARE(compter(comptes), 0);
 
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"s3cret"_s).success);
         const Row row = sql(u"SELECT * FROM utilisateurs WHERE login = 'rita'"_s).first();
         const QString hash = row.value(u"mot_de_passe"_s).toString();
         QVERIFY2(hash.startsWith(u"$2a$10$"_s), qPrintable(hash));
@@ -582,7 +593,7 @@ private slots:
         QVERIFY(row.value(u"derniere_connexion"_s).isNull());
 
         // A second account under the same login is refused by the table.
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"autre"_s).success);
+        QVERIFY(!service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"autre"_s).success);
         QCOMPARE(compter(comptes), 1);
     }
 
@@ -598,11 +609,12 @@ private slots:
         QFETCH(std::optional<QString>, motDePasse);
         QFETCH(QString, motDePasseValable);
         caisseDesComptes();
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"ancien"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"ancien"_s).success);
         const QString ancienHash =
             valeur(u"SELECT mot_de_passe FROM utilisateurs WHERE login = 'rita'"_s).toString();
 
-        Utilisateur u = service().getUtilisateurs().first();
+        const Utilisateur chargee = service().getUtilisateurs().first();
+        Utilisateur u = chargee;
         u.nom = u"Dossou"_s;
         u.prenom = u"Rita-Ann"_s;
         u.login = u"rita.d"_s;
@@ -610,7 +622,7 @@ private slots:
         u.caisseId.reset();
         u.permissions = {};
         u.actif = false;
-        QVERIFY(service().sauvegarderUtilisateur(u, motDePasse).success);
+        QVERIFY(service().sauvegarderUtilisateur(chargee, u, motDePasse).success);
 
         const Row row = sql(u"SELECT * FROM utilisateurs WHERE login = 'rita.d'"_s).first();
         QCOMPARE(row.value(u"nom"_s).toString(), u"Dossou"_s);
@@ -627,11 +639,15 @@ private slots:
 
     void utilisateurExistantLoginPris() {
         caisseDesComptes();
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"rita"_s), u"s3cret"_s).success);
-        QVERIFY(service().sauvegarderUtilisateur(utilisateur(u"paul"_s), u"s3cret"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"s3cret"_s).success);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"paul"_s), u"s3cret"_s).success);
         Utilisateur paul = utilisateur(u"rita"_s);
         paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
-        QVERIFY(!service().sauvegarderUtilisateur(paul, std::nullopt).success);
+        Utilisateur charge;
+        for (const Utilisateur &u : service().getUtilisateurs())
+            if (u.id == paul.id)
+                charge = u;
+        QVERIFY(!service().sauvegarderUtilisateur(charge, paul, std::nullopt).success);
         QCOMPARE(valeur(u"SELECT login FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, paul.id}})
                      .toString(),
                  u"paul"_s);
@@ -739,20 +755,22 @@ private slots:
             return [preparer](ParametresService &s) {
                 Utilisateur u = utilisateur(u"rita"_s);
                 preparer(u);
-                return s.sauvegarderUtilisateur(u, u"s3cret"_s).message;
+                return s.sauvegarderUtilisateur({}, u, u"s3cret"_s).message;
             };
         };
         const auto emballage = [&](double valeur, const QString &nom, const QString &type,
                                    int id = 0) {
             return booleen([=](ParametresService &s) {
-                return s.sauvegarderEmballage({id, nom, type, valeur, true, true, 0});
+                return s.sauvegarderEmballage({}, {id, nom, type, valeur, true, true, 0});
             });
         };
-        const auto config = [&](auto &&changer) {
-            return booleen([changer](ParametresService &s) {
-                ConfigCave c = s.getConfig();
+        using G = SaisieConfigCave::Groupe;
+        const auto config = [&](auto &&changer, G groupe = G::Identite) {
+            return booleen([changer, groupe](ParametresService &s) {
+                const ConfigCave chargee = s.getConfig();
+                ConfigCave c = chargee;
                 changer(c);
-                return s.sauvegarderConfig(c);
+                return s.sauvegarderConfig(groupe, chargee, c);
             });
         };
         const QString long10000(10000, u'x');
@@ -774,13 +792,13 @@ private slots:
             << booleen([](ParametresService &s) { return s.supprimerEmballage(99); })
             << u"Type d'emballage introuvable (n° 99)."_s;
         QTest::newRow("register unknown") << booleen([](ParametresService &s) {
-            return s.sauvegarderCaisse({99, u"Caisse 9"_s, false});
+            return s.sauvegarderCaisse({}, {99, u"Caisse 9"_s, false});
         }) << u"Caisse introuvable (n° 99)."_s;
         QTest::newRow("register switched unknown")
             << booleen([](ParametresService &s) { return s.toggleActifCaisse(99, false); })
             << u"Caisse introuvable (n° 99)."_s;
         QTest::newRow("register blank name") << booleen([](ParametresService &s) {
-            return s.sauvegarderCaisse({0, u" "_s, true});
+            return s.sauvegarderCaisse({}, {0, u" "_s, true});
         }) << u"Nom de la caisse requis."_s;
         QTest::newRow("user blank login")
             << compte([](Utilisateur &u) { u.login = u"  "_s; }) << u"Identifiant requis."_s;
@@ -792,16 +810,16 @@ private slots:
         QTest::newRow("user unknown account")
             << compte([](Utilisateur &u) { u.id = 99; }) << u"Utilisateur introuvable"_s;
         QTest::newRow("bank 10,000-character name") << booleen([long10000](ParametresService &s) {
-            return s.sauvegarderBanque({0, long10000, true});
+            return s.sauvegarderBanque({}, {0, long10000, true});
         }) << u"Nom de la banque : texte trop long (150 caractères au plus)."_s;
         QTest::newRow("bank deleted unknown")
             << booleen([](ParametresService &s) { return s.supprimerBanque(99); })
             << u"Banque introuvable (n° 99)."_s;
         QTest::newRow("account of an unknown bank") << booleen([](ParametresService &s) {
-            return s.sauvegarderCompteBancaire({0, 99, u"Recettes"_s, QString(), true});
+            return s.sauvegarderCompteBancaire({}, {0, 99, u"Recettes"_s, QString(), true});
         }) << u"Banque introuvable (n° 99)."_s;
         QTest::newRow("account blank title") << booleen([](ParametresService &s) {
-            return s.sauvegarderCompteBancaire({0, 1, u" "_s, QString(), true});
+            return s.sauvegarderCompteBancaire({}, {0, 1, u" "_s, QString(), true});
         }) << u"Intitulé du compte requis."_s;
         QTest::newRow("shop blank name")
             << config([](ConfigCave &c) { c.nom = u"  "_s; }) << u"Nom de la cave requis."_s;
@@ -811,10 +829,11 @@ private slots:
         QTest::newRow("VAT NaN") << config([nan](ConfigCave &c) { c.tauxTva = nan; })
                                  << u"Taux de TVA : valeur hors de 0 à 100."_s;
         QTest::newRow("default discount 150")
-            << config([](ConfigCave &c) { c.remiseDefautPct = 150; })
+            << config([](ConfigCave &c) { c.remiseDefautPct = 150; }, G::Vente)
             << u"Remise par défaut : valeur hors de 0 à 100."_s;
-        QTest::newRow("page format A3") << config([](ConfigCave &c) { c.formatFacture = u"A3"_s; })
-                                        << u"Format : valeur « A3 » inconnue."_s;
+        QTest::newRow("page format A3")
+            << config([](ConfigCave &c) { c.formatFacture = u"A3"_s; }, G::Impression)
+            << u"Format : valeur « A3 » inconnue."_s;
         QTest::newRow("logo over 2 MiB") << Ecriture([](ParametresService &s) {
             return s.uploadLogo(QByteArray(ParametresService::kTailleMaxLogo + 1, 'x'), u"a.png"_s)
                        ? QString()
@@ -869,7 +888,7 @@ private slots:
         ParametresService parametres(db(), auth, logos());
         Utilisateur u = utilisateur(u"rita"_s);
         if (existant) {
-            QVERIFY(parametres.sauvegarderUtilisateur(u, u"s3cret"_s).success);
+            QVERIFY(parametres.sauvegarderUtilisateur({}, u, u"s3cret"_s).success);
             u.id = sql(u"SELECT id FROM utilisateurs WHERE login = 'rita'"_s)
                        .first()
                        .value(u"id"_s)
@@ -877,12 +896,12 @@ private slots:
         }
         const QStringList tables{u"SELECT id, login, mot_de_passe FROM utilisateurs"_s};
         const QString avant = empreinteTables(tables);
-        QCOMPARE(parametres.sauvegarderUtilisateur(u, motDePasse).message, message);
+        QCOMPARE(parametres.sauvegarderUtilisateur(u, u, motDePasse).message, message);
         QCOMPARE(empreinteTables(tables), avant);
     }
 
-    // Each group of the settings needs the right of the tab that edits it; a group left as
-    // stored is not checked, so an old value never blocks another tab's save.
+    // Each tab's group of the settings needs that tab's right; a field left as loaded is not
+    // checked, so an old value never blocks another field's save.
     void configSelonLesDroits_data() {
         QTest::addColumn<QString>("droits");
         QTest::addColumn<QString>("groupe");
@@ -895,7 +914,7 @@ private slots:
         QTest::newRow("sale settings with 929 only")
             << u"[9,901,929]"_s << u"vente"_s << u"Droit refusé : Paramètres de vente"_s;
         QTest::newRow("nothing changed, no settings right")
-            << u"[1,101]"_s << QString() << u"Droit refusé : Cave — Informations"_s;
+            << u"[1,101]"_s << u"vente"_s << u"Droit refusé : Paramètres de vente"_s;
     }
     void configSelonLesDroits() {
         QFETCH(QString, droits);
@@ -905,16 +924,21 @@ private slots:
         sql(u"UPDATE caves SET nom = 'Cave', format_facture = 'a5' WHERE id = 1"_s);
         _auth.deconnecter();
         SessionTest::connecter(_auth, {.role = u"gerant"_s, .permissions = droits});
-        ConfigCave c = service().getConfig();
+        const ConfigCave chargee = service().getConfig();
+        ConfigCave c = chargee;
         if (groupe == u"impression"_s) {
             c.formatFacture = u"A5"_s;
             c.mentionsLegales = u"  Merci de votre visite.  "_s;
         } else if (groupe == u"identite"_s)
             c.ville = u"Porto-Novo"_s;
-        else if (groupe == u"vente"_s)
+        else if (groupe == u"vente"_s && droits != u"[1,101]"_s)
             c.remiseActivee = true;
+        using G = SaisieConfigCave::Groupe;
+        const G g = groupe == u"impression"_s ? G::Impression
+                    : groupe == u"identite"_s ? G::Identite
+                                              : G::Vente;
         const QString avant = empreinteTables({u"SELECT * FROM caves"_s});
-        const bool ok = service().sauvegarderConfig(c);
+        const bool ok = service().sauvegarderConfig(g, chargee, c);
         QCOMPARE(service().dernierEchec().message, refus);
         QCOMPARE(ok, refus.isEmpty());
         if (!ok) {
@@ -939,16 +963,17 @@ private slots:
         db().setParametres(p);
 
         QCOMPARE(service().getConfig(), ConfigCave::vide());
-        QVERIFY(!service().sauvegarderConfig(configComplete()));
+        QVERIFY(!service().sauvegarderConfig(SaisieConfigCave::Groupe::Identite, ConfigCave::vide(),
+                                             configComplete()));
         QCOMPARE(service().uploadLogo("x", u"a.png"_s), std::nullopt);
         QVERIFY(!service().supprimerLogo());
         QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
         QVERIFY(!service().definirPosteMaitreSauvegarde(u"PC"_s));
         QVERIFY(service().getCaisses().isEmpty());
-        QVERIFY(!service().sauvegarderCaisse(Caisse{}));
+        QVERIFY(!service().sauvegarderCaisse(Caisse{}, Caisse{}));
         QVERIFY(!service().toggleActifCaisse(1, false));
         QVERIFY(service().getUtilisateurs().isEmpty());
-        QVERIFY(!service().sauvegarderUtilisateur(utilisateur(u"x"_s), u"s3cret"_s).success);
+        QVERIFY(!service().sauvegarderUtilisateur({}, utilisateur(u"x"_s), u"s3cret"_s).success);
         QVERIFY(!service().supprimerBanque(1));
         QVERIFY(service().getComptesBancaires().isEmpty());
 

@@ -195,25 +195,25 @@ private slots:
         row(
             "holdings NaN",
             [](Comptoir &c, const Monde &m) {
-                return c.clients.saveClientEmballages(m.client, {{m.casier, kNaN}}).message;
+                return c.clients.saveClientEmballages(m.client, {{m.casier, {0, kNaN}}}).message;
             },
             u"Quantité détenue (Casier) : nombre invalide."_s);
         row(
             "holdings beyond the column",
             [](Comptoir &c, const Monde &m) {
-                return c.clients.saveClientEmballages(m.client, {{m.casier, 1e12}}).message;
+                return c.clients.saveClientEmballages(m.client, {{m.casier, {0, 1e12}}}).message;
             },
             u"Quantité détenue (Casier) : valeur trop grande."_s);
         row(
             "holdings of an unknown customer",
             [](Comptoir &c, const Monde &m) {
-                return c.clients.saveClientEmballages(9999, {{m.casier, 2}}).message;
+                return c.clients.saveClientEmballages(9999, {{m.casier, {0, 2}}}).message;
             },
             u"Client introuvable (n° 9999)."_s);
         row(
             "holdings of an unknown packaging type",
             [](Comptoir &c, const Monde &m) {
-                return c.clients.saveClientEmballages(m.client, {{9999, 2}}).message;
+                return c.clients.saveClientEmballages(m.client, {{9999, {0, 2}}}).message;
             },
             u"Type d'emballage introuvable (n° 9999)."_s);
         row(
@@ -240,7 +240,7 @@ private slots:
         row(
             "partner holdings, unknown partner",
             [](Comptoir &c, const Monde &m) {
-                return c.affinites.saveClientEmballages(9999, {{m.casier, 2}}).message;
+                return c.affinites.saveClientEmballages(9999, {{m.casier, {0, 2}}}).message;
             },
             u"Client affinité introuvable (n° 9999)."_s);
         row(

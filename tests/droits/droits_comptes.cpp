@@ -56,7 +56,7 @@ QList<CasDroit> casDroitsComptes() {
              const int id = DonneesTest::client({.nom = u"Awa"_s});
              const int casier = DonneesTest::emballage();
              return [id, casier](Services &s) {
-                 return ecrit(s.clients().saveClientEmballages(id, {{casier, 3}}));
+                 return ecrit(s.clients().saveClientEmballages(id, {{casier, {0, 3}}}));
              };
          },
          kComptes},
@@ -79,7 +79,7 @@ QList<CasDroit> casDroitsComptes() {
              const int id = DonneesTest::affinite({.nom = u"Bar"_s});
              const int casier = DonneesTest::emballage();
              return [id, casier](Services &s) {
-                 return ecrit(s.affinite().saveClientEmballages(id, {{casier, 2}}));
+                 return ecrit(s.affinite().saveClientEmballages(id, {{casier, {0, 2}}}));
              };
          },
          kComptes},

@@ -15,16 +15,26 @@ void sql(const QString &texte) {
     TestDatabase::service().query(texte);
 }
 
+// The record of `liste` with that id, as a form loads it.
+template <typename T> T charge(const QList<T> &liste, int id) {
+    for (const T &t : liste)
+        if (t.id == id)
+            return t;
+    return T{};
+}
+
 // A settings save that changes one group of fields.
-CasDroit config(const QString &nom, int droit, const std::function<void(ConfigCave &)> &changer) {
+CasDroit config(const QString &nom, int droit, SaisieConfigCave::Groupe groupe,
+                const std::function<void(ConfigCave &)> &changer) {
     return {nom,
             droit,
-            [changer] {
+            [changer, groupe] {
                 sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
-                return [changer](Services &s) {
-                    ConfigCave c = s.parametres().getConfig();
+                return [changer, groupe](Services &s) {
+                    const ConfigCave chargee = s.parametres().getConfig();
+                    ConfigCave c = chargee;
                     changer(c);
-                    return ecrit(s.parametres().sauvegarderConfig(c),
+                    return ecrit(s.parametres().sauvegarderConfig(groupe, chargee, c),
                                  s.parametres().dernierEchec());
                 };
             },
@@ -55,10 +65,12 @@ const QString kCible =
 
 QList<CasDroit> casDroitsParametres() {
     return {
-        config(u"shop identity"_s, 929, [](ConfigCave &c) { c.ville = u"Porto-Novo"_s; }),
-        config(u"receipt printing"_s, 904,
+        config(u"shop identity"_s, 929, SaisieConfigCave::Groupe::Identite,
+               [](ConfigCave &c) { c.ville = u"Porto-Novo"_s; }),
+        config(u"receipt printing"_s, 904, SaisieConfigCave::Groupe::Impression,
                [](ConfigCave &c) { c.mentionsLegales = u"Merci de votre visite."_s; }),
-        config(u"sale settings"_s, 905, [](ConfigCave &c) { c.remiseActivee = true; }),
+        config(u"sale settings"_s, 905, SaisieConfigCave::Groupe::Vente,
+               [](ConfigCave &c) { c.remiseActivee = true; }),
         {u"logo removal"_s,
          929,
          [] {
@@ -83,7 +95,7 @@ QList<CasDroit> casDroitsParametres() {
          910,
          [] {
              return [](Services &s) {
-                 return ecrit(s.parametres().sauvegarderCaisse({0, u"Caisse 2"_s, true}),
+                 return ecrit(s.parametres().sauvegarderCaisse({}, {0, u"Caisse 2"_s, true}),
                               s.parametres().dernierEchec());
              };
          },
@@ -93,8 +105,10 @@ QList<CasDroit> casDroitsParametres() {
          [] {
              const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
              return [id](Services &s) {
-                 return ecrit(s.parametres().sauvegarderCaisse({id, u"Annexe"_s, false}),
-                              s.parametres().dernierEchec());
+                 return ecrit(
+                     s.parametres().sauvegarderCaisse(charge(s.parametres().getCaisses(), id),
+                                                      {id, u"Annexe"_s, false}),
+                     s.parametres().dernierEchec());
              };
          },
          {u"SELECT * FROM caisses"_s}},
@@ -114,6 +128,7 @@ QList<CasDroit> casDroitsParametres() {
              const int id = DonneesTest::emballage({.valeur = 1500});
              return [id](Services &s) {
                  return ecrit(s.parametres().sauvegarderEmballage(
+                                  charge(s.parametres().getEmballages(), id),
                                   {id, u"Casier 24"_s, u"emballage"_s, 2000, true, false, 0}),
                               s.parametres().dernierEchec());
              };
@@ -132,7 +147,7 @@ QList<CasDroit> casDroitsParametres() {
          907,
          [] {
              return [](Services &s) {
-                 return ecrit(s.parametres().sauvegarderUtilisateur(cible(0), u"secret1"_s));
+                 return ecrit(s.parametres().sauvegarderUtilisateur({}, cible(0), u"secret1"_s));
              };
          },
          {kCible}},
@@ -143,7 +158,7 @@ QList<CasDroit> casDroitsParametres() {
              return [id](Services &s) {
                  Utilisateur u = cible(id);
                  u.nom = u"Zinsou Paul"_s;
-                 return ecrit(s.parametres().sauvegarderUtilisateur(u, std::nullopt));
+                 return ecrit(s.parametres().sauvegarderUtilisateur(cible(id), u, std::nullopt));
              };
          },
          {kCible}},
@@ -167,7 +182,7 @@ QList<CasDroit> casDroitsParametres() {
          930,
          [] {
              return [](Services &s) {
-                 return ecrit(s.parametres().sauvegarderBanque({0, u"BOA"_s, true}),
+                 return ecrit(s.parametres().sauvegarderBanque({}, {0, u"BOA"_s, true}),
                               s.parametres().dernierEchec());
              };
          },
@@ -188,7 +203,7 @@ QList<CasDroit> casDroitsParametres() {
              sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
              return [](Services &s) {
                  return ecrit(s.parametres().sauvegarderCompteBancaire(
-                                  {0, 1, u"Recettes"_s, u"BJ066"_s, true}),
+                                  {}, {0, 1, u"Recettes"_s, u"BJ066"_s, true}),
                               s.parametres().dernierEchec());
              };
          },

@@ -215,8 +215,11 @@ void DialogCompte::chargerEmballages() {
         SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 4000);
         return;
     }
-    for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it)
-        it.value()->setText(texteQuantite(q.value(it.key())));
+    for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it) {
+        _quantitesChargees.insert(it.key(), q.value(it.key()));
+        _textesEmbCharges.insert(it.key(), texteQuantite(q.value(it.key())));
+        it.value()->setText(_textesEmbCharges.value(it.key()));
+    }
     _chargementEmb = false;
     _embCharges = true;
     if (_progresEmb)
@@ -281,9 +284,12 @@ void DialogCompte::sauvegarder() {
     QString erreur;
     const std::optional<int> id = enregistrerCompte(erreur);
     if (id) {
-        QMap<int, double> quantites;
+        // Only the holdings typed over: the others may have moved since on another workstation.
+        QMap<int, ValeurModifiee> quantites;
         for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it)
-            quantites.insert(it.key(), lire(it.value()->text()));
+            if (it.value()->text() != _textesEmbCharges.value(it.key()))
+                quantites.insert(it.key(),
+                                 {_quantitesChargees.value(it.key()), lire(it.value()->text())});
         const Resultat r = _clients ? _clients->saveClientEmballages(*id, quantites)
                                     : _affinite->saveClientEmballages(*id, quantites);
         // A refused quantity keeps the form open to be corrected; a failure with nothing to

@@ -19,9 +19,10 @@ class QPushButton;
 class QWidget;
 
 // Creates or edits one account, a customer or a partner: identity, balance, deposit, price
-// type (customers) and the packaging held. The balance and the deposit are written only
-// when the user changed their text, against the value loaded; the confirm button waits for
-// the holdings to load, so a save never blanks them. Accepted after a save, rejected when
+// type (customers) and the packaging held. The balance, the deposit and each holding are
+// written only when the user changed their text, against the value loaded, so that a sale
+// or a payment recorded meanwhile on another workstation stays; the confirm button waits
+// for the holdings to load. Accepted after a save, rejected when
 // cancelled.
 class DialogCompte : public DialogCadre {
     Q_OBJECT
@@ -67,6 +68,9 @@ private:
     double _consigneCharge = 0;
     QString _texteSoldeCharge;
     QString _texteConsigneCharge;
+    // Packaging id -> the count loaded and the text that showed it.
+    QMap<int, double> _quantitesChargees;
+    QMap<int, QString> _textesEmbCharges;
     bool _chargementEmb = false;
     bool _embCharges = true; // an edit waits for them
     bool _enregistrement = false;

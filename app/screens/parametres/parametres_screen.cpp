@@ -156,7 +156,10 @@ QWidget *ParametresScreen::construireOnglet(int id) {
         echec->setObjectName(u"chargementImpossible"_s);
         return echec;
     }
-    const auto config = [this](const ConfigCave &c) { return _sauvegarderConfig(c); };
+    const auto config = [this](SaisieConfigCave::Groupe g, const ConfigCave &chargee,
+                               const ConfigCave &saisie) {
+        return _sauvegarderConfig(g, chargee, saisie);
+    };
     const auto suivreSaisie = [this](OngletConfig *onglet) {
         // Unsaved edits keep the page as it is when the server is tried again.
         connect(onglet, &OngletConfig::saisieChangee, this,
@@ -166,12 +169,16 @@ QWidget *ParametresScreen::construireOnglet(int id) {
     switch (id) {
     case OngletEmballages:
         return new EmballagesTab(
-            _emballages, [this](const Emballage &e) { return _sauvegarderEmballage(e); },
+            _emballages,
+            [this](const Emballage &chargee, const Emballage &saisie) {
+                return _sauvegarderEmballage(chargee, saisie);
+            },
             [this](int i) { return _supprimerEmballage(i); }, _interactions, this);
     case OngletUtilisateurs: {
         OperationsUtilisateurs op;
-        op.onSave = [this](const Utilisateur &u, const std::optional<QString> &mdp) {
-            return _sauvegarderUtilisateur(u, mdp);
+        op.onSave = [this](const Utilisateur &chargee, const Utilisateur &saisie,
+                           const std::optional<QString> &mdp) {
+            return _sauvegarderUtilisateur(chargee, saisie, mdp);
         };
         op.onSupprimer = [this](int i) { return _supprimerUtilisateur(i); };
         op.onToggleActif = [this](int i, bool v) { return _toggleActifUtilisateur(i, v); };
@@ -184,7 +191,10 @@ QWidget *ParametresScreen::construireOnglet(int id) {
         return suivreSaisie(new ParametresVenteTab(_config, config, this));
     case OngletCaisses:
         return new CaissesTab(
-            _auth, _caisses, [this](const Caisse &c) { return _sauvegarderCaisse(c); },
+            _auth, _caisses,
+            [this](const Caisse &chargee, const Caisse &saisie) {
+                return _sauvegarderCaisse(chargee, saisie);
+            },
             [this](int i, bool v) { return _toggleActifCaisse(i, v); }, _interactions, this);
     default: {
         OperationsHotel op;
@@ -196,14 +206,15 @@ QWidget *ParametresScreen::construireOnglet(int id) {
         ParametresService *s = &_service;
         op.banques.getBanques = [s] { return s->getBanques(); };
         op.banques.getComptesBancaires = [s] { return s->getComptesBancaires(); };
-        op.banques.onSauvegarderBanque = [this](const Banque &b) {
-            return resultat(_service.sauvegarderBanque(b));
+        op.banques.onSauvegarderBanque = [this](const Banque &chargee, const Banque &saisie) {
+            return resultat(_service.sauvegarderBanque(chargee, saisie));
         };
         op.banques.onSupprimerBanque = [this](int i) {
             return resultat(_service.supprimerBanque(i));
         };
-        op.banques.onSauvegarderCompte = [this](const CompteBancaire &c) {
-            return resultat(_service.sauvegarderCompteBancaire(c));
+        op.banques.onSauvegarderCompte = [this](const CompteBancaire &chargee,
+                                                const CompteBancaire &saisie) {
+            return resultat(_service.sauvegarderCompteBancaire(chargee, saisie));
         };
         op.banques.onSupprimerCompte = [this](int i) {
             return resultat(_service.supprimerCompteBancaire(i));
@@ -229,8 +240,9 @@ Resultat ParametresScreen::resultat(bool ok) const {
     return ok ? Resultat::ok() : Resultat::echec(_service.dernierEchec().message);
 }
 
-Resultat ParametresScreen::_sauvegarderConfig(const ConfigCave &config) {
-    if (!_service.sauvegarderConfig(config))
+Resultat ParametresScreen::_sauvegarderConfig(SaisieConfigCave::Groupe groupe,
+                                              const ConfigCave &chargee, const ConfigCave &saisie) {
+    if (!_service.sauvegarderConfig(groupe, chargee, saisie))
         return resultat(false);
     _config = _service.getConfig();
     rafraichirOnglet();
@@ -255,8 +267,9 @@ Resultat ParametresScreen::_supprimerLogo() {
     return Resultat::ok();
 }
 
-Resultat ParametresScreen::_sauvegarderEmballage(const Emballage &emballage) {
-    if (!_service.sauvegarderEmballage(emballage))
+Resultat ParametresScreen::_sauvegarderEmballage(const Emballage &chargee,
+                                                 const Emballage &saisie) {
+    if (!_service.sauvegarderEmballage(chargee, saisie))
         return resultat(false);
     _emballages = _service.getEmballages();
     rafraichirOnglet();
@@ -271,9 +284,10 @@ Resultat ParametresScreen::_supprimerEmballage(int id) {
     return Resultat::ok();
 }
 
-Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &utilisateur,
+Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &chargee,
+                                                   const Utilisateur &saisie,
                                                    const std::optional<QString> &motDePasse) {
-    const Resultat r = _service.sauvegarderUtilisateur(utilisateur, motDePasse);
+    const Resultat r = _service.sauvegarderUtilisateur(chargee, saisie, motDePasse);
     if (r.success) {
         _utilisateurs = _service.getUtilisateurs();
         rafraichirOnglet();
@@ -299,8 +313,8 @@ Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
     return r;
 }
 
-Resultat ParametresScreen::_sauvegarderCaisse(const Caisse &caisse) {
-    if (!_service.sauvegarderCaisse(caisse))
+Resultat ParametresScreen::_sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie) {
+    if (!_service.sauvegarderCaisse(chargee, saisie))
         return resultat(false);
     _caisses = _service.getCaisses();
     rafraichirOnglet();

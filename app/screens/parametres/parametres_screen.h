@@ -6,6 +6,7 @@
 #include "models/stock/emballage.h"
 #include "screens/dashboard/page_avec_onglet.h"
 #include "services/base/resultat.h"
+#include "services/parametres/saisie_config_cave.h"
 #include "tabs/interactions_parametres.h"
 
 #include <QByteArray>
@@ -45,16 +46,18 @@ public:
     void setOnglet(int onglet) override;
 
     // The page's operations, handed to the tabs.
-    Resultat _sauvegarderConfig(const ConfigCave &config);
+    // Each save takes the record as the form loaded it and the form's values.
+    Resultat _sauvegarderConfig(SaisieConfigCave::Groupe groupe, const ConfigCave &chargee,
+                                const ConfigCave &saisie);
     ResultatValeur<QString> _uploadLogo(const QByteArray &octets, const QString &nomFichier);
     Resultat _supprimerLogo();
-    Resultat _sauvegarderEmballage(const Emballage &emballage);
+    Resultat _sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
     Resultat _supprimerEmballage(int id);
-    Resultat _sauvegarderUtilisateur(const Utilisateur &utilisateur,
+    Resultat _sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                      const std::optional<QString> &motDePasse);
     Resultat _supprimerUtilisateur(int id);
     Resultat _toggleActifUtilisateur(int id, bool actif);
-    Resultat _sauvegarderCaisse(const Caisse &caisse);
+    Resultat _sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
     Resultat _toggleActifCaisse(int id, bool actif);
 
     const QList<int> &tabsVisibles() const { return _tabsVisibles; }

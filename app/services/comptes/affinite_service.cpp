@@ -70,7 +70,7 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
         });
 }
 
-Resultat AffiniteService::saveClientEmballages(int id, const QMap<int, double> &quantites) {
+Resultat AffiniteService::saveClientEmballages(int id, const QMap<int, ValeurModifiee> &quantites) {
     return Diagnostic::repondreRefus(
         lcComptes, nullptr, Resultat::echec(QString()),
         [](const QString &m) { return Resultat::echec(m); },
@@ -78,7 +78,7 @@ Resultat AffiniteService::saveClientEmballages(int id, const QMap<int, double> &
             _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, id);
-                ComptesTiers::remplacerEmballages(cx, TypeCompte::Affinite, id, quantites);
+                ComptesTiers::modifierEmballages(cx, TypeCompte::Affinite, id, quantites);
             });
             return Resultat::ok();
         });

@@ -38,7 +38,7 @@ public:
                                               const std::optional<MontantModifie> &solde,
                                               const std::optional<MontantModifie> &consigne);
     // As ClientsService::saveClientEmballages.
-    Resultat saveClientEmballages(int id, const QMap<int, double> &quantites);
+    Resultat saveClientEmballages(int id, const QMap<int, ValeurModifiee> &quantites);
     // Refused while the balance, the deposit or the holdings are not zero, and for an
     // unknown account.
     Resultat supprimerClient(int id);

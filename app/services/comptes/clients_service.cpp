@@ -108,7 +108,8 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
         });
 }
 
-Resultat ClientsService::saveClientEmballages(int clientId, const QMap<int, double> &quantites) {
+Resultat ClientsService::saveClientEmballages(int clientId,
+                                              const QMap<int, ValeurModifiee> &quantites) {
     return Diagnostic::repondreRefus(
         lcComptes, nullptr, Resultat::echec(QString()),
         [](const QString &m) { return Resultat::echec(m); },
@@ -116,7 +117,7 @@ Resultat ClientsService::saveClientEmballages(int clientId, const QMap<int, doub
             _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, clientId);
-                ComptesTiers::remplacerEmballages(cx, TypeCompte::Client, clientId, quantites);
+                ComptesTiers::modifierEmballages(cx, TypeCompte::Client, clientId, quantites);
             });
             return Resultat::ok();
         });

@@ -44,10 +44,12 @@ public:
                                       const QString &typeClient,
                                       const std::optional<MontantModifie> &solde,
                                       const std::optional<MontantModifie> &consigne);
-    // The holdings become exactly the non-zero entries, in one transaction; a quantity not
-    // finite or out of range, an unknown packaging type or customer is refused with its
-    // message. A database failure answers no message.
-    Resultat saveClientEmballages(int clientId, const QMap<int, double> &quantites);
+    // The holdings the dialog changed (packaging id -> the count loaded and the one typed),
+    // in one transaction, each only while its stored count is still the loaded one: another
+    // workstation's sale or payment is never undone. Refused with its message: a count moved
+    // meanwhile, a quantity not finite or out of range, an unknown packaging type or
+    // customer; nothing is written then. A database failure answers no message.
+    Resultat saveClientEmballages(int clientId, const QMap<int, ValeurModifiee> &quantites);
     // Refused while the balance, the deposit or the holdings are not zero, and for an
     // unknown customer. Sales keep their reference to a removed customer.
     Resultat supprimerClient(int clientId);

@@ -3,6 +3,7 @@
 #include "core/utils/au_centime.h"
 #include "models/base/exception_message.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_ligne.h"
 #include "services/base/valeurs_saisies.h"
 
 #include <QHash>
@@ -22,6 +23,11 @@ QString tableComptes(TypeCompte type) {
 
 QString tableEmballages(TypeCompte type) {
     return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
+}
+
+// Holdings are DECIMAL(15,3): closer than that, two counts are the same.
+bool memeQuantite(double a, double b) {
+    return std::abs(a - b) < 0.0005;
 }
 
 bool change(const std::optional<MontantModifie> &m) {
@@ -151,66 +157,64 @@ double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int i
     return avant - std::max(avant - quantite, 0.0);
 }
 
-void ComptesTiers::remplacerEmballages(Connexion &cx, TypeCompte type, int id,
-                                       const QMap<int, double> &quantites) {
-    // The account first, as every writer locks it.
+void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
+                                      const QMap<int, ValeurModifiee> &quantites) {
+    // The account first, as every writer locks it; its holdings then in packaging id order.
     verrouiller(cx, type, id);
-    QMap<int, double> gardees;
     for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
+        const double charge = it->ancien;
+        if (memeQuantite(charge, it->nouveau))
+            continue;
         const QueryResult e =
             cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s, {{u"id"_s, it.key()}});
-        // A type gone since the dialog loaded matters only when something would be written.
         if (e.isEmpty()) {
-            if (it.value() != 0.0)
-                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
+            // Refuses the type gone since the dialog loaded, naming it.
+            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
             continue;
         }
+        const QString nom = RowReader::text(e.first(), u"nom"_s);
         // Below 0 is allowed: the dialog corrects what sales recorded.
-        const double q = ValeursSaisies::quantiteSignee(
-            it.value(), u"Quantité détenue (%1)"_s.arg(RowReader::text(e.first(), u"nom"_s)));
-        if (q != 0.0)
-            gardees.insert(it.key(), q);
+        const double q =
+            ValeursSaisies::quantiteSignee(it->nouveau, u"Quantité détenue (%1)"_s.arg(nom));
+        ModificationLigne(tableEmballages(type),
+                          {{u"client_id"_s, id}, {u"emballage_id"_s, it.key()}},
+                          u"La quantité de %1 détenue par ce compte"_s.arg(nom))
+            .creerSiAbsente()
+            .champ(u"quantite"_s, q,
+                   [charge](const Row *stocke) {
+                       return memeQuantite(stocke ? RowReader::real(*stocke, u"quantite"_s) : 0.0,
+                                           charge);
+                   })
+            .appliquer(cx);
+        // A count typed to 0 leaves no row, so the account reads as holding nothing.
+        if (q == 0.0)
+            cx.query(u"DELETE FROM "_s + tableEmballages(type) +
+                         u" WHERE client_id = :id AND emballage_id = :eid"_s,
+                     {{u"id"_s, id}, {u"eid"_s, it.key()}});
     }
-    cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE client_id = :id"_s,
-             {{u"id"_s, id}});
-    for (auto it = gardees.cbegin(); it != gardees.cend(); ++it)
-        cx.query(u"INSERT INTO "_s + tableEmballages(type) +
-                     u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q)"_s,
-                 {{u"id"_s, id}, {u"eid"_s, it.key()}, {u"q"_s, it.value()}});
 }
 
 SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id,
                                           const std::optional<MontantModifie> &soldeSaisi,
                                           const std::optional<MontantModifie> &consigneSaisie) {
-    const std::optional<MontantModifie> solde = montantVerifie(soldeSaisi, u"Créance"_s);
-    const std::optional<MontantModifie> consigne = montantVerifie(consigneSaisie, u"Consigné"_s);
-    const QString table = tableComptes(type);
+    ModificationLigne ligne(tableComptes(type), {{u"id"_s, id}}, u"Ce compte"_s);
+    ligne.messageConflit(
+        u"Le solde ou la consigne de ce compte a changé sur un autre poste pendant la "
+        "modification. Fermez la fiche, rechargez la liste et recommencez."_s);
+    const auto montant = [&](const std::optional<MontantModifie> &saisi, const QString &colonne,
+                             const QString &libelle) {
+        const std::optional<MontantModifie> m = montantVerifie(saisi, libelle);
+        if (!change(m))
+            return;
+        ligne.champ(colonne, m->nouveau, [colonne, ancien = m->ancien](const Row *stocke) {
+            return stocke && auCentime(RowReader::real(*stocke, colonne)) == auCentime(ancien);
+        });
+    };
+    montant(soldeSaisi, u"solde"_s, u"Créance"_s);
+    montant(consigneSaisie, u"consigne"_s, u"Consigné"_s);
     // Lock order: the account first, as in verrouiller.
-    const QueryResult r =
-        cx.query(u"SELECT solde, consigne FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s,
-                 {{u"id"_s, id}});
-    if (r.isEmpty())
-        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
-    SoldesCompte s{RowReader::real(r.first(), u"solde"_s),
-                   RowReader::real(r.first(), u"consigne"_s)};
-    const bool soldeChange = change(solde);
-    const bool consigneChange = change(consigne);
-    if ((soldeChange && auCentime(s.solde) != auCentime(solde->ancien)) ||
-        (consigneChange && auCentime(s.consigne) != auCentime(consigne->ancien)))
-        throw ExceptionMessage(
-            u"Le solde ou la consigne de ce compte a changé sur un autre poste pendant la "
-            "modification. Fermez la fiche, rechargez la liste et recommencez."_s);
-    if (soldeChange) {
-        cx.query(u"UPDATE "_s + table + u" SET solde = :v WHERE id = :id"_s,
-                 {{u"v"_s, solde->nouveau}, {u"id"_s, id}});
-        s.solde = solde->nouveau;
-    }
-    if (consigneChange) {
-        cx.query(u"UPDATE "_s + table + u" SET consigne = :v WHERE id = :id"_s,
-                 {{u"v"_s, consigne->nouveau}, {u"id"_s, id}});
-        s.consigne = consigne->nouveau;
-    }
-    return s;
+    const Row apres = ligne.appliquer(cx);
+    return {RowReader::real(apres, u"solde"_s), RowReader::real(apres, u"consigne"_s)};
 }
 
 std::pair<int, SoldesCompte>

@@ -17,11 +17,12 @@ class DatabaseService;
 // packaging units they hold, one row per packaging type.
 enum class TypeCompte { Client, Affinite };
 
-// A balance that an edit dialog changed: the value it loaded and the value typed.
-struct MontantModifie {
+// A number that an edit dialog changed: the value it loaded and the value typed.
+struct ValeurModifiee {
     double ancien = 0.0;
     double nouveau = 0.0;
 };
+using MontantModifie = ValeurModifiee;
 
 // The balance and deposit stored after an edit.
 struct SoldesCompte {
@@ -70,12 +71,13 @@ public:
     static double retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                         double quantite);
 
-    // The holdings become exactly the non-zero entries of the map, the account locked first.
-    // Throws SaisieRefusee for a quantity not finite or out of the column's range, or a
-    // packaging type that does not exist, and ExceptionMessage when the account is gone;
-    // nothing is written then.
-    static void remplacerEmballages(Connexion &cx, TypeCompte type, int id,
-                                    const QMap<int, double> &quantites);
+    // The holdings an edit dialog changed, packaging id -> the count it loaded and the one
+    // typed: each is written only while the stored count is still the loaded one, the account
+    // locked first; a holding left as loaded is not touched. Throws SaisieRefusee for a
+    // quantity not finite or out of the column's range, or a packaging type that does not
+    // exist, and ExceptionMessage when the account is gone or a count moved meanwhile.
+    static void modifierEmballages(Connexion &cx, TypeCompte type, int id,
+                                   const QMap<int, ValeurModifiee> &quantites);
 
     // An edit of the balance and deposit, written only for the amounts that changed and
     // only when the stored amount is still the one the dialog loaded. Throws

@@ -5,8 +5,8 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/valeurs_saisies.h"
-#include "services/parametres/saisie_config_cave.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,59 +82,20 @@ ConfigCave ParametresService::getConfig() {
     });
 }
 
-bool ParametresService::sauvegarderConfig(const ConfigCave &config) {
+bool ParametresService::sauvegarderConfig(SaisieConfigCave::Groupe groupe,
+                                          const ConfigCave &chargee, const ConfigCave &saisie) {
     return ecrire("sauvegarderConfig", [&](Connexion &cx) {
-        using SousDroit::ParametresCaveInformations, SousDroit::ParametresImpression,
-            SousDroit::ParametresVente;
-        GardeAcces::exigerUnDe(cx, _auth,
-                               {ParametresCaveInformations, ParametresImpression, ParametresVente});
-        // Each group the save changes needs the right of the tab that edits it.
-        const QueryResult r = cx.query(u"SELECT * FROM caves WHERE id=1"_s);
-        const ConfigCave stockee =
-            r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
-        const SaisieConfigCave::Changements groupes =
-            SaisieConfigCave::changements(stockee, config);
-        if (groupes.identite)
-            GardeAcces::exiger(cx, _auth, ParametresCaveInformations);
-        if (groupes.impression)
-            GardeAcces::exiger(cx, _auth, ParametresImpression);
-        if (groupes.vente)
-            GardeAcces::exiger(cx, _auth, ParametresVente);
-        const ConfigCave c = SaisieConfigCave::verifier(config, groupes);
-        cx.query(u"UPDATE caves SET nom=:nom, adresse=:adr, ville=:ville, pays=:pays, "
-                 "telephone=:tel, mobile1=:m1, mobile2=:m2, mobile3=:m3, email=:email, "
-                 "site_web=:site, devise=:devise, taux_tva=:tva, rccm=:rccm, ifu=:ifu, "
-                 "num_autorisation=:num_aut, regime_fiscal=:regime, format_facture=:fmt, "
-                 "signataire=:sig, entete_facture=:entete, mentions_legales=:mentions, "
-                 "remise_activee=:remise_act, remise_defaut_pct=:remise_pct, "
-                 "mobile_money_actif=:mm_actif, carte_actif=:carte_actif, "
-                 "virement_actif=:virement_actif, cheque_actif=:cheque_actif WHERE id=1"_s,
-                 {{u"nom"_s, c.nom},
-                  {u"adr"_s, c.adresse},
-                  {u"ville"_s, c.ville},
-                  {u"pays"_s, c.pays},
-                  {u"tel"_s, c.telephone},
-                  {u"m1"_s, c.mobile1},
-                  {u"m2"_s, c.mobile2},
-                  {u"m3"_s, c.mobile3},
-                  {u"email"_s, c.email},
-                  {u"site"_s, c.siteWeb},
-                  {u"devise"_s, c.devise},
-                  {u"tva"_s, c.tauxTva},
-                  {u"rccm"_s, c.rccm},
-                  {u"ifu"_s, c.ifu},
-                  {u"num_aut"_s, c.numAutorisation},
-                  {u"regime"_s, c.regimeFiscal},
-                  {u"fmt"_s, c.formatFacture},
-                  {u"sig"_s, c.signataire},
-                  {u"entete"_s, c.enteteFacture},
-                  {u"mentions"_s, c.mentionsLegales},
-                  {u"remise_act"_s, bit(c.remiseActivee)},
-                  {u"remise_pct"_s, c.remiseDefautPct},
-                  {u"mm_actif"_s, bit(c.mobileMoneyActif)},
-                  {u"carte_actif"_s, bit(c.carteActif)},
-                  {u"virement_actif"_s, bit(c.virementActif)},
-                  {u"cheque_actif"_s, bit(c.chequeActif)}});
+        using SaisieConfigCave::Groupe;
+        GardeAcces::exiger(cx, _auth,
+                           groupe == Groupe::Identite     ? SousDroit::ParametresCaveInformations
+                           : groupe == Groupe::Impression ? SousDroit::ParametresImpression
+                                                          : SousDroit::ParametresVente);
+        ModificationFiche<ConfigCave> fiche(u"caves"_s, 1, u"Cette page de paramètres"_s, chargee,
+                                            SaisieConfigCave::verifier(chargee, saisie, groupe));
+        // A base that never had its settings row gets it from its first save.
+        fiche.siAbsente(ConfigCave::vide());
+        SaisieConfigCave::champs(fiche, groupe);
+        fiche.appliquer(cx);
     });
 }
 
@@ -212,22 +173,24 @@ QList<Caisse> ParametresService::getCaisses() {
     return lister<Caisse>(_db, "getCaisses", u"SELECT * FROM caisses ORDER BY nom"_s);
 }
 
-bool ParametresService::sauvegarderCaisse(const Caisse &caisse) {
+bool ParametresService::sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie) {
     return ecrire("sauvegarderCaisse", [&](Connexion &cx) {
-        const bool nouvelle = caisse.id == 0;
+        const bool nouvelle = saisie.id == 0;
         GardeAcces::exiger(cx, _auth,
                            nouvelle ? SousDroit::ParametresNouvelleCaisse
                                     : SousDroit::ParametresModifierCaisse);
-        QVariantMap valeurs{
-            {u"nom"_s, ValeursSaisies::texteRequis(caisse.nom, u"Nom de la caisse"_s, 100)},
-            {u"actif"_s, bit(caisse.actif)}};
+        Caisse c = saisie;
+        c.nom = ValeursSaisies::texteRequis(saisie.nom, u"Nom de la caisse"_s, 100);
         if (nouvelle) {
-            cx.query(u"INSERT INTO caisses (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+            cx.query(u"INSERT INTO caisses (nom, actif) VALUES (:nom, :actif)"_s,
+                     {{u"nom"_s, c.nom}, {u"actif"_s, bit(c.actif)}});
             return;
         }
-        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisse.id);
-        valeurs.insert(u"id"_s, caisse.id);
-        cx.query(u"UPDATE caisses SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, c.id);
+        ModificationFiche<Caisse>(u"caisses"_s, c.id, u"Cette caisse"_s, chargee, c)
+            .champ(u"nom"_s, &Caisse::nom)
+            .champ(u"actif"_s, &Caisse::actif)
+            .appliquer(cx);
     });
 }
 
@@ -244,26 +207,32 @@ QList<Emballage> ParametresService::getEmballages() {
     return lister<Emballage>(_db, "getEmballages", u"SELECT * FROM emballages ORDER BY nom"_s);
 }
 
-bool ParametresService::sauvegarderEmballage(const Emballage &e) {
+bool ParametresService::sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie) {
     return ecrire("sauvegarderEmballage", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
-        QVariantMap valeurs{{u"nom"_s, ValeursSaisies::texteRequis(e.nom, u"Nom"_s, 100)},
-                            {u"type"_s, ValeursSaisies::valeurConnue(
-                                            e.type, {u"emballage"_s, u"palette"_s}, u"Type"_s)},
-                            {u"valeur"_s, ValeursSaisies::montant(e.valeur, u"Valeur"_s)},
-                            {u"actif"_s, bit(e.actif)},
-                            {u"livrable"_s, bit(e.livrable)}};
+        Emballage e = saisie;
+        e.nom = ValeursSaisies::texteRequis(saisie.nom, u"Nom"_s, 100);
+        e.type =
+            ValeursSaisies::valeurConnue(saisie.type, {u"emballage"_s, u"palette"_s}, u"Type"_s);
+        e.valeur = ValeursSaisies::montant(saisie.valeur, u"Valeur"_s);
         if (e.id == 0) {
             cx.query(u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
                      "VALUES (:nom, :type, :valeur, :actif, :livrable)"_s,
-                     valeurs);
+                     {{u"nom"_s, e.nom},
+                      {u"type"_s, e.type},
+                      {u"valeur"_s, e.valeur},
+                      {u"actif"_s, bit(e.actif)},
+                      {u"livrable"_s, bit(e.livrable)}});
             return;
         }
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, e.id);
-        valeurs.insert(u"id"_s, e.id);
-        cx.query(u"UPDATE emballages SET nom=:nom, type=:type, valeur=:valeur, actif=:actif, "
-                 "livrable=:livrable WHERE id=:id"_s,
-                 valeurs);
+        ModificationFiche<Emballage>(u"emballages"_s, e.id, u"Ce type d'emballage"_s, chargee, e)
+            .champ(u"nom"_s, &Emballage::nom)
+            .champ(u"type"_s, &Emballage::type)
+            .champ(u"valeur"_s, &Emballage::valeur)
+            .champ(u"actif"_s, &Emballage::actif)
+            .champ(u"livrable"_s, &Emballage::livrable)
+            .appliquer(cx);
     });
 }
 
@@ -285,19 +254,21 @@ QList<Banque> ParametresService::getBanques() {
     return lister<Banque>(_db, "getBanques", u"SELECT * FROM banques ORDER BY nom"_s);
 }
 
-bool ParametresService::sauvegarderBanque(const Banque &banque) {
+bool ParametresService::sauvegarderBanque(const Banque &chargee, const Banque &saisie) {
     return ecrire("sauvegarderBanque", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
-        QVariantMap valeurs{
-            {u"nom"_s, ValeursSaisies::texteRequis(banque.nom, u"Nom de la banque"_s, 150)},
-            {u"actif"_s, bit(banque.actif)}};
-        if (banque.id == 0) {
-            cx.query(u"INSERT INTO banques (nom, actif) VALUES (:nom, :actif)"_s, valeurs);
+        Banque b = saisie;
+        b.nom = ValeursSaisies::texteRequis(saisie.nom, u"Nom de la banque"_s, 150);
+        if (b.id == 0) {
+            cx.query(u"INSERT INTO banques (nom, actif) VALUES (:nom, :actif)"_s,
+                     {{u"nom"_s, b.nom}, {u"actif"_s, bit(b.actif)}});
             return;
         }
-        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, banque.id);
-        valeurs.insert(u"id"_s, banque.id);
-        cx.query(u"UPDATE banques SET nom=:nom, actif=:actif WHERE id=:id"_s, valeurs);
+        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, b.id);
+        ModificationFiche<Banque>(u"banques"_s, b.id, u"Cette banque"_s, chargee, b)
+            .champ(u"nom"_s, &Banque::nom)
+            .champ(u"actif"_s, &Banque::actif)
+            .appliquer(cx);
     });
 }
 
@@ -318,26 +289,31 @@ QList<CompteBancaire> ParametresService::getComptesBancaires() {
         u"SELECT * FROM comptes_bancaires ORDER BY banque_id, intitule"_s);
 }
 
-bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &c) {
+bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &chargee,
+                                                  const CompteBancaire &saisie) {
     return ecrire("sauvegarderCompteBancaire", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
-        QVariantMap valeurs{
-            {u"int"_s, ValeursSaisies::texteRequis(c.intitule, u"Intitulé du compte"_s, 150)},
-            {u"num"_s, ValeursSaisies::texte(c.numeroCompte, u"Numéro de compte"_s, 100)},
-            {u"actif"_s, bit(c.actif)}};
+        CompteBancaire c = saisie;
+        c.intitule = ValeursSaisies::texteRequis(saisie.intitule, u"Intitulé du compte"_s, 150);
+        c.numeroCompte = ValeursSaisies::texte(saisie.numeroCompte, u"Numéro de compte"_s, 100);
         if (c.id == 0) {
             ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, c.banqueId);
-            valeurs.insert(u"bid"_s, c.banqueId);
             cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
                      "VALUES (:bid, :int, :num, :actif)"_s,
-                     valeurs);
+                     {{u"bid"_s, c.banqueId},
+                      {u"int"_s, c.intitule},
+                      {u"num"_s, c.numeroCompte},
+                      {u"actif"_s, bit(c.actif)}});
             return;
         }
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, c.id);
-        valeurs.insert(u"id"_s, c.id);
-        cx.query(u"UPDATE comptes_bancaires SET intitule=:int, numero_compte=:num, "
-                 "actif=:actif WHERE id=:id"_s,
-                 valeurs);
+        // Its bank is never changed.
+        ModificationFiche<CompteBancaire>(u"comptes_bancaires"_s, c.id, u"Ce compte bancaire"_s,
+                                          chargee, c)
+            .champ(u"intitule"_s, &CompteBancaire::intitule)
+            .champ(u"numero_compte"_s, &CompteBancaire::numeroCompte)
+            .champ(u"actif"_s, &CompteBancaire::actif)
+            .appliquer(cx);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "services/acces/edition_comptes.h"
 #include "services/base/echec_operation.h"
 #include "services/base/resultat.h"
+#include "services/parametres/saisie_config_cave.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,10 +45,12 @@ public:
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     ConfigCave getConfig();
-    // Every column of the row but logo_url and sauvegarde_poste_maitre. Each group of
-    // fields that changes needs the right of the tab that edits it: the shop's identity,
-    // the printing, the sale settings.
-    bool sauvegarderConfig(const ConfigCave &config);
+    // The fields of one tab's group (the shop's identity, the printing, the sale settings)
+    // that `saisie` changes from `chargee`, what the tab loaded, each only while its stored
+    // value is still the loaded one; behind that group's right. The other groups are never
+    // written, whatever `saisie` holds for them.
+    bool sauvegarderConfig(SaisieConfigCave::Groupe groupe, const ConfigCave &chargee,
+                           const ConfigCave &saisie);
     // Writes the picture as <logos folder>/logo.<ext> and points logo_url at it.
     std::optional<QString> uploadLogo(const QByteArray &octets, const QString &nomFichier);
     // Clears logo_url; deletes the file only when it really lies in the logos folder.
@@ -58,35 +61,41 @@ public:
     bool definirPosteMaitreSauvegarde(const QString &nomHote);
 
     QList<Caisse> getCaisses();
-    bool sauvegarderCaisse(const Caisse &caisse);
+    // Edits of the registers, packaging types, banks and bank accounts: `chargee` is the row
+    // as the form loaded it, `saisie` the form's values (id 0: a new row, inserted). Only the
+    // fields the form changed are written, each only while its stored value is still the
+    // loaded one; otherwise the save is refused ("… a changé sur un autre poste …") and
+    // nothing is written.
+    bool sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
     bool toggleActifCaisse(int id, bool actif);
 
     QList<Emballage> getEmballages();
-    bool sauvegarderEmballage(const Emballage &emballage);
+    bool sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.
     QList<Utilisateur> getUtilisateurs();
     // The changes of an account, refused with the reason when the signed-in user's stored
-    // account may not make them (the rules of EditionComptes), "Erreur lors de
+    // account may not make them (the rules of EditionComptes, applied to the stored account
+    // with the form's changes), "Erreur lors de
     // l'enregistrement" (or "… de la modification", "… de la suppression") when the database
     // fails. A new account needs a password; an existing one keeps its hash when none or an
     // empty one is given. A password given is refused as the signed-in user's own change
-    // refuses it (too short, the installation's fallback password). The account is read and
-    // written under its row lock.
-    Resultat sauvegarderUtilisateur(const Utilisateur &utilisateur,
+    // refuses it (too short, the installation's fallback password). As for the registers,
+    // only the fields `saisie` changes from `chargee` are written, under the account's lock.
+    Resultat sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                     const std::optional<QString> &motDePasse);
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 
     QList<Banque> getBanques();
-    bool sauvegarderBanque(const Banque &banque);
+    bool sauvegarderBanque(const Banque &chargee, const Banque &saisie);
     // The bank and its accounts, both or neither.
     bool supprimerBanque(int id);
 
     QList<CompteBancaire> getComptesBancaires();
     // The bank of an existing account is never changed.
-    bool sauvegarderCompteBancaire(const CompteBancaire &compte);
+    bool sauvegarderCompteBancaire(const CompteBancaire &chargee, const CompteBancaire &saisie);
     bool supprimerCompteBancaire(int id);
 
     // The extension a logo is stored under for a picked file name: its own when it is a
@@ -102,9 +111,8 @@ private:
     // Runs one write: true once `travail` has run in a transaction of its own; false, with
     // the reason the user may read in dernierEchec(), on a refusal or any failure.
     template <typename Work> bool ecrire(const char *operation, Work &&travail);
-    // Writes the account; throws on any failure.
-    static void ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
-                                  const std::optional<QString> &motDePasse);
+    // The account's values as stored (texts trimmed), once they may be; throws SaisieRefusee.
+    static Utilisateur utilisateurVerifie(Connexion &cx, const Utilisateur &utilisateur);
     // The stored account under its row lock; none when it does not exist.
     static std::optional<EditionComptes::Compte> compteVerrouille(Connexion &cx, int id);
     // The signed-in user, once their stored account holds `sousDroit`, with their stored

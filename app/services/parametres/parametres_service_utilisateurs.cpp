@@ -9,6 +9,7 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
@@ -23,6 +24,13 @@ const QString kCompteIntrouvable = u"Utilisateur introuvable"_s;
 
 int bit(bool b) {
     return b ? 1 : 0;
+}
+
+QString permissionsJson(const QList<int> &codes) {
+    QJsonArray permissions;
+    for (int code : codes)
+        permissions.append(code);
+    return QString::fromUtf8(QJsonDocument(permissions).toJson(QJsonDocument::Compact));
 }
 
 // Runs a checked change of one account in a transaction: a refusal answers its own text, a
@@ -62,69 +70,79 @@ std::optional<EditionComptes::Compte> ParametresService::compteVerrouille(Connex
                                   Utilisateur::_parsePermissions(row.value(u"permissions"_s))};
 }
 
-void ParametresService::ecrireUtilisateur(Connexion &cx, const Utilisateur &utilisateur,
-                                          const std::optional<QString> &motDePasse) {
-    const bool nouveau = utilisateur.id == 0;
-    const QString nom = ValeursSaisies::texte(utilisateur.nom, u"Nom"_s, 100);
-    const QString prenom = ValeursSaisies::texte(utilisateur.prenom, u"Prénom"_s, 100);
-    if (nom.isEmpty() && prenom.isEmpty())
+Utilisateur ParametresService::utilisateurVerifie(Connexion &cx, const Utilisateur &utilisateur) {
+    Utilisateur u = utilisateur;
+    u.nom = ValeursSaisies::texte(utilisateur.nom, u"Nom"_s, 100);
+    u.prenom = ValeursSaisies::texte(utilisateur.prenom, u"Prénom"_s, 100);
+    if (u.nom.isEmpty() && u.prenom.isEmpty())
         throw SaisieRefusee(u"Nom requis."_s);
-    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, utilisateur.caisseId);
-    QJsonArray permissions;
-    for (int code : utilisateur.permissions)
-        permissions.append(code);
-    QVariantMap valeurs{
-        {u"nom"_s, nom},
-        {u"prenom"_s, prenom},
-        {u"login"_s, ValeursSaisies::texteRequis(utilisateur.login, u"Identifiant"_s, 100)},
-        {u"role"_s, roleUtilisateurName(utilisateur.role)},
-        {u"caisse_id"_s, utilisateur.caisseId ? QVariant(*utilisateur.caisseId) : QVariant()},
-        {u"perms"_s, QString::fromUtf8(QJsonDocument(permissions).toJson(QJsonDocument::Compact))},
-        {u"actif"_s, bit(utilisateur.actif)}};
-    const bool changeMdp = motDePasse && !motDePasse->isEmpty();
-    if (nouveau && !changeMdp)
-        throw SaisieRefusee(u"Mot de passe requis"_s);
-    if (changeMdp)
-        valeurs.insert(u"mdp"_s, MotDePasse::hacher(*motDePasse));
-
-    if (nouveau) {
-        cx.query(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role, "
-                 "caisse_id, permissions, actif) VALUES (:nom, :prenom, :login, :mdp, "
-                 ":role, :caisse_id, :perms, :actif)"_s,
-                 valeurs);
-        return;
-    }
-    valeurs.insert(u"id"_s, utilisateur.id);
-    cx.query(u"UPDATE utilisateurs SET nom=:nom, prenom=:prenom, login=:login, "_s +
-                 (changeMdp ? u"mot_de_passe=:mdp, "_s : QString()) +
-                 u"role=:role, caisse_id=:caisse_id, permissions=:perms, actif=:actif "
-                 "WHERE id=:id"_s,
-             valeurs);
+    u.login = ValeursSaisies::texteRequis(utilisateur.login, u"Identifiant"_s, 100);
+    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, u.caisseId);
+    return u;
 }
 
-Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &utilisateur,
+Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
+                                                   const Utilisateur &saisie,
                                                    const std::optional<QString> &motDePasse) {
-    const EditionComptes::Compte apres{utilisateur.id, roleUtilisateurName(utilisateur.role),
-                                       utilisateur.permissions};
     return changerCompte(
         _db, "sauvegarderUtilisateur", u"Erreur lors de l'enregistrement"_s, [&](Connexion &cx) {
-            const bool nouveau = utilisateur.id == 0;
+            const bool nouveau = saisie.id == 0;
             const EditionComptes::Editeur qui =
                 editeur(cx, nouveau ? SousDroit::ParametresNouvelUtilisateur
                                     : SousDroit::ParametresModifierUtilisateur);
+            EditionComptes::Compte apres{saisie.id, roleUtilisateurName(saisie.role),
+                                         saisie.permissions};
             std::optional<EditionComptes::Compte> avant;
             if (!nouveau) {
-                avant = compteVerrouille(cx, utilisateur.id);
+                avant = compteVerrouille(cx, saisie.id);
                 if (!avant)
                     throw Refus(kCompteIntrouvable);
+                // The rules judge the account as it will be stored: what the dialog left
+                // alone stays as stored.
+                if (chargee.role == saisie.role)
+                    apres.role = avant->role;
+                if (chargee.permissions == saisie.permissions)
+                    apres.permissions = avant->permissions;
             }
             if (auto refus = EditionComptes::refusEnregistrement(qui, avant, apres))
                 throw Refus(*refus);
             // The rules of a password one chooses oneself hold for one handed out here too.
-            if (motDePasse && !motDePasse->isEmpty())
+            const bool changeMdp = motDePasse && !motDePasse->isEmpty();
+            if (changeMdp)
                 if (auto refus = _auth.refusNouveauMotDePasse(*motDePasse))
                     throw Refus(*refus);
-            ecrireUtilisateur(cx, utilisateur, motDePasse);
+            const Utilisateur u = utilisateurVerifie(cx, saisie);
+            if (nouveau && !changeMdp)
+                throw SaisieRefusee(u"Mot de passe requis"_s);
+            const QString hash = changeMdp ? MotDePasse::hacher(*motDePasse) : QString();
+            if (nouveau) {
+                cx.query(u"INSERT INTO utilisateurs (nom, prenom, login, mot_de_passe, role, "
+                         "caisse_id, permissions, actif) VALUES (:nom, :prenom, :login, :mdp, "
+                         ":role, :caisse_id, :perms, :actif)"_s,
+                         {{u"nom"_s, u.nom},
+                          {u"prenom"_s, u.prenom},
+                          {u"login"_s, u.login},
+                          {u"mdp"_s, hash},
+                          {u"role"_s, roleUtilisateurName(u.role)},
+                          {u"caisse_id"_s, u.caisseId ? QVariant(*u.caisseId) : QVariant()},
+                          {u"perms"_s, permissionsJson(u.permissions)},
+                          {u"actif"_s, bit(u.actif)}});
+                return;
+            }
+            ModificationFiche<Utilisateur> fiche(u"utilisateurs"_s, u.id, u"Cet utilisateur"_s,
+                                                 chargee, u);
+            fiche.champ(u"nom"_s, &Utilisateur::nom)
+                .champ(u"prenom"_s, &Utilisateur::prenom)
+                .champ(u"login"_s, &Utilisateur::login)
+                .champ(u"role"_s, &Utilisateur::role, roleUtilisateurName)
+                .champ(u"caisse_id"_s, &Utilisateur::caisseId)
+                .champ(u"permissions"_s, &Utilisateur::permissions, permissionsJson)
+                .champ(u"actif"_s, &Utilisateur::actif);
+            // A new password replaces whatever is stored.
+            if (changeMdp)
+                fiche.ligne().champ(u"mot_de_passe"_s, hash, [](const Row *) { return true; });
+            fiche.ligne().messageAbsente(kCompteIntrouvable);
+            fiche.appliquer(cx);
         });
 }
 

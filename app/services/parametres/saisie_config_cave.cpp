@@ -22,54 +22,90 @@ double pourcentage(double valeur, const QString &libelle) {
 
 namespace SaisieConfigCave {
 
-Changements changements(const ConfigCave &a, const ConfigCave &b) {
-    Changements c;
-    c.identite = a.nom != b.nom || a.adresse != b.adresse || a.ville != b.ville ||
-                 a.pays != b.pays || a.telephone != b.telephone || a.mobile1 != b.mobile1 ||
-                 a.mobile2 != b.mobile2 || a.mobile3 != b.mobile3 || a.email != b.email ||
-                 a.siteWeb != b.siteWeb || a.devise != b.devise || a.rccm != b.rccm ||
-                 a.ifu != b.ifu || a.numAutorisation != b.numAutorisation ||
-                 a.tauxTva != b.tauxTva || a.regimeFiscal != b.regimeFiscal ||
-                 a.signataire != b.signataire;
-    c.impression = a.formatFacture != b.formatFacture || a.enteteFacture != b.enteteFacture ||
-                   a.mentionsLegales != b.mentionsLegales;
-    // A NaN differs from everything, itself included: it counts as a change and is refused.
-    c.vente = a.remiseActivee != b.remiseActivee || a.remiseDefautPct != b.remiseDefautPct ||
-              a.mobileMoneyActif != b.mobileMoneyActif || a.carteActif != b.carteActif ||
-              a.virementActif != b.virementActif || a.chequeActif != b.chequeActif;
+ConfigCave verifier(const ConfigCave &chargee, const ConfigCave &saisie, Groupe groupe) {
+    using namespace ValeursSaisies;
+    ConfigCave c = saisie;
+    // Checks the field only when the save changes it. A NaN differs from everything, itself
+    // included: it counts as a change and is refused.
+    const auto si = [&](auto ConfigCave::*membre, auto &&verifie) {
+        if (chargee.*membre != saisie.*membre)
+            c.*membre = verifie(saisie.*membre);
+    };
+    const auto texteDe = [](const QString &libelle, int longueur) {
+        return [=](const QString &v) { return texte(v, libelle, longueur); };
+    };
+    switch (groupe) {
+    case Groupe::Identite:
+        si(&ConfigCave::nom,
+           [](const QString &v) { return texteRequis(v, u"Nom de la cave"_s, 150); });
+        si(&ConfigCave::adresse, texteDe(u"Adresse"_s, 255));
+        si(&ConfigCave::ville, texteDe(u"Ville"_s, 100));
+        si(&ConfigCave::pays, texteDe(u"Pays"_s, 100));
+        si(&ConfigCave::telephone, texteDe(u"Téléphone"_s, 50));
+        si(&ConfigCave::mobile1, texteDe(u"Mobile 1"_s, 50));
+        si(&ConfigCave::mobile2, texteDe(u"Mobile 2"_s, 50));
+        si(&ConfigCave::mobile3, texteDe(u"Mobile 3"_s, 50));
+        si(&ConfigCave::email, texteDe(u"E-mail"_s, 150));
+        si(&ConfigCave::siteWeb, texteDe(u"Site web"_s, 255));
+        si(&ConfigCave::devise,
+           [](const QString &v) { return texteRequis(v, u"Devise"_s, 20, true); });
+        si(&ConfigCave::rccm, texteDe(u"RCCM"_s, 100));
+        si(&ConfigCave::ifu, texteDe(u"IFU"_s, 100));
+        si(&ConfigCave::numAutorisation, texteDe(u"N° d'autorisation"_s, 100));
+        si(&ConfigCave::tauxTva, [](double v) { return pourcentage(v, u"Taux de TVA"_s); });
+        si(&ConfigCave::regimeFiscal, texteDe(u"Régime fiscal"_s, 100));
+        si(&ConfigCave::signataire, texteDe(u"Signataire"_s, 150));
+        break;
+    case Groupe::Impression:
+        si(&ConfigCave::formatFacture, [](const QString &v) {
+            return valeurConnue(v, {u"A4"_s, u"A5"_s}, u"Format"_s);
+        });
+        si(&ConfigCave::enteteFacture, texteDe(u"Activités / Services"_s, kLongueurTexte));
+        si(&ConfigCave::mentionsLegales, texteDe(u"Pied de facture"_s, kLongueurTexte));
+        break;
+    case Groupe::Vente:
+        si(&ConfigCave::remiseDefautPct,
+           [](double v) { return pourcentage(v, u"Remise par défaut"_s); });
+        break;
+    }
     return c;
 }
 
-ConfigCave verifier(const ConfigCave &apres, const Changements &groupes) {
-    using namespace ValeursSaisies;
-    ConfigCave c = apres;
-    if (groupes.identite) {
-        c.nom = texteRequis(c.nom, u"Nom de la cave"_s, 150);
-        c.adresse = texte(c.adresse, u"Adresse"_s, 255);
-        c.ville = texte(c.ville, u"Ville"_s, 100);
-        c.pays = texte(c.pays, u"Pays"_s, 100);
-        c.telephone = texte(c.telephone, u"Téléphone"_s, 50);
-        c.mobile1 = texte(c.mobile1, u"Mobile 1"_s, 50);
-        c.mobile2 = texte(c.mobile2, u"Mobile 2"_s, 50);
-        c.mobile3 = texte(c.mobile3, u"Mobile 3"_s, 50);
-        c.email = texte(c.email, u"E-mail"_s, 150);
-        c.siteWeb = texte(c.siteWeb, u"Site web"_s, 255);
-        c.devise = texteRequis(c.devise, u"Devise"_s, 20, true);
-        c.rccm = texte(c.rccm, u"RCCM"_s, 100);
-        c.ifu = texte(c.ifu, u"IFU"_s, 100);
-        c.numAutorisation = texte(c.numAutorisation, u"N° d'autorisation"_s, 100);
-        c.tauxTva = pourcentage(c.tauxTva, u"Taux de TVA"_s);
-        c.regimeFiscal = texte(c.regimeFiscal, u"Régime fiscal"_s, 100);
-        c.signataire = texte(c.signataire, u"Signataire"_s, 150);
+void champs(ModificationFiche<ConfigCave> &fiche, Groupe groupe) {
+    switch (groupe) {
+    case Groupe::Identite:
+        fiche.champ(u"nom"_s, &ConfigCave::nom)
+            .champ(u"adresse"_s, &ConfigCave::adresse)
+            .champ(u"ville"_s, &ConfigCave::ville)
+            .champ(u"pays"_s, &ConfigCave::pays)
+            .champ(u"telephone"_s, &ConfigCave::telephone)
+            .champ(u"mobile1"_s, &ConfigCave::mobile1)
+            .champ(u"mobile2"_s, &ConfigCave::mobile2)
+            .champ(u"mobile3"_s, &ConfigCave::mobile3)
+            .champ(u"email"_s, &ConfigCave::email)
+            .champ(u"site_web"_s, &ConfigCave::siteWeb)
+            .champ(u"devise"_s, &ConfigCave::devise)
+            .champ(u"rccm"_s, &ConfigCave::rccm)
+            .champ(u"ifu"_s, &ConfigCave::ifu)
+            .champ(u"num_autorisation"_s, &ConfigCave::numAutorisation)
+            .champ(u"taux_tva"_s, &ConfigCave::tauxTva)
+            .champ(u"regime_fiscal"_s, &ConfigCave::regimeFiscal)
+            .champ(u"signataire"_s, &ConfigCave::signataire);
+        break;
+    case Groupe::Impression:
+        fiche.champ(u"format_facture"_s, &ConfigCave::formatFacture)
+            .champ(u"entete_facture"_s, &ConfigCave::enteteFacture)
+            .champ(u"mentions_legales"_s, &ConfigCave::mentionsLegales);
+        break;
+    case Groupe::Vente:
+        fiche.champ(u"remise_activee"_s, &ConfigCave::remiseActivee)
+            .champ(u"remise_defaut_pct"_s, &ConfigCave::remiseDefautPct)
+            .champ(u"mobile_money_actif"_s, &ConfigCave::mobileMoneyActif)
+            .champ(u"carte_actif"_s, &ConfigCave::carteActif)
+            .champ(u"virement_actif"_s, &ConfigCave::virementActif)
+            .champ(u"cheque_actif"_s, &ConfigCave::chequeActif);
+        break;
     }
-    if (groupes.impression) {
-        c.formatFacture = valeurConnue(c.formatFacture, {u"A4"_s, u"A5"_s}, u"Format"_s);
-        c.enteteFacture = texte(c.enteteFacture, u"Activités / Services"_s, kLongueurTexte);
-        c.mentionsLegales = texte(c.mentionsLegales, u"Pied de facture"_s, kLongueurTexte);
-    }
-    if (groupes.vente)
-        c.remiseDefautPct = pourcentage(c.remiseDefautPct, u"Remise par défaut"_s);
-    return c;
 }
 
 } // namespace SaisieConfigCave

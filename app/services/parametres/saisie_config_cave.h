@@ -1,26 +1,24 @@
 #pragma once
 
 #include "models/parametres/config_cave.h"
+#include "services/base/modification_fiche.h"
 
-// What a save of the shop settings changes, and the checks on what it changes. The settings
-// are saved whole by three tabs, each behind its own right: only the fields a save really
-// changes are checked, so a value stored long ago (an old page format, an empty town) never
-// blocks the save of another tab.
+// The groups of the shop settings, each saved by its own tab behind its own right, and the
+// checks on a save. Only the fields a save really changes are checked, so a value stored long
+// ago (an old page format, an empty town) never blocks the save of another field.
 namespace SaisieConfigCave {
 
-// The groups of fields, each edited by one tab.
-struct Changements {
-    bool identite = false;   // name, address, contacts, legal identifiers, currency
-    bool impression = false; // page format, receipt header and footer
-    bool vente = false;      // discounts and payment modes
-
-    bool aucun() const { return !identite && !impression && !vente; }
+enum class Groupe {
+    Identite,   // name, address, contacts, legal identifiers, currency
+    Impression, // page format, receipt header and footer
+    Vente,      // discounts and payment modes
 };
 
-Changements changements(const ConfigCave &avant, const ConfigCave &apres);
+// `saisie` with the changed texts of the group trimmed, once each changed value of the group
+// can be stored; throws SaisieRefusee naming the first field that cannot.
+ConfigCave verifier(const ConfigCave &chargee, const ConfigCave &saisie, Groupe groupe);
 
-// `apres` with the texts of the changed groups trimmed, once every value of those groups can
-// be stored; throws SaisieRefusee naming the first field that cannot.
-ConfigCave verifier(const ConfigCave &apres, const Changements &groupes);
+// Declares the group's columns, and only them, on the save.
+void champs(ModificationFiche<ConfigCave> &fiche, Groupe groupe);
 
 } // namespace SaisieConfigCave

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/texte_saisi.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/elements_page.h"
 #include "core/widgets/interrupteur.h"
@@ -22,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace E = ElementsPage;
 
 CaissesTab::CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
-                       std::function<Resultat(const Caisse &)> onSave,
+                       std::function<Resultat(const Caisse &, const Caisse &)> onSave,
                        std::function<Resultat(int, bool)> onToggleActif,
                        InteractionsParametres &interactions, QWidget *parent)
     : QWidget(parent), _auth(auth), _caisses(caisses), _onSave(std::move(onSave)),
@@ -126,7 +127,7 @@ QWidget *CaissesTab::ligne(const Caisse &caisse, bool peutModifier) {
 void CaissesTab::_creerCaisse() {
     const Caisse c{0, nomNouvelleCaisse(_caisses), true};
     QPointer<CaissesTab> moi(this);
-    const Resultat r = _onSave(c);
+    const Resultat r = _onSave(Caisse{}, c);
     if (moi)
         E::message(this, r.success,
                    r.success ? u"Caisse créée"_s : E::echec(r, u"Erreur lors de la création"_s));
@@ -141,7 +142,8 @@ void CaissesTab::_ouvrirFormulaire(const Caisse &caisse) {
     QPointer<CaissesTab> moi(this);
     if (_interactions.executer(d) != QDialog::Accepted || !moi)
         return;
-    const Resultat r = _onSave(Caisse{caisse.id, nom->texte().trimmed(), actif->isChecked()});
+    const Resultat r = _onSave(
+        caisse, Caisse{caisse.id, texteSaisi(nom->texte(), caisse.nom), actif->isChecked()});
     if (moi)
         E::message(this, r.success,
                    r.success ? u"Caisse enregistrée"_s

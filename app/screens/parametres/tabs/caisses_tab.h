@@ -17,7 +17,7 @@ class CaissesTab : public QWidget {
     Q_OBJECT
 public:
     CaissesTab(const AuthService &auth, const QList<Caisse> &caisses,
-               std::function<Resultat(const Caisse &)> onSave,
+               std::function<Resultat(const Caisse &, const Caisse &)> onSave,
                std::function<Resultat(int, bool)> onToggleActif,
                InteractionsParametres &interactions, QWidget *parent = nullptr);
 
@@ -36,7 +36,7 @@ private:
 
     const AuthService &_auth;
     QList<Caisse> _caisses;
-    std::function<Resultat(const Caisse &)> _onSave;
+    std::function<Resultat(const Caisse &, const Caisse &)> _onSave;
     std::function<Resultat(int, bool)> _onToggleActif;
     InteractionsParametres &_interactions;
     QWidget *_ajouter;

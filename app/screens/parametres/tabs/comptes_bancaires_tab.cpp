@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/etat_serveur.h"
+#include "core/utils/texte_saisi.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/elements_page.h"
 #include "dialog_formulaire.h"
@@ -232,8 +233,10 @@ void ComptesBancairesTab::_showBanqueDialog(const std::optional<Banque> &banque)
     QPointer<ComptesBancairesTab> moi(this);
     if (_interactions.executer(d) != QDialog::Accepted || !moi)
         return;
-    const Banque b{banque ? banque->id : 0, nom->texte().trimmed(), true};
-    const Resultat r = _op.onSauvegarderBanque(b);
+    // An edit keeps the active flag as loaded; a new bank is active.
+    const Banque charge = banque.value_or(Banque{0, QString(), true});
+    const Banque b{charge.id, texteSaisi(nom->texte(), charge.nom), charge.actif};
+    const Resultat r = _op.onSauvegarderBanque(charge, b);
     if (!moi)
         return;
     if (r.success)
@@ -258,9 +261,12 @@ void ComptesBancairesTab::_showCompteDialog(int banqueId,
     QPointer<ComptesBancairesTab> moi(this);
     if (_interactions.executer(d) != QDialog::Accepted || !moi)
         return;
-    const CompteBancaire c{compte ? compte->id : 0, banqueId, intitule->texte().trimmed(),
-                           numero->texte().trimmed(), true};
-    const Resultat r = _op.onSauvegarderCompte(c);
+    // An edit keeps the active flag as loaded; a new account is active.
+    const CompteBancaire charge = compte.value_or(CompteBancaire{0, banqueId, {}, {}, true});
+    const CompteBancaire c{charge.id, charge.banqueId,
+                           texteSaisi(intitule->texte(), charge.intitule),
+                           texteSaisi(numero->texte(), charge.numeroCompte), charge.actif};
+    const Resultat r = _op.onSauvegarderCompte(charge, c);
     if (!moi)
         return;
     if (r.success)

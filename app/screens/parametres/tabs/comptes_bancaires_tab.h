@@ -17,9 +17,9 @@ class QLabel;
 struct OperationsBanques {
     std::function<QList<Banque>()> getBanques;
     std::function<QList<CompteBancaire>()> getComptesBancaires;
-    std::function<Resultat(const Banque &)> onSauvegarderBanque;
+    std::function<Resultat(const Banque &, const Banque &)> onSauvegarderBanque;
     std::function<Resultat(int)> onSupprimerBanque;
-    std::function<Resultat(const CompteBancaire &)> onSauvegarderCompte;
+    std::function<Resultat(const CompteBancaire &, const CompteBancaire &)> onSauvegarderCompte;
     std::function<Resultat(int)> onSupprimerCompte;
 };
 

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,11 @@ QHBoxLayout *rangee(QWidget *a, QWidget *b) {
     l->addWidget(a, 1, Qt::AlignTop);
     l->addWidget(b, 1, Qt::AlignTop);
     return l;
+}
+
+QList<int> trie(QList<int> codes) {
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 } // namespace
@@ -240,19 +246,26 @@ bool DialogUtilisateur::verifier() {
 }
 
 Utilisateur DialogUtilisateur::_construire() const {
-    Utilisateur u;
-    u.id = _utilisateur ? _utilisateur->id : 0;
-    u.nom = _nom->texte().trimmed();
-    u.prenom = QString();
-    u.login = _login->texte().trimmed();
+    // An edit starts from the account as loaded and takes only what the user changed: a field
+    // left alone may have been changed meanwhile on another workstation.
+    Utilisateur u = _utilisateur.value_or(Utilisateur{});
+    if (!_utilisateur || _nom->texte() != _utilisateur->nomComplet()) {
+        u.nom = _nom->texte().trimmed();
+        u.prenom = QString();
+    }
+    if (!_utilisateur || _login->texte() != _utilisateur->login)
+        u.login = _login->texte().trimmed();
     u.role = _roleCourant;
     u.actif = _actif->isChecked();
-    u.derniereConnexion = _utilisateur ? _utilisateur->derniereConnexion : std::nullopt;
-    // Whoever may not change rights leaves the stored list as it is, even an empty one.
-    u.permissions =
-        _gereDroits || !_utilisateur ? _arbre->permissions() : _utilisateur->permissions;
+    // Whoever may not change rights leaves the stored list as it is, even an empty one; the
+    // same rights in another order are no change.
+    const QList<int> arbre = _arbre->permissions();
+    if ((_gereDroits || !_utilisateur) && (!_utilisateur || trie(arbre) != trie(u.permissions)))
+        u.permissions = arbre;
     if (_roleCourant == RoleUtilisateur::caissier)
         u.caisseId = _caisseId;
+    else if (!_utilisateur || _utilisateur->role != _roleCourant)
+        u.caisseId = std::nullopt;
     return u;
 }
 
@@ -263,8 +276,8 @@ void DialogUtilisateur::_sauvegarder() {
     _enregistrer->setBusy(true, u""_s);
     const QString mdp = _mdp->texte().trimmed();
     QPointer<DialogUtilisateur> moi(this);
-    const Resultat r =
-        _onSave(_construire(), mdp.isEmpty() ? std::nullopt : std::optional<QString>(mdp));
+    const Resultat r = _onSave(_utilisateur.value_or(Utilisateur{}), _construire(),
+                               mdp.isEmpty() ? std::nullopt : std::optional<QString>(mdp));
     if (!moi)
         return;
     _enregistrer->setBusy(false);

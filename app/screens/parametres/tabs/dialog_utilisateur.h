@@ -25,8 +25,9 @@ class QWidget;
 class DialogUtilisateur : public QDialog {
     Q_OBJECT
 public:
-    using Enregistrement =
-        std::function<Resultat(const Utilisateur &, const std::optional<QString> &)>;
+    // The account as loaded (empty for a new one), the form's values, the password typed.
+    using Enregistrement = std::function<Resultat(const Utilisateur &, const Utilisateur &,
+                                                  const std::optional<QString> &)>;
 
     // `gereDroits`: the editor may change roles and permissions (an administrator); else
     // the role and the tree are shown but fixed, and the account keeps its stored ones.
@@ -34,7 +35,8 @@ public:
                       bool gereDroits, Enregistrement onSave, QWidget *parent = nullptr);
 
     void _sauvegarder();
-    // The record the form describes.
+    // The record the form describes: for an edit, the account as loaded with the user's
+    // changes.
     Utilisateur _construire() const;
 
     ChampTexte *champNom() const { return _nom; }

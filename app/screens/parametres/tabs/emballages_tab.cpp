@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/texte_saisi.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/elements_page.h"
@@ -42,7 +43,7 @@ QString iconeDe(const QString &type) {
 } // namespace
 
 EmballagesTab::EmballagesTab(const QList<Emballage> &emballages,
-                             std::function<Resultat(const Emballage &)> onSave,
+                             std::function<Resultat(const Emballage &, const Emballage &)> onSave,
                              std::function<Resultat(int)> onSupprimer,
                              InteractionsParametres &interactions, QWidget *parent)
     : QWidget(parent), _emballages(emballages), _onSave(std::move(onSave)),
@@ -201,23 +202,29 @@ void EmballagesTab::_ouvrirFormulaire(const QString &type,
                                          emballage ? emballage->livrable : true);
         livrable->setObjectName(u"livrableAuxClients"_s);
     }
+    const QString valeurAffichee =
+        emballage ? QString::number(std::llround(emballage->valeur)) : QString();
     if (emballage) {
         nom->setTexte(emballage->nom);
-        valeur->setTexte(QString::number(std::llround(emballage->valeur)));
+        valeur->setTexte(valeurAffichee);
     }
     QPointer<EmballagesTab> moi(this);
     d.setEnregistrement([&, moi]() -> Resultat {
-        Emballage e;
-        e.id = emballage ? emballage->id : 0;
-        e.nom = nom->texte().trimmed();
-        e.type = palette ? kPalette : kEmballage;
-        e.valeur = valeur->texte().trimmed().toDouble();
+        // An edit sends the type as loaded with only the fields changed: the rounded value
+        // shown is no change of a stored value with decimals.
+        const Emballage charge = emballage.value_or(Emballage{});
+        Emballage e = charge;
+        if (!emballage)
+            e.type = palette ? kPalette : kEmballage;
+        e.nom = texteSaisi(nom->texte(), charge.nom);
+        if (!emballage || valeur->texte() != valeurAffichee)
+            e.valeur = valeur->texte().trimmed().toDouble();
         e.actif = actif->isChecked();
         // A pallet keeps its stored flag; a new one is deliverable.
         e.livrable = livrable ? livrable->isChecked() : (emballage ? emballage->livrable : true);
         if (!moi)
             return Resultat::echec(u"Erreur lors de l'enregistrement"_s);
-        const Resultat r = _onSave(e);
+        const Resultat r = _onSave(charge, e);
         return r.success ? r : Resultat::echec(E::echec(r, u"Erreur lors de l'enregistrement"_s));
     });
     _interactions.executer(d);
@@ -241,10 +248,8 @@ void EmballagesTab::_confirmerSuppression(const Emballage &emballage) {
 void EmballagesTab::_toggleLivrable(const Emballage &emballage) {
     Emballage copie = emballage;
     copie.livrable = !emballage.livrable;
-    copie.type = estPalette(emballage.type) ? kPalette : kEmballage;
-    copie.stockMagasin = 0;
     QPointer<EmballagesTab> moi(this);
-    const Resultat r = _onSave(copie);
+    const Resultat r = _onSave(emballage, copie);
     if (!moi)
         return;
     if (!r.success) {

@@ -21,7 +21,7 @@ class EmballagesTab : public QWidget {
     Q_OBJECT
 public:
     EmballagesTab(const QList<Emballage> &emballages,
-                  std::function<Resultat(const Emballage &)> onSave,
+                  std::function<Resultat(const Emballage &, const Emballage &)> onSave,
                   std::function<Resultat(int)> onSupprimer, InteractionsParametres &interactions,
                   QWidget *parent = nullptr);
 
@@ -44,7 +44,7 @@ private:
     QWidget *carte(const Emballage &e);
 
     QList<Emballage> _emballages;
-    std::function<Resultat(const Emballage &)> _onSave;
+    std::function<Resultat(const Emballage &, const Emballage &)> _onSave;
     std::function<Resultat(int)> _onSupprimer;
     InteractionsParametres &_interactions;
     QTabBar *_tabBar = nullptr;

@@ -5,6 +5,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/texte_saisi.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/champ_texte.h"
@@ -99,8 +100,9 @@ QHBoxLayout *cote(QWidget *a, QWidget *b) {
 
 HotelTab::HotelTab(const AuthService &auth, const ConfigCave &config, OperationsHotel operations,
                    InteractionsParametres &interactions, QWidget *parent)
-    : OngletConfig(config, operations.onSave, parent), _auth(auth), _op(std::move(operations)),
-      _interactions(interactions), _pile(new QStackedWidget(this)) {
+    : OngletConfig(config, SaisieConfigCave::Groupe::Identite, operations.onSave, parent),
+      _auth(auth), _op(std::move(operations)), _interactions(interactions),
+      _pile(new QStackedWidget(this)) {
     setObjectName(u"HotelTab"_s);
     if (_auth.hasSousAccess(929))
         _tabsVisibles.append(Informations);
@@ -280,8 +282,10 @@ void HotelTab::modifieChange(bool modifie) {
 
 ConfigCave HotelTab::_buildConfig() const {
     ConfigCave c = _config;
-    for (const auto &[colonne, champ] : _champs)
-        *champDe(c, colonne) = champ->texte().trimmed();
+    for (const auto &[colonne, champ] : _champs) {
+        QString &valeur = *champDe(c, colonne);
+        valeur = texteSaisi(champ->texte(), valeur);
+    }
     c.devise = _deviseValeur;
     c.logoUrl = _logoUrl;
     return c;

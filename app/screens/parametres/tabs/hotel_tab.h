@@ -21,7 +21,7 @@ class SelecteurSegments;
 
 // What the settings page hands the "Cave" tab.
 struct OperationsHotel {
-    std::function<Resultat(const ConfigCave &)> onSave;
+    OngletConfig::Enregistrement onSave;
     // The stored path, or the reason of the failure.
     std::function<ResultatValeur<QString>(const QByteArray &, const QString &)> onUploadLogo;
     std::function<Resultat()> onSupprimerLogo;

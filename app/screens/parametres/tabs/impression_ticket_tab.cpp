@@ -3,6 +3,7 @@
 #include "bouton_enregistrer.h"
 #include "champ_texte_long.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/texte_saisi.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/elements_page.h"
 #include "core/widgets/selecteur_segments.h"
@@ -25,10 +26,9 @@ QLabel *aide(const QString &texte) {
 
 } // namespace
 
-ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
-                                         std::function<Resultat(const ConfigCave &)> onSave,
+ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config, Enregistrement onSave,
                                          QWidget *parent)
-    : OngletConfig(config, std::move(onSave), parent),
+    : OngletConfig(config, SaisieConfigCave::Groupe::Impression, std::move(onSave), parent),
       _format(new SelecteurSegments({{u"A4"_s, u"A4"_s}, {u"A5"_s, u"A5"_s}})),
       _entete(new ChampTexteLong(2, u"Vente de Boissons & Emballages…"_s)),
       _pied(new ChampTexteLong(4, u"Mentions légales, conditions de paiement…"_s)) {
@@ -78,8 +78,8 @@ ImpressionTicketTab::ImpressionTicketTab(const ConfigCave &config,
 ConfigCave ImpressionTicketTab::_buildConfig() const {
     ConfigCave c = _config;
     c.formatFacture = _format->valeur() == u"A5" ? u"A5"_s : u"A4"_s;
-    c.enteteFacture = _entete->toPlainText().trimmed();
-    c.mentionsLegales = _pied->toPlainText().trimmed();
+    c.enteteFacture = texteSaisi(_entete->toPlainText(), c.enteteFacture);
+    c.mentionsLegales = texteSaisi(_pied->toPlainText(), c.mentionsLegales);
     return c;
 }
 

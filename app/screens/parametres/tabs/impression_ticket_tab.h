@@ -10,9 +10,7 @@ class SelecteurSegments;
 class ImpressionTicketTab : public OngletConfig {
     Q_OBJECT
 public:
-    ImpressionTicketTab(const ConfigCave &config,
-                        std::function<Resultat(const ConfigCave &)> onSave,
-                        QWidget *parent = nullptr);
+    ImpressionTicketTab(const ConfigCave &config, Enregistrement onSave, QWidget *parent = nullptr);
 
     ConfigCave _buildConfig() const override;
 

@@ -7,9 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-OngletConfig::OngletConfig(const ConfigCave &config,
-                           std::function<Resultat(const ConfigCave &)> onSave, QWidget *parent)
-    : QWidget(parent), _config(config), _onSave(std::move(onSave)) {}
+OngletConfig::OngletConfig(const ConfigCave &config, SaisieConfigCave::Groupe groupe,
+                           Enregistrement onSave, QWidget *parent)
+    : QWidget(parent), _config(config), _groupe(groupe), _onSave(std::move(onSave)) {}
 
 BoutonEnregistrer *OngletConfig::creerBouton(QWidget *parent) {
     _bouton = new BoutonEnregistrer(parent);
@@ -38,7 +38,7 @@ void OngletConfig::_sauvegarder() {
     _enCours = true;
     majBouton();
     QPointer<OngletConfig> moi(this);
-    const Resultat r = _onSave(_buildConfig());
+    const Resultat r = _onSave(_groupe, _config, _buildConfig());
     if (!moi)
         return;
     _enCours = false;

@@ -2,18 +2,23 @@
 
 #include "models/parametres/config_cave.h"
 #include "services/base/resultat.h"
+#include "services/parametres/saisie_config_cave.h"
 
 #include <QWidget>
 #include <functional>
 
 class BoutonEnregistrer;
 
-// A settings tab that edits some fields of the shop settings and saves the whole record:
-// it starts from the record the page holds, replaces its own fields and hands the copy to
-// the page, which stores it and reads it back.
+// A settings tab that edits one group of fields of the shop settings: it starts from the
+// record the page holds, replaces its own fields and hands both records to the page, which
+// stores what changed in the group and reads it back.
 class OngletConfig : public QWidget {
     Q_OBJECT
 public:
+    // The tab's group, the record as loaded, the record with the tab's fields.
+    using Enregistrement =
+        std::function<Resultat(SaisieConfigCave::Groupe, const ConfigCave &, const ConfigCave &)>;
+
     // A refreshed record from the page: what is being edited stays as typed.
     void setConfig(const ConfigCave &config) { _config = config; }
     const ConfigCave &config() const { return _config; }
@@ -29,7 +34,7 @@ signals:
     void saisieChangee(bool enCours);
 
 protected:
-    OngletConfig(const ConfigCave &config, std::function<Resultat(const ConfigCave &)> onSave,
+    OngletConfig(const ConfigCave &config, SaisieConfigCave::Groupe groupe, Enregistrement onSave,
                  QWidget *parent);
 
     // False, with the messages shown, when a field refuses what it holds.
@@ -45,7 +50,8 @@ protected:
 private:
     void majBouton();
 
-    std::function<Resultat(const ConfigCave &)> _onSave;
+    SaisieConfigCave::Groupe _groupe;
+    Enregistrement _onSave;
     bool _modifie = false;
     bool _enCours = false;
     BoutonEnregistrer *_bouton = nullptr;

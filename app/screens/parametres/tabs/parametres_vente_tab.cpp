@@ -69,11 +69,11 @@ std::optional<double> ParametresVenteTab::lirePourcentage(const QString &texte) 
     return LectureNombre::lire(texte);
 }
 
-ParametresVenteTab::ParametresVenteTab(const ConfigCave &config,
-                                       std::function<Resultat(const ConfigCave &)> onSave,
+ParametresVenteTab::ParametresVenteTab(const ConfigCave &config, Enregistrement onSave,
                                        QWidget *parent)
-    : OngletConfig(config, std::move(onSave), parent), _remise(new Interrupteur),
-      _pct(new ChampNombre(u"0"_s, bornesPourcentage())), _lignePct(nullptr) {
+    : OngletConfig(config, SaisieConfigCave::Groupe::Vente, std::move(onSave), parent),
+      _remise(new Interrupteur), _pct(new ChampNombre(u"0"_s, bornesPourcentage())),
+      _lignePct(nullptr) {
     setObjectName(u"ParametresVenteTab"_s);
     const AppTheme &t = AppTheme::current();
 

@@ -13,8 +13,7 @@ class QWidget;
 class ParametresVenteTab : public OngletConfig {
     Q_OBJECT
 public:
-    ParametresVenteTab(const ConfigCave &config, std::function<Resultat(const ConfigCave &)> onSave,
-                       QWidget *parent = nullptr);
+    ParametresVenteTab(const ConfigCave &config, Enregistrement onSave, QWidget *parent = nullptr);
 
     ConfigCave _buildConfig() const override;
 

@@ -19,7 +19,9 @@ class QHBoxLayout;
 
 // What the settings page hands the users tab; each answers the outcome and its message.
 struct OperationsUtilisateurs {
-    std::function<Resultat(const Utilisateur &, const std::optional<QString> &)> onSave;
+    std::function<Resultat(const Utilisateur &, const Utilisateur &,
+                           const std::optional<QString> &)>
+        onSave;
     std::function<Resultat(int)> onSupprimer;
     std::function<Resultat(int, bool)> onToggleActif;
 };
