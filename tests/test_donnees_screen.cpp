@@ -317,7 +317,7 @@ private slots:
 
     void import_() {
         connecter(u"admin"_s);
-        QByteArray csv = "Nom;Prix achat\nCastel;8000\n";
+        QByteArray csv = "Nom;Prix achat\nCastel;8000\n;9000\n";
         for (int i = 0; i < 7; ++i)
             csv += "Mauvais;x" + QByteArray::number(i) + "\n";
         const QString chemin = dossier->filePath(u"produits.csv"_s);
@@ -339,8 +339,10 @@ private slots:
         t->bouton(u"produits"_s)->click();
         QCOMPARE(dialogues, QStringList{u"Résultat de l'import"_s});
         QVERIFY(lignes.contains(u"1 enregistrement(s) importé(s)"_s));
-        QVERIFY(lignes.contains(u"0 ignoré(s) (doublon ou ligne vide)"_s));
-        QVERIFY(lignes.contains(u"• Ligne 3 : Prix achat : nombre illisible « x0 »"_s));
+        QVERIFY(lignes.contains(u"1 ignoré(s) (doublon ou ligne vide)"_s));
+        // A skipped row is named by its line, like a refused one.
+        QVERIFY(lignes.contains(u"• Ligne 3 : sans nom, ligne ignorée"_s));
+        QVERIFY(lignes.contains(u"• Ligne 4 : Prix achat : nombre illisible « x0 »"_s));
         QVERIFY(lignes.contains(u"… et 2 autre(s)"_s));
         QVERIFY(encadre);
         QVERIFY(!t->bouton(u"produits"_s)->isBusy());

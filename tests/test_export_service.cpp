@@ -4,6 +4,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/donnees/export_service.h"
+#include "support/disque_test.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -219,13 +220,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(dossier->filePath(u"exports"_s)));
     }
 
-    void dossierImpossible() {
-        // A file where the folder should be: nothing is written, no path is answered.
-        QFile bouchon(dossier->filePath(u"bouchon"_s));
-        QVERIFY(bouchon.open(QIODevice::WriteOnly));
-        bouchon.close();
-        ExportService s(TestDatabase::service(), auth, bouchon.fileName() + u"/exports"_s);
+    // The folder or the disk the file could not be written to is named in French, and no
+    // file is left, not even part of one.
+    void ecritureImpossible_data() {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("debut");
+        QTest::newRow("a file where the folder should be")
+            << u"introuvable"_s << u"Dossier introuvable : "_s;
+        QTest::newRow("full disk") << u"plein"_s << u"Disque plein : "_s;
+        QTest::newRow("read-only disk") << u"lectureSeule"_s << u"Disque en lecture seule : "_s;
+    }
+    void ecritureImpossible() {
+        QFETCH(QString, cas);
+        QFETCH(QString, debut);
+        DonneesTest::fournisseur({.nom = u"A"_s});
+        const QString disque = dossier->filePath(u"disque"_s);
+        auto demonter = qScopeGuard([&] { DisqueTest::demonter(disque); });
+        QString cible = disque + u"/exports"_s;
+        if (cas == u"introuvable"_s) {
+            QFile bouchon(dossier->filePath(u"bouchon"_s));
+            QVERIFY(bouchon.open(QIODevice::WriteOnly));
+            cible = bouchon.fileName() + u"/exports"_s;
+        } else {
+            if (!DisqueTest::monter(disque, 64 * 1024))
+                QSKIP("this test program may not mount a file system");
+            QVERIFY(QDir().mkpath(cible));
+            if (cas == u"plein"_s)
+                DisqueTest::remplir(disque);
+            else
+                QVERIFY(DisqueTest::lectureSeule(disque));
+        }
+        ExportService s(TestDatabase::service(), auth, cible);
         QVERIFY(!s.exporterFournisseurs());
+        QCOMPARE(s.dernierEchec(),
+                 debut + u"l'export n'a pas pu être écrit dans "_s + cible + u"."_s);
+        QCOMPARE(QDir(cible).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

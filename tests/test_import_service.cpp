@@ -75,6 +75,10 @@ private slots:
         QCOMPARE(r.erreurs, QStringList());
         QCOMPARE(r.inseres, 6);
         QCOMPARE(r.ignores, 3); // the separators-only line, the taken id 5, the blank name
+        QCOMPARE(r.ignoresNommes,
+                 (QStringList{u"Ligne 4 : sans nom, ligne ignorée"_s,
+                              u"Ligne 5 : doublon, l'ID 5 existe déjà, ligne ignorée"_s,
+                              u"Ligne 10 : sans nom, ligne ignorée"_s}));
         QCOMPARE(colonne(u"SELECT CONCAT(nom, '|', contact, '|', notes, '|', "
                          "solde_credit, '|', actif) FROM fournisseurs WHERE id <> 5 AND id <> 40 "
                          "ORDER BY nom"_s),

@@ -4,6 +4,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/donnees/korvanel_import_service.h"
+#include "support/panne_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -84,6 +85,26 @@ QMap<QString, int> comptes() {
                              u"caisses"_s})
         m.insert(t, nb(t));
     return m;
+}
+
+// What the run left of customer Bar Awa and supplier Brasserie: their details, balances,
+// packaging and the history attached to them.
+QString etatComptes() {
+    return un(u"SELECT CONCAT_WS('|', IFNULL(telephone, '-'), IFNULL(adresse, '-'), solde, "
+              "type_client, consigne, import_a_completer, IFNULL((SELECT GROUP_CONCAT(CONCAT("
+              "e.nom, '=', d.quantite) ORDER BY e.nom) FROM client_emballages d JOIN emballages "
+              "e ON e.id = d.emballage_id WHERE d.client_id = c.id), '-'), (SELECT COUNT(*) "
+              "FROM versements_client v WHERE v.client_id = c.id), (SELECT COUNT(*) FROM "
+              "folios f WHERE f.client_id = c.id)) FROM clients c WHERE nom = 'Bar Awa'"_s) +
+           u"\n"_s +
+           un(u"SELECT CONCAT_WS('|', IFNULL(contact, '-'), IFNULL(adresse, '-'), solde_credit, "
+              "import_a_completer, IFNULL((SELECT GROUP_CONCAT(CONCAT(e.nom, '=', "
+              "d.qte_envoyees, '/', d.qte_retournees) ORDER BY e.nom) FROM "
+              "fournisseur_emballages d JOIN emballages e ON e.id = d.emballage_id WHERE "
+              "d.fournisseur_id = f.id), '-'), (SELECT COUNT(*) FROM fournisseur_transactions t "
+              "WHERE t.fournisseur_id = f.id), (SELECT COUNT(*) FROM retour_embf r WHERE "
+              "r.fournisseur_id = f.id), (SELECT COUNT(*) FROM approvisionnements a WHERE "
+              "a.fournisseur_id = f.id)) FROM fournisseurs f WHERE nom = 'Brasserie'"_s);
 }
 
 // A little of everything, as a legacy database gives it.
@@ -203,6 +224,16 @@ class TestKorvanelImport : public QObject {
         if (!r)
             qFatal("run failed: %s", qPrintable(service.dernierEchec()));
         return *r;
+    }
+
+    // The server refuses the customers phase's row of Bar Awa and the suppliers phase's row of
+    // Brasserie, not the bare accounts a payment or an order creates by name, until the
+    // guards go.
+    static auto refusDesLignes() {
+        return std::pair(
+            panneInsertion(u"clients"_s, u"NEW.nom = 'Bar Awa' AND NEW.import_a_completer = 0"_s),
+            panneInsertion(u"fournisseurs"_s,
+                           u"NEW.nom = 'Brasserie' AND NEW.import_a_completer = 0"_s));
     }
 
 private slots:
@@ -544,12 +575,20 @@ private slots:
         const QMap<QString, int> avant = comptes();
         const KorvanelImportResult second = importer(doc(kDocument));
         QCOMPARE(comptes(), avant);
+        QVERIFY(second.rienDeNouveau());
         for (const auto &p : second.resultats) {
-            // The shop's packaging stock is set again on every run; nothing else is added.
-            if (p.first != u"Emballages"_s)
-                QVERIFY2(p.second.inseres == 0, qPrintable(p.first));
+            QVERIFY2(p.second.inseres == 0, qPrintable(p.first));
             QVERIFY2(p.second.erreurs.isEmpty(), qPrintable(p.second.erreurs.join(u'\n')));
         }
+        // A shop stock that changed in the legacy base since is taken again.
+        QVariantMap plus = doc(kDocument);
+        QVariantMap stock = plus.value(u"emballage"_s).toMap();
+        stock.insert(u"Emb16"_s, u"6"_s);
+        plus.insert(u"emballage"_s, stock);
+        const ImportResult emb = resultat(
+            importer(plus, seulement(&KorvanelImportOptions::emballages)), u"Emballages"_s);
+        QCOMPARE(emb.inseres, 1);
+        QCOMPARE(emb.ignores, 3);
         // A legacy database that grew by one equal expense brings that one in.
         QVariantMap d = doc(kDocument);
         QVariantList dep = d.value(u"depenses"_s).toList();
@@ -558,6 +597,107 @@ private slots:
         QCOMPARE(resultat(importer(d, seulement(&KorvanelImportOptions::depenses)), u"Dépenses"_s)
                      .inseres,
                  1);
+    }
+
+    // A customer row and a supplier row fail on the first run; a payment and an order then
+    // create both accounts from their names alone. The next run fills them from their own
+    // rows, so the database ends as one clean run leaves it; a third run takes nothing.
+    void relanceCompleteLesComptesCreesParNom() {
+        const QVariantMap d = doc(kDocument);
+        importer(d);
+        const QString propre = etatComptes();
+        const QMap<QString, int> lignesPropres = comptes();
+        QVERIFY2(propre.startsWith(u"|Rue 4|-2500.00|ps3|6000.00|0|Emballage 12=4.000,"
+                                   "Emballage Libs=2.000|1|"_s),
+                 qPrintable(propre));
+
+        init(); // an empty database again
+        {
+            const auto pannes = refusDesLignes();
+            const KorvanelImportResult premier = importer(d);
+            QCOMPARE(resultat(premier, u"Clients"_s).erreurs, QStringList{u"Bar Awa : panne"_s});
+            QCOMPARE(resultat(premier, u"Fournisseurs"_s).erreurs,
+                     QStringList{u"Brasserie : panne"_s});
+        }
+        QCOMPARE(un(u"SELECT CONCAT_WS('|', solde, type_client, import_a_completer) FROM clients "
+                    "WHERE nom = 'Bar Awa'"_s),
+                 u"0.00|standard|1"_s);
+
+        const KorvanelImportResult second = importer(d);
+        QCOMPARE(resultat(second, u"Clients"_s).completes, QStringList{u"Bar Awa"_s});
+        QCOMPARE(resultat(second, u"Fournisseurs"_s).completes, QStringList{u"Brasserie"_s});
+        QVERIFY(!second.rienDeNouveau());
+        QCOMPARE(etatComptes(), propre);
+        QCOMPARE(comptes(), lignesPropres);
+
+        const KorvanelImportResult troisieme = importer(d);
+        QVERIFY(troisieme.rienDeNouveau());
+        QCOMPARE(troisieme.totalCompletes(), 0);
+        for (const auto &p : troisieme.resultats)
+            QVERIFY2(p.second.erreurs.isEmpty() && p.second.ignoresNommes.isEmpty(),
+                     qPrintable(p.first));
+        QCOMPARE(etatComptes(), propre);
+        QCOMPARE(comptes(), lignesPropres);
+    }
+
+    // A bare account that someone has touched since (its details, its balance, the packaging
+    // it holds) is left as it stands and named; so is it on every later run.
+    void compteModifieLaisseTelQuel_data() {
+        QTest::addColumn<QString>("modification");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("phase");
+        const QString client = u"Bar Awa"_s;
+        const QString fournisseur = u"Brasserie"_s;
+        QTest::newRow("customer's phone")
+            << u"UPDATE clients SET telephone = '0700', updated_at = NOW() WHERE nom = "
+               "'Bar Awa'"_s
+            << u"clients"_s << client << u"Clients"_s;
+        QTest::newRow("customer's form saved")
+            << u"UPDATE clients SET updated_at = NOW() WHERE nom = 'Bar Awa'"_s << u"clients"_s
+            << client << u"Clients"_s;
+        QTest::newRow("customer's credit sale")
+            << u"UPDATE clients SET solde = -1000 WHERE nom = 'Bar Awa'"_s << u"clients"_s << client
+            << u"Clients"_s;
+        QTest::newRow("customer's packaging")
+            << u"INSERT INTO client_emballages (client_id, emballage_id, quantite) SELECT c.id, "
+               "e.id, 3 FROM clients c, emballages e WHERE c.nom = 'Bar Awa' AND e.nom = "
+               "'Emballage 16'"_s
+            << u"client_emballages"_s << client << u"Clients"_s;
+        QTest::newRow("supplier's address")
+            << u"UPDATE fournisseurs SET adresse = 'Zone 2' WHERE nom = 'Brasserie'"_s
+            << u"fournisseurs"_s << fournisseur << u"Fournisseurs"_s;
+        QTest::newRow("supplier's order received")
+            << u"UPDATE fournisseurs SET solde_credit = 5000 WHERE nom = 'Brasserie'"_s
+            << u"fournisseurs"_s << fournisseur << u"Fournisseurs"_s;
+    }
+    void compteModifieLaisseTelQuel() {
+        QFETCH(QString, modification);
+        QFETCH(QString, table);
+        QFETCH(QString, nom);
+        QFETCH(QString, phase);
+        const QVariantMap d = doc(kDocument);
+        {
+            const auto pannes = refusDesLignes();
+            importer(d);
+        }
+        sql(modification);
+        const auto lire = [&] {
+            return sql(table == u"client_emballages"_s
+                           ? u"SELECT * FROM client_emballages ORDER BY id"_s
+                           : u"SELECT * FROM "_s + table + u" WHERE nom = :nom"_s,
+                       {{u"nom"_s, nom}})
+                .rows;
+        };
+        const QList<Row> avant = lire();
+        const QString ligne =
+            nom + u" : modifié depuis sa création par l'import, laissé tel quel"_s;
+        for (int passage = 0; passage < 2; ++passage) {
+            const ImportResult r = resultat(importer(d), phase);
+            QCOMPARE(r.completes, QStringList());
+            QCOMPARE(r.ignoresNommes, QStringList{ligne});
+            QVERIFY(lire() == avant);
+        }
     }
 
     void uneLigneFautiveParmiLesBonnes() {

@@ -247,6 +247,32 @@ private slots:
         QVERIFY(textes(*d, u"detail"_s).first().contains(u"1 ignorés"_s));
         QVERIFY(!textes(*d, u"detail"_s).last().contains(u"ignorés"_s));
     }
+
+    // Accounts filled in from their own row and accounts left as a user made them are named
+    // under their phase; a run that took nothing says so.
+    void dialogueComptesCompletesEtRienDeNouveau() {
+        KorvanelImportResult r;
+        ImportResult clients;
+        clients.ignores = 1;
+        clients.completes = {u"Bar Awa"_s};
+        clients.ignoresNommes = {u"Chez Léa : modifié depuis sa création par l'import"_s};
+        r.resultats = {{u"Clients"_s, clients}};
+        std::unique_ptr<QDialog> d(KorvanelImportTab::dialogResultat(r, nullptr));
+        QVERIFY(d->findChild<QLabel *>(u"iconeSucces"_s));
+        QCOMPARE(textes(*d, u"ligneComplete"_s), QStringList{u"• [Clients] Bar Awa"_s});
+        QCOMPARE(textes(*d, u"ligneIgnoree"_s),
+                 QStringList{u"• [Clients] Chez Léa : modifié depuis sa création par l'import"_s});
+        QVERIFY(textes(*d, u"detail"_s).first().contains(u"1 complété(s)"_s));
+        QVERIFY(!d->findChild<QLabel *>(u"rienDeNouveau"_s));
+
+        KorvanelImportResult rien;
+        rien.resultats = {{u"Clients"_s, {0, 3}}};
+        std::unique_ptr<QDialog> vide(KorvanelImportTab::dialogResultat(rien, nullptr));
+        QVERIFY(vide->findChild<QLabel *>(u"iconeInfo"_s));
+        QCOMPARE(
+            textes(*vide, u"rienDeNouveau"_s),
+            QStringList{u"Rien de nouveau : tout ce que cette base contient est déjà importé."_s});
+    }
 };
 
 QTEST_MAIN(TestKorvanelImportTab)

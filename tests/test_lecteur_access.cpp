@@ -132,6 +132,31 @@ private slots:
                  "mdb-reader (scripts/setup)."_s);
     }
 
+    // A reader that dies half-way gives the way it ended in words, after whatever it had
+    // said; what it had printed of a document is not taken.
+    void lecteurInterrompu_data() {
+        QTest::addColumn<QString>("corps");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("killed")
+            << u"printf '{\"tarifs\": [{'; echo 'lecture de T_tarif' >&2; kill -KILL $$"_s
+            << u"Erreur lecture :\nlecture de T_tarif\nle lecteur s'est arrêté : tué (signal 9, "
+               "SIGKILL)."_s;
+        QTest::newRow("crashed")
+            << u"ulimit -c 0; printf '{'; kill -SEGV $$"_s
+            << u"Erreur lecture :\nle lecteur s'est arrêté : planté : accès mémoire invalide "
+               "(signal 11, SIGSEGV)."_s;
+        QTest::newRow("failing without a word")
+            << u"exit 3"_s
+            << u"Erreur lecture :\nle lecteur s'est arrêté : terminé avec le code 3."_s;
+    }
+    void lecteurInterrompu() {
+        QFETCH(QString, corps);
+        QFETCH(QString, erreur);
+        const ResultatAnalyse r = lire(script(corps), u"/b.accdb"_s);
+        QVERIFY(!r.analyse);
+        QCOMPARE(r.erreur, erreur);
+    }
+
     void lecteurDuProjet() {
         const LecteurAccess::Commande reel = LecteurAccess::commandeParDefaut();
         if (QStandardPaths::findExecutable(u"node"_s).isEmpty())

@@ -348,13 +348,64 @@ private slots:
                            "done\nexit 2");
         SauvegardeService enPanne(&credentials, TestDatabase::service(), auth, e);
         QVERIFY(!automatique(enPanne));
-        QCOMPARE(enPanne.dernierMessage(),
-                 std::optional<QString>(QStringLiteral("Échec mysqldump (code 2)")));
+        QCOMPARE(enPanne.dernierMessage(), std::optional<QString>(QStringLiteral(
+                                               "Échec mysqldump (code 2) : connexion refusée")));
         QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto.sql")), second);
         QCOMPARE(lire(dossier + QStringLiteral("/korvanel_auto_prev.sql")), premier);
         QCOMPARE(QDir(dossier).entryList(QDir::Files).size(), 2); // nothing partial left
         QCOMPARE(journal().last(),
                  QStringLiteral("ERREUR mysqldump: connexion refusée\n").trimmed());
+    }
+
+    // A dump tool that fails half-way names its reason in French (the tool's own text stays in
+    // the log), leaves no part of its file, and the last good backup stays as it was.
+    void dumpFailureNamesItsCause_data() {
+        QTest::addColumn<QByteArray>("erreur"); // what the tool prints before it stops
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message"); // %1: the backups folder
+        QTest::newRow("full disk") << QByteArray("mariadb-dump: Got errno 28 on write") << 5
+                                   << QStringLiteral("Disque plein : la sauvegarde n'a pas pu "
+                                                     "être écrite dans %1.");
+        QTest::newRow("folder refused")
+            << QByteArray("mariadb-dump: Can't create/write to file 'x.part' (Errcode: 13 "
+                          "\"Permission denied\")")
+            << 2
+            << QStringLiteral("Dossier en lecture seule (écriture refusée) : la sauvegarde n'a "
+                              "pas pu être écrite dans %1.");
+        QTest::newRow("server out of reach")
+            << QByteArray("mariadb-dump: Got error: 2002: \"Can't connect to server on "
+                          "'127.0.0.1' (115)\" when trying to connect")
+            << 2
+            << QStringLiteral("Serveur de base de données injoignable : la sauvegarde n'a pas "
+                              "pu être faite.");
+        QTest::newRow("anything else")
+            << QByteArray("mariadb-dump: Couldn't execute 'SHOW TABLES': Lost connection") << 2
+            << QStringLiteral("Échec mysqldump (code 2) : Couldn't execute 'SHOW TABLES': Lost "
+                              "connection");
+    }
+    void dumpFailureNamesItsCause() {
+        QFETCH(QByteArray, erreur);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        SauvegardeService bonne(&credentials, TestDatabase::service(), auth, emplacements());
+        const std::optional<QString> derniere = dump(bonne);
+        QVERIFY(derniere);
+        const QString contenu = lire(*derniere);
+
+        EmplacementsSauvegarde e = emplacements();
+        e.outilDump = faux(QStringLiteral("dump-en-panne"),
+                           "for a; do case $a in --result-file=*) printf -- '-- MariaDB dump\\n"
+                           "CREATE TABLE' > \"${a#--result-file=}\";; esac; done\necho '" +
+                               QByteArray(erreur).replace('\'', "'\\''") + "' >&2\nexit " +
+                               QByteArray::number(code));
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
+        QVERIFY(!dump(s));
+        QCOMPARE(s.dernierMessage(), std::optional<QString>(message.arg(e.dossierSauvegardes)));
+        QCOMPARE(journal().last(),
+                 QStringLiteral("ERREUR mysqldump: ") + QString::fromUtf8(erreur));
+        QCOMPARE(QDir(e.dossierSauvegardes).entryList(QDir::Files),
+                 QStringList{QFileInfo(*derniere).fileName()});
+        QCOMPARE(lire(*derniere), contenu);
     }
 
     void cancelledDumpLeavesNoFile() {

@@ -39,12 +39,13 @@ QString empreinteComplete() {
 
 QScopeGuard<std::function<void()>> panne(const QString &table, const QString &condition) {
     const QString base = TestDatabase::base();
-    TestDatabase::admin(u"DELIMITER //\nCREATE TRIGGER panne BEFORE INSERT ON %1 FOR EACH ROW "
+    // One trigger per table, so that several tables may fail at once.
+    TestDatabase::admin(u"DELIMITER //\nCREATE TRIGGER panne_%1 BEFORE INSERT ON %1 FOR EACH ROW "
                         "BEGIN IF %2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'panne'; "
                         "END IF; END//\nDELIMITER ;\n"_s.arg(table, condition),
                         base);
     return qScopeGuard(std::function<void()>(
-        [base] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne"_s, base); }));
+        [base, table] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne_"_s + table, base); }));
 }
 
 } // namespace EtatBase

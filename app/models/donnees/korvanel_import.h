@@ -55,6 +55,14 @@ struct KorvanelImportResult {
             n += p.second.ignores;
         return n;
     }
+    int totalCompletes() const {
+        int n = 0;
+        for (const auto &p : resultats)
+            n += static_cast<int>(p.second.completes.size());
+        return n;
+    }
+    // The run took nothing the database did not already hold.
+    bool rienDeNouveau() const { return totalInseres() == 0 && totalCompletes() == 0; }
 };
 
 // Row counts of a decoded legacy document, with the document itself.

@@ -162,6 +162,17 @@ QDialog *ImportTab::dialogResultat(const ImportResult &r, QWidget *parent) {
     l->addWidget(statLigne(u"skip_next"_s, orange,
                            QString::number(r.ignores) + u" ignoré(s) (doublon ou ligne vide)"_s, d,
                            u"ignores"_s));
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, r.ignoresNommes.size()); ++i) {
+        auto *e = new QLabel(u"• "_s + r.ignoresNommes.at(i), d);
+        e->setObjectName(u"ignore"_s);
+        e->setWordWrap(true);
+        SuiviTheme::feuille(e, [](const AppTheme &t) {
+            return u"color: %1; font-size: 11px;"_s.arg(t.textMuted.name());
+        });
+        l->addWidget(e);
+    }
+    if (r.ignoresNommes.size() > 5)
+        l->addWidget(new QLabel(u"… et %1 autre(s)"_s.arg(r.ignoresNommes.size() - 5), d));
     if (!r.erreurs.isEmpty()) {
         l->addWidget(gras(u"Erreurs :"_s, d));
         for (qsizetype i = 0; i < std::min<qsizetype>(5, r.erreurs.size()); ++i) {

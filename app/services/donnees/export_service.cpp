@@ -1,6 +1,8 @@
 #include "export_service.h"
 
+#include "core/utils/causes_echec.h"
 #include "core/utils/diagnostic.h"
+#include "core/utils/ecriture_fichier.h"
 #include "core/utils/fichier_csv.h"
 #include "core/utils/paths.h"
 #include "models/base/exception_message.h"
@@ -9,8 +11,6 @@
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -139,19 +139,18 @@ QString ExportService::_vFlag(const QVariant &valeur) {
 
 std::optional<QString> ExportService::_ecrire(const QString &nom,
                                               const QList<QStringList> &lignes) {
-    return Diagnostic::repondre(lcDonnees, "[Export] Écriture: ", std::optional<QString>(), [&] {
-        if (!QDir().mkpath(_dossier))
-            throw std::runtime_error(
-                QStringLiteral("dossier %1 impossible à créer").arg(_dossier).toStdString());
-        const QString chemin = _dossier + u"/"_s + nom + u"_"_s +
-                               QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HHmm"_s) +
-                               u".csv"_s;
-        // Written aside and renamed: an export of the same minute is replaced whole or kept.
-        QSaveFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly) || f.write(FichierCsv::ecrire(lignes)) < 0 || !f.commit())
-            throw std::runtime_error(f.errorString().toStdString());
-        return std::optional<QString>(chemin);
-    });
+    const QString chemin = _dossier + u"/"_s + nom + u"_"_s +
+                           QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HHmm"_s) + u".csv"_s;
+    // Written aside and renamed: an export of the same minute is replaced whole or kept.
+    std::optional<int> erreur = EcritureFichier::creerDossier(_dossier);
+    if (!erreur)
+        erreur = EcritureFichier::remplacer(chemin, FichierCsv::ecrire(lignes));
+    if (!erreur)
+        return chemin;
+    _dernierEchec = CausesEchec::ecriture(*erreur, _dossier, u"l'export n'a pas pu être écrit"_s);
+    Diagnostic::ligne(lcDonnees,
+                      u"[Export] Écriture: "_s + chemin + u" : "_s + qt_error_string(*erreur));
+    return std::nullopt;
 }
 
 std::optional<QString> ExportService::exporterClients() {

@@ -29,7 +29,8 @@ public:
 
     const QString &dossier() const { return _dossier; }
     // Why the last export failed, when the user may be told (a refusal, a server out of
-    // reach); empty after a success or another failure.
+    // reach, the folder or the disk the file could not be written to); empty after a success
+    // or another failure.
     const QString &dernierEchec() const { return _dernierEchec; }
 
     // The value rules of the exported columns.

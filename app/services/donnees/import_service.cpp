@@ -174,7 +174,8 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
     } catch (const std::exception &e) {
         const QString refus = Diagnostic::pourEcran(e).message;
         Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
-        return {0, 0, {refus.isEmpty() ? u"Vérification des droits impossible."_s : refus}};
+        return ImportResult::echec(refus.isEmpty() ? u"Vérification des droits impossible."_s
+                                                   : refus);
     }
     QList<Ligne> lignes;
     try {
@@ -182,7 +183,7 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
     } catch (const std::exception &e) {
         const QString texte = Diagnostic::texte(e);
         Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + texte);
-        return {0, 0, {u"Impossible de lire le fichier : "_s + texte}};
+        return ImportResult::echec(u"Impossible de lire le fichier : "_s + texte);
     }
     // One statement per table shape, prepared once: with an identifier it only adds a row
     // whose id is free.
@@ -200,6 +201,7 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
                 const QString nom = _col(ligne, {u"Nom"_s, u"nom"_s});
                 if (nom.isEmpty()) {
                     ++r.ignores;
+                    r.ignoresNommes << u"Ligne %1 : sans nom, ligne ignorée"_s.arg(i + 2);
                     continue;
                 }
                 const quint64 echecs = cx.nbEchecs();
@@ -222,10 +224,15 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
                     if (id)
                         valeurs.insert(u"id"_s, *id);
                     if (cx.queryRefusable(id ? insertionAvecId : insertion, valeurs).affectedRows >
-                        0)
+                        0) {
                         ++r.inseres;
-                    else
+                    } else {
                         ++r.ignores;
+                        r.ignoresNommes
+                            << u"Ligne %1 : doublon, l'ID %2 existe déjà, ligne ignorée"_s
+                                   .arg(i + 2)
+                                   .arg(*id);
+                    }
                 } catch (const std::exception &e) {
                     // A failure that ended the transaction is the whole import's.
                     if (cx.nbEchecs() != echecs)
@@ -239,11 +246,10 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
         Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
         const EchecOperation pourquoi = Diagnostic::pourEcran(e);
         if (pourquoi.incertain)
-            return {0, 0, {pourquoi.message}};
-        return {0,
-                0,
-                {u"Import interrompu, aucune ligne enregistrée : "_s +
-                 (pourquoi.message.isEmpty() ? Diagnostic::texte(e) : pourquoi.message)}};
+            return ImportResult::echec(pourquoi.message);
+        return ImportResult::echec(
+            u"Import interrompu, aucune ligne enregistrée : "_s +
+            (pourquoi.message.isEmpty() ? Diagnostic::texte(e) : pourquoi.message));
     }
 }
 

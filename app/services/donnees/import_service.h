@@ -13,7 +13,8 @@ class DatabaseService;
 // Adds customers, suppliers and products from a CSV file or an xlsx workbook whose first
 // row holds the column titles (those of the CSV export, or the database column names).
 // Rows are only added, each by a statement of its own, all in one transaction: a row whose
-// identifier is taken is skipped, a row without a name is skipped, a row that fails gives an
+// identifier is taken is skipped, a row without a name is skipped (both named by their line,
+// with the reason, in ImportResult::ignoresNommes), a row that fails gives an
 // error line and the import goes on; a value the table cannot hold as given (a negative
 // price, a name longer than its column) refuses its row with a French line naming the
 // column. A failure that ends the transaction (a lost connection) stores no row and gives

@@ -1,9 +1,13 @@
 // The catalogue and account phases of the legacy migration: packaging types with the shop's
 // packaging stock, products, customers, partner accounts, suppliers, banks and accounts.
-// Existing names are kept as they are; packaging held and packaging stock are set again.
+// Existing names are kept as they are, except an account a later phase had to create from
+// its name alone, which its own row fills in; packaging held and packaging stock are set
+// again.
 #include "services/donnees/korvanel_import_service.h"
 
 #include "services/base/connexion.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -28,18 +32,72 @@ std::optional<int> idTrouve(Connexion &cx, const QString &sql, const QString &no
     return r.first().value(u"id"_s).toInt();
 }
 
+// An account table whose rows a later phase may have created from a name alone.
+struct TableComptes {
+    QString table;
+    // SQL: the row still holds only what the name-only insert left, and nothing held.
+    QString intact;
+    // SQL: the SET list that fills it from its legacy row.
+    QString remplir;
+};
+
+const TableComptes kClients{
+    u"clients"_s,
+    u"solde = 0 AND consigne = 0 AND prenom = '' AND IFNULL(telephone, '') = '' AND "
+    "IFNULL(adresse, '') = '' AND IFNULL(type_client, 'standard') = 'standard' AND "
+    "IFNULL(actif, 1) = 1 AND updated_at IS NULL AND NOT EXISTS (SELECT 1 FROM "
+    "client_emballages d WHERE d.client_id = clients.id AND d.quantite <> 0)"_s,
+    u"telephone = :tel, adresse = :adresse, solde = :solde, type_client = :type, "
+    "consigne = :consigne"_s};
+
+const TableComptes kFournisseurs{
+    u"fournisseurs"_s,
+    u"solde_credit = 0 AND IFNULL(contact, '') = '' AND IFNULL(telephone, '') = '' AND "
+    "IFNULL(email, '') = '' AND IFNULL(adresse, '') = '' AND IFNULL(notes, '') = '' AND "
+    "actif = 1 AND NOT EXISTS (SELECT 1 FROM fournisseur_emballages d WHERE "
+    "d.fournisseur_id = fournisseurs.id AND (d.qte_envoyees <> 0 OR d.qte_retournees <> 0))"_s,
+    u"contact = :contact, adresse = :adresse, solde_credit = :solde"_s};
+
+// What the legacy row of an existing account comes to. An account that the import made from
+// its name alone on an earlier run, untouched since, is filled from the row; one a user has
+// changed since is left as it is and named; any other account keeps its data.
+ParcoursImport::Compte existant(Connexion &cx, const TableComptes &t, int id, const QString &nom,
+                                QVariantMap valeurs) {
+    // The account's row lock comes first in the lock order: an edit from another
+    // workstation waits for this row, or has already landed and shows here.
+    const QueryResult r =
+        cx.query(u"SELECT import_a_completer AS marque, ("_s + t.intact + u") AS intact FROM "_s +
+                     t.table + u" WHERE id = :id FOR UPDATE"_s,
+                 {{u"id"_s, id}});
+    if (r.isEmpty() || r.first().value(u"marque"_s).toInt() != 1)
+        return {0, 1};
+    if (r.first().value(u"intact"_s).toInt() != 1)
+        return {0, 1, {}, nom + u" : modifié depuis sa création par l'import, laissé tel quel"_s};
+    valeurs.insert(u"id"_s, id);
+    cx.query(u"UPDATE "_s + t.table + u" SET "_s + t.remplir +
+                 u", import_a_completer = 0 WHERE id = :id"_s,
+             valeurs);
+    return {0, 0, nom};
+}
+
 } // namespace
 
-void KorvanelImportService::_upsertStockEmballage(Connexion &cx, int id, double quantite) {
-    if (cx.query(u"SELECT emballage_id FROM stock_emballages WHERE emballage_id = :id"_s,
-                 {{u"id"_s, id}})
-            .isEmpty())
+bool KorvanelImportService::_upsertStockEmballage(Connexion &cx, int id, double quantite) {
+    const QueryResult r =
+        cx.query(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+                 {{u"id"_s, id}});
+    if (r.isEmpty()) {
         cx.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
                  "(:id, :qte, 0)"_s,
                  {{u"id"_s, id}, {u"qte"_s, quantite}});
-    else
-        cx.query(u"UPDATE stock_emballages SET qte_magasin = :qte WHERE emballage_id = :id"_s,
-                 {{u"id"_s, id}, {u"qte"_s, quantite}});
+        return true;
+    }
+    // The column keeps three decimals: a stock read back equal to the legacy one is no news.
+    if (std::llround(_dbl(r.first(), u"qte_magasin"_s) * 1000) == std::llround(quantite * 1000))
+        return false;
+    cx.query(u"UPDATE stock_emballages SET qte_magasin = :qte WHERE emballage_id = :id"_s,
+             {{u"id"_s, id}, {u"qte"_s, quantite}});
+    return true;
 }
 
 std::optional<int> KorvanelImportService::_emballageIdDepuisTaille(Connexion &cx,
@@ -59,15 +117,17 @@ ImportResult KorvanelImportService::_importerEmballages(const QVariant &emballag
         _parcours.ligne(r, nomEmballage(taille), [&](Connexion &cx) {
             const int id = _obtenirOuCreerEmballage(cx, nomEmballage(taille),
                                                     _dbl(valeurs, u"Valeur"_s + taille));
-            _upsertStockEmballage(cx, id, _dbl(stock, u"Emb"_s + taille));
-            return Compte{1, 0};
+            // A stock already as the legacy base holds it is nothing new taken.
+            return _upsertStockEmballage(cx, id, _dbl(stock, u"Emb"_s + taille)) ? Compte{1, 0}
+                                                                                 : Compte{0, 1};
         });
     _parcours.ligne(r, u"Plastique"_s, [&](Connexion &cx) {
         const double p = _dbl(stock, u"Plast"_s);
         if (p == 0)
             return Compte{0, 1};
-        _upsertStockEmballage(cx, _obtenirOuCreerEmballage(cx, u"Plastique"_s, 0), p);
-        return Compte{1, 0};
+        return _upsertStockEmballage(cx, _obtenirOuCreerEmballage(cx, u"Plastique"_s, 0), p)
+                   ? Compte{1, 0}
+                   : Compte{0, 1};
     });
     return r;
 }
@@ -127,26 +187,29 @@ ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes)
         [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             if (nom.isEmpty())
                 return Compte{0, 1};
+            const QVariantMap valeurs{{u"nom"_s, nom},
+                                      {u"tel"_s, contact(l, u"Contact"_s)},
+                                      {u"adresse"_s, _str(l.value(u"Adresse"_s))},
+                                      {u"solde"_s, _dbl(l, u"Crédit"_s)},
+                                      {u"type"_s, _normaliserTypeClient(l.value(u"TypeC"_s))},
+                                      {u"consigne"_s, _dbl(l, u"FraisC"_s)}};
             Compte c;
             std::optional<int> id =
                 idTrouve(cx, u"SELECT id FROM clients WHERE nom = :nom LIMIT 1"_s, nom);
             if (id) {
-                c.ignores = 1;
+                c = existant(cx, kClients, *id, nom, valeurs);
             } else {
                 id = static_cast<int>(
                     cx.query(u"INSERT INTO clients (nom, telephone, adresse, solde, type_client, "
                              "consigne, actif) VALUES (:nom, :tel, :adresse, :solde, :type, "
                              ":consigne, 1)"_s,
-                             {{u"nom"_s, nom},
-                              {u"tel"_s, contact(l, u"Contact"_s)},
-                              {u"adresse"_s, _str(l.value(u"Adresse"_s))},
-                              {u"solde"_s, _dbl(l, u"Crédit"_s)},
-                              {u"type"_s, _normaliserTypeClient(l.value(u"TypeC"_s))},
-                              {u"consigne"_s, _dbl(l, u"FraisC"_s)}})
+                             valeurs)
                         .lastInsertId);
                 c.inseres = 1;
             }
-            _importerEmballagesClient(cx, *id, l, u"client_emballages"_s);
+            // An account left as its user made it keeps the packaging they count too.
+            if (c.ignoreNomme.isEmpty())
+                _importerEmballagesClient(cx, *id, l, u"client_emballages"_s);
             return c;
         });
 }
@@ -190,22 +253,25 @@ ImportResult KorvanelImportService::_importerFournisseurs(const QVariantList &li
         [&](Connexion &cx, const QVariantMap &l, const QString &nom, int) {
             if (nom.isEmpty())
                 return Compte{0, 1};
+            const QVariantMap valeurs{{u"nom"_s, nom},
+                                      {u"contact"_s, contact(l, u"Contact"_s)},
+                                      {u"adresse"_s, _str(l.value(u"Adresse"_s))},
+                                      {u"solde"_s, _dbl(l, u"Solde"_s)}};
             Compte c;
             std::optional<int> id =
                 idTrouve(cx, u"SELECT id FROM fournisseurs WHERE nom = :nom LIMIT 1"_s, nom);
             if (id) {
-                c.ignores = 1;
+                c = existant(cx, kFournisseurs, *id, nom, valeurs);
             } else {
                 id = static_cast<int>(
                     cx.query(u"INSERT INTO fournisseurs (nom, contact, adresse, solde_credit, "
                              "actif) VALUES (:nom, :contact, :adresse, :solde, 1)"_s,
-                             {{u"nom"_s, nom},
-                              {u"contact"_s, contact(l, u"Contact"_s)},
-                              {u"adresse"_s, _str(l.value(u"Adresse"_s))},
-                              {u"solde"_s, _dbl(l, u"Solde"_s)}})
+                             valeurs)
                         .lastInsertId);
                 c.inseres = 1;
             }
+            if (!c.ignoreNomme.isEmpty())
+                return c; // left as its user made it, packaging included
             for (const QString &taille : kTailles) {
                 const double qte = _dbl(l, u"Emballage"_s + taille);
                 if (qte == 0)

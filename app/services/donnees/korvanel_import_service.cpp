@@ -21,14 +21,18 @@ int idDe(const QueryResult &r) {
 }
 
 // The id of the row of `table` named `nom`, added as active when there is none. `table` is
-// one of this file's constant names, never outside input.
-int idOuAjout(Connexion &cx, const QString &table, const QString &nom) {
+// one of this file's constant names, never outside input. An account added here from its name
+// alone is flagged, so that its own legacy row fills it in on a later run.
+int idOuAjout(Connexion &cx, const QString &table, const QString &nom, bool compte = false) {
     const QueryResult r =
         cx.query(u"SELECT id FROM "_s + table + u" WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
     if (!r.isEmpty())
         return idDe(r);
     return static_cast<int>(
-        cx.query(u"INSERT INTO "_s + table + u" (nom, actif) VALUES (:nom, 1)"_s, {{u"nom"_s, nom}})
+        cx.query(u"INSERT INTO "_s + table +
+                     (compte ? u" (nom, actif, import_a_completer) VALUES (:nom, 1, 1)"_s
+                             : u" (nom, actif) VALUES (:nom, 1)"_s),
+                 {{u"nom"_s, nom}})
             .lastInsertId);
 }
 
@@ -229,11 +233,11 @@ int KorvanelImportService::_obtenirOuCreerEmballage(Connexion &cx, const QString
 }
 
 int KorvanelImportService::_obtenirOuCreerFournisseur(Connexion &cx, const QString &nom) {
-    return idOuAjout(cx, u"fournisseurs"_s, nom);
+    return idOuAjout(cx, u"fournisseurs"_s, nom, true);
 }
 
 int KorvanelImportService::_obtenirOuCreerClient(Connexion &cx, const QString &nom) {
-    return idOuAjout(cx, u"clients"_s, nom);
+    return idOuAjout(cx, u"clients"_s, nom, true);
 }
 
 int KorvanelImportService::_obtenirOuCreerBanque(Connexion &cx, const QString &nom) {

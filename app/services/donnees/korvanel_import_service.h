@@ -21,7 +21,9 @@ class DatabaseService;
 // Each legacy row is written in one transaction of its own: a row that fails leaves nothing
 // behind, gives one error line and the run goes on. Money and history rows carry the legacy
 // row's key in `ref_import`, so a second run of the same document adds none of them again;
-// catalogue and account rows are recognised by name. Running it needs the legacy-import
+// catalogue and account rows are recognised by name, and a customer or supplier that a
+// payment or an order had to create from its name alone is filled in by its own row on the
+// next run (ImportResult::completes). Running it needs the legacy-import
 // right of the signed-in user's account as stored when it starts.
 class KorvanelImportService {
 public:
@@ -91,7 +93,8 @@ private:
     ImportResult _importerClientsAffinite(const QVariantList &lignes);
     ImportResult _importerFournisseurs(const QVariantList &lignes);
     ImportResult _importerBanques(const QVariantList &lignes);
-    void _upsertStockEmballage(Connexion &cx, int id, double quantite);
+    // Sets the shop's stock of a packaging type; false when it already held that quantity.
+    bool _upsertStockEmballage(Connexion &cx, int id, double quantite);
     std::optional<int> _emballageIdDepuisTaille(Connexion &cx, const QString &taille);
     void _importerEmballagesClient(Connexion &cx, int compteId, const QVariantMap &ligne,
                                    const QString &table);

@@ -1,5 +1,6 @@
 #include "lecteur_access.h"
 
+#include "core/utils/causes_echec.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
 
@@ -79,6 +80,17 @@ QString LecteurAccess::messageErreur(const QString &erreurs, const QString &chem
     return u"Erreur lecture :\n"_s + erreurs;
 }
 
+QString LecteurAccess::messageEchec(const QString &erreurs, QProcess::ExitStatus statut, int code,
+                                    const QString &chemin) {
+    const QString fin =
+        u"le lecteur s'est arrêté : "_s + CausesEchec::finProgramme(statut, code) + u"."_s;
+    // Killed or crashed: what it printed, if anything, was cut short.
+    if (statut != QProcess::NormalExit)
+        return u"Erreur lecture :\n"_s + (erreurs.isEmpty() ? fin : erreurs + u"\n"_s + fin);
+    // Silent: its exit status is all there is to tell.
+    return erreurs.isEmpty() ? u"Erreur lecture :\n"_s + fin : messageErreur(erreurs, chemin);
+}
+
 ResultatAnalyse LecteurAccess::decoder(const QByteArray &brute) {
     const QString sortie = QString::fromUtf8(brute).trimmed();
     const qsizetype debut = sortie.indexOf(u'{');
@@ -119,8 +131,12 @@ void LecteurAccess::lire(const QString &chemin, const QString &motDePasse) {
             return;
         const QString erreurs = QString::fromUtf8(_processus->readAllStandardError()).trimmed();
         if (code != 0 || statut != QProcess::NormalExit) {
-            Diagnostic::ligne(lcDonnees, u"[KorvanelImport] lecteur stderr: "_s + erreurs);
-            finir({std::nullopt, messageErreur(erreurs, _chemin)});
+            Diagnostic::ligne(
+                lcDonnees,
+                u"[KorvanelImport] lecteur stderr: "_s + erreurs +
+                    u" [%1 %2]"_s.arg(statut == QProcess::NormalExit ? u"code"_s : u"signal"_s)
+                        .arg(code));
+            finir({std::nullopt, messageEchec(erreurs, statut, code, _chemin)});
             return;
         }
         const ResultatAnalyse r = decoder(_processus->readAllStandardOutput());

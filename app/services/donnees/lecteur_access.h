@@ -39,6 +39,10 @@ public:
 
     // The French message for a failed reading, from its trimmed error output.
     static QString messageErreur(const QString &erreurs, const QString &chemin);
+    // The same for a reader that ended badly: killed or crashed, or failing without a word,
+    // its exit status is told in words after what it printed.
+    static QString messageEchec(const QString &erreurs, QProcess::ExitStatus statut, int code,
+                                const QString &chemin);
     // The analysis of the child's standard output, or why it is not a document.
     static ResultatAnalyse decoder(const QByteArray &sortie);
 

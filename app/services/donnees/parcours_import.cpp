@@ -19,6 +19,10 @@ void ParcoursImport::ligne(ImportResult &r, const QString &cle, const Travail &t
         const Compte c = _db.transaction([&](Connexion &cx) { return travail(cx); });
         r.inseres += c.inseres;
         r.ignores += c.ignores;
+        if (!c.complete.isEmpty())
+            r.completes << c.complete;
+        if (!c.ignoreNomme.isEmpty())
+            r.ignoresNommes << c.ignoreNomme;
     } catch (const std::exception &e) {
         r.erreurs << cle + u" : "_s + Diagnostic::texte(e);
         if (_apresEchec)

@@ -20,6 +20,10 @@ public:
     struct Compte {
         int inseres = 0;
         int ignores = 0;
+        // The account the row filled in, and a skipped row's line worth telling; both
+        // reported only once the row has committed.
+        QString complete{};
+        QString ignoreNomme{};
     };
     using Progression = std::function<void(const QString &phase, int fait, int total)>;
     using Travail = std::function<Compte(Connexion &cx)>;

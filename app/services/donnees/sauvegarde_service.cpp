@@ -1,5 +1,6 @@
 #include "sauvegarde_service.h"
 
+#include "core/utils/causes_echec.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cstdio>
 
@@ -26,6 +28,32 @@ constexpr int kGardees = 10;
 bool publier(const QString &temporaire, const QString &cible) {
     return std::rename(QFile::encodeName(temporaire).constData(),
                        QFile::encodeName(cible).constData()) == 0;
+}
+
+// Why the dump tool failed, in French, from what it printed: the system's error number of a
+// file it could not write ("Got errno 28 on write", "Errcode: 13"), a server it could not
+// reach or that refused it, else its own first line.
+QString raisonDump(const QString &erreurs, int code, const QString &dossier) {
+    static const QRegularExpression numero(QStringLiteral("(?:errno:? |Errcode: )(\\d+)"));
+    static const QRegularExpression serveur(QStringLiteral("Got error: (\\d+)"));
+    if (const QRegularExpressionMatch m = numero.match(erreurs); m.hasMatch())
+        return CausesEchec::ecriture(m.captured(1).toInt(), dossier,
+                                     QStringLiteral("la sauvegarde n'a pas pu être écrite"));
+    if (const QRegularExpressionMatch m = serveur.match(erreurs); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n == 1044 || n == 1045)
+            return QStringLiteral("Accès refusé par le serveur de base de données : la "
+                                  "sauvegarde n'a pas pu être faite.");
+        if (n >= 2000 && n < 3000)
+            return QStringLiteral("Serveur de base de données injoignable : la sauvegarde "
+                                  "n'a pas pu être faite.");
+    }
+    QString ligne = erreurs.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    // The tool starts each line with its own name.
+    static const QRegularExpression nomOutil(QStringLiteral("^[\\w./-]*(?:dump|mysql)\\w*: "));
+    ligne.remove(nomOutil);
+    const QString echec = QStringLiteral("Échec mysqldump (code %1)").arg(code);
+    return ligne.isEmpty() ? echec : echec + QStringLiteral(" : ") + ligne;
 }
 
 } // namespace
@@ -217,7 +245,8 @@ void SauvegardeService::_dump(const QString &chemin,
                     _log(QStringLiteral("EXCEPTION dump: ") + r.exception);
                     terminer(std::nullopt);
                 } else if (r.code != 0) {
-                    _dernierMessage = QStringLiteral("Échec mysqldump (code %1)").arg(r.code);
+                    _dernierMessage =
+                        raisonDump(r.erreurs, r.code, QFileInfo(chemin).absolutePath());
                     _log(QStringLiteral("ERREUR mysqldump: ") + r.erreurs);
                     terminer(std::nullopt);
                 } else {

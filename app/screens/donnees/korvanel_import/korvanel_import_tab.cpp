@@ -153,12 +153,15 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
     auto *detail = new QLabel(w);
     detail->setObjectName(u"detail"_s);
     detail->setTextFormat(Qt::RichText);
-    SuiviTheme::texte(detail, [inseres = r.inseres, ignores = r.ignores,
-                               erreurs = r.erreurs.size()](const AppTheme &t) {
+    SuiviTheme::texte(detail, [inseres = r.inseres, ignores = r.ignores, erreurs = r.erreurs.size(),
+                               completes = r.completes.size()](const AppTheme &t) {
         const QString importes = u"%1 importés"_s.arg(inseres);
         QString html = inseres >= 1
                            ? TexteRiche::encre(t, t.success, importes, u"font-weight:bold"_s)
                            : importes;
+        if (completes > 0)
+            html += u"  •  "_s + TexteRiche::encre(t, t.accent, u"%1 complété(s)"_s.arg(completes),
+                                                   u"font-weight:bold"_s);
         if (ignores > 0)
             html += u"  •  "_s + TexteRiche::encre(t, kOrange, u"%1 ignorés"_s.arg(ignores));
         if (erreurs > 0)
@@ -168,6 +171,34 @@ QWidget *lignePhase(const QString &label, const ImportResult &r, QWidget *parent
     detail->setWordWrap(true);
     l->addWidget(detail, 1);
     return w;
+}
+
+// Under `titre`, each phase's lines of `liste` prefixed with the phase, up to five in all.
+void lignesNommees(QVBoxLayout *l, QDialog *d, const KorvanelImportResult &r,
+                   QStringList ImportResult::*liste, const QString &titre, const QString &objet,
+                   QColor AppTheme::*couleur) {
+    QStringList lignes;
+    for (const auto &p : r.resultats)
+        for (const QString &ligne : p.second.*liste)
+            lignes << u"• ["_s + p.first + u"] "_s + ligne;
+    if (lignes.isEmpty())
+        return;
+    l->addWidget(gras(titre, d));
+    const auto style = [couleur](const AppTheme &t) {
+        return u"color: %1; font-size: 11px;"_s.arg((t.*couleur).name());
+    };
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, lignes.size()); ++i) {
+        auto *e = new QLabel(lignes.at(i), d);
+        e->setObjectName(objet);
+        e->setWordWrap(true);
+        SuiviTheme::feuille(e, style);
+        l->addWidget(e);
+    }
+    if (lignes.size() > 5) {
+        auto *plus = new QLabel(u"… et %1 autre(s)"_s.arg(lignes.size() - 5), d);
+        SuiviTheme::feuille(plus, style);
+        l->addWidget(plus);
+    }
 }
 
 } // namespace
@@ -492,7 +523,7 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     auto *l = new QVBoxLayout(d);
     l->setContentsMargins(DialogCadre::kMarges);
     auto *tete = new QHBoxLayout;
-    const bool succes = r.totalInseres() >= 1;
+    const bool succes = !r.rienDeNouveau();
     auto *icone = ElementsPage::icone(
         succes ? u"check_circle"_s : u"info"_s,
         [succes](const AppTheme &th) { return succes ? th.success : kOrange; }, 24, d);
@@ -515,6 +546,18 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     l->addWidget(gras(u"Détail par phase :"_s, d));
     for (const auto &p : r.resultats)
         l->addWidget(lignePhase(p.first, p.second, d));
+    if (r.rienDeNouveau() && !r.resultats.isEmpty()) {
+        auto *rien =
+            new QLabel(u"Rien de nouveau : tout ce que cette base contient est déjà importé."_s, d);
+        rien->setObjectName(u"rienDeNouveau"_s);
+        rien->setWordWrap(true);
+        l->addWidget(rien);
+    }
+    lignesNommees(l, d, r, &ImportResult::completes,
+                  u"Comptes complétés depuis leur ligne d'origine :"_s, u"ligneComplete"_s,
+                  &AppTheme::accent);
+    lignesNommees(l, d, r, &ImportResult::ignoresNommes, u"Laissés tels quels :"_s,
+                  u"ligneIgnoree"_s, &AppTheme::warning);
     bool erreurs = false;
     for (const auto &p : r.resultats)
         erreurs = erreurs || !p.second.erreurs.isEmpty();
