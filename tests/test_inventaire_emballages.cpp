@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(items[2].type, u"palette"_s);
     }
 
-    // The before-value is the stock read under lock at save time, the after-value is set
-    // absolutely, and the row keeps its author and trimmed reason.
+    // The before-value is the stock read under lock at save time, the after-value that
+    // stock moved by (counted - shown), and the row keeps its author and trimmed reason.
     void correction() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
         const int user = moi;
@@ -95,11 +95,11 @@ private slots:
         // Shown 40 on the page, but a sale on another workstation left 37 meanwhile.
         magasin(casier, 37);
         QVERIFY(service.saveCorrection(casier, u"  Inventaire physique "_s, 35, 40));
-        QCOMPARE(qteMagasin(casier), std::optional<double>(35.0));
+        QCOMPARE(qteMagasin(casier), std::optional<double>(32.0));
         const QList<Row> rows = journal();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(RowReader::real(rows[0], u"quantite_avant"_s), 37.0);
-        QCOMPARE(RowReader::real(rows[0], u"quantite_apres"_s), 35.0);
+        QCOMPARE(RowReader::real(rows[0], u"quantite_apres"_s), 32.0);
         QCOMPARE(RowReader::text(rows[0], u"motif"_s), u"Inventaire physique"_s);
         QCOMPARE(RowReader::integer(rows[0], u"cree_par"_s), user);
 
@@ -182,7 +182,7 @@ private slots:
         commit.join();
         QVERIFY(ok);
         QCOMPARE(RowReader::real(journal().first(), u"quantite_avant"_s), 16.0);
-        QCOMPARE(qteMagasin(casier), std::optional<double>(18.0));
+        QCOMPARE(qteMagasin(casier), std::optional<double>(14.0));
     }
 
     void historiqueLimite() {

@@ -296,6 +296,13 @@ void TestRecordsStock::inventaireLigne_data() {
                              << 1250.0;
     QTest::newRow("counted as zero")
         << with(base, u"stock_reel"_s, "0") << 10.0 << QVariant(0.0) << -5000.0;
+    // Measured against the stock at the count: 2 sold since the opening are no shortage.
+    QTest::newRow("sold before the count")
+        << with(with(base, u"stock_reel"_s, "8"), u"stock_au_comptage"_s, "8") << 10.0
+        << QVariant(8.0) << 0.0;
+    QTest::newRow("shortage after sales")
+        << with(with(base, u"stock_reel"_s, "7"), u"stock_au_comptage"_s, "8") << 10.0
+        << QVariant(7.0) << -500.0;
     QTest::newRow("older count column")
         << with(with(base, u"stock_reel"_s, QVariant()), u"qte_comptee"_s, "9") << 10.0
         << QVariant(9.0) << -500.0;

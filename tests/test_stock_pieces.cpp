@@ -428,7 +428,7 @@ private slots:
 
     void saisieInventaire() {
         const int castel = produit(u"Castel"_s, 10);
-        produit(u"Flag"_s, 10);
+        const int flag = produit(u"Flag"_s, 10);
         produit(u"Guinness"_s, 4);
         QVERIFY(service.creerInventaire());
         StockInventaire inv = service.getData()->inventaires.first();
@@ -437,6 +437,8 @@ private slots:
                   lGuinness = inv.lignes[2].id;
         QVERIFY(service.majLigneInventaire(lGuinness, 4));
         inv = service.getData()->inventaires.first();
+        // 2 Flag sold at the counter since the opening: they are not missing.
+        db().query(u"UPDATE tarifs SET stock_actuel = 8 WHERE id = :id"_s, {{u"id"_s, flag}});
 
         DialogSaisieInventaire d(inv, service);
         d.resize(600, 640);
@@ -461,13 +463,15 @@ private slots:
         c.saisir(lFlag, u"7"_s);
         QCOMPARE(saisies.count(), 2);
         QCOMPARE(c.ecart(lCastel), u"+2.5"_s);
-        QCOMPARE(c.ecart(lFlag), u"-3"_s);
+        QCOMPARE(c.ecart(lFlag), u"-1"_s);
+        QCOMPARE(c.cellule(lFlag, SaisieInventaireModel::Ecart).data(Qt::ToolTipRole),
+                 QVariant(u"Stock au moment du comptage : 8"_s));
         QVERIFY(c.fond(lFlag).isValid());
         QCOMPARE(d.inventaire().lignes[0].stockReel, std::optional<double>(12.5));
         QCOMPARE(d.inventaire().nbLignesSaisies(), 3);
         const QList<Row> lignes = db().query(u"SELECT * FROM lignes_inventaire ORDER BY id"_s).rows;
         QCOMPARE(RowReader::real(lignes[0], u"stock_reel"_s), 12.5);
-        QCOMPARE(RowReader::real(lignes[1], u"ecart"_s), -3.0);
+        QCOMPARE(RowReader::real(lignes[1], u"ecart"_s), -1.0);
         QCOMPARE(stock(castel), 10.0); // counting moves no stock
         QVERIFY(dernierMessage(&d).isEmpty());
     }

@@ -671,6 +671,8 @@ private slots:
         QVERIFY(service.cloturerInventaire(*inv));
     }
 
+    // Each counted product's stock moves by the gap found at its count, whatever was sold
+    // after it; a gap of 0 writes nothing and an uncounted product is left alone.
     void cloturerInventaire() {
         const int excedent = produit(u"Castel"_s, 10);
         const int manquant = produit(u"Flag"_s, 5);
@@ -687,7 +689,7 @@ private slots:
         service.majLigneInventaire(ligne(excedent), 12);
         service.majLigneInventaire(ligne(manquant), 3);
         service.majLigneInventaire(ligne(egal), 6);
-        // Sales while the count went on.
+        // Sales after the count.
         service.saveMouvement(u"Vente"_s, excedent, u"sortie"_s, 2);
         service.saveMouvement(u"Vente"_s, egal, u"sortie"_s, 1);
         service.saveMouvement(u"Vente"_s, nonCompte, u"sortie"_s, 1);
@@ -695,33 +697,39 @@ private slots:
 
         QVERIFY(service.cloturerInventaire(*inv));
 
-        QCOMPARE(stock(excedent), 12.0);
+        QCOMPARE(stock(excedent), 10.0);
         QCOMPARE(stock(manquant), 3.0);
-        QCOMPARE(stock(egal), 6.0);      // set back to its count without a row
-        QCOMPARE(stock(nonCompte), 3.0); // not counted: left alone
+        QCOMPARE(stock(egal), 5.0);
+        QCOMPARE(stock(nonCompte), 3.0);
         QVERIFY(journal(egal).isEmpty());
         QVERIFY(journal(nonCompte).isEmpty());
         const Row e = journal(excedent).value(0);
         QCOMPARE(texte(e, u"type_mouvement"_s), u"inventaire"_s);
         QCOMPARE(reel(e, u"quantite"_s), 2.0);
         QCOMPARE(reel(e, u"stock_avant"_s), 8.0);
-        QCOMPARE(reel(e, u"stock_apres"_s), 12.0);
+        QCOMPARE(reel(e, u"stock_apres"_s), 10.0);
         QCOMPARE(texte(e, u"motif"_s), u"Inventaire — excédent"_s);
         QCOMPARE(texte(e, u"reference"_s), u"INV-"_s + QString::number(*inv));
         QVERIFY(e.value(u"created_by"_s).isNull());
         const Row m = journal(manquant).value(0);
         QCOMPARE(reel(m, u"quantite"_s), 2.0);
+        QCOMPARE(reel(m, u"stock_avant"_s), 5.0);
+        QCOMPARE(reel(m, u"stock_apres"_s), 3.0);
         QCOMPARE(texte(m, u"motif"_s), u"Inventaire — manquant"_s);
         const Row tete = db().query(u"SELECT * FROM inventaires"_s).first();
         QCOMPARE(texte(tete, u"statut"_s), u"cloture"_s);
         QVERIFY(!tete.value(u"cloture_at"_s).isNull());
 
-        // Closing again sets nothing back and journals nothing.
+        // Closing again moves nothing and journals nothing; a count that comes too late is
+        // refused rather than lost.
         service.saveMouvement(u"Vente"_s, excedent, u"sortie"_s, 5);
         QVERIFY(!service.cloturerInventaire(*inv));
-        QCOMPARE(stock(excedent), 7.0);
+        QCOMPARE(stock(excedent), 5.0);
         QCOMPARE(journal(excedent).size(), 2);
         QVERIFY(!service.cloturerInventaire(987654));
+        QCOMPARE(service.majLigneInventaire(ligne(excedent), 1), std::nullopt);
+        QCOMPARE(service.dernierEchec().message,
+                 u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(*inv));
     }
 
     void cloturerInventaireSansComptage() {

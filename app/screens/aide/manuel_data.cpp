@@ -167,8 +167,11 @@ Chaque retrait s'inscrit au *Stock → Journal des retraits*.
 
 ### Inventaire
 
-Comptez le stock réel : à la clôture de l'inventaire, chaque écart
-entre le compté et le stock du programme génère une correction.
+Comptez le stock réel, même pendant que le comptoir vend : l'écart
+d'une ligne est pris contre le stock du programme au moment où son
+comptage est enregistré. À la clôture, chaque écart corrige le stock
+du moment, si bien que les ventes faites après le comptage restent
+comptées.
 
 ### Mouvements
 

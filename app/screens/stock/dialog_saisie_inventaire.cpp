@@ -171,7 +171,7 @@ void DialogSaisieInventaire::saisirLigne(int rangee) {
         SnackBar::erreur(this, pourquoi.isEmpty() ? QStringLiteral("Erreur") : pourquoi);
         return;
     }
-    _modele->marquerCompte(rangee, *compte);
-    _inventaire.lignes[rangee].stockReel = *compte;
+    _modele->marquerCompte(rangee, *compte, *reponse);
+    _inventaire.lignes[rangee] = _modele->lignes()[rangee];
     emit ligneSaisie(ligneId, *compte);
 }

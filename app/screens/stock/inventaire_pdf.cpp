@@ -91,7 +91,7 @@ QByteArray construire(const StockInventaire &inv) {
         valSysteme += l.stockTheorique * l.prixAchatMoyen;
         QString qte = tiret, ecartQ = tiret, ecartM = tiret;
         if (l.stockReel) {
-            const double ecart = *l.stockReel - l.stockTheorique;
+            const double ecart = *l.ecart();
             if (ecart != 0)
                 ++ecarts;
             impact += l.valeurEcart();

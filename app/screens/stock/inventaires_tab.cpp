@@ -263,7 +263,7 @@ void InventairesTab::_voirDetail(const StockInventaire &inv) {
         QColor couleur(0x9E9E9E);
         QString compte = u"—"_s, ecart = u"—"_s, montant = u"—"_s;
         if (l.stockReel) {
-            const double e = *l.stockReel - l.stockTheorique;
+            const double e = *l.ecart();
             compte = fmtQ(*l.stockReel);
             ecart = (e >= 0 ? u"+"_s : QString()) + fmtQ(e);
             if (l.prixAchatMoyen > 0)

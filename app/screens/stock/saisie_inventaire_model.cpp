@@ -33,7 +33,7 @@ QString SaisieInventaireModel::ecart(int rangee) const {
     const std::optional<double> compte = LectureNombre::lire(_textes.value(rangee));
     if (!compte)
         return QStringLiteral("—");
-    const double d = *compte - _lignes[rangee].stockTheorique;
+    const double d = *compte - _lignes[rangee].stockDeReference();
     return (d >= 0 ? QStringLiteral("+") : QString()) + FormatQuantite::texte(d);
 }
 
@@ -67,7 +67,7 @@ QVariant SaisieInventaireModel::data(const QModelIndex &index, int role) const {
             const std::optional<double> compte = LectureNombre::lire(_textes[r]);
             if (!compte)
                 return QColor(Qt::gray);
-            const double d = *compte - l.stockTheorique;
+            const double d = *compte - l.stockDeReference();
             return d > 0 ? orange : d == 0 ? vert : AppTheme::current().error;
         }
         return {};
@@ -91,6 +91,10 @@ QVariant SaisieInventaireModel::data(const QModelIndex &index, int role) const {
             return QStringLiteral("Enregistrer le comptage");
         if (index.column() == Produit)
             return l.produitNom;
+        // The stock the saved count was measured against, when it moved since the opening.
+        if (index.column() == Ecart && l.stockAuComptage && *l.stockAuComptage != l.stockTheorique)
+            return QStringLiteral("Stock au moment du comptage : %1")
+                .arg(FormatQuantite::texte(*l.stockAuComptage));
         return {};
     default:
         return {};
@@ -152,8 +156,9 @@ void SaisieInventaireModel::setSaving(int rangee, bool saving) {
     rafraichir(rangee);
 }
 
-void SaisieInventaireModel::marquerCompte(int rangee, double stockReel) {
+void SaisieInventaireModel::marquerCompte(int rangee, double stockReel, double ecart) {
     _lignes[rangee].stockReel = stockReel;
+    _lignes[rangee].stockAuComptage = stockReel - ecart;
     rafraichir(rangee);
 }
 

@@ -8,7 +8,8 @@
 #include <QString>
 
 // The rows of the count entry: one per inventory line, with the count typed in its cell
-// (kept as typed until saved) and the gap that count gives against the system stock.
+// (kept as typed until saved) and the gap that count gives against the stock the line was
+// last counted against (the system stock until a count is saved).
 class SaisieInventaireModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,8 +36,9 @@ public:
     // A save of this row is running: its cell and check are off meanwhile.
     void setSaving(int rangee, bool saving);
     bool isSaving(int rangee) const { return _saving.contains(rangee); }
-    // The count was saved: the row shows as counted.
-    void marquerCompte(int rangee, double stockReel);
+    // The count was saved with this gap: the row shows as counted, measured against the
+    // stock the save found.
+    void marquerCompte(int rangee, double stockReel, double ecart);
 
 private:
     void rafraichir(int rangee);

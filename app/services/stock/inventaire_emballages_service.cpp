@@ -57,16 +57,21 @@ bool InventaireEmballagesService::saveCorrection(int emballageId, const QString 
     return repondre(
         lcStock, "InventaireEmballagesService.saveCorrection error: ", false, _dernierEchec, [&] {
             const double apres = ValeursSaisies::quantite(quantiteApres, u"Nouvelle quantité"_s);
+            const double affichee =
+                ValeursSaisies::quantiteSignee(quantiteAffichee, u"Stock affiché"_s);
             const QString raison = ValeursSaisies::texteRequis(motif, u"Motif"_s, 255);
-            if (apres == quantiteAffichee)
+            // What the count found against the figure the user had before them.
+            const double ecart = ValeursSaisies::quantiteSignee(apres - affichee, u"Écart"_s);
+            if (ecart == 0.0)
                 throw SaisieRefusee(u"Aucune modification (quantité identique)"_s);
             return _db.transaction([&](Connexion &cx) {
                 const int auteur = GardeAcces::exiger(cx, _auth, SousDroit::StockCompteEmballages);
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, emballageId,
                                           true);
                 // The shop's packaging stock of that type, the one row this correction
-                // locks: the before-value is the one it replaces, whatever other
-                // workstations did since the page was loaded.
+                // locks. The gap moves the stock as it stands now: crates sold or brought
+                // back on other workstations since the page was loaded stay counted, and
+                // the journal shows the stock it moved from.
                 StockEmballages::verrouiller(cx, {emballageId});
                 const double avant = StockEmballages::lireMagasin(cx, emballageId);
                 cx.query(u"INSERT INTO inventaire_emballages (emballage_id, quantite_avant, "
@@ -74,13 +79,10 @@ bool InventaireEmballagesService::saveCorrection(int emballageId, const QString 
                          "VALUES (:eid, :avant, :apres, :motif, :uid, NOW())"_s,
                          {{u"eid"_s, emballageId},
                           {u"avant"_s, avant},
-                          {u"apres"_s, apres},
+                          {u"apres"_s, ValeursSaisies::quantiteSignee(avant + ecart, u"Stock"_s)},
                           {u"motif"_s, raison},
                           {u"uid"_s, auteur}});
-                // The count is the truth: an absolute set, not a change.
-                cx.query(u"UPDATE stock_emballages SET qte_magasin = :apres "
-                         "WHERE emballage_id = :eid"_s,
-                         {{u"eid"_s, emballageId}, {u"apres"_s, apres}});
+                StockEmballages::ajouterMagasin(cx, emballageId, ecart);
                 return true;
             });
         });

@@ -12,8 +12,9 @@ class AuthService;
 class DatabaseService;
 
 // The packaging inventory: the shop's stock of each active packaging type and the journal
-// of its corrections. A correction sets the shop stock to the counted quantity; it needs the
-// packaging-count right of the signed-in user's account as stored, and records that user.
+// of its corrections. A correction moves the shop stock by what the count found against the
+// stock the user was shown; it needs the packaging-count right of the signed-in user's
+// account as stored, and records that user.
 class InventaireEmballagesService {
 public:
     InventaireEmballagesService(DatabaseService &db, const AuthService &auth);
@@ -27,9 +28,9 @@ public:
     // failure.
     QList<InventaireEntry> getHistorique(int emballageId);
     // False when the reason is blank, the quantity is negative or equals the shown stock
-    // (`quantiteAffichee`), or on failure. The journal keeps the stock read under lock at
-    // the time of the save, not the shown one, so a change made meanwhile on another
-    // workstation stays visible in the journal.
+    // (`quantiteAffichee`), or on failure. The new shop stock is the stock read under lock
+    // at the time of the save plus (counted - shown), and the journal goes from the one to
+    // the other: what other workstations moved since the page was loaded stays moved.
     bool saveCorrection(int emballageId, const QString &motif, double quantiteApres,
                         double quantiteAffichee);
 

@@ -93,18 +93,6 @@ JournalStock::Trace JournalStock::deplacer(Connexion &cx, const Ligne &ligne, do
     return t;
 }
 
-JournalStock::Trace JournalStock::fixer(Connexion &cx, int produitId, double valeur,
-                                        const std::optional<Ligne> &ligne) {
-    Trace t;
-    t.stockAvant = lireStock(cx, produitId);
-    t.stockApres = valeur;
-    cx.query(u"UPDATE tarifs SET stock_actuel = :reel WHERE id = :id"_s,
-             {{u"reel"_s, valeur}, {u"id"_s, produitId}});
-    if (ligne)
-        t.ligneId = ecrire(cx, *ligne, t.stockAvant, t.stockApres);
-    return t;
-}
-
 void JournalStock::deplacerSansTrace(Connexion &cx, int produitId, double delta) {
     cx.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + :delta WHERE id = :id"_s,
              {{u"delta"_s, delta}, {u"id"_s, produitId}});

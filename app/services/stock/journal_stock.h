@@ -56,11 +56,6 @@ public:
     static Trace deplacer(Connexion &cx, const Ligne &ligne, double delta,
                           std::optional<double> prixAchat = std::nullopt);
 
-    // Sets the product's stock to a counted value (the inventory close); writes `ligne`,
-    // when given, with the stock before and the count after.
-    static Trace fixer(Connexion &cx, int produitId, double valeur,
-                       const std::optional<Ligne> &ligne);
-
     // Moves the stock without a row of its own: the direct correction, the return of a
     // cancelled withdrawal's goods, the earlier quantities of a changed order.
     static void deplacerSansTrace(Connexion &cx, int produitId, double delta);

@@ -83,12 +83,15 @@ public:
     // user is not the one who recorded it.
     bool annulerRetrait(int retraitId);
 
-    // Freezes every active product's stock as the theoretical stock.
+    // Freezes every active product's stock as the theoretical (expected) stock.
     std::optional<int> creerInventaire();
-    // The line's new gap (counted - theoretical); none when the line does not exist.
+    // Keeps the count with the product's stock as it stands now, and answers the line's new
+    // gap (counted - that stock): what was sold since the opening is no shortage. None when
+    // the line does not exist or its inventory is no longer "en_cours".
     std::optional<double> majLigneInventaire(int ligneId, double stockReel);
-    // Sets each counted product to its count and journals the non-zero gaps. Only an
-    // inventory "en_cours" can be closed, once.
+    // Moves each counted product's current stock by its gap, one journal row per non-zero
+    // gap, so that what moved after the count stays. Only an inventory "en_cours" can be
+    // closed, once.
     bool cloturerInventaire(int inventaireId);
     // Deletes the inventory and its lines; the stock is left alone. Only an inventory
     // "en_cours" can be cancelled.

@@ -133,16 +133,34 @@ std::optional<double> StockService::majLigneInventaire(int ligneId, double stock
             const double reel = ValeursSaisies::quantite(stockReel, u"Quantité comptée"_s);
             return _db.transaction([&](Connexion &cx) -> std::optional<double> {
                 GardeAcces::exiger(cx, _auth, SousDroit::StockInventaire);
-                const QueryResult r =
-                    cx.query(u"SELECT stock_theorique FROM lignes_inventaire WHERE id = :id"_s,
-                             {{u"id"_s, ligneId}});
+                const QueryResult r = cx.query(
+                    u"SELECT inventaire_id, boisson_id FROM lignes_inventaire WHERE id = :id"_s,
+                    {{u"id"_s, ligneId}});
                 if (r.isEmpty())
                     throw Refus(u"Ligne d'inventaire introuvable (n° %1)."_s.arg(ligneId));
-                const double ecart = ValeursSaisies::quantiteSignee(
-                    reel - RowReader::real(r.first(), u"stock_theorique"_s), u"Écart"_s);
-                cx.query(
-                    u"UPDATE lignes_inventaire SET stock_reel=:reel, ecart=:ecart WHERE id=:id"_s,
-                    {{u"reel"_s, reel}, {u"ecart"_s, ecart}, {u"id"_s, ligneId}});
+                const qint64 inventaire = RowReader::integer(r.first(), u"inventaire_id"_s);
+                // Shared, before the product: a close (which takes it exclusively, then the
+                // products) waits for this count or this count finds the inventory closed,
+                // so no count is ever left out of the close that follows it.
+                const QueryResult inv =
+                    cx.query(u"SELECT statut FROM inventaires WHERE id = :id LOCK IN SHARE MODE"_s,
+                             {{u"id"_s, inventaire}});
+                if (inv.isEmpty())
+                    throw Refus(u"Ligne d'inventaire introuvable (n° %1)."_s.arg(ligneId));
+                if (RowReader::text(inv.first(), u"statut"_s) != u"en_cours"_s)
+                    throw Refus(u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(inventaire));
+                // The shelf is counted against the stock as it stands now, sales since the
+                // opening included; read under the product's lock, so a sale being stored
+                // is either in it or comes after it.
+                const double auComptage = JournalStock::lireStock(
+                    cx, static_cast<int>(RowReader::integer(r.first(), u"boisson_id"_s)));
+                const double ecart = ValeursSaisies::quantiteSignee(reel - auComptage, u"Écart"_s);
+                cx.query(u"UPDATE lignes_inventaire SET stock_reel = :reel, "
+                         "stock_au_comptage = :stock, ecart = :ecart WHERE id = :id"_s,
+                         {{u"reel"_s, reel},
+                          {u"stock"_s, auComptage},
+                          {u"ecart"_s, ecart},
+                          {u"id"_s, ligneId}});
                 return ecart;
             });
         });
@@ -159,32 +177,33 @@ bool StockService::cloturerInventaire(int inventaireId) {
                          {{u"id"_s, inventaireId}})
                     .affectedRows != 1)
                 throw Refus(u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(inventaireId));
+            // A locking read: it sees every count committed while this close waited for the
+            // inventory, which the snapshot of the rights check would not.
             const QueryResult lignes =
-                cx.query(u"SELECT * FROM lignes_inventaire WHERE inventaire_id = :id "
-                         "AND stock_reel IS NOT NULL ORDER BY id"_s,
+                cx.query(u"SELECT id, boisson_id, ecart FROM lignes_inventaire "
+                         "WHERE inventaire_id = :id AND stock_reel IS NOT NULL "
+                         "ORDER BY id FOR UPDATE"_s,
                          {{u"id"_s, inventaireId}});
             const QString reference = u"INV-"_s + QString::number(inventaireId);
             QList<int> produits;
             for (const Row &ligne : lignes.rows)
                 produits.append(static_cast<int>(RowReader::integer(ligne, u"boisson_id"_s)));
-            // The counted products, by id, before any is set.
+            // The counted products, by id, before any moves.
             JournalStock::verrouiller(cx, produits);
             for (const Row &ligne : lignes.rows) {
                 const int produit = static_cast<int>(RowReader::integer(ligne, u"boisson_id"_s));
-                if (produit == 0)
-                    continue;
                 const double ecart = RowReader::real(ligne, u"ecart"_s);
-                std::optional<JournalStock::Ligne> l;
-                if (ecart != 0.0) {
-                    l.emplace();
-                    l->produitId = produit;
-                    l->type = u"inventaire"_s;
-                    l->quantite = std::abs(ecart);
-                    l->motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
-                    l->reference = reference;
-                }
-                // The count is the truth: the one absolute write of stock in this service.
-                JournalStock::fixer(cx, produit, RowReader::real(ligne, u"stock_reel"_s), l);
+                if (produit == 0 || ecart == 0.0)
+                    continue;
+                // The gap found at the count moves today's stock: what was sold or received
+                // since the count stays sold or received.
+                JournalStock::Ligne l;
+                l.produitId = produit;
+                l.type = u"inventaire"_s;
+                l.quantite = std::abs(ecart);
+                l.motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
+                l.reference = reference;
+                JournalStock::deplacer(cx, l, ecart);
             }
             return true;
         });
