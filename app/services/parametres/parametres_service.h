@@ -8,6 +8,7 @@
 #include "models/stock/emballage.h"
 #include "services/acces/edition_comptes.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 
 #include <QByteArray>
@@ -43,7 +44,10 @@ public:
     // of the database.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
+    // The settings, their blank values when they cannot be read.
     ConfigCave getConfig();
+    // The same, or none with the failure's text: for a page that must tell a failed read.
+    Reponse<ConfigCave> lireConfig();
     // Every column of the row but logo_url and sauvegarde_poste_maitre. Each group of
     // fields that changes needs the right of the tab that edits it: the shop's identity,
     // the printing, the sale settings.
@@ -53,20 +57,23 @@ public:
     // Clears logo_url; deletes the file only when it really lies in the logos folder.
     bool supprimerLogo();
 
+    // None when no workstation is named, nor when it cannot be read.
     std::optional<QString> getPosteMaitreSauvegarde();
+    // The same, or none with the failure's text: for a page that must tell a failed read.
+    Reponse<std::optional<QString>> lirePosteMaitreSauvegarde();
     // For administrators.
     bool definirPosteMaitreSauvegarde(const QString &nomHote);
 
-    QList<Caisse> getCaisses();
+    Reponse<QList<Caisse>> getCaisses();
     bool sauvegarderCaisse(const Caisse &caisse);
     bool toggleActifCaisse(int id, bool actif);
 
-    QList<Emballage> getEmballages();
+    Reponse<QList<Emballage>> getEmballages();
     bool sauvegarderEmballage(const Emballage &emballage);
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.
-    QList<Utilisateur> getUtilisateurs();
+    Reponse<QList<Utilisateur>> getUtilisateurs();
     // The changes of an account, refused with the reason when the signed-in user's stored
     // account may not make them (the rules of EditionComptes), "Erreur lors de
     // l'enregistrement" (or "… de la modification", "… de la suppression") when the database
@@ -79,12 +86,12 @@ public:
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 
-    QList<Banque> getBanques();
+    Reponse<QList<Banque>> getBanques();
     bool sauvegarderBanque(const Banque &banque);
     // The bank and its accounts, both or neither.
     bool supprimerBanque(int id);
 
-    QList<CompteBancaire> getComptesBancaires();
+    Reponse<QList<CompteBancaire>> getComptesBancaires();
     // The bank of an existing account is never changed.
     bool sauvegarderCompteBancaire(const CompteBancaire &compte);
     bool supprimerCompteBancaire(int id);
