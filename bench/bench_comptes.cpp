@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
     PerformanceClientsService service(db);
     t.restart();
     const QList<PerformanceClient> l =
-        service.getPerformances(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        *service.getPerformances(QDate(2025, 1, 1), QDate(2025, 12, 31));
     const qint64 classement = t.elapsed();
     if (l.size() < 4000)
         qFatal("ranking rows: %lld", qint64(l.size()));

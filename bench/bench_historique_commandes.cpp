@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
 
     QElapsedTimer t;
     t.start();
-    ApprosTab tab(auth, parametres, appros, fournisseurs, {});
+    ApprosTab tab(auth, parametres, appros, QString(), fournisseurs, {});
     tab.resize(1400, 800);
     tab.show();
     if (!QTest::qWaitForWindowExposed(&tab))

@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
     f.debut = f.fin.addDays(-365);
     QElapsedTimer t;
     t.start();
-    const QList<LigneHistorique> ventes = service.getVentes(f);
+    const QList<LigneHistorique> ventes = *service.getVentes(f);
     const qint64 requete = t.elapsed();
 
     Services services(db);

@@ -189,7 +189,7 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 6; ++i) {
             QElapsedTimer t;
             t.start();
-            const QList<ProduitSortiCategorie> r = rapports.getProduitsSortis(
+            const QList<ProduitSortiCategorie> r = *rapports.getProduitsSortis(
                 u"2025-01-01"_s, u"2025-12-31"_s, tout, tout, tout, true);
             const double d = secondes(t) * 1000.0;
             if (i > 0) // the first run warms the buffer pool

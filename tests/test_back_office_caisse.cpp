@@ -179,7 +179,7 @@ private slots:
         Q_UNUSED(f);
         AuthService auth(db());
         CaisseService caisse(db(), auth);
-        const QList<RapportStockLigne> lignes = caisse.getRapportStockJournalier();
+        const QList<RapportStockLigne> lignes = *caisse.getRapportStockJournalier();
         QCOMPARE(lignes.size(), 2);
         QCOMPARE(lignes[0].nom, u"Castel"_s);
         QCOMPARE(lignes[0].stockArret, std::optional<double>(52));
@@ -219,7 +219,7 @@ private slots:
         VersementBancaireService service(db(), auth);
 
         // The inactive bank is not offered; the inactive account of an active one is.
-        const QList<BanqueVersement> banques = service.getBanques();
+        const QList<BanqueVersement> banques = *service.getBanques();
         QCOMPARE(banques.size(), 1);
         QCOMPARE(banques[0].comptes.size(), 1);
         QCOMPARE(banques[0].comptes[0].numeroCompte, u"CI-001"_s);
@@ -233,7 +233,7 @@ private slots:
         inserer(u"INSERT INTO versements_bancaires (date, banque_id, montant, cree_par) VALUES "
                 "('2026-03-10', :b, 500, :u)"_s,
                 {{u"b"_s, banque}, {u"u"_s, autre}});
-        QList<VersementBancaire> liste = service.getVersements(
+        QList<VersementBancaire> liste = *service.getVersements(
             std::nullopt, std::nullopt, QDate(2026, 3, 10), QDate(2026, 3, 10));
         QCOMPARE(liste.size(), 2);
         const VersementBancaire cible = auteur ? liste[1] : liste[0];
@@ -262,12 +262,12 @@ private slots:
         // Filters: by bank, by an account that has none.
         QCOMPARE(
             service.getVersements(int(banque), std::nullopt, QDate(2026, 3, 1), QDate(2026, 3, 31))
-                .size(),
+                ->size(),
             modifiable ? 1 : 2);
         QVERIFY(
             service
                 .getVersements(int(banque), int(compte) + 99, QDate(2026, 3, 1), QDate(2026, 3, 31))
-                .isEmpty());
+                ->isEmpty());
     }
 
     void versementRefuse() {
@@ -314,8 +314,8 @@ private slots:
                       {{u"u"_s, user}}),
                  1.0);
         const QDate j = QDate::currentDate();
-        QCOMPARE(service.getDepenses(j, j, u"tous"_s).size(), 2);
-        const QList<Depense> tills = service.getDepenses(j, j, u"caisse"_s);
+        QCOMPARE(service.getDepenses(j, j, u"tous"_s)->size(), 2);
+        const QList<Depense> tills = *service.getDepenses(j, j, u"caisse"_s);
         QCOMPARE(tills.size(), 1);
         QVERIFY(tills[0].estCaisse());
 
@@ -386,7 +386,7 @@ private slots:
                             {.role = u"comptable"_s, .permissions = u"[1, 107]"_s, .caisseId = c});
         DepensesService service(db(), auth);
         const QList<Depense> liste =
-            service.getDepenses(QDate::currentDate(), QDate::currentDate(), u"tous"_s);
+            *service.getDepenses(QDate::currentDate(), QDate::currentDate(), u"tous"_s);
         QVERIFY(!service.peutSupprimer(liste[0]));
         const Resultat r = service.supprimerDepense(int(id));
         QVERIFY(!r.success);

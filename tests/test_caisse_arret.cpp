@@ -398,7 +398,8 @@ private slots:
         arret(c, u"2026-03-04 00:00:00"_s, u"actif"_s, {{u"cree_par"_s, zoe}});
 
         QStringList lus;
-        for (const ArretHistorique &a : service.getHistorique(recherche, du, au))
+        const QList<ArretHistorique> arrets = *service.getHistorique(recherche, du, au);
+        for (const ArretHistorique &a : arrets)
             lus << a.agentNom.value_or(u"-"_s);
         QCOMPARE(lus, agents);
     }
@@ -407,14 +408,14 @@ private slots:
         TestDatabase::service().query(
             u"INSERT INTO caisses_arrets (created_at) SELECT '2026-03-01 10:00:00' "
             "FROM seq_1_to_5001"_s);
-        QCOMPARE(service.getHistorique({}, QDate(2026, 3, 1), QDate(2026, 3, 1)).size(), 5000);
+        QCOMPARE(service.getHistorique({}, QDate(2026, 3, 1), QDate(2026, 3, 1))->size(), 5000);
     }
 
     void rapportStock() {
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 40});
         const int flag = DonneesTest::produit({.nom = u"Flag"_s, .stock = 5});
         DonneesTest::produit({.nom = u"Ancien"_s, .stock = 1, .actif = false});
-        QList<RapportStockLigne> l = service.getRapportStockJournalier();
+        QList<RapportStockLigne> l = *service.getRapportStockJournalier();
         QCOMPARE(l.size(), 2);
         QVERIFY(!l[0].stockArret);
 
@@ -436,7 +437,7 @@ private slots:
         ligne(u"lignes_approvisionnement"_s,
               {{u"appro_id"_s, appro}, {u"boisson_id"_s, castel}, {u"qte_recue"_s, 12}});
 
-        l = service.getRapportStockJournalier();
+        l = *service.getRapportStockJournalier();
         QCOMPARE(l.size(), 2);
         QCOMPARE(l[0].nom, u"Castel"_s);
         QCOMPARE(l[0].stockArret, std::optional<double>(50));

@@ -505,7 +505,7 @@ private slots:
     void panierFusionEtQuantites() {
         CommandeDirecteTab t({fournisseurDe(1, u"A"_s)},
                              {produitDe(1, u"Castel"_s, std::nullopt, 0), produitDe(2, u"Flag"_s)},
-                             {}, {});
+                             QString(), {}, {});
         t._selectionnerProduit(produitDe(1, u"Castel"_s));
         QVERIFY(t.saisiePrix()->text().isEmpty());
         t.saisieQuantite()->setText(u"1,5"_s);
@@ -690,7 +690,8 @@ private slots:
         const QDate hier = QDate::currentDate().addDays(-1);
         StockAppro c = commande(44, u"en_attente"_s, hier.toString(Qt::ISODate), 300, 2);
         ParametresService parametres(TestDatabase::service(), *auth);
-        ApprosTab t(*auth, parametres, {a, b, c}, {fournisseurDe(1, u"Brasseries"_s)}, {});
+        ApprosTab t(*auth, parametres, {a, b, c}, QString(), {fournisseurDe(1, u"Brasseries"_s)},
+                    {});
         t.resize(1300, 700);
         QCOMPARE(t.modele()->rowCount(), 3);
         QCOMPARE(t.modele()->columnCount(), ModeleAppros::NbFixes + 1);
@@ -822,7 +823,7 @@ private slots:
             a.lignes << l;
         }
         ParametresService parametres(TestDatabase::service(), *auth);
-        ApprosTab h(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries"_s)}, {});
+        ApprosTab h(*auth, parametres, {a}, QString(), {fournisseurDe(1, u"Brasseries"_s)}, {});
         h.resize(largeur, 620);
         h.show();
         QHeaderView *entete = h.table()->horizontalHeader();
@@ -846,7 +847,8 @@ private slots:
                          qPrintable(n->text()));
         }
 
-        CommandeDirecteTab d({fournisseurDe(1, u"A"_s)}, {produitDe(1, u"Castel"_s)}, {}, {});
+        CommandeDirecteTab d({fournisseurDe(1, u"A"_s)}, {produitDe(1, u"Castel"_s)}, QString(), {},
+                             {});
         d.resize(largeur, 640);
         d.show();
         QTRY_VERIFY(d.boutonAjouter()->height() > 0);
@@ -865,7 +867,7 @@ private slots:
     // is shown whole, inside the window.
     void barreFiltresEtroite() {
         ParametresService parametres(TestDatabase::service(), *auth);
-        ApprosTab t(*auth, parametres, {},
+        ApprosTab t(*auth, parametres, {}, QString(),
                     {fournisseurDe(1, u"Brasseries du Bénin"_s), fournisseurDe(2, u"Sobebra"_s)},
                     {});
         t.resize(900, 600);
@@ -895,7 +897,8 @@ private slots:
         l.prixUnitaire = 7000;
         a.lignes << l;
         ParametresService parametres(TestDatabase::service(), *auth);
-        ApprosTab t(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries du Bénin"_s)}, {});
+        ApprosTab t(*auth, parametres, {a}, QString(), {fournisseurDe(1, u"Brasseries du Bénin"_s)},
+                    {});
         t.resize(900, 600);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -930,7 +933,7 @@ private slots:
             a.lignes << l;
         }
         ParametresService parametres(TestDatabase::service(), *auth);
-        ApprosTab t(*auth, parametres, {a}, {fournisseurDe(1, u"Brasseries"_s)}, {});
+        ApprosTab t(*auth, parametres, {a}, QString(), {fournisseurDe(1, u"Brasseries"_s)}, {});
         t.resize(850, 475);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -959,8 +962,8 @@ private slots:
         sql(u"UPDATE caves SET format_facture = 'A5'"_s);
         ParametresService parametres(TestDatabase::service(), *auth);
         ApprosTab t(*auth, parametres,
-                    {commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 1500)}, {},
-                    {});
+                    {commande(42, u"recu"_s, QDate::currentDate().toString(Qt::ISODate), 1500)},
+                    QString(), {}, {});
         int nombre = 0;
         QByteArray pdf;
         QString nom;

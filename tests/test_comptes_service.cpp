@@ -75,7 +75,7 @@ private slots:
     // ---- customers ----
 
     void getClients() {
-        QVERIFY(clients.getClients().isEmpty());
+        QVERIFY(clients.getClients().valeur->isEmpty());
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
         const int palette = DonneesTest::emballage({.nom = u"Palette"_s});
         const int ancien = DonneesTest::emballage({.nom = u"Ancien casier"_s});
@@ -94,7 +94,7 @@ private slots:
         for (int e : {casier, palette, ancien})
             detenir(u"client_emballages"_s, awa, e, 4);
 
-        const QList<Client> actifs = clients.getClients();
+        const QList<Client> actifs = *clients.getClients().valeur;
         QCOMPARE(actifs.size(), 1);
         QCOMPARE(actifs[0].id, awa);
         QCOMPARE(actifs[0].solde, 1500.5);
@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(actifs[0].typeClient, u"ps2"_s);
         QCOMPARE(actifs[0].emballages.size(), 1); // pallets and inactive types left out
         QCOMPARE(actifs[0].emballages[0].emballageId, casier);
-        QCOMPARE(clients.getClientEmballages(awa).size(), 3);
+        QCOMPARE(clients.getClientEmballages(awa)->size(), 3);
 
-        const QList<Client> tous = clients.getClients(true);
+        const QList<Client> tous = *clients.getClients(true).valeur;
         QCOMPARE(tous.size(), 3);
         QCOMPARE(tous[0].nom, u"Awa"_s);
         QCOMPARE(tous[1].nom, u"Bah"_s);
@@ -247,7 +247,7 @@ private slots:
         detenir(u"client_affinite_emballages"_s, bar, casier, 5);
         DonneesTest::affinite({.nom = u"Alpha"_s});
 
-        const QList<ClientAffinite> liste = affinites.getClients();
+        const QList<ClientAffinite> liste = *affinites.getClients().valeur;
         QCOMPARE(liste.size(), 2);
         QCOMPARE(liste[0].nom, u"Alpha"_s);
         QCOMPARE(liste[1].solde, -200.0);

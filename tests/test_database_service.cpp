@@ -309,15 +309,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseException,
                                  db.query(QStringLiteral("SELECT * FROM table_absente")));
         QVERIFY(EtatServeur::instance().injoignable());
-        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
-                 QStringLiteral("Chargement impossible : serveur injoignable."));
         // An error the server answered (here a syntax error) means it is there.
         QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
             cx.query(QStringLiteral("SELEC 1"));
         }));
         QVERIFY(!EtatServeur::instance().injoignable());
-        QCOMPARE(EtatServeur::texteVide(QStringLiteral("Aucun produit")),
-                 QStringLiteral("Aucun produit"));
 
         const ParametresConnexion bon = db.parametres();
         ParametresConnexion p = bon;

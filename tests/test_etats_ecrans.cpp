@@ -146,7 +146,8 @@ private slots:
 
         QString titreDus;
         QList<EmballageDuClient> dus;
-        e->montrerEmballages = [&](const QString &t, const QList<EmballageDuClient> &l) {
+        e->montrerEmballages = [&](const QString &t, const QList<EmballageDuClient> &l,
+                                   const QString &) {
             titreDus = t;
             dus = l;
         };

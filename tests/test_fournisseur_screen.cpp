@@ -514,7 +514,7 @@ private slots:
             args.config.ville = u"Cotonou"_s;
             args.config.telephone = u"21 30 00 00"_s;
             args.config.ifu = u"3201900"_s;
-            args.transactions = racine->partages().fournisseur->getTransactions();
+            args.transactions = *racine->partages().fournisseur->getTransactions();
             args.fin = QDate(2026, 3, 31);
             QFile f(dossier + u"/versements_"_s + format + u".pdf"_s);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -113,7 +113,7 @@ private slots:
         fixerBalance(zeta, 9999, 7, 0); // a packaging type that no longer exists
         fixerBalance(inactif, casier, 1, 0);
 
-        const DonneesFournisseurs d = service.getData();
+        const DonneesFournisseurs d = *service.getData();
 
         QCOMPARE(d.fournisseurs.size(), 2);
         QCOMPARE(d.fournisseurs.at(0).id, alpha);
@@ -156,7 +156,7 @@ private slots:
         entree(f, u"paiement"_s, 70, u"2026-02-02 10:00:00"_s,
                u"APPRO-"_s + QString::number(ids.first()));
 
-        const DonneesFournisseurs d = service.getData();
+        const DonneesFournisseurs d = *service.getData();
 
         QVERIFY(d.fournisseurs.isEmpty());
         QCOMPARE(d.appros.size(), 100);
@@ -190,7 +190,7 @@ private slots:
         sql(u"UPDATE fournisseur_transactions SET cree_par = 999999 WHERE id = :id"_s,
             {{u"id"_s, ancienne}});
 
-        const QList<FournisseurTransaction> t = service.getTransactions();
+        const QList<FournisseurTransaction> t = *service.getTransactions();
 
         QCOMPARE(t.size(), 2);
         const FournisseurTransaction &p = t.first();
@@ -240,7 +240,8 @@ private slots:
         if (fin.isValid())
             p.fin = fin;
         QStringList lus;
-        for (const FournisseurTransaction &t : service.getTransactions(p))
+        const QList<FournisseurTransaction> transactions = *service.getTransactions(p);
+        for (const FournisseurTransaction &t : transactions)
             lus << QString::number(t.montant);
         QCOMPARE(lus, montants);
     }
@@ -251,11 +252,11 @@ private slots:
         entree(f, u"debit"_s, 100, u"2026-03-01 10:00:00"_s, u"APPRO-7"_s);
         entree(g, u"debit"_s, 200, u"2026-03-02 10:00:00"_s);
         entree(f, u"paiement"_s, 40, u"2026-03-03 10:00:00"_s);
-        const QList<FournisseurTransaction> h = service.getHistorique(f);
+        const QList<FournisseurTransaction> h = *service.getHistorique(f);
         QCOMPARE(h.size(), 2);
         QCOMPARE(h.first().montant, 40.0);
         QCOMPARE(h.last().refSource, u"APPRO-7"_s);
-        QVERIFY(service.getHistorique(987654).isEmpty());
+        QVERIFY(service.getHistorique(987654)->isEmpty());
     }
 
     // ---- debts and payments ----
@@ -495,11 +496,11 @@ private slots:
 
         QVERIFY(service.supprimerFournisseur(f));
 
-        const DonneesFournisseurs d = service.getData();
+        const DonneesFournisseurs d = *service.getData();
         QCOMPARE(d.fournisseurs.size(), 1);
         QCOMPARE(d.fournisseurs.first().id, g);
         QCOMPARE(solde(f), 700.0);
-        QCOMPARE(service.getTransactions().first().fournisseurNom, u"Brasseries"_s);
+        QCOMPARE(service.getTransactions()->first().fournisseurNom, u"Brasseries"_s);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ supprimerFournisseur: "_s));
         QVERIFY(!service.supprimerFournisseur(f));
 
@@ -507,7 +508,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              "✗ supprimerFournisseur: Droit refusé : Supprimer fournisseur");
         QVERIFY(!service.supprimerFournisseur(g));
-        QCOMPARE(service.getData().fournisseurs.size(), 1);
+        QCOMPARE(service.getData()->fournisseurs.size(), 1);
     }
 };
 

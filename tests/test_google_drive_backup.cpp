@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(coffre().valeurs.value(QStringLiteral("gdrive_refresh_token")),
                  QStringLiteral("rt-x"));
         QVERIFY(!drive->designerCePosteCommeMaitre());
-        QVERIFY(!drive->getPosteMaitreActuel());
+        QVERIFY(!drive->getPosteMaitreActuel().ouVide());
     }
 
     void uploadCreatesThenUpdatesAndClearsTheRest() {

@@ -178,7 +178,7 @@ private slots:
             recette(m, v);
         const int id = vendre(v);
         const QList<LigneHistorique> liste =
-            HistoriqueVenteService(db(), auth()).getVentes(aujourdhui());
+            *HistoriqueVenteService(db(), auth()).getVentes(aujourdhui());
         QCOMPARE(liste.size(), 1);
         const LigneHistorique &l = liste.first();
         QCOMPARE(l.id, id);
@@ -217,7 +217,8 @@ private slots:
             f.debut = QDateTime(QDate(2025, 5, 1), QTime(17, 45));
             f.fin = QDateTime(QDate(2025, 5, 31), QTime(8, 0));
             QList<int> out;
-            for (const LigneHistorique &l : s.getVentes(f))
+            const QList<LigneHistorique> ventes = *s.getVentes(f);
+            for (const LigneHistorique &l : ventes)
                 out << l.id;
             return out;
         };
@@ -231,7 +232,7 @@ private slots:
 
         FiltreHistoriqueVente f{QString(), QDateTime(QDate(2025, 5, 31), QTime()),
                                 QDateTime(QDate(2025, 5, 31), QTime())};
-        const LigneHistorique l = ligneDe(s.getVentes(f), va);
+        const LigneHistorique l = ligneDe(*s.getVentes(f), va);
         QCOMPARE(l.heure, u"23:59"_s);
         QCOMPARE(l.emballages, (QMap<QString, double>{{u"Casier"_s, 12.0}}));
         const QList<EmballageDetailVente> emb = s.getEmballagesDetail(va);
@@ -248,9 +249,9 @@ private slots:
         HistoriqueVenteService s(db(), auth());
         FiltreHistoriqueVente f = aujourdhui();
         f.recherche = u"Moussa"_s;
-        QVERIFY(s.getVentes(f).isEmpty());
+        QVERIFY(s.getVentes(f)->isEmpty());
         f.recherche = u"de passage"_s;
-        QCOMPARE(s.getVentes(f).size(), 1);
+        QCOMPARE(s.getVentes(f)->size(), 1);
     }
 
     void detailEtRecu() {
@@ -264,7 +265,7 @@ private slots:
         const int id = vendre(v);
         db().query(u"UPDATE tarifs SET nom = 'Castel 65cl'"_s);
         HistoriqueVenteService s(db(), auth());
-        const QList<LigneDetail> d = s.getDetail(id);
+        const QList<LigneDetail> d = *s.getDetail(id);
         QCOMPARE(d.size(), 2);
         QCOMPARE(d.first().description, u"Castel 65cl"_s);
         QCOMPARE(d.last().montant, 1000.0);
@@ -283,7 +284,7 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->caissier, u"Secours"_s);
         QCOMPARE(r->montantRendu, 0.0);
-        QCOMPARE(s.getDetail(id).first().description, u"Castel"_s);
+        QCOMPARE(s.getDetail(id)->first().description, u"Castel"_s);
         QVERIFY(!s.getRecuPourReimpression(id + 1, ConfigCave::vide(), u"X"_s));
     }
 

@@ -121,7 +121,8 @@ private slots:
         db().query(u"UPDATE clients SET actif = 0 WHERE id = :id"_s, {{u"id"_s, parti}});
 
         QStringList trouves;
-        for (const ClientSolde &c : mouvements.getClients(recherche))
+        const QList<ClientSolde> clients = *mouvements.getClients(recherche);
+        for (const ClientSolde &c : clients)
             trouves << c.nom;
         QCOMPARE(trouves, noms);
     }
@@ -194,7 +195,7 @@ private slots:
             "created_at) VALUES (:c, :b, 600, :t, :q)"_s,
             {{u"c"_s, awa}, {u"b"_s, castel}, {u"t"_s, tete}, {u"q"_s, kJour + u" 23:59:59"_s}});
 
-        const QList<MouvementClient> liste = mouvements.getMouvements(awa, jour, jour, type);
+        const QList<MouvementClient> liste = *mouvements.getMouvements(awa, jour, jour, type);
         QStringList lues;
         double c = 0, ve = 0;
         for (const MouvementClient &m : liste) {
@@ -209,7 +210,7 @@ private slots:
         QCOMPARE(ve, verse);
         for (int i = 1; i < liste.size(); ++i)
             QVERIFY(liste[i - 1].createdAt <= liste[i].createdAt);
-        QVERIFY(mouvements.getMouvements(awa, jour.addDays(1), jour, u"tous"_s).isEmpty());
+        QVERIFY(mouvements.getMouvements(awa, jour.addDays(1), jour, u"tous"_s)->isEmpty());
     }
 
     void packagingOwed() {
@@ -222,12 +223,12 @@ private slots:
             inserer(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
                     "(:c, :e, :q)"_s,
                     {{u"c"_s, awa}, {u"e"_s, e}, {u"q"_s, q}});
-        const QList<EmballageDuClient> dus = mouvements.getEmballagesDus(awa);
+        const QList<EmballageDuClient> dus = *mouvements.getEmballagesDus(awa);
         QCOMPARE(dus.size(), 2);
         QCOMPARE(dus[0].nom, u"Casier"_s);
         QCOMPARE(dus[0].quantite, 4.0);
         QCOMPARE(dus[1].nom, u"Palette"_s);
-        QVERIFY(mouvements.getEmballagesDus(awa + 1).isEmpty());
+        QVERIFY(mouvements.getEmballagesDus(awa + 1)->isEmpty());
     }
 
     // ---- sales-state reports ----
@@ -266,7 +267,7 @@ private slots:
         // Outside the period.
         vente({.quand = u"2026-03-11 00:00:00"_s, .total = 700, .paye = 700, .especes = 700});
 
-        const QList<EtatVenteLigne> lignes = etats.getEtatVentes(jour, jour);
+        const QList<EtatVenteLigne> lignes = *etats.getEtatVentes(jour, jour);
         QCOMPARE(lignes.size(), 3);
         QCOMPARE(lignes[0].mode, u"especes"_s);
         QCOMPARE(lignes[0].nb, 3);
@@ -288,8 +289,8 @@ private slots:
         QCOMPARE(montant, 10000.0 + 8000 + 10000 + 2000);
         QCOMPARE(encaisse, 10000.0 + 8000 + 3000 + 2000);
 
-        QVERIFY(etats.getEtatVentes(jour.addDays(5), jour.addDays(6)).isEmpty());
-        QVERIFY(etats.getEtatVentes(jour.addDays(1), jour.addDays(-1)).isEmpty());
+        QVERIFY(etats.getEtatVentes(jour.addDays(5), jour.addDays(6))->isEmpty());
+        QVERIFY(etats.getEtatVentes(jour.addDays(1), jour.addDays(-1))->isEmpty());
     }
 
     void receivables() {
@@ -301,7 +302,7 @@ private slots:
         vente({.quand = kJour + u" 08:00:00"_s, .client = awa, .total = 1});
         vente({.quand = kJour + u" 18:30:00"_s, .client = awa, .total = 1});
 
-        const QList<EtatCreance> creances = etats.getEtatCreances();
+        const QList<EtatCreance> creances = *etats.getEtatCreances();
         QCOMPARE(creances.size(), 2);
         QCOMPARE(creances[0].nom, u"Bile"_s);
         QVERIFY(!creances[0].dernierAchat);
@@ -324,7 +325,7 @@ private slots:
         depense(QVariant(), u"caisse"_s, 200, h);
         depense(u"Loyer"_s, u"caisse"_s, 50000, u"2026-03-09 23:59:59"_s);
 
-        const QList<EtatDepenseLigne> lignes = etats.getEtatDepenses(jour, jour);
+        const QList<EtatDepenseLigne> lignes = *etats.getEtatDepenses(jour, jour);
         QCOMPARE(lignes.size(), 2);
         QCOMPARE(lignes[0].categorie, u"Non defini"_s);
         QCOMPARE(lignes[0].nbOperations, 2);
@@ -354,10 +355,10 @@ private slots:
         tenir(u"client_emballages"_s, rien, casier, 0);
         tenir(u"client_affinite_emballages"_s, partenaire, casier, 4);
 
-        const QList<EmballageInfo> types = etats.getEmballages();
+        const QList<EmballageInfo> types = *etats.getEmballages();
         QCOMPARE(types.size(), 1);
         QCOMPARE(types[0].id, casier);
-        const QList<EtatEmballageClient> comptes = etats.getEtatEmballagesCompte();
+        const QList<EtatEmballageClient> comptes = *etats.getEtatEmballagesCompte();
         QCOMPARE(comptes.size(), 2);
         QCOMPARE(comptes[0].nom, u"Awa"_s);
         QCOMPARE(comptes[0].consigne, 3000.0);
@@ -365,7 +366,7 @@ private slots:
         QCOMPARE(comptes[1].nom, u"Bile"_s);
         QCOMPARE(comptes[1].totalEmballages(types), 0.0);
         QCOMPARE(comptes[1].emballages.value(palette), 1.0);
-        const QList<EtatEmballageClient> partenaires = etats.getEtatEmballagesAffinite();
+        const QList<EtatEmballageClient> partenaires = *etats.getEtatEmballagesAffinite();
         QCOMPARE(partenaires.size(), 1);
         QCOMPARE(partenaires[0].emballages.value(casier), 4.0);
     }
@@ -397,7 +398,7 @@ private slots:
         ligne(awa, castel, 1, QVariant(), u"2026-03-11 00:00:00"_s, u"actif"_s);
         db().query(u"DELETE FROM tarifs WHERE id = :id"_s, {{u"id"_s, flag}});
 
-        const QList<RetourHistorique> tous = retours.getRetours(jour, jour, u"tous"_s);
+        const QList<RetourHistorique> tous = *retours.getRetours(jour, jour, u"tous"_s);
         QCOMPARE(tous.size(), 2);
         QCOMPARE(tous[0].id, passage);
         QCOMPARE(tous[0].clientNom, u"Client de passage"_s);
@@ -408,9 +409,9 @@ private slots:
         QCOMPARE(tous[1].lignes.size(), 2);
         QCOMPARE(tous[1].lignes[0].produitNom, QString()); // product deleted, newest line first
         QCOMPARE(tous[1].montantTotal(), 1500.0);
-        QCOMPARE(retours.getRetours(jour, jour, u"annule"_s).size(), 1);
-        QCOMPARE(retours.getRetours(jour, jour, u"actif"_s).size(), 1);
-        QVERIFY(retours.getRetours(jour.addDays(1), jour, u"tous"_s).isEmpty());
+        QCOMPARE(retours.getRetours(jour, jour, u"annule"_s)->size(), 1);
+        QCOMPARE(retours.getRetours(jour, jour, u"actif"_s)->size(), 1);
+        QVERIFY(retours.getRetours(jour.addDays(1), jour, u"tous"_s)->isEmpty());
     }
 
     void grouping() {

@@ -74,7 +74,7 @@ private slots:
         const int palette = DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s});
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
         magasin(casier, 12.5);
-        const QList<EmballageStockItem> items = service.getStockActuel();
+        const QList<EmballageStockItem> items = *service.getStockActuel();
         // By type then name; the inactive one is not listed; no row reads as 0.
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].id, bouteille);
@@ -114,11 +114,11 @@ private slots:
                                  u"qte_affinite"_s),
                  0.0);
 
-        const QList<InventaireEntry> h = service.getHistorique(casier);
+        const QList<InventaireEntry> h = *service.getHistorique(casier);
         QCOMPARE(h.size(), 1);
         QCOMPARE(h[0].quantiteAvant, 37.0);
         QCOMPARE(h[0].creePar, std::optional<int>(user));
-        QCOMPARE(service.getHistorique(0).size(), 2);
+        QCOMPARE(service.getHistorique(0)->size(), 2);
     }
 
     // What cannot be a count is refused with its reason, and nothing is written.
@@ -192,7 +192,7 @@ private slots:
                        "quantite_apres, motif, created_at) VALUES (:e, 0, :q, 'x', "
                        "NOW() - INTERVAL :i MINUTE)"_s,
                        {{u"e"_s, casier}, {u"q"_s, i}, {u"i"_s, i}});
-        const QList<InventaireEntry> h = service.getHistorique(casier);
+        const QList<InventaireEntry> h = *service.getHistorique(casier);
         QCOMPARE(h.size(), 30);
         QCOMPARE(h.first().quantiteApres, 0.0); // newest first
         QVERIFY(!h.first().creePar);
@@ -225,7 +225,8 @@ private slots:
                 bouteille, 12);
 
         StockService stock(TestDatabase::service(), auth);
-        const CompteEmballageCroise c = CompteEmballageCroise::calculer(stock.getCompteEmballage());
+        const CompteEmballageCroise c =
+            CompteEmballageCroise::calculer(*stock.getCompteEmballage());
         QCOMPARE(c.colonnes.size(), 3);
         QCOMPARE(c.colonnes[0].id, bouteille);
         QCOMPARE(c.colonnes[0].stock, 0.0);

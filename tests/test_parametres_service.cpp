@@ -435,11 +435,11 @@ private slots:
             "(2, 'Principal', '002'), (1, 'Recettes', '003'), (1, 'Dépôts', '001')"_s);
 
         QStringList noms;
-        for (const Caisse &c : service().getCaisses())
+        for (const Caisse &c : service().getCaisses().ouVide())
             noms << c.nom;
         QCOMPARE(noms, (QStringList{u"Annexe"_s, u"Caisse 1"_s, u"Caisse 2"_s}));
 
-        const QList<Emballage> emballages = service().getEmballages();
+        const QList<Emballage> emballages = *service().getEmballages();
         QCOMPARE(emballages.size(), 3);
         QCOMPARE(emballages[0].nom, u"Casier verre"_s);
         QCOMPARE(emballages[0].valeur, 2500.5);
@@ -449,12 +449,12 @@ private slots:
         QCOMPARE(emballages[2].nom, u"Plastique"_s);
 
         noms.clear();
-        for (const Banque &b : service().getBanques())
+        for (const Banque &b : service().getBanques().ouVide())
             noms << b.nom;
         QCOMPARE(noms, (QStringList{u"BOA"_s, u"Ecobank"_s, u"Orabank"_s}));
 
         noms.clear();
-        for (const CompteBancaire &c : service().getComptesBancaires())
+        for (const CompteBancaire &c : service().getComptesBancaires().ouVide())
             noms << u"%1 %2"_s.arg(c.banqueId).arg(c.intitule);
         QCOMPARE(noms, (QStringList{u"1 Dépôts"_s, u"1 Recettes"_s, u"2 Principal"_s}));
     }
@@ -467,7 +467,7 @@ private slots:
             "('Adjovi', 'Afi', 'afi', 'h', 'comptable'), "
             "('Boss', 'Grand', 'boss', 'h', 'SUPER_ADMIN')"_s);
         QStringList logins;
-        for (const Utilisateur &u : service().getUtilisateurs())
+        for (const Utilisateur &u : service().getUtilisateurs().ouVide())
             logins << u.login;
         QCOMPARE(logins, (QStringList{u"afi"_s, u"marc"_s, u"paul"_s}));
     }
@@ -479,7 +479,7 @@ private slots:
         c.nom = u"Caisse 1"_s;
         c.actif = true;
         QVERIFY(service().sauvegarderCaisse(Caisse{}, c));
-        QList<Caisse> liste = service().getCaisses();
+        QList<Caisse> liste = *service().getCaisses();
         QCOMPARE(liste.size(), 1);
         QVERIFY(liste[0].id > 0);
         QCOMPARE(liste[0].actif, true);
@@ -488,7 +488,7 @@ private slots:
         c.nom = u"Comptoir"_s;
         c.actif = false;
         QVERIFY(service().sauvegarderCaisse(liste[0], c));
-        liste = service().getCaisses();
+        liste = *service().getCaisses();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Comptoir"_s);
         QCOMPARE(liste[0].actif, false);
@@ -502,7 +502,7 @@ private slots:
         e.actif = true;
         e.livrable = false;
         QVERIFY(service().sauvegarderEmballage(Emballage{}, e));
-        QList<Emballage> liste = service().getEmballages();
+        QList<Emballage> liste = *service().getEmballages();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].type, u"palette"_s);
         QCOMPARE(liste[0].valeur, 12500.75);
@@ -516,7 +516,7 @@ private slots:
         e.actif = false;
         e.livrable = true;
         QVERIFY(service().sauvegarderEmballage(liste[0], e));
-        liste = service().getEmballages();
+        liste = *service().getEmballages();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Plastique"_s);
         QCOMPARE(liste[0].type, u"emballage"_s);
@@ -530,7 +530,7 @@ private slots:
         b.nom = u"BOA"_s;
         b.actif = true;
         QVERIFY(service().sauvegarderBanque(Banque{}, b));
-        QList<Banque> liste = service().getBanques();
+        QList<Banque> liste = *service().getBanques();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].actif, true);
 
@@ -538,7 +538,7 @@ private slots:
         b.nom = u"Bank of Africa"_s;
         b.actif = false;
         QVERIFY(service().sauvegarderBanque(liste[0], b));
-        liste = service().getBanques();
+        liste = *service().getBanques();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].nom, u"Bank of Africa"_s);
         QCOMPARE(liste[0].actif, false);
@@ -552,7 +552,7 @@ private slots:
         c.numeroCompte = u"BJ066 01001"_s;
         c.actif = true;
         QVERIFY(service().sauvegarderCompteBancaire(CompteBancaire{}, c));
-        QList<CompteBancaire> liste = service().getComptesBancaires();
+        QList<CompteBancaire> liste = *service().getComptesBancaires();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].banqueId, 4);
         QCOMPARE(liste[0].numeroCompte, u"BJ066 01001"_s);
@@ -563,7 +563,7 @@ private slots:
         c.numeroCompte = u"BJ066 01002"_s;
         c.actif = false;
         QVERIFY(service().sauvegarderCompteBancaire(liste[0], c));
-        liste = service().getComptesBancaires();
+        liste = *service().getComptesBancaires();
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].banqueId, 4);
         QCOMPARE(liste[0].intitule, u"Dépôts"_s);
@@ -613,7 +613,7 @@ private slots:
         const QString ancienHash =
             valeur(u"SELECT mot_de_passe FROM utilisateurs WHERE login = 'rita'"_s).toString();
 
-        const Utilisateur chargee = service().getUtilisateurs().first();
+        const Utilisateur chargee = *service().getUtilisateurs()->first();
         Utilisateur u = chargee;
         u.nom = u"Dossou"_s;
         u.prenom = u"Rita-Ann"_s;
@@ -969,16 +969,16 @@ private slots:
         QVERIFY(!service().supprimerLogo());
         QCOMPARE(service().getPosteMaitreSauvegarde(), std::nullopt);
         QVERIFY(!service().definirPosteMaitreSauvegarde(u"PC"_s));
-        QVERIFY(service().getCaisses().isEmpty());
+        QVERIFY(!service().getCaisses().ok());
         QVERIFY(!service().sauvegarderCaisse(Caisse{}, Caisse{}));
         QVERIFY(!service().toggleActifCaisse(1, false));
-        QVERIFY(service().getUtilisateurs().isEmpty());
+        QVERIFY(!service().getUtilisateurs().ok());
         QVERIFY(!service().sauvegarderUtilisateur({}, utilisateur(u"x"_s), u"s3cret"_s).success);
         QVERIFY(!service().supprimerBanque(1));
-        QVERIFY(service().getComptesBancaires().isEmpty());
+        QVERIFY(!service().getComptesBancaires().ok());
 
         db().setParametres(TestDatabase::parametres());
-        QCOMPARE(service().getCaisses().size(), 1);
+        QCOMPARE(service().getCaisses()->size(), 1);
     }
 };
 

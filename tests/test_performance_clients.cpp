@@ -61,7 +61,7 @@ private slots:
                    {{u"a"_s, parti}, {u"b"_s, autreParti}});
 
         const QList<PerformanceClient> l =
-            service.getPerformances(QDate(2026, 3, 1), QDate(2026, 3, 31));
+            *service.getPerformances(QDate(2026, 3, 1), QDate(2026, 3, 31));
         QCOMPARE(l.size(), 5);
         for (int i = 0; i < l.size(); ++i)
             QCOMPARE(l[i].rang, i + 1);
@@ -92,9 +92,9 @@ private slots:
 
     void periodeVideOuInversee() {
         vente(DonneesTest::client(), u"2026-03-10 12:00:00"_s, 100, 100);
-        QVERIFY(service.getPerformances(QDate(2026, 4, 1), QDate(2026, 4, 30)).isEmpty());
-        QVERIFY(service.getPerformances(QDate(2026, 3, 31), QDate(2026, 3, 1)).isEmpty());
-        QCOMPARE(service.getPerformances(QDate(2026, 3, 10), QDate(2026, 3, 10)).size(), 1);
+        QVERIFY(service.getPerformances(QDate(2026, 4, 1), QDate(2026, 4, 30))->isEmpty());
+        QVERIFY(service.getPerformances(QDate(2026, 3, 31), QDate(2026, 3, 1))->isEmpty());
+        QCOMPARE(service.getPerformances(QDate(2026, 3, 10), QDate(2026, 3, 10))->size(), 1);
     }
 };
 

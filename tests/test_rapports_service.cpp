@@ -57,7 +57,7 @@ private slots:
     void getProduitsSortis() {
         semerFlux();
         const QList<ProduitSortiCategorie> r =
-            service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
+            *service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
 
         QStringList categories;
         for (const ProduitSortiCategorie &c : r)
@@ -130,8 +130,9 @@ private slots:
         QFETCH(QStringList, produits);
         semerFlux();
         QStringList lus;
-        for (const ProduitSortiCategorie &c : service.getProduitsSortis(
-                 u"2026-03-01"_s, u"2026-03-31"_s, defectueux, receptions, transferts, ventes))
+        const QList<ProduitSortiCategorie> categories = *service.getProduitsSortis(
+            u"2026-03-01"_s, u"2026-03-31"_s, defectueux, receptions, transferts, ventes);
+        for (const ProduitSortiCategorie &c : categories)
             for (const ProduitSortiProduit &p : c.produits)
                 lus << p.nom;
         QCOMPARE(lus, produits);
@@ -172,7 +173,7 @@ private slots:
         }
 
         const QList<ProduitSortiCategorie> r =
-            service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
+            *service.getProduitsSortis(u"2026-03-01"_s, u"2026-03-31"_s, true, true, true, true);
 
         QCOMPARE(r.size(), 1);
         QCOMPARE(r.first().produits.size(), 1);

@@ -235,10 +235,10 @@ private slots:
     void listsForThePage() {
         const Monde m = monde(auth);
         DonneesTest::produit({.nom = u"Retiré"_s, .actif = false});
-        const QList<StockProduit> p = service.getProduits();
+        const QList<StockProduit> p = *service.getProduits().valeur;
         QCOMPARE(p.size(), 3);
         QCOMPARE(p.first().nom, u"Castel"_s);
-        const QList<Client> c = service.getClients();
+        const QList<Client> c = *service.getClients().valeur;
         QCOMPARE(c.size(), 1);
         QCOMPARE(c.first().solde, 1000.0);
     }

@@ -1,6 +1,8 @@
 // A workstation signed in over a realistic depot whose database server goes away: every page
 // and tab says so through the main window's band, and no list passes its failed load off as a
-// shop without data. When the server answers again, the band goes and the page is read again.
+// shop without data, nor its counts and sums as zeros. When the server answers again, the band
+// goes and the page is read again. With one table missing while the server answers, each list
+// follows its own read: its failure, or its real rows.
 #include "core/theme/material_icons.h"
 #include "core/utils/etat_serveur.h"
 #include "core/widgets/bandeau_serveur.h"
@@ -15,8 +17,10 @@
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -49,15 +53,85 @@ bool estTexteDeListeVide(const QString &texte) {
     return texte.startsWith(u"Aucun"_s) || texte.startsWith(u"Aucune"_s);
 }
 
+// A count or a sum stated as zero ("0 client(s)", "Total versé : 0 FCFA"): with the server gone,
+// none of them may show, since nothing was counted.
+bool estZeroAffirme(const QString &texte) {
+    static const QRegularExpression compte(
+        u"(^|\\s|\\()0 (client|versement|d[eé]pense|vente|retour|commande|jour|en stock|boisson|"
+        "retrait|fournisseur|inventaire|mouvement|arr[eê]t)"_s);
+    static const QRegularExpression somme(u"Total[^:]*:\\s*0 FCFA"_s);
+    return compte.match(texte).hasMatch() || somme.match(texte).hasMatch();
+}
+
+// The texts of the visible labels of the page shown.
+QStringList textesAffiches(DashboardScreen &tableau) {
+    QStringList textes;
+    QWidget *page = tableau.pageAffichee();
+    if (!page)
+        return textes;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        if (label->isVisibleTo(&tableau))
+            textes << texteLu(label);
+    return textes;
+}
+
+// The main window signed in as the administrator, on a shop-sized screen.
+struct Poste {
+    QWidget hote;
+    KorvanelApp *app = nullptr;
+    DashboardScreen *tableau = nullptr;
+};
+
 } // namespace
 
 class TestServeurInjoignable : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Services> composition;
+    // The table hidden by the test under way, put back after it whatever its outcome.
+    QString tableCachee;
+    // Per view, the empty-list texts shown over the whole shop: true empty lists.
+    QHash<QString, QStringList> videsDeReference;
 
     static void couperServeur() { TestDatabase::couperServeur(); }
     static void retablirServeur() { TestDatabase::retablirServeur(); }
+
+    static QString absente(const QString &table) { return table + u"_absente"_s; }
+
+    void cacherTable(const QString &table) {
+        TestDatabase::admin(u"RENAME TABLE `%1` TO `%2`"_s.arg(table, absente(table)),
+                            TestDatabase::base());
+        tableCachee = table;
+    }
+
+    std::unique_ptr<Poste> ouvrirPoste() {
+        auto p = std::make_unique<Poste>();
+        auto *l = new QVBoxLayout(&p->hote);
+        l->setContentsMargins(0, 0, 0, 0);
+        p->app = new KorvanelApp(composition->partages(), false, nullptr, &p->hote);
+        l->addWidget(p->app);
+        p->hote.resize(kEcranBoutique);
+        p->hote.show();
+        if (!composition->auth().connecter(u"admin"_s, kMotDePasse).success)
+            return nullptr;
+        QTest::qWait(200);
+        p->tableau = qobject_cast<DashboardScreen *>(p->app->ecranCourant());
+        return p->tableau ? std::move(p) : nullptr;
+    }
+
+    // The empty-list texts each view shows, walked through once.
+    QHash<QString, QStringList> videsParVue(DashboardScreen &tableau) {
+        QHash<QString, QStringList> vides;
+        ParcoursPages::parcourir(tableau, [&](const ParcoursPages::Vue &v) {
+            v.montrer();
+            QTest::qWait(100);
+            QStringList &liste = vides[v.nom];
+            for (const QString &t : textesAffiches(tableau))
+                if (estTexteDeListeVide(t) && !liste.contains(t))
+                    liste << t;
+        });
+        return vides;
+    }
 
 private slots:
     void initTestCase() {
@@ -71,22 +145,22 @@ private slots:
         composition = std::make_unique<Services>(TestDatabase::service());
     }
 
-    void cleanup() { retablirServeur(); }
+    void cleanup() {
+        retablirServeur();
+        if (!tableCachee.isEmpty())
+            TestDatabase::admin(
+                u"RENAME TABLE `%1` TO `%2`"_s.arg(absente(tableCachee), tableCachee),
+                TestDatabase::base());
+        tableCachee.clear();
+        composition->auth().deconnecter();
+    }
 
-    // Every page and tab opened while the server is gone shows the band, and none of its
-    // lists shows its empty-list text.
+    // Every page and tab opened while the server is gone shows the band, none of its lists
+    // shows its empty-list text, and none of its counts or sums reads zero.
     void chaquePageDitQueLeServeurManque() {
-        QWidget hote;
-        auto *l = new QVBoxLayout(&hote);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *app = new KorvanelApp(composition->partages(), false, nullptr, &hote);
-        l->addWidget(app);
-        hote.resize(kEcranBoutique);
-        hote.show();
-        QVERIFY(composition->auth().connecter(u"admin"_s, kMotDePasse).success);
-        QTest::qWait(200);
-        auto *tableau = qobject_cast<DashboardScreen *>(app->ecranCourant());
-        QVERIFY(tableau);
+        const std::unique_ptr<Poste> poste = ouvrirPoste();
+        QVERIFY(poste);
+        DashboardScreen *tableau = poste->tableau;
         auto *bandeau = tableau->findChild<BandeauServeur *>();
         QVERIFY(bandeau);
         QVERIFY(!bandeau->isVisible());
@@ -100,16 +174,9 @@ private slots:
             ++vues;
             if (!bandeau->isVisible())
                 ecarts << v.nom + u" : pas de bandeau"_s;
-            QWidget *page = tableau->pageAffichee();
-            if (!page)
-                return;
-            for (const QLabel *label : page->findChildren<QLabel *>()) {
-                if (!label->isVisibleTo(tableau))
-                    continue;
-                const QString texte = texteLu(label);
-                if (estTexteDeListeVide(texte))
+            for (const QString &texte : textesAffiches(*tableau))
+                if (estTexteDeListeVide(texte) || estZeroAffirme(texte))
                     ecarts << v.nom + u" : « "_s + texte + u" »"_s;
-            }
         });
         QVERIFY2(vues > 20, "les pages n'ont pas été parcourues");
         ecarts.removeDuplicates();
@@ -125,7 +192,40 @@ private slots:
         bandeau->boutonReessayer()->click();
         QTRY_VERIFY(!bandeau->isVisible());
         QCOMPARE(tableau->generation(tableau->pageCourante()), generation + 1);
-        composition->auth().deconnecter();
+    }
+
+    // One table gone while the server answers (damage from outside the program): each page
+    // shows its failure or its real rows, and no list whose read failed shows an empty-list
+    // text that the whole shop does not show there too.
+    void chaqueListeSuitSaPropreLecture_data() {
+        QTest::addColumn<QString>("table");
+        for (const QString &t : {u"tarifs"_s, u"clients"_s, u"fournisseurs"_s, u"folios"_s,
+                                 u"banques"_s, u"approvisionnements"_s, u"depenses"_s})
+            QTest::newRow(qPrintable(t)) << t;
+    }
+    void chaqueListeSuitSaPropreLecture() {
+        QFETCH(QString, table);
+        if (videsDeReference.isEmpty()) {
+            const std::unique_ptr<Poste> poste = ouvrirPoste();
+            QVERIFY(poste);
+            videsDeReference = videsParVue(*poste->tableau);
+            composition->auth().deconnecter();
+        }
+        QVERIFY2(videsDeReference.size() > 20, "les pages n'ont pas été parcourues");
+
+        cacherTable(table);
+        const std::unique_ptr<Poste> poste = ouvrirPoste();
+        QVERIFY(poste);
+        QStringList ecarts;
+        const QHash<QString, QStringList> vides = videsParVue(*poste->tableau);
+        for (auto it = vides.cbegin(); it != vides.cend(); ++it)
+            for (const QString &texte : it.value())
+                if (!videsDeReference.value(it.key()).contains(texte))
+                    ecarts << it.key() + u" : « "_s + texte + u" »"_s;
+        for (const QString &e : std::as_const(ecarts))
+            qInfo().noquote() << e;
+        QVERIFY2(ecarts.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(ecarts.size())));
     }
 };
 

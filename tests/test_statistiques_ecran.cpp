@@ -301,7 +301,7 @@ private slots:
     void kpiTab() {
         KpiTab tab;
         tab.resize(1000, 900);
-        tab.setDonnees(std::nullopt, {}, {}, true);
+        tab.setDonnees(std::nullopt, {}, {}, QString(), true);
         QVERIFY(!tab.contenu());
         StatKpis k;
         k.caTtc = 100000;
@@ -313,7 +313,7 @@ private slots:
         const QList<StatCaveJour> jours{jour(QDate(2026, 3, 2), 5, 50000, 25000),
                                         jour(QDate(2026, 3, 3), 5, 50000, 25000)};
         const QList<StatModePaiement> modes{{u"especes"_s, 95000, 9}, {u"mobile"_s, 5000, 1}};
-        tab.setDonnees(k, jours, modes, false);
+        tab.setDonnees(k, jours, modes, QString(), false);
         tab.show();
         const QStringList t = textes(tab.contenu());
         QVERIFY(t.contains(u"▲ +150.0%"_s)); // sales count
@@ -330,7 +330,7 @@ private slots:
             tab.contenu()->findChild<QLabel *>(u"recap_2"_s)->text().startsWith(u"mar. 3 mars"_s));
 
         // No sale: no trend, no modes, no curve, dashes in the recap.
-        tab.setDonnees(StatKpis(), {}, {}, false);
+        tab.setDonnees(StatKpis(), {}, {}, QString(), false);
         QVERIFY(!textes(tab.contenu()).join(u'|').contains(u"vs période préc."_s));
         QVERIFY(!tab.contenu()->findChild<AnneauModes *>());
         QCOMPARE(tab.contenu()->findChild<QLabel *>(u"recap_1"_s)->text(), u"–"_s);
@@ -339,11 +339,11 @@ private slots:
 
     void topProduitsTab() {
         TopProduitsTab tab;
-        tab.setDonnees({}, {}, true);
+        tab.setDonnees({}, {}, QString(), true);
         QCOMPARE(tab.etat(), 0);
-        tab.setDonnees({}, {}, false);
+        tab.setDonnees({}, {}, QString(), false);
         QCOMPARE(tab.etat(), 1);
-        tab.setDonnees({}, {{u"Casier"_s, 3, 0, 1}, {u"Palette"_s, 1, 0, 1}}, false);
+        tab.setDonnees({}, {{u"Casier"_s, 3, 0, 1}, {u"Palette"_s, 1, 0, 1}}, QString(), false);
         QCOMPARE(tab.etat(), 2);
         QVERIFY(!tab.contenu()->findChild<QWidget *>(u"tableauBoissons"_s));
         const QStringList t = textes(tab.contenu());

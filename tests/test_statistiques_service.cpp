@@ -185,7 +185,7 @@ private slots:
 
     void getKpis() {
         semer();
-        const StatKpis k = service.getKpis(kDebut, kFin);
+        const StatKpis k = *service.getKpis(kDebut, kFin);
         QCOMPARE(k.caTtc, 21000.0);
         QCOMPARE(k.caPaye, 17000.0);
         QCOMPARE(k.nbVentes, 3);
@@ -209,22 +209,22 @@ private slots:
 
     void getKpisPeriodeVide() {
         semer();
-        const StatKpis k = service.getKpis(QDate(2025, 1, 1), QDate(2025, 1, 31));
+        const StatKpis k = *service.getKpis(QDate(2025, 1, 1), QDate(2025, 1, 31));
         QCOMPARE(k.caTtc, 0.0);
         QCOMPARE(k.nbVentes, 0);
         QCOMPARE(k.caTtcPrec, 0.0);
         QCOMPARE(k.netEspeces(), 0.0);
-        QVERIFY(service.getVentesParJour(QDate(2025, 1, 1), QDate(2025, 1, 31)).isEmpty());
-        QVERIFY(service.getModesPaiement(QDate(2025, 1, 1), QDate(2025, 1, 31)).isEmpty());
-        QVERIFY(service.getTopProduits(QDate(2025, 1, 1), QDate(2025, 1, 31)).isEmpty());
-        QVERIFY(service.getTopEmballages(QDate(2025, 1, 1), QDate(2025, 1, 31)).isEmpty());
+        QVERIFY(service.getVentesParJour(QDate(2025, 1, 1), QDate(2025, 1, 31))->isEmpty());
+        QVERIFY(service.getModesPaiement(QDate(2025, 1, 1), QDate(2025, 1, 31))->isEmpty());
+        QVERIFY(service.getTopProduits(QDate(2025, 1, 1), QDate(2025, 1, 31))->isEmpty());
+        QVERIFY(service.getTopEmballages(QDate(2025, 1, 1), QDate(2025, 1, 31))->isEmpty());
     }
 
     // A failing statement, even the last one, gives the all-zero record, not partial figures.
     void getKpisEnPanne() {
         semer();
         sql(u"RENAME TABLE ventes_emballages TO ventes_emballages_cachees"_s);
-        const StatKpis k = service.getKpis(kDebut, kFin);
+        const StatKpis k = *service.getKpis(kDebut, kFin);
         sql(u"RENAME TABLE ventes_emballages_cachees TO ventes_emballages"_s);
         QCOMPARE(k.caTtc, 0.0);
         QCOMPARE(k.nbVentes, 0);
@@ -253,7 +253,7 @@ private slots:
 
     void getModesPaiement() {
         semer();
-        const QList<StatModePaiement> modes = service.getModesPaiement(kDebut, kFin);
+        const QList<StatModePaiement> modes = *service.getModesPaiement(kDebut, kFin);
         QStringList lus;
         for (const StatModePaiement &m : modes)
             lus << u"%1:%2:%3"_s.arg(m.mode).arg(m.montant).arg(m.nb);
@@ -264,7 +264,7 @@ private slots:
 
     void getVentesParJour() {
         semer();
-        const QList<StatCaveJour> jours = service.getVentesParJour(kDebut, kFin);
+        const QList<StatCaveJour> jours = *service.getVentesParJour(kDebut, kFin);
         // The 11th has only a cancelled sale and a packaging sale: no entry.
         QCOMPARE(jours.size(), 2);
         QCOMPARE(jours.at(0).jour, QDate(2026, 3, 10).startOfDay());
@@ -280,7 +280,8 @@ private slots:
     void getTopEmballages() {
         semer();
         QStringList lus;
-        for (const StatEmballageVendu &e : service.getTopEmballages(kDebut, kFin))
+        const QList<StatEmballageVendu> emballages = *service.getTopEmballages(kDebut, kFin);
+        for (const StatEmballageVendu &e : emballages)
             lus << u"%1:%2:%3:%4"_s.arg(e.nom).arg(e.qteVendue).arg(e.montant).arg(e.nbVentes);
         QCOMPARE(lus, (QStringList{u"Casier:3:3000:2"_s, u"Palette:1:2000:1"_s,
                                    u"Bouteille:10:1000:1"_s}));
@@ -304,7 +305,7 @@ private slots:
                 ligne(annule, p, 1, 99999);
         }
         ligne(f, 99999, 1, 5000);
-        const QList<StatProduit> top = service.getTopProduits(kDebut, kFin);
+        const QList<StatProduit> top = *service.getTopProduits(kDebut, kFin);
         QStringList lus;
         for (const StatProduit &p : top)
             lus << p.nom;

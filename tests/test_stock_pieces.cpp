@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(cellule->text(), u"2.5"_s);
 
         // A reload keeps the basket.
-        t.setProduits(produitsActifs(service));
+        t.setProduits(produitsActifs(service), QString());
         QCOMPARE(t.panier().size(), 1);
 
         // The line's remove button empties it.

@@ -304,7 +304,7 @@ private slots:
         if (parProduit)
             filtre.produitId = p;
 
-        const QList<StockMouvement> mouvements = service.getMouvements(filtre);
+        const QList<StockMouvement> mouvements = *service.getMouvements(filtre);
 
         QStringList lus;
         for (const StockMouvement &m : mouvements)
@@ -324,7 +324,7 @@ private slots:
                    "created_at) SELECT :p, 'entree', 1, seq, "
                    "'2026-01-01' + INTERVAL seq MINUTE FROM seq_1_to_1005"_s,
                    {{u"p"_s, p}});
-        const QList<StockMouvement> mouvements = service.getMouvements();
+        const QList<StockMouvement> mouvements = *service.getMouvements();
         QCOMPARE(mouvements.size(), 1000);
         QCOMPARE(mouvements.first().motif, u"1005"_s);
         QCOMPARE(mouvements.last().motif, u"6"_s);
@@ -423,7 +423,7 @@ private slots:
         const int ancien = produit(u"Ancien"_s);
         service.supprimerProduit(ancien);
 
-        std::optional<DonneesStock> d = service.getData();
+        auto d = service.getData();
         QVERIFY(d);
         QCOMPARE(d->produits.size(), 2);
         QCOMPARE(d->produits.at(0).nom, u"Castel"_s);
@@ -471,7 +471,7 @@ private slots:
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES "
                    "(1, 12), (2, 0), (4, 6)"_s);
 
-        const CompteEmballage c = service.getCompteEmballage();
+        const CompteEmballage c = *service.getCompteEmballage();
 
         const auto parEmballage = [](const QList<CompteEmballage::Quantite> &quantites) {
             QMap<int, double> m;
@@ -521,7 +521,7 @@ private slots:
         }
 
         const QList<RetraitDefectueux> retraits =
-            RetraitDefectueux::grouper(service.getMouvements({.type = u"defectueux"_s}));
+            RetraitDefectueux::grouper(*service.getMouvements({.type = u"defectueux"_s}));
         QCOMPARE(retraits.size(), 1);
         QCOMPARE(retraits.first().id, premier);
         QCOMPARE(retraits.first().montantTotal(), 1000.0 + 1350.0 + 750.0);
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(service.annulerRetrait(rid));
         QCOMPARE(stock(a), 10.0);
         const QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(
-            service.getMouvements({.type = u"defectueux"_s, .statut = u"annule"_s}));
+            *service.getMouvements({.type = u"defectueux"_s, .statut = u"annule"_s}));
         QCOMPARE(retraits.size(), 1);
         QCOMPARE(retraits.first().lignes.size(), 2);
         QVERIFY(retraits.first().estAnnule());

@@ -561,7 +561,9 @@ const QList<CasBouton> &casBoutons() {
          [](AuthService &, const auto &examiner) {
              montrerSeul(new FormReception(
                              commandeEnAttente(),
-                             [](const QList<int> &) { return QList<EmballageDisponible>{}; },
+                             [](const QList<int> &) {
+                                 return Reponse<QList<EmballageDisponible>>::succes({});
+                             },
                              [](const QString &, const QList<LigneRecue> &,
                                 const QList<RetourVide> &) { return true; }),
                          examiner);

@@ -315,6 +315,8 @@ private slots:
     }
 
     void historyFilters() {
+        // The sales read, which must answer here.
+        const auto lues = [&](auto &&...a) { return *service.getVentes(a...); };
         const Monde m = monde(auth);
         NouvelleVenteEmballage a = vente(m, 1, 1000);
         a.clientNom = u"Chez 100% O'Neil_\\"_s;
@@ -335,32 +337,29 @@ private slots:
         QVERIFY(service.annulerVente(*idB));
 
         QList<VenteEmballageRecord> tous =
-            service.getVentes(std::nullopt, std::nullopt, std::nullopt, u"tous"_s);
+            lues(std::nullopt, std::nullopt, std::nullopt, u"tous"_s);
         QCOMPARE(tous.size(), 3);
         QCOMPARE(tous.first().id, *idB);
         QCOMPARE(tous.first().lignes.size(), 2);
         QCOMPARE(tous.first().lignes.at(1).emballageNom, u"Bouteille"_s);
         QCOMPARE(tous.last().lignes.size(), 1);
         for (const QString &motif : {u"100%"_s, u"O'Neil_"_s, u"_\\"_s}) {
-            const auto r = service.getVentes(motif, std::nullopt, std::nullopt, std::nullopt);
+            const auto r = lues(motif, std::nullopt, std::nullopt, std::nullopt);
             QCOMPARE(r.size(), 1);
             QCOMPARE(r.first().id, *idA);
         }
-        QCOMPARE(service.getVentes(u"chez"_s, std::nullopt, std::nullopt, u"annule"_s).size(), 1);
+        QCOMPARE(lues(u"chez"_s, std::nullopt, std::nullopt, u"annule"_s).size(), 1);
         const auto premierMars =
-            service.getVentes(std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 1), std::nullopt);
+            lues(std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 1), std::nullopt);
         QCOMPARE(premierMars.size(), 1);
         QCOMPARE(premierMars.first().id, *idA);
         const auto deuxMars =
-            service.getVentes(std::nullopt, QDate(2024, 3, 2), QDate(2024, 3, 2), std::nullopt);
+            lues(std::nullopt, QDate(2024, 3, 2), QDate(2024, 3, 2), std::nullopt);
         QCOMPARE(deuxMars.size(), 1);
         QCOMPARE(deuxMars.first().id, *idC);
-        QCOMPARE(service.getVentes(std::nullopt, QDate(2024, 3, 2), std::nullopt, std::nullopt)
-                     .first()
-                     .id,
+        QCOMPARE(lues(std::nullopt, QDate(2024, 3, 2), std::nullopt, std::nullopt).first().id,
                  *idB);
-        QVERIFY(
-            service.getVentes(u"personne"_s, std::nullopt, std::nullopt, std::nullopt).isEmpty());
+        QVERIFY(lues(u"personne"_s, std::nullopt, std::nullopt, std::nullopt).isEmpty());
     }
 };
 

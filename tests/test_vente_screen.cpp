@@ -304,7 +304,7 @@ private slots:
         auto apres = std::make_unique<VenteLigneScreen>(services());
         echapDansLeDialogue();
         QCOMPARE(apres->choisirImpression(12), QString());
-        DialogRechercheClientAffinite recherche({partenaire}, e.get());
+        DialogRechercheClientAffinite recherche({partenaire}, QString(), e.get());
         echapDansLeDialogue();
         QCOMPARE(recherche.exec(), int(QDialog::Rejected));
         QVERIFY(!recherche.choisi());

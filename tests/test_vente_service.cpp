@@ -154,7 +154,7 @@ private slots:
         const int eau = DonneesTest::produit({.nom = u"Eau"_s, .categorie = std::nullopt});
         DonneesTest::produit({.nom = u"Ancienne"_s, .actif = false});
 
-        const QList<StockProduit> p = service.getProduits();
+        const QList<StockProduit> p = *service.getProduits().valeur;
         QCOMPARE(p.size(), 2);
         const StockProduit &b = p.at(0);
         QCOMPARE(b.id, castel);

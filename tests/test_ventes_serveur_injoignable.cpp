@@ -16,6 +16,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/comptes/affinite_service.h"
 #include "services/comptes/clients_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/jeu_de_donnees.h"
@@ -182,26 +183,32 @@ private slots:
     }
 
     // With the server gone, the customer or account pickers say that the list could not be
-    // read instead of offering nothing, as if the shop had no customer.
+    // read (in the words of that read's failure) instead of offering nothing, as if the shop
+    // had no customer.
     void comptesIllisiblesDitsAuChoix_data() {
         QTest::addColumn<int>("onglet");
         QTest::addColumn<std::function<QLineEdit *(QWidget *)>>("champ");
+        QTest::addColumn<QString>("attendu");
+        const QString perdu = EtatServeur::texteChargementImpossible();
         QTest::newRow("vente client") << 0 << std::function<QLineEdit *(QWidget *)>([](QWidget *p) {
             return qobject_cast<VenteScreen *>(p)->champClient();
-        });
+        }) << perdu;
         QTest::newRow("retour de boissons")
             << 4 << std::function<QLineEdit *(QWidget *)>([](QWidget *p) {
                    return qobject_cast<RetourBoissonScreen *>(p)->champClient();
-               });
+               })
+            << perdu;
         const std::function<QLineEdit *(QWidget *)> compte = [](QWidget *p) {
             return qobject_cast<EcranVersement *>(p)->champCompte();
         };
-        QTest::newRow("versement client") << 5 << compte;
-        QTest::newRow("versement affinité") << 6 << compte;
+        QTest::newRow("versement client") << 5 << compte << u"Impossible de charger les clients."_s;
+        QTest::newRow("versement affinité")
+            << 6 << compte << u"Impossible de charger les clients affinité."_s;
     }
     void comptesIllisiblesDitsAuChoix() {
         QFETCH(int, onglet);
         QFETCH(std::function<QLineEdit *(QWidget *)>, champ);
+        QFETCH(QString, attendu);
         ouvrir(onglet == 0 ? 1 : 0); // the page is built anew on its next visit
         couperServeur();
         QWidget *page = ouvrir(onglet);
@@ -210,14 +217,15 @@ private slots:
         QVERIFY(e);
         e->setFocus();
         QTest::keyClicks(e, u"a"_s);
-        QTRY_VERIFY(listeMontre(page, EtatServeur::texteChargementImpossible()));
+        QTRY_VERIFY(listeMontre(page, attendu));
     }
 
     // The partner search of the walk-in sale, over a list that could not be read.
     void rechercheAffiniteIllisibleDitePourquoi() {
         couperServeur();
-        composition->partages().vente->getProduits();
-        const DialogRechercheClientAffinite d({});
+        const auto lus = composition->partages().affinite->getClients();
+        QVERIFY(!lus.ok());
+        const DialogRechercheClientAffinite d(lus.ouVide(), lus.message);
         QStringList textes;
         for (const QLabel *l : d.findChildren<QLabel *>())
             textes << l->text();
@@ -243,7 +251,7 @@ private slots:
     // blank fields would be written over what the customer holds.
     void compteSansEmballagesLusNeSEnregistrePas() {
         ClientsService &clients = *composition->partages().clients;
-        const QList<Client> liste = clients.getClients();
+        const QList<Client> liste = clients.getClients().ouVide();
         const QList<Emballage> emballages = clients.getEmballages();
         QVERIFY(!liste.isEmpty() && !emballages.isEmpty());
         DialogCompte d(clients, emballages, liste.first());

@@ -404,12 +404,12 @@ private slots:
         const int p = DonneesTest::affinite({.nom = u"Partenaire"_s});
         detenir(TypeCompte::Affinite, p, m.plastique, 3);
         detenir(TypeCompte::Affinite, p, m.casier, 0);
-        const QList<LigneVersementEmballage> lc = clients.getEmballagesClient(m.compte);
+        const QList<LigneVersementEmballage> lc = *clients.getEmballagesClient(m.compte);
         QCOMPARE(lc.size(), 1);
         QCOMPARE(lc.first().nom, u"Casier"_s);
         QCOMPARE(lc.first().quantite, 10.0);
         QCOMPARE(lc.first().valeur, 2400.0);
-        const QList<LigneVersementAffinite> la = partenaires.getEmballagesClient(p);
+        const QList<LigneVersementAffinite> la = *partenaires.getEmballagesClient(p);
         QCOMPARE(la.size(), 1);
         QCOMPARE(la.first().eid, m.plastique);
         QCOMPARE(clients.getPlastiqueInfo().id, m.plastique);

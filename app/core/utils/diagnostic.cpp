@@ -1,5 +1,6 @@
 #include "diagnostic.h"
 
+#include "core/utils/etat_serveur.h"
 #include "services/base/database_exception.h"
 
 #include <QDebug>
@@ -60,6 +61,15 @@ EchecOperation pourEcran(const std::exception &e) {
             return {false, texteAttenteVerrou()};
     }
     return {};
+}
+
+QString pourLecture(const std::exception &e) {
+    if (const auto *refus = dynamic_cast<const ExceptionMessage *>(&e))
+        return refus->message();
+    if (const auto *db = dynamic_cast<const DatabaseException *>(&e);
+        db && db->serveurInjoignable())
+        return EtatServeur::texteChargementImpossible();
+    return QStringLiteral("Chargement impossible.");
 }
 
 void ligne(Categorie categorie, const QString &texte) {

@@ -2,10 +2,12 @@
 
 #include "models/base/exception_message.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 // One logging category per area. The lines keep the texts each area has always written
@@ -57,6 +59,27 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
 // database rolled it back (a server out of reach, a deadlock that outlasted every retry, a lock
 // awaited too long). Empty for any other failure.
 EchecOperation pourEcran(const std::exception &e);
+
+// What a page says in place of a list, a count or a sum whose read failed: a refusal's own
+// text, the lost server's when the server, the database or a table could not be reached, and
+// "Chargement impossible." for any other failure.
+QString pourLecture(const std::exception &e);
+
+// Runs a public read: its value, or none with pourLecture's text after one debug line made of
+// `prefixe` and the failure's text (no line when `prefixe` is null). What lets a page tell a failed
+// load from an empty one.
+template <typename Work>
+auto lire(Categorie categorie, const char *prefixe, Work &&work)
+    -> Reponse<std::decay_t<std::invoke_result_t<Work>>> {
+    using R = Reponse<std::decay_t<std::invoke_result_t<Work>>>;
+    try {
+        return R::succes(std::forward<Work>(work)());
+    } catch (const std::exception &e) {
+        if (prefixe)
+            ligne(categorie, QString::fromUtf8(prefixe) + texte(e));
+        return R::echec(pourLecture(e));
+    }
+}
 
 // The texts pourEcran gives, for the services that answer those failures themselves.
 QString texteServeurInjoignable();

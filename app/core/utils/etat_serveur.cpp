@@ -21,7 +21,3 @@ void EtatServeur::basculer(bool injoignable) {
 QString EtatServeur::texteChargementImpossible() {
     return QStringLiteral("Chargement impossible : serveur injoignable.");
 }
-
-QString EtatServeur::texteVide(const QString &texte) {
-    return instance().injoignable() ? texteChargementImpossible() : texte;
-}

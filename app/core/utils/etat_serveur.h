@@ -5,8 +5,8 @@
 #include <atomic>
 
 // Whether the database server could be reached by the program's last statement. The database
-// layer reports every outcome; the main window's band and the lists' empty texts follow it, so
-// that a read that failed never looks like a shop without data.
+// layer reports every outcome; the main window's band follows it. Lists do not: each learns
+// from its own read whether it failed.
 class EtatServeur : public QObject {
     Q_OBJECT
 public:
@@ -19,11 +19,8 @@ public:
     void signalerInjoignable();
     void signalerReponse();
 
-    // What a list whose load failed shows instead of its empty-list text.
+    // What a list whose read could not reach the server shows instead of its empty-list text.
     static QString texteChargementImpossible();
-    // The text of an empty list, read at the moment it is filled: its own when the server
-    // answered, the load failure's when it could not be reached.
-    static QString texteVide(const QString &texte);
 
 signals:
     // Emitted only on a change; may come from any thread that runs statements.

@@ -1,6 +1,6 @@
 #include "etat_vide.h"
 
-#include "core/utils/etat_serveur.h"
+#include "core/utils/lecture.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -9,16 +9,13 @@ EtatVide *EtatVide::installer(QAbstractItemView *vue, const QString &texte) {
     return new EtatVide(vue, texte);
 }
 
-void EtatVide::afficher(QLabel *libelle, const QString &texte) {
-    libelle->setText(EtatServeur::texteVide(texte));
-    if (libelle->property("suitEtatServeur").toBool())
-        return;
-    libelle->setProperty("suitEtatServeur", true);
-    QObject::connect(&EtatServeur::instance(), &EtatServeur::changement, libelle,
-                     [libelle](bool injoignable) {
-                         if (injoignable)
-                             libelle->setText(EtatServeur::texteChargementImpossible());
-                     });
+void EtatVide::afficher(QLabel *libelle, const QString &texte, const QString &echec) {
+    libelle->setText(Lecture::vide(echec, texte));
+}
+
+void EtatVide::setEchec(const QString &echec) {
+    _echec = echec;
+    majVisibilite();
 }
 
 EtatVide::EtatVide(QAbstractItemView *vue, const QString &texte)
@@ -30,12 +27,6 @@ EtatVide::EtatVide(QAbstractItemView *vue, const QString &texte)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setContentsMargins(16, 32, 16, 16);
     vue->viewport()->installEventFilter(this);
-    // A load that fails after the rows were cleared sends no model signal: the server's
-    // loss shows at once. Its return does not: the list is still unread.
-    connect(&EtatServeur::instance(), &EtatServeur::changement, this, [this](bool injoignable) {
-        if (injoignable)
-            setText(EtatServeur::texteChargementImpossible());
-    });
     suivreModele();
 }
 
@@ -58,7 +49,7 @@ void EtatVide::suivreModele() {
 
 void EtatVide::majVisibilite() {
     QAbstractItemModel *m = _vue ? _vue->model() : nullptr;
-    setText(EtatServeur::texteVide(_texte));
+    setText(Lecture::vide(_echec, _texte));
     setVisible(!m || m->rowCount(_vue->rootIndex()) == 0);
     if (isVisible()) {
         setGeometry(parentWidget()->rect());

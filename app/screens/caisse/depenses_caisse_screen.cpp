@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
@@ -126,7 +127,9 @@ QWidget *DepensesCaisseScreen::construirePied() {
 void DepensesCaisseScreen::_charger() {
     _loading = true;
     majListe();
-    _depenses = _service.getDepenses(_du, _au, _type);
+    const auto lus = _service.getDepenses(_du, _au, _type);
+    _depenses = lus.ouVide();
+    _echec = lus.message;
     _loading = false;
     majListe();
 }
@@ -155,16 +158,17 @@ double DepensesCaisseScreen::_totalComptable() const {
 
 void DepensesCaisseScreen::periodeChangee() {
     majPuces();
-    _resume->setText(u"%1 depense(s)    Periode : %2 -> %3"_s.arg(_depenses.size())
-                         .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
+    _resume->setText(
+        u"%1 depense(s)    Periode : %2 -> %3"_s.arg(Lecture::nombre(_echec, _depenses.size()))
+            .arg(_du.toString(u"dd/MM/yyyy"_s), _au.toString(u"dd/MM/yyyy"_s)));
 }
 
 void DepensesCaisseScreen::majListe() {
-    afficher(_depenses.isEmpty());
+    afficher(_depenses.isEmpty(), _echec);
     periodeChangee();
-    _lTotalCaisse->setText(Formatters::montant(_totalCaisse()));
-    _lTotalComptable->setText(Formatters::montant(_totalComptable()));
-    _lTotal->setText(Formatters::montant(_totalCaisse() + _totalComptable()));
+    _lTotalCaisse->setText(Lecture::montant(_echec, _totalCaisse()));
+    _lTotalComptable->setText(Lecture::montant(_echec, _totalComptable()));
+    _lTotal->setText(Lecture::montant(_echec, _totalCaisse() + _totalComptable()));
     QList<QStringList> lignes;
     for (const Depense &d : _depenses)
         lignes.append({d.date.toString(u"dd/MM/yyyy"_s), d.description, d.categorie, d.beneficiaire,

@@ -46,6 +46,8 @@ private:
     DepensesService &_service;
     ParametresService &_parametres;
     QList<Depense> _depenses;
+    QString _echec; // the last read's failure, empty when it answered
+
     QString _type = QStringLiteral("tous");
 
     QComboBox *_choixType;

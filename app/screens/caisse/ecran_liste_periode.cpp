@@ -112,10 +112,8 @@ void EcranListePeriode::ajouterImprimer(DispositionBarre *barre) {
     barre->ajouterGauche(_imprimer);
 }
 
-void EcranListePeriode::afficher(bool vide) {
-    // Read once the rows are: a list whose load failed says so.
-    if (!_loading)
-        EtatVide::afficher(_texteVide, _vide);
+void EcranListePeriode::afficher(bool vide, const QString &echec) {
+    EtatVide::afficher(_texteVide, _vide, echec);
     _pile->setCurrentIndex(_loading ? PageChargement : vide ? PageVide : PageTable);
     _imprimer->setEnabled(!vide);
 }

@@ -53,8 +53,9 @@ protected:
     DispositionBarre *barreFiltres(const QString &nom);
     // "Imprimer liste" at the left of the bar.
     void ajouterImprimer(DispositionBarre *barre);
-    // The page for the state: busy, nothing listed, or the table.
-    void afficher(bool vide);
+    // The page for the state: busy, nothing listed, or the table; `echec` is the failure of
+    // the list's read, shown in place of its empty text (empty when it answered).
+    void afficher(bool vide, const QString &echec);
     // What follows a change of period on the page.
     virtual void periodeChangee() = 0;
     void majPuces();

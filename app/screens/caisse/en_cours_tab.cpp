@@ -5,8 +5,8 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_contenu.h"
 #include "core/widgets/dialog_choix_impression.h"
@@ -160,10 +160,11 @@ void EnCoursTab::_charger() {
 
 void EnCoursTab::_chargerCaissesActives() {
     _caissesActives.clear();
-    for (const Caisse &c : _paramService.getCaisses())
+    const auto lues = _paramService.getCaisses();
+    for (const Caisse &c : lues.ouVide())
         if (c.actif)
             _caissesActives.append(c);
-    _caissesLues = !EtatServeur::instance().injoignable();
+    _echecCaisses = lues.message;
     _charger();
 }
 
@@ -353,10 +354,9 @@ QWidget *EnCoursTab::vueGlobale() {
     }
     if (_caissesActives.isEmpty()) {
         // Registers that could not be read are not "none": creating one would duplicate it.
-        auto *vide = new QLabel(
-            _caissesLues
-                ? u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s
-                : EtatServeur::texteChargementImpossible());
+        auto *vide = new QLabel(Lecture::vide(
+            _echecCaisses,
+            u"Aucune caisse active — créez-en une dans Paramètres > Caisse de vente"_s));
         vide->setObjectName(u"aucuneCaisse"_s);
         vide->setAlignment(Qt::AlignCenter);
         SuiviTheme::feuille(

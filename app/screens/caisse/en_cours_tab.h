@@ -74,8 +74,8 @@ private:
     std::optional<CaisseArretData> _totaux;
     bool _chargement = false;
     QList<Caisse> _caissesActives;
-    // Whether the last read of the registers reached the server.
-    bool _caissesLues = true;
+    // The failure of the registers' last read, empty when it answered.
+    QString _echecCaisses;
     QMap<int, std::optional<CaisseArretData>> _totauxParCaisse;
     QMap<int, QString> _verrousParCaisse;
     bool _chargementVueGlobale = false;

@@ -228,8 +228,10 @@ void HistoriqueArretsTab::setPeriode(const QDate &du, const QDate &au) {
 void HistoriqueArretsTab::_charger() {
     _chargement = true;
     _pile->setCurrentIndex(0);
-    _arrets =
+    const auto lus =
         _service.getHistorique(_agentCtrl->text().trimmed(), _dateDebut.date(), _dateFin.date());
+    _arrets = lus.ouVide();
+    _echec = lus.message;
     _chargement = false;
     remplir();
 }
@@ -372,7 +374,7 @@ void HistoriqueArretsTab::remplir() {
     _imprimerBouton->setEnabled(!_arrets.isEmpty());
     _table->setRowCount(0);
     if (_arrets.isEmpty()) {
-        EtatVide::afficher(_vide, u"Aucun arret sur cette periode"_s);
+        EtatVide::afficher(_vide, u"Aucun arret sur cette periode"_s, _echec);
         _pile->setCurrentWidget(_vide);
         return;
     }

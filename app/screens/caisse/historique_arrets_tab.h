@@ -97,6 +97,8 @@ private:
     AuthService &_auth;
     ActionDocument _document;
     QList<ArretHistorique> _arrets;
+    QString _echec; // the last read's failure, empty when it answered
+
     bool _chargement = false;
     QDateTime _dateDebut;
     QDateTime _dateFin;

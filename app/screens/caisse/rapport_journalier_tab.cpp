@@ -3,8 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/carte_section.h"
 #include "core/widgets/dialog_choix_date.h"
@@ -197,8 +197,10 @@ void RapportJournalierTab::_charger() {
 void RapportJournalierTab::_chargerStock() {
     _loadingStock = true;
     rafraichir();
-    _stock = _caisseService.getRapportStockJournalier();
-    _stockLu = !EtatServeur::instance().injoignable();
+    const auto lu = _caisseService.getRapportStockJournalier();
+    _stock = lu.ouVide();
+    _stockLu = lu.ok();
+    _echecStock = lu.message;
     _loadingStock = false;
     rafraichir();
 }
@@ -377,8 +379,7 @@ void RapportJournalierTab::sectionVerifStock() {
         return;
     }
     if (_stock.isEmpty()) {
-        c->contenu()->addWidget(
-            vide(_stockLu ? u"Aucun produit actif"_s : EtatServeur::texteChargementImpossible()));
+        c->contenu()->addWidget(vide(Lecture::vide(_echecStock, u"Aucun produit actif"_s)));
         return;
     }
     QList<QStringList> lignes;
@@ -406,7 +407,7 @@ bool RapportJournalierTab::stockPret() {
     if (!_stockLu)
         _chargerStock();
     if (!_stockLu)
-        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 5000);
+        SnackBar::erreur(this, _echecStock, 5000);
     return _stockLu;
 }
 

@@ -79,8 +79,9 @@ private:
     std::optional<RapportJournalierData> _data;
     bool _loading = false;
     QList<RapportStockLigne> _stock;
-    // Whether the last read of the stock check reached the server.
+    // Whether the last read of the stock check answered, and its failure.
     bool _stockLu = true;
+    QString _echecStock;
     bool _loadingStock = false;
 
     QPushButton *_boutonDate;

@@ -3,8 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/snack_bar.h"
@@ -110,8 +110,10 @@ void VersementBancaireScreen::_init() {
 }
 
 void VersementBancaireScreen::chargerBanques() {
-    _banques = _service.getBanques();
-    _banquesLues = !EtatServeur::instance().injoignable();
+    const auto lues = _service.getBanques();
+    _banques = lues.ouVide();
+    _echecBanques = lues.message;
+    _banquesLues = lues.ok();
     majFiltres();
 }
 
@@ -119,8 +121,9 @@ void VersementBancaireScreen::_charger() {
     // Banks that could not be read are read again with the list.
     if (!_banquesLues)
         chargerBanques();
-    _versements = _service.getVersements(_banqueId, _compteId, _du, _au);
-    _versementsLus = !EtatServeur::instance().injoignable();
+    const auto lus = _service.getVersements(_banqueId, _compteId, _du, _au);
+    _versements = lus.ouVide();
+    _echecVersements = lus.message;
     _loading = false;
     majListe();
 }
@@ -178,9 +181,8 @@ double VersementBancaireScreen::_totalMontant() const {
 }
 
 void VersementBancaireScreen::majListe() {
-    afficher(_versements.isEmpty());
-    // No total stands for a list that could not be read.
-    _total->setText(_versementsLus ? Formatters::montant(_totalMontant()) : u"—"_s);
+    afficher(_versements.isEmpty(), _echecVersements);
+    _total->setText(Lecture::montant(_echecVersements, _totalMontant()));
     QList<QStringList> lignes;
     for (const VersementBancaire &v : _versements)
         lignes.append({v.date.toString(u"dd/MM/yyyy"_s), v.banqueNom,
@@ -210,7 +212,7 @@ bool VersementBancaireScreen::banquesLues() {
     if (!_banquesLues)
         chargerBanques();
     if (!_banquesLues)
-        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 4000);
+        SnackBar::erreur(this, _echecBanques, 4000);
     return _banquesLues;
 }
 

@@ -54,9 +54,10 @@ private:
     ParametresService &_parametres;
     QList<VersementBancaire> _versements;
     QList<BanqueVersement> _banques;
-    // Whether the last read of each reached the server.
+    // Whether the banks' last read answered; the failures of the last reads of each list.
     bool _banquesLues = false;
-    bool _versementsLus = true;
+    QString _echecBanques;
+    QString _echecVersements;
     std::optional<int> _banqueId;
     std::optional<int> _compteId;
 

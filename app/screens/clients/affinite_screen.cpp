@@ -21,8 +21,9 @@ AffiniteScreen::AffiniteScreen(const ServicesPartages &services, QWidget *parent
     construire();
 }
 
-void AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
-    const QList<ClientAffinite> liste = _services.affinite->getClients();
+QString AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
+    const auto lus = _services.affinite->getClients();
+    const QList<ClientAffinite> liste = lus.ouVide();
     _emballages = _services.affinite->getEmballages();
     _comptes.clear();
     comptes.reserve(liste.size());
@@ -31,6 +32,7 @@ void AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &em
         comptes << LigneCompteEcran::depuis(c);
     }
     emballages = _emballages;
+    return lus.message;
 }
 
 bool AffiniteScreen::editer(std::optional<int> id) {

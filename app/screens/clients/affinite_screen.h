@@ -19,7 +19,7 @@ public:
     void _imprimerListe();
 
 protected:
-    void lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
+    QString lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
     bool editer(std::optional<int> id) override;
     Resultat retirer(int id) override;
     void ajouterImpressions(DispositionBarre *barre) override;

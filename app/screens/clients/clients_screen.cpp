@@ -23,8 +23,9 @@ ClientsScreen::ClientsScreen(const ServicesPartages &services, QWidget *parent)
     construire();
 }
 
-void ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
-    const QList<Client> liste = _services.clients->getClients(_inactifs && _inactifs->isChecked());
+QString ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
+    const auto lus = _services.clients->getClients(_inactifs && _inactifs->isChecked());
+    const QList<Client> liste = lus.ouVide();
     _emballages = _services.clients->getEmballages();
     _clients.clear();
     comptes.reserve(liste.size());
@@ -33,6 +34,7 @@ void ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emb
         comptes << LigneCompteEcran::depuis(c);
     }
     emballages = _emballages;
+    return lus.message;
 }
 
 bool ClientsScreen::editer(std::optional<int> id) {

@@ -28,7 +28,7 @@ public:
     void _imprimerEmballages();
 
 protected:
-    void lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
+    QString lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) override;
     bool editer(std::optional<int> id) override;
     Resultat retirer(int id) override;
     void ajouterFiltres(DispositionBarre *barre) override;

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/etat_vide.h"
@@ -185,8 +186,8 @@ void ComptesScreen::charger(bool silencieux) {
     }
     QList<LigneCompteEcran> comptes;
     QList<Emballage> emballages;
-    lire(comptes, emballages);
-    EtatVide::afficher(_aucunCompte, _aucun);
+    _echec = lire(comptes, emballages);
+    EtatVide::afficher(_aucunCompte, _aucun, _echec);
     _chargement = false;
     _model->setDonnees(std::move(comptes), std::move(emballages));
     _delegate->setColonneType(_model->colonneType());
@@ -219,7 +220,8 @@ void ComptesScreen::majVue() {
     _pile->setCurrentIndex(_chargement                ? PageChargement
                            : _model->nbCharges() == 0 ? PageAucun
                                                       : PageTable);
-    _compteur->setText(QString::number(_model->nbFiltres()) + u" client(s)"_s);
+    _compteur->setText(
+        Lecture::compte(_echec, QString::number(_model->nbFiltres()) + u" client(s)"_s));
     _aucunResultat->setVisible(!_chargement && _model->nbCharges() > 0 && _model->nbFiltres() == 0);
     filtreApplique(_model->nbFiltres() == 0);
     ajusterColonnes();

@@ -51,7 +51,8 @@ protected:
     // Builds the view; the subclass calls it once its own members are ready.
     void construire();
 
-    virtual void lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) = 0;
+    // Reads the accounts; the read's failure text, empty when it answered.
+    virtual QString lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) = 0;
     // Opens the edit dialog (no id: a new account); true when it saved.
     virtual bool editer(std::optional<int> id) = 0;
     virtual Resultat retirer(int id) = 0;
@@ -79,6 +80,7 @@ private:
     QString _aucun;
     QString _titre;
     bool _chargement = true;
+    QString _echec; // the last load's failure, empty when it answered
     ComptesTableModel *_model;
     ComptesDelegate *_delegate;
     QLineEdit *_recherche = nullptr;

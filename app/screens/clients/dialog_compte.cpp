@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/clients/comptes_table_model.h"
@@ -205,19 +204,19 @@ void DialogCompte::chargerEmballages() {
     if (!_id || _embCharges)
         return;
     _chargementEmb = true;
-    const QMap<int, double> q =
+    const Reponse<QMap<int, double>> lu =
         _clients ? _clients->getClientEmballages(*_id) : _affinite->getClientEmballages(*_id);
-    if (EtatServeur::instance().injoignable()) {
+    if (!lu) {
         // Holdings that could not be read are not shown as none: a save would blank them.
         _chargementEmb = false;
         if (_progresEmb)
             _progresEmb->hide();
-        SnackBar::erreur(this, EtatServeur::texteChargementImpossible(), 4000);
+        SnackBar::erreur(this, lu.message, 4000);
         return;
     }
     for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it) {
-        _quantitesChargees.insert(it.key(), q.value(it.key()));
-        _textesEmbCharges.insert(it.key(), texteQuantite(q.value(it.key())));
+        _quantitesChargees.insert(it.key(), lu->value(it.key()));
+        _textesEmbCharges.insert(it.key(), texteQuantite(lu->value(it.key())));
         it.value()->setText(_textesEmbCharges.value(it.key()));
     }
     _chargementEmb = false;

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/indicateur_chargement.h"
@@ -209,12 +210,12 @@ void PerformanceClientsScreen::_charger() {
     _chargement = true;
     majVue();
     QPointer<PerformanceClientsScreen> garde(this);
-    QList<PerformanceClient> l =
-        _services.performanceClients->getPerformances(_du.date(), _au.date());
+    const auto lues = _services.performanceClients->getPerformances(_du.date(), _au.date());
     if (!garde)
         return;
-    _model->setLignes(std::move(l));
-    EtatVide::afficher(_vide, u"Aucune vente sur cette periode"_s);
+    _echec = lues.message;
+    _model->setLignes(lues.ouVide());
+    EtatVide::afficher(_vide, u"Aucune vente sur cette periode"_s, _echec);
     _chargement = false;
     majVue();
 }
@@ -261,11 +262,11 @@ void PerformanceClientsScreen::majVue() {
     _imprimer->setEnabled(!lignes().isEmpty());
     _periode->setText(u"Periode : "_s + _du.toString(kFormat) + u" → "_s + _au.toString(kFormat));
     const double reste = _totalReste(), solde = _totalSolde();
-    _pied[M::Client]->setText(QString::number(lignes().size()) + u" client(s) actif(s)"_s);
-    _pied[M::Total]->setText(Formatters::montant(_totalGeneral()));
-    _pied[M::Paye]->setText(Formatters::montant(_totalPaye()));
-    _pied[M::Reste]->setText(Formatters::montant(reste));
-    _pied[M::Solde]->setText(Formatters::montant(solde));
+    _pied[M::Client]->setText(Lecture::nombre(_echec, lignes().size()) + u" client(s) actif(s)"_s);
+    _pied[M::Total]->setText(Lecture::montant(_echec, _totalGeneral()));
+    _pied[M::Paye]->setText(Lecture::montant(_echec, _totalPaye()));
+    _pied[M::Reste]->setText(Lecture::montant(_echec, reste));
+    _pied[M::Solde]->setText(Lecture::montant(_echec, solde));
     const QString gras = u"font-weight: 700; color: %1;"_s;
     SuiviTheme::feuille(_pied[M::Client],
                         [=](const AppTheme &theme) { return gras.arg(theme.text.name()); });

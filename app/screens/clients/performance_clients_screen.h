@@ -50,6 +50,8 @@ private:
     PerformanceClientsModel *_model;
     bool _chargement = false;
     QDateTime _du;
+    QString _echec; // the last read's failure, empty when it answered
+
     QDateTime _au;
     QDateEdit *_champDu = nullptr;
     QDateEdit *_champAu = nullptr;

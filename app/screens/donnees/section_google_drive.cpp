@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/elements_page.h"
 #include "elements_donnees.h"
@@ -139,8 +139,7 @@ void SectionGoogleDrive::dessinerConnecte() {
     auto *valeur = new QLabel(this);
     valeur->setObjectName(u"posteMaitre"_s);
     if (!_posteMaitre)
-        valeur->setText(_posteLu ? u"Aucun poste désigné"_s
-                                 : EtatServeur::texteChargementImpossible());
+        valeur->setText(Lecture::vide(_echecPoste, u"Aucun poste désigné"_s));
     else if (estMaitre) {
         valeur->setText(hote + u" (ce poste)"_s);
         SuiviTheme::feuille(valeur, [=](const AppTheme &t) {
@@ -202,8 +201,9 @@ void SectionGoogleDrive::dessinerConnecte() {
 }
 
 void SectionGoogleDrive::_rafraichirPosteMaitre() {
-    _posteMaitre = _service.getPosteMaitreActuel();
-    _posteLu = !EtatServeur::instance().injoignable();
+    const auto lu = _service.getPosteMaitreActuel();
+    _posteMaitre = lu.ouVide();
+    _echecPoste = lu.message;
     dessiner();
 }
 

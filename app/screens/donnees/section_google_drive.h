@@ -31,8 +31,7 @@ private:
     bool _connexionEnCours = false;
     bool _designationEnCours = false;
     std::optional<QString> _posteMaitre;
-    // Whether its last read reached the server: unread, no workstation is not "none".
-    bool _posteLu = true;
+    QString _echecPoste; // its last read's failure: unread, no workstation is not "none"
     QVBoxLayout *_zone;
     QVBoxLayout *_corps = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_confirmation.h"
@@ -167,9 +168,11 @@ void HistoriqueVentesEmballageTab::_charger() {
     _pile->setCurrentIndex(0);
     const QString texte = _rechercheCtrl->text().trimmed();
     const QString statut = _statutChoix->currentData().toString();
-    _ventes = _services.venteEmballage->getVentes(
+    const auto lus = _services.venteEmballage->getVentes(
         texte.isEmpty() ? std::nullopt : std::optional<QString>(texte), _du, _au,
         statut == u"tous"_s ? std::nullopt : std::optional<QString>(statut));
+    _ventes = lus.ouVide();
+    _echec = lus.message;
     _loading = false;
     afficher();
 }
@@ -179,8 +182,8 @@ void HistoriqueVentesEmballageTab::afficher() {
     _duBtn->setText(_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s);
     _auBtn->setText(_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s);
     _effacerDates->setVisible(_du || _au);
-    _compte->setText(QString::number(_ventes.size()) + u" vente(s)"_s);
-    EtatVide::afficher(_vide, u"Aucune vente trouvée"_s);
+    _compte->setText(Lecture::nombre(_echec, _ventes.size()) + u" vente(s)"_s);
+    EtatVide::afficher(_vide, u"Aucune vente trouvée"_s, _echec);
     _pile->setCurrentIndex(_ventes.isEmpty() ? 1 : 2);
     _table->setRowCount(int(_ventes.size()));
     for (int i = 0; i < _ventes.size(); ++i) {

@@ -50,6 +50,8 @@ private:
     ServicesPartages _services;
     std::function<void(const QString &, bool)> _snack;
     QList<VenteEmballageRecord> _ventes;
+    QString _echec; // the last read's failure, empty when it answered
+
     bool _loading = true;
     int _version = 0;
     std::optional<QDate> _du;

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/table_liste.h"
@@ -20,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -55,8 +57,8 @@ void accentuerLigne(TableListe *t, int ligne) {
 
 } // namespace
 
-void EtatsVenteScreen::Liste::afficher(bool estVide) {
-    EtatVide::afficher(vide, texteVide);
+void EtatsVenteScreen::Liste::afficher(bool estVide, const QString &echec) {
+    EtatVide::afficher(vide, texteVide, echec);
     pile->setCurrentIndex(estVide ? 0 : 1);
 }
 
@@ -247,7 +249,8 @@ void EtatsVenteScreen::_chargerTab(int index) {
 
 void EtatsVenteScreen::_charger1() {
     ++_chargements[0];
-    const QList<EtatVenteLigne> lignes = _service->getEtatVentes(_debut1, _fin1);
+    const auto lus = _service->getEtatVentes(_debut1, _fin1);
+    const QList<EtatVenteLigne> lignes = lus.ouVide();
     QList<QStringList> texte;
     int nb = 0;
     double montant = 0, encaisse = 0, reste = 0;
@@ -275,12 +278,13 @@ void EtatsVenteScreen::_charger1() {
     accentuerLigne(t, int(lignes.size()));
     TeinteCellule::texte(t->item(int(lignes.size()), 3), &AppTheme::success);
     TeinteCellule::texte(t->item(int(lignes.size()), 4), siNonNul(reste > 0, &AppTheme::error));
-    _ventes.afficher(lignes.isEmpty());
+    _ventes.afficher(lignes.isEmpty(), lus.message);
 }
 
 void EtatsVenteScreen::_charger2() {
     ++_chargements[1];
-    const QList<EtatCreance> creances = _service->getEtatCreances();
+    const auto lus = _service->getEtatCreances();
+    const QList<EtatCreance> creances = lus.ouVide();
     QList<QStringList> texte;
     double total = 0;
     for (const EtatCreance &c : creances) {
@@ -297,12 +301,13 @@ void EtatsVenteScreen::_charger2() {
     for (int i = 0; i <= creances.size(); ++i)
         t->accentuer(i, 3, &AppTheme::error);
     accentuerLigne(t, int(creances.size()));
-    _creances.afficher(creances.isEmpty());
+    _creances.afficher(creances.isEmpty(), lus.message);
 }
 
 void EtatsVenteScreen::_charger3() {
     ++_chargements[2];
-    const QList<EtatDepenseLigne> lignes = _service->getEtatDepenses(_debut3, _fin3);
+    const auto lus = _service->getEtatDepenses(_debut3, _fin3);
+    const QList<EtatDepenseLigne> lignes = lus.ouVide();
     QList<QStringList> texte;
     int nb = 0;
     double caisse = 0, comptable = 0;
@@ -329,16 +334,20 @@ void EtatsVenteScreen::_charger3() {
         t->accentuer(i, 4);
     }
     accentuerLigne(t, int(lignes.size()));
-    _depenses.afficher(lignes.isEmpty());
+    _depenses.afficher(lignes.isEmpty(), lus.message);
 }
 
 void EtatsVenteScreen::_charger4() {
     ++_chargements[3];
-    const QList<EmballageInfo> types = _service->getEmballages();
-    const QList<EtatEmballageClient> compte = _service->getEtatEmballagesCompte();
-    const QList<EtatEmballageClient> affinite = _service->getEtatEmballagesAffinite();
-    for (const auto &[l, detenteurs] :
-         {std::pair{_compte, compte}, std::pair{_affinite, affinite}}) {
+    const auto lusTypes = _service->getEmballages();
+    const auto lusCompte = _service->getEtatEmballagesCompte();
+    const auto lusAffinite = _service->getEtatEmballagesAffinite();
+    const QList<EmballageInfo> types = lusTypes.ouVide();
+    const QString echecCompte = Lecture::premierEchec({lusTypes.message, lusCompte.message});
+    const QString echecAffinite = Lecture::premierEchec({lusTypes.message, lusAffinite.message});
+    for (const auto &[l, detenteurs, echec] :
+         {std::tuple{_compte, lusCompte.ouVide(), echecCompte},
+          std::tuple{_affinite, lusAffinite.ouVide(), echecAffinite}}) {
         QStringList entetes{u"Client"_s, u"Telephone"_s};
         QList<Qt::Alignment> alignements{kGauche, kGauche};
         QList<int> largeurs{170, 120};
@@ -390,6 +399,6 @@ void EtatsVenteScreen::_charger4() {
         }
         accentuerLigne(t, int(detenteurs.size()));
         Liste copie = l;
-        copie.afficher(detenteurs.isEmpty());
+        copie.afficher(detenteurs.isEmpty() || !echec.isEmpty(), echec);
     }
 }

@@ -50,7 +50,8 @@ private:
         QLabel *vide = nullptr;
         QString texteVide;
         TableListe *table = nullptr;
-        void afficher(bool vide);
+        // `echec`: the failure of the report's read, empty when it answered.
+        void afficher(bool vide, const QString &echec);
     };
     Liste liste(const QStringList &entetes, const QList<Qt::Alignment> &alignements,
                 const QList<int> &largeurs, const QString &vide);

@@ -4,8 +4,8 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
@@ -81,9 +81,8 @@ HistoriqueMouvementsScreen::HistoriqueMouvementsScreen(const ServicesPartages &s
                                                        QWidget *parent)
     : QWidget(parent), _services(services), _service(services.historiqueMouvements),
       _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()) {
-    montrerEmballages = [this](const QString &titre, const QList<EmballageDuClient> &liste) {
-        dialogEmballages(titre, liste);
-    };
+    montrerEmballages = [this](const QString &titre, const QList<EmballageDuClient> &liste,
+                               const QString &echec) { dialogEmballages(titre, liste, echec); };
     _document = new ActionDocument(this);
     _debounce = new QTimer(this);
     _debounce->setSingleShot(true);
@@ -257,8 +256,12 @@ void HistoriqueMouvementsScreen::resizeEvent(QResizeEvent *event) {
 
 void HistoriqueMouvementsScreen::_chargerClients() {
     _debounce->stop();
-    _clients = _service->getClients(_recherche->text());
+    const auto lus = _service->getClients(_recherche->text());
+    _clients = lus.ouVide();
+    _echecClients = lus.message;
     afficherClients();
+    if (!_clientSelectionne)
+        afficherMouvements();
 }
 
 void HistoriqueMouvementsScreen::afficherClients() {
@@ -282,7 +285,7 @@ void HistoriqueMouvementsScreen::afficherClients() {
     }
     _tableClients->resizeRowsToContents();
     _tableClients->setVisible(!_clients.isEmpty());
-    EtatVide::afficher(_aucunClient, u"Aucun client"_s);
+    EtatVide::afficher(_aucunClient, u"Aucun client"_s, _echecClients);
     _aucunClient->setVisible(_clients.isEmpty());
 }
 
@@ -314,8 +317,10 @@ void HistoriqueMouvementsScreen::_chargerMouvements() {
         afficherMouvements();
         return;
     }
-    _mouvements =
+    const auto lus =
         _service->getMouvements(_clientSelectionne->id, _debut.date(), _fin.date(), _typeFiltre);
+    _mouvements = lus.ouVide();
+    _echecMouvements = lus.message;
     afficherMouvements();
 }
 
@@ -363,23 +368,27 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
     if (!_clientSelectionne)
         _messageMouvements->setText(u"Selectionnez un client"_s);
     else if (_mouvements.isEmpty())
-        _messageMouvements->setText(EtatServeur::texteVide(u"Aucun mouvement sur cette periode"_s));
+        _messageMouvements->setText(
+            Lecture::vide(_echecMouvements, u"Aucun mouvement sur cette periode"_s));
     _pile->setCurrentIndex(_clientSelectionne && !_mouvements.isEmpty() ? 1 : 0);
-    _nbMouvements->setText(u"%1 mouvement(s)"_s.arg(_mouvements.size()));
-    _totalCommandeLabel->setText(Formatters::montant(_totalCommande()));
-    _totalVerseLabel->setText(Formatters::montant(_totalVerse()));
+    // Without a customer picked, the figures rest on the customers' read.
+    const QString &echec = _clientSelectionne ? _echecMouvements : _echecClients;
+    _nbMouvements->setText(u"%1 mouvement(s)"_s.arg(Lecture::nombre(echec, _mouvements.size())));
+    _totalCommandeLabel->setText(Lecture::montant(echec, _totalCommande()));
+    _totalVerseLabel->setText(Lecture::montant(echec, _totalVerse()));
     _imprimer->setEnabled(_clientSelectionne && !_mouvements.isEmpty());
 }
 
 void HistoriqueMouvementsScreen::_afficherEmballagesDus() {
     if (!_clientSelectionne)
         return;
-    montrerEmballages(u"Emballages dus — "_s + _clientSelectionne->nom,
-                      _service->getEmballagesDus(_clientSelectionne->id));
+    const auto dus = _service->getEmballagesDus(_clientSelectionne->id);
+    montrerEmballages(u"Emballages dus — "_s + _clientSelectionne->nom, dus.ouVide(), dus.message);
 }
 
 void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
-                                                  const QList<EmballageDuClient> &liste) {
+                                                  const QList<EmballageDuClient> &liste,
+                                                  const QString &echec) {
     DialogCadre dialog(this);
     dialog.setFermeAuClicExterieur(true);
     auto *v = new QVBoxLayout(&dialog);
@@ -389,7 +398,7 @@ void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
     auto *lignes = new QVBoxLayout(contenu);
     lignes->setContentsMargins(0, 0, 0, 0);
     if (liste.isEmpty())
-        lignes->addWidget(new QLabel(EtatServeur::texteVide(u"Aucun emballage dû."_s)));
+        lignes->addWidget(new QLabel(Lecture::vide(echec, u"Aucun emballage dû."_s)));
     for (const EmballageDuClient &e : liste) {
         auto *h = new QHBoxLayout;
         h->addWidget(new QLabel(e.nom), 1);

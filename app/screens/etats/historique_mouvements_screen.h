@@ -49,7 +49,10 @@ public:
     QLabel *pied() const { return _nbMouvements; }
     ActionDocument *document() const { return _document; }
     // The packaging-owed dialog, replaceable so that a test reads what it would show.
-    std::function<void(const QString &titre, const QList<EmballageDuClient> &)> montrerEmballages;
+    // `echec`: the failure of the list's read, empty when it answered.
+    std::function<void(const QString &titre, const QList<EmballageDuClient> &,
+                       const QString &echec)>
+        montrerEmballages;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,12 +63,16 @@ private:
     void afficherClients();
     void afficherMouvements();
     void choisirDate(bool debut);
-    void dialogEmballages(const QString &titre, const QList<EmballageDuClient> &liste);
+    void dialogEmballages(const QString &titre, const QList<EmballageDuClient> &liste,
+                          const QString &echec);
 
     ServicesPartages _services;
     HistoriqueMouvementsService *_service = nullptr;
     QList<ClientSolde> _clients;
     QList<MouvementClient> _mouvements;
+    // The failures of the last reads of each list, empty when they answered.
+    QString _echecClients;
+    QString _echecMouvements;
     std::optional<ClientSolde> _clientSelectionne;
     QDateTime _debut;
     QDateTime _fin;

@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/delegue_badge.h"
@@ -284,7 +285,9 @@ void HistoriqueRetourScreen::choisirDate(bool debut) {
 }
 
 void HistoriqueRetourScreen::_charger() {
-    _retours = _service->getRetours(_debut.date(), _fin.date(), _statut);
+    const auto lus = _service->getRetours(_debut.date(), _fin.date(), _statut);
+    _retours = lus.ouVide();
+    _echec = lus.message;
     if (_selection) {
         const auto it =
             std::find_if(_retours.cbegin(), _retours.cend(),
@@ -358,11 +361,11 @@ void HistoriqueRetourScreen::afficher() {
     }
     if (!_selection)
         _table->clearSelection();
-    EtatVide::afficher(_vide, u"Aucun retour sur cette période"_s);
+    EtatVide::afficher(_vide, u"Aucun retour sur cette période"_s, _echec);
     _pile->setCurrentIndex(liste.isEmpty() ? 1 : 0);
-    _pied->setText(u"%1 retour(s)    %2 → %3"_s.arg(liste.size())
+    _pied->setText(u"%1 retour(s)    %2 → %3"_s.arg(Lecture::nombre(_echec, liste.size()))
                        .arg(_debut.toString(u"dd/MM/yyyy"_s), _fin.toString(u"dd/MM/yyyy"_s)));
-    _total->setText(u"Total période : "_s + Formatters::montant(total));
+    _total->setText(u"Total période : "_s + Lecture::montant(_echec, total));
     afficherDetail();
 }
 

@@ -63,6 +63,8 @@ private:
     ServicesPartages _services;
     HistoriqueRetourService *_service = nullptr;
     QList<RetourHistorique> _retours;
+    QString _echec; // the last read's failure, empty when it answered
+
     QDateTime _debut;
     QDateTime _fin;
     QString _statut = QStringLiteral("tous");

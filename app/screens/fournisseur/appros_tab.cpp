@@ -8,6 +8,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_apercu_pdf.h"
@@ -48,9 +49,10 @@ QPushButton *puce(const QString &libelle) {
 } // namespace
 
 ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
-                     const QList<StockAppro> &appros, const QList<Fournisseur> &fournisseurs,
-                     const DetailCommande::Actions &actions, QWidget *parent)
-    : QWidget(parent), _auth(auth), _parametres(parametres), _appros(appros),
+                     const QList<StockAppro> &appros, const QString &echec,
+                     const QList<Fournisseur> &fournisseurs, const DetailCommande::Actions &actions,
+                     QWidget *parent)
+    : QWidget(parent), _auth(auth), _parametres(parametres), _appros(appros), _echec(echec),
       _fournisseurs(fournisseurs), _actions(actions),
       _debut(QDateTime::currentDateTime().addSecs(-2592000)), _fin(QDateTime::currentDateTime()),
       _debutSaisie(_debut), _finSaisie(_fin), _puceDebut(puce(QString())),
@@ -296,11 +298,11 @@ void ApprosTab::appliquer() {
     _modele->setCommandes(_liste, _colonnes);
     _modele->setSelection(_selection ? std::optional<int>(_selection->id) : std::nullopt);
     _vide->setVisible(_liste.isEmpty());
-    EtatVide::afficher(_vide, u"Aucune commande sur cette période"_s);
+    EtatVide::afficher(_vide, u"Aucune commande sur cette période"_s, _echec);
     _imprimer->setEnabled(!_liste.isEmpty());
-    _compte->setText(u"%1 commande(s)"_s.arg(_liste.size()));
+    _compte->setText(Lecture::compte(_echec, u"%1 commande(s)"_s.arg(_liste.size())));
     _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));
-    _total->setText(Formatters::montant(_totalPeriode()));
+    _total->setText(Lecture::compte(_echec, Formatters::montant(_totalPeriode())));
     majLargeurs();
     majPied();
 }

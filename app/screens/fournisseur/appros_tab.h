@@ -30,8 +30,9 @@ class ApprosTab : public QWidget {
     Q_OBJECT
 public:
     ApprosTab(const AuthService &auth, ParametresService &parametres,
-              const QList<StockAppro> &appros, const QList<Fournisseur> &fournisseurs,
-              const DetailCommande::Actions &actions, QWidget *parent = nullptr);
+              const QList<StockAppro> &appros, const QString &echec,
+              const QList<Fournisseur> &fournisseurs, const DetailCommande::Actions &actions,
+              QWidget *parent = nullptr);
 
     // The orders that pass the filters, in list order. The order's day, at local midnight,
     // must lie within [debut, fin], the stored moments; when the end is a picked day its
@@ -99,6 +100,7 @@ private:
     const AuthService &_auth;
     ParametresService &_parametres;
     QList<StockAppro> _appros;
+    QString _echec; // the failure of the orders' read, empty when it answered
     QList<Fournisseur> _fournisseurs;
     DetailCommande::Actions _actions;
 

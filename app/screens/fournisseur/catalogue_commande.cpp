@@ -14,9 +14,10 @@
 
 using namespace Qt::StringLiterals;
 
-CatalogueCommande::CatalogueCommande(const QList<StockProduit> &produits, QWidget *parent)
-    : QWidget(parent), _produits(produits), _recherche(new QLineEdit), _table(new QTableWidget),
-      _vide(new QLabel(u"Aucun produit"_s)) {
+CatalogueCommande::CatalogueCommande(const QList<StockProduit> &produits, const QString &echec,
+                                     QWidget *parent)
+    : QWidget(parent), _produits(produits), _echec(echec), _recherche(new QLineEdit),
+      _table(new QTableWidget), _vide(new QLabel(u"Aucun produit"_s)) {
     setObjectName(u"CatalogueCommande"_s);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -97,5 +98,5 @@ void CatalogueCommande::remplir() {
         _table->setItem(i, 2, stock);
     }
     _vide->setVisible(liste.isEmpty());
-    EtatVide::afficher(_vide, u"Aucun produit"_s);
+    EtatVide::afficher(_vide, u"Aucun produit"_s, _echec);
 }

@@ -16,7 +16,9 @@ class QTableWidget;
 class CatalogueCommande : public QWidget {
     Q_OBJECT
 public:
-    explicit CatalogueCommande(const QList<StockProduit> &produits, QWidget *parent = nullptr);
+    // `echec`: the failure of the products' read, empty when it answered.
+    CatalogueCommande(const QList<StockProduit> &produits, const QString &echec,
+                      QWidget *parent = nullptr);
 
     // The products whose name holds the search text, ignoring case, in the given order.
     QList<StockProduit> _produitsFiltres() const;
@@ -33,6 +35,7 @@ private:
     void remplir();
 
     QList<StockProduit> _produits;
+    QString _echec;
     std::optional<int> _selection;
     QLineEdit *_recherche;
     QTableWidget *_table;

@@ -103,21 +103,23 @@ QWidget *colonne(const QString &titre, QWidget *champ) {
 
 CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
                                        const QList<StockProduit> &produits,
-                                       ChargerEmballages charger, Enregistrer onEnregistrer,
-                                       QWidget *parent)
+                                       const QString &echecProduits, ChargerEmballages charger,
+                                       Enregistrer onEnregistrer, QWidget *parent)
     : QWidget(parent), _fournisseurs(fournisseurs), _produits(produits),
-      _onEnregistrer(std::move(onEnregistrer)), _date(QDate::currentDate()) {
+      _echecProduits(echecProduits), _onEnregistrer(std::move(onEnregistrer)),
+      _date(QDate::currentDate()) {
     // A failed load leaves no packaging cell, without a message.
     construire(charger ? charger() : QList<EmballageDisponible>());
 }
 
 CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
                                        const QList<StockProduit> &produits,
+                                       const QString &echecProduits,
                                        const StockAppro &commandeAModifier, Modifier onModifier,
                                        std::function<void()> onFermer, QWidget *parent)
     : QWidget(parent), _fournisseurs(fournisseurs), _produits(produits),
-      _commande(commandeAModifier), _onModifier(std::move(onModifier)),
-      _onFermer(std::move(onFermer)) {
+      _echecProduits(echecProduits), _commande(commandeAModifier),
+      _onModifier(std::move(onModifier)), _onFermer(std::move(onFermer)) {
     _fournisseurId = commandeAModifier.fournisseurId;
     const QDate jour = QDate::fromString(commandeAModifier.dateCommande.left(10), Qt::ISODate);
     _date = jour.isValid() ? jour : QDate::currentDate();
@@ -187,7 +189,7 @@ void CommandeDirecteTab::construire(const QList<EmballageDisponible> &emballages
     lc->addWidget(construireEntete(emballages));
 
     auto *corps = new QHBoxLayout;
-    _catalogue = new CatalogueCommande(_produits);
+    _catalogue = new CatalogueCommande(_produits, _echecProduits);
     _catalogue->setFixedWidth(320);
     connect(_catalogue, &CatalogueCommande::produitChoisi, this,
             &CommandeDirecteTab::_selectionnerProduit);

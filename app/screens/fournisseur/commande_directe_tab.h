@@ -37,12 +37,13 @@ public:
 
     // A new direct order.
     CommandeDirecteTab(const QList<Fournisseur> &fournisseurs, const QList<StockProduit> &produits,
-                       ChargerEmballages charger, Enregistrer onEnregistrer,
-                       QWidget *parent = nullptr);
+                       const QString &echecProduits, ChargerEmballages charger,
+                       Enregistrer onEnregistrer, QWidget *parent = nullptr);
     // A received order being modified.
     CommandeDirecteTab(const QList<Fournisseur> &fournisseurs, const QList<StockProduit> &produits,
-                       const StockAppro &commandeAModifier, Modifier onModifier,
-                       std::function<void()> onFermer, QWidget *parent = nullptr);
+                       const QString &echecProduits, const StockAppro &commandeAModifier,
+                       Modifier onModifier, std::function<void()> onFermer,
+                       QWidget *parent = nullptr);
 
     bool _modeEdition() const { return _commande.has_value(); }
     double _totalCommande() const;
@@ -88,6 +89,7 @@ private:
 
     QList<Fournisseur> _fournisseurs;
     QList<StockProduit> _produits;
+    QString _echecProduits; // the failure of the products' read, empty when it answered
     std::optional<StockAppro> _commande;
     Enregistrer _onEnregistrer;
     Modifier _onModifier;

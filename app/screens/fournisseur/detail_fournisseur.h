@@ -4,6 +4,7 @@
 #include "models/fournisseurs/fournisseur.h"
 #include "models/fournisseurs/fournisseur_transaction.h"
 #include "models/fournisseurs/lignes_appro.h"
+#include "services/base/reponse.h"
 
 #include <QWidget>
 #include <functional>
@@ -23,7 +24,7 @@ struct RappelsDetailFournisseur {
         onTransaction;
     std::function<bool()> onSupprimer;
     // The supplier's movements for the history dialog.
-    std::function<QList<FournisseurTransaction>()> historique;
+    std::function<Reponse<QList<FournisseurTransaction>>()> historique;
     // Why the last movement failed, as the service tells it.
     std::function<QString()> raisonEchec;
     // Runs a dialog and answers its result; asks a yes-or-no question.

@@ -70,9 +70,10 @@ QWidget *ligneMouvement(const FournisseurTransaction &t, const AppTheme &theme) 
 } // namespace
 
 DialogHistoriqueFournisseur::DialogHistoriqueFournisseur(
-    const Fournisseur &fournisseur, const QList<FournisseurTransaction> &mouvements,
+    const Fournisseur &fournisseur, const Reponse<QList<FournisseurTransaction>> &lus,
     QWidget *parent)
     : QDialog(parent) {
+    const QList<FournisseurTransaction> mouvements = lus.ouVide();
     const AppTheme &theme = AppTheme::current();
     setWindowTitle(u"Historique — "_s + fournisseur.nom);
     setMaximumSize(700, 520);
@@ -82,7 +83,7 @@ DialogHistoriqueFournisseur::DialogHistoriqueFournisseur(
 
     if (mouvements.isEmpty()) {
         auto *vide = new QLabel;
-        EtatVide::afficher(vide, u"Aucun mouvement"_s);
+        EtatVide::afficher(vide, u"Aucun mouvement"_s, lus.message);
         vide->setObjectName(u"vide"_s);
         vide->setAlignment(Qt::AlignCenter);
         racine->addWidget(vide, 1);

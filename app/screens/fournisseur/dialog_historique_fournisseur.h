@@ -2,6 +2,7 @@
 
 #include "models/fournisseurs/fournisseur.h"
 #include "models/fournisseurs/fournisseur_transaction.h"
+#include "services/base/reponse.h"
 
 #include <QDialog>
 #include <QList>
@@ -12,6 +13,6 @@ class DialogHistoriqueFournisseur : public QDialog {
     Q_OBJECT
 public:
     DialogHistoriqueFournisseur(const Fournisseur &fournisseur,
-                                const QList<FournisseurTransaction> &mouvements,
+                                const Reponse<QList<FournisseurTransaction>> &mouvements,
                                 QWidget *parent = nullptr);
 };

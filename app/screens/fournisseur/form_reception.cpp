@@ -194,11 +194,15 @@ FormReception::FormReception(const StockAppro &appro, ChargerEmballages charger,
     setDate(_date);
     majMontants();
 
-    // The packaging that can go back; a failure leaves the list empty.
+    // The packaging that can go back; a failure leaves the list empty and says so.
     QList<int> ids;
     for (const StockApproLigne &l : _appro.lignes)
         ids.append(l.id);
-    _emballages = charger ? charger(ids) : QList<EmballageDisponible>();
+    if (charger) {
+        const auto lus = charger(ids);
+        _emballages = lus.ouVide();
+        _echecEmballages = lus.message;
+    }
     const auto validateurRendu =
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
     for (const EmballageDisponible &e : _emballages) {
@@ -303,8 +307,10 @@ void FormReception::majEmballages() {
                                        Formatters::quantite(e.qteMagasin - _rendu(e.id)));
     }
     _videEmballages->setVisible(visibles.isEmpty());
-    EtatVide::afficher(_videEmballages, _tous ? u"Aucun emballage en stock magasin"_s
-                                              : u"Aucun emballage lié à cette commande"_s);
+    EtatVide::afficher(_videEmballages,
+                       _tous ? u"Aucun emballage en stock magasin"_s
+                             : u"Aucun emballage lié à cette commande"_s,
+                       _echecEmballages);
 }
 
 void FormReception::_submit() {

@@ -4,6 +4,7 @@
 #include "models/fournisseurs/lignes_appro.h"
 #include "models/fournisseurs/stock_appro.h"
 #include "models/stock/emballage_disponible.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QHash>
@@ -27,7 +28,8 @@ class FormReception : public DialogCadre {
 public:
     using Valider = std::function<bool(const QString &date, const QList<LigneRecue> &lignes,
                                        const QList<RetourVide> &emballages)>;
-    using ChargerEmballages = std::function<QList<EmballageDisponible>(const QList<int> &ligneIds)>;
+    using ChargerEmballages =
+        std::function<Reponse<QList<EmballageDisponible>>(const QList<int> &ligneIds)>;
 
     FormReception(const StockAppro &appro, ChargerEmballages charger, Valider onValider,
                   QWidget *parent = nullptr);
@@ -67,6 +69,7 @@ private:
     QHash<int, QLabel *> _montants;
     QDate _date;
     QList<EmballageDisponible> _emballages;
+    QString _echecEmballages; // their read's failure, empty when it answered
     QHash<int, QLineEdit *> _renduCtrls;
     QHash<int, QWidget *> _rangeesEmballages;
     QHash<int, QLabel *> _resteras;

@@ -149,7 +149,8 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
         return _saisie;
     case OngletCommandeDirecte:
         _directe = new CommandeDirecteTab(
-            _fournisseurs, _produits, [this] { return _appro.emballagesCommandeDirecte(); },
+            _fournisseurs, _produits, _echecProduits,
+            [this] { return _appro.emballagesCommandeDirecte(); },
             [this](int f, const QString &date, const QList<LigneMarchandise> &lignes, double paye,
                    const QList<RetourVide> &vides) {
                 return _enregistrerCommandeDirecte(f, date, lignes, paye, vides);
@@ -166,7 +167,7 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
         a.onReprendre = [this](const StockAppro &x) { _reprendreCommande(x); };
         if (_auth.hasSousAccess(SousDroit::FournisseurModifierCommande))
             a.onModifier = [this](const StockAppro &x) { _modifierCommande(x); };
-        _historique = new ApprosTab(_auth, _parametres, _appros, _fournisseurs, a);
+        _historique = new ApprosTab(_auth, _parametres, _appros, _echecDonnees, _fournisseurs, a);
         return _historique;
     }
     default:
@@ -212,19 +213,23 @@ int FournisseurScreen::ongletCourant() const {
 void FournisseurScreen::_charger() {
     _chargement = true;
     setCursor(Qt::BusyCursor);
-    const DonneesFournisseurs donnees = _service.getData();
-    _transactions = _service.getTransactions();
-    _emballages = _parametres.getEmballages();
-    _fournisseurs = donnees.fournisseurs;
-    _appros = donnees.appros;
+    const Reponse<DonneesFournisseurs> donnees = _service.getData();
+    const Reponse<QList<FournisseurTransaction>> transactions = _service.getTransactions();
+    _transactions = transactions.ouVide();
+    _emballages = _parametres.getEmballages().ouVide();
+    _fournisseurs = donnees.ouVide().fournisseurs;
+    _appros = donnees.ouVide().appros;
+    _echecDonnees = donnees.message;
     // Without an answer the products stay as they were.
-    if (const std::optional<DonneesStock> stock = _stock.getData())
+    const Reponse<DonneesStock> stock = _stock.getData();
+    if (stock)
         _produits = stock->produits;
+    _echecProduits = stock.message;
     reconstruireOngletsCommandes();
     if (_compte)
-        _compte->setDonnees(_fournisseurs, _emballages);
+        _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees);
     if (_versements)
-        _versements->setDonnees(_transactions, _fournisseurs);
+        _versements->setDonnees(_transactions, _fournisseurs, transactions.message);
     _chargement = false;
     unsetCursor();
 }
@@ -341,7 +346,7 @@ void FournisseurScreen::_modifierCommande(const StockAppro &appro) {
     auto *l = new QVBoxLayout(dialogue);
     QPointer<DialogCadre> d(dialogue);
     auto *tab = new CommandeDirecteTab(
-        _fournisseurs, _produits, appro,
+        _fournisseurs, _produits, _echecProduits, appro,
         [this, d](int approId, const QList<LigneMarchandise> &lignes, double paye) {
             if (!_appro.modifierCommandeRecue(approId, lignes, paye)) {
                 SnackBar::erreur(this, ElementsFournisseur::messageEchec(

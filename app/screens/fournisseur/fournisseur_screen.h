@@ -106,6 +106,9 @@ private:
     QList<int> _tabsVisibles;
     QList<Fournisseur> _fournisseurs;
     QList<StockAppro> _appros;
+    // The failures of the last load's reads (suppliers and orders, products), empty when read.
+    QString _echecDonnees;
+    QString _echecProduits;
     QList<FournisseurTransaction> _transactions;
     QList<Emballage> _emballages;
     bool _chargement = true;

@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/etat_vide.h"
 #include "screens/fournisseur/detail_fournisseur.h"
 #include "screens/fournisseur/dialog_form_fournisseur.h"
@@ -216,8 +217,9 @@ QWidget *FournisseursTab::construireListe() {
 }
 
 void FournisseursTab::setDonnees(const QList<Fournisseur> &fournisseurs,
-                                 const QList<Emballage> &emballages) {
+                                 const QList<Emballage> &emballages, const QString &echec) {
     _fournisseurs = fournisseurs;
+    _echec = echec;
     _emballages = emballages;
     majListe();
     majDetail();
@@ -250,7 +252,8 @@ void FournisseursTab::selectionner(std::optional<int> id) {
 
 void FournisseursTab::majListe() {
     const qsizetype n = _fournisseurs.size();
-    _compteur->setText(u"%1 fournisseur%2"_s.arg(n).arg(n > 1 ? u"s"_s : QString()));
+    _compteur->setText(
+        Lecture::compte(_echec, u"%1 fournisseur%2"_s.arg(n).arg(n > 1 ? u"s"_s : QString())));
     const auto enDebit = std::count_if(_fournisseurs.cbegin(), _fournisseurs.cend(),
                                        [](const Fournisseur &f) { return f.soldeCredit > 0; });
     _compteurDebit->setText(u"%1 en débit"_s.arg(enDebit));
@@ -269,7 +272,7 @@ void FournisseursTab::majListe() {
     }
     _liste->setVisible(_liste->count() > 0);
     _aucun->setVisible(_liste->count() == 0);
-    EtatVide::afficher(_aucun, u"Aucun fournisseur"_s);
+    EtatVide::afficher(_aucun, u"Aucun fournisseur"_s, _echec);
 }
 
 void FournisseursTab::majDetail() {

@@ -6,6 +6,7 @@
 #include "models/fournisseurs/lignes_appro.h"
 #include "models/fournisseurs/saisie_fournisseur.h"
 #include "models/stock/emballage.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QWidget>
@@ -32,7 +33,7 @@ struct RappelsFournisseurs {
                        const QList<RetourVide> &retours)>
         onTransaction;
     std::function<bool(int fournisseurId)> onSupprimer;
-    std::function<QList<FournisseurTransaction>(int fournisseurId)> historique;
+    std::function<Reponse<QList<FournisseurTransaction>>(int fournisseurId)> historique;
     // Why the last save failed, as the service tells it (empty when it has nothing to say).
     std::function<QString()> raisonEchec;
 };
@@ -48,7 +49,9 @@ public:
 
     // The page's lists after each load; the selection and search stay while the selected
     // supplier is still listed.
-    void setDonnees(const QList<Fournisseur> &fournisseurs, const QList<Emballage> &emballages);
+    // `echec`: the failure of the suppliers' read, empty when it answered.
+    void setDonnees(const QList<Fournisseur> &fournisseurs, const QList<Emballage> &emballages,
+                    const QString &echec);
 
     std::optional<Fournisseur> _selected() const;
     QList<Fournisseur> _filtres() const;
@@ -79,6 +82,7 @@ private:
     const AuthService &_auth;
     RappelsFournisseurs _rappels;
     QList<Fournisseur> _fournisseurs;
+    QString _echec;
     QList<Emballage> _emballages;
     std::optional<int> _selectedId;
     QString _texteRecherche;

@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/etat_vide.h"
@@ -227,8 +228,9 @@ VersementsTab::VersementsTab(const AuthService &auth, ParametresService &paramet
 }
 
 void VersementsTab::setDonnees(const QList<FournisseurTransaction> &transactions,
-                               const QList<Fournisseur> &fournisseurs) {
+                               const QList<Fournisseur> &fournisseurs, const QString &echec) {
     _transactions = transactions;
+    _echec = echec;
     _fournisseurs = fournisseurs;
     majFiltres();
     majListe();
@@ -312,7 +314,8 @@ void VersementsTab::majListe() {
     const bool filtre = _debut || _fin || _fournisseurId || _type;
     _effacer->setVisible(filtre);
     _compte->setVisible(filtre);
-    _compte->setText(u"%1 / %2"_s.arg(liste.size()).arg(_transactions.size()));
+    _compte->setText(
+        Lecture::compte(_echec, u"%1 / %2"_s.arg(liste.size()).arg(_transactions.size())));
 
     while (QLayoutItem *item = _cartes->takeAt(0)) {
         delete item->widget();
@@ -323,14 +326,16 @@ void VersementsTab::majListe() {
     _cartes->addStretch();
     _defile->setVisible(!liste.isEmpty());
     _vide->setVisible(liste.isEmpty());
-    EtatVide::afficher(_vide, filtre ? u"Aucune transaction pour ces critères"_s
-                                     : u"Aucune transaction enregistrée"_s);
+    EtatVide::afficher(_vide,
+                       filtre ? u"Aucune transaction pour ces critères"_s
+                              : u"Aucune transaction enregistrée"_s,
+                       _echec);
     _imprimer->setEnabled(!liste.isEmpty());
 
     const TotauxVersements totaux = TotauxVersements::de(liste);
-    _totalDebits->setText(Formatters::montant(totaux.debits));
-    _totalPaiements->setText(Formatters::montant(totaux.paiements));
-    _solde->setText(Formatters::montant(totaux.solde()));
+    _totalDebits->setText(Lecture::compte(_echec, Formatters::montant(totaux.debits)));
+    _totalPaiements->setText(Lecture::compte(_echec, Formatters::montant(totaux.paiements)));
+    _solde->setText(Lecture::compte(_echec, Formatters::montant(totaux.solde())));
     _solde->setStyleSheet(u"font-size: 22px; font-weight: 900; color: %1;"_s.arg(
         couleurSolde(totaux.solde()).name()));
 }

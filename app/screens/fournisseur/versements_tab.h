@@ -28,8 +28,9 @@ public:
                   QWidget *parent = nullptr);
 
     // The page's lists after each load; the filters stay.
+    // `echec`: the failure of the entries' read, empty when it answered.
     void setDonnees(const QList<FournisseurTransaction> &transactions,
-                    const QList<Fournisseur> &fournisseurs);
+                    const QList<Fournisseur> &fournisseurs, const QString &echec);
 
     void setDebut(std::optional<QDate> jour);
     void setFin(std::optional<QDate> jour);
@@ -67,6 +68,7 @@ private:
     const AuthService &_auth;
     ParametresService &_parametres;
     QList<FournisseurTransaction> _transactions;
+    QString _echec;
     QList<Fournisseur> _fournisseurs;
     std::optional<QDate> _debut;
     std::optional<QDate> _fin;

@@ -186,6 +186,7 @@ void DetailVente::ligneTotal(const QString &label, const QString &valeur,
 }
 
 void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &lignes,
+                           const QString &echecLignes,
                            const QList<EmballageDetailVente> &emballages) {
     _numero->setText(u"Vente "_s + QString::number(v.id));
     _date->setText(v.createdAt.toString(u"dd/MM/yyyy"_s) + u" "_s + v.heure);
@@ -216,7 +217,7 @@ void DetailVente::afficher(const LigneHistorique &v, const QList<LigneDetail> &l
         cellule(3, Formatters::nombre(d.montant), true)->setFont(gras);
     }
     _lignes->setVisible(!lignes.isEmpty());
-    EtatVide::afficher(_aucune, u"Aucune ligne"_s);
+    EtatVide::afficher(_aucune, u"Aucune ligne"_s, echecLignes);
     _aucune->setVisible(lignes.isEmpty());
 
     vider(_grilleEmb);

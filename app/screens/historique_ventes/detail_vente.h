@@ -20,8 +20,9 @@ class DetailVente : public QWidget {
 public:
     explicit DetailVente(QWidget *parent = nullptr);
 
+    // `echecLignes`: the failure of the lines' read, empty when it answered.
     void afficher(const LigneHistorique &vente, const QList<LigneDetail> &lignes,
-                  const QList<EmballageDetailVente> &emballages);
+                  const QString &echecLignes, const QList<EmballageDetailVente> &emballages);
 
     // The panel's width for a list area `disponible` wide.
     static int largeurAuto(int disponible, const LigneHistorique *vente,

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/utils/recu_vente_pdf.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
@@ -307,17 +308,19 @@ void HistoriqueVenteScreen::_charger() {
     f.fin = _fin;
     f.mode = _modeFiltre;
     f.statut = _statutFiltre;
-    _model->setVentes(_services.historiqueVente->getVentes(f));
+    const auto lues = _services.historiqueVente->getVentes(f);
+    _echec = lues.message;
+    _model->setVentes(lues.ouVide());
     afficherListe();
 }
 
 void HistoriqueVenteScreen::afficherListe() {
     _pile->setCurrentIndex(_model->rowCount() == 0 ? 2 : 1);
-    EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s);
+    EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s, _echec);
     _imprimer->setEnabled(_model->rowCount() > 0);
-    _compte->setText(QString::number(_model->rowCount()) + u" vente(s)"_s);
+    _compte->setText(Lecture::nombre(_echec, _model->rowCount()) + u" vente(s)"_s);
     _periode->setText(_debut.toString(u"dd/MM/yyyy"_s) + u" → "_s + _fin.toString(u"dd/MM/yyyy"_s));
-    _total->setText(Formatters::montant(_totalPeriode()));
+    _total->setText(Lecture::montant(_echec, _totalPeriode()));
     majLargeurs();
     majPied();
 }
@@ -337,13 +340,14 @@ void HistoriqueVenteScreen::_chargerDetail(const LigneHistorique &vente) {
     _emballagesDetail.clear();
     disposer();
     const QPointer<HistoriqueVenteScreen> garde(this);
-    const QList<LigneDetail> lignes = _services.historiqueVente->getDetail(vente.id);
+    const auto lignes = _services.historiqueVente->getDetail(vente.id);
     const QList<EmballageDetailVente> emb =
         _services.historiqueVente->getEmballagesDetail(vente.id);
     _createur = _services.historiqueVente->createurVente(vente.id);
     if (!garde || !_selection || _selection->id != vente.id)
         return;
-    _lignesDetail = lignes;
+    _lignesDetail = lignes.ouVide();
+    _echecDetail = lignes.message;
     _emballagesDetail = emb;
     _chargementDetail = false;
     afficherDetail();
@@ -353,7 +357,7 @@ void HistoriqueVenteScreen::_chargerDetail(const LigneHistorique &vente) {
 void HistoriqueVenteScreen::afficherDetail() {
     if (!_selection)
         return;
-    _detail->afficher(*_selection, _lignesDetail, _emballagesDetail);
+    _detail->afficher(*_selection, _lignesDetail, _echecDetail, _emballagesDetail);
     const bool peut = HistoriqueVenteService::peutAnnuler(_createur, _services.auth->userId(),
                                                           _services.auth->role());
     _detail->boutonAnnuler()->setEnabled(peut);

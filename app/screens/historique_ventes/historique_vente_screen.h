@@ -83,7 +83,11 @@ private:
 
     ServicesPartages _services;
     HistoriqueVentesModel *_model = nullptr;
-    QList<LigneDetail> _lignesDetail;
+    QList<LigneDetail> _lignesDetail; // The failures of the last reads of the list and of the
+                                      // detail, empty when they answered.
+    QString _echec;
+    QString _echecDetail;
+
     QList<EmballageDetailVente> _emballagesDetail;
     std::optional<LigneHistorique> _selection;
     std::optional<int> _createur;

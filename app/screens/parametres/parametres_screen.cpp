@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/etat_serveur.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/elements_page.h"
 #include "core/widgets/notice_view.h"
@@ -86,24 +85,20 @@ ParametresScreen::ParametresScreen(AuthService &auth, ParametresService &service
 void ParametresScreen::_charger() {
     _chargement = true;
     majBadges();
-    // Each read is tried while the ones before it reached the server: settings read in part
-    // are never shown, nor a blank form that a save would write over the real one.
-    const auto lu = [] { return !EtatServeur::instance().injoignable(); };
-    _config = _service.getConfig();
-    bool ok = lu();
-    if (ok) {
-        _emballages = _service.getEmballages();
-        ok = lu();
-    }
-    if (ok) {
-        _utilisateurs = _service.getUtilisateurs();
-        ok = lu();
-    }
-    if (ok) {
-        _caisses = _service.getCaisses();
-        ok = lu();
-    }
-    _illisible = !ok;
+    // Each read is tried while the ones before it answered: settings read in part are never
+    // shown, nor a blank form that a save would write over the real one.
+    _echec.clear();
+    const auto lire = [this](auto &cible, const auto &lu) {
+        if (!_echec.isEmpty())
+            return;
+        cible = lu.ouVide();
+        _echec = lu.message;
+    };
+    lire(_config, _service.lireConfig());
+    lire(_emballages, _service.getEmballages());
+    lire(_utilisateurs, _service.getUtilisateurs());
+    lire(_caisses, _service.getCaisses());
+    _illisible = !_echec.isEmpty();
     _chargement = false;
     majBadges();
 }
@@ -150,7 +145,7 @@ void ParametresScreen::afficherOnglet(int position) {
 QWidget *ParametresScreen::construireOnglet(int id) {
     if (_illisible) {
         auto *echec = new NoticeView(
-            u"cloud_off"_s, EtatServeur::texteChargementImpossible(),
+            u"cloud_off"_s, _echec,
             u"Les paramètres n'ont pas pu être lus : rien n'est modifiable avant qu'ils le soient."_s,
             this);
         echec->setObjectName(u"chargementImpossible"_s);
@@ -271,7 +266,8 @@ Resultat ParametresScreen::_sauvegarderEmballage(const Emballage &chargee,
                                                  const Emballage &saisie) {
     if (!_service.sauvegarderEmballage(chargee, saisie))
         return resultat(false);
-    _emballages = _service.getEmballages();
+    if (const auto lus = _service.getEmballages())
+        _emballages = *lus;
     rafraichirOnglet();
     return Resultat::ok();
 }
@@ -289,7 +285,8 @@ Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &chargee,
                                                    const std::optional<QString> &motDePasse) {
     const Resultat r = _service.sauvegarderUtilisateur(chargee, saisie, motDePasse);
     if (r.success) {
-        _utilisateurs = _service.getUtilisateurs();
+        if (const auto lus = _service.getUtilisateurs())
+            _utilisateurs = *lus;
         rafraichirOnglet();
     }
     return r;
@@ -316,7 +313,8 @@ Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
 Resultat ParametresScreen::_sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie) {
     if (!_service.sauvegarderCaisse(chargee, saisie))
         return resultat(false);
-    _caisses = _service.getCaisses();
+    if (const auto lues = _service.getCaisses())
+        _caisses = *lues;
     rafraichirOnglet();
     return Resultat::ok();
 }

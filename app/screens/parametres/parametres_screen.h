@@ -93,6 +93,7 @@ private:
     bool _chargement = true;
     // The last load did not reach the server: the tabs say so instead of showing blanks.
     bool _illisible = false;
+    QString _echec; // the first failure of the last load's reads, empty when they answered
 
     QTabBar *_tabBar = nullptr;
     QVBoxLayout *_zone;

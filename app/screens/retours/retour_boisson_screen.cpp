@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
@@ -352,8 +351,11 @@ bool RetourBoissonScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void RetourBoissonScreen::_charger() {
-    _produits = _service.getProduits();
-    _clients = _service.getClients();
+    const auto produits = _service.getProduits();
+    const auto clients = _service.getClients();
+    _produits = produits.ouVide();
+    _clients = clients.ouVide();
+    _echecClients = clients.message;
     _config = _services.parametres->getConfig();
     if (!_config->mobileMoneyActif)
         _parts.value(u"mobile"_s)->setText(u"0"_s);
@@ -365,7 +367,7 @@ void RetourBoissonScreen::_charger() {
         _parts.value(u"cheque"_s)->setText(u"0"_s);
     _catalogueModel->setProduits(_produits);
     _catalogueModel->filtrer(_rechercheCtrl->text());
-    EtatVide::afficher(_catalogueVide, kAucunProduit);
+    EtatVide::afficher(_catalogueVide, kAucunProduit, produits.message);
     _loading = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
@@ -386,7 +388,7 @@ void RetourBoissonScreen::_showClientOverlay() {
     _proposes = _clientsFiltres();
     _popup->clear();
     // Customers that could not be read are not offered as none: the pop-up says why.
-    const bool illisibles = _clients.isEmpty() && EtatServeur::instance().injoignable();
+    const bool illisibles = !_echecClients.isEmpty();
     if (_proposes.isEmpty() && !illisibles) {
         _popup->hide();
         return;
@@ -397,7 +399,7 @@ void RetourBoissonScreen::_showClientOverlay() {
     _popup->setWordWrap(illisibles);
     if (illisibles) {
         // Past the customers offered: a click on it picks nobody.
-        auto *item = new QListWidgetItem(EtatServeur::texteChargementImpossible(), _popup);
+        auto *item = new QListWidgetItem(_echecClients, _popup);
         item->setFlags(Qt::ItemIsEnabled);
     }
     const int hauteur = _clientCtrl->height() > 0 ? _clientCtrl->height() : 42;

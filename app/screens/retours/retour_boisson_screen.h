@@ -79,6 +79,7 @@ private:
     bool _saving = false;
     QList<StockProduit> _produits;
     QList<Client> _clients;
+    QString _echecClients; // the failure of the customers' last read, empty when read
     std::optional<ConfigCave> _config;
     QList<LigneRetour> _panier;
     std::optional<Client> _client;

@@ -174,7 +174,12 @@ KpiTab::KpiTab(QWidget *parent) : QWidget(parent), _pile(new QStackedWidget), _d
     la->addWidget(anneau, 0, Qt::AlignCenter);
     la->addStretch();
     _pile->addWidget(attente);
-    _pile->addWidget(new QWidget);
+    _echec = new QLabel;
+    _echec->setObjectName(u"echecKpis"_s);
+    _echec->setProperty("role", "emptyState");
+    _echec->setAlignment(Qt::AlignCenter);
+    _echec->setWordWrap(true);
+    _pile->addWidget(_echec);
     _defile = new QScrollArea;
     _defile->setFrameShape(QFrame::NoFrame);
     _defile->setWidgetResizable(true);
@@ -203,8 +208,9 @@ QWidget *KpiTab::contenu() const {
 }
 
 void KpiTab::setDonnees(const std::optional<StatKpis> &kpis, const QList<StatCaveJour> &jours,
-                        const QList<StatModePaiement> &modes, bool loading) {
+                        const QList<StatModePaiement> &modes, const QString &echec, bool loading) {
     _kpis = kpis;
+    _echec->setText(echec);
     _jours = jours;
     _modes = modes;
     _loading = loading;

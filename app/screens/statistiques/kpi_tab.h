@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 
@@ -19,9 +20,10 @@ class KpiTab : public QWidget {
 public:
     explicit KpiTab(QWidget *parent = nullptr);
 
-    // No figures yet: a busy indicator while loading, nothing otherwise.
+    // No figures yet: a busy indicator while loading, `echec` (the failure of the load's
+    // reads, empty when they answered) otherwise.
     void setDonnees(const std::optional<StatKpis> &kpis, const QList<StatCaveJour> &jours,
-                    const QList<StatModePaiement> &modes, bool loading);
+                    const QList<StatModePaiement> &modes, const QString &echec, bool loading);
 
     // "+50.0%", "-25.0%": rising from 0 on.
     static QString texteTendance(double pct);
@@ -37,6 +39,8 @@ private:
     QWidget *recap(QWidget *parent);
 
     std::optional<StatKpis> _kpis;
+    QLabel *_echec = nullptr;
+
     QList<StatCaveJour> _jours;
     QList<StatModePaiement> _modes;
     bool _loading = false;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/filtre_chip.h"
 #include "dialog_choix_periode.h"
@@ -162,7 +163,7 @@ void StatistiquesScreen::_pickCustom() {
 
 void StatistiquesScreen::_load() {
     const int generation = ++_generation;
-    _enCours = Chargement{_debut, _fin, {}, {}, {}, {}, {}};
+    _enCours = Chargement{_debut, _fin, {}, {}, {}, {}, {}, {}};
     _loading = true;
     _progression->setValue(0);
     majEntete();
@@ -176,21 +177,26 @@ void StatistiquesScreen::etape(int generation, int i) {
         return;
     StatistiquesService &svc = _svc;
     Chargement &c = _enCours;
+    // The first failure among the reads stands for the whole page: its figures go together.
+    const auto garder = [&c](auto &cible, const auto &lu) {
+        cible = lu.ouVide();
+        c.echec = Lecture::premierEchec({c.echec, lu.message});
+    };
     switch (i) {
     case 0:
-        c.jours = svc.getVentesParJour(c.debut, c.fin);
+        garder(c.jours, svc.getVentesParJour(c.debut, c.fin));
         break;
     case 1:
-        c.kpis = svc.getKpis(c.debut, c.fin);
+        garder(c.kpis, svc.getKpis(c.debut, c.fin));
         break;
     case 2:
-        c.modes = svc.getModesPaiement(c.debut, c.fin);
+        garder(c.modes, svc.getModesPaiement(c.debut, c.fin));
         break;
     case 3:
-        c.produits = svc.getTopProduits(c.debut, c.fin);
+        garder(c.produits, svc.getTopProduits(c.debut, c.fin));
         break;
     default:
-        c.emballages = svc.getTopEmballages(c.debut, c.fin);
+        garder(c.emballages, svc.getTopEmballages(c.debut, c.fin));
         break;
     }
     _progression->setValue(i + 1);
@@ -200,7 +206,9 @@ void StatistiquesScreen::etape(int generation, int i) {
         return;
     }
     _jours = c.jours;
-    _kpis = c.kpis;
+    _echec = c.echec;
+    // Figures of a failed load are not shown, nor printed.
+    _kpis = _echec.isEmpty() ? std::optional(c.kpis) : std::nullopt;
     _modes = c.modes;
     _topProduits = c.produits;
     _topEmballages = c.emballages;
@@ -223,8 +231,8 @@ void StatistiquesScreen::majEntete() {
 }
 
 void StatistiquesScreen::majOnglets() {
-    _kpiTab->setDonnees(_kpis, _jours, _modes, _loading);
-    _topTab->setDonnees(_topProduits, _topEmballages, _loading);
+    _kpiTab->setDonnees(_kpis, _jours, _modes, _echec, _loading);
+    _topTab->setDonnees(_topProduits, _topEmballages, _echec, _loading);
 }
 
 RapportStatsArgs StatistiquesScreen::argsRapport() const {

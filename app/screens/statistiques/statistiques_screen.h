@@ -89,6 +89,7 @@ private:
         QList<StatModePaiement> modes;
         QList<StatProduit> produits;
         QList<StatEmballageVendu> emballages;
+        QString echec;
     };
     void etape(int generation, int i);
     void majEntete();
@@ -106,6 +107,8 @@ private:
     QList<StatProduit> _topProduits;
     QList<StatEmballageVendu> _topEmballages;
     std::optional<StatKpis> _kpis;
+    QString _echec; // the last load's first failure, empty when every read answered
+
     Chargement _enCours;
 
     QLabel *_periode;

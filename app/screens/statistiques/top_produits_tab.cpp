@@ -282,18 +282,18 @@ QWidget *TopProduitsTab::contenu() const {
 }
 
 void TopProduitsTab::setDonnees(const QList<StatProduit> &produits,
-                                const QList<StatEmballageVendu> &emballages, bool loading) {
+                                const QList<StatEmballageVendu> &emballages, const QString &echec,
+                                bool loading) {
     _produits = produits;
+    _echec = echec;
     _emballages = emballages;
     _loading = loading;
     reconstruire();
 }
 
 void TopProduitsTab::reconstruire() {
-    if (_produits.isEmpty() && _emballages.isEmpty()) {
-        // Handed over right after the statistics screen's reads.
-        if (!_loading)
-            EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s);
+    if ((_produits.isEmpty() && _emballages.isEmpty()) || !_echec.isEmpty()) {
+        EtatVide::afficher(_vide, u"Aucune vente sur cette période"_s, _echec);
         _pile->setCurrentIndex(_loading ? 0 : 1);
         return;
     }

@@ -18,8 +18,9 @@ class TopProduitsTab : public QWidget {
 public:
     explicit TopProduitsTab(QWidget *parent = nullptr);
 
+    // `echec`: the failure of the load's reads, empty when they answered.
     void setDonnees(const QList<StatProduit> &produits, const QList<StatEmballageVendu> &emballages,
-                    bool loading);
+                    const QString &echec, bool loading);
 
     // The colour of a drink category, lower-cased before it is compared.
     static QColor _couleurCat(const QString &categorie);
@@ -38,6 +39,8 @@ private:
     QList<StatProduit> _produits;
     QList<StatEmballageVendu> _emballages;
     bool _loading = false;
+    QString _echec;
+
     QStackedWidget *_pile;
     QLabel *_vide;
     QScrollArea *_defile;

@@ -102,8 +102,9 @@ void CompteEmballageTab::construire() {
     redessiner();
 }
 
-void CompteEmballageTab::setCompte(const CompteEmballage &compte) {
+void CompteEmballageTab::setCompte(const CompteEmballage &compte, const QString &echec) {
     _croise = CompteEmballageCroise::calculer(compte);
+    _echec = echec;
     redessiner();
 }
 
@@ -121,7 +122,7 @@ void CompteEmballageTab::redessiner() {
     const int largeur = 163 + kColonne * static_cast<int>(_croise.colonnes.size());
     if (_croise.colonnes.isEmpty()) {
         auto *vide = new QLabel;
-        EtatVide::afficher(vide, u"Aucun emballage configuré"_s);
+        EtatVide::afficher(vide, u"Aucun emballage configuré"_s, _echec);
         vide->setObjectName(u"vide"_s);
         vide->setAlignment(Qt::AlignCenter);
         vide->setFixedHeight(160);

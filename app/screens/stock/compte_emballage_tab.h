@@ -22,7 +22,8 @@ public:
     CompteEmballageTab(ParametresService &parametres, std::function<void()> onRefresh,
                        std::function<void()> onInventaire, QWidget *parent = nullptr);
 
-    void setCompte(const CompteEmballage &compte);
+    // `echec`: the failure of its read, empty when it answered.
+    void setCompte(const CompteEmballage &compte, const QString &echec);
     const CompteEmballageCroise &croise() const { return _croise; }
     void _imprimerListe();
     ActionDocument *document() const { return _document; }
@@ -36,6 +37,7 @@ private:
     std::function<void()> _onRefresh;
     std::function<void()> _onInventaire;
     CompteEmballageCroise _croise;
+    QString _echec;
     ActionDocument *_document;
     QWidget *_table = nullptr;
     QVBoxLayout *_contenu = nullptr;

@@ -145,7 +145,7 @@ void DefectueuxTab::construire() {
     _listeProduits->setColumnWidth(2, 60);
     _listeProduits->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _listeProduits->verticalHeader()->setDefaultSectionSize(34);
-    EtatVide::installer(_listeProduits, QStringLiteral("Aucun produit"));
+    _etatVideProduits = EtatVide::installer(_listeProduits, QStringLiteral("Aucun produit"));
     g->addWidget(_listeProduits, 1);
     corps->addWidget(gauche);
 
@@ -244,8 +244,9 @@ void DefectueuxTab::construire() {
     connect(_valider, &QPushButton::clicked, this, &DefectueuxTab::valider);
 }
 
-void DefectueuxTab::setProduits(const QList<StockProduit> &produits) {
+void DefectueuxTab::setProduits(const QList<StockProduit> &produits, const QString &echec) {
     _produits = produits;
+    _etatVideProduits->setEchec(echec);
     if (_produitSelectionne && !produit(_produitSelectionne))
         _produitSelectionne = 0;
     majListeProduits();

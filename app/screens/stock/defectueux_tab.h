@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class EtatVide;
 class BulleMessage;
 class BusyButton;
 class QLabel;
@@ -31,7 +32,8 @@ public:
                   QWidget *parent = nullptr);
 
     // A reload of the stock screen: the list changes, the basket and entry row stay.
-    void setProduits(const QList<StockProduit> &produits);
+    // `echec`: the failure of the products' read, empty when it answered.
+    void setProduits(const QList<StockProduit> &produits, const QString &echec);
 
     const QList<LigneRetrait> &panier() const { return _panier; }
     bool isSaving() const { return _saving; }
@@ -62,6 +64,7 @@ private:
     const StockProduit *produit(int produitId) const;
 
     QList<StockProduit> _produits;
+    EtatVide *_etatVideProduits = nullptr;
     Validation _onValider;
     QList<LigneRetrait> _panier;
     bool _saving = false;

@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
 #include "flux_boissons_delegate.h"
@@ -221,7 +221,8 @@ void FluxBoissonsTab::_charger() {
             _options.entrees, _options.transferts, _options.ventes);
         if (requete != _requeteChargement)
             return;
-        _categories = reponse;
+        _categories = reponse.ouVide();
+        _echec = reponse.message;
         _loading = false;
         _modele->setDonnees(_categories, _options);
         rafraichir();
@@ -265,7 +266,7 @@ void FluxBoissonsTab::rafraichir() {
         _contenu->setCurrentIndex(PageChargement);
     } else if (!donnees) {
         _message->setText(
-            EtatServeur::texteVide(QStringLiteral("Aucun mouvement sur cette période")));
+            Lecture::vide(_echec, QStringLiteral("Aucun mouvement sur cette période")));
         _contenu->setCurrentIndex(PageMessage);
     } else {
         _contenu->setCurrentIndex(PageTable);

@@ -80,6 +80,7 @@ private:
     QDateTime _fin;
     OptionsFlux _options;
     QList<ProduitSortiCategorie> _categories;
+    QString _echec; // the last read's failure, empty when it answered
     bool _loading = true;
     quint64 _requeteChargement = 0;
     ActionDocument *_document;

@@ -5,6 +5,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
@@ -146,7 +147,7 @@ void InventaireEmballagesScreen::construire() {
     connect(&SuiviTheme::instance(), &SuiviTheme::change, this,
             &InventaireEmballagesScreen::majListe);
     // No text of its own when the shop has no packaging; a failed load is said.
-    EtatVide::installer(_liste, QString());
+    _etatVide = EtatVide::installer(_liste, QString());
     connect(_liste, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant id = item->data(Qt::UserRole);
         if (id.isValid())
@@ -235,7 +236,10 @@ double InventaireEmballagesScreen::_parseQte(const QString &texte) {
 }
 
 void InventaireEmballagesScreen::_charger() {
-    _items = _service.getStockActuel();
+    const auto lus = _service.getStockActuel();
+    _items = lus.ouVide();
+    _echec = lus.message;
+    _etatVide->setEchec(_echec);
     majListe();
 }
 
@@ -270,7 +274,8 @@ void InventaireEmballagesScreen::majListe() {
     }
     for (const EmballageStockItem &e : std::as_const(_items))
         total += e.qteMagasin;
-    _total->setText(u"Total    "_s + FormatQuantite::groupe(total) + u" unités"_s);
+    _total->setText(u"Total    "_s + Lecture::compte(_echec, FormatQuantite::groupe(total)) +
+                    u" unités"_s);
 }
 
 void InventaireEmballagesScreen::_selectionner(int emballageId) {
@@ -283,10 +288,11 @@ void InventaireEmballagesScreen::_selectionner(int emballageId) {
     _motifCtrl->clear();
     majPanneau();
     QPointer<InventaireEmballagesScreen> moi(this);
-    const QList<InventaireEntry> h = _service.getHistorique(emballageId);
+    const auto h = _service.getHistorique(emballageId);
     if (!moi)
         return;
-    _historique = h;
+    _historique = h.ouVide();
+    _echecHistorique = h.message;
     majHistorique();
 }
 
@@ -329,7 +335,8 @@ void InventaireEmballagesScreen::majHistorique() {
     }
     if (_historique.isEmpty()) {
         auto *vide = libelle(QString());
-        EtatVide::afficher(vide, u"Aucune correction enregistrée pour cet emballage"_s);
+        EtatVide::afficher(vide, u"Aucune correction enregistrée pour cet emballage"_s,
+                           _echecHistorique);
         vide->setObjectName(u"histoVide"_s);
         _histo->addWidget(vide);
     }

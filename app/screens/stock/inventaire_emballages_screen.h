@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+class EtatVide;
 class AuthService;
 class BusyButton;
 class QLabel;
@@ -52,6 +53,10 @@ private:
     InventaireEmballagesService &_service;
     QList<EmballageStockItem> _items;
     QList<InventaireEntry> _historique;
+    // The failures of the last reads of the stock and of the history, empty when they answered.
+    QString _echec;
+    QString _echecHistorique;
+    EtatVide *_etatVide = nullptr;
     std::optional<EmballageStockItem> _selection;
     bool _enregistrement = false;
 

@@ -1,6 +1,7 @@
 #include "inventaires_tab.h"
 
 #include "core/theme/contraste.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/feuille_bas.h"
@@ -85,8 +86,10 @@ InventairesTab::InventairesTab(Actions actions, QWidget *parent)
     redessiner();
 }
 
-void InventairesTab::setInventaires(const QList<StockInventaire> &inventaires) {
+void InventairesTab::setInventaires(const QList<StockInventaire> &inventaires,
+                                    const QString &echec) {
     _inventaires = inventaires;
+    _echec = echec;
     redessiner();
 }
 
@@ -101,7 +104,8 @@ void InventairesTab::resizeEvent(QResizeEvent *event) {
 
 void InventairesTab::redessiner() {
     const qsizetype n = _inventaires.size();
-    _nombre->setText(u"%1 inventaire%2"_s.arg(n).arg(n >= 2 ? u"s"_s : QString()));
+    _nombre->setText(
+        Lecture::compte(_echec, u"%1 inventaire%2"_s.arg(n).arg(n >= 2 ? u"s"_s : QString())));
     const bool enCours = std::any_of(_inventaires.cbegin(), _inventaires.cend(),
                                      [](const StockInventaire &i) { return i.estEnCours(); });
     _badge->setVisible(enCours);
@@ -128,7 +132,7 @@ void InventairesTab::redessiner() {
         icone->setFont(f);
         v->addWidget(icone, 0, Qt::AlignCenter);
         auto *texte = new QLabel;
-        EtatVide::afficher(texte, u"Aucun inventaire"_s);
+        EtatVide::afficher(texte, u"Aucun inventaire"_s, _echec);
         v->addWidget(texte, 0, Qt::AlignCenter);
         auto *creer = new QPushButton(u"Créer un inventaire"_s);
         creer->setObjectName(u"creerInventaire"_s);

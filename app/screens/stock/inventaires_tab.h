@@ -28,7 +28,8 @@ public:
 
     explicit InventairesTab(Actions actions, QWidget *parent = nullptr);
 
-    void setInventaires(const QList<StockInventaire> &inventaires);
+    // `echec`: the failure of their read, empty when it answered.
+    void setInventaires(const QList<StockInventaire> &inventaires, const QString &echec);
     void _voirDetail(const StockInventaire &inventaire);
     void _exporterPdf(const StockInventaire &inventaire);
     ActionDocument *document() const { return _document; }
@@ -44,6 +45,7 @@ private:
 
     Actions _actions;
     QList<StockInventaire> _inventaires;
+    QString _echec;
     ActionDocument *_document;
     QLabel *_nombre = nullptr;
     QLabel *_badge = nullptr;

@@ -4,6 +4,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/panneau_flottant.h"
@@ -223,10 +224,11 @@ void JournalRetraitsTab::_charger() {
     f.type = u"defectueux"_s;
     f.statut = _statut;
     QPointer<JournalRetraitsTab> moi(this);
-    const QList<StockMouvement> rows = _service.getMouvements(f);
+    const auto lus = _service.getMouvements(f);
     if (!moi)
         return;
-    QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(rows);
+    _echec = lus.message;
+    QList<RetraitDefectueux> retraits = RetraitDefectueux::grouper(lus.ouVide());
     const QString cle = _recherche->text().trimmed().toLower();
     if (!cle.isEmpty())
         retraits.removeIf([&](const RetraitDefectueux &r) {
@@ -278,11 +280,11 @@ void JournalRetraitsTab::majListe() {
             _liste->setItem(i, k, c[k]);
     }
     _vide->setVisible(_retraits.isEmpty());
-    EtatVide::afficher(_vide, u"Aucun retrait sur cette période"_s);
+    EtatVide::afficher(_vide, u"Aucun retrait sur cette période"_s, _echec);
     _vide->setGeometry(_liste->viewport()->geometry());
-    _pied->setText(u"%1 retrait(s)    %2 → %3"_s.arg(_retraits.size())
+    _pied->setText(u"%1 retrait(s)    %2 → %3"_s.arg(Lecture::nombre(_echec, _retraits.size()))
                        .arg(_debut.toString(u"dd/MM/yyyy"_s), _fin.toString(u"dd/MM/yyyy"_s)));
-    _pertes->setText(u"Total pertes : "_s + Formatters::montant(totalPertes()));
+    _pertes->setText(u"Total pertes : "_s + Lecture::montant(_echec, totalPertes()));
 }
 
 double JournalRetraitsTab::totalPertes() const {

@@ -68,6 +68,7 @@ private:
     std::optional<int> _userId;
     Annulation _onAnnuler;
     QList<RetraitDefectueux> _retraits;
+    QString _echec; // the last read's failure, empty when it answered
     QDate _debut;
     QDate _fin;
     QString _statut = QStringLiteral("tous");

@@ -198,10 +198,11 @@ void MouvementsTab::_charger() {
     f.type = _type;
     f.produitId = _produitId;
     QPointer<MouvementsTab> moi(this);
-    const QList<StockMouvement> rows = _service.getMouvements(f);
+    const auto lus = _service.getMouvements(f);
     if (!moi)
         return;
-    _mouvements = rows;
+    _mouvements = lus.ouVide();
+    _echec = lus.message;
     majFiltres();
     majListe();
 }
@@ -260,7 +261,7 @@ void MouvementsTab::majListe() {
         _liste->setRowHeight(i, 24 + 16 * static_cast<int>(std::max(milieu.size(), droite.size())));
     }
     _corps->setCurrentIndex(_mouvements.isEmpty() ? 0 : 1);
-    EtatVide::afficher(_vide, u"Aucun mouvement"_s);
+    EtatVide::afficher(_vide, u"Aucun mouvement"_s, _echec);
     _pied->setVisible(!_mouvements.isEmpty());
     SuiviTheme::texte(_pied, [this](const AppTheme &t) { return textePied(t); });
 }

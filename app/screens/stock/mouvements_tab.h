@@ -70,6 +70,7 @@ private:
     ParametresService &_parametres;
     QList<StockProduit> _produits;
     QList<StockMouvement> _mouvements;
+    QString _echec; // the last read's failure, empty when it answered
     bool _charge = false;
     std::optional<QDate> _du;
     std::optional<QDate> _au;

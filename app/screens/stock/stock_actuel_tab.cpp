@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/entete_cases.h"
@@ -226,7 +227,7 @@ void StockActuelTab::construireTable() {
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setProperty("separateurs", true);
-    EtatVide::installer(_table, u"Aucun produit"_s);
+    _etatVide = EtatVide::installer(_table, u"Aucun produit"_s);
     QHeaderView *v = _table->verticalHeader();
     v->hide();
     v->setSectionResizeMode(QHeaderView::Fixed);
@@ -244,8 +245,10 @@ void StockActuelTab::construireTable() {
 }
 
 void StockActuelTab::setDonnees(const QList<StockProduit> &produits,
-                                const QList<Emballage> &emballages) {
+                                const QList<Emballage> &emballages, const QString &echec) {
     _emballages = emballages;
+    _echec = echec;
+    _etatVide->setEchec(echec);
     if (_edition)
         _edition->setEmballages(emballages);
     _model->setDonnees(produits, emballages);
@@ -301,8 +304,8 @@ void StockActuelTab::majChips() {
     _chipAlerte->setVisible(alertes > 0);
     _chipRupture->setText(pluriel(ruptures, u"rupture"_s));
     _chipRupture->setVisible(ruptures > 0);
-    _chipEnStock->setText(u"%1 en stock"_s.arg(total - alertes));
-    _nbBoissons->setText(pluriel(total, u"boisson"_s));
+    _chipEnStock->setText(Lecture::compte(_echec, u"%1 en stock"_s.arg(total - alertes)));
+    _nbBoissons->setText(Lecture::compte(_echec, pluriel(total, u"boisson"_s)));
 }
 
 void StockActuelTab::majEntete() {

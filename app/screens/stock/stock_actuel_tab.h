@@ -22,6 +22,7 @@ class ProduitsStockDelegate;
 class ProduitsStockModel;
 class QComboBox;
 class QFrame;
+class EtatVide;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,7 +51,9 @@ public:
     ~StockActuelTab() override;
 
     // A reload: filters, search, selection and the open editor stay.
-    void setDonnees(const QList<StockProduit> &produits, const QList<Emballage> &emballages);
+    // `echec`: the failure of the products' read, empty when it answered.
+    void setDonnees(const QList<StockProduit> &produits, const QList<Emballage> &emballages,
+                    const QString &echec);
 
     QList<StockProduit> _filtres() const;
     bool _tousDecouvert() const;
@@ -104,6 +107,8 @@ private:
     ParametresService &_parametres;
     RappelsStockActuel _rappels;
     QList<Emballage> _emballages;
+    QString _echec;
+    EtatVide *_etatVide = nullptr;
     QList<int> _selection;
     bool _modeSelection = false;
     QPointer<LigneEditionProduit> _edition;

@@ -1,6 +1,6 @@
 #include "stock_screen.h"
 
-#include "core/utils/etat_serveur.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/badge_compteur.h"
 #include "core/widgets/barre_onglets.h"
 #include "core/widgets/snack_bar.h"
@@ -185,9 +185,11 @@ void StockScreen::_charger(bool silent) {
         _loading = true;
         majBadges();
     }
-    const std::optional<DonneesStock> donnees = _service.getData();
-    const QList<Emballage> emballages = _parametresService.getEmballages();
-    _compte = _service.getCompteEmballage();
+    const Reponse<DonneesStock> donnees = _service.getData();
+    const QList<Emballage> emballages = _parametresService.getEmballages().ouVide();
+    const Reponse<CompteEmballage> compte = _service.getCompteEmballage();
+    _compte = compte.ouVide();
+    _echecProduits = donnees.message;
     _emballages.clear();
     for (const Emballage &e : emballages)
         if (e.actif && e.livrable)
@@ -199,15 +201,15 @@ void StockScreen::_charger(bool silent) {
     }
     _loading = false;
     if (_stockActuel)
-        _stockActuel->setDonnees(_produits, _emballages);
+        _stockActuel->setDonnees(_produits, _emballages, _echecProduits);
     if (_defectueux)
-        _defectueux->setProduits(_produits);
+        _defectueux->setProduits(_produits, _echecProduits);
     if (_inventairesTab)
-        _inventairesTab->setInventaires(_inventaires);
+        _inventairesTab->setInventaires(_inventaires, _echecProduits);
     if (_mouvementsTab)
         _mouvementsTab->setProduits(_produits);
     if (_compteEmballageTab)
-        _compteEmballageTab->setCompte(_compte);
+        _compteEmballageTab->setCompte(_compte, compte.message);
     majBadges();
 }
 
@@ -360,7 +362,8 @@ bool StockScreen::_retirerProduitsBatch(const QList<LigneRetrait> &panier) {
 void StockScreen::_creerInventaire() {
     if (_produits.isEmpty()) {
         // No product read is not a shop without products.
-        _snack(EtatServeur::texteVide(u"Aucun produit en stock pour créer un inventaire"_s), true);
+        _snack(Lecture::vide(_echecProduits, u"Aucun produit en stock pour créer un inventaire"_s),
+               true);
         return;
     }
     DialogConfirmation::Question q;

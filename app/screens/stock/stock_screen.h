@@ -118,6 +118,7 @@ private:
     QList<StockInventaire> _inventaires;
     QList<Emballage> _emballages;
     CompteEmballage _compte;
+    QString _echecProduits; // the failure of the last products' read, empty when it answered
     bool _loading = true;
 
     BarreOnglets *_barreOnglets;

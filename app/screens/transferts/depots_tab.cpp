@@ -157,7 +157,7 @@ void DepotsTab::_charger() {
     afficher();
     const Reponse<QList<Depot>> r = _service.getDepots(true);
     _loading = false;
-    _echecLecture = r.ok() ? QString() : texteLectureImpossible(r.message);
+    _echecLecture = r.message;
     if (r.ok())
         _depots = *r.valeur;
     else

@@ -273,7 +273,7 @@ void HistoriqueTransfertsTab::_charger() {
     if (!garde)
         return;
     _chargement = false;
-    _echecLecture = r.ok() ? QString() : texteLectureImpossible(r.message);
+    _echecLecture = r.message;
     if (!r.ok()) {
         // The notes of other criteria are not shown as these ones': the list says it failed.
         _transferts.clear();

@@ -4,7 +4,6 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/bouton_plein.h"
 #include "core/widgets/dialog_apercu_pdf.h"
@@ -190,12 +189,6 @@ QWidget *pageChargementTransfert() {
     progres->setMaximumWidth(200);
     l->addWidget(progres, 0, Qt::AlignCenter);
     return page;
-}
-
-QString texteLectureImpossible(const QString &raison) {
-    if (EtatServeur::instance().injoignable())
-        return EtatServeur::texteChargementImpossible();
-    return raison.isEmpty() ? u"Chargement impossible."_s : u"Chargement impossible. "_s + raison;
 }
 
 QString nfQTransfert(double quantite) {

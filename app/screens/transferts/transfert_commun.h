@@ -54,10 +54,6 @@ std::optional<QDate> choisirJourTransfert(QWidget *parent, const QDate &courante
 // A progress indicator centred in its page, shown while a tab loads.
 QWidget *pageChargementTransfert();
 
-// What a tab says, in a snack bar and in place of its list, of a list it could not read: the
-// server's loss in the words of the whole program, another failure with the service's reason.
-QString texteLectureImpossible(const QString &raison);
-
 // Quantities on screen: French grouping, at most two decimals ("1 234,5", "12").
 QString nfQTransfert(double quantite);
 

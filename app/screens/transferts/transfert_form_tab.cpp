@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/teinte_cellule.h"
@@ -329,7 +330,7 @@ void TransfertFormTab::_charger() {
     _echecLecture.clear();
     if (!articles.ok() || !depots.ok()) {
         // The lists of the last load stay; lists never read say why they are missing.
-        _echecLecture = texteLectureImpossible(!articles.ok() ? articles.message : depots.message);
+        _echecLecture = Lecture::premierEchec({articles.message, depots.message});
         _snack(_echecLecture);
     } else {
         _catalogue = *articles.valeur;

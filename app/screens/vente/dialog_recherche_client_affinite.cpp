@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 DialogRechercheClientAffinite::DialogRechercheClientAffinite(const QList<ClientAffinite> &clients,
-                                                             QWidget *parent)
-    : QDialog(parent), _clients(clients) {
+                                                             const QString &echec, QWidget *parent)
+    : QDialog(parent), _clients(clients), _echec(echec) {
     setWindowTitle(QStringLiteral("Client affinité existant"));
     auto *v = new QVBoxLayout(this);
     auto *titre = new QLabel(QStringLiteral("Client affinité existant"));
@@ -92,7 +92,5 @@ void DialogRechercheClientAffinite::actualiser() {
     }
     _liste->setVisible(!_visibles.isEmpty());
     _aucun->setVisible(_visibles.isEmpty());
-    // No account at all may be a list that could not be read.
-    _aucun->setText(_clients.isEmpty() ? EtatServeur::texteVide(QStringLiteral("Aucun résultat"))
-                                       : QStringLiteral("Aucun résultat"));
+    _aucun->setText(Lecture::vide(_echec, QStringLiteral("Aucun résultat")));
 }

@@ -15,8 +15,9 @@ class QStandardItemModel;
 class DialogRechercheClientAffinite : public QDialog {
     Q_OBJECT
 public:
-    explicit DialogRechercheClientAffinite(const QList<ClientAffinite> &clients,
-                                           QWidget *parent = nullptr);
+    // `echec`: the failure of the accounts' read, empty when it answered.
+    DialogRechercheClientAffinite(const QList<ClientAffinite> &clients, const QString &echec,
+                                  QWidget *parent = nullptr);
 
     // The accounts shown for a query (lower-cased, trimmed), in list order.
     static QList<ClientAffinite> filtrer(const QList<ClientAffinite> &clients,
@@ -29,6 +30,7 @@ private:
     void actualiser();
 
     QList<ClientAffinite> _clients;
+    QString _echec;
     QList<ClientAffinite> _visibles;
     std::optional<ClientAffinite> _choisi;
     QLineEdit *_champ;

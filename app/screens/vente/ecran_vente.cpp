@@ -752,7 +752,8 @@ void EcranVente::placerRendu(bool aCote) {
 void EcranVente::_charger() {
     _chargement = true;
     _pile->montrerChargement();
-    const QList<StockProduit> produits = _services.vente->getProduits();
+    const auto lus = _services.vente->getProduits();
+    const QList<StockProduit> produits = lus.ouVide();
     const QList<Emballage> emballages = chargerEmballages();
     const ConfigCave config = _services.parametres->getConfig();
     chargerComptes();
@@ -760,7 +761,7 @@ void EcranVente::_charger() {
     _reglement.setConfig(config);
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
-    EtatVide::afficher(_catalogueVide, kAucunProduit);
+    EtatVide::afficher(_catalogueVide, kAucunProduit, lus.message);
     construireCellulesEmballages();
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());

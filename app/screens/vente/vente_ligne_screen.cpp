@@ -100,11 +100,13 @@ QList<Emballage> VenteLigneScreen::chargerEmballages() {
 }
 
 void VenteLigneScreen::chargerComptes() {
-    _clientsAffinite = _services.affinite->getClients();
+    const auto lus = _services.affinite->getClients();
+    _clientsAffinite = lus.ouVide();
+    _echecClients = lus.message;
 }
 
 void VenteLigneScreen::_ouvrirRechercheClient() {
-    DialogRechercheClientAffinite d(_clientsAffinite, this);
+    DialogRechercheClientAffinite d(_clientsAffinite, _echecClients, this);
     if (d.exec() == QDialog::Accepted && d.choisi())
         _selectionnerClientAffinite(*d.choisi());
 }

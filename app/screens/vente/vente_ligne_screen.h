@@ -43,6 +43,7 @@ protected:
 
 private:
     QList<ClientAffinite> _clientsAffinite;
+    QString _echecClients; // the failure of the accounts' last read, empty when read
     std::optional<ClientAffinite> _client;
     QLineEdit *_nom = nullptr;
     QLineEdit *_contact = nullptr;

@@ -5,7 +5,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
 #include "services/comptes/clients_service.h"
 
@@ -116,7 +115,9 @@ QList<Emballage> VenteScreen::chargerEmballages() {
 }
 
 void VenteScreen::chargerComptes() {
-    _clients = _services.clients->getClients();
+    const auto lus = _services.clients->getClients();
+    _clients = lus.ouVide();
+    _echecClients = lus.message;
     _nomsMinuscules.clear();
     _nomsMinuscules.reserve(_clients.size());
     for (const Client &c : std::as_const(_clients))
@@ -136,8 +137,7 @@ QList<Client> VenteScreen::_clientsFiltres() const {
 void VenteScreen::_updateClientDropdown() {
     _proposes = _listeClientsOuverte ? _clientsFiltres() : QList<Client>();
     // Customers that could not be read are not offered as none: the panel says why.
-    const bool illisibles =
-        _listeClientsOuverte && _clients.isEmpty() && EtatServeur::instance().injoignable();
+    const bool illisibles = _listeClientsOuverte && !_echecClients.isEmpty();
     if (_proposes.isEmpty() && !illisibles) {
         _closeClientDropdown();
         return;
@@ -153,7 +153,7 @@ void VenteScreen::_updateClientDropdown() {
     _liste->setWordWrap(illisibles);
     if (illisibles) {
         // Past the customers offered: a click on it picks nobody.
-        auto *item = new QStandardItem(EtatServeur::texteChargementImpossible());
+        auto *item = new QStandardItem(_echecClients);
         item->setFlags(Qt::ItemIsEnabled);
         _listeModel->appendRow(item);
     }

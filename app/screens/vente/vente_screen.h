@@ -48,6 +48,7 @@ private:
     void _closeClientDropdown();
 
     QList<Client> _clients;
+    QString _echecClients; // the failure of the customers' last read, empty when read
     QList<QString> _nomsMinuscules;
     std::optional<Client> _client;
     bool _listeClientsOuverte = false;

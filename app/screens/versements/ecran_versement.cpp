@@ -4,8 +4,8 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_montant.h"
@@ -433,13 +433,14 @@ void EcranVersement::_charger() {
     _config = _services.parametres->getConfig();
     if (comptes)
         _comptes = *comptes;
+    _echecComptes = comptes ? QString() : erreur;
     for (const QString &m : kMoyens) {
         const bool offert = moyenActif(*_config, m);
         if (!offert)
             _moyens.value(m)->setText(u"0"_s);
         _moyens.value(m)->parentWidget()->setVisible(offert);
     }
-    _badge->setText(QString::number(_comptes.size()) + u" client(s)"_s);
+    _badge->setText(Lecture::nombre(_echecComptes, _comptes.size()) + u" client(s)"_s);
     _badge->setVisible(_avecAvoir && !_comptes.isEmpty());
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
@@ -466,13 +467,14 @@ void EcranVersement::chargerEmballages(int compteId) {
     _chargementEmballages = true;
     rafraichirPanneau();
     rafraichir();
-    const QList<LigneVersementEmballage> lignes = chargerLignes(compteId);
+    const auto lignes = chargerLignes(compteId);
     const std::optional<PlastiqueInfo> plastique =
         plastiqueAuChoix() ? std::optional<PlastiqueInfo>(chargerPlastique()) : std::nullopt;
     // An answer for an account picked before the current one is dropped.
     if (generation != _generation || !_compte || _compte->id != compteId)
         return;
-    _lignes = lignes;
+    _lignes = lignes.ouVide();
+    _echecLignes = lignes.message;
     if (plastique)
         _plastique = *plastique;
     _chargementEmballages = false;
@@ -677,8 +679,7 @@ QList<CompteVersement> EcranVersement::_comptesFiltres() const {
 void EcranVersement::majSuggestions() {
     _proposes = _suggestionsOuvertes ? _comptesFiltres() : QList<CompteVersement>();
     // Accounts that could not be read are not offered as none: the panel says why.
-    const bool illisibles =
-        _suggestionsOuvertes && _comptes.isEmpty() && EtatServeur::instance().injoignable();
+    const bool illisibles = _suggestionsOuvertes && !_echecComptes.isEmpty();
     if (_proposes.isEmpty() && !illisibles) {
         fermerSuggestions();
         return;
@@ -694,7 +695,7 @@ void EcranVersement::majSuggestions() {
     _liste->setWordWrap(illisibles);
     if (illisibles) {
         // Past the accounts offered: a click on it picks nobody.
-        auto *item = new QStandardItem(EtatServeur::texteChargementImpossible());
+        auto *item = new QStandardItem(_echecComptes);
         item->setFlags(Qt::ItemIsEnabled);
         _listeModel->appendRow(item);
     }
@@ -784,7 +785,7 @@ void EcranVersement::rafraichirPanneau() {
         barre->setTextVisible(false);
         _panneau->addWidget(barre);
     } else if (_lignes.isEmpty()) {
-        auto *aucun = new LegendeChamp(EtatServeur::texteVide(u"Aucun emballage en compte"_s));
+        auto *aucun = new LegendeChamp(Lecture::vide(_echecLignes, u"Aucun emballage en compte"_s));
         aucun->setObjectName(u"aucunEmballage"_s);
         _panneau->addWidget(aucun);
     } else {

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "models/comptes/ligne_versement_emballage.h"
 #include "models/parametres/config_cave.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 #include "services/comptes/versements_compte.h"
 #include "services_partages.h"
@@ -96,7 +97,7 @@ protected:
 
     // The screen's part; the reads answer none with the message of a failed load.
     virtual std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) = 0;
-    virtual QList<LigneVersementEmballage> chargerLignes(int compteId) = 0;
+    virtual Reponse<QList<LigneVersementEmballage>> chargerLignes(int compteId) = 0;
     // The bare crate: read with the accounts (partners) or at each pick (customers).
     virtual PlastiqueInfo chargerPlastique() = 0;
     virtual bool plastiqueAuChoix() const = 0;
@@ -137,9 +138,11 @@ private:
     // Each pick's load carries its number; an answer for an earlier pick is dropped.
     int _generation = 0;
     QList<CompteVersement> _comptes;
+    QString _echecComptes; // the accounts' last read's failure, empty when it answered
     QList<CompteVersement> _proposes;
     std::optional<CompteVersement> _compte;
     QList<LigneVersementEmballage> _lignes;
+    QString _echecLignes; // the packaging's last read's failure, empty when it answered
     PlastiqueInfo _plastique;
     std::optional<ConfigCave> _config;
     // None: the day of the save, at the server's present moment.

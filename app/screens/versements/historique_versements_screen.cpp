@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
 #include "core/widgets/dialog_confirmation.h"
@@ -164,7 +165,8 @@ void HistoriqueVersementsScreen::_charger() {
     const QList<Emballage> types = _services.historiqueVersements->getTypesEmballages();
     const Reponse<QList<VersementHistorique>> r =
         _services.historiqueVersements->getVersements(_debut, _fin);
-    _versements = r.valeur.value_or(QList<VersementHistorique>());
+    _versements = r.ouVide();
+    _echec = r.message;
     if (!r.ok())
         snack(r.message, true);
     QList<EnteteGroupes::Groupe> groupes;
@@ -213,16 +215,16 @@ void HistoriqueVersementsScreen::afficher() {
     _model->setDonnees(_model->types(), filtres);
     if (filtres.isEmpty()) {
         if (_versements.isEmpty())
-            EtatVide::afficher(_vide, u"Aucun versement sur cette période"_s);
+            EtatVide::afficher(_vide, u"Aucun versement sur cette période"_s, _echec);
         else
             _vide->setText(u"Aucun versement pour ce client"_s);
         _pile->setCurrentIndex(2);
     } else {
         _pile->setCurrentIndex(1);
     }
-    _pied->setText(QString::number(filtres.size()) + u" versement(s)     Total versé : "_s +
-                   Formatters::montant(_totalVerse()) + u"     Total Déconsig. : "_s +
-                   Formatters::montant(_totalConsig()));
+    _pied->setText(Lecture::nombre(_echec, filtres.size()) + u" versement(s)     Total versé : "_s +
+                   Lecture::montant(_echec, _totalVerse()) + u"     Total Déconsig. : "_s +
+                   Lecture::montant(_echec, _totalConsig()));
     majLargeurs();
     majSelection();
 }

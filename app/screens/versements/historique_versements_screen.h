@@ -58,6 +58,7 @@ private:
 
     ServicesPartages _services;
     QList<VersementHistorique> _versements;
+    QString _echec; // the last read's failure, empty when it answered
     QDateTime _debut;
     QDateTime _fin;
     std::optional<VersementHistorique> _selection;

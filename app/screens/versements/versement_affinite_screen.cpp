@@ -41,7 +41,7 @@ std::optional<QList<CompteVersement>> VersementAffiniteScreen::chargerComptes(QS
     return out;
 }
 
-QList<LigneVersementEmballage> VersementAffiniteScreen::chargerLignes(int compteId) {
+Reponse<QList<LigneVersementEmballage>> VersementAffiniteScreen::chargerLignes(int compteId) {
     return _services.versementsAffinite->getEmballagesClient(compteId);
 }
 

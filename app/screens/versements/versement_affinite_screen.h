@@ -12,7 +12,7 @@ public:
 
 protected:
     std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) override;
-    QList<LigneVersementEmballage> chargerLignes(int compteId) override;
+    Reponse<QList<LigneVersementEmballage>> chargerLignes(int compteId) override;
     PlastiqueInfo chargerPlastique() override;
     bool plastiqueAuChoix() const override { return false; }
     Resultat enregistrer(const NouveauVersement &versement) override;

@@ -32,7 +32,7 @@ std::optional<QList<CompteVersement>> VersementClientScreen::chargerComptes(QStr
     return out;
 }
 
-QList<LigneVersementEmballage> VersementClientScreen::chargerLignes(int compteId) {
+Reponse<QList<LigneVersementEmballage>> VersementClientScreen::chargerLignes(int compteId) {
     return _services.versementsClient->getEmballagesClient(compteId);
 }
 

@@ -11,6 +11,11 @@ template <typename T> struct Reponse {
     QString message;
 
     bool ok() const { return valeur.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const T &operator*() const { return *valeur; }
+    const T *operator->() const { return &*valeur; }
+    // The value, or an empty one after a failure (whose text stays in `message`).
+    T ouVide() const { return valeur.value_or(T{}); }
 
     static Reponse succes(T valeur) { return {std::move(valeur), QString()}; }
     static Reponse echec(const QString &message) { return {std::nullopt, message}; }

@@ -3,6 +3,7 @@
 #include "models/caisse/arret_historique.h"
 #include "models/caisse/caisse_arret_data.h"
 #include "models/stock/rapport_stock_ligne.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 
 #include <QDate>
@@ -66,8 +67,8 @@ public:
 
     // The closings that are not cancelled, made between the two days inclusive, whose user
     // or typed agent name contains `recherche`; newest first, at most 5000. Empty on failure.
-    QList<ArretHistorique> getHistorique(const QString &recherche, const QDate &du,
-                                         const QDate &au);
+    Reponse<QList<ArretHistorique>> getHistorique(const QString &recherche, const QDate &du,
+                                                  const QDate &au);
 
     // Whether this user may cancel that closing: its creator, or a manager, holding the
     // right to the closing history.
@@ -81,7 +82,7 @@ public:
 
     // For every active product: the stock at the newest closing that recorded it, what came
     // in, was sold and was withdrawn since, and the stock now. Empty on failure.
-    QList<RapportStockLigne> getRapportStockJournalier();
+    Reponse<QList<RapportStockLigne>> getRapportStockJournalier();
 
 private:
     static QString phraseVerrou(const QVariant &nom);

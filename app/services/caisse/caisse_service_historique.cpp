@@ -43,36 +43,35 @@ QHash<int, double> versMap(const QList<Row> &rows) {
 
 } // namespace
 
-QList<ArretHistorique> CaisseService::getHistorique(const QString &recherche, const QDate &du,
-                                                    const QDate &au) {
-    return Diagnostic::repondre(
-        lcCaisse, "CaisseService.getHistorique error: ", QList<ArretHistorique>(), [&] {
-            QString sql =
-                u"SELECT a.id, a.periode_debut, a.periode_fin, a.created_at, a.nb_transactions, "
-                "a.sys_especes, a.net_systeme, a.retours_especes, a.depenses_caisse, "
-                "a.cnt_especes, a.sys_mobile, a.cnt_mobile, a.sys_virement, a.sys_carte, "
-                "a.cnt_carte, a.sys_cheque, a.cnt_cheque, COALESCE(a.notes, '') AS notes, "
-                "COALESCE(u.nom, a.agent_texte) AS agent_nom, "
-                "COALESCE(c.nom, a.caisse_texte) AS caisse_nom, a.cree_par, a.caisse_id, "
-                "COALESCE(a.statut, 'actif') AS statut, a.sys_ventes, a.sys_versements, "
-                "a.paiement_emballage, a.vente_emballage, a.vers_compte, a.consigne_rendue, "
-                "a.avoir_affinite, a.consignation FROM caisses_arrets a "
-                "LEFT JOIN utilisateurs u ON u.id = a.cree_par "
-                "LEFT JOIN caisses c ON c.id = a.caisse_id "
-                "WHERE a.statut <> 'annule' AND a.created_at >= :du AND a.created_at < :apres"_s;
-            QVariantMap p{{u"du"_s, du.toString(Qt::ISODate)},
-                          {u"apres"_s, au.addDays(1).toString(Qt::ISODate)}};
-            const QString texte = recherche.trimmed();
-            if (!texte.isEmpty()) {
-                sql += u" AND (u.nom LIKE :motif OR a.agent_texte LIKE :motif)"_s;
-                p.insert(u"motif"_s, motifContient(texte));
-            }
-            sql += u" ORDER BY a.created_at DESC, a.id DESC LIMIT 5000"_s;
-            QList<ArretHistorique> arrets;
-            for (const Row &r : _db.query(sql, p).rows)
-                arrets.append(ArretHistorique::fromJson(r));
-            return arrets;
-        });
+Reponse<QList<ArretHistorique>> CaisseService::getHistorique(const QString &recherche,
+                                                             const QDate &du, const QDate &au) {
+    return Diagnostic::lire(lcCaisse, "CaisseService.getHistorique error: ", [&] {
+        QString sql =
+            u"SELECT a.id, a.periode_debut, a.periode_fin, a.created_at, a.nb_transactions, "
+            "a.sys_especes, a.net_systeme, a.retours_especes, a.depenses_caisse, "
+            "a.cnt_especes, a.sys_mobile, a.cnt_mobile, a.sys_virement, a.sys_carte, "
+            "a.cnt_carte, a.sys_cheque, a.cnt_cheque, COALESCE(a.notes, '') AS notes, "
+            "COALESCE(u.nom, a.agent_texte) AS agent_nom, "
+            "COALESCE(c.nom, a.caisse_texte) AS caisse_nom, a.cree_par, a.caisse_id, "
+            "COALESCE(a.statut, 'actif') AS statut, a.sys_ventes, a.sys_versements, "
+            "a.paiement_emballage, a.vente_emballage, a.vers_compte, a.consigne_rendue, "
+            "a.avoir_affinite, a.consignation FROM caisses_arrets a "
+            "LEFT JOIN utilisateurs u ON u.id = a.cree_par "
+            "LEFT JOIN caisses c ON c.id = a.caisse_id "
+            "WHERE a.statut <> 'annule' AND a.created_at >= :du AND a.created_at < :apres"_s;
+        QVariantMap p{{u"du"_s, du.toString(Qt::ISODate)},
+                      {u"apres"_s, au.addDays(1).toString(Qt::ISODate)}};
+        const QString texte = recherche.trimmed();
+        if (!texte.isEmpty()) {
+            sql += u" AND (u.nom LIKE :motif OR a.agent_texte LIKE :motif)"_s;
+            p.insert(u"motif"_s, motifContient(texte));
+        }
+        sql += u" ORDER BY a.created_at DESC, a.id DESC LIMIT 5000"_s;
+        QList<ArretHistorique> arrets;
+        for (const Row &r : _db.query(sql, p).rows)
+            arrets.append(ArretHistorique::fromJson(r));
+        return arrets;
+    });
 }
 
 bool CaisseService::peutAnnulerArret(const ArretHistorique &arret, int userId,
@@ -134,63 +133,61 @@ Resultat CaisseService::annulerArret(int arretId) {
         });
 }
 
-QList<RapportStockLigne> CaisseService::getRapportStockJournalier() {
-    return Diagnostic::repondre(
-        lcCaisse, "CaisseService.getRapportStockJournalier error: ", QList<RapportStockLigne>(),
-        [&] {
-            const QueryResult arret = _db.query(
-                u"SELECT a.id, a.periode_fin FROM caisses_arrets a WHERE a.statut <> 'annule' "
-                "AND EXISTS (SELECT 1 FROM stock_snapshots_arret s WHERE s.arret_id = a.id) "
-                "ORDER BY a.periode_fin DESC, a.id DESC LIMIT 1"_s);
-            QDateTime debut(QDate::currentDate(), QTime(0, 0));
-            QHash<int, double> snapshot;
-            const bool avecArret = !arret.isEmpty();
-            if (avecArret) {
-                debut = RowReader::dateTimeOrNone(arret.first(), u"periode_fin"_s)
-                            .value_or(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-                snapshot = versMap(_db.query(u"SELECT boisson_id AS id, stock_snapshot AS q "
-                                             "FROM stock_snapshots_arret WHERE arret_id = :aid"_s,
-                                             {{u"aid"_s, arret.first().value(u"id"_s)}})
-                                       .rows);
-            }
-            const QVariantMap p{{u"debut"_s, dt(debut)}};
-            const QueryResult produits = _db.query(
-                u"SELECT id, nom, stock_actuel FROM tarifs WHERE actif = 1 ORDER BY nom"_s);
-            // Cancelled sales gave their stock back: they are not sold.
-            const QHash<int, double> vendus = versMap(
-                _db.query(u"SELECT l.boisson_id AS id, SUM(l.quantite) AS q FROM folio_lignes l "
-                          "JOIN folios f ON f.id = l.folio_id WHERE f.created_at >= :debut "
-                          "AND f.statut <> 'annule' GROUP BY l.boisson_id"_s,
-                          p)
-                    .rows);
-            const QHash<int, double> defectueux = versMap(
-                _db.query(u"SELECT boisson_id AS id, SUM(quantite) AS q FROM mouvements_stock "
-                          "WHERE type_mouvement = 'defectueux' AND statut <> 'annule' "
-                          "AND created_at >= :debut GROUP BY boisson_id"_s,
-                          p)
-                    .rows);
-            const QHash<int, double> entrees =
-                versMap(_db.query(u"SELECT l.boisson_id AS id, SUM(l.qte_recue) AS q "
-                                  "FROM lignes_approvisionnement l "
-                                  "JOIN approvisionnements a ON a.id = l.appro_id "
-                                  "WHERE a.statut IN ('recu', 'partiel') "
-                                  "AND COALESCE(a.date_livraison, a.created_at) >= :debut "
-                                  "GROUP BY l.boisson_id"_s,
-                                  p)
-                            .rows);
-            QList<RapportStockLigne> lignes;
-            for (const Row &r : produits.rows) {
-                const int id = static_cast<int>(RowReader::integer(r, u"id"_s));
-                RapportStockLigne l;
-                l.nom = RowReader::text(r, u"nom"_s);
-                if (avecArret && snapshot.contains(id))
-                    l.stockArret = snapshot.value(id);
-                l.entrees = entrees.value(id);
-                l.vendus = vendus.value(id);
-                l.defectueux = defectueux.value(id);
-                l.stockActuel = RowReader::real(r, u"stock_actuel"_s);
-                lignes.append(l);
-            }
-            return lignes;
-        });
+Reponse<QList<RapportStockLigne>> CaisseService::getRapportStockJournalier() {
+    return Diagnostic::lire(lcCaisse, "CaisseService.getRapportStockJournalier error: ", [&] {
+        const QueryResult arret = _db.query(
+            u"SELECT a.id, a.periode_fin FROM caisses_arrets a WHERE a.statut <> 'annule' "
+            "AND EXISTS (SELECT 1 FROM stock_snapshots_arret s WHERE s.arret_id = a.id) "
+            "ORDER BY a.periode_fin DESC, a.id DESC LIMIT 1"_s);
+        QDateTime debut(QDate::currentDate(), QTime(0, 0));
+        QHash<int, double> snapshot;
+        const bool avecArret = !arret.isEmpty();
+        if (avecArret) {
+            debut = RowReader::dateTimeOrNone(arret.first(), u"periode_fin"_s)
+                        .value_or(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+            snapshot = versMap(_db.query(u"SELECT boisson_id AS id, stock_snapshot AS q "
+                                         "FROM stock_snapshots_arret WHERE arret_id = :aid"_s,
+                                         {{u"aid"_s, arret.first().value(u"id"_s)}})
+                                   .rows);
+        }
+        const QVariantMap p{{u"debut"_s, dt(debut)}};
+        const QueryResult produits =
+            _db.query(u"SELECT id, nom, stock_actuel FROM tarifs WHERE actif = 1 ORDER BY nom"_s);
+        // Cancelled sales gave their stock back: they are not sold.
+        const QHash<int, double> vendus = versMap(
+            _db.query(u"SELECT l.boisson_id AS id, SUM(l.quantite) AS q FROM folio_lignes l "
+                      "JOIN folios f ON f.id = l.folio_id WHERE f.created_at >= :debut "
+                      "AND f.statut <> 'annule' GROUP BY l.boisson_id"_s,
+                      p)
+                .rows);
+        const QHash<int, double> defectueux =
+            versMap(_db.query(u"SELECT boisson_id AS id, SUM(quantite) AS q FROM mouvements_stock "
+                              "WHERE type_mouvement = 'defectueux' AND statut <> 'annule' "
+                              "AND created_at >= :debut GROUP BY boisson_id"_s,
+                              p)
+                        .rows);
+        const QHash<int, double> entrees =
+            versMap(_db.query(u"SELECT l.boisson_id AS id, SUM(l.qte_recue) AS q "
+                              "FROM lignes_approvisionnement l "
+                              "JOIN approvisionnements a ON a.id = l.appro_id "
+                              "WHERE a.statut IN ('recu', 'partiel') "
+                              "AND COALESCE(a.date_livraison, a.created_at) >= :debut "
+                              "GROUP BY l.boisson_id"_s,
+                              p)
+                        .rows);
+        QList<RapportStockLigne> lignes;
+        for (const Row &r : produits.rows) {
+            const int id = static_cast<int>(RowReader::integer(r, u"id"_s));
+            RapportStockLigne l;
+            l.nom = RowReader::text(r, u"nom"_s);
+            if (avecArret && snapshot.contains(id))
+                l.stockArret = snapshot.value(id);
+            l.entrees = entrees.value(id);
+            l.vendus = vendus.value(id);
+            l.defectueux = defectueux.value(id);
+            l.stockActuel = RowReader::real(r, u"stock_actuel"_s);
+            lignes.append(l);
+        }
+        return lignes;
+    });
 }

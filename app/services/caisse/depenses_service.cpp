@@ -36,24 +36,24 @@ bool estGestionnaire(const std::optional<QString> &role) {
 DepensesService::DepensesService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<Depense> DepensesService::getDepenses(const QDate &du, const QDate &au, const QString &type) {
-    return Diagnostic::repondre(
-        lcCaisse, "DepensesService.getDepenses error: ", QList<Depense>(), [&] {
-            QString sql = u"SELECT id, date, description, categorie, beneficiaire, type, montant, "
-                          "mode_reglement, piece_ref, cree_par FROM depenses "
-                          "WHERE date >= :du AND date <= :au"_s;
-            QVariantMap valeurs{{u"du"_s, du.toString(kJour)}, {u"au"_s, au.toString(kJour)}};
-            if (type != u"tous"_s) {
-                sql += u" AND type = :type"_s;
-                valeurs.insert(u"type"_s, type);
-            }
-            const QueryResult r =
-                _db.query(sql + u" ORDER BY date DESC, created_at DESC, id DESC"_s, valeurs);
-            QList<Depense> liste;
-            for (const Row &row : r.rows)
-                liste.append(Depense::fromJson(row));
-            return liste;
-        });
+Reponse<QList<Depense>> DepensesService::getDepenses(const QDate &du, const QDate &au,
+                                                     const QString &type) {
+    return Diagnostic::lire(lcCaisse, "DepensesService.getDepenses error: ", [&] {
+        QString sql = u"SELECT id, date, description, categorie, beneficiaire, type, montant, "
+                      "mode_reglement, piece_ref, cree_par FROM depenses "
+                      "WHERE date >= :du AND date <= :au"_s;
+        QVariantMap valeurs{{u"du"_s, du.toString(kJour)}, {u"au"_s, au.toString(kJour)}};
+        if (type != u"tous"_s) {
+            sql += u" AND type = :type"_s;
+            valeurs.insert(u"type"_s, type);
+        }
+        const QueryResult r =
+            _db.query(sql + u" ORDER BY date DESC, created_at DESC, id DESC"_s, valeurs);
+        QList<Depense> liste;
+        for (const Row &row : r.rows)
+            liste.append(Depense::fromJson(row));
+        return liste;
+    });
 }
 
 bool DepensesService::peutDepenseCaisse() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/caisse/depense.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ public:
 
     // Expenses dated between the two days (both included), of one kind unless `type` is
     // "tous"; newest day first, then last recorded first. Empty on failure (logged).
-    QList<Depense> getDepenses(const QDate &du, const QDate &au, const QString &type);
+    Reponse<QList<Depense>> getDepenses(const QDate &du, const QDate &au, const QString &type);
 
     // Records an expense in the signed-in user's name. A "caisse" expense needs the till
     // right and the user's own register, checked free of a closing inside the same

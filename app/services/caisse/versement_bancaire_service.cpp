@@ -81,63 +81,60 @@ std::optional<int> auteurVerrouille(Connexion &cx, int id) {
 VersementBancaireService::VersementBancaireService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<VersementBancaire>
+Reponse<QList<VersementBancaire>>
 VersementBancaireService::getVersements(std::optional<int> banqueId,
                                         std::optional<int> compteBancaireId, const QDate &du,
                                         const QDate &au) {
-    return Diagnostic::repondre(
-        lcCaisse, "VersementBancaireService.getVersements error: ", QList<VersementBancaire>(),
-        [&] {
-            QString where = u"v.date >= :du AND v.date <= :au"_s;
-            QVariantMap valeurs{{u"du"_s, du.toString(kJour)}, {u"au"_s, au.toString(kJour)}};
-            if (banqueId) {
-                where += u" AND v.banque_id = :bid"_s;
-                valeurs.insert(u"bid"_s, *banqueId);
-            }
-            if (compteBancaireId) {
-                where += u" AND v.compte_bancaire_id = :cid"_s;
-                valeurs.insert(u"cid"_s, *compteBancaireId);
-            }
-            const QueryResult r = _db.query(
-                u"SELECT v.id, v.date, v.banque_id, v.compte_bancaire_id, v.montant, v.mode, "
-                "v.reference, v.notes, v.cree_par, COALESCE(b.nom, '') AS banque_nom, "
-                "COALESCE(cb.intitule, '') AS intitule, COALESCE(cb.numero_compte, '') AS "
-                "numero_compte, u.nom AS agent_nom FROM versements_bancaires v "
-                "LEFT JOIN banques b ON b.id = v.banque_id "
-                "LEFT JOIN comptes_bancaires cb ON cb.id = v.compte_bancaire_id "
-                "LEFT JOIN utilisateurs u ON u.id = v.cree_par WHERE "_s +
-                    where + u" ORDER BY v.date DESC, v.id DESC"_s,
-                valeurs);
-            QList<VersementBancaire> liste;
-            for (const Row &row : r.rows)
-                liste.append(VersementBancaire::fromJson(row));
-            return liste;
-        });
+    return Diagnostic::lire(lcCaisse, "VersementBancaireService.getVersements error: ", [&] {
+        QString where = u"v.date >= :du AND v.date <= :au"_s;
+        QVariantMap valeurs{{u"du"_s, du.toString(kJour)}, {u"au"_s, au.toString(kJour)}};
+        if (banqueId) {
+            where += u" AND v.banque_id = :bid"_s;
+            valeurs.insert(u"bid"_s, *banqueId);
+        }
+        if (compteBancaireId) {
+            where += u" AND v.compte_bancaire_id = :cid"_s;
+            valeurs.insert(u"cid"_s, *compteBancaireId);
+        }
+        const QueryResult r =
+            _db.query(u"SELECT v.id, v.date, v.banque_id, v.compte_bancaire_id, v.montant, v.mode, "
+                      "v.reference, v.notes, v.cree_par, COALESCE(b.nom, '') AS banque_nom, "
+                      "COALESCE(cb.intitule, '') AS intitule, COALESCE(cb.numero_compte, '') AS "
+                      "numero_compte, u.nom AS agent_nom FROM versements_bancaires v "
+                      "LEFT JOIN banques b ON b.id = v.banque_id "
+                      "LEFT JOIN comptes_bancaires cb ON cb.id = v.compte_bancaire_id "
+                      "LEFT JOIN utilisateurs u ON u.id = v.cree_par WHERE "_s +
+                          where + u" ORDER BY v.date DESC, v.id DESC"_s,
+                      valeurs);
+        QList<VersementBancaire> liste;
+        for (const Row &row : r.rows)
+            liste.append(VersementBancaire::fromJson(row));
+        return liste;
+    });
 }
 
-QList<BanqueVersement> VersementBancaireService::getBanques() {
-    return Diagnostic::repondre(
-        lcCaisse, "VersementBancaireService.getBanques error: ", QList<BanqueVersement>(), [&] {
-            const QueryResult banques =
-                _db.query(u"SELECT id, nom FROM banques WHERE actif = 1 ORDER BY nom"_s);
-            // Every account in one read, whatever its own active flag, in label order.
-            const QueryResult comptes =
-                _db.query(u"SELECT cb.id, cb.banque_id, cb.numero_compte FROM comptes_bancaires "
-                          "cb JOIN banques b ON b.id = cb.banque_id AND b.actif = 1 "
-                          "ORDER BY cb.banque_id, cb.intitule, cb.id"_s);
-            QList<BanqueVersement> liste;
-            for (const Row &row : banques.rows) {
-                BanqueVersement b;
-                b.id = int(RowReader::requiredInt(row, u"id"_s));
-                b.nom = RowReader::text(row, u"nom"_s);
-                for (const Row &c : comptes.rows)
-                    if (RowReader::integer(c, u"banque_id"_s) == b.id)
-                        b.comptes.append({int(RowReader::requiredInt(c, u"id"_s)),
-                                          RowReader::text(c, u"numero_compte"_s)});
-                liste.append(b);
-            }
-            return liste;
-        });
+Reponse<QList<BanqueVersement>> VersementBancaireService::getBanques() {
+    return Diagnostic::lire(lcCaisse, "VersementBancaireService.getBanques error: ", [&] {
+        const QueryResult banques =
+            _db.query(u"SELECT id, nom FROM banques WHERE actif = 1 ORDER BY nom"_s);
+        // Every account in one read, whatever its own active flag, in label order.
+        const QueryResult comptes =
+            _db.query(u"SELECT cb.id, cb.banque_id, cb.numero_compte FROM comptes_bancaires "
+                      "cb JOIN banques b ON b.id = cb.banque_id AND b.actif = 1 "
+                      "ORDER BY cb.banque_id, cb.intitule, cb.id"_s);
+        QList<BanqueVersement> liste;
+        for (const Row &row : banques.rows) {
+            BanqueVersement b;
+            b.id = int(RowReader::requiredInt(row, u"id"_s));
+            b.nom = RowReader::text(row, u"nom"_s);
+            for (const Row &c : comptes.rows)
+                if (RowReader::integer(c, u"banque_id"_s) == b.id)
+                    b.comptes.append({int(RowReader::requiredInt(c, u"id"_s)),
+                                      RowReader::text(c, u"numero_compte"_s)});
+            liste.append(b);
+        }
+        return liste;
+    });
 }
 
 Resultat VersementBancaireService::saveVersement(const SaisieVersement &s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/caisse/versement_bancaire.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 
 #include <QDate>
@@ -21,11 +22,11 @@ public:
 
     // Deposits whose day lies between the two days (both included), of that bank and
     // account when given; newest day first, then highest id. Empty on failure (logged).
-    QList<VersementBancaire> getVersements(std::optional<int> banqueId,
-                                           std::optional<int> compteBancaireId, const QDate &du,
-                                           const QDate &au);
+    Reponse<QList<VersementBancaire>> getVersements(std::optional<int> banqueId,
+                                                    std::optional<int> compteBancaireId,
+                                                    const QDate &du, const QDate &au);
     // The active banks by name, each with all its accounts by label. Empty on failure.
-    QList<BanqueVersement> getBanques();
+    Reponse<QList<BanqueVersement>> getBanques();
 
     // Records a deposit in the signed-in user's name and register.
     Resultat saveVersement(const SaisieVersement &saisie);

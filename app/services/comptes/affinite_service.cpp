@@ -16,27 +16,25 @@ QList<Emballage> AffiniteService::getEmballages() {
                                 [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
-QList<ClientAffinite> AffiniteService::getClients() {
-    return Diagnostic::repondre(
-        lcComptes, "AffiniteService.getClients error: ", QList<ClientAffinite>(), [&] {
-            QList<ClientAffinite> out;
-            const QList<Row> rows =
-                _db.query(u"SELECT * FROM clients_affinite ORDER BY nom"_s).rows;
-            if (rows.isEmpty())
-                return out;
-            const QHash<int, QList<ClientAffiniteEmballage>> emballages =
-                ClientAffiniteEmballage::parClient(
-                    ComptesTiers::toutesLesDetentions(_db, TypeCompte::Affinite));
-            for (const Row &row : rows) {
-                const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
-                out << ClientAffinite::fromJson(row, emballages.value(id));
-            }
+Reponse<QList<ClientAffinite>> AffiniteService::getClients() {
+    return Diagnostic::lire(lcComptes, "AffiniteService.getClients error: ", [&] {
+        QList<ClientAffinite> out;
+        const QList<Row> rows = _db.query(u"SELECT * FROM clients_affinite ORDER BY nom"_s).rows;
+        if (rows.isEmpty())
             return out;
-        });
+        const QHash<int, QList<ClientAffiniteEmballage>> emballages =
+            ClientAffiniteEmballage::parClient(
+                ComptesTiers::toutesLesDetentions(_db, TypeCompte::Affinite));
+        for (const Row &row : rows) {
+            const int id = static_cast<int>(RowReader::requiredInt(row, u"id"_s));
+            out << ClientAffinite::fromJson(row, emballages.value(id));
+        }
+        return out;
+    });
 }
 
-QMap<int, double> AffiniteService::getClientEmballages(int id) {
-    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
+Reponse<QMap<int, double>> AffiniteService::getClientEmballages(int id) {
+    return Diagnostic::lire(lcComptes, nullptr, [&] {
         return ComptesTiers::emballagesDetenus(_db, TypeCompte::Affinite, id);
     });
 }

@@ -3,6 +3,7 @@
 #include "models/comptes/client_affinite.h"
 #include "models/stock/emballage.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 #include "services/comptes/comptes_tiers.h"
 
@@ -28,9 +29,9 @@ public:
 
     QList<Emballage> getEmballages();
     // Every account by name, with its holdings of active packaging of type "emballage".
-    QList<ClientAffinite> getClients();
+    Reponse<QList<ClientAffinite>> getClients();
     // Packaging id -> quantity held, every packaging type.
-    QMap<int, double> getClientEmballages(int id);
+    Reponse<QMap<int, double>> getClientEmballages(int id);
 
     // As ClientsService::saveClient, without a price type.
     ResultatValeur<ClientAffinite> saveClient(std::optional<int> id, const QString &nom,

@@ -42,8 +42,8 @@ Client clientLu(const LigneLue &l) {
 
 } // namespace
 
-QList<Client> ClientsService::getClients(bool avecInactifs) {
-    return Diagnostic::repondre(lcComptes, nullptr, QList<Client>(), [&] {
+Reponse<QList<Client>> ClientsService::getClients(bool avecInactifs) {
+    return Diagnostic::lire(lcComptes, nullptr, [&] {
         QList<Client> out;
         _db.parcourir(u"SELECT id, nom, prenom, telephone, adresse, type_client, solde, "
                       "consigne, actif FROM clients "_s +
@@ -60,8 +60,8 @@ QList<Client> ClientsService::getClients(bool avecInactifs) {
     });
 }
 
-QMap<int, double> ClientsService::getClientEmballages(int clientId) {
-    return Diagnostic::repondre(lcComptes, nullptr, QMap<int, double>(), [&] {
+Reponse<QMap<int, double>> ClientsService::getClientEmballages(int clientId) {
+    return Diagnostic::lire(lcComptes, nullptr, [&] {
         return ComptesTiers::emballagesDetenus(_db, TypeCompte::Client, clientId);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "models/comptes/client.h"
 #include "models/stock/emballage.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 #include "services/comptes/comptes_tiers.h"
 
@@ -27,9 +28,9 @@ public:
     // Active customers only unless asked, by name then first name, each with its holdings
     // of active packaging of type "emballage". Two statements, whatever the number of
     // customers.
-    QList<Client> getClients(bool avecInactifs = false);
+    Reponse<QList<Client>> getClients(bool avecInactifs = false);
     // Packaging id -> quantity held, every packaging type.
-    QMap<int, double> getClientEmballages(int clientId);
+    Reponse<QMap<int, double>> getClientEmballages(int clientId);
 
     // Creates (no id) or edits a customer. Name, telephone and address are stored trimmed
     // and the first name emptied (the dialog shows and saves the whole name in one field).

@@ -43,141 +43,135 @@ QString quantite(double q) {
 
 HistoriqueMouvementsService::HistoriqueMouvementsService(DatabaseService &db) : _db(db) {}
 
-QList<ClientSolde> HistoriqueMouvementsService::getClients(const QString &recherche) {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueMouvementsService.getClients error: ", QList<ClientSolde>(), [&] {
-            const QString texte = recherche.trimmed();
-            QString sql = u"SELECT id, nom, telephone, COALESCE(solde, 0) AS solde, "
-                          "COALESCE(consigne, 0) AS consigne FROM clients WHERE actif = 1"_s;
-            QVariantMap valeurs;
-            if (!texte.isEmpty()) {
-                sql += u" AND (nom LIKE :q ESCAPE '!' OR telephone LIKE :q ESCAPE '!')"_s;
-                valeurs.insert(u"q"_s, MotifLike::contient(texte));
-            }
-            sql += u" ORDER BY nom"_s;
-            QList<ClientSolde> out;
-            for (const Row &row : _db.query(sql, valeurs).rows)
-                out << ClientSolde{
-                    static_cast<int>(RowReader::integer(row, u"id"_s)),
-                    RowReader::text(row, u"nom"_s), RowReader::text(row, u"telephone"_s),
-                    RowReader::real(row, u"solde"_s), RowReader::real(row, u"consigne"_s)};
-            return out;
-        });
+Reponse<QList<ClientSolde>> HistoriqueMouvementsService::getClients(const QString &recherche) {
+    return Diagnostic::lire(lcVente, "HistoriqueMouvementsService.getClients error: ", [&] {
+        const QString texte = recherche.trimmed();
+        QString sql = u"SELECT id, nom, telephone, COALESCE(solde, 0) AS solde, "
+                      "COALESCE(consigne, 0) AS consigne FROM clients WHERE actif = 1"_s;
+        QVariantMap valeurs;
+        if (!texte.isEmpty()) {
+            sql += u" AND (nom LIKE :q ESCAPE '!' OR telephone LIKE :q ESCAPE '!')"_s;
+            valeurs.insert(u"q"_s, MotifLike::contient(texte));
+        }
+        sql += u" ORDER BY nom"_s;
+        QList<ClientSolde> out;
+        for (const Row &row : _db.query(sql, valeurs).rows)
+            out << ClientSolde{static_cast<int>(RowReader::integer(row, u"id"_s)),
+                               RowReader::text(row, u"nom"_s), RowReader::text(row, u"telephone"_s),
+                               RowReader::real(row, u"solde"_s),
+                               RowReader::real(row, u"consigne"_s)};
+        return out;
+    });
 }
 
-QList<EmballageDuClient> HistoriqueMouvementsService::getEmballagesDus(int clientId) {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueMouvementsService.getEmballagesDus error: ", QList<EmballageDuClient>(),
-        [&] {
-            QList<EmballageDuClient> out;
-            for (const Row &row :
-                 _db.query(u"SELECT e.nom, ce.quantite FROM client_emballages ce JOIN "
-                           "emballages e ON e.id = ce.emballage_id WHERE ce.client_id = :c AND "
-                           "ce.quantite > 0 ORDER BY e.nom"_s,
-                           {{u"c"_s, clientId}})
-                     .rows)
-                out << EmballageDuClient{RowReader::text(row, u"nom"_s),
-                                         RowReader::real(row, u"quantite"_s)};
-            return out;
-        });
+Reponse<QList<EmballageDuClient>> HistoriqueMouvementsService::getEmballagesDus(int clientId) {
+    return Diagnostic::lire(lcVente, "HistoriqueMouvementsService.getEmballagesDus error: ", [&] {
+        QList<EmballageDuClient> out;
+        for (const Row &row :
+             _db.query(u"SELECT e.nom, ce.quantite FROM client_emballages ce JOIN "
+                       "emballages e ON e.id = ce.emballage_id WHERE ce.client_id = :c AND "
+                       "ce.quantite > 0 ORDER BY e.nom"_s,
+                       {{u"c"_s, clientId}})
+                 .rows)
+            out << EmballageDuClient{RowReader::text(row, u"nom"_s),
+                                     RowReader::real(row, u"quantite"_s)};
+        return out;
+    });
 }
 
-QList<MouvementClient> HistoriqueMouvementsService::getMouvements(int clientId, const QDate &debut,
-                                                                  const QDate &fin,
-                                                                  const QString &type) {
+Reponse<QList<MouvementClient>> HistoriqueMouvementsService::getMouvements(int clientId,
+                                                                           const QDate &debut,
+                                                                           const QDate &fin,
+                                                                           const QString &type) {
     const bool tous = type == u"tous"_s;
     const bool ventes = tous || type == u"vente"_s;
     const bool versements = tous || type == u"versement"_s;
     const bool retours = tous || type == u"retour"_s;
     if (!ventes && !versements && !retours)
-        return {};
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueMouvementsService.getMouvements error: ", QList<MouvementClient>(),
-        [&] {
-            // A range on created_at keeps the date index usable; the end is the next midnight.
-            const QVariantMap periode{
-                {u"c"_s, clientId},
-                {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
-            const QString filtre = u" WHERE client_id = :c AND statut <> 'annule' AND "
-                                   "created_at >= :du AND created_at < :au"_s;
-            QList<MouvementClient> out;
-            if (ventes || versements) {
-                for (const Row &row :
-                     _db.query(u"SELECT id, created_at, montant_total, mode_paiement, "
-                               "COALESCE(vers_compte, 0) AS vers_compte FROM folios"_s +
-                                   filtre + u" ORDER BY created_at"_s,
-                               periode)
-                         .rows) {
-                    const QString id = RowReader::text(row, u"id"_s);
-                    const QDateTime quand = moment(row);
-                    if (ventes)
-                        out << MouvementClient{quand, u"vente"_s,
-                                               u"Facture "_s + id + u"  |  "_s +
-                                                   libelleMode(row.value(u"mode_paiement"_s)),
-                                               RowReader::real(row, u"montant_total"_s), 0.0};
-                    const double versCompte = RowReader::real(row, u"vers_compte"_s);
-                    if (versements && versCompte > 0.0)
-                        out << MouvementClient{quand, u"versement"_s,
-                                               u"Versement compte (Facture "_s + id + u")"_s, 0.0,
-                                               versCompte};
-                }
+        return Reponse<QList<MouvementClient>>::succes({});
+    return Diagnostic::lire(lcVente, "HistoriqueMouvementsService.getMouvements error: ", [&] {
+        // A range on created_at keeps the date index usable; the end is the next midnight.
+        const QVariantMap periode{
+            {u"c"_s, clientId},
+            {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+            {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
+        const QString filtre = u" WHERE client_id = :c AND statut <> 'annule' AND "
+                               "created_at >= :du AND created_at < :au"_s;
+        QList<MouvementClient> out;
+        if (ventes || versements) {
+            for (const Row &row :
+                 _db.query(u"SELECT id, created_at, montant_total, mode_paiement, "
+                           "COALESCE(vers_compte, 0) AS vers_compte FROM folios"_s +
+                               filtre + u" ORDER BY created_at"_s,
+                           periode)
+                     .rows) {
+                const QString id = RowReader::text(row, u"id"_s);
+                const QDateTime quand = moment(row);
+                if (ventes)
+                    out << MouvementClient{quand, u"vente"_s,
+                                           u"Facture "_s + id + u"  |  "_s +
+                                               libelleMode(row.value(u"mode_paiement"_s)),
+                                           RowReader::real(row, u"montant_total"_s), 0.0};
+                const double versCompte = RowReader::real(row, u"vers_compte"_s);
+                if (versements && versCompte > 0.0)
+                    out << MouvementClient{quand, u"versement"_s,
+                                           u"Versement compte (Facture "_s + id + u")"_s, 0.0,
+                                           versCompte};
             }
-            if (versements) {
-                const QList<Row> lignes =
-                    _db.query(u"SELECT id, created_at, montant, consigne_rendue FROM "
-                              "versements_client"_s +
-                                  filtre + u" ORDER BY created_at"_s,
-                              periode)
-                        .rows;
-                QHash<qint64, QList<EmballageDetailLigne>> emballages;
-                if (!lignes.isEmpty()) {
-                    QVariantMap ids;
-                    QStringList marques;
-                    for (int i = 0; i < lignes.size(); ++i) {
-                        marques << u":v%1"_s.arg(i);
-                        ids.insert(u"v%1"_s.arg(i), RowReader::integer(lignes[i], u"id"_s));
-                    }
-                    for (const Row &row :
-                         _db.query(u"SELECT ve.versement_id, e.nom, ve.quantite, ve.type_retour "
-                                   "FROM versement_emballages ve JOIN emballages e ON e.id = "
-                                   "ve.emballage_id WHERE ve.versement_id IN ("_s +
-                                       marques.join(u", "_s) + u") ORDER BY ve.id"_s,
-                                   ids)
-                             .rows)
-                        emballages[RowReader::integer(row, u"versement_id"_s)]
-                            << EmballageDetailLigne{
-                                   RowReader::text(row, u"nom"_s),
-                                   RowReader::real(row, u"quantite"_s),
-                                   RowReader::text(row, u"type_retour"_s, u"complet"_s)};
+        }
+        if (versements) {
+            const QList<Row> lignes =
+                _db.query(u"SELECT id, created_at, montant, consigne_rendue FROM "
+                          "versements_client"_s +
+                              filtre + u" ORDER BY created_at"_s,
+                          periode)
+                    .rows;
+            QHash<qint64, QList<EmballageDetailLigne>> emballages;
+            if (!lignes.isEmpty()) {
+                QVariantMap ids;
+                QStringList marques;
+                for (int i = 0; i < lignes.size(); ++i) {
+                    marques << u":v%1"_s.arg(i);
+                    ids.insert(u"v%1"_s.arg(i), RowReader::integer(lignes[i], u"id"_s));
                 }
-                for (const Row &row : lignes) {
-                    QString description = u"Versement"_s;
-                    const double consigne = RowReader::real(row, u"consigne_rendue"_s);
-                    if (consigne > 0.0)
-                        description += u" + consigne "_s + QString::number(std::llround(consigne)) +
-                                       u" FCFA"_s;
-                    const auto detail = emballages.value(RowReader::integer(row, u"id"_s));
-                    if (!detail.isEmpty())
-                        description += u" + "_s + descriptionEmballages(detail);
-                    out << MouvementClient{moment(row), u"versement"_s, description, 0.0,
-                                           RowReader::real(row, u"montant"_s)};
-                }
-            }
-            if (retours)
                 for (const Row &row :
-                     _db.query(u"SELECT id, created_at, montant FROM retour_boisson"_s + filtre +
-                                   u" ORDER BY created_at"_s,
-                               periode)
+                     _db.query(u"SELECT ve.versement_id, e.nom, ve.quantite, ve.type_retour "
+                               "FROM versement_emballages ve JOIN emballages e ON e.id = "
+                               "ve.emballage_id WHERE ve.versement_id IN ("_s +
+                                   marques.join(u", "_s) + u") ORDER BY ve.id"_s,
+                               ids)
                          .rows)
-                    out << MouvementClient{moment(row), u"retour"_s, u"Retour boisson"_s, 0.0,
-                                           RowReader::real(row, u"montant"_s)};
-            std::stable_sort(out.begin(), out.end(),
-                             [](const MouvementClient &a, const MouvementClient &b) {
-                                 return a.createdAt < b.createdAt;
-                             });
-            return out;
-        });
+                    emballages[RowReader::integer(row, u"versement_id"_s)] << EmballageDetailLigne{
+                        RowReader::text(row, u"nom"_s), RowReader::real(row, u"quantite"_s),
+                        RowReader::text(row, u"type_retour"_s, u"complet"_s)};
+            }
+            for (const Row &row : lignes) {
+                QString description = u"Versement"_s;
+                const double consigne = RowReader::real(row, u"consigne_rendue"_s);
+                if (consigne > 0.0)
+                    description +=
+                        u" + consigne "_s + QString::number(std::llround(consigne)) + u" FCFA"_s;
+                const auto detail = emballages.value(RowReader::integer(row, u"id"_s));
+                if (!detail.isEmpty())
+                    description += u" + "_s + descriptionEmballages(detail);
+                out << MouvementClient{moment(row), u"versement"_s, description, 0.0,
+                                       RowReader::real(row, u"montant"_s)};
+            }
+        }
+        if (retours)
+            for (const Row &row :
+                 _db.query(u"SELECT id, created_at, montant FROM retour_boisson"_s + filtre +
+                               u" ORDER BY created_at"_s,
+                           periode)
+                     .rows)
+                out << MouvementClient{moment(row), u"retour"_s, u"Retour boisson"_s, 0.0,
+                                       RowReader::real(row, u"montant"_s)};
+        std::stable_sort(out.begin(), out.end(),
+                         [](const MouvementClient &a, const MouvementClient &b) {
+                             return a.createdAt < b.createdAt;
+                         });
+        return out;
+    });
 }
 
 QString

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,11 +46,11 @@ class HistoriqueMouvementsService {
 public:
     explicit HistoriqueMouvementsService(DatabaseService &db);
 
-    QList<ClientSolde> getClients(const QString &recherche);
-    QList<EmballageDuClient> getEmballagesDus(int clientId);
+    Reponse<QList<ClientSolde>> getClients(const QString &recherche);
+    Reponse<QList<EmballageDuClient>> getEmballagesDus(int clientId);
     // `type`: "tous", "vente", "versement" or "retour"; only the days of the bounds count.
-    QList<MouvementClient> getMouvements(int clientId, const QDate &debut, const QDate &fin,
-                                         const QString &type);
+    Reponse<QList<MouvementClient>> getMouvements(int clientId, const QDate &debut,
+                                                  const QDate &fin, const QString &type);
 
     static QString descriptionEmballages(const QList<EmballageDetailLigne> &lignes);
 

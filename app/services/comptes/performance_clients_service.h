@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/comptes/performance_client.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +17,7 @@ public:
     // days), one row per customer id, the largest total first. Sales without a customer,
     // and those of each customer removed since, make rows named "Client de passage". An
     // empty list on any failure.
-    QList<PerformanceClient> getPerformances(const QDate &du, const QDate &au);
+    Reponse<QList<PerformanceClient>> getPerformances(const QDate &du, const QDate &au);
 
 private:
     DatabaseService &_db;

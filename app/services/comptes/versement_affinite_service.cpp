@@ -25,18 +25,15 @@ Reponse<QList<ClientAffinite>> VersementAffiniteService::getClients() {
         });
 }
 
-QList<LigneVersementAffinite> VersementAffiniteService::getEmballagesClient(int clientId) {
-    return Diagnostic::repondre(
-        lcVente,
-        "VersementAffiniteService.getEmballagesClient error: ", QList<LigneVersementAffinite>(),
-        [&] {
-            return LectureVersements::lignes(_db.query(
-                u"SELECT ce.emballage_id, e.nom, e.valeur, ce.quantite "
-                "FROM client_affinite_emballages ce JOIN emballages e ON e.id = ce.emballage_id "
-                "WHERE ce.client_id = :id AND ce.quantite > 0 AND e.actif = 1 "
-                "AND e.livrable = 1 ORDER BY e.nom"_s,
-                {{u"id"_s, clientId}}));
-        });
+Reponse<QList<LigneVersementAffinite>> VersementAffiniteService::getEmballagesClient(int clientId) {
+    return Diagnostic::lire(lcVente, "VersementAffiniteService.getEmballagesClient error: ", [&] {
+        return LectureVersements::lignes(_db.query(
+            u"SELECT ce.emballage_id, e.nom, e.valeur, ce.quantite "
+            "FROM client_affinite_emballages ce JOIN emballages e ON e.id = ce.emballage_id "
+            "WHERE ce.client_id = :id AND ce.quantite > 0 AND e.actif = 1 "
+            "AND e.livrable = 1 ORDER BY e.nom"_s,
+            {{u"id"_s, clientId}}));
+    });
 }
 
 PlastiqueInfo VersementAffiniteService::getPlastiqueInfo() {

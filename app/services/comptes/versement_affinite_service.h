@@ -22,7 +22,7 @@ public:
     Reponse<QList<ClientAffinite>> getClients();
     // The packaging types the partner holds (quantity above 0, active and deliverable), by
     // name; empty on failure (logged).
-    QList<LigneVersementAffinite> getEmballagesClient(int clientId);
+    Reponse<QList<LigneVersementAffinite>> getEmballagesClient(int clientId);
     PlastiqueInfo getPlastiqueInfo();
 
     // As VersementClientService::saveVersement, with the credit paid back; after the

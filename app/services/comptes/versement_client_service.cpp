@@ -29,18 +29,15 @@ Reponse<QList<Client>> VersementClientService::getClients() {
         });
 }
 
-QList<LigneVersementEmballage> VersementClientService::getEmballagesClient(int clientId) {
-    return Diagnostic::repondre(
-        lcVente,
-        "VersementClientService.getEmballagesClient error: ", QList<LigneVersementEmballage>(),
-        [&] {
-            return LectureVersements::lignes(
-                _db.query(u"SELECT ce.emballage_id, e.nom, e.valeur, ce.quantite "
-                          "FROM client_emballages ce JOIN emballages e ON e.id = ce.emballage_id "
-                          "WHERE ce.client_id = :id AND ce.quantite > 0 AND e.actif = 1 "
-                          "AND e.nom <> 'Plastique' ORDER BY e.nom"_s,
-                          {{u"id"_s, clientId}}));
-        });
+Reponse<QList<LigneVersementEmballage>> VersementClientService::getEmballagesClient(int clientId) {
+    return Diagnostic::lire(lcVente, "VersementClientService.getEmballagesClient error: ", [&] {
+        return LectureVersements::lignes(
+            _db.query(u"SELECT ce.emballage_id, e.nom, e.valeur, ce.quantite "
+                      "FROM client_emballages ce JOIN emballages e ON e.id = ce.emballage_id "
+                      "WHERE ce.client_id = :id AND ce.quantite > 0 AND e.actif = 1 "
+                      "AND e.nom <> 'Plastique' ORDER BY e.nom"_s,
+                      {{u"id"_s, clientId}}));
+    });
 }
 
 PlastiqueInfo VersementClientService::getPlastiqueInfo() {

@@ -22,7 +22,7 @@ public:
     Reponse<QList<Client>> getClients();
     // The packaging types the customer holds (quantity above 0, active, the bare crate
     // excepted), by name; empty on failure (logged).
-    QList<LigneVersementEmballage> getEmballagesClient(int clientId);
+    Reponse<QList<LigneVersementEmballage>> getEmballagesClient(int clientId);
     // (0, 0) when there is none or on failure (logged).
     PlastiqueInfo getPlastiqueInfo();
 

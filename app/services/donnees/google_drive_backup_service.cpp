@@ -174,8 +174,8 @@ bool GoogleDriveBackupService::estPosteMaitre() {
     return maitre && !maitre->isEmpty() && *maitre == nomHote();
 }
 
-std::optional<QString> GoogleDriveBackupService::getPosteMaitreActuel() {
-    return _parametres.getPosteMaitreSauvegarde();
+Reponse<std::optional<QString>> GoogleDriveBackupService::getPosteMaitreActuel() {
+    return _parametres.lirePosteMaitreSauvegarde();
 }
 
 bool GoogleDriveBackupService::designerCePosteCommeMaitre() {

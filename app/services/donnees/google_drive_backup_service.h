@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/installation_settings.h"
+#include "services/base/reponse.h"
 
 #include <QDateTime>
 #include <QList>
@@ -80,7 +81,7 @@ public:
     void definirIntervalle(const QString &cle);
     void definirApresArretCaisse(bool valeur);
     bool estPosteMaitre();
-    std::optional<QString> getPosteMaitreActuel();
+    Reponse<std::optional<QString>> getPosteMaitreActuel();
     bool designerCePosteCommeMaitre();
     QString nomHote() const;
     // Connecting, disconnecting and designating the master are for administrators only (as

@@ -577,8 +577,8 @@ QList<EmballageDisponible> lireEmballages(const QueryResult &r) {
 
 } // namespace
 
-QList<EmballageDisponible> ApproService::emballagesReception(const QList<int> &ligneIds) {
-    return repondre(lcAppro, "✗ emballagesReception: ", QList<EmballageDisponible>(), [&] {
+Reponse<QList<EmballageDisponible>> ApproService::emballagesReception(const QList<int> &ligneIds) {
+    return Diagnostic::lire(lcAppro, "✗ emballagesReception: ", [&] {
         // The IN list is made of integers only, never of text from outside.
         QStringList ids;
         for (int id : ligneIds)

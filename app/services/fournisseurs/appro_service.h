@@ -3,6 +3,7 @@
 #include "models/fournisseurs/lignes_appro.h"
 #include "models/stock/emballage_disponible.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QString>
@@ -59,7 +60,7 @@ public:
     // Empties that a reception can hand back: active types of kind "emballage" with shop
     // stock above 0, those that a product of these order lines comes in first ("lie"),
     // then by name. Empty on failure.
-    QList<EmballageDisponible> emballagesReception(const QList<int> &ligneIds);
+    Reponse<QList<EmballageDisponible>> emballagesReception(const QList<int> &ligneIds);
     // Active types of kind "emballage" by name, with the shop's stock (0 without a row).
     QList<EmballageDisponible> emballagesCommandeDirecte();
 

@@ -75,8 +75,8 @@ QList<FournisseurTransaction> transactions(const QueryResult &r) {
 FournisseurService::FournisseurService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-DonneesFournisseurs FournisseurService::getData() {
-    return repondre(lcFournisseur, "✗ getData: ", DonneesFournisseurs{}, [&] {
+Reponse<DonneesFournisseurs> FournisseurService::getData() {
+    return Diagnostic::lire(lcFournisseur, "✗ getData: ", [&] {
         DonneesFournisseurs d;
         for (const Row &row : _db.query(u"SELECT id, nom, contact, telephone, email, adresse, "
                                         "notes, solde_credit FROM fournisseurs WHERE actif = 1 "
@@ -136,8 +136,9 @@ DonneesFournisseurs FournisseurService::getData() {
     });
 }
 
-QList<FournisseurTransaction> FournisseurService::getTransactions(const PeriodeJours &periode) {
-    return repondre(lcFournisseur, "✗ getTransactions: ", QList<FournisseurTransaction>{}, [&] {
+Reponse<QList<FournisseurTransaction>>
+FournisseurService::getTransactions(const PeriodeJours &periode) {
+    return Diagnostic::lire(lcFournisseur, "✗ getTransactions: ", [&] {
         QStringList conditions;
         QVariantMap valeurs;
         if (periode.debut) {
@@ -171,8 +172,8 @@ QList<FournisseurTransaction> FournisseurService::getTransactions(const PeriodeJ
     });
 }
 
-QList<FournisseurTransaction> FournisseurService::getHistorique(int fournisseurId) {
-    return repondre(lcFournisseur, "✗ getHistorique: ", QList<FournisseurTransaction>{}, [&] {
+Reponse<QList<FournisseurTransaction>> FournisseurService::getHistorique(int fournisseurId) {
+    return Diagnostic::lire(lcFournisseur, "✗ getHistorique: ", [&] {
         return transactions(_db.query(kColonnesTransaction +
                                           u"WHERE t.fournisseur_id = :fid "
                                           "ORDER BY t.created_at DESC, t.id DESC"_s,

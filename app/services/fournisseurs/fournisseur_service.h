@@ -6,6 +6,7 @@
 #include "models/fournisseurs/saisie_fournisseur.h"
 #include "models/fournisseurs/stock_appro.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -43,13 +44,13 @@ public:
     // Why the last write failed (a refusal's French text); emptied when a write starts.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
-    // Both lists empty on failure. At most six statements whatever the counts.
-    DonneesFournisseurs getData();
+    // At most six statements whatever the counts.
+    Reponse<DonneesFournisseurs> getData();
     // Every supplier's entries, newest first, with the empties returned in each; empty on
     // failure.
-    QList<FournisseurTransaction> getTransactions(const PeriodeJours &periode = {});
+    Reponse<QList<FournisseurTransaction>> getTransactions(const PeriodeJours &periode = {});
     // One supplier's entries, newest first, without the returned empties (its history).
-    QList<FournisseurTransaction> getHistorique(int fournisseurId);
+    Reponse<QList<FournisseurTransaction>> getHistorique(int fournisseurId);
 
     // A debt ("debit") or a payment ("paiement") with the empties handed back to the
     // supplier; the author is the signed-in user. False, with nothing stored, for an

@@ -28,9 +28,11 @@ template <typename T, typename Work> T lire(const char *operation, T neutre, Wor
                                 std::forward<Work>(work));
 }
 
+// A list read: none with the failure's text when it fails, after the same line.
 template <typename T>
-QList<T> lister(DatabaseService &db, const char *operation, const QString &sql) {
-    return lire(operation, QList<T>{}, [&] {
+Reponse<QList<T>> lister(DatabaseService &db, const char *operation, const QString &sql) {
+    const QByteArray prefixe = QByteArray("[Parametres] ") + operation + " : ";
+    return Diagnostic::lire(lcParametres, prefixe.constData(), [&] {
         const QueryResult r = db.query(sql);
         QList<T> liste;
         liste.reserve(r.rows.size());
@@ -76,7 +78,11 @@ template <typename Work> bool ParametresService::ecrire(const char *operation, W
 }
 
 ConfigCave ParametresService::getConfig() {
-    return lire("getConfig", ConfigCave::vide(), [&] {
+    return lireConfig().valeur.value_or(ConfigCave::vide());
+}
+
+Reponse<ConfigCave> ParametresService::lireConfig() {
+    return Diagnostic::lire(lcParametres, "[Parametres] getConfig : ", [&] {
         const QueryResult r = _db.query(u"SELECT * FROM caves LIMIT 1"_s);
         return r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
     });
@@ -148,17 +154,21 @@ bool ParametresService::supprimerLogo() {
 }
 
 std::optional<QString> ParametresService::getPosteMaitreSauvegarde() {
-    return lire("getPosteMaitreSauvegarde", std::optional<QString>{},
-                [&]() -> std::optional<QString> {
-                    const QueryResult r =
-                        _db.query(u"SELECT sauvegarde_poste_maitre FROM caves WHERE id=1"_s);
-                    if (r.isEmpty())
-                        return std::nullopt;
-                    const QString nom = RowReader::text(r.first(), u"sauvegarde_poste_maitre"_s);
-                    if (nom.isEmpty())
-                        return std::nullopt;
-                    return nom;
-                });
+    return lirePosteMaitreSauvegarde().valeur.value_or(std::nullopt);
+}
+
+Reponse<std::optional<QString>> ParametresService::lirePosteMaitreSauvegarde() {
+    return Diagnostic::lire(
+        lcParametres, "[Parametres] getPosteMaitreSauvegarde : ", [&]() -> std::optional<QString> {
+            const QueryResult r =
+                _db.query(u"SELECT sauvegarde_poste_maitre FROM caves WHERE id=1"_s);
+            if (r.isEmpty())
+                return std::nullopt;
+            const QString nom = RowReader::text(r.first(), u"sauvegarde_poste_maitre"_s);
+            if (nom.isEmpty())
+                return std::nullopt;
+            return nom;
+        });
 }
 
 bool ParametresService::definirPosteMaitreSauvegarde(const QString &nomHote) {
@@ -169,7 +179,7 @@ bool ParametresService::definirPosteMaitreSauvegarde(const QString &nomHote) {
     });
 }
 
-QList<Caisse> ParametresService::getCaisses() {
+Reponse<QList<Caisse>> ParametresService::getCaisses() {
     return lister<Caisse>(_db, "getCaisses", u"SELECT * FROM caisses ORDER BY nom"_s);
 }
 
@@ -203,7 +213,7 @@ bool ParametresService::toggleActifCaisse(int id, bool actif) {
     });
 }
 
-QList<Emballage> ParametresService::getEmballages() {
+Reponse<QList<Emballage>> ParametresService::getEmballages() {
     return lister<Emballage>(_db, "getEmballages", u"SELECT * FROM emballages ORDER BY nom"_s);
 }
 
@@ -244,13 +254,13 @@ bool ParametresService::supprimerEmballage(int id) {
     });
 }
 
-QList<Utilisateur> ParametresService::getUtilisateurs() {
+Reponse<QList<Utilisateur>> ParametresService::getUtilisateurs() {
     return lister<Utilisateur>(
         _db, "getUtilisateurs",
         u"SELECT * FROM utilisateurs WHERE role <> 'super_admin' ORDER BY nom, prenom"_s);
 }
 
-QList<Banque> ParametresService::getBanques() {
+Reponse<QList<Banque>> ParametresService::getBanques() {
     return lister<Banque>(_db, "getBanques", u"SELECT * FROM banques ORDER BY nom"_s);
 }
 
@@ -283,7 +293,7 @@ bool ParametresService::supprimerBanque(int id) {
     });
 }
 
-QList<CompteBancaire> ParametresService::getComptesBancaires() {
+Reponse<QList<CompteBancaire>> ParametresService::getComptesBancaires() {
     return lister<CompteBancaire>(
         _db, "getComptesBancaires",
         u"SELECT * FROM comptes_bancaires ORDER BY banque_id, intitule"_s);

@@ -8,6 +8,7 @@
 #include "models/stock/emballage.h"
 #include "services/acces/edition_comptes.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 #include "services/parametres/saisie_config_cave.h"
 
@@ -44,7 +45,10 @@ public:
     // of the database.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
+    // The settings, their blank values when they cannot be read.
     ConfigCave getConfig();
+    // The same, or none with the failure's text: for a page that must tell a failed read.
+    Reponse<ConfigCave> lireConfig();
     // The fields of one tab's group (the shop's identity, the printing, the sale settings)
     // that `saisie` changes from `chargee`, what the tab loaded, each only while its stored
     // value is still the loaded one; behind that group's right. The other groups are never
@@ -56,11 +60,14 @@ public:
     // Clears logo_url; deletes the file only when it really lies in the logos folder.
     bool supprimerLogo();
 
+    // None when no workstation is named, nor when it cannot be read.
     std::optional<QString> getPosteMaitreSauvegarde();
+    // The same, or none with the failure's text: for a page that must tell a failed read.
+    Reponse<std::optional<QString>> lirePosteMaitreSauvegarde();
     // For administrators.
     bool definirPosteMaitreSauvegarde(const QString &nomHote);
 
-    QList<Caisse> getCaisses();
+    Reponse<QList<Caisse>> getCaisses();
     // Edits of the registers, packaging types, banks and bank accounts: `chargee` is the row
     // as the form loaded it, `saisie` the form's values (id 0: a new row, inserted). Only the
     // fields the form changed are written, each only while its stored value is still the
@@ -69,12 +76,12 @@ public:
     bool sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
     bool toggleActifCaisse(int id, bool actif);
 
-    QList<Emballage> getEmballages();
+    Reponse<QList<Emballage>> getEmballages();
     bool sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.
-    QList<Utilisateur> getUtilisateurs();
+    Reponse<QList<Utilisateur>> getUtilisateurs();
     // The changes of an account, refused with the reason when the signed-in user's stored
     // account may not make them (the rules of EditionComptes, applied to the stored account
     // with the form's changes), "Erreur lors de
@@ -88,12 +95,12 @@ public:
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 
-    QList<Banque> getBanques();
+    Reponse<QList<Banque>> getBanques();
     bool sauvegarderBanque(const Banque &chargee, const Banque &saisie);
     // The bank and its accounts, both or neither.
     bool supprimerBanque(int id);
 
-    QList<CompteBancaire> getComptesBancaires();
+    Reponse<QList<CompteBancaire>> getComptesBancaires();
     // The bank of an existing account is never changed.
     bool sauvegarderCompteBancaire(const CompteBancaire &chargee, const CompteBancaire &saisie);
     bool supprimerCompteBancaire(int id);

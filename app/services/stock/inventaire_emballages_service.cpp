@@ -15,41 +15,37 @@ InventaireEmballagesService::InventaireEmballagesService(DatabaseService &db,
                                                          const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<EmballageStockItem> InventaireEmballagesService::getStockActuel() {
-    return repondre(
-        lcStock, "InventaireEmballagesService.getStockActuel error: ", QList<EmballageStockItem>(),
-        [&] {
-            QList<EmballageStockItem> items;
-            for (const Row &r : _db.query(u"SELECT e.id, e.nom, e.type, e.valeur, "
-                                          "COALESCE(se.qte_magasin, 0) AS qte_magasin "
-                                          "FROM emballages e LEFT JOIN stock_emballages se "
-                                          "ON se.emballage_id = e.id WHERE e.actif = 1 "
-                                          "ORDER BY e.type, e.nom"_s)
-                                    .rows)
-                items.append(EmballageStockItem::fromJson(r));
-            return items;
-        });
+Reponse<QList<EmballageStockItem>> InventaireEmballagesService::getStockActuel() {
+    return Diagnostic::lire(lcStock, "InventaireEmballagesService.getStockActuel error: ", [&] {
+        QList<EmballageStockItem> items;
+        for (const Row &r : _db.query(u"SELECT e.id, e.nom, e.type, e.valeur, "
+                                      "COALESCE(se.qte_magasin, 0) AS qte_magasin "
+                                      "FROM emballages e LEFT JOIN stock_emballages se "
+                                      "ON se.emballage_id = e.id WHERE e.actif = 1 "
+                                      "ORDER BY e.type, e.nom"_s)
+                                .rows)
+            items.append(EmballageStockItem::fromJson(r));
+        return items;
+    });
 }
 
-QList<InventaireEntry> InventaireEmballagesService::getHistorique(int emballageId) {
-    return repondre(lcStock,
-                    "InventaireEmballagesService.getHistorique error: ", QList<InventaireEntry>(),
-                    [&] {
-                        QString sql = u"SELECT ie.id, ie.emballage_id, e.nom AS emballage_nom, "
-                                      "ie.quantite_avant, ie.quantite_apres, ie.motif, "
-                                      "ie.cree_par, ie.created_at FROM inventaire_emballages ie "
-                                      "JOIN emballages e ON e.id = ie.emballage_id "_s;
-                        QVariantMap valeurs;
-                        if (emballageId >= 1) {
-                            sql += u"WHERE ie.emballage_id = :eid "_s;
-                            valeurs.insert(u"eid"_s, emballageId);
-                        }
-                        sql += u"ORDER BY ie.created_at DESC, ie.id DESC LIMIT 30"_s;
-                        QList<InventaireEntry> entrees;
-                        for (const Row &r : _db.query(sql, valeurs).rows)
-                            entrees.append(InventaireEntry::fromJson(r));
-                        return entrees;
-                    });
+Reponse<QList<InventaireEntry>> InventaireEmballagesService::getHistorique(int emballageId) {
+    return Diagnostic::lire(lcStock, "InventaireEmballagesService.getHistorique error: ", [&] {
+        QString sql = u"SELECT ie.id, ie.emballage_id, e.nom AS emballage_nom, "
+                      "ie.quantite_avant, ie.quantite_apres, ie.motif, "
+                      "ie.cree_par, ie.created_at FROM inventaire_emballages ie "
+                      "JOIN emballages e ON e.id = ie.emballage_id "_s;
+        QVariantMap valeurs;
+        if (emballageId >= 1) {
+            sql += u"WHERE ie.emballage_id = :eid "_s;
+            valeurs.insert(u"eid"_s, emballageId);
+        }
+        sql += u"ORDER BY ie.created_at DESC, ie.id DESC LIMIT 30"_s;
+        QList<InventaireEntry> entrees;
+        for (const Row &r : _db.query(sql, valeurs).rows)
+            entrees.append(InventaireEntry::fromJson(r));
+        return entrees;
+    });
 }
 
 bool InventaireEmballagesService::saveCorrection(int emballageId, const QString &motif,

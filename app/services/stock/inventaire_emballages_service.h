@@ -3,6 +3,7 @@
 #include "models/stock/emballage_stock_item.h"
 #include "models/stock/inventaire_entry.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,10 @@ public:
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // Active types, by type then name; empty on failure.
-    QList<EmballageStockItem> getStockActuel();
+    Reponse<QList<EmballageStockItem>> getStockActuel();
     // The 30 newest corrections, newest first; below 1, every packaging type. Empty on
     // failure.
-    QList<InventaireEntry> getHistorique(int emballageId);
+    Reponse<QList<InventaireEntry>> getHistorique(int emballageId);
     // False when the reason is blank, the quantity is negative or equals the shown stock
     // (`quantiteAffichee`), or on failure. The new shop stock is the stock read under lock
     // at the time of the save plus (counted - shown), and the journal goes from the one to

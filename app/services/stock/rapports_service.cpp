@@ -141,11 +141,10 @@ private:
 
 RapportsService::RapportsService(DatabaseService &db) : _db(db) {}
 
-QList<ProduitSortiCategorie> RapportsService::getProduitsSortis(const QString &debut,
-                                                                const QString &fin, bool defectueux,
-                                                                bool receptions, bool transferts,
-                                                                bool ventes) {
-    return repondre(lcRapports, "getProduitsSortis error: ", QList<ProduitSortiCategorie>(), [&] {
+Reponse<QList<ProduitSortiCategorie>>
+RapportsService::getProduitsSortis(const QString &debut, const QString &fin, bool defectueux,
+                                   bool receptions, bool transferts, bool ventes) {
+    return Diagnostic::lire(lcRapports, "getProduitsSortis error: ", [&] {
         const QVariantMap periode{{u"debut"_s, debut}, {u"fin"_s, fin}};
         Collecte collecte;
         if (ventes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ventes/produit_sorti_categorie.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QString>
@@ -14,9 +15,10 @@ public:
 
     // The drinks flow over whole days, by category and product, from the sources switched
     // on. Cancelled sales are not counted. An empty list on failure.
-    QList<ProduitSortiCategorie> getProduitsSortis(const QString &debut, const QString &fin,
-                                                   bool defectueux, bool receptions,
-                                                   bool transferts, bool ventes);
+    Reponse<QList<ProduitSortiCategorie>> getProduitsSortis(const QString &debut,
+                                                            const QString &fin, bool defectueux,
+                                                            bool receptions, bool transferts,
+                                                            bool ventes);
 
 private:
     DatabaseService &_db;

@@ -85,8 +85,8 @@ std::optional<double> StockService::saveMouvement(const QString &motif, int prod
     });
 }
 
-QList<StockMouvement> StockService::getMouvements(const FiltreMouvements &f) {
-    return repondre(lcStock, "getMouvements error: ", QList<StockMouvement>(), _dernierEchec, [&] {
+Reponse<QList<StockMouvement>> StockService::getMouvements(const FiltreMouvements &f) {
+    return Diagnostic::lire(lcStock, "getMouvements error: ", [&] {
         QStringList conditions;
         QVariantMap valeurs;
         // Compared on the column itself, not DATE(column), so the date indexes serve.
@@ -226,8 +226,8 @@ bool StockService::ajusterStockDirect(int produitId, double delta) {
     });
 }
 
-std::optional<DonneesStock> StockService::getData() {
-    return repondre(lcStock, nullptr, std::optional<DonneesStock>(), _dernierEchec, [&] {
+Reponse<DonneesStock> StockService::getData() {
+    return Diagnostic::lire(lcStock, nullptr, [&] {
         DonneesStock d;
         for (const Row &r :
              _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY categorie, nom"_s).rows)
@@ -236,7 +236,7 @@ std::optional<DonneesStock> StockService::getData() {
             _db.query(u"SELECT * FROM inventaires ORDER BY created_at DESC, id DESC LIMIT 20"_s)
                 .rows;
         if (inventaires.isEmpty())
-            return std::optional<DonneesStock>(d);
+            return d;
 
         QStringList marques;
         QVariantMap ids;
@@ -261,12 +261,12 @@ std::optional<DonneesStock> StockService::getData() {
             inv.insert(u"lignes"_s, parInventaire.value(RowReader::integer(inv, u"id"_s)));
             d.inventaires.append(StockInventaire::fromJson(inv));
         }
-        return std::optional<DonneesStock>(d);
+        return d;
     });
 }
 
-CompteEmballage StockService::getCompteEmballage() {
-    return repondre(lcStock, "✗ getCompteEmballage: ", CompteEmballage(), _dernierEchec, [&] {
+Reponse<CompteEmballage> StockService::getCompteEmballage() {
+    return Diagnostic::lire(lcStock, "✗ getCompteEmballage: ", [&] {
         CompteEmballage c;
         for (const Row &r : _db.query(u"SELECT id, nom, valeur FROM emballages WHERE actif = 1 "
                                       "AND type = 'emballage' ORDER BY nom"_s)

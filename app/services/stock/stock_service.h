@@ -6,6 +6,7 @@
 #include "models/stock/stock_mouvement.h"
 #include "models/stock/stock_produit.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ public:
     std::optional<double> saveMouvement(const QString &motif, int produitId, const QString &type,
                                         double quantite);
     // At most the 1000 newest rows, with the product's name and unit and the author's name.
-    QList<StockMouvement> getMouvements(const FiltreMouvements &filtre = {});
+    Reponse<QList<StockMouvement>> getMouvements(const FiltreMouvements &filtre = {});
 
     // Creates (no id) or edits a product; never touches stock, purchase price, flags or
     // reference. None on failure or when the edited id does not exist.
@@ -72,9 +73,8 @@ public:
     // The super administrator's untraced correction ("Directe"): one relative move through
     // the shared journal writer, with no row of its own.
     bool ajusterStockDirect(int produitId, double delta);
-    std::optional<DonneesStock> getData();
-    // Six empty lists on failure.
-    CompteEmballage getCompteEmballage();
+    Reponse<DonneesStock> getData();
+    Reponse<CompteEmballage> getCompteEmballage();
 
     // False for an empty list. Rows after the first point at the first in retrait_id.
     bool saveRetraitDefectueux(const QList<LigneRetraitDefectueux> &lignes);

@@ -266,11 +266,7 @@ TransfertService::TransfertService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
 template <typename T, typename Work> Reponse<T> TransfertService::lire(Work &&work) {
-    try {
-        return Reponse<T>::succes(work());
-    } catch (const std::exception &e) {
-        return Reponse<T>::echec(messageErreur(e));
-    }
+    return Diagnostic::lire(lcTransferts, "TransfertService error: ", std::forward<Work>(work));
 }
 
 template <typename Work> Resultat TransfertService::ecrire(Work &&work) {

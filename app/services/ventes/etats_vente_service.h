@@ -1,4 +1,5 @@
 #pragma once
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,19 +54,19 @@ struct EtatEmballageClient {
     double totalEmballages(const QList<EmballageInfo> &types) const;
 };
 
-// The four sales-state reports. Read only; every operation answers an empty list on
-// failure (logged).
+// The four sales-state reports. Read only; every operation answers none with the failure's
+// text on failure (logged).
 class EtatsVenteService {
 public:
     explicit EtatsVenteService(DatabaseService &db);
 
     // Only the days of the bounds count, both included.
-    QList<EtatVenteLigne> getEtatVentes(const QDate &debut, const QDate &fin);
-    QList<EtatCreance> getEtatCreances();
-    QList<EtatDepenseLigne> getEtatDepenses(const QDate &debut, const QDate &fin);
-    QList<EmballageInfo> getEmballages();
-    QList<EtatEmballageClient> getEtatEmballagesCompte();
-    QList<EtatEmballageClient> getEtatEmballagesAffinite();
+    Reponse<QList<EtatVenteLigne>> getEtatVentes(const QDate &debut, const QDate &fin);
+    Reponse<QList<EtatCreance>> getEtatCreances();
+    Reponse<QList<EtatDepenseLigne>> getEtatDepenses(const QDate &debut, const QDate &fin);
+    Reponse<QList<EmballageInfo>> getEmballages();
+    Reponse<QList<EtatEmballageClient>> getEtatEmballagesCompte();
+    Reponse<QList<EtatEmballageClient>> getEtatEmballagesAffinite();
 
 private:
     QList<EtatEmballageClient> grouper(const QString &sql);

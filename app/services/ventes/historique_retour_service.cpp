@@ -102,45 +102,44 @@ QList<RetourHistorique> RetourHistorique::grouper(const QList<LigneRetourBoisson
 HistoriqueRetourService::HistoriqueRetourService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<RetourHistorique> HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin,
-                                                            const QString &statut) {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueRetourService.getRetours error: ", QList<RetourHistorique>(), [&] {
-            QVariantMap valeurs{
-                {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
-            QString conditions = u"rb.created_at >= :du AND rb.created_at < :au"_s;
-            if (statut != u"tous"_s) {
-                conditions += u" AND rb.statut = :statut"_s;
-                valeurs.insert(u"statut"_s, statut);
-            }
-            const QList<Row> rows =
-                _db.query(u"SELECT rb.id, rb.quantite, rb.prix_unitaire, rb.montant, "
-                          u"rb.montant_compte, "
-                          "rb.montant_especes, rb.montant_mobile, rb.montant_carte, "
-                          "rb.montant_virement, rb.montant_cheque, rb.cree_par, rb.statut, "
-                          "rb.retour_id, rb.created_at, COALESCE(t.nom, '') AS produit_nom, "
-                          "COALESCE(t.unite, 'unité') AS produit_unite, COALESCE(c.nom, "
-                          "'Client de passage') AS client_nom, COALESCE(CONCAT(u.prenom, ' ', "
-                          "u.nom), '') AS user_nom FROM retour_boisson rb LEFT JOIN tarifs t ON "
-                          "t.id = rb.boisson_id LEFT JOIN clients c ON c.id = rb.client_id LEFT "
-                          "JOIN utilisateurs u ON u.id = rb.cree_par WHERE "_s +
-                              conditions + u" ORDER BY rb.created_at DESC, rb.id DESC"_s,
-                          valeurs)
-                    .rows;
-            QList<LigneRetourBoisson> lignes;
-            QHash<int, QString> clients;
-            for (const Row &row : rows) {
-                const LigneRetourBoisson l = LigneRetourBoisson::fromJson(row);
-                const QString nom = RowReader::text(row, u"client_nom"_s);
-                clients.insert(l.id, nom.isEmpty() ? u"Client de passage"_s : nom);
-                lignes << l;
-            }
-            QList<RetourHistorique> out = RetourHistorique::grouper(lignes);
-            for (RetourHistorique &r : out)
-                r.clientNom = clients.value(r.id, u"Client de passage"_s);
-            return out;
-        });
+Reponse<QList<RetourHistorique>>
+HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin, const QString &statut) {
+    return Diagnostic::lire(lcVente, "HistoriqueRetourService.getRetours error: ", [&] {
+        QVariantMap valeurs{
+            {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+            {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
+        QString conditions = u"rb.created_at >= :du AND rb.created_at < :au"_s;
+        if (statut != u"tous"_s) {
+            conditions += u" AND rb.statut = :statut"_s;
+            valeurs.insert(u"statut"_s, statut);
+        }
+        const QList<Row> rows =
+            _db.query(u"SELECT rb.id, rb.quantite, rb.prix_unitaire, rb.montant, "
+                      u"rb.montant_compte, "
+                      "rb.montant_especes, rb.montant_mobile, rb.montant_carte, "
+                      "rb.montant_virement, rb.montant_cheque, rb.cree_par, rb.statut, "
+                      "rb.retour_id, rb.created_at, COALESCE(t.nom, '') AS produit_nom, "
+                      "COALESCE(t.unite, 'unité') AS produit_unite, COALESCE(c.nom, "
+                      "'Client de passage') AS client_nom, COALESCE(CONCAT(u.prenom, ' ', "
+                      "u.nom), '') AS user_nom FROM retour_boisson rb LEFT JOIN tarifs t ON "
+                      "t.id = rb.boisson_id LEFT JOIN clients c ON c.id = rb.client_id LEFT "
+                      "JOIN utilisateurs u ON u.id = rb.cree_par WHERE "_s +
+                          conditions + u" ORDER BY rb.created_at DESC, rb.id DESC"_s,
+                      valeurs)
+                .rows;
+        QList<LigneRetourBoisson> lignes;
+        QHash<int, QString> clients;
+        for (const Row &row : rows) {
+            const LigneRetourBoisson l = LigneRetourBoisson::fromJson(row);
+            const QString nom = RowReader::text(row, u"client_nom"_s);
+            clients.insert(l.id, nom.isEmpty() ? u"Client de passage"_s : nom);
+            lignes << l;
+        }
+        QList<RetourHistorique> out = RetourHistorique::grouper(lignes);
+        for (RetourHistorique &r : out)
+            r.clientNom = clients.value(r.id, u"Client de passage"_s);
+        return out;
+    });
 }
 
 bool HistoriqueRetourService::annulerRetour(int retourId) {

@@ -2,6 +2,7 @@
 
 #include "models/base/row_reader.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -64,7 +65,8 @@ public:
 
     // The returns of the period (days only, both included), newest first; `statut` is
     // "tous", "actif" or "annule". Empty on failure (logged).
-    QList<RetourHistorique> getRetours(const QDate &debut, const QDate &fin, const QString &statut);
+    Reponse<QList<RetourHistorique>> getRetours(const QDate &debut, const QDate &fin,
+                                                const QString &statut);
 
     // Cancels the return in the name of the signed-in user (holding the returns-journal
     // right, and its author or a super_admin, admin or gerant): the stock goes back down, the

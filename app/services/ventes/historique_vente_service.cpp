@@ -213,54 +213,53 @@ struct EmballageVendu {
 HistoriqueVenteService::HistoriqueVenteService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<LigneHistorique> HistoriqueVenteService::getVentes(const FiltreHistoriqueVente &filtre) {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueVenteService.getVentes error: ", QList<LigneHistorique>(), [&] {
-            QVariantMap valeurs;
-            const QString where = conditions(filtre, valeurs);
-            // The packaging names, which are few, read apart rather than joined to every row.
-            QHash<int, QString> noms;
-            for (const Row &row : _db.query(u"SELECT id, nom FROM emballages"_s).rows)
-                noms.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
-                            RowReader::text(row, u"nom"_s));
-            // Tens of thousands of rows: read in place, by column position, without a map per
-            // row. Each sale brings its packaging as "emballage_id:qte_livree" pairs, read by
-            // folio through its index: the sales are read once, in one statement.
-            QList<LigneHistorique> out;
-            Lecture lecture;
-            _db.parcourir(
-                u"SELECT f.id, f.created_at, "_s + kClientNom +
-                    u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
-                    "f.consignation, f.solde_utilise, f.dette_reglee, "
-                    "(SELECT GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree "
-                    "SEPARATOR ';') FROM folio_emballages fe WHERE fe.folio_id = f.id) "
-                    "AS emballages FROM folios f "_s +
-                    kJointuresComptes + u" WHERE "_s + where + u" ORDER BY f.created_at DESC"_s,
-                valeurs, [&](const LigneLue &row) {
-                    out << ligneHistorique(row, lecture);
-                    ajouterEmballages(row.octets(Emballages), noms, out.last().emballages);
-                });
-            return out;
-        });
+Reponse<QList<LigneHistorique>>
+HistoriqueVenteService::getVentes(const FiltreHistoriqueVente &filtre) {
+    return Diagnostic::lire(lcVente, "HistoriqueVenteService.getVentes error: ", [&] {
+        QVariantMap valeurs;
+        const QString where = conditions(filtre, valeurs);
+        // The packaging names, which are few, read apart rather than joined to every row.
+        QHash<int, QString> noms;
+        for (const Row &row : _db.query(u"SELECT id, nom FROM emballages"_s).rows)
+            noms.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
+                        RowReader::text(row, u"nom"_s));
+        // Tens of thousands of rows: read in place, by column position, without a map per
+        // row. Each sale brings its packaging as "emballage_id:qte_livree" pairs, read by
+        // folio through its index: the sales are read once, in one statement.
+        QList<LigneHistorique> out;
+        Lecture lecture;
+        _db.parcourir(u"SELECT f.id, f.created_at, "_s + kClientNom +
+                          u", f.montant_total, f.montant_paye, f.mode_paiement, f.statut, "
+                          "f.consignation, f.solde_utilise, f.dette_reglee, "
+                          "(SELECT GROUP_CONCAT(fe.emballage_id, ':', fe.qte_livree "
+                          "SEPARATOR ';') FROM folio_emballages fe WHERE fe.folio_id = f.id) "
+                          "AS emballages FROM folios f "_s +
+                          kJointuresComptes + u" WHERE "_s + where +
+                          u" ORDER BY f.created_at DESC"_s,
+                      valeurs, [&](const LigneLue &row) {
+                          out << ligneHistorique(row, lecture);
+                          ajouterEmballages(row.octets(Emballages), noms, out.last().emballages);
+                      });
+        return out;
+    });
 }
 
-QList<LigneDetail> HistoriqueVenteService::getDetail(int venteId) {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueVenteService.getDetail error: ", QList<LigneDetail>(), [&] {
-            QList<LigneDetail> out;
-            for (const Row &row :
-                 _db.query(u"SELECT COALESCE(t.nom, fl.description) AS description, "
-                           "fl.quantite, fl.prix_unitaire, fl.montant FROM folio_lignes fl "
-                           "LEFT JOIN tarifs t ON t.id = fl.boisson_id "
-                           "WHERE fl.folio_id = :id ORDER BY fl.id"_s,
-                           {{u"id"_s, venteId}})
-                     .rows)
-                out << LigneDetail{RowReader::text(row, u"description"_s),
-                                   RowReader::realOrNone(row, u"quantite"_s).value_or(1.0),
-                                   RowReader::real(row, u"prix_unitaire"_s),
-                                   RowReader::real(row, u"montant"_s)};
-            return out;
-        });
+Reponse<QList<LigneDetail>> HistoriqueVenteService::getDetail(int venteId) {
+    return Diagnostic::lire(lcVente, "HistoriqueVenteService.getDetail error: ", [&] {
+        QList<LigneDetail> out;
+        for (const Row &row :
+             _db.query(u"SELECT COALESCE(t.nom, fl.description) AS description, "
+                       "fl.quantite, fl.prix_unitaire, fl.montant FROM folio_lignes fl "
+                       "LEFT JOIN tarifs t ON t.id = fl.boisson_id "
+                       "WHERE fl.folio_id = :id ORDER BY fl.id"_s,
+                       {{u"id"_s, venteId}})
+                 .rows)
+            out << LigneDetail{RowReader::text(row, u"description"_s),
+                               RowReader::realOrNone(row, u"quantite"_s).value_or(1.0),
+                               RowReader::real(row, u"prix_unitaire"_s),
+                               RowReader::real(row, u"montant"_s)};
+        return out;
+    });
 }
 
 QList<EmballageDetailVente> HistoriqueVenteService::getEmballagesDetail(int venteId) {

@@ -3,6 +3,7 @@
 #include "models/parametres/config_cave.h"
 #include "models/ventes/ligne_historique.h"
 #include "models/ventes/recu_vente_data.h"
+#include "services/base/reponse.h"
 
 #include <QDateTime>
 #include <QList>
@@ -34,9 +35,9 @@ public:
     HistoriqueVenteService(DatabaseService &db, const AuthService &auth);
 
     // Newest first, with the packaging delivered per name; empty on failure (logged).
-    QList<LigneHistorique> getVentes(const FiltreHistoriqueVente &filtre);
+    Reponse<QList<LigneHistorique>> getVentes(const FiltreHistoriqueVente &filtre);
     // In order of entry; empty on failure (logged).
-    QList<LigneDetail> getDetail(int venteId);
+    Reponse<QList<LigneDetail>> getDetail(int venteId);
     // One entry per packaging name; empty on failure (logged).
     QList<EmballageDetailVente> getEmballagesDetail(int venteId);
     // The receipt of a stored sale; none when it does not exist or on failure.

@@ -42,28 +42,26 @@ QString NouveauRetour::modeRemboursement() const {
 RetourBoissonService::RetourBoissonService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<Client> RetourBoissonService::getClients() {
-    return Diagnostic::repondre(
-        lcVente, "RetourBoissonService.getClients error: ", QList<Client>(), [&] {
-            QList<Client> out;
-            for (const Row &row :
-                 _db.query(u"SELECT id, nom, telephone, adresse, type_client, solde, actif "
-                           "FROM clients WHERE actif = 1 ORDER BY nom"_s)
-                     .rows)
-                out << Client::fromJson(row);
-            return out;
-        });
+Reponse<QList<Client>> RetourBoissonService::getClients() {
+    return Diagnostic::lire(lcVente, "RetourBoissonService.getClients error: ", [&] {
+        QList<Client> out;
+        for (const Row &row :
+             _db.query(u"SELECT id, nom, telephone, adresse, type_client, solde, actif "
+                       "FROM clients WHERE actif = 1 ORDER BY nom"_s)
+                 .rows)
+            out << Client::fromJson(row);
+        return out;
+    });
 }
 
-QList<StockProduit> RetourBoissonService::getProduits() {
-    return Diagnostic::repondre(
-        lcVente, "RetourBoissonService.getProduits error: ", QList<StockProduit>(), [&] {
-            QList<StockProduit> out;
-            for (const Row &row :
-                 _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
-                out << StockProduit::fromJson(row);
-            return out;
-        });
+Reponse<QList<StockProduit>> RetourBoissonService::getProduits() {
+    return Diagnostic::lire(lcVente, "RetourBoissonService.getProduits error: ", [&] {
+        QList<StockProduit> out;
+        for (const Row &row :
+             _db.query(u"SELECT * FROM tarifs WHERE actif = 1 ORDER BY nom"_s).rows)
+            out << StockProduit::fromJson(row);
+        return out;
+    });
 }
 
 bool RetourBoissonService::saveRetour(const NouveauRetour &retour) {

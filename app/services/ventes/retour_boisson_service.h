@@ -3,6 +3,7 @@
 #include "models/comptes/client.h"
 #include "models/stock/stock_produit.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -52,9 +53,9 @@ public:
     RetourBoissonService(DatabaseService &db, const AuthService &auth);
 
     // Active customers by name.
-    QList<Client> getClients();
+    Reponse<QList<Client>> getClients();
     // Active products by name.
-    QList<StockProduit> getProduits();
+    Reponse<QList<StockProduit>> getProduits();
 
     // True when stored. Throws CaisseVerrouilleeException when money would leave a register
     // that is being closed. A refusal's text (a right, a value, a row that does not exist) is

@@ -5,6 +5,7 @@
 #include "models/ventes/stat_kpis.h"
 #include "models/ventes/stat_mode_paiement.h"
 #include "models/ventes/stat_produit.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -12,22 +13,22 @@
 class DatabaseService;
 
 // The manager's figures over a period of whole days, both included. Read only; every
-// operation answers its neutral value (all zeros, an empty list) on failure, logged once.
+// operation answers none with the failure's text on failure, logged once.
 class StatistiquesService {
 public:
     explicit StatistiquesService(DatabaseService &db);
 
     // The period's key figures, with the revenue and sales count of the previous period of
     // the same number of days, ending the day before `debut`.
-    StatKpis getKpis(const QDate &debut, const QDate &fin);
+    Reponse<StatKpis> getKpis(const QDate &debut, const QDate &fin);
     // The ten products with the highest sales amount.
-    QList<StatProduit> getTopProduits(const QDate &debut, const QDate &fin);
+    Reponse<QList<StatProduit>> getTopProduits(const QDate &debut, const QDate &fin);
     // Packaging sold, by the name stored on the line, highest amount first.
-    QList<StatEmballageVendu> getTopEmballages(const QDate &debut, const QDate &fin);
+    Reponse<QList<StatEmballageVendu>> getTopEmballages(const QDate &debut, const QDate &fin);
     // Takings by payment mode, packaging sales merged in, highest amount first.
-    QList<StatModePaiement> getModesPaiement(const QDate &debut, const QDate &fin);
+    Reponse<QList<StatModePaiement>> getModesPaiement(const QDate &debut, const QDate &fin);
     // One entry per day with at least one counted sale, oldest first.
-    QList<StatCaveJour> getVentesParJour(const QDate &debut, const QDate &fin);
+    Reponse<QList<StatCaveJour>> getVentesParJour(const QDate &debut, const QDate &fin);
 
     // The previous period: as many days, ending the day before `debut`.
     static QDate debutPrecedent(const QDate &debut, const QDate &fin);

@@ -243,58 +243,53 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     return static_cast<int>(id);
 }
 
-QList<VenteEmballageRecord>
+Reponse<QList<VenteEmballageRecord>>
 VenteEmballageService::getVentes(const std::optional<QString> &recherche,
                                  const std::optional<QDate> &du, const std::optional<QDate> &au,
                                  const std::optional<QString> &statut) {
-    return Diagnostic::repondre(
-        lcVente, "VenteEmballageService.getVentes error: ", QList<VenteEmballageRecord>(), [&] {
-            QStringList conditions;
-            QVariantMap valeurs;
-            if (statut && *statut != u"tous"_s) {
-                conditions << u"statut = :statut"_s;
-                valeurs.insert(u"statut"_s, *statut);
-            }
-            if (recherche && !recherche->trimmed().isEmpty()) {
-                conditions << u"client_nom LIKE :q ESCAPE '!'"_s;
-                valeurs.insert(u"q"_s, MotifLike::contient(recherche->trimmed()));
-            }
-            // Whole days as a half-open range on created_at, so that its index serves it.
-            if (du) {
-                conditions << u"created_at >= :du"_s;
-                valeurs.insert(u"du"_s, du->toString(u"yyyy-MM-dd 00:00:00"_s));
-            }
-            if (au) {
-                conditions << u"created_at < :au_lendemain"_s;
-                valeurs.insert(u"au_lendemain"_s,
-                               au->addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s));
-            }
-            const QString where =
-                conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
-            const QList<Row> ventes =
-                _db.query(u"SELECT * FROM ventes_emballages"_s + where +
-                              u" ORDER BY created_at DESC, id DESC LIMIT 500"_s,
-                          valeurs)
-                    .rows;
-            QList<VenteEmballageRecord> out;
-            if (ventes.isEmpty())
-                return out;
-            // The ids come from parsed integers, never from text.
-            QStringList ids;
-            for (const Row &r : ventes)
-                ids << QString::number(RowReader::integer(r, u"id"_s));
-            QMap<qint64, QList<VenteEmballageRecordLigne>> lignes;
-            for (const Row &l : _db.query(u"SELECT * FROM ventes_emballages_lignes WHERE "
-                                          "vente_id IN ("_s +
-                                          ids.join(u","_s) + u") ORDER BY id"_s)
-                                    .rows)
-                lignes[RowReader::integer(l, u"vente_id"_s)]
-                    << VenteEmballageRecordLigne::fromJson(l);
-            for (const Row &r : ventes)
-                out << VenteEmballageRecord::fromJson(r,
-                                                      lignes.value(RowReader::integer(r, u"id"_s)));
+    return Diagnostic::lire(lcVente, "VenteEmballageService.getVentes error: ", [&] {
+        QStringList conditions;
+        QVariantMap valeurs;
+        if (statut && *statut != u"tous"_s) {
+            conditions << u"statut = :statut"_s;
+            valeurs.insert(u"statut"_s, *statut);
+        }
+        if (recherche && !recherche->trimmed().isEmpty()) {
+            conditions << u"client_nom LIKE :q ESCAPE '!'"_s;
+            valeurs.insert(u"q"_s, MotifLike::contient(recherche->trimmed()));
+        }
+        // Whole days as a half-open range on created_at, so that its index serves it.
+        if (du) {
+            conditions << u"created_at >= :du"_s;
+            valeurs.insert(u"du"_s, du->toString(u"yyyy-MM-dd 00:00:00"_s));
+        }
+        if (au) {
+            conditions << u"created_at < :au_lendemain"_s;
+            valeurs.insert(u"au_lendemain"_s, au->addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s));
+        }
+        const QString where =
+            conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
+        const QList<Row> ventes = _db.query(u"SELECT * FROM ventes_emballages"_s + where +
+                                                u" ORDER BY created_at DESC, id DESC LIMIT 500"_s,
+                                            valeurs)
+                                      .rows;
+        QList<VenteEmballageRecord> out;
+        if (ventes.isEmpty())
             return out;
-        });
+        // The ids come from parsed integers, never from text.
+        QStringList ids;
+        for (const Row &r : ventes)
+            ids << QString::number(RowReader::integer(r, u"id"_s));
+        QMap<qint64, QList<VenteEmballageRecordLigne>> lignes;
+        for (const Row &l : _db.query(u"SELECT * FROM ventes_emballages_lignes WHERE "
+                                      "vente_id IN ("_s +
+                                      ids.join(u","_s) + u") ORDER BY id"_s)
+                                .rows)
+            lignes[RowReader::integer(l, u"vente_id"_s)] << VenteEmballageRecordLigne::fromJson(l);
+        for (const Row &r : ventes)
+            out << VenteEmballageRecord::fromJson(r, lignes.value(RowReader::integer(r, u"id"_s)));
+        return out;
+    });
 }
 
 bool VenteEmballageService::annulerVente(int id) {

@@ -4,6 +4,7 @@
 #include "models/stock/emballage.h"
 #include "models/ventes/vente_emballage_record.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QList>
@@ -65,10 +66,10 @@ public:
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
-    QList<VenteEmballageRecord> getVentes(const std::optional<QString> &recherche,
-                                          const std::optional<QDate> &du,
-                                          const std::optional<QDate> &au,
-                                          const std::optional<QString> &statut);
+    Reponse<QList<VenteEmballageRecord>> getVentes(const std::optional<QString> &recherche,
+                                                   const std::optional<QDate> &du,
+                                                   const std::optional<QDate> &au,
+                                                   const std::optional<QString> &statut);
 
     // Cancels a sale once: the packaging goes back into the shop's stock and the buyer's
     // balance changes are reversed. Refused (false) for a sale unknown or already cancelled,

@@ -92,8 +92,8 @@ MontantsVente MontantsVente::calculer(const NouvelleVente &v) {
 
 VenteService::VenteService(DatabaseService &db, const AuthService &auth) : _db(db), _auth(auth) {}
 
-QList<StockProduit> VenteService::getProduits() {
-    return Diagnostic::repondre(lcVente, "getProduits error: ", QList<StockProduit>(), [&] {
+Reponse<QList<StockProduit>> VenteService::getProduits() {
+    return Diagnostic::lire(lcVente, "getProduits error: ", [&] {
         QList<StockProduit> out;
         _db.parcourir(u"SELECT id, nom, categorie, unite, prix_achat, stock_actuel, "
                       "stock_minimum, pv_standard, pv_special1, pv_special2, pv_special3, "

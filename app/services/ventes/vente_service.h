@@ -4,6 +4,7 @@
 #include "models/ventes/ligne_vente.h"
 #include "models/ventes/vente_emballage.h"
 #include "services/base/echec_operation.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QMap>
@@ -75,8 +76,8 @@ class VenteService {
 public:
     VenteService(DatabaseService &db, const AuthService &auth);
 
-    // Active products by name, in stock or not.
-    QList<StockProduit> getProduits();
+    // Active products by name, in stock or not; none with the failure's text when unread.
+    Reponse<QList<StockProduit>> getProduits();
 
     // The new sale's number, or none (an empty cart, or a failure, which is logged), with the
     // reason in dernierEchec(): a missing right, a value that cannot be stored, a row that

@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
-#include "core/utils/etat_serveur.h"
 #include "core/utils/texte_saisi.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/elements_page.h"
@@ -77,10 +76,15 @@ QList<CompteBancaire> ComptesBancairesTab::comptesDe(int banqueId) const {
 }
 
 void ComptesBancairesTab::_chargerBanques() {
-    _banques = _op.getBanques();
-    _lues = !EtatServeur::instance().injoignable();
-    _comptes = _lues ? _op.getComptesBancaires() : QList<CompteBancaire>();
-    _lues = _lues && !EtatServeur::instance().injoignable();
+    const auto banques = _op.getBanques();
+    _banques = banques.ouVide();
+    _echec = banques.message;
+    _comptes.clear();
+    if (banques) {
+        const auto comptes = _op.getComptesBancaires();
+        _comptes = comptes.ouVide();
+        _echec = comptes.message;
+    }
     redessiner();
     emit nombreBanquesChange(static_cast<int>(_banques.size()));
 }
@@ -94,10 +98,10 @@ void ComptesBancairesTab::basculer(int banqueId) {
 void ComptesBancairesTab::redessiner() {
     E::vider(_liste);
     _entete->setText(pluriel(_banques.size(), u"banque"_s));
-    if (!_lues) {
+    if (!_echec.isEmpty()) {
         // Banks that could not be read are not "none": creating them would duplicate them.
         _entete->clear();
-        _liste->addWidget(E::messageVide(EtatServeur::texteChargementImpossible(), this));
+        _liste->addWidget(E::messageVide(_echec, this));
         return;
     }
     if (_banques.isEmpty()) {

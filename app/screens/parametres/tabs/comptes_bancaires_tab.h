@@ -3,6 +3,7 @@
 #include "interactions_parametres.h"
 #include "models/caisse/banque.h"
 #include "models/caisse/compte_bancaire.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 
 #include <QList>
@@ -15,8 +16,8 @@ class QLabel;
 
 // The bank operations of the settings, handed down by the settings page.
 struct OperationsBanques {
-    std::function<QList<Banque>()> getBanques;
-    std::function<QList<CompteBancaire>()> getComptesBancaires;
+    std::function<Reponse<QList<Banque>>()> getBanques;
+    std::function<Reponse<QList<CompteBancaire>>()> getComptesBancaires;
     std::function<Resultat(const Banque &, const Banque &)> onSauvegarderBanque;
     std::function<Resultat(int)> onSupprimerBanque;
     std::function<Resultat(const CompteBancaire &, const CompteBancaire &)> onSauvegarderCompte;
@@ -61,8 +62,8 @@ private:
     QList<Banque> _banques;
     QList<CompteBancaire> _comptes;
     QSet<int> _banquesOuvertes;
-    // Whether the last read of both lists reached the server.
-    bool _lues = true;
+    // The failure of the last read of both lists, empty when they answered.
+    QString _echec;
     QLabel *_entete;
     QVBoxLayout *_liste;
 };
