@@ -3,6 +3,8 @@
 #include "models/base/exception_message.h"
 #include "services/base/echec_operation.h"
 
+class DatabaseException;
+
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -54,12 +56,15 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
 
 // What a screen may say of a failed write: a refusal's own French text (any message-carrying
 // exception: a right, a value, a lock), an outcome that could not be learnt, or why the
-// database rolled it back (a server out of reach, a deadlock that outlasted every retry, a lock
-// awaited too long). Empty for any other failure.
+// database rolled it back (a server out of reach, a table or the database missing, a deadlock
+// that outlasted every retry, a lock awaited too long). Empty for any other failure.
 EchecOperation pourEcran(const std::exception &e);
 
 // The texts pourEcran gives, for the services that answer those failures themselves.
 QString texteServeurInjoignable();
+// What the server said is missing ("Base de données incomplète : la table « … » manque."), or
+// empty when the failure is no missing table or database.
+QString texteManque(const DatabaseException &e);
 QString texteInterblocage();
 QString texteAttenteVerrou();
 
