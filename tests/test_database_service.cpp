@@ -1,6 +1,7 @@
 #include "core/utils/diagnostic.h"
 #include "core/utils/etat_serveur.h"
 #include "services/base/database_service.h"
+#include "support/etat_base.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -299,23 +300,40 @@ private slots:
         QVERIFY(!db.connecte());
     }
 
-    // Every statement tells whether the server was reached: a failure to connect, a missing
-    // table or a lost database raise the state; any answer, an error included, lowers it.
+    // Every statement tells whether the server was reached: a failure to connect or a lost
+    // connection raise the state; any answer, an error included, lowers it.
     void reachabilityFollowsEachStatement() {
         db.query(QStringLiteral("SELECT 1"));
         QVERIFY(!EtatServeur::instance().injoignable());
         QSignalSpy changements(&EtatServeur::instance(), &EtatServeur::changement);
 
-        QVERIFY_THROWS_EXCEPTION(DatabaseException,
-                                 db.query(QStringLiteral("SELECT * FROM table_absente")));
+        // Killed while its statement runs: the connection is lost during it (error 2013, told
+        // so on a connection without TLS).
+        db.setParametres(TestDatabase::parametresLocaux());
+        EtatBase::Coupure coupure(db.query(QStringLiteral("SELECT CONNECTION_ID() AS c"))
+                                      .first()
+                                      .value("c")
+                                      .toULongLong(),
+                                  db.parametres());
+        try {
+            db.query(QStringLiteral("UPDATE compteur SET n = n + 1 WHERE SLEEP(5) = 0"));
+            QFAIL("the statement survived its connection");
+        } catch (const DatabaseException &e) {
+            QVERIFY(coupure.attendre());
+            QCOMPARE(e.code(), 2013);
+            QVERIFY(e.serveurInjoignable());
+            QCOMPARE(Diagnostic::pourEcran(e).message, Diagnostic::texteServeurInjoignable());
+        }
         QVERIFY(EtatServeur::instance().injoignable());
         // An error the server answered (here a syntax error) means it is there.
         QVERIFY_THROWS_EXCEPTION(DatabaseException, db.transaction([](Connexion &cx) {
             cx.query(QStringLiteral("SELEC 1"));
         }));
         QVERIFY(!EtatServeur::instance().injoignable());
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
 
-        const ParametresConnexion bon = db.parametres();
+        const ParametresConnexion bon = TestDatabase::parametres();
         ParametresConnexion p = bon;
         p.port = 1;
         db.setParametres(p);
@@ -329,6 +347,86 @@ private slots:
         QVERIFY(!EtatServeur::instance().injoignable());
         // Emitted on each change only: down, up, down, up.
         QCOMPARE(changements.count(), 4);
+    }
+
+    // The server answers that a table is missing: the base is incomplete, not the server out of
+    // reach. The table stays told missing while other statements succeed, until it is back; a
+    // write that met it says which table, and nothing of it is stored.
+    void missingTableIsToldApart() {
+        EtatServeur &etat = EtatServeur::instance();
+        const QString base = TestDatabase::base();
+        db.query(QStringLiteral("SELECT 1"));
+        TestDatabase::admin(QStringLiteral("RENAME TABLE uniq TO uniq_ailleurs"), base);
+        bool remise = false;
+        auto remettre = qScopeGuard([&] {
+            if (!remise)
+                TestDatabase::admin(QStringLiteral("RENAME TABLE uniq_ailleurs TO uniq"), base);
+        });
+        std::optional<DatabaseException> echec;
+        try {
+            db.transaction([](Connexion &cx) {
+                cx.query(QStringLiteral("UPDATE compteur SET n = 7"));
+                cx.query(QStringLiteral("INSERT INTO uniq VALUES (:id, 1)"), {{"id", 1}});
+            });
+        } catch (const DatabaseException &e) {
+            echec = e;
+        }
+        QVERIFY2(echec, "the write went through without its table");
+        QVERIFY(echec->tableManquante());
+        QVERIFY(!echec->serveurInjoignable());
+        QCOMPARE(echec->nomManquant(), QStringLiteral("uniq"));
+        QCOMPARE(Diagnostic::pourEcran(*echec).message,
+                 QStringLiteral("Base de données incomplète : la table « uniq » manque. Rien "
+                                "n'a été enregistré."));
+        QVERIFY(!etat.injoignable());
+        QCOMPARE(etat.texteBandeau(),
+                 QStringLiteral("Base de données incomplète : la table « uniq » manque."));
+
+        QCOMPARE(db.query(QStringLiteral("SELECT n FROM compteur")).first().value("n"),
+                 QVariant(QStringLiteral("0")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseException,
+                                 db.query(QStringLiteral("SELECT * FROM types JOIN uniq")));
+        QCOMPARE(etat.tablesManquantes(), QStringList{QStringLiteral("uniq")});
+
+        TestDatabase::admin(QStringLiteral("RENAME TABLE uniq_ailleurs TO uniq"), base);
+        remise = true;
+        QVERIFY(db.verifierServeur());
+        QVERIFY(!etat.incomplete());
+        QCOMPARE(etat.texteBandeau(), QString());
+    }
+
+    // A server without the program's database answers, but no connection to the database can
+    // be had: told as the missing database, not as a server out of reach (which is told first
+    // while it lasts), until a connection to the database opens.
+    void missingDatabaseIsToldApart() {
+        EtatServeur &etat = EtatServeur::instance();
+        const QString absente = QStringLiteral("Base de données absente : la base « korvanel_t_"
+                                               "absente » manque sur le serveur.");
+        ParametresConnexion p = TestDatabase::parametres();
+        p.base = QStringLiteral("korvanel_t_absente");
+        db.setParametres(p);
+        try {
+            db.query(QStringLiteral("UPDATE compteur SET n = 3"));
+            QFAIL("no error raised");
+        } catch (const DatabaseException &e) {
+            QVERIFY(e.baseManquante());
+            QVERIFY(!e.serveurInjoignable());
+            QCOMPARE(Diagnostic::pourEcran(e).message,
+                     absente + QStringLiteral(" Rien n'a été enregistré."));
+        }
+        QVERIFY(!db.connecte());
+        QVERIFY(!etat.injoignable());
+        QCOMPARE(etat.texteBandeau(), absente);
+
+        p.port = 1;
+        db.setParametres(p);
+        QVERIFY(!db.verifierServeur());
+        QCOMPARE(etat.texteBandeau(), EtatServeur::texteBandeauInjoignable());
+
+        db.setParametres(TestDatabase::parametres());
+        QVERIFY(db.verifierServeur());
+        QVERIFY(!etat.incomplete());
+        QCOMPARE(etat.texteBandeau(), QString());
     }
 
     void testerConnexionLeavesStateAlone() {

@@ -2,7 +2,8 @@
 // database server out of reach the sales, the packaging sale, the drink return, the direct
 // order and the cancellations say so; an order, a return or a payment refused names what is
 // wrong. The workstation's own connection is sent where nothing listens, as when the server
-// stops; every other public write of every service is tried the same way.
+// stops; every other public write of every service is tried the same way. A connection lost in
+// the middle of a write is a server out of reach too; a table gone from the base is named.
 #include "droits/cas_droits.h"
 #include "models/stock/stock_produit.h"
 #include "services/acces/auth_service.h"
@@ -19,6 +20,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
+#include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -311,6 +313,59 @@ private slots:
             const Ecrit apres = ecriture(*_services, m);
             QVERIFY2(apres.fait, qPrintable(apres.raison));
         }
+    }
+
+    // A sale cut in its middle: its connection killed while it waits on the product that
+    // another workstation holds (the connection lost during a statement, told by the client
+    // library as a TLS error on the shop's network, as a lost connection without TLS), or one
+    // of the tables it writes gone from the base. It says which, and nothing of it is stored.
+    void venteInterrompue_data() {
+        QTest::addColumn<bool>("sansTls");
+        QTest::addColumn<QString>("tableManquante"); // none: the connection is killed
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("connection killed mid-statement") << false << QString() << kInjoignable;
+        QTest::newRow("connection killed mid-statement, without TLS")
+            << true << QString() << kInjoignable;
+        QTest::newRow("sale lines table missing")
+            << false << u"folio_lignes"_s
+            << u"Base de données incomplète : la table « folio_lignes » manque. Rien n'a été "
+               "enregistré."_s;
+    }
+    void venteInterrompue() {
+        QFETCH(bool, sansTls);
+        QFETCH(QString, tableManquante);
+        QFETCH(QString, raison);
+        const Monde m = monde();
+        if (sansTls)
+            _poste->setParametres(TestDatabase::parametresLocaux());
+        const QString avant = empreinteTables(kTables);
+        const QString base = TestDatabase::base();
+        Connexion autrePoste(TestDatabase::parametres());
+        std::unique_ptr<EtatBase::Coupure> coupure;
+        if (tableManquante.isEmpty()) {
+            QCOMPARE(autrePoste.ouvrir(), QString());
+            autrePoste.query(u"START TRANSACTION"_s);
+            autrePoste.query(u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s,
+                             {{u"id"_s, m.castel.id}});
+            coupure = std::make_unique<EtatBase::Coupure>(
+                _poste->query(u"SELECT CONNECTION_ID() AS c"_s).first().value(u"c"_s).toULongLong(),
+                _poste->parametres());
+        } else {
+            TestDatabase::admin(u"RENAME TABLE %1 TO %1_ailleurs"_s.arg(tableManquante), base);
+        }
+        const Ecrit e = venteAuComptoir(*_services, m);
+        if (coupure) {
+            QVERIFY(coupure->attendre());
+            autrePoste.query(u"ROLLBACK"_s);
+        } else {
+            TestDatabase::admin(u"RENAME TABLE %1_ailleurs TO %1"_s.arg(tableManquante), base);
+        }
+        QVERIFY(!e.fait);
+        QCOMPARE(e.raison, raison);
+        QCOMPARE(empreinteTables(kTables), avant);
+        // Back in order, the same sale goes through.
+        const Ecrit apres = venteAuComptoir(*_services, m);
+        QVERIFY2(apres.fait, qPrintable(apres.raison));
     }
 
     void touteEcriture_data() {

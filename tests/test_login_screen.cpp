@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -491,6 +492,68 @@ private slots:
                  QStringLiteral("Base de données inaccessible"));
         QCOMPARE(enfant<QToolButton>(ecran.get(), "boutonConfigServeur")->toolTip(),
                  QStringLiteral("Configurer le serveur"));
+    }
+
+    // The server answers but the users' table is gone: the sign-in and the super
+    // administrator's check say which table is missing, not that the server is out of reach,
+    // and the form stays.
+    void tableDesUtilisateursManquante() {
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(QStringLiteral("RENAME TABLE utilisateurs TO utilisateurs_ailleurs"),
+                            base);
+        auto remettre = qScopeGuard([&] {
+            TestDatabase::admin(
+                QStringLiteral("RENAME TABLE utilisateurs_ailleurs TO utilisateurs"), base);
+        });
+        const QString manque =
+            QStringLiteral("Base de données incomplète : la table « utilisateurs » manque.");
+        auto ecran = ouvrirEcran();
+        QTest::keyClicks(libre(*ecran)->edit(), QStringLiteral("amartin"));
+        QTest::keyClicks(mdp(*ecran)->edit(), QStringLiteral("secret"));
+        bouton(*ecran)->click();
+        attendreFin(*ecran);
+        QVERIFY(!auth->userId());
+        QVERIFY(formulaireVisible(*ecran));
+        QCOMPARE(erreurAffichee(*ecran), manque);
+
+        enfant<QPushButton>(ecran.get(), "restaurationSuperAdmin")->click();
+        QPointer<DialogRestaurationSuperAdmin> dialogue =
+            ecran->findChild<DialogRestaurationSuperAdmin *>();
+        QVERIFY(dialogue);
+        QTest::keyClicks(enfant<ChampTexte>(dialogue, "login")->edit(), QStringLiteral("root"));
+        auto *champMdp = enfant<ChampTexte>(dialogue, "motDePasse");
+        QTest::keyClicks(champMdp->edit(), QStringLiteral("maitre"));
+        QTest::keyClick(champMdp->edit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(enfant<QLabel>(dialogue, "erreur")->text(), manque, 15000);
+        enfant<QPushButton>(dialogue, "annuler")->click();
+        QTRY_VERIFY(!dialogue);
+    }
+
+    // A server that answers without the program's database: the panel takes the form's place
+    // and says the database is missing, not that the server is out of reach; once a
+    // connection opens on the database, the form is back.
+    void baseAbsente() {
+        auto ecran = ouvrirEcran();
+        ParametresConnexion p = TestDatabase::parametres();
+        p.base = QStringLiteral("korvanel_t_absente");
+        db.setParametres(p);
+        QTest::keyClicks(libre(*ecran)->edit(), QStringLiteral("amartin"));
+        QTest::keyClicks(mdp(*ecran)->edit(), QStringLiteral("secret"));
+        bouton(*ecran)->click();
+        attendreFin(*ecran);
+        QVERIFY(!formulaireVisible(*ecran));
+        const QString absente = QStringLiteral("Base de données absente : la base « korvanel_t_"
+                                               "absente » manque sur le serveur.");
+        QCOMPARE(enfant<QLabel>(ecran.get(), "texteErreur")->text(), absente);
+        QCOMPARE(enfant<QLabel>(ecran.get(), "titrePanneauServeur")->text(),
+                 QStringLiteral("Base de données absente"));
+        QVERIFY(enfant<QLabel>(ecran.get(), "textePanneauServeur")->text().startsWith(absente));
+
+        db.setParametres(TestDatabase::parametres());
+        db.configurerHote(TestDatabase::parametres().hote);
+        QVERIFY(formulaireVisible(*ecran));
+        QCOMPARE(enfant<QLabel>(ecran.get(), "titrePanneauServeur")->text(),
+                 QStringLiteral("Serveur non connecté"));
     }
 
     void dialogueConfigServeur() {

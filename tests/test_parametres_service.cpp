@@ -870,6 +870,8 @@ private slots:
             const char *quel = existant ? "existing account" : "new account";
             QTest::addRow("%s: three characters", quel)
                 << existant << u"abc"_s << u"Minimum 6 caractères"_s;
+            QTest::addRow("%s: five characters", quel)
+                << existant << u"abcde"_s << u"Minimum 6 caractères"_s;
             QTest::addRow("%s: the fallback password", quel)
                 << existant << u"Secours-1"_s << u"Ce mot de passe est trop simple"_s;
             QTest::addRow("%s: the fallback password in capitals", quel)

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -226,6 +227,51 @@ private slots:
             qInfo().noquote() << e;
         QVERIFY2(ecarts.isEmpty(),
                  qPrintable(u"%1 écart(s), listés plus haut"_s.arg(ecarts.size())));
+    }
+
+    // The server answers, but the suppliers' table is gone: the band names it instead of
+    // calling the server lost, and stays while other reads succeed; once the table is back,
+    // "Réessayer" hides it.
+    void tableManquanteNommeeDansLeBandeau() {
+        QWidget hote;
+        auto *l = new QVBoxLayout(&hote);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *app = new KorvanelApp(composition->partages(), false, nullptr, &hote);
+        l->addWidget(app);
+        hote.resize(kEcranBoutique);
+        hote.show();
+        QVERIFY(composition->auth().connecter(u"admin"_s, kMotDePasse).success);
+        QTest::qWait(200);
+        auto *tableau = qobject_cast<DashboardScreen *>(app->ecranCourant());
+        QVERIFY(tableau);
+        auto *bandeau = tableau->findChild<BandeauServeur *>();
+        QVERIFY(bandeau);
+        QVERIFY(!bandeau->isVisible());
+
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"RENAME TABLE fournisseurs TO fournisseurs_ailleurs"_s, base);
+        bool remise = false;
+        auto remettre = qScopeGuard([&] {
+            if (!remise)
+                TestDatabase::admin(u"RENAME TABLE fournisseurs_ailleurs TO fournisseurs"_s, base);
+        });
+        tableau->_naviguerVers(Page::Fournisseurs, 0);
+        QTest::qWait(200);
+        const auto texte = [bandeau] {
+            return bandeau->findChild<QLabel *>(u"texteBandeauServeur"_s)->text();
+        };
+        QVERIFY(bandeau->isVisible());
+        QCOMPARE(texte(), u"Base de données incomplète : la table « fournisseurs » manque."_s);
+        tableau->_naviguerVers(Page::Vente, 0);
+        QTest::qWait(200);
+        QVERIFY(bandeau->isVisible());
+        QCOMPARE(texte(), u"Base de données incomplète : la table « fournisseurs » manque."_s);
+
+        TestDatabase::admin(u"RENAME TABLE fournisseurs_ailleurs TO fournisseurs"_s, base);
+        remise = true;
+        bandeau->boutonReessayer()->click();
+        QTRY_VERIFY(!bandeau->isVisible());
+        composition->auth().deconnecter();
     }
 };
 

@@ -869,6 +869,45 @@ private slots:
                  qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
     }
 
+    // The supplier account, opened in one theme, switched to the other and back: at each step
+    // it looks as if it had been opened in the theme then in force (its action icons too).
+    void compteFournisseurSuitLaBascule_data() {
+        QTest::addColumn<bool>("sombre");
+        QTest::newRow("opened light") << false;
+        QTest::newRow("opened dark") << true;
+    }
+    void compteFournisseurSuitLaBascule() {
+        QFETCH(bool, sombre);
+        AppTheme::of(sombre).apply();
+        AuthService &auth = composition->auth();
+        QVERIFY(auth.connecter(u"admin"_s, kMotDePasse).success);
+        const auto ouvrir = [&auth] {
+            auto compte = std::make_unique<DetailFournisseur>(fournisseurDebiteur(), auth,
+                                                              RappelsDetailFournisseur{});
+            compte->resize(720, 520);
+            compte->show();
+            QTest::qWait(50);
+            return compte;
+        };
+        const auto compte = ouvrir();
+        QVERIFY(compte->findChild<QPushButton *>(u"modifier"_s));
+        QStringList lignes;
+        for (const bool vers : {!sombre, sombre}) {
+            AppTheme::of(vers).apply();
+            QTest::qWait(50);
+            const auto bascule = aspects(compte.get());
+            lignes += ecarts(vers ? u"compte fournisseur (→ sombre)"_s
+                                  : u"compte fournisseur (→ clair)"_s,
+                             bascule, aspects(ouvrir().get()));
+        }
+        auth.deconnecter();
+        AppTheme::light().apply();
+        for (const QString &l : std::as_const(lignes))
+            qInfo().noquote() << l;
+        QVERIFY2(lignes.isEmpty(),
+                 qPrintable(u"%1 écart(s), listés plus haut"_s.arg(lignes.size())));
+    }
+
     // What the user typed stays, and the page takes the new theme's colours at once.
     void basculeGardeLaSaisie() {
         Fenetre f(*composition, false);

@@ -3,6 +3,8 @@
 #include "services/base/database_service.h"
 #include "test_database.h"
 
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 
 namespace EtatBase {
@@ -46,6 +48,42 @@ QScopeGuard<std::function<void()>> panne(const QString &table, const QString &co
                         base);
     return qScopeGuard(std::function<void()>(
         [base, table] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne_"_s + table, base); }));
+}
+
+Coupure::Coupure(unsigned long id, const ParametresConnexion &parametres)
+    : _cx(std::make_unique<Connexion>(parametres)) {
+    if (!_cx->ouvrir().isEmpty())
+        return;
+    _fil = std::thread([this, id] {
+        using namespace std::chrono;
+        const auto fin = steady_clock::now() + seconds(10);
+        try {
+            while (steady_clock::now() < fin) {
+                // Long enough into its statement that the kill cannot land between two.
+                const QueryResult r =
+                    _cx->query(u"SELECT id FROM information_schema.processlist WHERE id = :id "
+                               u"AND command IN ('Query', 'Execute') AND time_ms > 300"_s,
+                               {{u"id"_s, QVariant::fromValue(qulonglong(id))}});
+                if (!r.isEmpty()) {
+                    _cx->query(u"KILL CONNECTION %1"_s.arg(id));
+                    _faite = true;
+                    return;
+                }
+                std::this_thread::sleep_for(milliseconds(50));
+            }
+        } catch (const DatabaseException &) {
+        }
+    });
+}
+
+Coupure::~Coupure() {
+    attendre();
+}
+
+bool Coupure::attendre() {
+    if (_fil.joinable())
+        _fil.join();
+    return _faite;
 }
 
 } // namespace EtatBase

@@ -3,7 +3,13 @@
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
+
+class Connexion;
+struct ParametresConnexion;
 
 // What a test sees of the whole test database, and the failures it injects into it.
 namespace EtatBase {
@@ -20,5 +26,25 @@ QString empreinteComplete();
 // Makes the server refuse inserts into `table` whose row meets `condition`, until the
 // returned guard goes: an operation then fails at that step, half-way through its work.
 QScopeGuard<std::function<void()>> panne(const QString &table, const QString &condition);
+
+// Kills connection `id` (KILL CONNECTION, from a connection of its own made with `parametres`,
+// those of the connection killed: only the same account sees it) once it has been running one
+// statement for a while: the statement is then cut in its middle, the way a server lost during
+// it cuts it. Gives up after ten seconds.
+class Coupure {
+public:
+    Coupure(unsigned long id, const ParametresConnexion &parametres);
+    ~Coupure();
+    Coupure(const Coupure &) = delete;
+    Coupure &operator=(const Coupure &) = delete;
+
+    // Waits for the end of the watch; whether the connection was killed.
+    bool attendre();
+
+private:
+    std::unique_ptr<Connexion> _cx;
+    std::atomic<bool> _faite{false};
+    std::thread _fil;
+};
 
 } // namespace EtatBase

@@ -63,6 +63,13 @@ ParametresConnexion TestDatabase::parametres() {
     return p;
 }
 
+ParametresConnexion TestDatabase::parametresLocaux() {
+    ParametresConnexion p = parametres();
+    p.hote = QStringLiteral("localhost");
+    p.autoriteTls.clear();
+    return p;
+}
+
 void TestDatabase::couperServeur(DatabaseService &db) {
     ParametresConnexion p = parametres();
     p.port = 1;
@@ -91,6 +98,9 @@ DatabaseService &TestDatabase::service() {
 }
 
 void TestDatabase::preparer(const QString &nom) {
+    // The client library reads where "localhost" is once, when it is set up: the test
+    // server's socket (see parametresLocaux).
+    qputenv("MYSQL_UNIX_PORT", env("KORVANEL_TEST_DB_SOCKET").toUtf8());
     // Local times read as the program reads them (its start fixes the zone the same way).
     FuseauLocal::fixer();
     g_base = QStringLiteral("korvanel_t_") + nom;

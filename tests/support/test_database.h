@@ -23,6 +23,11 @@ public:
     static void vider();
     // The connection parameters of the test database.
     static ParametresConnexion parametres();
+    // The same database through the server's local socket, in plain, as a workstation
+    // without the shop's network reaches its own server: a connection lost there is told as
+    // lost during its statement (over TLS the same loss is told as a TLS error). Set up by
+    // preparer(), before the program's first connection.
+    static ParametresConnexion parametresLocaux();
     // The server stays where it is; the workstation's connection `db` is sent where nothing
     // listens, as when the server stops or the network cable is pulled; and brought back.
     static void couperServeur(DatabaseService &db = service());

@@ -35,6 +35,14 @@ QString texteServeurInjoignable() {
     return QStringLiteral("Serveur de base de données injoignable : rien n'a été enregistré.");
 }
 
+QString texteManque(const DatabaseException &e) {
+    if (e.tableManquante())
+        return EtatServeur::texteTableManquante(e.nomManquant());
+    if (e.baseManquante())
+        return EtatServeur::texteBaseManquante(e.nomManquant());
+    return QString();
+}
+
 QString texteInterblocage() {
     return QStringLiteral("Opération refusée après plusieurs conflits avec un autre poste : rien "
                           "n'a été enregistré.");
@@ -55,6 +63,8 @@ EchecOperation pourEcran(const std::exception &e) {
     if (const auto *db = dynamic_cast<const DatabaseException *>(&e)) {
         if (db->serveurInjoignable())
             return {false, texteServeurInjoignable()};
+        if (const QString manque = texteManque(*db); !manque.isEmpty())
+            return {false, manque + QStringLiteral(" Rien n'a été enregistré.")};
         if (db->interblocage())
             return {false, texteInterblocage()};
         if (db->attenteVerrouDepassee())

@@ -4,6 +4,8 @@
 #include "services/base/echec_operation.h"
 #include "services/base/reponse.h"
 
+class DatabaseException;
+
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -56,8 +58,8 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
 
 // What a screen may say of a failed write: a refusal's own French text (any message-carrying
 // exception: a right, a value, a lock), an outcome that could not be learnt, or why the
-// database rolled it back (a server out of reach, a deadlock that outlasted every retry, a lock
-// awaited too long). Empty for any other failure.
+// database rolled it back (a server out of reach, a table or the database missing, a deadlock
+// that outlasted every retry, a lock awaited too long). Empty for any other failure.
 EchecOperation pourEcran(const std::exception &e);
 
 // What a page says in place of a list, a count or a sum whose read failed: a refusal's own
@@ -83,6 +85,9 @@ auto lire(Categorie categorie, const char *prefixe, Work &&work)
 
 // The texts pourEcran gives, for the services that answer those failures themselves.
 QString texteServeurInjoignable();
+// What the server said is missing ("Base de données incomplète : la table « … » manque."), or
+// empty when the failure is no missing table or database.
+QString texteManque(const DatabaseException &e);
 QString texteInterblocage();
 QString texteAttenteVerrou();
 

@@ -9,8 +9,7 @@
 #include <QPushButton>
 
 QString BandeauServeur::texte() {
-    return QStringLiteral("Serveur de base de données injoignable — les données affichées "
-                          "peuvent être incomplètes.");
+    return EtatServeur::texteBandeauInjoignable();
 }
 
 BandeauServeur::BandeauServeur(std::function<void()> reessayer, QWidget *parent)
@@ -21,15 +20,12 @@ BandeauServeur::BandeauServeur(std::function<void()> reessayer, QWidget *parent)
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(16, 6, 16, 6);
     ligne->setSpacing(10);
-    auto *icone = new QLabel(this);
-    SuiviTheme::image(icone, [](const AppTheme &t) {
-        return MaterialIcons::pixmap(QStringLiteral("cloud_off"), t.text, 20);
-    });
-    ligne->addWidget(icone);
-    auto *message = new QLabel(texte(), this);
-    message->setObjectName(QStringLiteral("texteBandeauServeur"));
-    message->setWordWrap(true);
-    ligne->addWidget(message, 1);
+    _icone = new QLabel(this);
+    ligne->addWidget(_icone);
+    _message = new QLabel(texte(), this);
+    _message->setObjectName(QStringLiteral("texteBandeauServeur"));
+    _message->setWordWrap(true);
+    ligne->addWidget(_message, 1);
     _reessayer->setObjectName(QStringLiteral("reessayerServeur"));
     _reessayer->setProperty("variant", "outlined");
     _reessayer->setCursor(Qt::PointingHandCursor);
@@ -38,6 +34,18 @@ BandeauServeur::BandeauServeur(std::function<void()> reessayer, QWidget *parent)
         if (reessayer)
             reessayer();
     });
-    setVisible(EtatServeur::instance().injoignable());
-    connect(&EtatServeur::instance(), &EtatServeur::changement, this, &QWidget::setVisible);
+    suivre();
+    connect(&EtatServeur::instance(), &EtatServeur::etatChange, this, &BandeauServeur::suivre);
+}
+
+void BandeauServeur::suivre() {
+    const EtatServeur &etat = EtatServeur::instance();
+    const QString texte = etat.texteBandeau();
+    // A server that answers but lacks part of the base is not shown as a lost network.
+    const QString glyphe = etat.injoignable() || texte.isEmpty() ? QStringLiteral("cloud_off")
+                                                                 : QStringLiteral("warning");
+    SuiviTheme::image(
+        _icone, [glyphe](const AppTheme &t) { return MaterialIcons::pixmap(glyphe, t.text, 20); });
+    _message->setText(texte);
+    setVisible(!texte.isEmpty());
 }

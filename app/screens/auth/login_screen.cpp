@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/utils/cache_images.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/dialog_cadre.h"
@@ -388,6 +389,7 @@ void LoginScreen::_majContenu() {
     const bool connecte = _serveur.connecte() || _serveur.connexionEnCours();
     _formulaire->setVisible(connecte);
     _panneau->setVisible(!connecte);
+    _panneau->montrerBaseAbsente(EtatServeur::instance().baseManquante());
     _boutonConfig->actualiser();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/etat_serveur.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,16 +22,17 @@ PanneauServeur::PanneauServeur(QWidget *parent) : QFrame(parent) {
     icone->setAlignment(Qt::AlignCenter);
     col->addWidget(icone);
 
-    auto *titre = new QLabel(QStringLiteral("Serveur non connecté"));
-    titre->setAlignment(Qt::AlignCenter);
-    titre->setProperty("role", "warningTitle");
-    col->addWidget(titre);
+    _titre = new QLabel;
+    _titre->setObjectName(QStringLiteral("titrePanneauServeur"));
+    _titre->setAlignment(Qt::AlignCenter);
+    _titre->setProperty("role", "warningTitle");
+    col->addWidget(_titre);
 
-    auto *texte = new QLabel(QStringLiteral("Configurez l'adresse IP du serveur MySQL\nvia le "
-                                            "bouton ⚙️ en haut à droite."));
-    texte->setAlignment(Qt::AlignCenter);
-    texte->setWordWrap(true);
-    col->addWidget(texte);
+    _texte = new QLabel;
+    _texte->setObjectName(QStringLiteral("textePanneauServeur"));
+    _texte->setAlignment(Qt::AlignCenter);
+    _texte->setWordWrap(true);
+    col->addWidget(_texte);
     col->addSpacing(6);
 
     const QColor accent = t.accent;
@@ -41,4 +43,19 @@ PanneauServeur::PanneauServeur(QWidget *parent) : QFrame(parent) {
     bouton->setAutoDefault(false);
     col->addWidget(bouton, 0, Qt::AlignHCenter);
     connect(bouton, &QPushButton::clicked, this, &PanneauServeur::configurerDemande);
+    montrerBaseAbsente(std::nullopt);
+}
+
+void PanneauServeur::montrerBaseAbsente(const std::optional<QString> &base) {
+    if (!base) {
+        _titre->setText(QStringLiteral("Serveur non connecté"));
+        _texte->setText(QStringLiteral("Configurez l'adresse IP du serveur MySQL\nvia le bouton "
+                                       "⚙️ en haut à droite."));
+        return;
+    }
+    // The server answers: its address may still be the wrong one, so the dialog stays offered.
+    _titre->setText(QStringLiteral("Base de données absente"));
+    _texte->setText(EtatServeur::texteBaseManquante(*base) +
+                    QStringLiteral("\nRestaurez-la sur ce serveur, ou vérifiez son adresse via "
+                                   "le bouton ⚙️ en haut à droite."));
 }

@@ -27,7 +27,8 @@ using namespace ElementsFournisseur;
 
 namespace {
 
-QPushButton *bouton(const QString &texte, const QString &icone, const QColor &couleur,
+// The icon's colour is taken from the theme each time it is drawn, so it follows a switch.
+QPushButton *bouton(const QString &texte, const QString &icone, const CouleurTheme &couleur,
                     const QString &nomObjet) {
     auto *b = new QPushButton(MaterialIcons::icone(icone, couleur, 18), texte);
     b->setObjectName(nomObjet);
@@ -62,7 +63,6 @@ QFrame *carte(const QColor &bordure) {
 DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthService &auth,
                                      RappelsDetailFournisseur rappels, QWidget *parent)
     : QWidget(parent), _fournisseur(fournisseur), _rappels(std::move(rappels)) {
-    const AppTheme &theme = AppTheme::current();
     setObjectName(u"detailFournisseur"_s);
     auto *contenu = new QWidget;
     auto *v = new QVBoxLayout(contenu);
@@ -92,7 +92,8 @@ DetailFournisseur::DetailFournisseur(const Fournisseur &fournisseur, const AuthS
     auto *actions = new QHBoxLayout(_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(6);
-    const QColor accent = theme.isDark ? theme.primary.lighter(150) : theme.primary;
+    // The outlined buttons' own ink: their icons read like their text on the card.
+    const CouleurTheme accent(&AppTheme::accent);
     QPushButton *historique = bouton(u"Historique"_s, u"history"_s, accent, u"historique"_s);
     QPushButton *infos = bouton(u"Informations"_s, u"info"_s, accent, u"informations"_s);
     actions->addWidget(historique);

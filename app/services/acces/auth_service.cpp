@@ -27,6 +27,16 @@ const QString kChangementNonDemande =
     u"Aucun changement de mot de passe n'est demandé pour ce compte : passez par « Changer mon "
     u"mot de passe »."_s;
 
+// What a sign-in or a super administrator's check that failed on the database tells: the
+// missing table or database when the server said so, `sinon` otherwise (a server out of
+// reach included).
+QString echecLecture(const std::exception &e, const QString &sinon) {
+    if (const auto *db = dynamic_cast<const DatabaseException *>(&e))
+        if (const QString manque = Diagnostic::texteManque(*db); !manque.isEmpty())
+            return manque;
+    return sinon;
+}
+
 // What a password change that failed tells: its refusal, the database's reason, or a
 // general failure (logged).
 QString echecChangement(const std::exception &e) {
@@ -188,7 +198,7 @@ Resultat AuthService::connecter(const QString &login, const QString &motDePasse)
         return Resultat::ok();
     } catch (const std::exception &e) {
         Diagnostic::ligne(lcAuth, "[AUTH] Erreur connexion : " + Diagnostic::texte(e));
-        return Resultat::echec(u"Base de données inaccessible"_s);
+        return Resultat::echec(echecLecture(e, u"Base de données inaccessible"_s));
     }
 }
 
@@ -308,7 +318,7 @@ std::optional<int> AuthService::verifierSuperAdmin(const QString &login,
         return id;
     } catch (const std::exception &e) {
         Diagnostic::ligne(lcAuth, "[AUTH] verifierSuperAdmin: " + Diagnostic::texte(e));
-        _dernierMessageSuperAdmin = kSuperAdminRefuse;
+        _dernierMessageSuperAdmin = echecLecture(e, kSuperAdminRefuse);
         return std::nullopt;
     }
 }

@@ -256,6 +256,7 @@ QString Connexion::reglerClient(MYSQL *mysql, const ParametresConnexion &p) {
 }
 
 QString Connexion::ouvrir() {
+    _codeOuverture = 0;
     preparerClient();
     if (!client().erreur.isEmpty())
         return QStringLiteral("Client de base de données introuvable : ") + client().erreur;
@@ -275,6 +276,7 @@ QString Connexion::ouvrir() {
     if (!mysql_real_connect(_mysql, hote.constData(), utilisateur.constData(),
                             motDePasse.constData(), base.constData(),
                             static_cast<unsigned int>(_parametres.port), nullptr, 0)) {
+        _codeOuverture = static_cast<int>(mysql_errno(_mysql));
         const QString erreur = QString::fromUtf8(mysql_error(_mysql));
         mysql_close(_mysql);
         _mysql = nullptr;

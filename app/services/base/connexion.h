@@ -68,6 +68,9 @@ public:
 
     // Opens the connection; on failure answers the error's text and nothing is open.
     QString ouvrir();
+    // The MySQL error number of the last failed opening (1049: the server has no such
+    // database), 0 when there was none or it had no number.
+    int codeOuverture() const { return _codeOuverture; }
 
     // Sets on a new client handle the options every connection of the program uses:
     // limits, character set, challenge-response sign-in only, TLS. Answers why no
@@ -122,5 +125,6 @@ private:
     st_mysql *_mysql = nullptr;
     QHash<QString, std::shared_ptr<Preparee>> _preparees;
     quint64 _echecs = 0;
+    int _codeOuverture = 0;
     mutable quint64 _interblocages = 0;
 };

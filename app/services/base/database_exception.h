@@ -21,13 +21,11 @@ public:
     bool interblocage() const { return _code == 1213; }
     // A row lock was awaited past the server's limit (ER_LOCK_WAIT_TIMEOUT): not run again.
     bool attenteVerrouDepassee() const { return _code == 1205; }
-    // The server, the database or one of its tables could not be reached: nothing the
-    // program asked of it could be done. A server that answered with an error (a duplicate,
-    // a lock, a refused value) was reached.
+    // The server could not be reached, or the connection to it was lost: nothing the program
+    // asked of it could be done. A server that answered with an error (a duplicate, a lock,
+    // a refused value, a missing table) was reached.
     bool serveurInjoignable() const {
         switch (_code) {
-        case 1049: // ER_BAD_DB_ERROR: the database is gone
-        case 1146: // ER_NO_SUCH_TABLE: a table is gone (an emptied or half-restored base)
         case 1053: // ER_SERVER_SHUTDOWN
         case 1927: // ER_CONNECTION_KILLED
         case 2002: // CR_CONNECTION_ERROR (socket)
@@ -42,15 +40,40 @@ public:
             return _injoignable;
         }
     }
+    // The server answered that one of the database's tables is not there (dropped, or lost
+    // with its files): the base is incomplete, not out of reach.
+    bool tableManquante() const {
+        return _code == 1146     // ER_NO_SUCH_TABLE
+               || _code == 1932; // ER_NO_SUCH_TABLE_IN_ENGINE: defined, but its data is gone
+    }
+    // The server answered that the program's database itself is not there.
+    bool baseManquante() const {
+        return _code == 1049     // ER_BAD_DB_ERROR
+               || _code == 1046; // ER_NO_DB_ERROR: the database in use was dropped
+    }
+    // The table or database that the server's message names (its first quoted name, without
+    // the database before a table's name); empty when it names none.
+    QString nomManquant() const {
+        if (!_nomManquant.isNull())
+            return _nomManquant;
+        const qsizetype debut = _message.indexOf(QLatin1Char('\''));
+        const qsizetype fin = debut < 0 ? -1 : _message.indexOf(QLatin1Char('\''), debut + 1);
+        if (fin < 0)
+            return QString();
+        const QString nom = _message.mid(debut + 1, fin - debut - 1);
+        return nom.mid(nom.lastIndexOf(QLatin1Char('.')) + 1);
+    }
 
 protected:
     void marquerInjoignable() { _injoignable = true; }
+    void nommerManquant(const QString &nom) { _nomManquant = nom; }
 
 private:
     QString _message;
     int _code;
     bool _peutAvoirTourne;
     bool _injoignable = false;
+    QString _nomManquant;
 };
 
 // No connection to the database could be had. The message never names the server's address
@@ -65,6 +88,17 @@ public:
 
 private:
     QString _hote;
+};
+
+// The server answered, but the program's database is not on it (dropped, or never made):
+// no connection to it can be had until it is back.
+class BaseAbsenteException : public DatabaseException {
+public:
+    explicit BaseAbsenteException(const QString &base)
+        : DatabaseException(QStringLiteral("Base de données « %1 » absente du serveur").arg(base),
+                            1049, false) {
+        nommerManquant(base);
+    }
 };
 
 // A transaction in which a step failed, even one whose failure was caught on the way: it

@@ -95,6 +95,7 @@ DatabaseService::Ouverture DatabaseService::_ouvrir(const ParametresConnexion &p
     Ouverture o;
     o.connexion = std::make_unique<Connexion>(parametres);
     o.erreur = o.connexion->ouvrir();
+    o.code = o.connexion->codeOuverture();
     if (o.erreur.isEmpty())
         _purgerOperations(*o.connexion);
     else
@@ -107,9 +108,12 @@ void DatabaseService::_connecter() {
 }
 
 void DatabaseService::_retenir(Ouverture ouverture) {
+    _codeOuverture = ouverture.code;
     if (ouverture.connexion) {
         _connexion = std::move(ouverture.connexion);
         _connecte = true;
+        // Opened on the program's database: it is there.
+        EtatServeur::instance().signalerBaseOuverte();
         Diagnostic::ligne(lcDb, QStringLiteral("[DB] Connecté à %1:%2/%3")
                                     .arg(_hote)
                                     .arg(_parametres.port)
@@ -125,8 +129,7 @@ void DatabaseService::_adopterOuverture(bool notifier) {
     if (!_ouverture.valid())
         return;
     _retenir(_ouverture.get());
-    _constater(_connecte ? std::exception_ptr()
-                         : std::make_exception_ptr(BaseInaccessibleException(_hote)));
+    _constater(_connecte ? std::exception_ptr() : _echecConnexion());
     if (notifier)
         emit changed();
     else
@@ -173,7 +176,7 @@ Connexion &DatabaseService::_connexionActive(bool verifier) {
         _adopterOuverture(false);
         if (_connexion && _connecte)
             return *_connexion;
-        throw BaseInaccessibleException(_hote);
+        std::rethrow_exception(_echecConnexion());
     }
     if (_connexion && _connecte && !(verifier && _connexion->estRompue()))
         return *_connexion;
@@ -181,7 +184,13 @@ Connexion &DatabaseService::_connexionActive(bool verifier) {
     _connecter();
     if (_connexion && _connecte)
         return *_connexion;
-    throw BaseInaccessibleException(_hote);
+    std::rethrow_exception(_echecConnexion());
+}
+
+std::exception_ptr DatabaseService::_echecConnexion() const {
+    if (_codeOuverture == 1049) // ER_BAD_DB_ERROR
+        return std::make_exception_ptr(BaseAbsenteException(_parametres.base));
+    return std::make_exception_ptr(BaseInaccessibleException(_hote));
 }
 
 void DatabaseService::_fermer() {
@@ -190,14 +199,29 @@ void DatabaseService::_fermer() {
 }
 
 void DatabaseService::_constater(std::exception_ptr echec) {
+    EtatServeur &etat = EtatServeur::instance();
     if (!echec) {
-        EtatServeur::instance().signalerReponse();
+        etat.signalerReponse();
+        if (!etat.tablesManquantes().isEmpty())
+            _chercherTablesManquantes();
         return;
     }
     bool injoignable = false;
     try {
         std::rethrow_exception(echec);
     } catch (const DatabaseException &e) {
+        // The server answered: the base is incomplete, the network is fine.
+        if (e.tableManquante()) {
+            etat.signalerTableManquante(e.nomManquant());
+            return;
+        }
+        if (e.baseManquante()) {
+            // A connection whose database was dropped stays without one even once it is
+            // made again: the next statement opens a new connection, which tells.
+            _fermer();
+            etat.signalerBaseManquante(_parametres.base);
+            return;
+        }
         // Without a connection left (a COMMIT whose outcome could not be read back, say),
         // the server is out of reach too.
         injoignable = e.serveurInjoignable() || !_connecte;
@@ -207,9 +231,26 @@ void DatabaseService::_constater(std::exception_ptr echec) {
         // A refusal of the work itself: its statements were answered.
     }
     if (injoignable)
-        EtatServeur::instance().signalerInjoignable();
+        etat.signalerInjoignable();
     else
-        EtatServeur::instance().signalerReponse();
+        etat.signalerReponse();
+}
+
+void DatabaseService::_chercherTablesManquantes() {
+    if (!_connexion || !_connecte || _profondeurTransaction > 0)
+        return;
+    try {
+        // Names only: the server need not open the tables to list them.
+        const QueryResult r = _connexion->query(
+            QStringLiteral("SELECT table_name AS nom FROM information_schema.tables "
+                           "WHERE table_schema = DATABASE()"));
+        QStringList presentes;
+        for (const Row &ligne : r.rows)
+            presentes << ligne.value(QStringLiteral("nom")).toString();
+        EtatServeur::instance().retrouverTables(presentes);
+    } catch (const DatabaseException &e) {
+        Diagnostic::ligne(lcDb, QStringLiteral("[DB] Tables non relues : ") + e.message());
+    }
 }
 
 bool DatabaseService::verifierServeur() {
@@ -443,8 +484,7 @@ void DatabaseService::configurerHote(const QString &hote) {
     _hote = h;
     _fermer();
     _connecter();
-    _constater(_connecte ? std::exception_ptr()
-                         : std::make_exception_ptr(BaseInaccessibleException(_hote)));
+    _constater(_connecte ? std::exception_ptr() : _echecConnexion());
     emit changed();
 }
 

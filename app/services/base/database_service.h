@@ -32,7 +32,8 @@ public:
     // for a connection error.
     void init(const std::optional<QString> &motDePasse);
 
-    // Throws DatabaseException (BaseInaccessibleException when no connection can be had).
+    // Throws DatabaseException (BaseInaccessibleException when no connection can be had,
+    // BaseAbsenteException when the server answers but has no such database).
     QueryResult query(const QString &sql, const QVariantMap &valeurs = {});
     // A reading statement whose rows are handed to `ligne` one by one, without a map per
     // row (long lists); retried once on a new connection like a read through `query`, when
@@ -83,6 +84,7 @@ private:
     struct Ouverture {
         std::unique_ptr<Connexion> connexion;
         QString erreur;
+        int code = 0; // the server's error number, when it answered
     };
     static Ouverture _ouvrir(const ParametresConnexion &parametres);
     void _connecter();
@@ -97,6 +99,9 @@ private:
     // closed it (a system call): statements that are sent again on a failure skip that.
     Connexion &_connexionActive(bool verifier = true);
     void _fermer();
+    // Why no connection could be had: the database missing from a server that answered, or
+    // a server out of reach.
+    std::exception_ptr _echecConnexion() const;
     ParametresConnexion _parametresPour(const QString &hote) const;
 
     // A transaction that the server rolled back on a deadlock is run again, from its start,
@@ -112,6 +117,9 @@ private:
     // Tells EtatServeur whether the server was reached by the statement or transaction
     // that just ended (`echec` the failure, none after a success).
     void _constater(std::exception_ptr echec = {});
+    // While tables are told missing, looks whether they are back (after a statement that
+    // succeeded, so the server answers).
+    void _chercherTablesManquantes();
     QueryResult _requete(const QString &sql, const QVariantMap &valeurs);
     void _parcourir(const QString &sql, const QVariantMap &valeurs,
                     const std::function<void(const LigneLue &)> &ligne);
@@ -127,6 +135,7 @@ private:
     std::future<Ouverture> _ouverture; // valid while the first connection is being opened
     std::unique_ptr<Connexion> _connexion;
     bool _connecte = false;
+    int _codeOuverture = 0; // of the last connection that failed to open
     QString _hote = QStringLiteral("127.0.0.1");
     ParametresConnexion _parametres;
     int _profondeurTransaction = 0;
