@@ -263,6 +263,7 @@ private slots:
         QCOMPARE(textes(*d, u"ligneIgnoree"_s),
                  QStringList{u"• [Clients] Chez Léa : modifié depuis sa création par l'import"_s});
         QVERIFY(textes(*d, u"detail"_s).first().contains(u"1 complété(s)"_s));
+        QCOMPARE(textes(*d, u"totalCompletes"_s), QStringList{u"1 complété(s)"_s});
         QVERIFY(!d->findChild<QLabel *>(u"rienDeNouveau"_s));
 
         KorvanelImportResult rien;

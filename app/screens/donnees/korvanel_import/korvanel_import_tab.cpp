@@ -539,6 +539,10 @@ QDialog *KorvanelImportTab::dialogResultat(const KorvanelImportResult &r, QWidge
     lt->addWidget(statPuce(u"add_circle"_s, t.success,
                            QString::number(r.totalInseres()) + u" importés"_s, u"totalInseres"_s,
                            totaux));
+    if (r.totalCompletes() > 0)
+        lt->addWidget(statPuce(u"how_to_reg"_s, t.accent,
+                               QString::number(r.totalCompletes()) + u" complété(s)"_s,
+                               u"totalCompletes"_s, totaux));
     lt->addWidget(statPuce(u"skip_next"_s, kOrange,
                            QString::number(r.totalIgnores()) + u" ignorés"_s, u"totalIgnores"_s,
                            totaux));
