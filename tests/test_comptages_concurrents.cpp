@@ -181,7 +181,8 @@ private slots:
         Poste stockiste(bureau), vendeur(comptoir);
         QCOMPARE(stockiste.connexion() + vendeur.connexion(), QString());
 
-        const double affiche = stockiste.inventaireEmballages().getStockActuel().first().qteMagasin;
+        const double affiche =
+            stockiste.inventaireEmballages().getStockActuel()->first().qteMagasin;
         QCOMPARE(affiche, 500.0);
         for (int i = 0; i < vendus; ++i)
             QCOMPARE(vendeur.vendreCasier(client, casier), QString());

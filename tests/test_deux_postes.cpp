@@ -86,26 +86,26 @@ Scenario scenario(const Formulaire<T> &f, std::function<int()> creer,
     };
 }
 
-const Formulaire<Caisse> kCaisses{[](ParametresService &s) { return s.getCaisses(); },
+const Formulaire<Caisse> kCaisses{[](ParametresService &s) { return *s.getCaisses(); },
                                   [](ParametresService &s, const Caisse &c, const Caisse &t) {
                                       return reponse(s, s.sauvegarderCaisse(c, t));
                                   }};
 const Formulaire<Emballage> kEmballages{
-    [](ParametresService &s) { return s.getEmballages(); },
+    [](ParametresService &s) { return *s.getEmballages(); },
     [](ParametresService &s, const Emballage &c, const Emballage &t) {
         return reponse(s, s.sauvegarderEmballage(c, t));
     }};
-const Formulaire<Banque> kBanques{[](ParametresService &s) { return s.getBanques(); },
+const Formulaire<Banque> kBanques{[](ParametresService &s) { return *s.getBanques(); },
                                   [](ParametresService &s, const Banque &c, const Banque &t) {
                                       return reponse(s, s.sauvegarderBanque(c, t));
                                   }};
 const Formulaire<CompteBancaire> kComptesBancaires{
-    [](ParametresService &s) { return s.getComptesBancaires(); },
+    [](ParametresService &s) { return *s.getComptesBancaires(); },
     [](ParametresService &s, const CompteBancaire &c, const CompteBancaire &t) {
         return reponse(s, s.sauvegarderCompteBancaire(c, t));
     }};
 const Formulaire<Utilisateur> kUtilisateurs{
-    [](ParametresService &s) { return s.getUtilisateurs(); },
+    [](ParametresService &s) { return *s.getUtilisateurs(); },
     [](ParametresService &s, const Utilisateur &c, const Utilisateur &t) {
         return s.sauvegarderUtilisateur(c, t, std::nullopt);
     }};
@@ -250,8 +250,8 @@ private slots:
                {{u"c"_s, compte}, {u"e"_s, casier}});
 
         // The form loads the holdings, then the other workstation records its event.
-        const QMap<int, double> charge = client ? _a->clients().getClientEmballages(compte)
-                                                : _a->affinite().getClientEmballages(compte);
+        const QMap<int, double> charge = client ? *_a->clients().getClientEmballages(compte)
+                                                : *_a->affinite().getClientEmballages(compte);
         surLAutrePoste(evenement, type, compte, casier);
         if (QTest::currentTestFailed())
             return;
@@ -297,7 +297,7 @@ private slots:
         valeur(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
                "VALUES (:c, :e, 4)"_s,
                {{u"c"_s, awa}, {u"e"_s, casier}});
-        const Client charge = trouver(_a->clients().getClients(), awa);
+        const Client charge = trouver(*_a->clients().getClients(), awa);
         DialogCompte d(_a->clients(), _a->clients().getEmballages(), charge);
         d.chargerEmballages();
         QCOMPARE(d.champEmballage(casier)->text(), u"4"_s);

@@ -613,7 +613,7 @@ private slots:
         const QString ancienHash =
             valeur(u"SELECT mot_de_passe FROM utilisateurs WHERE login = 'rita'"_s).toString();
 
-        const Utilisateur chargee = *service().getUtilisateurs()->first();
+        const Utilisateur chargee = service().getUtilisateurs()->first();
         Utilisateur u = chargee;
         u.nom = u"Dossou"_s;
         u.prenom = u"Rita-Ann"_s;
@@ -644,7 +644,7 @@ private slots:
         Utilisateur paul = utilisateur(u"rita"_s);
         paul.id = valeur(u"SELECT id FROM utilisateurs WHERE login='paul'"_s).toInt();
         Utilisateur charge;
-        for (const Utilisateur &u : service().getUtilisateurs())
+        for (const Utilisateur &u : *service().getUtilisateurs())
             if (u.id == paul.id)
                 charge = u;
         QVERIFY(!service().sauvegarderUtilisateur(charge, paul, std::nullopt).success);

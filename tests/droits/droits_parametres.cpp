@@ -106,7 +106,7 @@ QList<CasDroit> casDroitsParametres() {
              const int id = DonneesTest::caisse({.nom = u"Comptoir"_s});
              return [id](Services &s) {
                  return ecrit(
-                     s.parametres().sauvegarderCaisse(charge(s.parametres().getCaisses(), id),
+                     s.parametres().sauvegarderCaisse(charge(*s.parametres().getCaisses(), id),
                                                       {id, u"Annexe"_s, false}),
                      s.parametres().dernierEchec());
              };
@@ -128,7 +128,7 @@ QList<CasDroit> casDroitsParametres() {
              const int id = DonneesTest::emballage({.valeur = 1500});
              return [id](Services &s) {
                  return ecrit(s.parametres().sauvegarderEmballage(
-                                  charge(s.parametres().getEmballages(), id),
+                                  charge(*s.parametres().getEmballages(), id),
                                   {id, u"Casier 24"_s, u"emballage"_s, 2000, true, false, 0}),
                               s.parametres().dernierEchec());
              };

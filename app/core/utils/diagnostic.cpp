@@ -76,9 +76,13 @@ EchecOperation pourEcran(const std::exception &e) {
 QString pourLecture(const std::exception &e) {
     if (const auto *refus = dynamic_cast<const ExceptionMessage *>(&e))
         return refus->message();
-    if (const auto *db = dynamic_cast<const DatabaseException *>(&e);
-        db && db->serveurInjoignable())
-        return EtatServeur::texteChargementImpossible();
+    if (const auto *db = dynamic_cast<const DatabaseException *>(&e)) {
+        if (db->serveurInjoignable())
+            return EtatServeur::texteChargementImpossible();
+        // A missing table or database is told as such: the server answered.
+        if (const QString manque = texteManque(*db); !manque.isEmpty())
+            return manque;
+    }
     return QStringLiteral("Chargement impossible.");
 }
 

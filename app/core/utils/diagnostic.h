@@ -63,7 +63,8 @@ T repondre(Categorie categorie, const char *prefixe, T echec, Work &&work) {
 EchecOperation pourEcran(const std::exception &e);
 
 // What a page says in place of a list, a count or a sum whose read failed: a refusal's own
-// text, the lost server's when the server, the database or a table could not be reached, and
+// text, the lost server's when the server could not be reached, "Base de données incomplète :
+// …" when the server answered that the database or a table is missing, and
 // "Chargement impossible." for any other failure.
 QString pourLecture(const std::exception &e);
 

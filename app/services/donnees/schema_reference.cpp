@@ -112,6 +112,7 @@ clients.consigne decimal(15,2)
 clients.actif tinyint(1)
 clients.created_at datetime
 clients.updated_at datetime
+clients.import_a_completer tinyint(1)
 clients_affinite.id int(11)
 clients_affinite.nom varchar(150)
 clients_affinite.telephone varchar(50)
@@ -211,6 +212,7 @@ fournisseurs.notes text
 fournisseurs.solde_credit decimal(15,2)
 fournisseurs.actif tinyint(1)
 fournisseurs.created_at datetime
+fournisseurs.import_a_completer tinyint(1)
 fournisseur_emballages.id int(11)
 fournisseur_emballages.fournisseur_id int(11)
 fournisseur_emballages.emballage_id int(11)
@@ -250,6 +252,7 @@ lignes_inventaire.inventaire_id int(11)
 lignes_inventaire.boisson_id int(11)
 lignes_inventaire.stock_theorique decimal(15,3)
 lignes_inventaire.stock_reel decimal(15,3)
+lignes_inventaire.stock_au_comptage decimal(15,3)
 lignes_inventaire.ecart decimal(15,3)
 mouvements_stock.id int(11)
 mouvements_stock.boisson_id int(11)
