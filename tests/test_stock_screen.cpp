@@ -521,10 +521,10 @@ private slots:
         db().query(u"RENAME TABLE mouvements_stock TO mouvements_absents"_s);
         tab->_saveEditing(id);
         db().query(u"RENAME TABLE mouvements_absents TO mouvements_stock"_s);
-        // A table gone reads as a database out of reach: nothing of the correction is stored.
+        // The table gone is named: nothing of the correction is stored.
         QCOMPARE(snack(s.get()), u"Boisson enregistrée, mais la correction du stock a échoué "
-                                 "(Serveur de base de données injoignable : rien n'a été "
-                                 "enregistré.)"_s);
+                                 "(Base de données incomplète : la table « mouvements_stock » "
+                                 "manque. Rien n'a été enregistré.)"_s);
         QCOMPARE(RowReader::text(ligneProduit(id), u"nom"_s), u"Castel 65"_s);
         QCOMPARE(stock(id), 10.0);
         // Still open with the typed figure: a second try applies it.
