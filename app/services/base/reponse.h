@@ -12,7 +12,10 @@ template <typename T> struct Reponse {
 
     bool ok() const { return valeur.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T &operator*() const { return *valeur; }
+    const T &operator*() const & { return *valeur; }
+    // On a temporary answer, the value itself: `for (x : *lire())` then walks a value that
+    // lives as long as the loop, not one freed with the answer.
+    T operator*() && { return std::move(*valeur); }
     const T *operator->() const { return &*valeur; }
     // The value, or an empty one after a failure (whose text stays in `message`).
     T ouVide() const { return valeur.value_or(T{}); }
