@@ -413,8 +413,8 @@ private slots:
         QVERIFY(dernierMessage(s.get()) != u"Client mis à jour"_s);
     }
 
-    // A holding the store refuses is said in the dialog, which stays open; once corrected,
-    // the customer already created is completed, not created twice.
+    // A holding the store refuses is said in the dialog, which stays open with nothing
+    // written; once corrected, the customer is created once, with its holdings.
     void emballageRefuseGardeLeDialogue() {
         auto s = ecran<ClientsScreen>();
         QString refus;

@@ -12,6 +12,7 @@
 #include "services/comptes/clients_service.h"
 #include "services/comptes/versement_affinite_service.h"
 #include "services/comptes/versement_client_service.h"
+#include "services/fournisseurs/fournisseur_service.h"
 #include "services/parametres/parametres_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/donnees_comptoir.h"
@@ -192,6 +193,17 @@ class TestDeuxPostes : public QObject {
         QVERIFY2(r.success, qPrintable(r.message));
     }
 
+    // The account dialog's save on one workstation.
+    static Resultat enregistrer(Services &poste, TypeCompte type, int compte,
+                                const SaisieCompte &saisie) {
+        if (type == TypeCompte::Client) {
+            const auto r = poste.clients().saveClient(compte, saisie);
+            return r.success() ? Resultat::ok() : Resultat::echec(r.message);
+        }
+        const auto r = poste.affinite().saveClient(compte, saisie);
+        return r.success() ? Resultat::ok() : Resultat::echec(r.message);
+    }
+
 private slots:
     void initTestCase() {
         AppTheme::light().apply();
@@ -256,20 +268,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        const auto identite = client ? _a->clients()
-                                           .saveClient(compte, u"Awa"_s, u"0700"_s, QString(),
-                                                       u"standard"_s, std::nullopt, std::nullopt)
-                                           .success()
-                                     : _a->affinite()
-                                           .saveClient(compte, u"Bar"_s, u"0700"_s, QString(),
-                                                       std::nullopt, std::nullopt)
-                                           .success();
-        QVERIFY(identite);
-        const QMap<int, ValeurModifiee> changes =
+        // One save: the phone and the one count the form changed.
+        SaisieCompte saisie;
+        saisie.identite = {{u"telephone"_s, {QString(), u"0700"_s}}};
+        saisie.emballages =
             memeEmballage ? QMap<int, ValeurModifiee>{{casier, {charge.value(casier), 5}}}
                           : QMap<int, ValeurModifiee>{{bouteille, {charge.value(bouteille), 1}}};
-        const Resultat r = client ? _a->clients().saveClientEmballages(compte, changes)
-                                  : _a->affinite().saveClientEmballages(compte, changes);
+        const Resultat r = enregistrer(*_a, type, compte, saisie);
 
         const auto detenu = [&](int e) {
             return reel(u"SELECT quantite FROM "_s + table +
@@ -283,10 +288,131 @@ private slots:
                                 : QString());
         QCOMPARE(detenu(bouteille), memeEmballage ? 0.0 : 1.0);
         const QString comptes = client ? u"clients"_s : u"clients_affinite"_s;
-        QCOMPARE(valeur(u"SELECT telephone FROM "_s + comptes + u" WHERE id = :id"_s,
+        // A refused count refuses the whole save: the phone is not written either.
+        QCOMPARE(valeur(u"SELECT IFNULL(telephone, '') FROM "_s + comptes + u" WHERE id = :id"_s,
                         {{u"id"_s, compte}})
                      .toString(),
-                 u"0700"_s);
+                 memeEmballage ? QString() : u"0700"_s);
+    }
+
+    // The account dialog's identity: the other workstation changed the address; the form
+    // saves a new phone, and in some rows an address of its own.
+    void identiteDesComptes_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<bool>("memeChamp");
+        for (TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
+            const char *qui = t == TypeCompte::Client ? "customer" : "partner";
+            QTest::addRow("%s, address changed elsewhere, phone by the form", qui) << t << false;
+            QTest::addRow("%s, address changed on both", qui) << t << true;
+        }
+    }
+    void identiteDesComptes() {
+        QFETCH(TypeCompte, type);
+        QFETCH(bool, memeChamp);
+        const bool client = type == TypeCompte::Client;
+        const QString table = client ? u"clients"_s : u"clients_affinite"_s;
+        const int compte = client ? DonneesTest::client({.nom = u"Awa"_s})
+                                  : DonneesTest::affinite({.nom = u"Bar"_s});
+        valeur(u"UPDATE "_s + table + u" SET adresse = 'Zongo' WHERE id = :id"_s,
+               {{u"id"_s, compte}});
+
+        SaisieCompte autre;
+        autre.identite = {{u"adresse"_s, {u"Zongo"_s, u"Cadjehoun"_s}}};
+        const Resultat deB = enregistrer(*_b, type, compte, autre);
+        QVERIFY2(deB.success, qPrintable(deB.message));
+
+        SaisieCompte saisie;
+        saisie.identite = {{u"telephone"_s, {QString(), u"0700"_s}}};
+        if (memeChamp)
+            saisie.identite.insert(u"adresse"_s, {u"Zongo"_s, u"Akpakpa"_s});
+        const Resultat r = enregistrer(*_a, type, compte, saisie);
+        QCOMPARE(r.message, memeChamp ? conflit(u"Ce compte"_s) : QString());
+        QCOMPARE(r.success, !memeChamp);
+        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', IFNULL(telephone, ''), '|', adresse) FROM "_s +
+                            table + u" WHERE id = :id"_s,
+                        {{u"id"_s, compte}})
+                     .toString(),
+                 (client ? u"Awa|"_s : u"Bar|"_s) + (memeChamp ? u""_s : u"0700"_s) +
+                     u"|Cadjehoun"_s);
+    }
+
+    // The supplier form: the other workstation changed the address or the crates still held
+    // from the supplier; the form saves a new phone and, in some rows, its own address or
+    // crates count. -1: that workstation leaves the count as loaded.
+    void fournisseur_data() {
+        QTest::addColumn<QString>("adresseAutre");
+        QTest::addColumn<int>("casiersAutre");
+        QTest::addColumn<QString>("adresseFormulaire");
+        QTest::addColumn<int>("casiersFormulaire");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("etat");
+        const QString casiers = u"Le nombre d'emballages en cours chez ce fournisseur"_s;
+        QTest::newRow("address changed elsewhere, phone by the form")
+            << u"Cotonou"_s << -1 << QString() << -1 << QString() << u"0700|Cotonou|15"_s;
+        QTest::newRow("crates changed elsewhere, phone by the form")
+            << QString() << 10 << QString() << -1 << QString() << u"0700|Zongo|10"_s;
+        QTest::newRow("address changed on both")
+            << u"Cotonou"_s << -1 << u"Porto-Novo"_s << -1 << conflit(u"Ce fournisseur"_s)
+            << u"|Cotonou|15"_s;
+        QTest::newRow("crates changed on both")
+            << QString() << 10 << QString() << 12 << conflit(casiers) << u"|Zongo|10"_s;
+    }
+    void fournisseur() {
+        QFETCH(QString, adresseAutre);
+        QFETCH(int, casiersAutre);
+        QFETCH(QString, adresseFormulaire);
+        QFETCH(int, casiersFormulaire);
+        QFETCH(QString, refus);
+        QFETCH(QString, etat);
+        const int casier = emballage();
+        const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
+        valeur(u"UPDATE fournisseurs SET adresse = 'Zongo' WHERE id = :id"_s, {{u"id"_s, f}});
+        valeur(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees, "
+               "qte_retournees) VALUES (:f, :e, 20, 5)"_s,
+               {{u"f"_s, f}, {u"e"_s, casier}});
+
+        // The form as it hands a supplier loaded on a workstation, left as loaded.
+        const auto charger = [&](Services &poste) {
+            const Fournisseur charge = trouver(poste.fournisseur().getData()->fournisseurs, f);
+            SaisieFournisseur s;
+            s.id = f;
+            s.charge = charge;
+            s.nom = charge.nom;
+            s.contact = charge.contact;
+            s.telephone = charge.telephone;
+            s.email = charge.email;
+            s.adresse = charge.adresse;
+            s.notes = charge.notes;
+            s.soldeCharge = s.soldeSaisi = charge.soldeCredit;
+            return s;
+        };
+        SaisieFournisseur formulaire = charger(*_a);
+        SaisieFournisseur autre = charger(*_b);
+        if (!adresseAutre.isEmpty())
+            autre.adresse = adresseAutre;
+        if (casiersAutre >= 0) {
+            autre.emballages.insert(casier, casiersAutre);
+            autre.emballagesCharges.insert(casier, 15);
+        }
+        QVERIFY2(_b->fournisseur().saveFournisseur(autre),
+                 qPrintable(_b->fournisseur().dernierEchec().message));
+
+        formulaire.telephone = u"0700"_s;
+        if (!adresseFormulaire.isEmpty())
+            formulaire.adresse = adresseFormulaire;
+        if (casiersFormulaire >= 0) {
+            formulaire.emballages.insert(casier, casiersFormulaire);
+            formulaire.emballagesCharges.insert(casier, 15);
+        }
+        const bool ok = _a->fournisseur().saveFournisseur(formulaire).has_value();
+        QCOMPARE(_a->fournisseur().dernierEchec().message, refus);
+        QCOMPARE(ok, refus.isEmpty());
+        QCOMPARE(valeur(u"SELECT CONCAT(IFNULL(telephone, ''), '|', adresse, '|', "
+                        "ROUND(e.qte_envoyees - e.qte_retournees)) FROM fournisseurs f JOIN "
+                        "fournisseur_emballages e ON e.fournisseur_id = f.id WHERE f.id = :id"_s,
+                        {{u"id"_s, f}})
+                     .toString(),
+                 etat);
     }
 
     // The real customer dialog, opened before a credit sale on the other workstation, saved

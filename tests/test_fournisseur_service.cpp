@@ -419,6 +419,7 @@ private slots:
         s.id = f;
         s.contact = u"M. Adjovi"_s;
         s.soldeCharge = charge;
+        s.emballagesCharges = {{casier, 15}, {bouteille, 3}};
         const QString avant = empreinte();
 
         if (std::isnan(soldeApres)) {

@@ -63,6 +63,7 @@ DialogCompte::DialogCompte(ClientsService &service, const QList<Emballage> &emba
             i = _type->count() - 1;
         }
         _type->setCurrentIndex(i);
+        _typeCharge = client->typeClient;
     }
 }
 
@@ -174,6 +175,9 @@ void DialogCompte::remplir(const QString &nom, const QString &telephone, const Q
     _nom->setText(nom);
     _telephone->setText(telephone);
     _adresse->setText(adresse);
+    _nomCharge = nom;
+    _telephoneCharge = telephone;
+    _adresseCharge = adresse;
     _soldeCharge = solde;
     _consigneCharge = consigne;
     _texteSoldeCharge = texteMontant(solde);
@@ -242,37 +246,35 @@ double DialogCompte::lire(const QString &texte) {
     return LectureNombre::lire(texte).value_or(0.0);
 }
 
-std::optional<int> DialogCompte::enregistrerCompte(QString &erreur) {
-    // An amount left as shown is not written: the stored value may have decimals the
-    // field rounds, and another workstation may have moved it since.
-    const auto modifie = [this](QLineEdit *e, const QString &charge,
+SaisieCompte DialogCompte::saisie() const {
+    SaisieCompte s;
+    // A field left as loaded is not sent: another workstation may have changed it since.
+    const auto texte = [&](const QString &colonne, const QString &charge, const QString &tape) {
+        if (!_id)
+            s.identite.insert(colonne, {std::nullopt, tape});
+        else if (tape != charge)
+            s.identite.insert(colonne, {charge, tape});
+    };
+    texte(u"nom"_s, _nomCharge, _nom->text());
+    texte(u"telephone"_s, _telephoneCharge, _telephone->text());
+    texte(u"adresse"_s, _adresseCharge, _adresse->text());
+    if (_type)
+        texte(u"type_client"_s, _typeCharge, _type->currentData().toString());
+    // An amount left as shown is not written either: the stored value may have decimals the
+    // field rounds.
+    const auto montant = [this](QLineEdit *e, const QString &charge,
                                 double valeur) -> std::optional<MontantModifie> {
         if (e->text() == charge)
             return std::nullopt;
         return MontantModifie{_id ? valeur : 0.0, lire(e->text())};
     };
-    const auto solde = modifie(_solde, _texteSoldeCharge, _soldeCharge);
-    const auto consigne = modifie(_consigne, _texteConsigneCharge, _consigneCharge);
-    // The account as stored: a later attempt edits it and rewrites no amount left as is.
-    const auto enregistre = [&](int id, double soldeStocke, double consigneStockee) {
-        _id = id;
-        _soldeCharge = soldeStocke;
-        _consigneCharge = consigneStockee;
-        _texteSoldeCharge = _solde->text();
-        _texteConsigneCharge = _consigne->text();
-        return std::optional(id);
-    };
-    if (_clients) {
-        const auto r = _clients->saveClient(_id, _nom->text(), _telephone->text(), _adresse->text(),
-                                            _type->currentData().toString(), solde, consigne);
-        erreur = r.message;
-        return r.valeur ? enregistre(r.valeur->id, r.valeur->solde, r.valeur->consigne)
-                        : std::nullopt;
-    }
-    const auto r = _affinite->saveClient(_id, _nom->text(), _telephone->text(), _adresse->text(),
-                                         solde, consigne);
-    erreur = r.message;
-    return r.valeur ? enregistre(r.valeur->id, r.valeur->solde, r.valeur->consigne) : std::nullopt;
+    s.solde = montant(_solde, _texteSoldeCharge, _soldeCharge);
+    s.consigne = montant(_consigne, _texteConsigneCharge, _consigneCharge);
+    for (auto it = _embCtrl.cbegin(); it != _embCtrl.cend(); ++it)
+        if (it.value()->text() != _textesEmbCharges.value(it.key()))
+            s.emballages.insert(it.key(),
+                                {_quantitesChargees.value(it.key()), lire(it.value()->text())});
+    return s;
 }
 
 void DialogCompte::sauvegarder() {
@@ -280,29 +282,22 @@ void DialogCompte::sauvegarder() {
         return;
     _enregistrement = true;
     _confirmer->setEnabled(false);
+    const SaisieCompte s = saisie();
     QString erreur;
-    const std::optional<int> id = enregistrerCompte(erreur);
-    if (id) {
-        // Only the holdings typed over: the others may have moved since on another workstation.
-        QMap<int, ValeurModifiee> quantites;
-        for (auto it = _embCtrl.begin(); it != _embCtrl.end(); ++it)
-            if (it.value()->text() != _textesEmbCharges.value(it.key()))
-                quantites.insert(it.key(),
-                                 {_quantitesChargees.value(it.key()), lire(it.value()->text())});
-        const Resultat r = _clients ? _clients->saveClientEmballages(*id, quantites)
-                                    : _affinite->saveClientEmballages(*id, quantites);
-        // A refused quantity keeps the form open to be corrected; a failure with nothing to
-        // say closes it, the account being saved.
-        if (!r.success && !r.message.isEmpty()) {
-            _enregistrement = false;
-            _confirmer->setEnabled(true);
-            SnackBar::erreur(this, r.message, 4000);
-            return;
-        }
+    bool ok = false;
+    if (_clients) {
+        const auto r = _clients->saveClient(_id, s);
+        ok = r.valeur.has_value();
+        erreur = r.message;
+    } else {
+        const auto r = _affinite->saveClient(_id, s);
+        ok = r.valeur.has_value();
+        erreur = r.message;
     }
     _enregistrement = false;
     _confirmer->setEnabled(true);
-    if (!id) {
+    // Refused, nothing was written: the form stays open as typed.
+    if (!ok) {
         SnackBar::erreur(this, erreur.isEmpty() ? u"Erreur lors de l'enregistrement"_s : erreur,
                          4000);
         return;

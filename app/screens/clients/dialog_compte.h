@@ -4,6 +4,7 @@
 #include "models/comptes/client.h"
 #include "models/comptes/client_affinite.h"
 #include "models/stock/emballage.h"
+#include "services/comptes/comptes_tiers.h"
 
 #include <QMap>
 #include <optional>
@@ -19,11 +20,10 @@ class QPushButton;
 class QWidget;
 
 // Creates or edits one account, a customer or a partner: identity, balance, deposit, price
-// type (customers) and the packaging held. The balance, the deposit and each holding are
-// written only when the user changed their text, against the value loaded, so that a sale
-// or a payment recorded meanwhile on another workstation stays; the confirm button waits
-// for the holdings to load. Accepted after a save, rejected when
-// cancelled.
+// type (customers) and the packaging held, saved in one go. Every field, amount and holding
+// is written only when the user changed its text, against the value loaded, so that a sale,
+// a payment or an edit recorded meanwhile on another workstation stays; the confirm button
+// waits for the holdings to load. Accepted after a save, rejected when cancelled.
 class DialogCompte : public DialogCadre {
     Q_OBJECT
 public:
@@ -58,12 +58,18 @@ private:
     void construire(const QString &titre, bool avecType);
     void remplir(const QString &nom, const QString &telephone, const QString &adresse, double solde,
                  double consigne);
-    std::optional<int> enregistrerCompte(QString &erreur);
+    // What a save hands the service: for an edit, only what the user changed.
+    SaisieCompte saisie() const;
 
     ClientsService *_clients = nullptr;
     AffiniteService *_affinite = nullptr;
     QList<Emballage> _emballages;
     std::optional<int> _id;
+    // The texts as loaded: a field left as is is not written.
+    QString _nomCharge;
+    QString _telephoneCharge;
+    QString _adresseCharge;
+    QString _typeCharge;
     double _soldeCharge = 0;
     double _consigneCharge = 0;
     QString _texteSoldeCharge;

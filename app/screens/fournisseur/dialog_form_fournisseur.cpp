@@ -129,6 +129,8 @@ SaisieFournisseur DialogFormFournisseur::saisie() const {
     s.email = _email->text().trimmed();
     s.adresse = _adresse->text().trimmed();
     s.notes = _notes->toPlainText().trimmed();
+    // As loaded: the service writes only the fields changed, while still as loaded.
+    s.charge = _fournisseur;
     // The field shows the debt rounded: left as loaded, the stored cents stay.
     s.soldeCharge = _fournisseur ? _fournisseur->soldeCredit : 0.0;
     s.soldeSaisi = _credit->text() == _creditCharge && _fournisseur ? s.soldeCharge
@@ -142,6 +144,7 @@ SaisieFournisseur DialogFormFournisseur::saisie() const {
         bool ok = false;
         const int n = texte.toInt(&ok);
         s.emballages.insert(it.key(), ok ? n : 0);
+        s.emballagesCharges.insert(it.key(), _embCharges.value(it.key()).trimmed().toInt());
     }
     return s;
 }

@@ -43,6 +43,17 @@ ResultatValeur<ClientAffinite>
 AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QString &telephone,
                             const QString &adresse, const std::optional<MontantModifie> &solde,
                             const std::optional<MontantModifie> &consigne) {
+    SaisieCompte saisie;
+    saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
+                       {u"telephone"_s, {std::nullopt, telephone}},
+                       {u"adresse"_s, {std::nullopt, adresse}}};
+    saisie.solde = solde;
+    saisie.consigne = consigne;
+    return saveClient(id, saisie);
+}
+
+ResultatValeur<ClientAffinite> AffiniteService::saveClient(std::optional<int> id,
+                                                           const SaisieCompte &saisie) {
     using R = ResultatValeur<ClientAffinite>;
     return Diagnostic::repondreRefus(
         lcComptes, "AffiniteService.saveClient error: ", R::echec(QString()),
@@ -52,16 +63,13 @@ AffiniteService::saveClient(std::optional<int> id, const QString &nom, const QSt
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
                 if (id)
                     ValeursSaisies::reference(cx, ValeursSaisies::Reference::Affinite, *id);
-                return ComptesTiers::enregistrer(
-                    cx, TypeCompte::Affinite, id,
-                    {{u"nom"_s, nom}, {u"telephone"_s, telephone}, {u"adresse"_s, adresse}}, solde,
-                    consigne);
+                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, id, saisie);
             });
             ClientAffinite c;
             c.id = cid;
-            c.nom = nom.trimmed();
-            c.telephone = telephone.trimmed();
-            c.adresse = adresse.trimmed();
+            c.nom = saisie.identite.value(u"nom"_s).nouveau.trimmed();
+            c.telephone = saisie.identite.value(u"telephone"_s).nouveau.trimmed();
+            c.adresse = saisie.identite.value(u"adresse"_s).nouveau.trimmed();
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;
             return R::ok(c);
@@ -112,9 +120,10 @@ std::optional<int> AffiniteService::creerClientVente(const QString &nom, const Q
             // Offered by the walk-in sale, before its own transaction.
             return _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
-                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
-                                                 {{u"nom"_s, nom}, {u"telephone"_s, telephone}},
-                                                 std::nullopt, std::nullopt)
+                SaisieCompte saisie;
+                saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
+                                   {u"telephone"_s, {std::nullopt, telephone}}};
+                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie)
                     .first;
             });
         });

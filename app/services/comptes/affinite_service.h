@@ -38,6 +38,7 @@ public:
                                               const QString &telephone, const QString &adresse,
                                               const std::optional<MontantModifie> &solde,
                                               const std::optional<MontantModifie> &consigne);
+    ResultatValeur<ClientAffinite> saveClient(std::optional<int> id, const SaisieCompte &saisie);
     // As ClientsService::saveClientEmballages.
     Resultat saveClientEmballages(int id, const QMap<int, ValeurModifiee> &quantites);
     // Refused while the balance, the deposit or the holdings are not zero, and for an

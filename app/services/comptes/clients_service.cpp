@@ -71,37 +71,49 @@ ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id, const Q
                                                   const QString &typeClient,
                                                   const std::optional<MontantModifie> &solde,
                                                   const std::optional<MontantModifie> &consigne) {
+    SaisieCompte saisie;
+    saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
+                       {u"telephone"_s, {std::nullopt, telephone}},
+                       {u"adresse"_s, {std::nullopt, adresse}},
+                       {u"type_client"_s, {std::nullopt, typeClient}}};
+    saisie.solde = solde;
+    saisie.consigne = consigne;
+    return saveClient(id, saisie);
+}
+
+ResultatValeur<Client> ClientsService::saveClient(std::optional<int> id,
+                                                  const SaisieCompte &saisie) {
     using R = ResultatValeur<Client>;
     return Diagnostic::repondreRefus(
         lcComptes, "saveClient error: ", R::echec(QString()),
         [](const QString &m) { return R::echec(m); },
         [&] {
-            Client c;
+            SaisieCompte verifiee = saisie;
             const auto [cid, soldes] = _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteComptesClients);
-                // A type that only an import could store stays when the dialog keeps it.
-                QStringList types = typesClient();
-                if (id) {
+                if (id)
                     ValeursSaisies::reference(cx, ValeursSaisies::Reference::Client, *id);
-                    types << RowReader::text(
-                        cx.query(u"SELECT type_client FROM clients WHERE id = :id"_s,
-                                 {{u"id"_s, *id}})
-                            .first(),
-                        u"type_client"_s);
+                const auto type = verifiee.identite.find(u"type_client"_s);
+                if (type != verifiee.identite.end()) {
+                    // A type that only an import could store stays when the dialog keeps it.
+                    QStringList types = typesClient();
+                    if (id)
+                        types << RowReader::text(
+                            cx.query(u"SELECT type_client FROM clients WHERE id = :id"_s,
+                                     {{u"id"_s, *id}})
+                                .first(),
+                            u"type_client"_s);
+                    type->nouveau =
+                        ValeursSaisies::valeurConnue(type->nouveau, types, u"Type de client"_s);
                 }
-                c.typeClient = ValeursSaisies::valeurConnue(typeClient, types, u"Type de client"_s);
-                return ComptesTiers::enregistrer(cx, TypeCompte::Client, id,
-                                                 {{u"nom"_s, nom},
-                                                  {u"prenom"_s, QString(u""_s)},
-                                                  {u"telephone"_s, telephone},
-                                                  {u"adresse"_s, adresse},
-                                                  {u"type_client"_s, c.typeClient}},
-                                                 solde, consigne);
+                return ComptesTiers::enregistrer(cx, TypeCompte::Client, id, verifiee);
             });
+            Client c;
             c.id = cid;
-            c.nom = nom.trimmed();
-            c.telephone = telephone.trimmed();
-            c.adresse = adresse.trimmed();
+            c.nom = verifiee.identite.value(u"nom"_s).nouveau.trimmed();
+            c.telephone = verifiee.identite.value(u"telephone"_s).nouveau.trimmed();
+            c.adresse = verifiee.identite.value(u"adresse"_s).nouveau.trimmed();
+            c.typeClient = verifiee.identite.value(u"type_client"_s).nouveau;
             c.solde = soldes.solde;
             c.consigne = soldes.consigne;
             return R::ok(c);

@@ -32,7 +32,8 @@ public:
     // Packaging id -> quantity held, every packaging type.
     Reponse<QMap<int, double>> getClientEmballages(int clientId);
 
-    // Creates (no id) or edits a customer. Name, telephone and address are stored trimmed
+    // Creates (no id) or edits a customer, writing every field typed (for a caller that loaded
+    // nothing). Name, telephone and address are stored trimmed
     // and the first name emptied (the dialog shows and saves the whole name in one field).
     // The balance and the deposit are written only when the dialog changed them, and only
     // if no other workstation moved them since the dialog loaded them (refused with a
@@ -45,6 +46,11 @@ public:
                                       const QString &typeClient,
                                       const std::optional<MontantModifie> &solde,
                                       const std::optional<MontantModifie> &consigne);
+    // As above for the edit dialog, with its holdings, in one transaction: an edit writes
+    // only what the dialog changed, each field, amount and holding only while its stored value
+    // is still the one loaded; any refusal writes nothing at all. The customer answered holds
+    // the texts handed.
+    ResultatValeur<Client> saveClient(std::optional<int> id, const SaisieCompte &saisie);
     // The holdings the dialog changed (packaging id -> the count loaded and the one typed),
     // in one transaction, each only while its stored count is still the loaded one: another
     // workstation's sale or payment is never undone. Refused with its message: a count moved

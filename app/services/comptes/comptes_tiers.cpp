@@ -2,6 +2,7 @@
 
 #include "core/utils/au_centime.h"
 #include "models/base/exception_message.h"
+#include "models/comptes/client.h"
 #include "services/base/database_service.h"
 #include "services/base/modification_ligne.h"
 #include "services/base/valeurs_saisies.h"
@@ -69,6 +70,18 @@ QVariantMap identiteVerifiee(const QVariantMap &identite) {
                                  : ValeursSaisies::texte(valeur, c->libelle, c->longueur));
     }
     return out;
+}
+
+// An identity field of the stored row as the dialog shows it: a customer's name whole.
+QString texteStocke(TypeCompte type, const Row &stocke, const QString &colonne) {
+    if (type == TypeCompte::Affinite)
+        return RowReader::text(stocke, colonne).trimmed();
+    const Client c = Client::fromJson(stocke);
+    if (colonne == u"nom"_s)
+        return c.nomComplet();
+    if (colonne == u"type_client"_s)
+        return c.typeClient.trimmed();
+    return RowReader::text(stocke, colonne).trimmed();
 }
 
 } // namespace
@@ -217,21 +230,25 @@ SoldesCompte ComptesTiers::modifierSoldes(Connexion &cx, TypeCompte type, int id
     return {RowReader::real(apres, u"solde"_s), RowReader::real(apres, u"consigne"_s)};
 }
 
-std::pair<int, SoldesCompte>
-ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
-                          const QVariantMap &identite, const std::optional<MontantModifie> &solde,
-                          const std::optional<MontantModifie> &consigne) {
+std::pair<int, SoldesCompte> ComptesTiers::enregistrer(Connexion &cx, TypeCompte type,
+                                                       std::optional<int> id,
+                                                       const SaisieCompte &saisie) {
     const QString table = tableComptes(type);
-    QVariantMap valeurs = identiteVerifiee(identite);
-    QStringList colonnes = valeurs.keys();
+    QVariantMap typees;
+    for (auto it = saisie.identite.cbegin(); it != saisie.identite.cend(); ++it)
+        typees.insert(it.key(), it->nouveau);
+    QVariantMap valeurs = identiteVerifiee(typees);
     if (!id) {
+        // A customer's name is kept whole in the name column.
+        if (type == TypeCompte::Client && valeurs.contains(u"nom"_s))
+            valeurs.insert(u"prenom"_s, QString(u""_s));
         const auto saisi = [](const std::optional<MontantModifie> &m, const QString &libelle) {
             return m ? ValeursSaisies::montantSigne(m->nouveau, libelle) : 0.0;
         };
-        SoldesCompte s{saisi(solde, u"Créance"_s), saisi(consigne, u"Consigné"_s)};
+        SoldesCompte s{saisi(saisie.solde, u"Créance"_s), saisi(saisie.consigne, u"Consigné"_s)};
         valeurs.insert(u"solde"_s, s.solde);
         valeurs.insert(u"consigne"_s, s.consigne);
-        colonnes << u"solde"_s << u"consigne"_s;
+        const QStringList colonnes = valeurs.keys();
         const qint64 nouveau =
             cx.query(u"INSERT INTO "_s + table + u" ("_s + colonnes.join(u", "_s) +
                          u") VALUES (:"_s + colonnes.join(u", :"_s) + u")"_s,
@@ -239,18 +256,30 @@ ComptesTiers::enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id,
                 .lastInsertId;
         if (nouveau <= 0)
             throw std::runtime_error("aucun id pour le nouveau compte");
+        modifierEmballages(cx, type, static_cast<int>(nouveau), saisie.emballages);
         return {static_cast<int>(nouveau), s};
     }
-    QStringList affectations;
-    for (const QString &c : colonnes)
-        affectations << c + u" = :"_s + c;
+    ModificationLigne ligne(table, {{u"id"_s, *id}}, u"Ce compte"_s);
+    bool identiteChangee = false;
+    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
+        const QString colonne = it.key();
+        const std::optional<QString> ancien = saisie.identite.value(colonne).ancien;
+        if (ancien && ancien->trimmed() == it.value().toString())
+            continue;
+        identiteChangee = true;
+        ligne.champ(colonne, it.value(), [type, colonne, ancien](const Row *stocke) {
+            return stocke && (!ancien || texteStocke(type, *stocke, colonne) == ancien->trimmed());
+        });
+        if (type == TypeCompte::Client && colonne == u"nom"_s)
+            ligne.champ(u"prenom"_s, QString(u""_s), [](const Row *) { return true; });
+    }
+    // Lock order: the account first, then its holdings.
+    ligne.appliquer(cx);
     // Only customers keep the time of their last edit.
-    if (type == TypeCompte::Client)
-        affectations << u"updated_at = NOW()"_s;
-    valeurs.insert(u"id"_s, *id);
-    const SoldesCompte s = modifierSoldes(cx, type, *id, solde, consigne);
-    cx.query(u"UPDATE "_s + table + u" SET "_s + affectations.join(u", "_s) + u" WHERE id = :id"_s,
-             valeurs);
+    if (identiteChangee && type == TypeCompte::Client)
+        cx.query(u"UPDATE clients SET updated_at = NOW() WHERE id = :id"_s, {{u"id"_s, *id}});
+    const SoldesCompte s = modifierSoldes(cx, type, *id, saisie.solde, saisie.consigne);
+    modifierEmballages(cx, type, *id, saisie.emballages);
     return {*id, s};
 }
 

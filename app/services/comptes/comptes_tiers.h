@@ -24,6 +24,24 @@ struct ValeurModifiee {
 };
 using MontantModifie = ValeurModifiee;
 
+// A text an edit dialog changed: the value it loaded and the value typed. No loaded value
+// writes the text as typed (a new account, a caller that loaded nothing).
+struct TexteModifie {
+    std::optional<QString> ancien;
+    QString nouveau;
+};
+
+// What the account dialog saves, in one go: for an edit only what the user changed, each
+// with the value loaded, so that nothing another workstation recorded meanwhile is undone.
+struct SaisieCompte {
+    // Identity column (nom, telephone, adresse, type_client) -> its text.
+    QMap<QString, TexteModifie> identite;
+    std::optional<MontantModifie> solde;
+    std::optional<MontantModifie> consigne;
+    // Packaging id -> the count loaded and the one typed.
+    QMap<int, ValeurModifiee> emballages;
+};
+
 // The balance and deposit stored after an edit.
 struct SoldesCompte {
     double solde = 0.0;
@@ -88,16 +106,16 @@ public:
                                        const std::optional<MontantModifie> &solde,
                                        const std::optional<MontantModifie> &consigne);
 
-    // Creates (no id) or edits an account: `identite` maps identity columns (nom, prenom,
-    // telephone, adresse, type_client) to their values, stored trimmed; a blank name, a blank
-    // price type or a text longer than its column is refused (SaisieRefusee). The balance and
-    // deposit of an edit as modifierSoldes, of a new account their new values (0 when none).
-    // Throws, ExceptionMessage for a refusal. Answers the id and the amounts stored.
-    static std::pair<int, SoldesCompte> enregistrer(Connexion &cx, TypeCompte type,
-                                                    std::optional<int> id,
-                                                    const QVariantMap &identite,
-                                                    const std::optional<MontantModifie> &solde,
-                                                    const std::optional<MontantModifie> &consigne);
+    // Creates (no id) or edits an account with its holdings. Identity texts are stored trimmed;
+    // a blank name, a blank price type or a text longer than its column is refused
+    // (SaisieRefusee). An edit writes a changed identity field only while its stored value is
+    // still the one loaded (a customer's name read whole, first name and name, as the dialog
+    // shows it; writing it empties the first name), the amounts as modifierSoldes and the
+    // holdings as modifierEmballages; a new account takes the typed amounts (0 when none).
+    // Throws, ExceptionMessage for a refusal, the caller's transaction then writing nothing.
+    // Answers the id and the amounts stored.
+    static std::pair<int, SoldesCompte>
+    enregistrer(Connexion &cx, TypeCompte type, std::optional<int> id, const SaisieCompte &saisie);
 
     // Removes the account and its holdings; throws ExceptionMessage when its balance,
     // deposit or holdings are not zero. An account that does not exist is left as is.

@@ -2,6 +2,7 @@
 
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
+#include "services/base/modification_ligne.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
@@ -128,9 +129,24 @@ void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint6
 }
 
 void CompteFournisseur::fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,
-                                               int enCours) {
-    cx.query(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees, "
-             "qte_retournees) VALUES (:fid, :eid, :n, 0) "
-             "ON DUPLICATE KEY UPDATE qte_envoyees = qte_retournees + :n"_s,
-             {{u"fid"_s, fournisseurId}, {u"eid"_s, emballageId}, {u"n"_s, enCours}});
+                                               int charge, int enCours) {
+    const QVariantMap cle{{u"fournisseur_id"_s, fournisseurId}, {u"emballage_id"_s, emballageId}};
+    // The returned count the new one is set against, read under the lock the check keeps.
+    const QueryResult r = cx.query(u"SELECT qte_retournees FROM fournisseur_emballages WHERE "
+                                   "fournisseur_id = :fournisseur_id AND emballage_id = "
+                                   ":emballage_id FOR UPDATE"_s,
+                                   cle);
+    const double retournees = r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_retournees"_s);
+    ModificationLigne(u"fournisseur_emballages"_s, cle,
+                      u"Le nombre d'emballages en cours chez ce fournisseur"_s)
+        .creerSiAbsente()
+        .champ(u"qte_envoyees"_s, retournees + enCours,
+               [charge](const Row *stocke) {
+                   const double stockes = stocke ? RowReader::real(*stocke, u"qte_envoyees"_s) -
+                                                       RowReader::real(*stocke, u"qte_retournees"_s)
+                                                 : 0.0;
+                   // DECIMAL(15,3): closer than that, two counts are the same.
+                   return std::abs(stockes - charge) < 0.0005;
+               })
+        .appliquer(cx);
 }

@@ -61,9 +61,11 @@ public:
     static void rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId, int emballageId,
                                  double quantite, const QString &motif, const QVariant &creePar);
     // Sets the units of a packaging type still held from the supplier (sent less returned)
-    // to `enCours`, the returned count staying as it is.
+    // to `enCours`, the returned count staying as it is, only while the stored units are still
+    // `charge` (what the form loaded); throws Refus, nothing written, when another workstation
+    // moved them meanwhile.
     static void fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,
-                                       int enCours);
+                                       int charge, int enCours);
 
     // Adds packaging units that came with goods (sent) and empties given back (returned).
     static void ajouterEmballages(Connexion &cx, int fournisseurId, int emballageId,

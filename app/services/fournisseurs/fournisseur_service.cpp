@@ -4,6 +4,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 
@@ -243,17 +244,42 @@ std::optional<int> FournisseurService::saveFournisseur(const SaisieFournisseur &
                     fid = *s.id;
                     // The supplier's account: its balance may be set below.
                     CompteFournisseur::verrouiller(cx, fid);
-                    QVariantMap v = identite;
-                    v.insert(u"id"_s, fid);
-                    cx.query(u"UPDATE fournisseurs SET nom = :nom, contact = :contact, "
-                             "telephone = :tel, email = :email, adresse = :adresse, "
-                             "notes = :notes WHERE id = :id"_s,
-                             v);
+                    if (s.charge) {
+                        // Only the fields changed in the form, each while still as loaded.
+                        Fournisseur saisi = *s.charge;
+                        saisi.nom = identite.value(u"nom"_s).toString();
+                        saisi.contact = identite.value(u"contact"_s).toString();
+                        saisi.telephone = identite.value(u"tel"_s).toString();
+                        saisi.email = identite.value(u"email"_s).toString();
+                        saisi.adresse = identite.value(u"adresse"_s).toString();
+                        saisi.notes = identite.value(u"notes"_s).toString();
+                        ModificationFiche<Fournisseur>(u"fournisseurs"_s, fid, u"Ce fournisseur"_s,
+                                                       *s.charge, saisi)
+                            .champ(u"nom"_s, &Fournisseur::nom)
+                            .champ(u"contact"_s, &Fournisseur::contact)
+                            .champ(u"telephone"_s, &Fournisseur::telephone)
+                            .champ(u"email"_s, &Fournisseur::email)
+                            .champ(u"adresse"_s, &Fournisseur::adresse)
+                            .champ(u"notes"_s, &Fournisseur::notes)
+                            .appliquer(cx);
+                    } else {
+                        QVariantMap v = identite;
+                        v.insert(u"id"_s, fid);
+                        cx.query(u"UPDATE fournisseurs SET nom = :nom, contact = :contact, "
+                                 "telephone = :tel, email = :email, adresse = :adresse, "
+                                 "notes = :notes WHERE id = :id"_s,
+                                 v);
+                    }
                     if (saisi != charge)
                         CompteFournisseur::fixerSolde(cx, fid, charge, saisi);
                 }
-                for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it)
-                    CompteFournisseur::fixerEmballagesEnCours(cx, fid, it.key(), it.value());
+                for (auto it = s.emballages.cbegin(); it != s.emballages.cend(); ++it) {
+                    // An edit leaves a count typed back to its loaded value alone.
+                    const int charge = s.id ? s.emballagesCharges.value(it.key()) : 0;
+                    if (!s.id || charge != it.value())
+                        CompteFournisseur::fixerEmballagesEnCours(cx, fid, it.key(), charge,
+                                                                  it.value());
+                }
                 return fid;
             });
             Diagnostic::ligne(lcFournisseur, s.id ? u"✓ Fournisseur modifié: ID=%1"_s.arg(id)

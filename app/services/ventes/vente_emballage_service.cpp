@@ -180,10 +180,9 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     if (v.clientId) {
         ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
     } else if ((reste > 0.0 || garde > 0.0) && !nom.isEmpty()) {
-        affinite = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt,
-                                             {{u"nom"_s, nom}, {u"telephone"_s, tel}}, std::nullopt,
-                                             std::nullopt)
-                       .first;
+        SaisieCompte saisie;
+        saisie.identite = {{u"nom"_s, {std::nullopt, nom}}, {u"telephone"_s, {std::nullopt, tel}}};
+        affinite = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
     }
 
     // The shop's stock is read under lock, so that two workstations cannot both sell the
