@@ -36,10 +36,21 @@ class TestDonneesCloudEcrans : public QObject {
     InteractionsDonnees interactions;
     QStringList questions;
 
-    void construire(bool outil) {
+    // `lent`: the dump tool takes two seconds before it starts.
+    void construire(bool outil, bool lent = false) {
         EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         if (!outil)
             e.outilDump = racine->filePath(u"absent"_s);
+        if (lent) {
+            const QString script = racine->filePath(u"dump-lent"_s);
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nsleep 2\nexec '" + e.outilDump.toUtf8() + "' \"$@\"\n");
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner);
+            e.outilDump = script;
+        }
         sauvegarde = std::make_unique<SauvegardeService>(&secrets->credentials,
                                                          TestDatabase::service(), *auth, e);
         EnvironnementDrive env;
@@ -147,6 +158,36 @@ private slots:
         drive->supprimerCompteRestauration(u"b@example.com"_s);
         onglet._chargerComptes();
         QCOMPARE(onglet.source(), u"__local__"_s);
+    }
+
+    // Once the live tables are swapped out the restore goes to its end: its cancel button,
+    // still shown while the safety copy runs, no longer takes a click it would ignore.
+    void restoreTabCancelGoesOutAtTheSwap() {
+        std::optional<QString> fichier;
+        bool fait = false;
+        sauvegarde->sauvegarderMaintenant([&](std::optional<QString> c) {
+            fichier = c;
+            fait = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return fait; }, 60000));
+        QVERIFY(fichier);
+        drive.reset();
+        construire(true, true);
+        RestaurationTab onglet(*sauvegarde, *drive, {}, interactions);
+        onglet.show();
+        std::optional<bool> ok;
+        sauvegarde->restaurer(*fichier, [&](bool r) { ok = r; });
+        QVERIFY(onglet.boutonAnnuler()->isVisible());
+        QVERIFY(onglet.boutonAnnuler()->isEnabled());
+        // The only dump of this restore is the safety copy, after the swap.
+        QVERIFY(QTest::qWaitFor([&] { return sauvegarde->enCours() || ok; }, 60000));
+        QVERIFY(!ok);
+        QVERIFY(onglet.boutonAnnuler()->isVisible());
+        QVERIFY(!onglet.boutonAnnuler()->isEnabled());
+        QVERIFY(onglet.boutonPrincipal()->isBusy());
+        QVERIFY(QTest::qWaitFor([&] { return ok.has_value(); }, 60000));
+        QVERIFY2(*ok, qPrintable(sauvegarde->dernierMessage().value_or(QString())));
+        QVERIFY(!onglet.boutonAnnuler()->isVisible());
     }
 
     void restoreTabWithoutTheDumpTool() {

@@ -612,32 +612,53 @@ private slots:
     }
 
     // The replaced tables are dropped only once their copy is written whole: else they stay
-    // where the message says, and the next restore copies them before anything else.
+    // where the message says, and the next restore copies them before anything else. The
+    // previous release swapped them into the staging database as `ancienne_<n>`, to drop them
+    // only afterwards: a program of it stopped in between left them there.
+    void replacedTablesStayUntilTheirCopyIsWhole_data() {
+        QTest::addColumn<QString>("suffixe"); // the database holding them
+        QTest::addColumn<QString>("table");   // the live `tarifs`, under the name it has there
+        QTest::newRow("left by this release after its swap") << u"_remplacee"_s << u"tarifs"_s;
+        QTest::newRow("left by the previous release after its swap")
+            << u"_restauration"_s << u"ancienne_2"_s;
+    }
+
     void replacedTablesStayUntilTheirCopyIsWhole() {
+        QFETCH(QString, suffixe);
+        QFETCH(QString, table);
         DatabaseService &db = TestDatabase::service();
-        db.query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Avant')"));
         ecrire(racine->filePath(QStringLiteral("dump.sql")), reference);
-        const QString remplacee = TestDatabase::base() + QStringLiteral("_remplacee");
+        const QString laissees = TestDatabase::base() + suffixe;
         const auto gardees = [&] {
-            return scalaire(QStringLiteral("SELECT COUNT(*) FROM `%1`.tarifs WHERE nom = 'Avant'")
-                                .arg(remplacee));
+            return scalaire(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2` WHERE nom = 'Avant'")
+                                .arg(laissees, table));
         };
         EmplacementsSauvegarde e = emplacements();
         e.outilDump = faux(QStringLiteral("dump-en-panne"), "exit 3");
         SauvegardeService enPanne(&credentials, TestDatabase::service(), auth, e);
-        QVERIFY(!restaurer(enPanne, racine->filePath(QStringLiteral("dump.sql"))));
-        QCOMPARE(enPanne.dernierMessage().value_or(QString()),
-                 QStringLiteral("Restauration réussie, mais la copie de sécurité de la base "
-                                "remplacée n'a pas pu être écrite (Échec mysqldump (code 3)) : "
-                                "ses tables restent dans la base « %1 » du serveur.")
-                     .arg(remplacee));
-        QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+        if (table == QLatin1String("tarifs")) {
+            db.query(QStringLiteral("INSERT INTO tarifs (nom) VALUES ('Avant')"));
+            QVERIFY(!restaurer(enPanne, racine->filePath(QStringLiteral("dump.sql"))));
+            QCOMPARE(enPanne.dernierMessage().value_or(QString()),
+                     QStringLiteral("Restauration réussie, mais la copie de sécurité de la base "
+                                    "remplacée n'a pas pu être écrite (Échec mysqldump (code 3)) "
+                                    ": ses tables restent dans la base « %1 » du serveur.")
+                         .arg(laissees));
+            QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM tarifs")), QStringLiteral("0"));
+            // The next restore is asked by an account of the restored database, which held
+            // none.
+            auth.deconnecter();
+            SessionTest::connecter(auth);
+        } else {
+            db.query(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(laissees));
+            db.query(QStringLiteral("CREATE TABLE `%1`.ancienne_1 LIKE db_version").arg(laissees));
+            db.query(QStringLiteral("CREATE TABLE `%1`.ancienne_2 LIKE tarifs").arg(laissees));
+            db.query(
+                QStringLiteral("INSERT INTO `%1`.ancienne_2 (nom) VALUES ('Avant')").arg(laissees));
+        }
         QCOMPARE(gardees(), QStringLiteral("1"));
 
-        // Nor does the next restore start while it cannot copy them (by an account of the
-        // restored database, which held none).
-        auth.deconnecter();
-        SessionTest::connecter(auth);
+        // Nor does the next restore start while it cannot copy them.
         const QString avant = EtatBase::empreinteComplete();
         QVERIFY(!restaurer(enPanne, racine->filePath(QStringLiteral("dump.sql"))));
         QCOMPARE(enPanne.dernierMessage().value_or(QString()),
@@ -645,7 +666,7 @@ private slots:
                                 "interrompue a laissées dans la base « %1 » du serveur n'ont pas "
                                 "pu être copiées (Échec mysqldump (code 3)) ; elles y restent. "
                                 "Rien n'a été modifié.")
-                     .arg(remplacee));
+                     .arg(laissees));
         QCOMPARE(EtatBase::empreinteComplete(), avant);
         QCOMPARE(gardees(), QStringLiteral("1"));
         QVERIFY(enPanne.listeSauvegardes().isEmpty());
@@ -655,7 +676,7 @@ private slots:
                  qPrintable(s.dernierMessage().value_or(QString())));
         QCOMPARE(scalaire(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                                          "table_schema = '%1'")
-                              .arg(remplacee)),
+                              .arg(laissees)),
                  QStringLiteral("0"));
         const QList<QFileInfo> copies = s.listeSauvegardes();
         QCOMPARE(copies.size(), 2);
@@ -664,7 +685,7 @@ private slots:
         }));
         QVERIFY(journal().contains(QStringLiteral("Tables remplacées par une restauration "
                                                   "interrompue, copiées d'abord: ") +
-                                   remplacee));
+                                   laissees));
     }
 
     // A restore that fails once it has started, for any reason, leaves every table as it

@@ -182,7 +182,7 @@ void RestaurationTab::majEtat() {
     else
         _aide->setText(u"Sélectionnez un compte Google enregistré, ou ajoutez-en un nouveau."_s);
     const bool parDrive = _drive.miseAJourEnCours();
-    const bool occupe = _svc.restaurationEnCours() || parDrive;
+    const bool occupe = _svc.restaurationCommencee() || parDrive;
     _principal->setBusy(occupe, parDrive ? u"Restauration en cours (via Google Drive)…"_s
                                          : u"Restauration en cours…"_s);
     if (!occupe) {
@@ -195,6 +195,8 @@ void RestaurationTab::majEtat() {
     }
     _principal->setEnabled(!occupe && local && (estLocal || c));
     _annuler->setVisible(occupe);
+    // Past the swap a restore goes to its end: a live button would refuse without a word.
+    _annuler->setEnabled(!_svc.restaurationCommencee() || _svc.annulable());
     _sources->setEnabled(!occupe);
 }
 

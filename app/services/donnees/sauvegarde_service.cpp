@@ -324,8 +324,7 @@ void SauvegardeService::definirIntervalle(const QString &cle) {
 }
 
 void SauvegardeService::annuler() {
-    // Once the live tables are swapped out, only going on leaves a whole database.
-    if ((!_enCours && !_restaurationEnCours) || _basculee)
+    if (!annulable())
         return;
     _annulationDemandee = true;
     if (_processus)

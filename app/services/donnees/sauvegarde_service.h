@@ -47,7 +47,9 @@ struct EmplacementsSauvegarde {
 // it stood at the swap (what another workstation recorded during the load included), and they
 // are dropped only once that copy is written whole. A failure or a cancellation before the
 // swap leaves the live tables as they were; after it the restore goes to its end. Tables a
-// stopped program left in `<base>_remplacee` are copied before anything else.
+// stopped program left in `<base>_remplacee`, and the `ancienne_<n>` tables that the previous
+// release swapped into `<base>_restauration` and dropped only afterwards, are copied before
+// anything else.
 //
 // What a user asks for (a backup, a restore, a deletion) needs the right of the data page's
 // tab that offers it, held by the signed-in user's account as stored at that moment; a refusal
@@ -67,6 +69,11 @@ public:
 
     bool enCours() const { return _enCours; }
     bool restaurationEnCours() const { return _restaurationEnCours; }
+    // A restore is under way, the copies it makes as dumps included.
+    bool restaurationCommencee() const { return _restaurationEnCours || _restauration; }
+    // Something is running that a cancellation would still stop: nothing once a restore has
+    // swapped the live tables out, since only going on then leaves a whole database.
+    bool annulable() const { return (_enCours || _restaurationEnCours) && !_basculee; }
     const std::optional<QString> &dernierMessage() const { return _dernierMessage; }
     const std::optional<QDateTime> &derniereSauvegarde() const { return _derniereSauvegarde; }
     const QString &intervalle() const { return _intervalle; }
@@ -153,14 +160,19 @@ private:
     void basculer(const QString &motDePasse);
     void echanger(const QString &motDePasse, const QStringList &actuelles,
                   const QStringList &restaurees);
-    // Dumps the tables of baseRemplacee() as a manual backup, then drops them; `suite` gets
-    // none once both are done, else why not (the tables then stay where they are).
-    void copierRemplacees(const QString &motDePasse,
-                          std::function<void(std::optional<QString>)> suite);
+    // Dumps the tables of `base` (baseRemplacee(), or the staging database holding what an
+    // older release swapped out) as a manual backup, then empties it; `suite` gets none once
+    // both are done, else why not (the tables then stay where they are).
+    void copierLaissees(const QString &motDePasse, const QString &base,
+                        std::function<void(std::optional<QString>)> suite);
+    // Copies what stopped restores left in each of `bases` in turn, then loads the file; a
+    // copy that fails or is cancelled ends the restore with the tables left where they were.
+    void copierLaisseesPuisCharger(const QString &motDePasse, QStringList bases);
     bool annulationNotee();
     void echouer(const QString &raison);
     void noterAnnulation();
-    QString sqlBaseRestauration() const;
+    // `base` dropped and created again, empty.
+    static QString sqlBaseVide(const QString &base);
     void abandonner(const QString &motDePasse);
     // The staging database left empty, whatever happened; a failure there is only logged: the
     // next restore empties it again before it starts.

@@ -202,11 +202,11 @@ QString SauvegardeService::baseRemplacee() const {
     return _emplacements.base + QStringLiteral("_remplacee");
 }
 
-// The staging database, empty: how a restore starts and how it leaves it.
-QString SauvegardeService::sqlBaseRestauration() const {
+// How a restore starts and leaves the staging database, and what follows a leftovers' copy.
+QString SauvegardeService::sqlBaseVide(const QString &base) {
     return QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 "
                           "COLLATE utf8mb4_general_ci")
-        .arg(nomSql(baseRestauration()));
+        .arg(nomSql(base));
 }
 
 void SauvegardeService::noterAnnulation() {
@@ -262,7 +262,7 @@ void SauvegardeService::finirRestauration(bool ok, const std::function<void(bool
 }
 
 void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<void()> suite) {
-    OutilMysql *outil = executer(mdp, sqlBaseRestauration(), QString(), false);
+    OutilMysql *outil = executer(mdp, sqlBaseVide(baseRestauration()), QString(), false);
     connect(outil, &OutilMysql::termine, this, [this, suite](const OutilMysql::Resultat &r) {
         if (raisonClient(r))
             _log(journalClient(QStringLiteral("nettoyage base de restauration"), r));
@@ -271,48 +271,72 @@ void SauvegardeService::viderBaseRestauration(const QString &mdp, std::function<
 }
 
 // What an earlier restore left in the staging database (the program quit, the server
-// stopped) goes first. Tables that a program stopped after its swap left in baseRemplacee()
-// are the database it replaced: they are copied before anything else, and the restore does
-// not start without that copy.
+// stopped) goes first. Tables that a program stopped after its swap left behind are a
+// database it replaced: in baseRemplacee(), or, from the previous release, in the staging
+// database under the names `ancienne_<n>`. They are copied before anything empties them, and
+// the restore does not start without that copy. Without leftovers this stays one run of the
+// client: the staging database is emptied in it only when it holds none of those tables.
 void SauvegardeService::preparerBase(const QString &mdp) {
-    _processus = executer(mdp,
-                          sqlBaseRestauration() +
-                              QStringLiteral("; CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
-                                             "utf8mb4 COLLATE utf8mb4_general_ci; SELECT "
-                                             "COUNT(*) FROM information_schema.tables WHERE "
-                                             "table_schema = %2")
-                                  .arg(nomSql(baseRemplacee()), texteSql(baseRemplacee())),
-                          QString(), true);
+    const QString travail = baseRestauration();
+    _processus = executer(
+        mdp,
+        QStringLiteral(
+            "SET @anciennes = (SELECT COUNT(*) FROM information_schema.tables WHERE "
+            "table_schema = %1 AND table_name REGEXP '^ancienne_[0-9]+$'); EXECUTE IMMEDIATE "
+            "IF(@anciennes = 0, %2, 'DO 0'); CREATE DATABASE IF NOT EXISTS %3 CHARACTER SET "
+            "utf8mb4 COLLATE utf8mb4_general_ci; CREATE DATABASE IF NOT EXISTS %4 CHARACTER "
+            "SET utf8mb4 COLLATE utf8mb4_general_ci; SELECT (SELECT COUNT(*) FROM "
+            "information_schema.tables WHERE table_schema = %5), @anciennes")
+            .arg(texteSql(travail),
+                 texteSql(QStringLiteral("DROP DATABASE IF EXISTS ") + nomSql(travail)),
+                 nomSql(travail), nomSql(baseRemplacee()), texteSql(baseRemplacee())),
+        QString(), true);
     connect(_processus, &OutilMysql::termine, this, [this, mdp](const OutilMysql::Resultat &r) {
         _processus.clear();
+        // Nothing here empties the staging database: it may still hold an older release's
+        // leftovers, and the next restore empties it anyway.
         if (annulationNotee()) {
-            abandonner(mdp);
+            terminerRestauration(false);
         } else if (const std::optional<QString> raison = raisonClient(r)) {
             echouer(QStringLiteral("la base de travail « %1 » n'a pas pu être préparée (%2)")
                         .arg(baseRestauration(), *raison));
             _log(journalClient(QStringLiteral("préparation restauration"), r));
-            abandonner(mdp);
-        } else if (r.sortie.trimmed() == QLatin1String("0")) {
-            charger(mdp);
+            terminerRestauration(false);
         } else {
-            _log(QStringLiteral("Tables remplacées par une restauration interrompue, copiées "
-                                "d'abord: ") +
-                 baseRemplacee());
-            copierRemplacees(mdp, [this, mdp](std::optional<QString> raison) {
-                if (annulationNotee()) {
-                    abandonner(mdp);
-                } else if (raison) {
-                    _dernierMessage =
-                        QStringLiteral("Restauration refusée : les tables qu'une restauration "
-                                       "interrompue a laissées dans la base « %1 » du serveur "
-                                       "n'ont pas pu être copiées (%2) ; elles y restent. Rien "
-                                       "n'a été modifié.")
-                            .arg(baseRemplacee(), *raison);
-                    abandonner(mdp);
-                } else {
-                    charger(mdp);
-                }
-            });
+            // Anything but a plain count of none is taken for leftovers: a copy too many
+            // costs a file, one too few the tables.
+            const QStringList comptes = r.sortie.simplified().split(QLatin1Char(' '));
+            QStringList laissees;
+            if (comptes.value(1) != QLatin1String("0"))
+                laissees << baseRestauration();
+            if (comptes.value(0) != QLatin1String("0"))
+                laissees << baseRemplacee();
+            copierLaisseesPuisCharger(mdp, laissees);
+        }
+    });
+}
+
+void SauvegardeService::copierLaisseesPuisCharger(const QString &mdp, QStringList bases) {
+    if (bases.isEmpty()) {
+        charger(mdp);
+        return;
+    }
+    const QString base = bases.takeFirst();
+    _log(QStringLiteral("Tables remplacées par une restauration interrompue, copiées d'abord: ") +
+         base);
+    copierLaissees(mdp, base, [this, mdp, base, bases](std::optional<QString> raison) {
+        if (annulationNotee()) {
+            terminerRestauration(false);
+        } else if (raison) {
+            _dernierMessage =
+                QStringLiteral("Restauration refusée : les tables qu'une restauration "
+                               "interrompue a laissées dans la base « %1 » du serveur "
+                               "n'ont pas pu être copiées (%2) ; elles y restent. Rien "
+                               "n'a été modifié.")
+                    .arg(base, *raison);
+            terminerRestauration(false);
+        } else {
+            copierLaisseesPuisCharger(mdp, bases);
         }
     });
 }
@@ -528,12 +552,13 @@ void SauvegardeService::echanger(const QString &mdp, const QStringList &actuelle
                 // Swapped: from here the restore goes to its end, whatever is asked.
                 _basculee = true;
                 _annulationDemandee = false;
+                emit changed();
                 _log(QStringLiteral("Restauration réussie depuis ") + _restauration->chemin);
                 if (!retirees.isEmpty())
                     _log(QStringLiteral("Tables absentes de la sauvegarde, retirées après leur "
                                         "copie: ") +
                          retirees.join(QStringLiteral(", ")));
-                copierRemplacees(mdp, [this, mdp](std::optional<QString> raison) {
+                copierLaissees(mdp, baseRemplacee(), [this, mdp](std::optional<QString> raison) {
                     if (raison) {
                         _dernierMessage =
                             QStringLiteral("Restauration réussie, mais la copie de sécurité de "
@@ -549,14 +574,14 @@ void SauvegardeService::echanger(const QString &mdp, const QStringList &actuelle
             });
 }
 
-void SauvegardeService::copierRemplacees(const QString &mdp,
-                                         std::function<void(std::optional<QString>)> suite) {
+void SauvegardeService::copierLaissees(const QString &mdp, const QString &base,
+                                       std::function<void(std::optional<QString>)> suite) {
     // The dump takes the busy state over, with no wait in between: nothing else can start.
     _restaurationEnCours = false;
     const bool annulee = _annulationDemandee;
     _dump(
         cheminManuel(true),
-        [this, mdp, suite, annulee](std::optional<QString> copie) {
+        [this, mdp, base, suite, annulee](std::optional<QString> copie) {
             _restaurationEnCours = true;
             _annulationDemandee = _annulationDemandee || annulee;
             emit changed();
@@ -565,12 +590,7 @@ void SauvegardeService::copierRemplacees(const QString &mdp,
                 return;
             }
             _copieSecurite = copie;
-            _processus = executer(mdp,
-                                  QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
-                                                 "CHARACTER SET utf8mb4 COLLATE "
-                                                 "utf8mb4_general_ci")
-                                      .arg(nomSql(baseRemplacee())),
-                                  QString(), false);
+            _processus = executer(mdp, sqlBaseVide(base), QString(), false);
             connect(_processus, &OutilMysql::termine, this,
                     [this, suite, copie](const OutilMysql::Resultat &r) {
                         _processus.clear();
@@ -583,5 +603,5 @@ void SauvegardeService::copierRemplacees(const QString &mdp,
                                      : std::nullopt);
                     });
         },
-        {}, baseRemplacee());
+        {}, base);
 }
