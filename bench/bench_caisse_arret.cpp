@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer t;
         t.start();
-        d = service.getCaisseArret(c);
+        d = service.getCaisseArret(c).valeur;
         lectures.push_back(t.nsecsElapsed() / 1e6);
         if (!d)
             die("getCaisseArret");

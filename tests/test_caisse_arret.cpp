@@ -134,7 +134,7 @@ private slots:
     void init() { TestDatabase::vider(); }
 
     void totauxDeLaPeriode() {
-        const std::optional<CaisseArretData> d = service.getCaisseArret(caisseRemplie());
+        const std::optional<CaisseArretData> d = service.getCaisseArret(caisseRemplie()).valeur;
         QVERIFY(d);
         QCOMPARE(d->createdAt, QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
         QCOMPARE(d->nbTransactions, 4);
@@ -163,7 +163,7 @@ private slots:
 
     void caisseJamaisFermee() {
         const int c = DonneesTest::caisse({.nom = u"Neuve"_s});
-        std::optional<CaisseArretData> d = service.getCaisseArret(c);
+        std::optional<CaisseArretData> d = service.getCaisseArret(c).valeur;
         QVERIFY(d);
         QCOMPARE(d->createdAt, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
         QCOMPARE(d->netSystemeGlobal(), 0.0);
@@ -173,7 +173,7 @@ private slots:
                               {u"date"_s, u"2001-01-01"_s},
                               {u"montant"_s, 90},
                               {u"created_at"_s, u"2001-01-01 10:00:00"_s}});
-        d = service.getCaisseArret(c);
+        d = service.getCaisseArret(c).valeur;
         QVERIFY(d->aDesMouvements());
         QCOMPARE(d->netEspeces(), -90.0);
     }

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QtTest>
 #include <memory>
@@ -172,6 +173,49 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(tab.caissesActives().size(), 1);
         QVERIFY(tab.findChild<QWidget *>(u"carteCaisse_%1"_s.arg(c)));
+    }
+
+    // The current register's totals that could not be read say why, under the tab's own
+    // message: a missing table is told apart from a lost server. "Reessayer" reads them again.
+    void totauxIllisibles_data() {
+        QTest::addColumn<QString>("table"); // empty: the server stopped
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("server stopped") << QString() << kEchec;
+        QTest::newRow("sales table missing")
+            << u"folios"_s << u"Base de données incomplète : la table « folios » manque."_s;
+    }
+    void totauxIllisibles() {
+        QFETCH(QString, table);
+        QFETCH(QString, raison);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        auth = std::make_unique<AuthService>(db());
+        SessionTest::ouvrir(*auth, {.role = u"admin"_s, .caisseId = c});
+        CaisseService caisse(db(), *auth);
+        const QString base = TestDatabase::base();
+        if (table.isEmpty())
+            couperServeur();
+        else
+            TestDatabase::admin(u"RENAME TABLE `%1` TO `%1_absente`"_s.arg(table), base);
+        bool remise = table.isEmpty();
+        const auto remettre = [&] {
+            if (!remise)
+                TestDatabase::admin(u"RENAME TABLE `%1_absente` TO `%1`"_s.arg(table), base);
+            remise = true;
+        };
+        auto garde = qScopeGuard(remettre);
+        EnCoursTab tab(caisse, *parametres, *auth);
+        tab.resize(900, 600);
+        tab.show();
+        const QStringList textes = textesVisibles(&tab);
+        QVERIFY2(textes.contains(u"Impossible de charger les donnees"_s) && textes.contains(raison),
+                 qPrintable(textes.join(u" | "_s)));
+        QVERIFY(tab.findChild<QLabel *>(u"raisonEchec"_s)->wordWrap());
+
+        retablirServeur();
+        remettre();
+        bouton(&tab, u"reessayer"_s)->click();
+        QVERIFY(tab.totaux());
+        QVERIFY(!textesVisibles(&tab).contains(raison));
     }
 
     // The daily report failed whole with the server: trying again reads its stock check

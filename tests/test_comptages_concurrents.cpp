@@ -10,6 +10,7 @@
 #include "services/stock/stock_service.h"
 #include "services/ventes/vente_emballage_service.h"
 #include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -234,6 +235,36 @@ private slots:
                  u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(*inv));
         QCOMPARE(stock(castel), 90.0);
         QCOMPARE(DonneesComptoir::compter(u"mouvements_stock"_s), 1);
+    }
+
+    // Another office closes the inventory while a count is being stored: the count waits for
+    // the inventory under its shared lock, then finds it closed and is refused, so no count is
+    // ever stored on a closed inventory (nor left out of the stock).
+    void comptagePendantUneCloture() {
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
+        Poste stockiste(bureau);
+        QCOMPARE(stockiste.connexion(), QString());
+        const std::optional<int> inv = stockiste.stock().creerInventaire();
+        QVERIFY(inv);
+        const int ligneId = ligne(stockiste).id;
+
+        ChangementTenu cloture({u"UPDATE inventaires SET statut = 'cloture', cloture_at = NOW() "
+                                "WHERE id = :id"_s},
+                               {{u"id"_s, *inv}});
+        std::optional<double> ecart;
+        QString refus;
+        cloture.pendant([&] {
+            ecart = stockiste.stock().majLigneInventaire(ligneId, 90);
+            refus = stockiste.stock().dernierEchec().message;
+        });
+
+        QVERIFY(!ecart);
+        QCOMPARE(refus, u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(*inv));
+        QVERIFY(DonneesComptoir::valeur(u"SELECT stock_reel FROM lignes_inventaire "
+                                        "WHERE id = :id"_s,
+                                        {{u"id"_s, ligneId}})
+                    .isNull());
+        QCOMPARE(stock(castel), 100.0);
     }
 
     // A count in flight when the close starts: the close waits for it and applies it.

@@ -15,6 +15,7 @@
 #include "services/fournisseurs/fournisseur_service.h"
 #include "services/parametres/parametres_service.h"
 #include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -532,6 +533,69 @@ private slots:
         QCOMPARE(issue.message, refus);
         QCOMPARE(issue.ok, refus.isEmpty());
         QCOMPARE(issue.etat, etat);
+    }
+
+    // The other workstation commits its change while the form's save is under way: the save
+    // waits for it under the row's lock, then judges and writes over the row as now stored.
+    // A register renamed on both is refused; a manager renaming a cashier keeps the rights and
+    // the role an administrator changed meanwhile, and is refused once that cashier was made an
+    // administrator.
+    void pendantLaSauvegarde_data() {
+        QTest::addColumn<bool>("utilisateur"); // else a register
+        QTest::addColumn<QString>("autre");    // the other workstation's change of row :id
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("etat");
+        QTest::newRow("register renamed on both")
+            << false << u"UPDATE caisses SET nom = 'Bar' WHERE id = :id"_s
+            << conflit(u"Cette caisse"_s) << u"Bar"_s;
+        QTest::newRow("user's rights cut, renamed by a manager")
+            << true << u"UPDATE utilisateurs SET permissions = '[1]' WHERE id = :id"_s << QString()
+            << u"Dossou|caissier|[1]"_s;
+        QTest::newRow("user made a manager, renamed by a manager")
+            << true << u"UPDATE utilisateurs SET role = 'gerant' WHERE id = :id"_s << QString()
+            << u"Dossou|gerant|[1,2,10]"_s;
+        QTest::newRow("user made an administrator, renamed by a manager")
+            << true << u"UPDATE utilisateurs SET role = 'admin' WHERE id = :id"_s
+            << u"Seul un administrateur peut gérer un compte administrateur."_s
+            << u"Agossou|admin|[1,2,10]"_s;
+    }
+    void pendantLaSauvegarde() {
+        QFETCH(bool, utilisateur);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        QFETCH(QString, etat);
+        ParametresService &p = _a->parametres();
+        int id = 0;
+        QString lecture;
+        std::function<Resultat()> sauver;
+        if (utilisateur) {
+            signer(*_a, u"Awa"_s, u"gerant"_s, u"[9,908]"_s);
+            id = caissiere();
+            const Utilisateur charge = trouver(*p.getUtilisateurs(), id);
+            Utilisateur saisie = charge;
+            saisie.nom = u"Dossou"_s;
+            sauver = [&p, charge, saisie] {
+                return p.sauvegarderUtilisateur(charge, saisie, std::nullopt);
+            };
+            lecture = u"SELECT CONCAT(nom, '|', role, '|', permissions) FROM utilisateurs "
+                      "WHERE id = :id"_s;
+        } else {
+            id = caisse();
+            const Caisse charge = trouver(*p.getCaisses(), id);
+            Caisse saisie = charge;
+            saisie.nom = u"Annexe"_s;
+            sauver = [&p, charge, saisie] {
+                return reponse(p, p.sauvegarderCaisse(charge, saisie));
+            };
+            lecture = u"SELECT nom FROM caisses WHERE id = :id"_s;
+        }
+
+        ChangementTenu changement({autre}, {{u"id"_s, id}});
+        Resultat r;
+        changement.pendant([&] { r = sauver(); });
+        QCOMPARE(r.message, refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        QCOMPARE(valeur(lecture, {{u"id"_s, id}}).toString(), etat);
     }
 
     // Each settings tab writes its own group only, behind its own right: a user holding only

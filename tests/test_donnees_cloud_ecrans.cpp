@@ -77,6 +77,7 @@ private slots:
 
     void init() {
         QSettings().clear();
+        TestDatabase::oublierRestaurations();
         TestDatabase::vider();
         TestDatabase::service().query(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave')"_s);
         serveur = std::make_unique<FauxServeurDrive>();
@@ -162,7 +163,7 @@ private slots:
 
     // Once the live tables are swapped out the restore goes to its end: its cancel button,
     // still shown while the safety copy runs, no longer takes a click it would ignore.
-    void restoreTabCancelGoesOutAtTheSwap() {
+    void cancelGoesOutAtTheSwap() {
         std::optional<QString> fichier;
         bool fait = false;
         sauvegarde->sauvegarderMaintenant([&](std::optional<QString> c) {
@@ -175,19 +176,33 @@ private slots:
         construire(true, true);
         RestaurationTab onglet(*sauvegarde, *drive, {}, interactions);
         onglet.show();
+        SauvegardeTab sauvegardes(
+            *sauvegarde, {}, [] {}, interactions, nullptr);
+        sauvegardes.show();
         std::optional<bool> ok;
         sauvegarde->restaurer(*fichier, [&](bool r) { ok = r; });
         QVERIFY(onglet.boutonAnnuler()->isVisible());
         QVERIFY(onglet.boutonAnnuler()->isEnabled());
-        // The only dump of this restore is the safety copy, after the swap.
+        // The only dump of this restore is the safety copy, after the swap: the backup tab
+        // shows it under way, and neither tab offers to stop it.
         QVERIFY(QTest::qWaitFor([&] { return sauvegarde->enCours() || ok; }, 60000));
         QVERIFY(!ok);
         QVERIFY(onglet.boutonAnnuler()->isVisible());
         QVERIFY(!onglet.boutonAnnuler()->isEnabled());
         QVERIFY(onglet.boutonPrincipal()->isBusy());
+        QVERIFY(sauvegardes.boutonAnnuler()->isVisible());
+        QVERIFY(!sauvegardes.boutonAnnuler()->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return ok.has_value(); }, 60000));
         QVERIFY2(*ok, qPrintable(sauvegarde->dernierMessage().value_or(QString())));
         QVERIFY(!onglet.boutonAnnuler()->isVisible());
+        QVERIFY(!sauvegardes.boutonAnnuler()->isVisible());
+
+        // A backup of its own stays one that can be stopped.
+        bool fini = false;
+        sauvegarde->sauvegarderMaintenant([&](std::optional<QString>) { fini = true; });
+        QVERIFY(sauvegardes.boutonAnnuler()->isVisible());
+        QVERIFY(sauvegardes.boutonAnnuler()->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return fini; }, 60000));
     }
 
     void restoreTabWithoutTheDumpTool() {

@@ -701,6 +701,7 @@ private slots:
     // After the confirmation: a refusal ends the flow; otherwise the backup service's
     // outcome shows for 8 seconds, and the screen keeps what it listed.
     void restaurationIssue() {
+        TestDatabase::oublierRestaurations();
         ajouterUtilisateur(QStringLiteral("root"), QString(), QString(),
                            QStringLiteral("super_admin"), true, QStringLiteral("maitre"));
         ajouterUtilisateur(QStringLiteral("amartin"), QStringLiteral("Martin"),

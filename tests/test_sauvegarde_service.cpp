@@ -223,6 +223,7 @@ private slots:
         racine = std::make_unique<QTemporaryDir>();
         QDir(racine->path()).mkpath(QStringLiteral("logs"));
         QDir(racine->path()).mkpath(QStringLiteral("migrations"));
+        TestDatabase::oublierRestaurations();
         TestDatabase::vider();
         auth.deconnecter();
         SessionTest::connecter(auth);

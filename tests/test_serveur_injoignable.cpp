@@ -54,26 +54,75 @@ bool estTexteDeListeVide(const QString &texte) {
     return texte.startsWith(u"Aucun"_s) || texte.startsWith(u"Aucune"_s);
 }
 
-// A count or a sum stated as zero ("0 client(s)", "Total versé : 0 FCFA"): with the server gone,
-// none of them may show, since nothing was counted.
+// A figure stated as zero: a count or a sum ("0 client(s)", "Total versé : 0 FCFA"), a quantity
+// ("0,0"), or a lone zero in a band, a chip or a totals row ("STOCK GLOBAL EMBALLAGE 0,0",
+// "VALEUR TOTALE EMBALLAGE 0 FCFA"). With the server gone none of them may show, since nothing
+// was counted. A zero inside another figure ("10 000 FCFA", "20,05", "10:00", "n° 101") is none.
 bool estZeroAffirme(const QString &texte) {
-    static const QRegularExpression compte(
-        u"(^|\\s|\\()0 (client|versement|d[eé]pense|vente|retour|commande|jour|en stock|boisson|"
-        "retrait|fournisseur|inventaire|mouvement|arr[eê]t)"_s);
-    static const QRegularExpression somme(u"Total[^:]*:\\s*0 FCFA"_s);
-    return compte.match(texte).hasMatch() || somme.match(texte).hasMatch();
+    static const QRegularExpression zero(
+        u"(?<![\\p{L}\\d,.:/°\\x{a0}\\x{202f}-])(?<!\\d[ \\x{a0}\\x{202f}])0(,0+)?"
+        "(?![\\d,.:/])"_s);
+    return zero.match(texte).hasMatch();
+}
+
+// The zero figures that are true without the server: the totals of what the user enters on a
+// sale, an order, a payment or a return (nothing entered yet), and the count of the backup
+// files, read from this workstation's disk.
+bool estChiffreDeSaisie(const QString &vue, const QString &texte) {
+    static const QStringList saisies{u"VenteScreen"_s,
+                                     u"VenteLigneScreen"_s,
+                                     u"RetourBoissonScreen"_s,
+                                     u"VersementClientScreen"_s,
+                                     u"VersementAffiniteScreen"_s,
+                                     u"VenteEmballageScreen-0-vente"_s,
+                                     u"FournisseurScreen-2-enregistrer-une-commande"_s};
+    static const QRegularExpression total(u"^(Espèces : |TOTAL |− )?0 FCFA$"_s);
+    if (saisies.contains(vue))
+        return total.match(texte).hasMatch();
+    return vue == u"DonneesScreen-0-sauvegarde"_s && texte == u"0 fichier"_s;
+}
+
+// The visible labels of the page shown.
+QList<const QLabel *> labelsAffiches(DashboardScreen &tableau) {
+    QList<const QLabel *> labels;
+    if (QWidget *page = tableau.pageAffichee())
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisibleTo(&tableau))
+                labels << label;
+    return labels;
 }
 
 // The texts of the visible labels of the page shown.
 QStringList textesAffiches(DashboardScreen &tableau) {
     QStringList textes;
-    QWidget *page = tableau.pageAffichee();
-    if (!page)
-        return textes;
-    for (const QLabel *label : page->findChildren<QLabel *>())
-        if (label->isVisibleTo(&tableau))
-            textes << texteLu(label);
+    for (const QLabel *label : labelsAffiches(tableau))
+        textes << texteLu(label);
     return textes;
+}
+
+// What a page says in place of a list, a count or a sum whose read failed.
+bool estTexteDEchec(const QString &texte) {
+    return texte.startsWith(u"Chargement impossible"_s) ||
+           texte.startsWith(u"Base de données incomplète"_s) ||
+           texte.startsWith(u"Base de données absente"_s);
+}
+
+// A text that does not fit its label: on one line wider than the label, or wrapped onto more
+// lines than its height holds.
+bool estCoupe(const QLabel *l) {
+    const QRect zone = l->contentsRect();
+    if (!l->wordWrap())
+        return l->fontMetrics().horizontalAdvance(texteLu(l)) > zone.width();
+    return l->heightForWidth(l->width()) > l->height() + 1;
+}
+
+// The failure texts of the page shown that cannot be read whole.
+QStringList echecsCoupes(DashboardScreen &tableau) {
+    QStringList coupes;
+    for (const QLabel *label : labelsAffiches(tableau))
+        if (estTexteDEchec(texteLu(label)) && estCoupe(label))
+            coupes << texteLu(label);
+    return coupes;
 }
 
 // The main window signed in as the administrator, on a shop-sized screen.
@@ -120,7 +169,8 @@ class TestServeurInjoignable : public QObject {
         return p->tableau ? std::move(p) : nullptr;
     }
 
-    // The empty-list texts each view shows, walked through once.
+    // What each view shows as nothing, walked through once: its empty-list texts and its
+    // figures stated as zero; and, under "coupes", its failure texts that cannot be read whole.
     QHash<QString, QStringList> videsParVue(DashboardScreen &tableau) {
         QHash<QString, QStringList> vides;
         ParcoursPages::parcourir(tableau, [&](const ParcoursPages::Vue &v) {
@@ -128,8 +178,10 @@ class TestServeurInjoignable : public QObject {
             QTest::qWait(100);
             QStringList &liste = vides[v.nom];
             for (const QString &t : textesAffiches(tableau))
-                if (estTexteDeListeVide(t) && !liste.contains(t))
+                if ((estTexteDeListeVide(t) || estZeroAffirme(t)) && !liste.contains(t))
                     liste << t;
+            for (const QString &t : echecsCoupes(tableau))
+                vides[u"coupes"_s] << v.nom + u" : « "_s + t + u" » coupé"_s;
         });
         return vides;
     }
@@ -157,7 +209,8 @@ private slots:
     }
 
     // Every page and tab opened while the server is gone shows the band, none of its lists
-    // shows its empty-list text, and none of its counts or sums reads zero.
+    // shows its empty-list text, none of its figures reads zero, and its failure texts can be
+    // read whole.
     void chaquePageDitQueLeServeurManque() {
         const std::unique_ptr<Poste> poste = ouvrirPoste();
         QVERIFY(poste);
@@ -176,8 +229,11 @@ private slots:
             if (!bandeau->isVisible())
                 ecarts << v.nom + u" : pas de bandeau"_s;
             for (const QString &texte : textesAffiches(*tableau))
-                if (estTexteDeListeVide(texte) || estZeroAffirme(texte))
+                if (estTexteDeListeVide(texte) ||
+                    (estZeroAffirme(texte) && !estChiffreDeSaisie(v.nom, texte)))
                     ecarts << v.nom + u" : « "_s + texte + u" »"_s;
+            for (const QString &texte : echecsCoupes(*tableau))
+                ecarts << v.nom + u" : « "_s + texte + u" » coupé"_s;
         });
         QVERIFY2(vues > 20, "les pages n'ont pas été parcourues");
         ecarts.removeDuplicates();
@@ -196,12 +252,13 @@ private slots:
     }
 
     // One table gone while the server answers (damage from outside the program): each page
-    // shows its failure or its real rows, and no list whose read failed shows an empty-list
-    // text that the whole shop does not show there too.
+    // shows its failure, whole, or its real rows, and no view whose read failed shows an
+    // empty-list text or a zero figure that the whole shop does not show there too.
     void chaqueListeSuitSaPropreLecture_data() {
         QTest::addColumn<QString>("table");
-        for (const QString &t : {u"tarifs"_s, u"clients"_s, u"fournisseurs"_s, u"folios"_s,
-                                 u"banques"_s, u"approvisionnements"_s, u"depenses"_s})
+        for (const QString &t :
+             {u"tarifs"_s, u"clients"_s, u"fournisseurs"_s, u"folios"_s, u"banques"_s,
+              u"approvisionnements"_s, u"depenses"_s, u"emballages"_s})
             QTest::newRow(qPrintable(t)) << t;
     }
     void chaqueListeSuitSaPropreLecture() {
@@ -221,7 +278,9 @@ private slots:
         const QHash<QString, QStringList> vides = videsParVue(*poste->tableau);
         for (auto it = vides.cbegin(); it != vides.cend(); ++it)
             for (const QString &texte : it.value())
-                if (!videsDeReference.value(it.key()).contains(texte))
+                if (it.key() == u"coupes"_s)
+                    ecarts << texte;
+                else if (!videsDeReference.value(it.key()).contains(texte))
                     ecarts << it.key() + u" : « "_s + texte + u" »"_s;
         for (const QString &e : std::as_const(ecarts))
             qInfo().noquote() << e;

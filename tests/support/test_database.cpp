@@ -104,6 +104,7 @@ void TestDatabase::preparer(const QString &nom) {
     // Local times read as the program reads them (its start fixes the zone the same way).
     FuseauLocal::fixer();
     g_base = QStringLiteral("korvanel_t_") + nom;
+    oublierRestaurations();
     admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
                          "utf8mb4 COLLATE utf8mb4_general_ci;")
               .arg(g_base));
@@ -121,6 +122,12 @@ void TestDatabase::preparer(const QString &nom) {
     }
     runClient({g_base}, schema);
     TestDatabase::service().setParametres(parametres());
+}
+
+void TestDatabase::oublierRestaurations() {
+    admin(QStringLiteral("DROP DATABASE IF EXISTS `%1_restauration`; "
+                         "DROP DATABASE IF EXISTS `%1_remplacee`;")
+              .arg(g_base));
 }
 
 void TestDatabase::vider() {

@@ -16,9 +16,14 @@ public:
     // The test program's own connection, as a workstation's program has one; the tests that
     // play several workstations create more DatabaseService objects of their own.
     static DatabaseService &service();
-    // Drops and recreates korvanel_t_<nom>, applies every migration, connects
-    // DatabaseService to it. Fails the test program with a message when no server is set.
+    // Drops and recreates korvanel_t_<nom> (and drops the staging and replaced bases a
+    // restore makes beside it), applies every migration, connects DatabaseService to it.
+    // Fails the test program with a message when no server is set.
     static void preparer(const QString &nom);
+    // Drops what a restore left beside the base, its staging base and the tables it
+    // replaced (an interrupted restore, of this run or an earlier one on the same server):
+    // the next restore starts from nothing.
+    static void oublierRestaurations();
     // Empties every table but db_version (those that never held a row are left as they are).
     static void vider();
     // The connection parameters of the test database.

@@ -10,6 +10,9 @@ EtatVide *EtatVide::installer(QAbstractItemView *vue, const QString &texte) {
 }
 
 void EtatVide::afficher(QLabel *libelle, const QString &texte, const QString &echec) {
+    // A failure's text is longer than an empty list's: it wraps within the label's width
+    // rather than being cut.
+    libelle->setWordWrap(true);
     libelle->setText(Lecture::vide(echec, texte));
 }
 

@@ -150,7 +150,9 @@ void EnCoursTab::_charger() {
     }
     _chargement = true;
     afficher();
-    _totaux = _service.getCaisseArret(*id);
+    const Reponse<CaisseArretData> totaux = _service.getCaisseArret(*id);
+    _totaux = totaux.valeur;
+    _echecTotaux = totaux.message;
     _verrouAutre.clear();
     if (!bloqueeParMoi())
         _verrouAutre = _service.caisseVerrouilleeMessage(*id).value_or(QString());
@@ -175,7 +177,7 @@ void EnCoursTab::_chargerVueGlobale() {
     }
     _chargementVueGlobale = true;
     afficher();
-    QMap<int, std::optional<CaisseArretData>> totaux;
+    QMap<int, Reponse<CaisseArretData>> totaux;
     QMap<int, QString> verrous;
     for (const Caisse &c : _caissesActives) {
         totaux.insert(c.id, _service.getCaisseArret(c.id));
@@ -317,11 +319,20 @@ void EnCoursTab::afficher() {
         icone->setAlignment(Qt::AlignCenter);
         auto *texte = new QLabel(u"Impossible de charger les donnees"_s);
         texte->setAlignment(Qt::AlignCenter);
+        // Why: a missing table is not a lost server.
+        auto *raison = new QLabel(_echecTotaux);
+        raison->setObjectName(u"raisonEchec"_s);
+        raison->setAlignment(Qt::AlignCenter);
+        raison->setWordWrap(true);
+        raison->setVisible(!_echecTotaux.isEmpty());
+        SuiviTheme::feuille(
+            raison, [](const AppTheme &t) { return u"color: %1;"_s.arg(t.textMuted.name()); });
         auto *b = new QPushButton(u"Reessayer"_s);
         b->setObjectName(u"reessayer"_s);
         connect(b, &QPushButton::clicked, this, &EnCoursTab::_charger);
         l->addWidget(icone);
         l->addWidget(texte);
+        l->addWidget(raison);
         l->addWidget(b, 0, Qt::AlignHCenter);
         l->addStretch();
         _contenu = w;
@@ -394,9 +405,11 @@ QWidget *EnCoursTab::vueGlobale() {
         ligneNom->addWidget(icone);
         ligneNom->addWidget(nom, 1);
         cl->addLayout(ligneNom);
-        const std::optional<CaisseArretData> d = _totauxParCaisse.value(c.id);
+        const Reponse<CaisseArretData> d =
+            _totauxParCaisse.value(c.id, Reponse<CaisseArretData>::echec(QString()));
         if (!d) {
             auto *x = new QLabel(u"Indisponible"_s);
+            x->setToolTip(d.message);
             SuiviTheme::feuille(
                 x, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
             cl->addWidget(x);

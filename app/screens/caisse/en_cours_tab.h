@@ -5,6 +5,7 @@
 #include "core/widgets/dialog_confirmation.h"
 #include "models/caisse/caisse.h"
 #include "models/caisse/caisse_arret_data.h"
+#include "services/base/reponse.h"
 
 #include <QList>
 #include <QMap>
@@ -72,11 +73,14 @@ private:
     std::optional<int> _caisseUtilisateurId;
     std::optional<int> _caisseChoisieId;
     std::optional<CaisseArretData> _totaux;
+    // The failure of the totals' last read, empty when it answered.
+    QString _echecTotaux;
     bool _chargement = false;
     QList<Caisse> _caissesActives;
     // The failure of the registers' last read, empty when it answered.
     QString _echecCaisses;
-    QMap<int, std::optional<CaisseArretData>> _totauxParCaisse;
+    // Per register, its totals' answer (the failure's text when they could not be read).
+    QMap<int, Reponse<CaisseArretData>> _totauxParCaisse;
     QMap<int, QString> _verrousParCaisse;
     bool _chargementVueGlobale = false;
     // The register whose lock this tab took.

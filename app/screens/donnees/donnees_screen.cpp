@@ -75,11 +75,6 @@ DonneesScreen::DonneesScreen(const ServicesPartages &services, int ongletInitial
     _tabBar->setCurrentIndex(_indexPour(ongletInitial));
     connect(_tabBar, &QTabBar::currentChanged, this, &DonneesScreen::afficherOnglet);
     afficherOnglet(_tabBar->currentIndex());
-    // The tabs that show the service's state follow each of its changes.
-    connect(_services.sauvegarde, &SauvegardeService::changed, this, [this] {
-        if (auto *t = qobject_cast<SauvegardeTab *>(_contenu.data()))
-            t->majEtat();
-    });
     QTimer::singleShot(0, this, &DonneesScreen::_rafraichirFichiers);
 }
 

@@ -142,6 +142,7 @@ SauvegardeTab::SauvegardeTab(SauvegardeService &service, const QList<QFileInfo> 
 
     construireIntervalles();
     construireFichiers();
+    connect(&_service, &SauvegardeService::changed, this, &SauvegardeTab::majEtat);
     majEtat();
 }
 
@@ -152,6 +153,9 @@ void SauvegardeTab::majEtat() {
     _sauvegarder->setBusy(enCours, u"Sauvegarde en cours…"_s);
     _sauvegarder->setEnabled(!enCours && local);
     _annuler->setVisible(enCours);
+    // The safety copy of a restore past its swap cannot be stopped: a live button would do
+    // nothing.
+    _annuler->setEnabled(_service.annulable());
     const auto &derniere = _service.derniereSauvegarde();
     _derniere->setVisible(derniere.has_value());
     if (derniere)

@@ -237,7 +237,9 @@ TopProduitsTab::TopProduitsTab(QWidget *parent)
     ic->setPixmap(MaterialIcons::pixmap(u"bar_chart"_s, discret, 56));
     lv->addWidget(ic, 0, Qt::AlignCenter);
     _vide->setObjectName(u"vide"_s);
-    lv->addWidget(_vide, 0, Qt::AlignCenter);
+    // As wide as the tab, so that a failure's text wraps within it.
+    _vide->setAlignment(Qt::AlignCenter);
+    lv->addWidget(_vide);
     lv->addStretch();
     _pile->addWidget(vide);
 

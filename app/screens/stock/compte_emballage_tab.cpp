@@ -1,8 +1,9 @@
 #include "compte_emballage_tab.h"
 
-#include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/etat_vide.h"
+#include "core/widgets/snack_bar.h"
 #include "screens/stock/compte_emballage_pdf.h"
 #include "services/parametres/parametres_service.h"
 
@@ -202,8 +203,10 @@ void CompteEmballageTab::redessiner() {
         l->setAlignment(Qt::AlignCenter);
         h->addWidget(l, 1);
     };
-    stat(u"STOCK GLOBAL EMBALLAGE"_s, quantite(_croise.nbUnites), u"stockGlobal"_s);
-    stat(u"VALEUR TOTALE EMBALLAGE"_s, Formatters::montant(_croise.valeurTotale),
+    // Nothing was counted when the read failed: "—", not zeros.
+    stat(u"STOCK GLOBAL EMBALLAGE"_s, Lecture::compte(_echec, quantite(_croise.nbUnites)),
+         u"stockGlobal"_s);
+    stat(u"VALEUR TOTALE EMBALLAGE"_s, Lecture::montant(_echec, _croise.valeurTotale),
          u"valeurTotale"_s);
     bande->setFixedWidth(std::max(largeur, 400));
     _contenu->addWidget(bande);
@@ -211,6 +214,11 @@ void CompteEmballageTab::redessiner() {
 }
 
 void CompteEmballageTab::_imprimerListe() {
+    // A document of zeros would pass a failed read off as an empty shop.
+    if (!_echec.isEmpty()) {
+        SnackBar::erreur(this, _echec);
+        return;
+    }
     const QString jour = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     QPointer<CompteEmballageTab> moi(this);
     const QString choix = _document->choisir(u"Compte Emballage — "_s + jour, u"Impression"_s);

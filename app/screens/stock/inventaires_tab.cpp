@@ -133,7 +133,9 @@ void InventairesTab::redessiner() {
         v->addWidget(icone, 0, Qt::AlignCenter);
         auto *texte = new QLabel;
         EtatVide::afficher(texte, u"Aucun inventaire"_s, _echec);
-        v->addWidget(texte, 0, Qt::AlignCenter);
+        // As wide as the page, so that a failure's text wraps within it.
+        texte->setAlignment(Qt::AlignCenter);
+        v->addWidget(texte);
         auto *creer = new QPushButton(u"Créer un inventaire"_s);
         creer->setObjectName(u"creerInventaire"_s);
         connect(creer, &QPushButton::clicked, this, [this] {

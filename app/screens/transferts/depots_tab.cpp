@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/snack_bar.h"
 #include "dialog_depot.h"
@@ -270,8 +271,9 @@ void DepotsTab::afficher() {
     }
     const auto actifs =
         std::count_if(_depots.cbegin(), _depots.cend(), [](const Depot &d) { return d.actif; });
-    QString pied = QString::number(actifs) + u" dépôt(s) actif(s)"_s;
-    if (actifs < _depots.size())
+    // Nothing was counted when the last read failed.
+    QString pied = Lecture::nombre(_echecLecture, actifs) + u" dépôt(s) actif(s)"_s;
+    if (_echecLecture.isEmpty() && actifs < _depots.size())
         pied += u"     "_s + QString::number(_depots.size() - actifs) + u" désactivé(s)"_s;
     _pied->setText(pied);
 }

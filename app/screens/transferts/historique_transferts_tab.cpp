@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/snack_bar.h"
@@ -362,7 +363,8 @@ void HistoriqueTransfertsTab::afficherListe() {
 void HistoriqueTransfertsTab::majPied() {
     const auto annules = std::count_if(_transferts.cbegin(), _transferts.cend(),
                                        [](const Transfert &t) { return t.estAnnule(); });
-    QString gauche = QString::number(_transferts.size()) + u" bon(s)"_s;
+    // Nothing was counted when the last read failed.
+    QString gauche = Lecture::nombre(_echecLecture, _transferts.size()) + u" bon(s)"_s;
     if (annules > 0)
         gauche += u" dont "_s + QString::number(annules) + u" annulé(s)"_s;
     gauche +=
@@ -373,7 +375,8 @@ void HistoriqueTransfertsTab::majPied() {
         if (!tr.estAnnule())
             valides += tr.totalQuantite();
     _piedDroite->setText(u"Quantité "_s + (envoi() ? u"transférée"_s : u"reçue"_s) +
-                         u" (bons validés) : "_s + nfQTransfert(valides));
+                         u" (bons validés) : "_s +
+                         Lecture::compte(_echecLecture, nfQTransfert(valides)));
 }
 
 void HistoriqueTransfertsTab::selectionner(int transfertId) {

@@ -53,8 +53,8 @@ public:
     static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId);
 
     // The system totals of the register's open period (since its newest closing that is
-    // not cancelled); none when a read fails (logged).
-    std::optional<CaisseArretData> getCaisseArret(int caisseId);
+    // not cancelled); none with the failure's text when a read fails (logged).
+    Reponse<CaisseArretData> getCaisseArret(int caisseId);
 
     // Stores the closing of the register's open period with its counts, gaps and the stock
     // of every active product, and releases the lock, in one transaction. Refused unless

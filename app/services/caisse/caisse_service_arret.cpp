@@ -126,10 +126,9 @@ constexpr int kLongueurCaisse = 150;
 
 } // namespace
 
-std::optional<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
-    return Diagnostic::repondre(
-        lcCaisse, "CaisseService.getCaisseArret error: ", std::optional<CaisseArretData>(),
-        [&]() -> std::optional<CaisseArretData> {
+Reponse<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
+    return Diagnostic::lire(
+        lcCaisse, "CaisseService.getCaisseArret error: ", [&]() -> CaisseArretData {
             // Read statement by statement: the register's lock, not a transaction, keeps
             // the period still while it is counted.
             auto requete = [this](const QString &sql, const QVariantMap &valeurs) {
@@ -214,7 +213,7 @@ std::optional<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
                            parMode.value(u"cheque"_s) - retours.cheque;
                 d.nbAutresOperations += static_cast<int>(
                     integer(dep, u"n"_s) + integer(banque, u"n"_s) + integer(ret, u"n"_s));
-                return std::optional<CaisseArretData>(d);
+                return d;
             }
         });
 }

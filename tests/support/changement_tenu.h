@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class Connexion;
+
+// Another workstation's change, made in a transaction of its own and held there, under the
+// row locks it took, while the test's own work runs: it is committed once that work waits on
+// a lock (or has ended). Work that takes the lock it needs waits and then reads the change;
+// work that reads without it goes on with the value from before, which shows in its outcome.
+class ChangementTenu {
+public:
+    // Opens a connection of its own to the test database, starts a transaction and runs
+    // `instructions` there (":name" values from `valeurs`); stops the test program when one
+    // fails.
+    explicit ChangementTenu(const QStringList &instructions, const QVariantMap &valeurs = {});
+    ~ChangementTenu();
+    ChangementTenu(const ChangementTenu &) = delete;
+    ChangementTenu &operator=(const ChangementTenu &) = delete;
+
+    // Runs `travail` on a thread of its own; once it has been waiting for a while on a
+    // statement (a lock held here) or has ended, commits the change, then waits for the end
+    // of `travail`. Answers whether `travail` was seen waiting.
+    bool pendant(const std::function<void()> &travail);
+
+private:
+    std::unique_ptr<Connexion> _cx;
+};
