@@ -18,6 +18,7 @@
 #include "services/caisse/rapport_journalier_service.h"
 #include "services/caisse/versement_bancaire_service.h"
 #include "services/parametres/parametres_service.h"
+#include "support/coupure_apres_ecriture.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -257,6 +258,49 @@ private slots:
         ecran.onglets()->setCurrentIndex(ParametresScreen::OngletCave);
         QVERIFY(qobject_cast<HotelTab *>(ecran.contenuOnglet()));
         QCOMPARE(ecran.emballages().size(), 1);
+    }
+
+    // A save stored, then the server lost before the page reads back what it stored: the
+    // page says it could not read the settings instead of showing the tab with what it held
+    // before (or with blank settings).
+    void relectureApresEnregistrement_data() {
+        QTest::addColumn<int>("onglet");
+        QTest::newRow("register") << int(ParametresScreen::OngletCaisses);
+        QTest::newRow("shop details") << int(ParametresScreen::OngletCave);
+    }
+    void relectureApresEnregistrement() {
+        QFETCH(int, onglet);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        ParametresScreen ecran(*auth, *parametres, onglet);
+        ecran.resize(1100, 700);
+        ecran.show();
+        QVERIFY(ecran.contenuOnglet()->objectName() != u"chargementImpossible"_s);
+
+        QString stocke;
+        {
+            CoupureApresEcriture coupure(db());
+            if (onglet == ParametresScreen::OngletCaisses) {
+                const Caisse chargee = ecran.caisses().first();
+                Caisse saisie = chargee;
+                saisie.nom = u"Annexe"_s;
+                QVERIFY(ecran._sauvegarderCaisse(chargee, saisie).success);
+                stocke = u"SELECT nom FROM caisses WHERE id = %1"_s.arg(c);
+            } else {
+                const ConfigCave chargee = ecran.config();
+                ConfigCave saisie = chargee;
+                saisie.nom = u"Annexe"_s;
+                QVERIFY(
+                    ecran._sauvegarderConfig(SaisieConfigCave::Groupe::Identite, chargee, saisie)
+                        .success);
+                stocke = u"SELECT nom FROM caves"_s;
+            }
+            QVERIFY(coupure.faite());
+        }
+        QCOMPARE(ecran.contenuOnglet()->objectName(), u"chargementImpossible"_s);
+        QTRY_VERIFY(textesVisibles(&ecran).contains(kEchec));
+
+        retablirServeur();
+        QCOMPARE(db().query(stocke).first().first().toString(), u"Annexe"_s);
     }
 
     // A settings form holding unsaved edits keeps the page when the server is tried again;

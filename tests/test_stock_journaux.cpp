@@ -22,6 +22,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "support/coupure_apres_ecriture.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
 #include "support/test_database.h"
@@ -644,6 +645,19 @@ private slots:
         QCOMPARE(page.historique().first().motif, u"Casse"_s);
         QCOMPARE(page.historique().first().creePar, std::optional<int>(userId));
         QVERIFY(page.champMotif()->text().isEmpty());
+
+        // Stored, then the server lost before the page reads the stock back: the stock from
+        // before the correction is no longer offered to correct from.
+        page.champQuantite()->setText(u"10"_s);
+        page.champMotif()->setText(u"Recomptage"_s);
+        {
+            CoupureApresEcriture coupure(db());
+            page._valider();
+            QVERIFY(coupure.faite());
+        }
+        QCOMPARE(snack(&page), u"Correction enregistrée"_s);
+        QVERIFY(!page.selection());
+        QVERIFY(!page.champQuantite()->isVisibleTo(&page));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "screens/stock/dialog_form_mouvement.h"
 #include "screens/stock/dialog_saisie_inventaire.h"
 #include "screens/stock/dialog_tracabilite.h"
+#include "screens/stock/inventaires_tab.h"
 #include "screens/stock/ligne_edition_produit.h"
 #include "screens/stock/nouveau_produit_screen.h"
 #include "screens/stock/stock_actuel_tab.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -74,6 +76,16 @@ QList<Row> journal(int id) {
 QString snack(const QWidget *ecran) {
     const auto bars = ecran->findChildren<SnackBar *>();
     return bars.isEmpty() ? QString() : bars.last()->texte();
+}
+
+// The texts of the labels of `w` that the user sees, widgets on their way out left aside.
+QStringList textesDe(QWidget *w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList textes;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w))
+            textes << l->text();
+    return textes;
 }
 
 QStringList labelsOnglets(const StockScreen &s) {
@@ -535,6 +547,43 @@ private slots:
     }
 
     // Open an inventory, count two lines through the count dialog, close it.
+    // A reload that fails keeps the previous lists on screen, but counts nothing from them:
+    // no alert chip or badge, no count on the inventory card, and no close asked on the
+    // strength of counts that may have changed.
+    void failedReloadCountsNothing() {
+        connecter(u"admin"_s);
+        quatreProduits();
+        auto s = ecran();
+        s->_creerInventaire();
+        auto *tab = s->findChild<StockActuelTab *>();
+        QVERIFY(tab);
+        QVERIFY(tab->findChild<QPushButton *>(u"chipAlerte"_s)->isVisibleTo(tab));
+        const auto badge = [&](int onglet) {
+            return s->onglets()->tabButton(onglet, QTabBar::RightSide)->isVisibleTo(s.get());
+        };
+        QVERIFY(badge(0) && badge(2));
+
+        TestDatabase::couperServeur(db());
+        auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(db()); });
+        s->_charger(true);
+        QCOMPARE(s->produits().size(), 4);
+        QVERIFY(!tab->findChild<QPushButton *>(u"chipAlerte"_s)->isVisibleTo(tab));
+        QVERIFY(!tab->findChild<QPushButton *>(u"chipRupture"_s)->isVisibleTo(tab));
+        QVERIFY(!badge(0) && !badge(2));
+        s->onglets()->setCurrentIndex(2);
+        const QStringList textes = textesDe(s->findChild<InventairesTab *>());
+        QVERIFY2(textes.contains(u"—"_s) && !textes.contains(u"0/4 articles"_s),
+                 qPrintable(textes.join(u" | "_s)));
+        int questions = 0;
+        s->confirmer = [&](const DialogConfirmation::Question &) {
+            ++questions;
+            return true;
+        };
+        s->_cloturerInventaire(s->inventaires().first());
+        QCOMPARE(questions, 0);
+        QCOMPARE(snack(s.get()), u"Chargement impossible : serveur injoignable."_s);
+    }
+
     void inventoryIsCountedAndClosed() {
         connecter(u"admin"_s);
         const int a = produit(u"Castel"_s, 10);

@@ -13,6 +13,7 @@
 #include "services/base/services.h"
 #include "services/comptes/versement_affinite_service.h"
 #include "services/comptes/versement_client_service.h"
+#include "support/coupure_apres_ecriture.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
@@ -165,6 +167,30 @@ private slots:
         QCOMPARE(reel(u"SELECT consigne FROM clients WHERE id = :id"_s, {{u"id"_s, awa}}), 6000.0);
         QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 0.0);
         QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages"_s), 7.0);
+    }
+
+    // A payment stored, then the server lost before the form reads the accounts back: no
+    // account is offered with its balance from before the payment.
+    void versementPuisServeurPerdu() {
+        connecter(u"caissier"_s);
+        DonneesTest::client({.nom = u"AWA"_s, .solde = 50000});
+        auto e = ouvrir<VersementClientScreen>();
+        choisir(*e, u"aw"_s);
+        taper(e->champMontant(), u"20000"_s);
+        auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(db()); });
+        {
+            CoupureApresEcriture coupure(db());
+            QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+            QVERIFY(coupure.faite());
+        }
+        QVERIFY(e->comptes().isEmpty());
+        taper(e->champCompte(), u"aw"_s);
+        QListView *liste = e->suggestions();
+        QVERIFY(liste && liste->model()->rowCount() == 1);
+        QCOMPARE(liste->model()->index(0, 0).data().toString(),
+                 u"Impossible de charger les clients."_s);
+        TestDatabase::retablirServeur(db());
+        QCOMPARE(reel(u"SELECT solde FROM clients"_s), 30000.0);
     }
 
     // Refusals keep the form as it was and store nothing.

@@ -231,6 +231,19 @@ void ParametresScreen::rafraichirOnglet() {
         t->setCaisses(_caisses);
 }
 
+template <typename T> void ParametresScreen::relire(T &cible, const Reponse<T> &lu) {
+    if (lu) {
+        cible = *lu;
+        rafraichirOnglet();
+        return;
+    }
+    // What was saved is stored; what the tab would show after it is unknown.
+    _echec = lu.message;
+    _illisible = true;
+    majBadges();
+    afficherOnglet(_tabBar->currentIndex());
+}
+
 Resultat ParametresScreen::resultat(bool ok) const {
     return ok ? Resultat::ok() : Resultat::echec(_service.dernierEchec().message);
 }
@@ -239,8 +252,7 @@ Resultat ParametresScreen::_sauvegarderConfig(SaisieConfigCave::Groupe groupe,
                                               const ConfigCave &chargee, const ConfigCave &saisie) {
     if (!_service.sauvegarderConfig(groupe, chargee, saisie))
         return resultat(false);
-    _config = _service.getConfig();
-    rafraichirOnglet();
+    relire(_config, _service.lireConfig());
     return Resultat::ok();
 }
 
@@ -249,16 +261,14 @@ ResultatValeur<QString> ParametresScreen::_uploadLogo(const QByteArray &octets,
     const std::optional<QString> chemin = _service.uploadLogo(octets, nomFichier);
     if (!chemin)
         return ResultatValeur<QString>::echec(_service.dernierEchec().message);
-    _config = _service.getConfig();
-    rafraichirOnglet();
+    relire(_config, _service.lireConfig());
     return ResultatValeur<QString>::ok(*chemin);
 }
 
 Resultat ParametresScreen::_supprimerLogo() {
     if (!_service.supprimerLogo())
         return resultat(false);
-    _config = _service.getConfig();
-    rafraichirOnglet();
+    relire(_config, _service.lireConfig());
     return Resultat::ok();
 }
 
@@ -266,9 +276,7 @@ Resultat ParametresScreen::_sauvegarderEmballage(const Emballage &chargee,
                                                  const Emballage &saisie) {
     if (!_service.sauvegarderEmballage(chargee, saisie))
         return resultat(false);
-    if (const auto lus = _service.getEmballages())
-        _emballages = *lus;
-    rafraichirOnglet();
+    relire(_emballages, _service.getEmballages());
     return Resultat::ok();
 }
 
@@ -284,11 +292,8 @@ Resultat ParametresScreen::_sauvegarderUtilisateur(const Utilisateur &chargee,
                                                    const Utilisateur &saisie,
                                                    const std::optional<QString> &motDePasse) {
     const Resultat r = _service.sauvegarderUtilisateur(chargee, saisie, motDePasse);
-    if (r.success) {
-        if (const auto lus = _service.getUtilisateurs())
-            _utilisateurs = *lus;
-        rafraichirOnglet();
-    }
+    if (r.success)
+        relire(_utilisateurs, _service.getUtilisateurs());
     return r;
 }
 
@@ -313,9 +318,7 @@ Resultat ParametresScreen::_toggleActifUtilisateur(int id, bool actif) {
 Resultat ParametresScreen::_sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie) {
     if (!_service.sauvegarderCaisse(chargee, saisie))
         return resultat(false);
-    if (const auto lues = _service.getCaisses())
-        _caisses = *lues;
-    rafraichirOnglet();
+    relire(_caisses, _service.getCaisses());
     return Resultat::ok();
 }
 

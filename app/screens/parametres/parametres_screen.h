@@ -5,6 +5,7 @@
 #include "models/parametres/config_cave.h"
 #include "models/stock/emballage.h"
 #include "screens/dashboard/page_avec_onglet.h"
+#include "services/base/reponse.h"
 #include "services/base/resultat.h"
 #include "services/parametres/saisie_config_cave.h"
 #include "tabs/interactions_parametres.h"
@@ -79,6 +80,9 @@ private:
     void majBadges();
     // Hands the page's current data to the shown tab.
     void rafraichirOnglet();
+    // After a save, `cible` as now stored, handed to the shown tab; when that read fails the
+    // page shows its failure instead of figures that are no longer the stored ones.
+    template <typename T> void relire(T &cible, const Reponse<T> &lu);
     // The answer of a write of the service, with the reason it gave for a failure.
     Resultat resultat(bool ok) const;
 

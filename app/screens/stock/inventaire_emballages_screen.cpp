@@ -240,6 +240,12 @@ void InventaireEmballagesScreen::_charger() {
     _items = lus.ouVide();
     _echec = lus.message;
     _etatVide->setEchec(_echec);
+    // The stock the correction panel showed is no longer known: a correction counted against
+    // it would move the stock by a wrong gap.
+    if (!lus) {
+        _selection.reset();
+        majPanneau();
+    }
     majListe();
 }
 

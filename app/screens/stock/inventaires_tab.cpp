@@ -166,7 +166,8 @@ QWidget *InventairesTab::carte(const StockInventaire &inv) {
     tete->addWidget(new QLabel(fmtDate(inv.dateDebut)), 1);
     const int total = static_cast<int>(inv.lignes.size());
     const int saisis = inv.nbLignesSaisies();
-    tete->addWidget(new QLabel(u"%1/%2 articles"_s.arg(saisis).arg(total)));
+    tete->addWidget(
+        new QLabel(Lecture::compte(_echec, u"%1/%2 articles"_s.arg(saisis).arg(total))));
     v->addLayout(tete);
     if (!inv.notes.isEmpty())
         v->addWidget(new QLabel(inv.notes));

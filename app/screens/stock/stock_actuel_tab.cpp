@@ -300,10 +300,11 @@ void StockActuelTab::majChips() {
         ruptures += ProduitsStockModel::enRupture(p) ? 1 : 0;
     }
     const int total = static_cast<int>(produits.size());
+    // After a failed read the list is the previous load's: its alerts are not counted anew.
     _chipAlerte->setText(pluriel(alertes, u"alerte"_s));
-    _chipAlerte->setVisible(alertes > 0);
+    _chipAlerte->setVisible(alertes > 0 && _echec.isEmpty());
     _chipRupture->setText(pluriel(ruptures, u"rupture"_s));
-    _chipRupture->setVisible(ruptures > 0);
+    _chipRupture->setVisible(ruptures > 0 && _echec.isEmpty());
     _chipEnStock->setText(Lecture::compte(_echec, u"%1 en stock"_s.arg(total - alertes)));
     _nbBoissons->setText(Lecture::compte(_echec, pluriel(total, u"boisson"_s)));
 }

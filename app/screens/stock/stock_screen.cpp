@@ -174,10 +174,12 @@ void StockScreen::majSaisieEnCours() {
 }
 
 void StockScreen::majBadges() {
+    // The lists a failed read kept are the previous load's: nothing is counted from them.
+    const bool compte = !_loading && _echecProduits.isEmpty();
     if (_badgeAlertes)
-        _badgeAlertes->setNombre(_loading ? 0 : nbAlertes());
+        _badgeAlertes->setNombre(compte ? nbAlertes() : 0);
     if (_badgeEnCours)
-        _badgeEnCours->setNombre(_loading ? 0 : nbEnCours());
+        _badgeEnCours->setNombre(compte ? nbEnCours() : 0);
 }
 
 void StockScreen::_charger(bool silent) {
@@ -390,6 +392,11 @@ void StockScreen::_showSaisieInventaire(const StockInventaire &inventaire) {
 }
 
 void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
+    // The counts the question would give are the previous load's.
+    if (!_echecProduits.isEmpty()) {
+        _snack(_echecProduits, true);
+        return;
+    }
     const int n = inventaire.nbLignesSaisies();
     const QString s = n >= 2 ? u"s"_s : QString();
     DialogConfirmation::Question q;

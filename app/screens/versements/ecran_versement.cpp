@@ -431,8 +431,9 @@ void EcranVersement::_charger() {
     if (!plastiqueAuChoix())
         _plastique = chargerPlastique();
     _config = _services.parametres->getConfig();
-    if (comptes)
-        _comptes = *comptes;
+    // Accounts whose read failed are not offered with the balances of an earlier read (after a
+    // payment, those from before it).
+    _comptes = comptes.value_or(QList<CompteVersement>());
     _echecComptes = comptes ? QString() : erreur;
     for (const QString &m : kMoyens) {
         const bool offert = moyenActif(*_config, m);
