@@ -84,6 +84,21 @@ StockInventaireLigne ligne(Poste &poste) {
     return poste.stock().getData()->inventaires.first().lignes.first();
 }
 
+// Castel, 100 in stock, and an inventory opened on it from `poste`; all 0 when that failed.
+struct InventaireOuvert {
+    int produit = 0;
+    int inventaire = 0;
+    int ligne = 0;
+};
+
+InventaireOuvert ouvrirInventaire(Poste &poste) {
+    const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
+    if (!poste.connexion().isEmpty())
+        return {};
+    const std::optional<int> inv = poste.stock().creerInventaire();
+    return inv ? InventaireOuvert{castel, *inv, ligne(poste).id} : InventaireOuvert{};
+}
+
 } // namespace
 
 class TestComptagesConcurrents : public QObject {
@@ -241,12 +256,11 @@ private slots:
     // the inventory under its shared lock, then finds it closed and is refused, so no count is
     // ever stored on a closed inventory (nor left out of the stock).
     void comptagePendantUneCloture() {
-        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
         Poste stockiste(bureau);
-        QCOMPARE(stockiste.connexion(), QString());
-        const std::optional<int> inv = stockiste.stock().creerInventaire();
-        QVERIFY(inv);
-        const int ligneId = ligne(stockiste).id;
+        const InventaireOuvert o = ouvrirInventaire(stockiste);
+        QVERIFY2(o.inventaire, qPrintable(stockiste.connexion()));
+        const int castel = o.produit, ligneId = o.ligne;
+        const std::optional<int> inv = o.inventaire;
 
         ChangementTenu cloture({u"UPDATE inventaires SET statut = 'cloture', cloture_at = NOW() "
                                 "WHERE id = :id"_s},
@@ -269,12 +283,11 @@ private slots:
 
     // A count in flight when the close starts: the close waits for it and applies it.
     void clotureAttendUnComptageEnCours() {
-        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
         Poste stockiste(bureau);
-        QCOMPARE(stockiste.connexion(), QString());
-        const std::optional<int> inv = stockiste.stock().creerInventaire();
-        QVERIFY(inv);
-        const int ligneId = ligne(stockiste).id;
+        const InventaireOuvert o = ouvrirInventaire(stockiste);
+        QVERIFY2(o.inventaire, qPrintable(stockiste.connexion()));
+        const int castel = o.produit, ligneId = o.ligne;
+        const std::optional<int> inv = o.inventaire;
 
         // Another office's count, held open as a count holds it: the inventory shared, the
         // product, then the line.
