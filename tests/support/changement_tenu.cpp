@@ -29,7 +29,7 @@ ChangementTenu::~ChangementTenu() {
     }
 }
 
-bool ChangementTenu::pendant(const std::function<void()> &travail) {
+void ChangementTenu::pendant(const std::function<void()> &travail) {
     using namespace std::chrono;
     std::atomic<bool> fini{false};
     std::thread fil([&] {
@@ -39,19 +39,23 @@ bool ChangementTenu::pendant(const std::function<void()> &travail) {
         }
         fini = true;
     });
-    // Every statement of these tests is quick: one of another connection of this base that
-    // has run this long is waiting for a lock. The account sees its own connections only,
-    // which are all the test's.
-    bool attente = false;
-    const auto limite = steady_clock::now() + seconds(20);
-    while (!fini && !attente && steady_clock::now() < limite) {
-        std::this_thread::sleep_for(milliseconds(50));
-        attente = !_cx->query(u"SELECT id FROM information_schema.processlist "
-                              "WHERE db = DATABASE() AND id <> CONNECTION_ID() "
-                              "AND command IN ('Query', 'Execute') AND time_ms > 300"_s)
-                       .isEmpty();
+    try {
+        // Every statement of these tests is quick: one of another connection of this base
+        // that has run this long is waiting for a lock. The account sees its own connections
+        // only, which are all the test's.
+        bool attente = false;
+        const auto limite = steady_clock::now() + seconds(20);
+        while (!fini && !attente && steady_clock::now() < limite) {
+            std::this_thread::sleep_for(milliseconds(50));
+            attente = !_cx->query(u"SELECT id FROM information_schema.processlist "
+                                  "WHERE db = DATABASE() AND id <> CONNECTION_ID() "
+                                  "AND command IN ('Query', 'Execute') AND time_ms > 300"_s)
+                           .isEmpty();
+        }
+        _cx->query(u"COMMIT"_s);
+    } catch (const DatabaseException &e) {
+        fil.join();
+        qFatal("held change: %s", qPrintable(e.message()));
     }
-    _cx->query(u"COMMIT"_s);
     fil.join();
-    return attente;
 }

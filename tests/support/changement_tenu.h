@@ -24,8 +24,8 @@ public:
 
     // Runs `travail` on a thread of its own; once it has been waiting for a while on a
     // statement (a lock held here) or has ended, commits the change, then waits for the end
-    // of `travail`. Answers whether `travail` was seen waiting.
-    bool pendant(const std::function<void()> &travail);
+    // of `travail`.
+    void pendant(const std::function<void()> &travail);
 
 private:
     std::unique_ptr<Connexion> _cx;
