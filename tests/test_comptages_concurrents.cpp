@@ -259,26 +259,24 @@ private slots:
         Poste stockiste(bureau);
         const InventaireOuvert o = ouvrirInventaire(stockiste);
         QVERIFY2(o.inventaire, qPrintable(stockiste.connexion()));
-        const int castel = o.produit, ligneId = o.ligne;
-        const std::optional<int> inv = o.inventaire;
 
         ChangementTenu cloture({u"UPDATE inventaires SET statut = 'cloture', cloture_at = NOW() "
                                 "WHERE id = :id"_s},
-                               {{u"id"_s, *inv}});
+                               {{u"id"_s, o.inventaire}});
         std::optional<double> ecart;
         QString refus;
         cloture.pendant([&] {
-            ecart = stockiste.stock().majLigneInventaire(ligneId, 90);
+            ecart = stockiste.stock().majLigneInventaire(o.ligne, 90);
             refus = stockiste.stock().dernierEchec().message;
         });
 
         QVERIFY(!ecart);
-        QCOMPARE(refus, u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(*inv));
+        QCOMPARE(refus, u"Cet inventaire n'est plus en cours (n° %1)."_s.arg(o.inventaire));
         QVERIFY(DonneesComptoir::valeur(u"SELECT stock_reel FROM lignes_inventaire "
                                         "WHERE id = :id"_s,
-                                        {{u"id"_s, ligneId}})
+                                        {{u"id"_s, o.ligne}})
                     .isNull());
-        QCOMPARE(stock(castel), 100.0);
+        QCOMPARE(stock(o.produit), 100.0);
     }
 
     // A count in flight when the close starts: the close waits for it and applies it.
@@ -286,29 +284,27 @@ private slots:
         Poste stockiste(bureau);
         const InventaireOuvert o = ouvrirInventaire(stockiste);
         QVERIFY2(o.inventaire, qPrintable(stockiste.connexion()));
-        const int castel = o.produit, ligneId = o.ligne;
-        const std::optional<int> inv = o.inventaire;
 
         // Another office's count, held open as a count holds it: the inventory shared, the
         // product, then the line.
         auto compteur = DonneesComptoir::autrePoste();
         compteur->query(u"START TRANSACTION"_s);
         compteur->query(u"SELECT statut FROM inventaires WHERE id = :id LOCK IN SHARE MODE"_s,
-                        {{u"id"_s, *inv}});
+                        {{u"id"_s, o.inventaire}});
         compteur->query(u"SELECT stock_actuel FROM tarifs WHERE id = :id FOR UPDATE"_s,
-                        {{u"id"_s, castel}});
+                        {{u"id"_s, o.produit}});
         compteur->query(u"UPDATE lignes_inventaire SET stock_reel = 96, stock_au_comptage = 100, "
                         "ecart = -4 WHERE id = :id"_s,
-                        {{u"id"_s, ligneId}});
+                        {{u"id"_s, o.ligne}});
         std::thread commit([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             compteur->query(u"COMMIT"_s);
         });
-        const bool clos = stockiste.stock().cloturerInventaire(*inv);
+        const bool clos = stockiste.stock().cloturerInventaire(o.inventaire);
         commit.join();
 
         QVERIFY(clos);
-        QCOMPARE(stock(castel), 96.0);
+        QCOMPARE(stock(o.produit), 96.0);
     }
 };
 
