@@ -1,6 +1,7 @@
 // The cash-up against the real server: the system totals of a register's open period,
 // the closing stored with its stock under the register lock, the history and its filters,
 // the cancellation and the daily stock check that starts from the newest closing.
+#include "core/utils/formatters.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
@@ -246,6 +247,49 @@ private slots:
                             "de faire l'arrêt."_s);
         QCOMPARE(nbArrets(), 0);
         QCOMPARE(valeur(u"SELECT verrouillee_par FROM caisses"_s).toInt(), koffi);
+    }
+
+    // A row of the period that changes between the dialog's read and the closing (a return
+    // cancelled, which the register's lock does not hold back) refuses the closing with the
+    // figures as they now stand; nothing is stored and the lock stays.
+    void totauxChanges_data() {
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("attendu"); // the refusal's figures; empty: stored
+        QTest::newRow("rien") << QString() << QString();
+        using F = Formatters;
+        QTest::newRow("retour annulé")
+            << u"UPDATE retour_boisson SET statut = 'annule' WHERE montant_especes = 250"_s
+            << u"(Net espèces attendu : "_s + F::montant(16039) + u", Retours : "_s +
+                   F::montant(0) + u", Retours en espèces : "_s + F::montant(0) + u", Mobile : "_s +
+                   F::montant(3700) + u")"_s;
+        QTest::newRow("vente ajoutée")
+            << u"INSERT INTO folios (caisse_id, montant_especes) VALUES (:c, 1000)"_s
+            << u"(Transactions : 5, Net espèces attendu : "_s + F::montant(16789) +
+                   u", Ventes : "_s + F::montant(15799) + u", Ventes en espèces : "_s +
+                   F::montant(11999) + u")"_s;
+    }
+    void totauxChanges() {
+        QFETCH(QString, instruction);
+        QFETCH(QString, attendu);
+        const int c = caisseRemplie();
+        const int koffi = koffiConnecte();
+        QVERIFY(service.bloquerCaisse(c).success);
+        const CaisseArretData d = *service.getCaisseArret(c);
+        if (!instruction.isEmpty())
+            TestDatabase::service().query(instruction, {{u"c"_s, c}});
+        const Resultat r = service.fermerCaisseArret(c, u"Comptoir"_s, d, 0, 0, 0, 0, {});
+        if (attendu.isEmpty()) {
+            QVERIFY2(r.success, qPrintable(r.message));
+            QCOMPARE(nbArrets(), 4);
+            return;
+        }
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"Les chiffres de cette caisse ont changé depuis leur chargement "_s +
+                                attendu + u" : rechargez-les avant de faire l'arrêt."_s);
+        QCOMPARE(nbArrets(), 3);
+        QCOMPARE(
+            valeur(u"SELECT verrouillee_par FROM caisses WHERE id = :c"_s, {{u"c"_s, c}}).toInt(),
+            koffi);
     }
 
     // Another workstation stores the closing while this one waits on the register row:

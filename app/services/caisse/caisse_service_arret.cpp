@@ -1,7 +1,9 @@
 // The register's open period: its system totals and its closing.
 #include "services/caisse/caisse_service.h"
 
+#include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
 #include "models/base/exception_message.h"
 #include "models/base/row_reader.h"
 #include "services/acces/codes_acces.h"
@@ -120,6 +122,129 @@ void verifierTotaux(const CaisseArretData &d) {
         ValeursSaisies::montantSigne(v, libelle);
 }
 
+// The system totals of the register's open period, read through `requete` (the shared
+// connection, or the closing's own transaction).
+template <typename Requete> CaisseArretData totauxPeriode(Requete &&requete, int caisseId) {
+    using RowReader::integer;
+    using RowReader::real;
+    CaisseArretData d;
+    const std::optional<QString> debut = debutPeriode(requete, caisseId);
+    d.createdAt = lireDebut(debut);
+    const QVariantMap p{{u"cid"_s, caisseId}, {u"debut"_s, debut.value_or(kSansArret)}};
+
+    const Row v = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes +
+                              u", COALESCE(SUM(consignation), 0) AS cons, "
+                              "COALESCE(SUM(vers_compte), 0) AS vc FROM folios"_s +
+                              kPeriode + u" AND statut <> 'annule'"_s,
+                          p)
+                      .first();
+    const Modes ventes = Modes::lire(v);
+    const QString versements =
+        u"SELECT COUNT(*) AS n, "_s + kSommesModes +
+        u", COALESCE(SUM(consigne_rendue), 0) AS cr, "
+        "COALESCE(SUM(montant_emballages), 0) AS emb, %1 AS avoir FROM %2"_s +
+        kPeriode + u" AND statut <> 'annule'"_s;
+    const Row vc = requete(versements.arg(u"0"_s, u"versements_client"_s), p).first();
+    const Row va =
+        requete(versements.arg(u"COALESCE(SUM(montant_avoir), 0)"_s, u"versements_affinite"_s), p)
+            .first();
+    const Modes vClient = Modes::lire(vc);
+    const Modes vAffinite = Modes::lire(va);
+    const Row ret = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes + u" FROM retour_boisson"_s +
+                                kPeriode + u" AND statut <> 'annule'"_s,
+                            p)
+                        .first();
+    const Modes retours = Modes::lire(ret);
+    const QList<Row> emballages =
+        requete(u"SELECT mode_paiement, mode_avance, COUNT(*) AS n, "
+                "SUM(montant_total) AS total, SUM(vers_compte) AS vc, "
+                "SUM(LEAST(GREATEST(montant_paye, 0), montant_total)) AS paye "
+                "FROM ventes_emballages"_s +
+                    kPeriode + u" AND statut = 'actif' GROUP BY mode_paiement, mode_avance"_s,
+                p)
+            .rows;
+    const Row dep = requete(u"SELECT COUNT(*) AS n, COALESCE(SUM(montant), 0) AS m "
+                            "FROM depenses"_s +
+                                kPeriode + u" AND type = 'caisse'"_s,
+                            p)
+                        .first();
+    const Row banque =
+        requete(u"SELECT COUNT(*) AS n FROM versements_bancaires"_s + kPeriode, p).first();
+
+    d.nbTransactions =
+        static_cast<int>(integer(v, u"n"_s) + integer(vc, u"n"_s) + integer(va, u"n"_s));
+    d.ventes = ventes.total();
+    d.versements = vClient.total() + vAffinite.total();
+    d.versCompte = real(v, u"vc"_s);
+    d.consignation = real(v, u"cons"_s);
+    d.folioEspeces = ventes.especes;
+    d.versementsEspeces = vClient.especes + vAffinite.especes;
+    d.paiementEmballage = real(vc, u"emb"_s) + real(va, u"emb"_s);
+    d.consigneRendue = real(vc, u"cr"_s) + real(va, u"cr"_s);
+    d.avoirAffinite = real(va, u"avoir"_s);
+    d.retoursTotal = retours.total();
+    d.retoursEspeces = retours.especes;
+    d.depensesCaisse = real(dep, u"m"_s);
+
+    QHash<QString, double> parMode;
+    ventilerEmballages(emballages, parMode, d);
+    d.venteEmbEspeces = parMode.value(u"especes"_s);
+    d.mobile = ventes.mobile + vClient.mobile + vAffinite.mobile + parMode.value(u"mobile"_s) -
+               retours.mobile;
+    d.carte =
+        ventes.carte + vClient.carte + vAffinite.carte + parMode.value(u"carte"_s) - retours.carte;
+    d.virement = ventes.virement + vClient.virement + vAffinite.virement +
+                 parMode.value(u"virement"_s) - retours.virement;
+    d.cheque = ventes.cheque + vClient.cheque + vAffinite.cheque + parMode.value(u"cheque"_s) -
+               retours.cheque;
+    d.nbAutresOperations +=
+        static_cast<int>(integer(dep, u"n"_s) + integer(banque, u"n"_s) + integer(ret, u"n"_s));
+    return d;
+}
+
+// The totals the closing stores beside the counts are those its dialog showed: each must
+// still be what the register's rows add up to, read in the closing's transaction, or the
+// gaps would be stored against totals that no longer hold (a return cancelled meanwhile).
+void verifierInchanges(const CaisseArretData &affiche, const CaisseArretData &stocke) {
+    if (affiche.createdAt != stocke.createdAt)
+        throw ExceptionMessage(u"La période de cette caisse a changé : rechargez les chiffres "
+                               "avant de faire l'arrêt."_s);
+    struct Chiffre {
+        QString libelle;
+        double affiche, stocke;
+    };
+    const Chiffre chiffres[] = {
+        {u"Net espèces attendu"_s, affiche.netEspeces(), stocke.netEspeces()},
+        {u"Ventes"_s, affiche.ventes, stocke.ventes},
+        {u"Ventes en espèces"_s, affiche.folioEspeces, stocke.folioEspeces},
+        {u"Consignation"_s, affiche.consignation, stocke.consignation},
+        {u"Versements"_s, affiche.versements, stocke.versements},
+        {u"Versements en espèces"_s, affiche.versementsEspeces, stocke.versementsEspeces},
+        {u"Pmt Emballage"_s, affiche.paiementEmballage, stocke.paiementEmballage},
+        {u"Vente emballages"_s, affiche.venteEmballage, stocke.venteEmballage},
+        {u"Vente emballages en espèces"_s, affiche.venteEmbEspeces, stocke.venteEmbEspeces},
+        {u"Vers. Compte"_s, affiche.versCompte, stocke.versCompte},
+        {u"Déconsignation"_s, affiche.consigneRendue, stocke.consigneRendue},
+        {u"Avoirs affinité"_s, affiche.avoirAffinite, stocke.avoirAffinite},
+        {u"Retours"_s, affiche.retoursTotal, stocke.retoursTotal},
+        {u"Retours en espèces"_s, affiche.retoursEspeces, stocke.retoursEspeces},
+        {u"Dep. caisse"_s, affiche.depensesCaisse, stocke.depensesCaisse},
+        {u"Mobile"_s, affiche.mobile, stocke.mobile},
+        {u"Carte"_s, affiche.carte, stocke.carte},
+        {u"Virement"_s, affiche.virement, stocke.virement},
+        {u"Chèque"_s, affiche.cheque, stocke.cheque}};
+    QStringList changes;
+    if (affiche.nbTransactions != stocke.nbTransactions)
+        changes << u"Transactions : "_s + QString::number(stocke.nbTransactions);
+    for (const Chiffre &c : chiffres)
+        if (auCentime(c.affiche) != auCentime(c.stocke))
+            changes << c.libelle + u" : "_s + Formatters::montant(c.stocke);
+    if (!changes.isEmpty())
+        throw ExceptionMessage(
+            u"Les chiffres de cette caisse ont changé depuis leur chargement ("_s +
+            changes.join(u", "_s) + u") : rechargez-les avant de faire l'arrêt."_s);
+}
+
 // Column sizes of caisses_arrets (notes is a TEXT: at most 4 bytes a character).
 constexpr int kLongueurNotes = 16000;
 constexpr int kLongueurCaisse = 150;
@@ -127,95 +252,16 @@ constexpr int kLongueurCaisse = 150;
 } // namespace
 
 Reponse<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
-    return Diagnostic::lire(
-        lcCaisse, "CaisseService.getCaisseArret error: ", [&]() -> CaisseArretData {
-            // Read statement by statement: the register's lock, not a transaction, keeps
-            // the period still while it is counted.
-            auto requete = [this](const QString &sql, const QVariantMap &valeurs) {
-                return _db.query(sql, valeurs);
-            };
-            {
-                using RowReader::integer;
-                using RowReader::real;
-                CaisseArretData d;
-                const std::optional<QString> debut = debutPeriode(requete, caisseId);
-                d.createdAt = lireDebut(debut);
-                const QVariantMap p{{u"cid"_s, caisseId}, {u"debut"_s, debut.value_or(kSansArret)}};
-
-                const Row v = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes +
-                                          u", COALESCE(SUM(consignation), 0) AS cons, "
-                                          "COALESCE(SUM(vers_compte), 0) AS vc FROM folios"_s +
-                                          kPeriode + u" AND statut <> 'annule'"_s,
-                                      p)
-                                  .first();
-                const Modes ventes = Modes::lire(v);
-                const QString versements =
-                    u"SELECT COUNT(*) AS n, "_s + kSommesModes +
-                    u", COALESCE(SUM(consigne_rendue), 0) AS cr, "
-                    "COALESCE(SUM(montant_emballages), 0) AS emb, %1 AS avoir FROM %2"_s +
-                    kPeriode + u" AND statut <> 'annule'"_s;
-                const Row vc = requete(versements.arg(u"0"_s, u"versements_client"_s), p).first();
-                const Row va = requete(versements.arg(u"COALESCE(SUM(montant_avoir), 0)"_s,
-                                                      u"versements_affinite"_s),
-                                       p)
-                                   .first();
-                const Modes vClient = Modes::lire(vc);
-                const Modes vAffinite = Modes::lire(va);
-                const Row ret =
-                    requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes + u" FROM retour_boisson"_s +
-                                kPeriode + u" AND statut <> 'annule'"_s,
-                            p)
-                        .first();
-                const Modes retours = Modes::lire(ret);
-                const QList<Row> emballages =
-                    requete(u"SELECT mode_paiement, mode_avance, COUNT(*) AS n, "
-                            "SUM(montant_total) AS total, SUM(vers_compte) AS vc, "
-                            "SUM(LEAST(GREATEST(montant_paye, 0), montant_total)) AS paye "
-                            "FROM ventes_emballages"_s +
-                                kPeriode +
-                                u" AND statut = 'actif' GROUP BY mode_paiement, mode_avance"_s,
-                            p)
-                        .rows;
-                const Row dep = requete(u"SELECT COUNT(*) AS n, COALESCE(SUM(montant), 0) AS m "
-                                        "FROM depenses"_s +
-                                            kPeriode + u" AND type = 'caisse'"_s,
-                                        p)
-                                    .first();
-                const Row banque =
-                    requete(u"SELECT COUNT(*) AS n FROM versements_bancaires"_s + kPeriode, p)
-                        .first();
-
-                d.nbTransactions = static_cast<int>(integer(v, u"n"_s) + integer(vc, u"n"_s) +
-                                                    integer(va, u"n"_s));
-                d.ventes = ventes.total();
-                d.versements = vClient.total() + vAffinite.total();
-                d.versCompte = real(v, u"vc"_s);
-                d.consignation = real(v, u"cons"_s);
-                d.folioEspeces = ventes.especes;
-                d.versementsEspeces = vClient.especes + vAffinite.especes;
-                d.paiementEmballage = real(vc, u"emb"_s) + real(va, u"emb"_s);
-                d.consigneRendue = real(vc, u"cr"_s) + real(va, u"cr"_s);
-                d.avoirAffinite = real(va, u"avoir"_s);
-                d.retoursTotal = retours.total();
-                d.retoursEspeces = retours.especes;
-                d.depensesCaisse = real(dep, u"m"_s);
-
-                QHash<QString, double> parMode;
-                ventilerEmballages(emballages, parMode, d);
-                d.venteEmbEspeces = parMode.value(u"especes"_s);
-                d.mobile = ventes.mobile + vClient.mobile + vAffinite.mobile +
-                           parMode.value(u"mobile"_s) - retours.mobile;
-                d.carte = ventes.carte + vClient.carte + vAffinite.carte +
-                          parMode.value(u"carte"_s) - retours.carte;
-                d.virement = ventes.virement + vClient.virement + vAffinite.virement +
-                             parMode.value(u"virement"_s) - retours.virement;
-                d.cheque = ventes.cheque + vClient.cheque + vAffinite.cheque +
-                           parMode.value(u"cheque"_s) - retours.cheque;
-                d.nbAutresOperations += static_cast<int>(
-                    integer(dep, u"n"_s) + integer(banque, u"n"_s) + integer(ret, u"n"_s));
-                return d;
-            }
-        });
+    return Diagnostic::lire(lcCaisse,
+                            "CaisseService.getCaisseArret error: ", [&]() -> CaisseArretData {
+                                // Read statement by statement: the register's lock, not a
+                                // transaction, keeps the period still while it is counted.
+                                return totauxPeriode(
+                                    [this](const QString &sql, const QVariantMap &valeurs) {
+                                        return _db.query(sql, valeurs);
+                                    },
+                                    caisseId);
+                            });
 }
 
 Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom,
@@ -249,14 +295,12 @@ Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom
                 if (RowReader::intOrNone(verrou.first(), u"verrouillee_par"_s) != userId)
                     throw ExceptionMessage(u"Cette caisse n'est plus bloquée à votre nom : "
                                            "l'arrêt n'a pas été enregistré."_s);
-                // Figures read for another period (a closing cancelled meanwhile) would
-                // close a period they do not describe.
+                // Figures read for another period (a closing cancelled meanwhile), or that
+                // moved since, would close a period they do not describe.
                 const auto requete = [&cx](const QString &sql, const QVariantMap &valeurs) {
                     return cx.query(sql, valeurs);
                 };
-                if (lireDebut(debutPeriode(requete, caisseId)) != data.createdAt)
-                    throw ExceptionMessage(u"La période de cette caisse a changé : rechargez "
-                                           "les chiffres avant de faire l'arrêt."_s);
+                verifierInchanges(data, totauxPeriode(requete, caisseId));
                 // The closing names its user as their account is stored now.
                 const QueryResult agent = cx.query(
                     u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', COALESCE(nom, ''))) AS nom "
