@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -169,6 +170,51 @@ private slots:
         QCOMPARE(page.dernierMessage(), message);
         QCOMPARE(compter(u"ventes_emballages"_s), 0);
         QCOMPARE(t.champNom()->text(), nom);
+    }
+
+    // The deposit value changed on another workstation since the tab read it: the sale is
+    // refused with the stored value, the tab reads its prices again keeping what was typed,
+    // and the next "Valider" sells at the price now shown.
+    void priceChangedElsewhere() {
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        t.choisirImpression = [](int) { return QString(); };
+        QTest::keyClicks(t.champNom(), u"Passant"_s);
+        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        QCOMPARE(t._total(), 2000.0);
+        TestDatabase::service().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :e"_s,
+                                      {{u"e"_s, casier}});
+        t._valider();
+        QCOMPARE(sansEspacesFines(page.dernierMessage()),
+                 u"Emballage « Casier » modifié depuis le chargement de l'écran (valeur "
+                 "enregistrée : 1 500 FCFA) : rechargez-le."_s);
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(t.champNom()->text(), u"Passant"_s);
+        QCOMPARE(t.champQuantite(casier)->text(), u"2"_s);
+        QCOMPARE(t._total(), 3000.0);
+        t._valider();
+        QCOMPARE(page.dernierMessage(), u"Vente enregistrée"_s);
+        QCOMPARE(reel(u"SELECT montant_total FROM ventes_emballages"_s), 3000.0);
+    }
+
+    // The packaging types could not be read when the tab opened: it says so in place of the
+    // table and sells nothing.
+    void typesUnreadable() {
+        TestDatabase::couperServeur();
+        auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(); });
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        auto *echec = t.findChild<QLabel *>(u"echecEmballages"_s);
+        QVERIFY(echec && echec->isVisible());
+        QCOMPARE(echec->text(), u"Chargement impossible : serveur injoignable."_s);
+        QCOMPARE(t.badgeTotal()->text(), u"TOTAL —"_s);
+        QVERIFY(!t.boutonValider()->isEnabled());
+        t._valider();
+        QCOMPARE(page.dernierMessage(), echec->text());
+        TestDatabase::retablirServeur();
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
     }
 
     // A customer picked from the suggestions, paid above the total with change kept.

@@ -52,8 +52,9 @@ class VenteEmballageService {
 public:
     VenteEmballageService(DatabaseService &db, const AuthService &auth);
 
-    // Active packaging of type "emballage" by name, with the shop stock (0 without a row).
-    QList<Emballage> getEmballages();
+    // Active packaging of type "emballage" by name, with the shop stock (0 without a row);
+    // none with the message to show when the read fails (logged).
+    Reponse<QList<Emballage>> getEmballages();
 
     // Active customers whose name or telephone contains the text; by name, at most 10.
     // None when the read fails (the suggestions then stay as they were).
