@@ -86,6 +86,16 @@ class TestEmballagesEcrans : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }
 
+    // The sale tab shown, asking for no invoice, with 2 crates for a name typed freely.
+    VenteEmballageTab &deuxCasiersPourUnPassant(VenteEmballageScreen &page) {
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        t.choisirImpression = [](int) { return QString(); };
+        QTest::keyClicks(t.champNom(), u"Passant"_s);
+        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        return t;
+    }
+
 private slots:
     void initTestCase() {
         AppTheme::light().apply();
@@ -177,11 +187,7 @@ private slots:
     // and the next "Valider" sells at the price now shown.
     void priceChangedElsewhere() {
         VenteEmballageScreen page(services());
-        montrer(page);
-        VenteEmballageTab &t = *page.ongletVente();
-        t.choisirImpression = [](int) { return QString(); };
-        QTest::keyClicks(t.champNom(), u"Passant"_s);
-        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
         QCOMPARE(t._total(), 2000.0);
         TestDatabase::service().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :e"_s,
                                       {{u"e"_s, casier}});
@@ -278,11 +284,7 @@ private slots:
     // Reprint through the preview, cancellation, and the cancelled invoice read back.
     void historyReprintAndCancel() {
         VenteEmballageScreen page(services());
-        montrer(page);
-        VenteEmballageTab &t = *page.ongletVente();
-        t.choisirImpression = [](int) { return QString(); };
-        QTest::keyClicks(t.champNom(), u"Passant"_s);
-        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
         t._valider();
         HistoriqueVentesEmballageTab &h = *page.ongletHistorique();
         QCOMPARE(h.table()->rowCount(), 1);
