@@ -20,8 +20,8 @@ struct TypeEmballageEnregistre {
 // deposit value, the bare crate. The locks are shared: saves that judge the same types never
 // wait on each other, while the settings' edit of a type waits for them, and they for it. In the
 // lock order they come after the accounts and their holdings and before the shop's packaging
-// stock; the writers of the table (the settings, the legacy import) hold none of those while
-// they wait for a type's row, so no circle can form.
+// stock. The settings' edit, addition or removal of a type takes that one row's lock (or gap)
+// and no other row's, so it never waits in a circle with a save.
 class TypesEmballage {
 public:
     // These types, locked in id order; a type without a row is missing from the answer.

@@ -61,9 +61,10 @@ public:
     std::optional<QList<Client>> rechercherClients(const QString &texte);
 
     // The new sale's number, or none (nothing recorded; dernierEchec() says why: an empty
-    // sale, a missing right, a value refused, a short stock, a server out of reach). Recorded
-    // on the signed-in account's register under its name; throws CaisseVerrouilleeException
-    // while that register is being closed.
+    // sale, a missing right, a value refused, a unit price that is no longer the stored deposit
+    // value, a short stock, a server out of reach). Recorded on the signed-in account's register
+    // under its name, with the packaging's and the chosen customer's names as stored; throws
+    // CaisseVerrouilleeException while that register is being closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
