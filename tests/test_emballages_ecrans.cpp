@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -83,6 +84,16 @@ class TestEmballagesEcrans : public QObject {
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    // The sale tab shown, asking for no invoice, with 2 crates for a name typed freely.
+    VenteEmballageTab &deuxCasiersPourUnPassant(VenteEmballageScreen &page) {
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        t.choisirImpression = [](int) { return QString(); };
+        QTest::keyClicks(t.champNom(), u"Passant"_s);
+        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        return t;
     }
 
 private slots:
@@ -171,6 +182,47 @@ private slots:
         QCOMPARE(t.champNom()->text(), nom);
     }
 
+    // The deposit value changed on another workstation since the tab read it: the sale is
+    // refused with the stored value, the tab reads its prices again keeping what was typed,
+    // and the next "Valider" sells at the price now shown.
+    void priceChangedElsewhere() {
+        VenteEmballageScreen page(services());
+        VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
+        QCOMPARE(t._total(), 2000.0);
+        TestDatabase::service().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :e"_s,
+                                      {{u"e"_s, casier}});
+        t._valider();
+        QCOMPARE(sansEspacesFines(page.dernierMessage()),
+                 u"Emballage « Casier » modifié depuis le chargement de l'écran (valeur "
+                 "enregistrée : 1 500 FCFA) : rechargez-le."_s);
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(t.champNom()->text(), u"Passant"_s);
+        QCOMPARE(t.champQuantite(casier)->text(), u"2"_s);
+        QCOMPARE(t._total(), 3000.0);
+        t._valider();
+        QCOMPARE(page.dernierMessage(), u"Vente enregistrée"_s);
+        QCOMPARE(reel(u"SELECT montant_total FROM ventes_emballages"_s), 3000.0);
+    }
+
+    // The packaging types could not be read when the tab opened: it says so in place of the
+    // table and sells nothing.
+    void typesUnreadable() {
+        TestDatabase::couperServeur();
+        auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(); });
+        VenteEmballageScreen page(services());
+        montrer(page);
+        VenteEmballageTab &t = *page.ongletVente();
+        auto *echec = t.findChild<QLabel *>(u"echecEmballages"_s);
+        QVERIFY(echec && echec->isVisible());
+        QCOMPARE(echec->text(), u"Chargement impossible : serveur injoignable."_s);
+        QCOMPARE(t.badgeTotal()->text(), u"TOTAL —"_s);
+        QVERIFY(!t.boutonValider()->isEnabled());
+        t._valider();
+        QCOMPARE(page.dernierMessage(), echec->text());
+        TestDatabase::retablirServeur();
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+    }
+
     // A customer picked from the suggestions, paid above the total with change kept.
     void customerPickedAndChangeKept() {
         VenteEmballageScreen page(services());
@@ -232,11 +284,7 @@ private slots:
     // Reprint through the preview, cancellation, and the cancelled invoice read back.
     void historyReprintAndCancel() {
         VenteEmballageScreen page(services());
-        montrer(page);
-        VenteEmballageTab &t = *page.ongletVente();
-        t.choisirImpression = [](int) { return QString(); };
-        QTest::keyClicks(t.champNom(), u"Passant"_s);
-        QTest::keyClicks(t.champQuantite(casier), u"2"_s);
+        VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
         t._valider();
         HistoriqueVentesEmballageTab &h = *page.ongletHistorique();
         QCOMPARE(h.table()->rowCount(), 1);

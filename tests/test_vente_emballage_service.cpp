@@ -1,10 +1,12 @@
 // Packaging sales against the real server: cash, credit with its advance mode, a partner
 // account for a free name, change kept on account, the stock refused under lock, the
 // history's filters, and a cancellation that reverses everything exactly once.
+#include "core/utils/formatters.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/ventes/vente_emballage_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -93,7 +95,7 @@ private slots:
         DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s, .valeur = 5000});
         DonneesTest::emballage({.nom = u"Ancien"_s, .valeur = 10, .actif = false});
         const int sansStock = DonneesTest::emballage({.nom = u"Caisse bois"_s, .valeur = 50});
-        const QList<Emballage> e = service.getEmballages();
+        const QList<Emballage> e = *service.getEmballages();
         QCOMPARE(e.size(), 3);
         QCOMPARE(e.at(0).nom, u"Bouteille"_s);
         QCOMPARE(e.at(0).stockMagasin, 5.0);
@@ -221,6 +223,66 @@ private slots:
         QVERIFY(!service.saveVente(v));
         QCOMPARE(compter(u"ventes_emballages"_s), 0);
         QCOMPARE(magasin(m.casier), 10.0);
+    }
+
+    // Another workstation changes what the tab read while the sale is saved, its change held
+    // under the row's lock until the save waits on it: a unit price that is no longer the
+    // deposit value refuses the sale, nothing written and the other's value kept; the names of
+    // the packaging and of the customer are stored as they are now.
+    void figuresTenues_data() {
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("stocke");
+        QTest::newRow("deposit value")
+            << u"UPDATE emballages SET valeur = 1500 WHERE nom = 'Casier'"_s
+            << u"Emballage « Casier » modifié depuis le chargement de l'écran (valeur "
+               "enregistrée : "_s +
+                   Formatters::montant(1500) + u") : rechargez-le."_s
+            << QString();
+        QTest::newRow("packaging renamed")
+            << u"UPDATE emballages SET nom = 'Casier 12' WHERE nom = 'Casier'"_s << QString()
+            << u"Casier 12 × 2 à 1000 = 2000 pour Bar Awa (0700)"_s;
+        QTest::newRow("customer renamed")
+            << u"UPDATE clients SET nom = 'Bar Awa & Fils', telephone = '0701'"_s << QString()
+            << u"Casier × 2 à 1000 = 2000 pour Bar Awa & Fils (0701)"_s;
+        QTest::newRow("another type")
+            << u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s << QString()
+            << u"Casier × 2 à 1000 = 2000 pour Bar Awa (0700)"_s;
+    }
+    void figuresTenues() {
+        QFETCH(QString, instruction);
+        QFETCH(QString, refus);
+        QFETCH(QString, stocke);
+        const Monde m = monde(auth);
+        db().query(u"UPDATE clients SET telephone = '0700'"_s);
+        // The tab's sale on credit to the customer, as it read them.
+        NouvelleVenteEmballage v = vente(m, 2, 0);
+        v.clientId = m.client;
+        v.clientNom = u"Bar Awa"_s;
+        v.clientTel = u"0700"_s;
+        v.mode = u"credit"_s;
+
+        ChangementTenu changement({instruction});
+        std::optional<int> id;
+        changement.pendant([&] { id = service.saveVente(v); });
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(id.has_value(), refus.isEmpty());
+        if (!id) {
+            QCOMPARE(compter(u"ventes_emballages"_s), 0);
+            QCOMPARE(magasin(m.casier), 10.0);
+            QCOMPARE(solde(u"clients"_s, m.client), 1000.0);
+            QCOMPARE(reel(u"SELECT valeur FROM emballages WHERE id = :e"_s, {{u"e"_s, m.casier}}),
+                     1500.0);
+            return;
+        }
+        QCOMPARE(valeur(u"SELECT CONCAT(l.emballage_nom, ' × ', ROUND(l.quantite), ' à ', "
+                        "ROUND(l.prix_unitaire), ' = ', ROUND(v.montant_total), ' pour ', "
+                        "v.client_nom, ' (', v.client_tel, ')') FROM ventes_emballages v JOIN "
+                        "ventes_emballages_lignes l ON l.vente_id = v.id"_s)
+                     .toString(),
+                 stocke);
+        QCOMPARE(magasin(m.casier), 8.0);
+        QCOMPARE(solde(u"clients"_s, m.client), 3000.0);
     }
 
     void lockedRegisterThrows() {

@@ -193,6 +193,77 @@ private slots:
         QCOMPARE(reel(u"SELECT solde FROM clients"_s), 30000.0);
     }
 
+    // The bare crate is read with each account's packaging, on both screens. When that read
+    // fails (the server lost right after the lines were read), the screen says so, shows no
+    // figure the crate enters and refuses "Valider", even once the server is back, until the
+    // account is picked again; a crate changed since the screen opened is read at the pick.
+    void plastiqueAuChoix_data() {
+        QTest::addColumn<bool>("affinite");
+        QTest::addColumn<bool>("echec");
+        QTest::addColumn<double>("emballages");
+        QTest::newRow("customer, read failed") << false << true << 4200.0;
+        QTest::newRow("partner, read failed") << true << true << 4200.0;
+        QTest::newRow("partner, crate changed since opening") << true << false << 2700.0;
+    }
+    void plastiqueAuChoix() {
+        QFETCH(bool, affinite);
+        QFETCH(bool, echec);
+        QFETCH(double, emballages);
+        connecter(u"caissier"_s);
+        const int plastique = DonneesTest::emballage({.nom = u"Plastique"_s, .valeur = 1000});
+        const CompteTest awa{.nom = u"Awa"_s, .solde = 0};
+        const int compte = affinite ? DonneesTest::affinite(awa) : DonneesTest::client(awa);
+        const QString detention =
+            affinite ? u"client_affinite_emballages"_s : u"client_emballages"_s;
+        const QString versements = affinite ? u"versements_affinite"_s : u"versements_client"_s;
+        detenir(detention, compte, casier, 3);
+        std::unique_ptr<EcranVersement> e;
+        if (affinite)
+            e = ouvrir<VersementAffiniteScreen>();
+        else
+            e = ouvrir<VersementClientScreen>();
+
+        if (echec) {
+            auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(db()); });
+            {
+                CoupureApresEcriture coupure(db());
+                choisir(*e, u"awa"_s);
+                QVERIFY(coupure.faite());
+            }
+            TestDatabase::retablirServeur(db());
+            QCOMPARE(e->lignes().size(), 1);
+            e->_setQtePlas(0, 3);
+            auto *texte = e->findChild<QLabel *>(u"echecPlastique"_s);
+            QVERIFY(texte);
+            QTRY_VERIFY(texte->isVisible());
+            QCOMPARE(texte->text(), e->echecPlastique());
+            QVERIFY(texte->text().startsWith(u"Valeur de l'emballage « Plastique » non lue"_s));
+            QCOMPARE(e->findChild<QLabel *>(u"netEncaisse"_s)->text(), u"—"_s);
+            QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+            QCOMPARE(e->dernierMessage(), e->echecPlastique());
+            QCOMPARE(compter(versements), 0);
+            QCOMPARE(reel(u"SELECT quantite FROM "_s + detention), 3.0);
+            // Picked again, the account's crate is read.
+            e->champCompte()->clear();
+        } else {
+            db().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :p"_s,
+                       {{u"p"_s, plastique}});
+        }
+        choisir(*e, u"awa"_s);
+        QVERIFY(e->echecPlastique().isEmpty());
+        QVERIFY(!e->findChild<QLabel *>(u"echecPlastique"_s));
+        e->_setQtePlas(0, 3);
+        QCOMPARE(e->_montantEmballages(), emballages);
+        QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+        QVERIFY2(e->dernierMessage().startsWith(u"Versement enregistré"_s),
+                 qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT montant_emballages FROM "_s + versements), emballages);
+        QCOMPARE(reel(u"SELECT net_encaisse FROM "_s + versements), emballages);
+        QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :p"_s,
+                      {{u"p"_s, plastique}}),
+                 3.0);
+    }
+
     // Refusals keep the form as it was and store nothing.
     void refus_data() {
         QTest::addColumn<QString>("cas");

@@ -1,6 +1,7 @@
 // Payments on account against the real server: the mode rule, deposit refunds, packaging
 // returned whole, as bare crates or paid, the checks that refuse a payment, the partner
 // clean-up, the history and the cancellation that puts everything back exactly, once.
+#include "core/utils/formatters.h"
 #include "models/base/exception_message.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
@@ -9,6 +10,7 @@
 #include "services/comptes/versement_affinite_service.h"
 #include "services/comptes/versement_client_service.h"
 #include "services/comptes/versements_compte.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -114,6 +116,23 @@ double detenu(TypeCompte t, int compte, int emballage) {
 double stock(int emballage) {
     return reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
                 {{u"e"_s, emballage}});
+}
+
+QString modifie(const QString &nom, double stocke) {
+    return u"Emballage « "_s + nom +
+           u" » modifié depuis le chargement de l'écran (valeur enregistrée : "_s +
+           Formatters::montant(stocke) + u") : rechargez-le."_s;
+}
+
+QString plastiqueModifie(double stocke) {
+    return modifie(u"Plastique"_s, stocke);
+}
+
+// The packaging types as stored.
+QString emballages() {
+    return valeur(u"SELECT GROUP_CONCAT(CONCAT(nom, ' ', ROUND(valeur), IF(actif, '', ' inactif')) "
+                  "ORDER BY id SEPARATOR ', ') FROM emballages"_s)
+        .toString();
 }
 
 // Everything a payment moves, to compare before and after.
@@ -263,6 +282,7 @@ private slots:
     // moves no stock.
     void sansPlastique() {
         const Monde m = monde(TypeCompte::Client);
+        db().query(u"UPDATE emballages SET actif = 0 WHERE id = :p"_s, {{u"p"_s, m.plastique}});
         NouveauVersement v = versement(m);
         v.plastique = {};
         v.lignes = {ligne(m, 0, 2, 0)};
@@ -293,6 +313,7 @@ private slots:
             row("deposit above held", u"dépasse la consigne détenue"_s);
             row("register locked", u"en cours de clôture par Koffi"_s);
             row("account gone", u"introuvable"_s);
+            row("bare crate read as none", plastiqueModifie(400));
         }
     }
     void refus() {
@@ -325,6 +346,11 @@ private slots:
             db().query(u"UPDATE caisses SET verrouillee_par = :u"_s, {{u"u"_s, m.caissier}});
         } else if (cas == u"account gone"_s) {
             db().query(u"DELETE FROM "_s + tableCompte(type));
+        } else if (cas == u"bare crate read as none"_s) {
+            // The crate's read failed on the screen, which took it for none.
+            v.plastique = {};
+            v.lignes = {ligne(m, 0, 1, 0)};
+            v.especes = 20000 + 2400;
         }
         const QString avant = etat();
         const Resultat r = enregistrer(type, v);
@@ -332,6 +358,73 @@ private slots:
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         QCOMPARE(etat(), avant);
         QCOMPARE(compter(u"stock_emballages"_s), 0);
+    }
+
+    // Another workstation changes a packaging type while the payment is saved, its change held
+    // under the row's lock until the save waits on it: a figure the screen read with the
+    // account's packaging that moved refuses the payment, nothing written and the other's
+    // figure kept; a change that enters no figure of the payment lets it through as before.
+    void figuresTenues_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<QString>("instruction");
+        // The screen read no crate: none was active.
+        QTest::addColumn<bool>("sansPlastique");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("stockes");
+        for (const TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
+            const char *n = t == TypeCompte::Client ? "client " : "affinite ";
+            const auto row = [&](const char *cas, const QString &instruction, bool sansPlastique,
+                                 const QString &refus, const QString &stockes) {
+                QTest::newRow((QByteArray(n) + cas).constData())
+                    << t << instruction << sansPlastique << refus << stockes;
+            };
+            row("deposit value", u"UPDATE emballages SET valeur = 3300 WHERE nom = 'Casier'"_s,
+                false, modifie(u"Casier"_s, 3300), u"Casier 3300, Plastique 400, Bouteille 100"_s);
+            row("crate value", u"UPDATE emballages SET valeur = 1000 WHERE nom = 'Plastique'"_s,
+                false, plastiqueModifie(1000), u"Casier 2400, Plastique 1000, Bouteille 100"_s);
+            row("crate withdrawn", u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s,
+                false,
+                u"Emballage « Plastique » modifié depuis le chargement de l'écran (plus aucun "
+                "emballage « Plastique » actif) : rechargez-le."_s,
+                u"Casier 2400, Plastique 400 inactif, Bouteille 100"_s);
+            row("crate put back", u"UPDATE emballages SET actif = 1 WHERE nom = 'Plastique'"_s,
+                true, plastiqueModifie(400), u"Casier 2400, Plastique 400, Bouteille 100"_s);
+            row("another type", u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s,
+                false, QString(), u"Casier 2400, Plastique 400, Bouteille 150"_s);
+        }
+    }
+    void figuresTenues() {
+        QFETCH(TypeCompte, type);
+        QFETCH(QString, instruction);
+        QFETCH(bool, sansPlastique);
+        QFETCH(QString, refus);
+        QFETCH(QString, stockes);
+        const Monde m = monde(type);
+        DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+        NouveauVersement v = versement(m);
+        v.lignes = {ligne(m, 1, 1, 1)};
+        // Charges: a bare crate at 2 400 less the crate's value, a paid one at 2 400.
+        v.especes = 20000 + (sansPlastique ? 4800 : 4400);
+        if (sansPlastique) {
+            db().query(u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s);
+            v.plastique = {};
+        }
+        const QString avant = etat();
+
+        ChangementTenu changement({instruction});
+        Resultat r;
+        changement.pendant([&] { r = enregistrer(type, v); });
+        QCOMPARE(r.message, refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        QCOMPARE(emballages(), stockes);
+        if (!r.success) {
+            QCOMPARE(etat(), avant);
+            return;
+        }
+        QCOMPARE(reel(u"SELECT montant_emballages FROM "_s + tableVersements(type)), 4400.0);
+        QCOMPARE(detenu(type, m.compte, m.casier), 7.0);
+        QCOMPARE(stock(m.casier), 1.0);
+        QCOMPARE(stock(m.plastique), 1.0);
     }
 
     // The split may reach the total to the cent, and nothing to record is refused before
@@ -412,8 +505,8 @@ private slots:
         const QList<LigneVersementAffinite> la = *partenaires.getEmballagesClient(p);
         QCOMPARE(la.size(), 1);
         QCOMPARE(la.first().eid, m.plastique);
-        QCOMPARE(clients.getPlastiqueInfo().id, m.plastique);
-        QCOMPARE(partenaires.getPlastiqueInfo().valeur, 400.0);
+        QCOMPARE(clients.getPlastiqueInfo()->id, m.plastique);
+        QCOMPARE(partenaires.getPlastiqueInfo()->valeur, 400.0);
         QCOMPARE(clients.getClients().valeur->size(), 1);
     }
 

@@ -8,6 +8,7 @@
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
@@ -238,6 +239,15 @@ void VenteEmballageTab::construireLignes() {
         _grille->addWidget(t, 0, c);
     }
     _grille->setColumnStretch(0, 3);
+    if (!_echecEmballages.isEmpty()) {
+        // Types that could not be read are not shown as none.
+        auto *echec = new QLabel(_echecEmballages);
+        echec->setObjectName(u"echecEmballages"_s);
+        echec->setWordWrap(true);
+        SuiviTheme::feuille(echec,
+                            [](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
+        _grille->addWidget(echec, 1, 0, 1, titres.size());
+    }
     // A type no longer offered keeps its field, out of sight.
     for (QLineEdit *q : std::as_const(_qteCtrls))
         q->hide();
@@ -336,9 +346,10 @@ void VenteEmballageTab::resizeEvent(QResizeEvent *event) {
 }
 
 void VenteEmballageTab::_charger() {
-    const QList<Emballage> emballages = _service.getEmballages();
+    const Reponse<QList<Emballage>> emballages = _service.getEmballages();
     const ConfigCave config = _services.parametres->getConfig();
-    _emballages = emballages;
+    _emballages = emballages.ouVide();
+    _echecEmballages = emballages.message;
     _config = config;
     if (!modeAutorise(_mode, _config))
         _mode = u"especes"_s;
@@ -464,7 +475,8 @@ void VenteEmballageTab::rafraichir() {
         }
     }
     _info->setText(info.join(u"<br>"_s));
-    _badge->setText((credit ? u"TOTAL (crédit) "_s : u"TOTAL "_s) + Formatters::montant(_total()));
+    _badge->setText((credit ? u"TOTAL (crédit) "_s : u"TOTAL "_s) +
+                    Lecture::montant(_echecEmballages, _total()));
     // A fill deep enough for its white text.
     _badge->setStyleSheet(u"background: %1; color: white; font-weight: bold; font-size: 14px; "
                           "padding: 8px 10px; border-radius: 6px;"_s.arg(
@@ -473,6 +485,10 @@ void VenteEmballageTab::rafraichir() {
 }
 
 void VenteEmballageTab::_valider() {
+    if (!_echecEmballages.isEmpty()) {
+        _snack(_echecEmballages, true);
+        return;
+    }
     if (_panierVide()) {
         _snack(u"Aucun emballage sélectionné"_s, true);
         return;
@@ -522,6 +538,9 @@ void VenteEmballageTab::_valider() {
     rafraichir();
     if (!id) {
         const QString pourquoi = _service.dernierEchec().message;
+        // The prices and stock shown are read again (another workstation may have changed
+        // them); what was typed stays.
+        _charger();
         _snack(pourquoi.isEmpty() ? u"Erreur lors de l'enregistrement"_s : pourquoi, true);
         return;
     }

@@ -82,6 +82,8 @@ private:
     std::function<void()> _onVenteEnregistree;
 
     QList<Emballage> _emballages;
+    // The packaging's last read's failure, empty when it answered: nothing is sold on it.
+    QString _echecEmballages;
     bool _loading = true;
     std::optional<Client> _client;
     QList<Client> _suggestions;

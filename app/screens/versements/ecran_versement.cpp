@@ -428,8 +428,6 @@ bool EcranVersement::eventFilter(QObject *watched, QEvent *event) {
 void EcranVersement::_charger() {
     QString erreur;
     const std::optional<QList<CompteVersement>> comptes = chargerComptes(erreur);
-    if (!plastiqueAuChoix())
-        _plastique = chargerPlastique();
     _config = _services.parametres->getConfig();
     // Accounts whose read failed are not offered with the balances of an earlier read (after a
     // payment, those from before it).
@@ -469,15 +467,16 @@ void EcranVersement::chargerEmballages(int compteId) {
     rafraichirPanneau();
     rafraichir();
     const auto lignes = chargerLignes(compteId);
-    const std::optional<PlastiqueInfo> plastique =
-        plastiqueAuChoix() ? std::optional<PlastiqueInfo>(chargerPlastique()) : std::nullopt;
+    // Read again at each pick, for customers and partners alike: a failed read holds up only
+    // this account's payment, until the account is picked again.
+    const Reponse<PlastiqueInfo> plastique = chargerPlastique();
     // An answer for an account picked before the current one is dropped.
     if (generation != _generation || !_compte || _compte->id != compteId)
         return;
     _lignes = lignes.ouVide();
     _echecLignes = lignes.message;
-    if (plastique)
-        _plastique = *plastique;
+    _plastique = plastique.ouVide();
+    _echecPlastique = plastique.message;
     _chargementEmballages = false;
     construireLignes();
     rafraichirPanneau();
@@ -800,6 +799,14 @@ void EcranVersement::rafraichirPanneau() {
             _panneau->addLayout(h);
         }
     }
+    if (!_chargementEmballages && !_echecPlastique.isEmpty()) {
+        auto *echec = new QLabel(echecPlastique());
+        echec->setObjectName(u"echecPlastique"_s);
+        echec->setWordWrap(true);
+        SuiviTheme::feuille(
+            echec, [](const AppTheme &t) { return couleur(Contraste::encre(t, t.error)); });
+        _panneau->addWidget(echec);
+    }
     _panneau->addStretch();
     if (QWidget *notice = noticePanneau())
         _panneau->addWidget(notice);
@@ -817,18 +824,23 @@ void EcranVersement::rafraichir() {
         _consigneActuelle->setText(u"Consigne actuelle : "_s +
                                    Formatters::montant(_compte->consigne));
     }
-    _especes->setText(u"Espèces : "_s + Formatters::montant(_especesVal()));
+    // Without the bare crate's value, the figures it enters are unknown.
+    _especes->setText(u"Espèces : "_s + Lecture::montant(_echecPlastique, _especesVal()));
     _resumeVersement->setText(Formatters::montant(_montantVersement()));
     const double emballages = _montantEmballages();
-    _ligneEmballages->setVisible(_avecAvoir ? emballages != 0.0 : emballages > 0.0);
-    _resumeEmballages->setText(u"+ "_s + Formatters::montant(emballages));
+    _ligneEmballages->setVisible(!_echecPlastique.isEmpty() ||
+                                 (_avecAvoir ? emballages != 0.0 : emballages > 0.0));
+    _resumeEmballages->setText(_echecPlastique.isEmpty() ? u"+ "_s + Formatters::montant(emballages)
+                                                         : Lecture::tiret());
     _ligneAvoir->setVisible(_avoirRembourse() > 0.0);
     _resumeAvoir->setText(u"− "_s + Formatters::montant(_avoirRembourse()));
     _resumeConsigne->setText(u"− "_s + Formatters::montant(_consigneRemboursee()));
     const double net = _netEncaisse();
-    _net->setText(Formatters::montant(net));
+    _net->setText(Lecture::montant(_echecPlastique, net));
+    const bool inconnu = !_echecPlastique.isEmpty();
     SuiviTheme::feuille(_net, [=](const AppTheme &t) {
-        return couleur(net >= 0 ? t.success : t.warning, u"font-size: 18px; font-weight: bold;"_s);
+        return couleur(inconnu ? t.textMuted : (net >= 0 ? t.success : t.warning),
+                       u"font-size: 18px; font-weight: bold;"_s);
     });
     _boutonValider->setEnabled(!_enregistrement && !_chargementEmballages);
 }
@@ -838,6 +850,10 @@ void EcranVersement::_valider() {
         return;
     if (!_compte) {
         _snack(u"Sélectionnez un client"_s, true);
+        return;
+    }
+    if (!_echecPlastique.isEmpty()) {
+        _snack(echecPlastique(), true);
         return;
     }
     bool rendus = false;
@@ -893,13 +909,23 @@ void EcranVersement::_valider() {
     _charger();
 }
 
+QString EcranVersement::echecPlastique() const {
+    if (_echecPlastique.isEmpty())
+        return {};
+    QString pourquoi = _echecPlastique;
+    if (pourquoi.endsWith(u'.'))
+        pourquoi.chop(1);
+    return u"Valeur de l'emballage « Plastique » non lue ("_s + pourquoi +
+           u") : choisissez à nouveau le client."_s;
+}
+
 void EcranVersement::_reset() {
     ++_generation;
     _compte.reset();
     _lignes.clear();
     _chargementEmballages = false;
-    if (plastiqueAuChoix())
-        _plastique = {};
+    _plastique = {};
+    _echecPlastique.clear();
     _suggestionsOuvertes = false;
     fermerSuggestions();
     _champCompte->clear();

@@ -78,6 +78,8 @@ public:
     QListView *suggestions() const;
     BusyButton *boutonValider() const { return _boutonValider; }
     const QString &dernierMessage() const { return _dernierMessage; }
+    // What the screen says while the bare crate could not be read; empty when it was.
+    QString echecPlastique() const;
 
 protected:
     struct Textes {
@@ -98,9 +100,8 @@ protected:
     // The screen's part; the reads answer none with the message of a failed load.
     virtual std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) = 0;
     virtual Reponse<QList<LigneVersementEmballage>> chargerLignes(int compteId) = 0;
-    // The bare crate: read with the accounts (partners) or at each pick (customers).
-    virtual PlastiqueInfo chargerPlastique() = 0;
-    virtual bool plastiqueAuChoix() const = 0;
+    // The bare crate, read with each account's packaging.
+    virtual Reponse<PlastiqueInfo> chargerPlastique() = 0;
     virtual Resultat enregistrer(const NouveauVersement &versement) = 0;
     // What the account panel shows under the name, after the balance.
     virtual void remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) = 0;
@@ -144,6 +145,8 @@ private:
     QList<LigneVersementEmballage> _lignes;
     QString _echecLignes; // the packaging's last read's failure, empty when it answered
     PlastiqueInfo _plastique;
+    // The bare crate's last read's failure, empty when it answered: no payment is saved on it.
+    QString _echecPlastique;
     std::optional<ConfigCave> _config;
     // None: the day of the save, at the server's present moment.
     std::optional<QDate> _jour;

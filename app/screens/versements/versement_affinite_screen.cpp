@@ -45,7 +45,7 @@ Reponse<QList<LigneVersementEmballage>> VersementAffiniteScreen::chargerLignes(i
     return _services.versementsAffinite->getEmballagesClient(compteId);
 }
 
-PlastiqueInfo VersementAffiniteScreen::chargerPlastique() {
+Reponse<PlastiqueInfo> VersementAffiniteScreen::chargerPlastique() {
     return _services.versementsAffinite->getPlastiqueInfo();
 }
 

@@ -3,8 +3,7 @@
 #include "screens/versements/ecran_versement.h"
 
 // "Versement Affinité": the same for a partner account, which may also be paid back its
-// credit; settled accounts are removed by the save, and the bare crate is read with the
-// accounts.
+// credit; settled accounts are removed by the save.
 class VersementAffiniteScreen : public EcranVersement {
     Q_OBJECT
 public:
@@ -13,8 +12,7 @@ public:
 protected:
     std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) override;
     Reponse<QList<LigneVersementEmballage>> chargerLignes(int compteId) override;
-    PlastiqueInfo chargerPlastique() override;
-    bool plastiqueAuChoix() const override { return false; }
+    Reponse<PlastiqueInfo> chargerPlastique() override;
     Resultat enregistrer(const NouveauVersement &versement) override;
     void remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) override;
     QWidget *noticePanneau() override;

@@ -36,7 +36,7 @@ Reponse<QList<LigneVersementEmballage>> VersementClientScreen::chargerLignes(int
     return _services.versementsClient->getEmballagesClient(compteId);
 }
 
-PlastiqueInfo VersementClientScreen::chargerPlastique() {
+Reponse<PlastiqueInfo> VersementClientScreen::chargerPlastique() {
     return _services.versementsClient->getPlastiqueInfo();
 }
 

@@ -3,7 +3,7 @@
 #include "screens/versements/ecran_versement.h"
 
 // "Versement client": an account customer pays on the slate, takes back deposit and
-// settles packaging; the bare crate is read at each pick.
+// settles packaging.
 class VersementClientScreen : public EcranVersement {
     Q_OBJECT
 public:
@@ -12,8 +12,7 @@ public:
 protected:
     std::optional<QList<CompteVersement>> chargerComptes(QString &erreur) override;
     Reponse<QList<LigneVersementEmballage>> chargerLignes(int compteId) override;
-    PlastiqueInfo chargerPlastique() override;
-    bool plastiqueAuChoix() const override { return true; }
+    Reponse<PlastiqueInfo> chargerPlastique() override;
     Resultat enregistrer(const NouveauVersement &versement) override;
     void remplirSoldes(QVBoxLayout *panneau, const CompteVersement &c) override;
 };

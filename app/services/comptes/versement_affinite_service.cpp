@@ -36,9 +36,10 @@ Reponse<QList<LigneVersementAffinite>> VersementAffiniteService::getEmballagesCl
     });
 }
 
-PlastiqueInfo VersementAffiniteService::getPlastiqueInfo() {
-    return Diagnostic::repondre(lcVente, "VersementAffiniteService.getPlastiqueInfo error: ",
-                                PlastiqueInfo(), [&] { return LectureVersements::plastique(_db); });
+Reponse<PlastiqueInfo> VersementAffiniteService::getPlastiqueInfo() {
+    return Diagnostic::lire(lcVente, "VersementAffiniteService.getPlastiqueInfo error: ", [&] {
+        return LectureVersements::plastique(_db);
+    });
 }
 
 Resultat VersementAffiniteService::saveVersement(const NouveauVersement &versement) {

@@ -23,7 +23,8 @@ public:
     // The packaging types the partner holds (quantity above 0, active and deliverable), by
     // name; empty on failure (logged).
     Reponse<QList<LigneVersementAffinite>> getEmballagesClient(int clientId);
-    PlastiqueInfo getPlastiqueInfo();
+    // As VersementClientService::getPlastiqueInfo.
+    Reponse<PlastiqueInfo> getPlastiqueInfo();
 
     // As VersementClientService::saveVersement, with the credit paid back; after the
     // commit, the partner clean-up runs (its failure is only logged).

@@ -40,10 +40,10 @@ Reponse<QList<LigneVersementEmballage>> VersementClientService::getEmballagesCli
     });
 }
 
-PlastiqueInfo VersementClientService::getPlastiqueInfo() {
-    return Diagnostic::repondre(lcVente,
-                                "VersementClientService.getPlastiqueInfo error: ", PlastiqueInfo(),
-                                [&] { return LectureVersements::plastique(_db); });
+Reponse<PlastiqueInfo> VersementClientService::getPlastiqueInfo() {
+    return Diagnostic::lire(lcVente, "VersementClientService.getPlastiqueInfo error: ", [&] {
+        return LectureVersements::plastique(_db);
+    });
 }
 
 Resultat VersementClientService::saveVersement(const NouveauVersement &versement) {

@@ -23,8 +23,9 @@ public:
     // The packaging types the customer holds (quantity above 0, active, the bare crate
     // excepted), by name; empty on failure (logged).
     Reponse<QList<LigneVersementEmballage>> getEmballagesClient(int clientId);
-    // (0, 0) when there is none or on failure (logged).
-    PlastiqueInfo getPlastiqueInfo();
+    // The bare crate: (0, 0) when no active "Plastique" exists; none with the message to show
+    // when the read fails (logged), which a payment cannot be saved on.
+    Reponse<PlastiqueInfo> getPlastiqueInfo();
 
     // Records the payment whole, or refuses it with a French message: nothing to record,
     // no right, a refused amount, quantity, day or reference (VersementsCompte::enregistrer),

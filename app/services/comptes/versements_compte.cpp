@@ -8,6 +8,7 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QMap>
 #include <QStringList>
@@ -87,7 +88,7 @@ NouveauVersement saisieVerifiee(TypeCompte type, const NouveauVersement &v) {
 
 // The rows the payment names, read inside its transaction before anything is locked: the
 // account (a customer must be active, as the screen lists only those), the packaging types
-// returned, the bare crate (the active "Plastique" type or none) and the register.
+// returned and the register.
 void verifierReferences(Connexion &cx, TypeCompte type, const NouveauVersement &v,
                         std::optional<int> caisseId) {
     using namespace ValeursSaisies;
@@ -96,18 +97,6 @@ void verifierReferences(Connexion &cx, TypeCompte type, const NouveauVersement &
     for (const LigneVersementEmballage &l : v.lignes)
         if (l.rendus() > 0.0)
             reference(cx, Reference::Emballage, l.eid);
-    // The bare crate's charge and stock follow the screen's loading: it must still be so.
-    const QueryResult p = cx.query(u"SELECT id, valeur FROM emballages WHERE nom = 'Plastique' "
-                                   "AND actif = 1 ORDER BY id LIMIT 1"_s);
-    const bool identique = v.plastique.id <= 0
-                               ? v.plastique.valeur == 0.0
-                               : !p.isEmpty() &&
-                                     RowReader::integer(p.first(), u"id"_s) == v.plastique.id &&
-                                     auCentime(RowReader::real(p.first(), u"valeur"_s)) ==
-                                         auCentime(v.plastique.valeur);
-    if (!identique)
-        throw SaisieRefusee(u"Emballage « Plastique » modifié depuis le chargement de l'écran : "
-                            "rechargez-le."_s);
     reference(cx, Reference::Caisse, caisseId);
 }
 
@@ -130,6 +119,41 @@ void verifierCompte(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
             throw ExceptionMessage(u"Quantité rendue supérieure à ce que le compte détient ("_s +
                                    noms.value(it.key()) + u" : "_s +
                                    Formatters::quantite(detenus.value(it.key())) + u")."_s);
+}
+
+// Under the packaging types' lock: the figures the screen read with the account's packaging
+// are still the stored ones, the deposit value of each line returned and, when bare crates come
+// back, the bare crate ("none" only while no active "Plastique" exists). The whole table is
+// locked then, so that no crate can appear either before the payment is stored.
+void verifierEmballages(Connexion &cx, const QList<LigneVersementEmballage> &lignes,
+                        const PlastiqueInfo &lu) {
+    if (lignes.isEmpty())
+        return;
+    bool plastiques = false;
+    QList<int> ids;
+    for (const LigneVersementEmballage &l : lignes) {
+        plastiques = plastiques || l.qtePlastique > 0.0;
+        ids << l.eid;
+    }
+    const QMap<int, TypeEmballageEnregistre> types =
+        plastiques ? TypesEmballage::verrouillerTous(cx) : TypesEmballage::verrouiller(cx, ids);
+    if (plastiques) {
+        const TypeEmballageEnregistre *p = TypesEmballage::plastique(types);
+        const bool identique = p ? p->id == lu.id && auCentime(p->valeur) == auCentime(lu.valeur)
+                                 : lu.id <= 0 && lu.valeur == 0.0;
+        if (!identique)
+            throw SaisieRefusee(p ? TypesEmballage::valeurModifiee(u"Plastique"_s, p->valeur)
+                                  : u"Emballage « Plastique » modifié depuis le chargement de "
+                                    "l'écran (plus aucun emballage « Plastique » actif) : "
+                                    "rechargez-le."_s);
+    }
+    for (const LigneVersementEmballage &l : lignes) {
+        const auto t = types.constFind(l.eid);
+        if (t == types.cend())
+            throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(l.eid));
+        if (auCentime(t->valeur) != auCentime(l.valeur))
+            throw SaisieRefusee(TypesEmballage::valeurModifiee(l.nom, t->valeur));
+    }
 }
 
 // One way of returning one line: its row, the holdings lowered, the returned packaging
@@ -197,7 +221,7 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     const NouveauVersement v = saisieVerifiee(type, saisi);
     verifierReferences(cx, type, v, caisseId);
     // Lock order: the register's shared lock as a sale takes it, then the account and its
-    // holdings, then the packaging stock.
+    // holdings, then the packaging types returned, then the packaging stock.
     CaisseService::verifierCaisseLibre(cx, caisseId);
     verifierCompte(cx, type, v);
 
@@ -212,6 +236,7 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
         if (l.qtePlastique > 0.0 && v.plastique.id > 0)
             stocks << v.plastique.id;
     }
+    verifierEmballages(cx, lignes, v.plastique);
     // The same lock order as every other writer of the packaging stock.
     StockEmballages::verrouiller(cx, stocks);
 

@@ -56,7 +56,8 @@ bool estVide(const NouveauVersement &v);
 // its packaging rows, the stock of returned packaging, the holdings and the account. Refuses
 // (SaisieRefusee) an amount or quantity not finite, negative or out of its column's range, a
 // day out of bounds, an account, a packaging type or a register that does not exist, an
-// inactive customer. Answers the payment's id.
+// inactive customer, a deposit value or a bare crate that is no longer the stored one (judged
+// under the packaging types' lock). Answers the payment's id.
 int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int userId,
                 std::optional<int> caisseId);
 

@@ -12,6 +12,7 @@
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QMap>
 #include <QStringList>
@@ -56,27 +57,26 @@ double NouvelleVenteEmballage::total() const {
 VenteEmballageService::VenteEmballageService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<Emballage> VenteEmballageService::getEmballages() {
-    return Diagnostic::repondre(
-        lcVente, "VenteEmballageService.getEmballages error: ", QList<Emballage>(), [&] {
-            QList<Emballage> out;
-            for (const Row &row : _db.query(u"SELECT e.id, e.nom, e.valeur, e.actif, e.livrable, "
-                                            "COALESCE(s.qte_magasin, 0) AS stock_magasin "
-                                            "FROM emballages e LEFT JOIN stock_emballages s "
-                                            "ON s.emballage_id = e.id WHERE e.actif = 1 AND "
-                                            "e.type = 'emballage' ORDER BY e.nom"_s)
-                                      .rows) {
-                Emballage e;
-                e.id = static_cast<int>(RowReader::integer(row, u"id"_s));
-                e.nom = RowReader::text(row, u"nom"_s);
-                e.valeur = RowReader::real(row, u"valeur"_s);
-                e.actif = RowReader::flag(row, u"actif"_s);
-                e.livrable = RowReader::flag(row, u"livrable"_s);
-                e.stockMagasin = RowReader::real(row, u"stock_magasin"_s);
-                out << e;
-            }
-            return out;
-        });
+Reponse<QList<Emballage>> VenteEmballageService::getEmballages() {
+    return Diagnostic::lire(lcVente, "VenteEmballageService.getEmballages error: ", [&] {
+        QList<Emballage> out;
+        for (const Row &row : _db.query(u"SELECT e.id, e.nom, e.valeur, e.actif, e.livrable, "
+                                        "COALESCE(s.qte_magasin, 0) AS stock_magasin "
+                                        "FROM emballages e LEFT JOIN stock_emballages s "
+                                        "ON s.emballage_id = e.id WHERE e.actif = 1 AND "
+                                        "e.type = 'emballage' ORDER BY e.nom"_s)
+                                  .rows) {
+            Emballage e;
+            e.id = static_cast<int>(RowReader::integer(row, u"id"_s));
+            e.nom = RowReader::text(row, u"nom"_s);
+            e.valeur = RowReader::real(row, u"valeur"_s);
+            e.actif = RowReader::flag(row, u"actif"_s);
+            e.livrable = RowReader::flag(row, u"livrable"_s);
+            e.stockMagasin = RowReader::real(row, u"stock_magasin"_s);
+            out << e;
+        }
+        return out;
+    });
 }
 
 std::optional<QList<Client>> VenteEmballageService::rechercherClients(const QString &texte) {
@@ -169,20 +169,44 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     const double reste = std::max(total - v.montantPaye, 0.0);
     const double monnaie = std::max(v.montantPaye - total, 0.0);
     const double garde = std::clamp(v.versCompte, 0.0, monnaie);
-    const QString &nom = v.clientNom;
-    const QString &tel = v.clientTel;
+    QString nom = v.clientNom;
+    QString tel = v.clientTel;
     // What stays owed or kept on account must be someone's.
     if (!v.clientId && nom.isEmpty() && (auCentime(reste) > 0.0 || garde > 0.0))
         throw SaisieRefusee(u"Client requis : une vente à crédit doit être au nom d'un client."_s);
 
-    // Lock order: the account first, then the shop's packaging stock.
+    // Lock order: the account first, then the packaging types sold, then the shop's packaging
+    // stock.
     std::optional<int> affinite;
     if (v.clientId) {
-        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
+        // The chosen customer's name and telephone are labels of the account: stored as it is
+        // now, read under its lock.
+        const QueryResult c =
+            cx.query(u"SELECT nom, telephone FROM clients WHERE id = :id FOR UPDATE"_s,
+                     {{u"id"_s, *v.clientId}});
+        if (c.isEmpty())
+            throw ExceptionMessage(u"Ce compte n'existe plus."_s);
+        nom = RowReader::text(c.first(), u"nom"_s).trimmed();
+        tel = RowReader::text(c.first(), u"telephone"_s).trimmed();
     } else if ((reste > 0.0 || garde > 0.0) && !nom.isEmpty()) {
         SaisieCompte saisie;
         saisie.identite = {{u"nom"_s, {std::nullopt, nom}}, {u"telephone"_s, {std::nullopt, tel}}};
         affinite = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
+    }
+
+    // Each unit price is the deposit value the tab read: it must still be the stored one. The
+    // name stored is the type's as it is now.
+    const QMap<int, TypeEmballageEnregistre> types =
+        TypesEmballage::verrouiller(cx, parType.keys());
+    QList<LigneVenteEmballage> lignes = v.lignes;
+    for (LigneVenteEmballage &l : lignes) {
+        const auto t = types.constFind(l.emballageId);
+        if (t == types.cend())
+            throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(l.emballageId));
+        if (auCentime(t->valeur) != auCentime(l.prixUnitaire))
+            throw SaisieRefusee(TypesEmballage::valeurModifiee(l.emballageNom, t->valeur));
+        l.emballageNom = t->nom;
+        noms.insert(l.emballageId, t->nom);
     }
 
     // The shop's stock is read under lock, so that two workstations cannot both sell the
@@ -222,7 +246,7 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     if (id <= 0)
         throw std::runtime_error("vente d'emballages non créée");
 
-    for (const LigneVenteEmballage &l : v.lignes) {
+    for (const LigneVenteEmballage &l : std::as_const(lignes)) {
         cx.query(u"INSERT INTO ventes_emballages_lignes (vente_id, emballage_id, emballage_nom, "
                  "quantite, prix_unitaire, montant) VALUES (:vid, :eid, :nom, :q, :pu, :mt)"_s,
                  {{u"vid"_s, id},

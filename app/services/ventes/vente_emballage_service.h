@@ -52,17 +52,19 @@ class VenteEmballageService {
 public:
     VenteEmballageService(DatabaseService &db, const AuthService &auth);
 
-    // Active packaging of type "emballage" by name, with the shop stock (0 without a row).
-    QList<Emballage> getEmballages();
+    // Active packaging of type "emballage" by name, with the shop stock (0 without a row);
+    // none with the message to show when the read fails (logged).
+    Reponse<QList<Emballage>> getEmballages();
 
     // Active customers whose name or telephone contains the text; by name, at most 10.
     // None when the read fails (the suggestions then stay as they were).
     std::optional<QList<Client>> rechercherClients(const QString &texte);
 
     // The new sale's number, or none (nothing recorded; dernierEchec() says why: an empty
-    // sale, a missing right, a value refused, a short stock, a server out of reach). Recorded
-    // on the signed-in account's register under its name; throws CaisseVerrouilleeException
-    // while that register is being closed.
+    // sale, a missing right, a value refused, a unit price that is no longer the stored deposit
+    // value, a short stock, a server out of reach). Recorded on the signed-in account's register
+    // under its name, with the packaging's and the chosen customer's names as stored; throws
+    // CaisseVerrouilleeException while that register is being closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.

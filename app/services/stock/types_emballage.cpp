@@ -1,0 +1,66 @@
+#include "types_emballage.h"
+
+#include "core/utils/formatters.h"
+#include "models/base/row_reader.h"
+#include "services/base/connexion.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A locking read sees the last committed row, whatever the transaction read before.
+QMap<int, TypeEmballageEnregistre> lire(Connexion &cx, const QString &condition,
+                                        const QVariantMap &valeurs) {
+    QMap<int, TypeEmballageEnregistre> out;
+    for (const Row &row : cx.query(u"SELECT id, nom, valeur, (nom = 'Plastique' AND actif = 1) "
+                                   "AS plastique FROM emballages"_s +
+                                       condition + u" ORDER BY id LOCK IN SHARE MODE"_s,
+                                   valeurs)
+                              .rows) {
+        TypeEmballageEnregistre t;
+        t.id = static_cast<int>(RowReader::integer(row, u"id"_s));
+        t.nom = RowReader::text(row, u"nom"_s);
+        t.valeur = RowReader::real(row, u"valeur"_s);
+        t.plastiqueActif = RowReader::flag(row, u"plastique"_s);
+        out.insert(t.id, t);
+    }
+    return out;
+}
+
+} // namespace
+
+QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouiller(Connexion &cx, QList<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty())
+        return {};
+    QStringList marques;
+    QVariantMap valeurs;
+    for (const int id : std::as_const(ids)) {
+        const QString nom = u"e%1"_s.arg(valeurs.size());
+        marques << u":"_s + nom;
+        valeurs.insert(nom, id);
+    }
+    return lire(cx, u" WHERE id IN ("_s + marques.join(u", "_s) + u")"_s, valeurs);
+}
+
+QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouillerTous(Connexion &cx) {
+    return lire(cx, QString(), {});
+}
+
+const TypeEmballageEnregistre *
+TypesEmballage::plastique(const QMap<int, TypeEmballageEnregistre> &types) {
+    for (const TypeEmballageEnregistre &t : types)
+        if (t.plastiqueActif)
+            return &t;
+    return nullptr;
+}
+
+QString TypesEmballage::valeurModifiee(const QString &nom, double valeurEnregistree) {
+    return u"Emballage « %1 » modifié depuis le chargement de l'écran (valeur enregistrée : %2) : "
+           "rechargez-le."_s.arg(nom, Formatters::montant(valeurEnregistree));
+}

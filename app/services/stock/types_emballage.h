@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class Connexion;
+
+// A packaging type as stored, read under a lock that holds until the caller's transaction ends.
+struct TypeEmballageEnregistre {
+    int id = 0;
+    QString nom;
+    // Deposit value of one unit.
+    double valeur = 0.0;
+    // The active type named "Plastique" (the bare crate), names compared as the server does.
+    bool plastiqueActif = false;
+};
+
+// The packaging types (emballages) as a save judges against them what its screen read: a
+// deposit value, the bare crate. The locks are shared: saves that judge the same types never
+// wait on each other, while the settings' edit of a type waits for them, and they for it. In the
+// lock order they come after the accounts and their holdings and before the shop's packaging
+// stock. The settings' edit, addition or removal of a type takes that one row's lock (or gap)
+// and no other row's, so it never waits in a circle with a save.
+class TypesEmballage {
+public:
+    // These types, locked in id order; a type without a row is missing from the answer.
+    static QMap<int, TypeEmballageEnregistre> verrouiller(Connexion &cx, QList<int> ids);
+
+    // Every type, locked in id order with the gaps between them: no type can be added, named
+    // "Plastique" or activated either until the transaction ends, so that "no active Plastique"
+    // stays as true as a value read.
+    static QMap<int, TypeEmballageEnregistre> verrouillerTous(Connexion &cx);
+
+    // The active "Plastique" type among `types` (the first by id, as the screens read it).
+    static const TypeEmballageEnregistre *
+    plastique(const QMap<int, TypeEmballageEnregistre> &types);
+
+    // The refusal of a figure the screen read that no longer is the stored one:
+    // "Emballage « Casier » modifié depuis le chargement de l'écran (valeur enregistrée :
+    // 3 000 FCFA) : rechargez-le."
+    static QString valeurModifiee(const QString &nom, double valeurEnregistree);
+};
