@@ -219,6 +219,30 @@ private slots:
         QVERIFY(!textesVisibles(&tab).contains(raison));
     }
 
+    // Without a register of their own, a user sees a card per register: one whose totals
+    // could not be read says "Indisponible", and its tooltip says why (a missing table is
+    // not a lost server).
+    void totauxIllisiblesParCaisse() {
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        CaisseService caisse(db(), *auth);
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"RENAME TABLE folios TO folios_absente"_s, base);
+        auto remettre = qScopeGuard(
+            [&] { TestDatabase::admin(u"RENAME TABLE folios_absente TO folios"_s, base); });
+        EnCoursTab tab(caisse, *parametres, *auth);
+        tab.resize(900, 600);
+        tab.show();
+        auto *carte = tab.findChild<QWidget *>(u"carteCaisse_%1"_s.arg(c));
+        QVERIFY(carte);
+        const QLabel *indisponible = nullptr;
+        for (const QLabel *l : carte->findChildren<QLabel *>())
+            if (l->text() == u"Indisponible"_s)
+                indisponible = l;
+        QVERIFY(indisponible);
+        QCOMPARE(indisponible->toolTip(),
+                 u"Base de données incomplète : la table « folios » manque."_s);
+    }
+
     // The daily report failed whole with the server: trying again reads its stock check
     // too, which would otherwise show no product at all.
     void rapportRelu() {
@@ -267,10 +291,14 @@ private slots:
         QTest::addColumn<int>("onglet");
         QTest::newRow("register") << int(ParametresScreen::OngletCaisses);
         QTest::newRow("shop details") << int(ParametresScreen::OngletCave);
+        QTest::newRow("packaging") << int(ParametresScreen::OngletEmballages);
+        QTest::newRow("users") << int(ParametresScreen::OngletUtilisateurs);
     }
     void relectureApresEnregistrement() {
         QFETCH(int, onglet);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int e = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int u = DonneesTest::utilisateur({.nom = u"Koffi"_s});
         ParametresScreen ecran(*auth, *parametres, onglet);
         ecran.resize(1100, 700);
         ecran.show();
@@ -285,6 +313,23 @@ private slots:
                 saisie.nom = u"Annexe"_s;
                 QVERIFY(ecran._sauvegarderCaisse(chargee, saisie).success);
                 stocke = u"SELECT nom FROM caisses WHERE id = %1"_s.arg(c);
+            } else if (onglet == ParametresScreen::OngletEmballages) {
+                const Emballage chargee = ecran.emballages().first();
+                Emballage saisie = chargee;
+                saisie.nom = u"Annexe"_s;
+                QVERIFY(ecran._sauvegarderEmballage(chargee, saisie).success);
+                stocke = u"SELECT nom FROM emballages WHERE id = %1"_s.arg(e);
+            } else if (onglet == ParametresScreen::OngletUtilisateurs) {
+                Utilisateur chargee;
+                for (const Utilisateur &x : ecran.utilisateurs())
+                    if (x.id == u)
+                        chargee = x;
+                QCOMPARE(chargee.id, u);
+                Utilisateur saisie = chargee;
+                saisie.nom = u"Annexe"_s;
+                const Resultat r = ecran._sauvegarderUtilisateur(chargee, saisie, std::nullopt);
+                QVERIFY2(r.success, qPrintable(r.message));
+                stocke = u"SELECT nom FROM utilisateurs WHERE id = %1"_s.arg(u);
             } else {
                 const ConfigCave chargee = ecran.config();
                 ConfigCave saisie = chargee;
