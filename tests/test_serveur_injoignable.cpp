@@ -354,13 +354,18 @@ private slots:
         transfert.onglet = TransfertsScreen::OngletTransfertProduits;
         transfert.enregistrer = [](QWidget *page, int produit) {
             auto *f = enfant<TransfertFormTab>(page);
-            for (const ArticleTransfert &a : f->catalogue())
-                if (a.id == produit)
-                    f->_selectionner(a);
+            const auto selectionner = [&] {
+                for (const ArticleTransfert &a : f->catalogue())
+                    if (a.id == produit)
+                        f->_selectionner(a);
+            };
+            selectionner();
             f->champQuantite()->setText(u"5"_s);
             f->_ajouter();
             QCOMPARE(f->panier().size(), 1);
             QVERIFY(f->depotChoisi());
+            // Picked again: the selection stays once the note is stored.
+            selectionner();
             f->_valider();
         };
         transfert.chiffres = [](QWidget *page, const QString &nom) {
