@@ -307,17 +307,22 @@ private slots:
         QString stocke;
         {
             CoupureApresEcriture coupure(db());
-            if (onglet == ParametresScreen::OngletCaisses) {
-                const Caisse chargee = ecran.caisses().first();
-                Caisse saisie = chargee;
+            // The record as the tab loaded it, renamed "Annexe" and saved through the page.
+            const auto renommer = [](const auto &chargee, const auto &sauver) {
+                auto saisie = chargee;
                 saisie.nom = u"Annexe"_s;
-                QVERIFY(ecran._sauvegarderCaisse(chargee, saisie).success);
+                const Resultat r = sauver(chargee, saisie);
+                QVERIFY2(r.success, qPrintable(r.message));
+            };
+            if (onglet == ParametresScreen::OngletCaisses) {
+                renommer(ecran.caisses().first(), [&](const Caisse &c, const Caisse &s) {
+                    return ecran._sauvegarderCaisse(c, s);
+                });
                 stocke = u"SELECT nom FROM caisses WHERE id = %1"_s.arg(c);
             } else if (onglet == ParametresScreen::OngletEmballages) {
-                const Emballage chargee = ecran.emballages().first();
-                Emballage saisie = chargee;
-                saisie.nom = u"Annexe"_s;
-                QVERIFY(ecran._sauvegarderEmballage(chargee, saisie).success);
+                renommer(ecran.emballages().first(), [&](const Emballage &c, const Emballage &s) {
+                    return ecran._sauvegarderEmballage(c, s);
+                });
                 stocke = u"SELECT nom FROM emballages WHERE id = %1"_s.arg(e);
             } else if (onglet == ParametresScreen::OngletUtilisateurs) {
                 Utilisateur chargee;
@@ -325,18 +330,14 @@ private slots:
                     if (x.id == u)
                         chargee = x;
                 QCOMPARE(chargee.id, u);
-                Utilisateur saisie = chargee;
-                saisie.nom = u"Annexe"_s;
-                const Resultat r = ecran._sauvegarderUtilisateur(chargee, saisie, std::nullopt);
-                QVERIFY2(r.success, qPrintable(r.message));
+                renommer(chargee, [&](const Utilisateur &c, const Utilisateur &s) {
+                    return ecran._sauvegarderUtilisateur(c, s, std::nullopt);
+                });
                 stocke = u"SELECT nom FROM utilisateurs WHERE id = %1"_s.arg(u);
             } else {
-                const ConfigCave chargee = ecran.config();
-                ConfigCave saisie = chargee;
-                saisie.nom = u"Annexe"_s;
-                QVERIFY(
-                    ecran._sauvegarderConfig(SaisieConfigCave::Groupe::Identite, chargee, saisie)
-                        .success);
+                renommer(ecran.config(), [&](const ConfigCave &c, const ConfigCave &s) {
+                    return ecran._sauvegarderConfig(SaisieConfigCave::Groupe::Identite, c, s);
+                });
                 stocke = u"SELECT nom FROM caves"_s;
             }
             QVERIFY(coupure.faite());
