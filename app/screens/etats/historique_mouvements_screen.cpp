@@ -387,15 +387,17 @@ void HistoriqueMouvementsScreen::afficherInfoClient() {
     if (!_clientSelectionne)
         return;
     const ClientSolde &c = *_clientSelectionne;
-    const QString echec = _soldeLu ? QString() : Lecture::tiret();
+    const auto chiffre = [this](double v) {
+        return _soldeLu ? Formatters::montant(v) : Lecture::tiret();
+    };
     _nomClient->setText(c.nom);
-    _ardoise->setText(u"Ardoise : "_s + Lecture::montant(echec, c.solde));
+    _ardoise->setText(u"Ardoise : "_s + chiffre(c.solde));
     SuiviTheme::feuille(_ardoise, [solde = c.solde, lu = _soldeLu](const AppTheme &t) {
         return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
                "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
                    (lu ? couleurSolde(solde) : t.textMuted).name());
     });
-    _consigne->setText(u"Consigne : "_s + Lecture::montant(echec, c.consigne));
+    _consigne->setText(u"Consigne : "_s + chiffre(c.consigne));
 }
 
 void HistoriqueMouvementsScreen::_afficherEmballagesDus() {
