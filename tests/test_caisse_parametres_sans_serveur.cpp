@@ -219,6 +219,30 @@ private slots:
         QVERIFY(!textesVisibles(&tab).contains(raison));
     }
 
+    // Without a register of their own, a user sees a card per register: one whose totals
+    // could not be read says "Indisponible", and its tooltip says why (a missing table is
+    // not a lost server).
+    void totauxIllisiblesParCaisse() {
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        CaisseService caisse(db(), *auth);
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"RENAME TABLE folios TO folios_absente"_s, base);
+        auto remettre = qScopeGuard(
+            [&] { TestDatabase::admin(u"RENAME TABLE folios_absente TO folios"_s, base); });
+        EnCoursTab tab(caisse, *parametres, *auth);
+        tab.resize(900, 600);
+        tab.show();
+        auto *carte = tab.findChild<QWidget *>(u"carteCaisse_%1"_s.arg(c));
+        QVERIFY(carte);
+        const QLabel *indisponible = nullptr;
+        for (const QLabel *l : carte->findChildren<QLabel *>())
+            if (l->text() == u"Indisponible"_s)
+                indisponible = l;
+        QVERIFY(indisponible);
+        QCOMPARE(indisponible->toolTip(),
+                 u"Base de données incomplète : la table « folios » manque."_s);
+    }
+
     // The daily report failed whole with the server: trying again reads its stock check
     // too, which would otherwise show no product at all.
     void rapportRelu() {
@@ -267,10 +291,14 @@ private slots:
         QTest::addColumn<int>("onglet");
         QTest::newRow("register") << int(ParametresScreen::OngletCaisses);
         QTest::newRow("shop details") << int(ParametresScreen::OngletCave);
+        QTest::newRow("packaging") << int(ParametresScreen::OngletEmballages);
+        QTest::newRow("users") << int(ParametresScreen::OngletUtilisateurs);
     }
     void relectureApresEnregistrement() {
         QFETCH(int, onglet);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int e = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int u = DonneesTest::utilisateur({.nom = u"Koffi"_s});
         ParametresScreen ecran(*auth, *parametres, onglet);
         ecran.resize(1100, 700);
         ecran.show();
@@ -279,19 +307,37 @@ private slots:
         QString stocke;
         {
             CoupureApresEcriture coupure(db());
+            // The record as the tab loaded it, renamed "Annexe" and saved through the page.
+            const auto renommer = [](const auto &chargee, const auto &sauver) {
+                auto saisie = chargee;
+                saisie.nom = u"Annexe"_s;
+                const Resultat r = sauver(chargee, saisie);
+                QVERIFY2(r.success, qPrintable(r.message));
+            };
             if (onglet == ParametresScreen::OngletCaisses) {
-                const Caisse chargee = ecran.caisses().first();
-                Caisse saisie = chargee;
-                saisie.nom = u"Annexe"_s;
-                QVERIFY(ecran._sauvegarderCaisse(chargee, saisie).success);
+                renommer(ecran.caisses().first(), [&](const Caisse &c, const Caisse &s) {
+                    return ecran._sauvegarderCaisse(c, s);
+                });
                 stocke = u"SELECT nom FROM caisses WHERE id = %1"_s.arg(c);
+            } else if (onglet == ParametresScreen::OngletEmballages) {
+                renommer(ecran.emballages().first(), [&](const Emballage &c, const Emballage &s) {
+                    return ecran._sauvegarderEmballage(c, s);
+                });
+                stocke = u"SELECT nom FROM emballages WHERE id = %1"_s.arg(e);
+            } else if (onglet == ParametresScreen::OngletUtilisateurs) {
+                Utilisateur chargee;
+                for (const Utilisateur &x : ecran.utilisateurs())
+                    if (x.id == u)
+                        chargee = x;
+                QCOMPARE(chargee.id, u);
+                renommer(chargee, [&](const Utilisateur &c, const Utilisateur &s) {
+                    return ecran._sauvegarderUtilisateur(c, s, std::nullopt);
+                });
+                stocke = u"SELECT nom FROM utilisateurs WHERE id = %1"_s.arg(u);
             } else {
-                const ConfigCave chargee = ecran.config();
-                ConfigCave saisie = chargee;
-                saisie.nom = u"Annexe"_s;
-                QVERIFY(
-                    ecran._sauvegarderConfig(SaisieConfigCave::Groupe::Identite, chargee, saisie)
-                        .success);
+                renommer(ecran.config(), [&](const ConfigCave &c, const ConfigCave &s) {
+                    return ecran._sauvegarderConfig(SaisieConfigCave::Groupe::Identite, c, s);
+                });
                 stocke = u"SELECT nom FROM caves"_s;
             }
             QVERIFY(coupure.faite());

@@ -6,6 +6,7 @@
 #include "core/widgets/notice_view.h"
 #include "core/widgets/panneau_flottant.h"
 #include "core/widgets/table_liste.h"
+#include "models/base/row_reader.h"
 #include "screens/dashboard/registre_pages.h"
 #include "screens/etats/etats_vente_screen.h"
 #include "screens/etats/historique_mouvements_screen.h"
@@ -15,6 +16,8 @@
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/comptes/versement_client_service.h"
+#include "services/comptes/versements_compte.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
@@ -181,6 +184,59 @@ private slots:
         e->findChild<QPushButton *>(u"actualiser"_s)->click();
         QCOMPARE(e->mouvements().size(), 1);
         QVERIFY(e->tableMouvements()->isVisible());
+    }
+
+    // The chips follow each read of the customer list: after another workstation's payment
+    // and a reload they show the stored balance; after a failed reload, no figure at all,
+    // on screen or in the printout.
+    void chipsFollowEachCustomerRead() {
+        SessionTest::connecter(*auth);
+        const int awa =
+            DonneesTest::client({.nom = u"Awa Diallo"_s, .solde = 185000, .consigne = 6000});
+        inserer(u"INSERT INTO folios (client_id, statut, montant_total, mode_paiement, "
+                "created_at) VALUES (:c, 'ferme', 1000, 'credit', :q)"_s,
+                {{u"c"_s, awa}, {u"q"_s, hier(u"09:00:00"_s)}});
+        auto e = ouvrir<HistoriqueMouvementsScreen>();
+        cliquer(e->tableClients(), 0);
+        QCOMPARE(e->chipArdoise()->text(), u"Ardoise : "_s + Formatters::montant(185000));
+
+        DatabaseService base;
+        base.setParametres(TestDatabase::parametres());
+        Services autrePoste(base);
+        SessionTest::connecter(autrePoste.auth());
+        NouveauVersement v;
+        v.compteId = awa;
+        v.montant = 12655;
+        v.especes = 12655;
+        const Resultat paye = autrePoste.versementsClient().saveVersement(v);
+        QVERIFY2(paye.success, qPrintable(paye.message));
+        const Row stocke =
+            db().query(u"SELECT solde, consigne FROM clients WHERE id = :c"_s, {{u"c"_s, awa}})
+                .first();
+        QCOMPARE(RowReader::real(stocke, u"solde"_s), 172345.0);
+
+        e->_chargerClients();
+        QVERIFY(e->soldeLu());
+        QCOMPARE(e->chipArdoise()->text(), u"Ardoise : "_s + Formatters::montant(172345));
+        QCOMPARE(e->chipConsigne()->text(),
+                 u"Consigne : "_s + Formatters::montant(RowReader::real(stocke, u"consigne"_s)));
+
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1; // nothing listens there
+        db().setParametres(coupe);
+        e->_chargerClients();
+        QCOMPARE(e->chipArdoise()->text(), u"Ardoise : —"_s);
+        QCOMPARE(e->chipConsigne()->text(), u"Consigne : —"_s);
+        db().setParametres(TestDatabase::parametres());
+        QByteArray pdf;
+        e->document()->choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+        e->document()->montrerApercu = [&](const DocumentImprimable &d, const QByteArray &) {
+            pdf = d.construire(d.format, d.paysage);
+        };
+        e->boutonImprimer()->click();
+        QString tout = PdfLu(pdf).texte(0);
+        tout.removeIf([](QChar c) { return c.isSpace(); });
+        QVERIFY2(tout.contains(u"Ardoise:—"_s), qPrintable(tout));
     }
 
     void movementPrintout() {

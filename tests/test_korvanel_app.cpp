@@ -10,9 +10,12 @@
 #include "support/fake_window_manager.h"
 #include "support/test_database.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestKorvanelApp : public QObject {
@@ -104,6 +107,24 @@ private slots:
         fenetre.appels.clear();
         fenetre.cliquerFermer();
         QCOMPARE(fenetre.appels, QStringList{QStringLiteral("closed")});
+    }
+
+    // The test programs' preferences and per-user files live in the test run's own folder:
+    // never in the user's, where another clone's run or an earlier one would share them.
+    void preferencesStayInTheTestRun() {
+        const QString racine = QDir(qEnvironmentVariable("KORVANEL_ROOT")).absolutePath();
+        QVERIFY(!qEnvironmentVariableIsEmpty("KORVANEL_ROOT"));
+        const auto dedans = [&](const QString &chemin) {
+            return QDir::cleanPath(QFileInfo(chemin).absoluteFilePath())
+                .startsWith(racine + QLatin1Char('/'));
+        };
+        const QString preferences = QSettings().fileName();
+        QVERIFY2(dedans(preferences), qPrintable(preferences));
+        for (const auto lieu : {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation,
+                                QStandardPaths::GenericDataLocation}) {
+            const QString dossier = QStandardPaths::writableLocation(lieu);
+            QVERIFY2(dedans(dossier), qPrintable(dossier));
+        }
     }
 
     void themeSwitchIsStoredAndMakesNoWindowCall() {

@@ -7,11 +7,20 @@
 #include "core/utils/etat_serveur.h"
 #include "core/widgets/bandeau_serveur.h"
 #include "korvanel_app.h"
+#include "models/base/row_reader.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/fournisseur/catalogue_commande.h"
+#include "screens/fournisseur/commande_directe_tab.h"
+#include "screens/fournisseur/fournisseur_screen.h"
+#include "screens/stock/defectueux_tab.h"
+#include "screens/stock/stock_screen.h"
+#include "screens/transferts/transfert_form_tab.h"
+#include "screens/transferts/transferts_screen.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "support/coupure_apres_ecriture.h"
 #include "support/jeu_de_donnees.h"
 #include "support/parcours_pages.h"
 #include "support/test_database.h"
@@ -19,10 +28,12 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -125,6 +136,48 @@ QStringList echecsCoupes(DashboardScreen &tableau) {
     return coupes;
 }
 
+// A save made through a page, then what the page shows of one product's stock.
+struct Relecture {
+    int page = 0;
+    int onglet = 0;
+    // Saves a movement of the product (its id) through the page.
+    std::function<void(QWidget *page, int produit)> enregistrer;
+    // The product's stock texts the page shows (its row, what its selection says is
+    // available), given its name.
+    std::function<QStringList(QWidget *page, const QString &nom)> chiffres;
+};
+
+// The texts of column `colonne` in the rows of `table` whose first column is `nom`.
+QStringList colonneDe(const QTableWidget *table, const QString &nom, int colonne) {
+    QStringList textes;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0) && table->item(r, 0)->text() == nom && table->item(r, colonne))
+            textes << table->item(r, colonne)->text();
+    return textes;
+}
+
+// Whether the page says, in a label or in place of a table's rows, that its read failed.
+bool montreEchec(QWidget *page) {
+    const QString echec = EtatServeur::texteChargementImpossible();
+    for (const QLabel *l : page->findChildren<QLabel *>())
+        if (l->isVisibleTo(page) && texteLu(l) == echec)
+            return true;
+    for (const QTableWidget *t : page->findChildren<QTableWidget *>())
+        if (t->isVisibleTo(page) && t->rowCount() == 1 && t->item(0, 0) &&
+            t->item(0, 0)->text() == echec)
+            return true;
+    return false;
+}
+
+template <typename T> T *enfant(QWidget *page) {
+    // Widgets on their way out are not what the page shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    T *w = page ? page->findChild<T *>() : nullptr;
+    if (!w)
+        qFatal("%s missing from the page", T::staticMetaObject.className());
+    return w;
+}
+
 // The main window signed in as the administrator, on a shop-sized screen.
 struct Poste {
     QWidget hote;
@@ -133,6 +186,8 @@ struct Poste {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Relecture)
 
 class TestServeurInjoignable : public QObject {
     Q_OBJECT
@@ -286,6 +341,134 @@ private slots:
             qInfo().noquote() << e;
         QVERIFY2(ecarts.isEmpty(),
                  qPrintable(u"%1 écart(s), listés plus haut"_s.arg(ecarts.size())));
+    }
+
+    // A save stored, then the server lost before the page reads back (the product's stock
+    // lowered or raised): the page shows the failure, not the stock from before the save, nor
+    // its selection's "disponible". When the server answers again on another read of the
+    // workstation, the band goes and the page reads again: the stock shown is the stored one.
+    void relectureApresEnregistrementPuisRetour_data() {
+        QTest::addColumn<Relecture>("cas");
+        Relecture transfert;
+        transfert.page = Page::Transferts;
+        transfert.onglet = TransfertsScreen::OngletTransfertProduits;
+        transfert.enregistrer = [](QWidget *page, int produit) {
+            auto *f = enfant<TransfertFormTab>(page);
+            const auto selectionner = [&] {
+                for (const ArticleTransfert &a : f->catalogue())
+                    if (a.id == produit)
+                        f->_selectionner(a);
+            };
+            selectionner();
+            f->champQuantite()->setText(u"5"_s);
+            f->_ajouter();
+            QCOMPARE(f->panier().size(), 1);
+            QVERIFY(f->depotChoisi());
+            // Picked again: the selection stays once the note is stored.
+            selectionner();
+            f->_valider();
+        };
+        transfert.chiffres = [](QWidget *page, const QString &nom) {
+            auto *f = enfant<TransfertFormTab>(page);
+            QStringList textes = colonneDe(f->tableCatalogue(), nom, 2);
+            static const QRegularExpression dispo(u"\\(disponible : ([^)]*)\\)"_s);
+            if (const auto m = dispo.match(f->libelleSelection()->text()); m.hasMatch())
+                textes << m.captured(1);
+            return textes;
+        };
+        QTest::newRow("transfer form") << transfert;
+
+        Relecture directe;
+        directe.page = Page::Fournisseurs;
+        directe.onglet = FournisseurScreen::OngletCommandeDirecte;
+        directe.enregistrer = [](QWidget *page, int produit) {
+            auto *e = qobject_cast<FournisseurScreen *>(page);
+            QVERIFY(e);
+            CommandeDirecteTab *t = e->commandeDirecteTab();
+            t->setFournisseur(e->fournisseurs().first().id);
+            for (const StockProduit &p : e->produits())
+                if (p.id == produit)
+                    t->_selectionnerProduit(p);
+            t->saisieQuantite()->setText(u"7"_s);
+            t->saisiePrix()->setText(u"6300"_s);
+            t->_ajouterLigne();
+            t->champMontantPaye()->setText(u"44100"_s);
+            t->_valider();
+        };
+        directe.chiffres = [](QWidget *page, const QString &nom) {
+            auto *e = qobject_cast<FournisseurScreen *>(page);
+            return colonneDe(e->commandeDirecteTab()->catalogue()->table(), nom, 2);
+        };
+        QTest::newRow("direct order") << directe;
+
+        Relecture defectueux;
+        defectueux.page = Page::Stock;
+        defectueux.onglet = StockScreen::OngletDefectueux;
+        const auto liste = [](QWidget *page) {
+            return enfant<DefectueuxTab>(page)->findChild<QTableWidget *>(u"listeProduits"_s);
+        };
+        defectueux.enregistrer = [liste](QWidget *page, int produit) {
+            auto *tab = enfant<DefectueuxTab>(page);
+            QTableWidget *l = liste(page);
+            for (int r = 0; r < l->rowCount(); ++r)
+                if (l->item(r, 0)->data(Qt::UserRole).toInt() == produit)
+                    emit l->cellClicked(r, 0);
+            tab->findChild<QLineEdit *>(u"quantite"_s)->setText(u"3"_s);
+            tab->findChild<QPushButton *>(u"ajouter"_s)->click();
+            QCOMPARE(tab->panier().size(), 1);
+            tab->findChild<QPushButton *>(u"valider"_s)->click();
+        };
+        defectueux.chiffres = [liste](QWidget *page, const QString &nom) {
+            return colonneDe(liste(page), nom, 2);
+        };
+        QTest::newRow("defective goods") << defectueux;
+    }
+    void relectureApresEnregistrementPuisRetour() {
+        QFETCH(Relecture, cas);
+        DatabaseService &db = TestDatabase::service();
+        db.query(u"INSERT IGNORE INTO depots (nom, ville) VALUES ('Dépôt Nord', 'Parakou')"_s);
+        const Row produit =
+            db.query(u"SELECT id, nom, stock_actuel FROM tarifs WHERE nom = 'Castel Beer 65 cl'"_s)
+                .first();
+        const int id = produit.value(u"id"_s).toInt();
+        const QString nom = produit.value(u"nom"_s).toString();
+        const QString avant = produit.value(u"stock_actuel"_s).toString();
+        const auto stocke = [&] {
+            return QString::number(
+                db.query(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}})
+                    .first()
+                    .value(u"stock_actuel"_s)
+                    .toDouble());
+        };
+
+        const std::unique_ptr<Poste> poste = ouvrirPoste();
+        QVERIFY(poste);
+        DashboardScreen *tableau = poste->tableau;
+        tableau->_naviguerVers(cas.page, cas.onglet);
+        QTest::qWait(100);
+        const QStringList lus = cas.chiffres(tableau->pageAffichee(), nom);
+        QVERIFY2(!lus.isEmpty() && lus.count(QString::number(avant.toDouble())) == lus.size(),
+                 qPrintable(lus.join(u" | "_s)));
+        {
+            CoupureApresEcriture coupure(db);
+            cas.enregistrer(tableau->pageAffichee(), id);
+            QVERIFY(coupure.faite());
+        }
+        QVERIFY(EtatServeur::instance().injoignable());
+        QWidget *page = tableau->pageAffichee();
+        QVERIFY2(cas.chiffres(page, nom).isEmpty(),
+                 qPrintable(cas.chiffres(page, nom).join(u" | "_s)));
+        QVERIFY(montreEchec(page));
+
+        // Another read of the workstation reaches the server again (a page elsewhere, a
+        // timer): the band goes and the page on show reads again.
+        retablirServeur();
+        const QString attendu = stocke();
+        QVERIFY(attendu != QString::number(avant.toDouble()));
+        db.query(u"SELECT 1"_s);
+        QVERIFY(!EtatServeur::instance().injoignable());
+        QTRY_COMPARE(cas.chiffres(tableau->pageAffichee(), nom), QStringList{attendu});
+        QVERIFY(!montreEchec(tableau->pageAffichee()));
     }
 
     // The server answers, but the suppliers' table is gone: the band names it instead of

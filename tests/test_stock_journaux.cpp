@@ -569,6 +569,39 @@ private slots:
         QCOMPARE(s->compteEmballageTab()->croise().nbUnites, 17.0);
     }
 
+    // A count whose read failed prints nothing: a document of zeros would pass the failure
+    // off as a shop without packaging. Read again, it prints.
+    void compteEmballageIllisibleNonImprime() {
+        DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        auto s = ecran(StockScreen::OngletCompteEmballage);
+        CompteEmballageTab *tab = s->compteEmballageTab();
+        QVERIFY(tab);
+        QStringList demandes;
+        const auto suivre = [&](CompteEmballageTab *t) {
+            t->document()->choisir = [&](const QString &texte, const QString &) {
+                demandes << texte;
+                return QString();
+            };
+        };
+        suivre(tab);
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1; // nothing listens there
+        db().setParametres(coupe);
+        s->_charger(true);
+        tab = s->compteEmballageTab();
+        suivre(tab);
+        tab->_imprimerListe();
+        QVERIFY(demandes.isEmpty());
+        QCOMPARE(snack(tab), u"Chargement impossible : serveur injoignable."_s);
+
+        db().setParametres(TestDatabase::parametres());
+        s->_charger(true);
+        tab = s->compteEmballageTab();
+        suivre(tab);
+        tab->_imprimerListe();
+        QCOMPARE(demandes.size(), 1);
+    }
+
     // The count typed on the packaging inventory page: only digits with one decimal
     // separator and group blanks; anything else, "inf" and "nan" included, is unreadable.
     void quantiteEmballageLue_data() {

@@ -546,10 +546,9 @@ private slots:
         QCOMPARE(snack(s.get()), u"Boisson modifiée"_s);
     }
 
-    // Open an inventory, count two lines through the count dialog, close it.
-    // A reload that fails keeps the previous lists on screen, but counts nothing from them:
-    // no alert chip or badge, no count on the inventory card, and no close asked on the
-    // strength of counts that may have changed.
+    // A reload that fails shows its failure in place of the lists and counts nothing: no
+    // product or inventory of the previous load, no alert chip or badge, and no close asked
+    // on the strength of counts that may have changed.
     void failedReloadCountsNothing() {
         connecter(u"admin"_s);
         quatreProduits();
@@ -563,27 +562,37 @@ private slots:
         };
         QVERIFY(badge(0) && badge(2));
 
+        const StockInventaire ouvert = s->inventaires().first();
         TestDatabase::couperServeur(db());
         auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(db()); });
         s->_charger(true);
-        QCOMPARE(s->produits().size(), 4);
+        const QString echec = u"Chargement impossible : serveur injoignable."_s;
+        QVERIFY(s->produits().isEmpty() && s->inventaires().isEmpty());
+        QVERIFY(textesDe(tab).contains(echec));
         QVERIFY(!tab->findChild<QPushButton *>(u"chipAlerte"_s)->isVisibleTo(tab));
         QVERIFY(!tab->findChild<QPushButton *>(u"chipRupture"_s)->isVisibleTo(tab));
         QVERIFY(!badge(0) && !badge(2));
         s->onglets()->setCurrentIndex(2);
-        const QStringList textes = textesDe(s->findChild<InventairesTab *>());
-        QVERIFY2(textes.contains(u"—"_s) && !textes.contains(u"0/4 articles"_s),
+        auto *inventaires = s->findChild<InventairesTab *>();
+        const QStringList textes = textesDe(inventaires);
+        QVERIFY2(textes.contains(u"—"_s) && textes.contains(echec) &&
+                     !textes.contains(u"0/4 articles"_s),
                  qPrintable(textes.join(u" | "_s)));
+        // Inventories that could not be read may hold one under way: none is offered to create.
+        for (const QPushButton *b : inventaires->findChildren<QPushButton *>())
+            QVERIFY2(!b->isVisibleTo(inventaires) || !b->text().contains(u"nventaire"_s),
+                     qPrintable(b->text()));
         int questions = 0;
         s->confirmer = [&](const DialogConfirmation::Question &) {
             ++questions;
             return true;
         };
-        s->_cloturerInventaire(s->inventaires().first());
+        s->_cloturerInventaire(ouvert);
         QCOMPARE(questions, 0);
-        QCOMPARE(snack(s.get()), u"Chargement impossible : serveur injoignable."_s);
+        QCOMPARE(snack(s.get()), echec);
     }
 
+    // Open an inventory, count two lines through the count dialog, close it.
     void inventoryIsCountedAndClosed() {
         connecter(u"admin"_s);
         const int a = produit(u"Castel"_s, 10);

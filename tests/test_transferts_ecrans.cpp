@@ -771,7 +771,7 @@ private slots:
                 QVERIFY2(!t.contains(u"127.0.0.1"_s) && !t.contains(u"inaccessible"_s),
                          qPrintable(t));
             }
-            // A list never read says why it is missing; one read before stays.
+            // A list never read says why it is missing; the depots read before stay.
             QVERIFY2(textes.contains(listeLue ? lu : attendu), qPrintable(textes.join(u" | "_s)));
         };
 
@@ -783,8 +783,9 @@ private slots:
             QVERIFY(textesVisibles(ecran.contenu()).contains(lu));
             db().setParametres(coupe);
             ecran.contenu()->findChild<QToolButton *>(u"rafraichir"_s)->click();
-            // The history's notes were of the criteria asked before: they go.
-            verifierEchec(ecran, onglet != TransfertsScreen::OngletHistoriqueTransferts);
+            // The depots, names only, stay; a catalogue's stock of an earlier read goes, as
+            // do the history's notes of the criteria asked before.
+            verifierEchec(ecran, onglet == TransfertsScreen::OngletDepots);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -799,6 +800,39 @@ private slots:
         const QStringList textes = textesVisibles(ecran.contenu());
         QVERIFY2(textes.contains(lu) && !textes.contains(attendu),
                  qPrintable(textes.join(u" | "_s)));
+    }
+
+    // The selection and the cart take their stock from each read of the catalogue: after a
+    // failed one they show none and bound nothing (the save judges the stored stock); after
+    // the next one, the stock another workstation left.
+    void panierSuitLaLecture() {
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 50});
+        depot(u"Dépôt Nord"_s);
+        TransfertFormTab f(*service, impression, u"envoi"_s, u"produits"_s);
+        ajouter(f, u"Castel"_s, u"50"_s);
+        const auto stockApres = [&] {
+            return f.tablePanier()->item(0, f.tablePanier()->columnCount() - 2)->text();
+        };
+        QCOMPARE(stockApres(), u"0"_s);
+        f._selectionner(f.catalogue().first());
+        QCOMPARE(f.libelleSelection()->text(), u"Castel   (disponible : 0)"_s);
+
+        ParametresConnexion coupe = TestDatabase::parametres();
+        coupe.port = 1;
+        db().setParametres(coupe);
+        f._charger();
+        QVERIFY(f.catalogue().isEmpty());
+        QCOMPARE(stockApres(), u"—"_s);
+        QCOMPARE(f.libelleSelection()->text(), u"← Cliquer sur un produit"_s);
+        f.panier().first().edit->parentWidget()->findChild<QToolButton *>(u"plus"_s)->click();
+        QCOMPARE(f.panier().first().quantite, 51.0);
+
+        db().setParametres(TestDatabase::parametres());
+        sql(u"UPDATE tarifs SET stock_actuel = 60 WHERE nom = 'Castel'"_s);
+        f._charger();
+        QCOMPARE(stockApres(), u"9"_s);
+        f._selectionner(f.catalogue().first());
+        QCOMPARE(f.libelleSelection()->text(), u"Castel   (disponible : 9)"_s);
     }
 
     // A form's cart is the user's input: the page keeps it when the server comes back.

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/etat_serveur.h"
 #include "core/widgets/bandeau_serveur.h"
 #include "core/widgets/filigrane_background.h"
 #include "page_avec_onglet.h"
@@ -16,11 +17,14 @@
 #include "services/base/reglage_serveur.h"
 #include "services/donnees/sauvegarde_service.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -116,6 +120,19 @@ DashboardScreen::DashboardScreen(const ServicesPartages &services,
     // The chrome follows the width, known from the first resize; the page does not wait.
     _buildPage();
 
+    // The server may answer again on any thread that runs statements: the page is read
+    // again from the event loop, once the statement that answered is over.
+    connect(
+        &EtatServeur::instance(), &EtatServeur::changement, this,
+        [this](bool injoignable) {
+            if (injoignable)
+                return;
+            const int pages = QThread::currentThread() == thread() ? _pagesConstruites : -1;
+            QMetaObject::invokeMethod(
+                this, [this, pages] { relireApresRetour(pages); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+
     g_proprietaireSortie = this;
     ApplicationLifecycle::instance().setGestionnaireSortie(
         [this](ApplicationLifecycle::Reponse reponse) { _onExitRequested(std::move(reponse)); });
@@ -150,11 +167,26 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
 void DashboardScreen::reessayerServeur() {
     if (!_services.serveur || !_services.serveur->verifierServeur())
         return;
+    relirePage();
+}
+
+void DashboardScreen::relirePage() {
     QWidget *page = pageAffichee();
     if (page && page->property("saisieEnCours").toBool())
         return;
     _generations.insert(_pageCourante, generation(_pageCourante) + 1);
     _buildPage();
+}
+
+void DashboardScreen::relireApresRetour(int pages) {
+    if ((pages >= 0 && pages != _pagesConstruites) || EtatServeur::instance().injoignable())
+        return;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(250, this, [this, pages] { relireApresRetour(pages); });
+        return;
+    }
+    relirePage();
 }
 
 void DashboardScreen::_buildPage() {
@@ -191,6 +223,7 @@ void DashboardScreen::montrer(const QString &genre, const QString &cle, const Ca
         return;
     }
     vider();
+    ++_pagesConstruites;
     _genreAffiche = genre;
     _cleAffichee = cle;
     _cadre = new PageEncadree(creer(), cadre, [this] { return width(); });

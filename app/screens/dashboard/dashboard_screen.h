@@ -90,9 +90,15 @@ private:
     void appliquerDisposition();
     void placerDrawer();
     void majChrome();
-    // "Réessayer" on the server band: when the server answers, the page is read again, unless
-    // it holds what the user is entering (its property "saisieEnCours" is true).
+    // "Réessayer" on the server band: when the server answers, the page is read again.
     void reessayerServeur();
+    // The page on show built anew, so that it reads again, unless it holds what the user is
+    // entering (its property "saisieEnCours" is true).
+    void relirePage();
+    // The server answers again (the band goes): the page on show reads again, unless a page
+    // was built since (`pages`: the count of pages built when the server came back, -1 when
+    // unknown). Waits for a dialog or an inner event loop to end: the page may be running it.
+    void relireApresRetour(int pages);
 
     ServicesPartages _services;
     std::function<void()> _onToggleTheme;
@@ -103,6 +109,7 @@ private:
     QHash<int, int> _ongletParPage;
     QHash<int, QDateTime> _derniereVisite;
     QHash<int, int> _generations{{Page::Vente, 1}};
+    int _pagesConstruites = 0;
 
     QString _genreAffiche;
     QString _cleAffichee;

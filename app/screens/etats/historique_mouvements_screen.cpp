@@ -259,8 +259,20 @@ void HistoriqueMouvementsScreen::_chargerClients() {
     const auto lus = _service->getClients(_recherche->text());
     _clients = lus.ouVide();
     _echecClients = lus.message;
+    // The selected customer's figures are this read's: unknown when it failed or no longer
+    // holds the customer (a search that leaves it out).
+    if (_clientSelectionne) {
+        _soldeLu = false;
+        for (const ClientSolde &c : std::as_const(_clients))
+            if (c.id == _clientSelectionne->id) {
+                _clientSelectionne = c;
+                _soldeLu = true;
+            }
+    }
     afficherClients();
-    if (!_clientSelectionne)
+    if (_clientSelectionne)
+        afficherInfoClient();
+    else
         afficherMouvements();
 }
 
@@ -290,7 +302,9 @@ void HistoriqueMouvementsScreen::afficherClients() {
 }
 
 void HistoriqueMouvementsScreen::_selectionnerClient(const ClientSolde &client) {
+    // Picked from the list as last read.
     _clientSelectionne = client;
+    _soldeLu = true;
     afficherClients();
     _chargerMouvements();
 }
@@ -341,18 +355,7 @@ double HistoriqueMouvementsScreen::_totalVerse() const {
 void HistoriqueMouvementsScreen::afficherMouvements() {
     _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
     _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
-    _infoClient->setVisible(_clientSelectionne.has_value());
-    if (_clientSelectionne) {
-        const ClientSolde &c = *_clientSelectionne;
-        _nomClient->setText(c.nom);
-        _ardoise->setText(u"Ardoise : "_s + Formatters::montant(c.solde));
-        SuiviTheme::feuille(_ardoise, [solde = c.solde](const AppTheme &) {
-            return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
-                   "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
-                       couleurSolde(solde).name());
-        });
-        _consigne->setText(u"Consigne : "_s + Formatters::montant(c.consigne));
-    }
+    afficherInfoClient();
     QList<QStringList> lignes;
     for (const MouvementClient &m : _mouvements)
         lignes << QStringList{m.createdAt.toString(u"dd/MM/yyyy HH:mm"_s), typeBadge(m.type),
@@ -377,6 +380,24 @@ void HistoriqueMouvementsScreen::afficherMouvements() {
     _totalCommandeLabel->setText(Lecture::montant(echec, _totalCommande()));
     _totalVerseLabel->setText(Lecture::montant(echec, _totalVerse()));
     _imprimer->setEnabled(_clientSelectionne && !_mouvements.isEmpty());
+}
+
+void HistoriqueMouvementsScreen::afficherInfoClient() {
+    _infoClient->setVisible(_clientSelectionne.has_value());
+    if (!_clientSelectionne)
+        return;
+    const ClientSolde &c = *_clientSelectionne;
+    const auto chiffre = [this](double v) {
+        return _soldeLu ? Formatters::montant(v) : Lecture::tiret();
+    };
+    _nomClient->setText(c.nom);
+    _ardoise->setText(u"Ardoise : "_s + chiffre(c.solde));
+    SuiviTheme::feuille(_ardoise, [solde = c.solde, lu = _soldeLu](const AppTheme &t) {
+        return u"QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; "
+               "padding: 2px 8px; background: transparent; font-weight: bold; }"_s.arg(
+                   (lu ? couleurSolde(solde) : t.textMuted).name());
+    });
+    _consigne->setText(u"Consigne : "_s + chiffre(c.consigne));
 }
 
 void HistoriqueMouvementsScreen::_afficherEmballagesDus() {
@@ -421,6 +442,7 @@ void HistoriqueMouvementsScreen::_imprimerMouvements() {
     MouvementsClientPdfArgs args;
     args.config = _services.parametres->getConfig();
     args.client = *_clientSelectionne;
+    args.soldeLu = _soldeLu;
     args.debut = _debut.date();
     args.fin = _fin.date();
     args.mouvements = _mouvements;

@@ -40,12 +40,17 @@ public:
     const QList<ClientSolde> &clients() const { return _clients; }
     const QList<MouvementClient> &mouvements() const { return _mouvements; }
     const std::optional<ClientSolde> &clientSelectionne() const { return _clientSelectionne; }
+    // Whether the selected customer's balance and deposit come from the last read of the
+    // customer list (it answered and held the customer).
+    bool soldeLu() const { return _soldeLu; }
 
     QLineEdit *champRecherche() const { return _recherche; }
     QTableWidget *tableClients() const { return _tableClients; }
     TableListe *tableMouvements() const { return _tableMouvements; }
     QPushButton *boutonImprimer() const { return _imprimer; }
     QLabel *messageMouvements() const { return _messageMouvements; }
+    QPushButton *chipArdoise() const { return _ardoise; }
+    QPushButton *chipConsigne() const { return _consigne; }
     QLabel *pied() const { return _nbMouvements; }
     ActionDocument *document() const { return _document; }
     // The packaging-owed dialog, replaceable so that a test reads what it would show.
@@ -62,6 +67,7 @@ private:
     QWidget *construirePanneauMouvements();
     void afficherClients();
     void afficherMouvements();
+    void afficherInfoClient();
     void choisirDate(bool debut);
     void dialogEmballages(const QString &titre, const QList<EmballageDuClient> &liste,
                           const QString &echec);
@@ -74,6 +80,7 @@ private:
     QString _echecClients;
     QString _echecMouvements;
     std::optional<ClientSolde> _clientSelectionne;
+    bool _soldeLu = false;
     QDateTime _debut;
     QDateTime _fin;
     QString _typeFiltre = QStringLiteral("tous");

@@ -1,6 +1,7 @@
 #include "mouvements_client_pdf.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/lecture.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/entete_cave_pdf.h"
 
@@ -64,8 +65,10 @@ QByteArray construireMouvementsPdf(const MouvementsClientPdfArgs &a, const QStri
         client += u"   Tél. : "_s + a.client.telephone;
     doc.table(EnteteCavePdf::ligneGaucheDroite(
         CellulePdf::enTaille(client, tailleInfo),
-        CellulePdf::enTaille(u"Ardoise : "_s + Formatters::nombre(a.client.solde) + u" FCFA"_s,
-                             tailleInfo, true),
+        CellulePdf::enTaille(
+            u"Ardoise : "_s +
+                (a.soldeLu ? Formatters::nombre(a.client.solde) + u" FCFA"_s : Lecture::tiret()),
+            tailleInfo, true),
         tailleInfo, 2, 1));
     doc.espace(8);
 

@@ -16,6 +16,8 @@ struct MouvementsClientPdfArgs {
     QDate debut;
     QDate fin;
     QList<MouvementClient> mouvements;
+    // False when the customer's balance could not be read: the document prints none.
+    bool soldeLu = true;
 };
 
 // "HISTORIQUE DES MOUVEMENTS" on "A4" (larger sizes) or "A5" (smaller ones).

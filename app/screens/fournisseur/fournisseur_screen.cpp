@@ -220,10 +220,10 @@ void FournisseurScreen::_charger() {
     _fournisseurs = donnees.ouVide().fournisseurs;
     _appros = donnees.ouVide().appros;
     _echecDonnees = donnees.message;
-    // Without an answer the products stay as they were.
+    // Without an answer there are no products to show: their prices and stock are never
+    // those of an earlier read (before the order just saved, say).
     const Reponse<DonneesStock> stock = _stock.getData();
-    if (stock)
-        _produits = stock->produits;
+    _produits = stock.ouVide().produits;
     _echecProduits = stock.message;
     reconstruireOngletsCommandes();
     if (_compte)

@@ -109,7 +109,8 @@ void InventairesTab::redessiner() {
     const bool enCours = std::any_of(_inventaires.cbegin(), _inventaires.cend(),
                                      [](const StockInventaire &i) { return i.estEnCours(); });
     _badge->setVisible(enCours);
-    _nouveau->setVisible(!enCours);
+    // Inventories that could not be read may hold one under way: none is offered to create.
+    _nouveau->setVisible(!enCours && _echec.isEmpty());
     _nouveau->setText(_etroit ? u"＋"_s : u"＋ Nouvel inventaire"_s);
     _carteEnCours = nullptr;
     while (QLayoutItem *item = _cartes->takeAt(0)) {
@@ -142,6 +143,7 @@ void InventairesTab::redessiner() {
             if (_actions.onCreer)
                 _actions.onCreer();
         });
+        creer->setVisible(_echec.isEmpty());
         v->addWidget(creer, 0, Qt::AlignCenter);
         _cartes->addWidget(vide);
         return;

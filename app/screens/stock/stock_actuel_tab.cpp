@@ -300,7 +300,7 @@ void StockActuelTab::majChips() {
         ruptures += ProduitsStockModel::enRupture(p) ? 1 : 0;
     }
     const int total = static_cast<int>(produits.size());
-    // After a failed read the list is the previous load's: its alerts are not counted anew.
+    // A failed read counts nothing.
     _chipAlerte->setText(pluriel(alertes, u"alerte"_s));
     _chipAlerte->setVisible(alertes > 0 && _echec.isEmpty());
     _chipRupture->setText(pluriel(ruptures, u"rupture"_s));

@@ -174,7 +174,7 @@ void StockScreen::majSaisieEnCours() {
 }
 
 void StockScreen::majBadges() {
-    // The lists a failed read kept are the previous load's: nothing is counted from them.
+    // A failed read counts nothing.
     const bool compte = !_loading && _echecProduits.isEmpty();
     if (_badgeAlertes)
         _badgeAlertes->setNombre(compte ? nbAlertes() : 0);
@@ -196,11 +196,10 @@ void StockScreen::_charger(bool silent) {
     for (const Emballage &e : emballages)
         if (e.actif && e.livrable)
             _emballages.append(e);
-    // A failed read keeps the lists of the previous load.
-    if (donnees) {
-        _produits = donnees->produits;
-        _inventaires = donnees->inventaires;
-    }
+    // A failed read shows its failure in place of the lists: no stock, price or count of an
+    // earlier read (before the withdrawal just saved, say) is left to act on.
+    _produits = donnees.ouVide().produits;
+    _inventaires = donnees.ouVide().inventaires;
     _loading = false;
     if (_stockActuel)
         _stockActuel->setDonnees(_produits, _emballages, _echecProduits);
@@ -392,7 +391,7 @@ void StockScreen::_showSaisieInventaire(const StockInventaire &inventaire) {
 }
 
 void StockScreen::_cloturerInventaire(const StockInventaire &inventaire) {
-    // The counts the question would give are the previous load's.
+    // The counts the question would give are not the stored ones.
     if (!_echecProduits.isEmpty()) {
         _snack(_echecProduits, true);
         return;

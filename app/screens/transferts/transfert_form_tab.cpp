@@ -327,15 +327,16 @@ void TransfertFormTab::_charger() {
     const Reponse<QList<Depot>> depots = _service.getDepots();
     _loading = false;
     _pile->setCurrentIndex(1);
-    _echecLecture.clear();
-    if (!articles.ok() || !depots.ok()) {
-        // The lists of the last load stay; lists never read say why they are missing.
-        _echecLecture = Lecture::premierEchec({articles.message, depots.message});
-        _snack(_echecLecture);
-    } else {
-        _catalogue = *articles.valeur;
+    // The stock figures are this read's alone: a failed read lists no article, so no stock
+    // nor "disponible" of an earlier read is offered to send from. The depots (names only)
+    // stay as last read.
+    _catalogue = articles.ouVide();
+    _echecLecture = articles.message;
+    if (depots)
         _depots = *depots.valeur;
-    }
+    if (const QString echec = Lecture::premierEchec({articles.message, depots.message});
+        !echec.isEmpty())
+        _snack(echec);
     // The chosen depot stays chosen unless it has left the list.
     const std::optional<int> ancien = _depot ? std::optional(_depot->id) : std::nullopt;
     _depot.reset();
@@ -351,11 +352,35 @@ void TransfertFormTab::_charger() {
     _choixDepot->setCurrentIndex(_depot ? _choixDepot->findData(_depot->id) : -1);
     _choixDepot->setVisible(!_depots.isEmpty());
     _aucunDepot->setVisible(_depots.isEmpty());
-    _aucunDepot->setText(!_echecLecture.isEmpty()
-                             ? _echecLecture
-                             : u"Aucun dépôt — créez-le dans l'onglet « Dépôts »"_s);
+    _aucunDepot->setText(
+        Lecture::vide(depots.message, u"Aucun dépôt — créez-le dans l'onglet « Dépôts »"_s));
     choisirDepot(_depot ? _depot->id : 0);
+    suivreCatalogue();
     afficherCatalogue();
+}
+
+void TransfertFormTab::suivreCatalogue() {
+    const auto lu = [this](int id) -> const ArticleTransfert * {
+        for (const ArticleTransfert &a : std::as_const(_catalogue))
+            if (a.id == id)
+                return &a;
+        return nullptr;
+    };
+    if (_selection) {
+        if (const ArticleTransfert *a = lu(_selection->id))
+            _selection = *a;
+        else
+            _selection.reset();
+    }
+    for (Ligne &l : _panier) {
+        const ArticleTransfert *a = lu(l.article.id);
+        l.stockLu = a != nullptr;
+        if (a)
+            l.article = *a;
+    }
+    for (int i = 0; i < _panier.size(); ++i)
+        majStockApres(i);
+    majPied();
 }
 
 void TransfertFormTab::choisirDepot(int depotId) {
@@ -593,8 +618,10 @@ void TransfertFormTab::majStockApres(int index) {
         return;
     const Ligne &l = _panier.at(index);
     const double apres = l.article.stock - l.quantite;
-    auto *item = cellule(TransfertService::_fmt(apres), Qt::AlignRight);
-    TeinteCellule::texte(item, couleurStock(apres));
+    auto *item =
+        cellule(l.stockLu ? TransfertService::_fmt(apres) : Lecture::tiret(), Qt::AlignRight);
+    if (l.stockLu)
+        TeinteCellule::texte(item, couleurStock(apres));
     _tablePanier->setItem(index, _tablePanier->columnCount() - 2, item);
 }
 
@@ -630,7 +657,8 @@ void TransfertFormTab::_setQte(int index, double quantite) {
     if (index < 0 || index >= _panier.size())
         return;
     Ligne &l = _panier[index];
-    if (_stockSuffisant(l.article, quantite))
+    // A stock that could not be read bounds nothing here: the save judges the stored one.
+    if (!l.stockLu || _stockSuffisant(l.article, quantite))
         l.quantite = quantite;
     if (l.edit)
         l.edit->setText(TransfertService::_fmt(l.quantite));

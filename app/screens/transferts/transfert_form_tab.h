@@ -29,11 +29,14 @@ public:
     TransfertFormTab(TransfertService &service, const ImpressionTransfert &impression,
                      const QString &sens, const QString &nature, QWidget *parent = nullptr);
 
-    // One article of the cart with its quantity (above 0) and its quantity box.
+    // One article of the cart with its quantity (above 0) and its quantity box. The
+    // article is as the last read of the catalogue gave it; `stockLu` is false when that
+    // read failed or no longer listed it: its stock is then unknown to the form.
     struct Ligne {
         ArticleTransfert article;
         double quantite = 0;
         QLineEdit *edit = nullptr;
+        bool stockLu = true;
     };
 
     QString _titre() const;
@@ -98,6 +101,8 @@ private:
     void majDate();
     void majPied();
     void majStockApres(int index);
+    // The selection and the cart's articles taken again from the catalogue just read.
+    void suivreCatalogue();
     void _snack(const QString &message);
 
     TransfertService &_service;
@@ -107,7 +112,7 @@ private:
 
     QList<ArticleTransfert> _catalogue;
     QList<Depot> _depots;
-    // Why the last load failed; empty once the lists were read.
+    // Why the catalogue's last read failed; empty when it answered.
     QString _echecLecture;
     bool _loading = true;
     bool _busy = false;
