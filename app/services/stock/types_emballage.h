@@ -21,7 +21,9 @@ struct TypeEmballageEnregistre {
 // wait on each other, while the settings' edit of a type waits for them, and they for it. In the
 // lock order they come after the accounts and their holdings and before the shop's packaging
 // stock. The settings' edit, addition or removal of a type takes that one row's lock (or gap)
-// and no other row's, so it never waits in a circle with a save.
+// and no other row's, so it never waits in a circle with a save. The legacy import creates types
+// while it holds an account's lock: should it meet a payment that way, the server picks one of
+// the two and the database layer runs it again.
 class TypesEmballage {
 public:
     // These types, locked in id order; a type without a row is missing from the answer.

@@ -204,7 +204,7 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
         if (t == types.cend())
             throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(l.emballageId));
         if (auCentime(t->valeur) != auCentime(l.prixUnitaire))
-            throw SaisieRefusee(TypesEmballage::valeurModifiee(l.emballageNom, t->valeur));
+            throw SaisieRefusee(TypesEmballage::valeurModifiee(t->nom, t->valeur));
         l.emballageNom = t->nom;
         noms.insert(l.emballageId, t->nom);
     }
