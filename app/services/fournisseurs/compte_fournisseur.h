@@ -44,7 +44,7 @@ public:
     static void deplacerSolde(Connexion &cx, int fournisseurId, double delta);
     static qint64 inscrire(Connexion &cx, const Ecriture &ecriture);
 
-    // The first entry of a type under a reference, none when there is none.
+    // The first entry of a type under a reference, read under lock; none when there is none.
     static std::optional<Entree> premiere(Connexion &cx, const QString &refSource,
                                           const QString &type);
     static void modifierMontant(Connexion &cx, qint64 entreeId, double montant);
