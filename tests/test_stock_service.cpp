@@ -387,6 +387,9 @@ private slots:
             << false << u"Castel Beer|800.00|0.00"_s;
         QTest::newRow("priced on both") << u"UPDATE tarifs SET pv_standard = 700 WHERE id = :id"_s
                                         << u"Castel"_s << 800.0 << true << u"Castel|700.00|0.00"_s;
+        QTest::newRow("the same price set on both")
+            << u"UPDATE tarifs SET pv_standard = 800 WHERE id = :id"_s << u"Castel"_s << 800.0
+            << false << u"Castel|800.00|0.00"_s;
         QTest::newRow("nothing changed here")
             << u"UPDATE tarifs SET pv_standard = 700 WHERE id = :id"_s << u"Castel"_s << 650.0
             << false << u"Castel|700.00|0.00"_s;

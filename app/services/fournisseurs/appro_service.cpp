@@ -429,16 +429,6 @@ bool commeChargee(const LigneStockee &stockee, const StockApproLigne &chargee) {
            memeMontant(stockee.prix, chargee.prixUnitaire);
 }
 
-// What the paid amount of an order is: its "paiement" entries.
-double payeSur(Connexion &cx, const QString &ref) {
-    return RowReader::real(
-        cx.query(u"SELECT COALESCE(SUM(montant), 0) AS paye FROM fournisseur_transactions "
-                 "WHERE ref_source = :ref AND type = 'paiement' FOR UPDATE"_s,
-                 {{u"ref"_s, ref}})
-            .first(),
-        u"paye"_s);
-}
-
 // Takes back the packaging that came in with `quantite` units of a product, neither count
 // going below 0.
 void emballagesRepris(Connexion &cx, int approId, std::optional<int> fournisseurId, int produitId,
@@ -543,7 +533,7 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
             }
 
             // The payment, likewise, only when the user changed it.
-            const double payeStocke = payeSur(cx, ref);
+            const double payeStocke = CompteFournisseur::paye(cx, ref);
             const bool payeChange = !memeMontant(paye, chargee.montantPaye);
             if (payeChange && !memeMontant(payeStocke, chargee.montantPaye))
                 throw Refus(u"Le montant payé sur cette commande a changé sur un autre poste "

@@ -70,6 +70,15 @@ double CompteFournisseur::net(Connexion &cx, const QString &refSource) {
         u"net"_s);
 }
 
+double CompteFournisseur::paye(Connexion &cx, const QString &refSource) {
+    return RowReader::real(
+        cx.query(u"SELECT COALESCE(SUM(montant), 0) AS paye FROM fournisseur_transactions "
+                 "WHERE ref_source = :ref AND type = 'paiement' FOR UPDATE"_s,
+                 {{u"ref"_s, refSource}})
+            .first(),
+        u"paye"_s);
+}
+
 void CompteFournisseur::ajouterEmballages(Connexion &cx, int fournisseurId, int emballageId,
                                           double envoyees, double retournees) {
     cx.query(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees, "

@@ -51,6 +51,8 @@ public:
     static void supprimer(Connexion &cx, qint64 entreeId);
     // The debits of a reference less its other entries: what is still owed on it.
     static double net(Connexion &cx, const QString &refSource);
+    // The "paiement" entries of a reference, read under lock: what was paid on it.
+    static double paye(Connexion &cx, const QString &refSource);
 
     // Sets the balance typed in the supplier's form, only while it still is `ancien` (the
     // value the form loaded); throws Refus when another workstation moved it meanwhile.
