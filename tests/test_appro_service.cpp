@@ -1,11 +1,13 @@
 // ApproService against the real server: supply orders (placing, receipt, cancellation,
 // direct orders, changes and cancellation of received orders) with the stock, packaging
 // and supplier account they move, amounts to the cent, and orders that fail half-way.
+#include "core/utils/formatters.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/fournisseurs/appro_service.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 #include "services/stock/journal_stock.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
 #include "support/session_test.h"
@@ -484,7 +486,8 @@ private slots:
         QVERIFY(!service.recevoirAppro(enAttente, {}, {}, {recue(ligneDe(enAttente, a), 2, 1)}));
         QVERIFY(!service.annulerAppro(enAttente));
         QVERIFY(!service.enregistrerCommandeDirecte({}, {}, f, {marchandise(a, 1, 1)}, 0));
-        QVERIFY(!service.modifierCommandeRecue(livree, {marchandise(a, 3, 1)}, 0));
+        QVERIFY(!service.modifierCommandeRecue(DonneesTest::commandeChargee(livree),
+                                               {marchandise(a, 3, 1)}, 0));
         QVERIFY(!service.annulerCommandeRecue(livree));
         QVERIFY(!service.reprendreAppro(enAttente));
         QCOMPARE(empreinte(), avant);
@@ -596,7 +599,8 @@ private slots:
                                                            {marchandise(a, 10, 1500)}, 5000);
         QCOMPARE(solde(f), 10000.0);
 
-        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 5000));
+        QVERIFY(service.modifierCommandeRecue(DonneesTest::commandeChargee(id),
+                                              {marchandise(a, 8, 1500)}, 5000));
 
         QCOMPARE(stock(a), 13.0);
         const QList<Row> rows = journal(a);
@@ -619,14 +623,16 @@ private slots:
         QCOMPARE(RowReader::real(tx.at(1), u"montant"_s), 5000.0);
 
         // Paid 5 000 -> 0: the payment row goes and the balance rises by it.
-        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 0));
+        QVERIFY(service.modifierCommandeRecue(DonneesTest::commandeChargee(id),
+                                              {marchandise(a, 8, 1500)}, 0));
         QCOMPARE(solde(f), 12000.0);
         tx = compte(id);
         QCOMPARE(tx.size(), 1);
         QCOMPARE(RowReader::text(tx.first(), u"type"_s), u"debit"_s);
 
         // Paid again: a new payment row, without author.
-        QVERIFY(service.modifierCommandeRecue(id, {marchandise(a, 8, 1500)}, 2000));
+        QVERIFY(service.modifierCommandeRecue(DonneesTest::commandeChargee(id),
+                                              {marchandise(a, 8, 1500)}, 2000));
         QCOMPARE(solde(f), 10000.0);
         tx = compte(id);
         QCOMPARE(tx.size(), 2);
@@ -643,12 +649,102 @@ private slots:
         const int enAttente = *service.saveAppro(f, {commandee(a, 3, 100)}, {});
         const QString avant = empreinte();
 
-        QVERIFY(!service.modifierCommandeRecue(enAttente, {marchandise(a, 3, 100)}, 0));
-        QVERIFY(!service.modifierCommandeRecue(987654, {marchandise(a, 3, 100)}, 0));
+        QVERIFY(!service.modifierCommandeRecue(DonneesTest::commandeChargee(enAttente),
+                                               {marchandise(a, 3, 100)}, 0));
+        QVERIFY(!service.modifierCommandeRecue(DonneesTest::commandeChargee(987654),
+                                               {marchandise(a, 3, 100)}, 0));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✗ modifierCommandeRecue: Le "
                                                             "montant payé dépasse"_s));
-        QVERIFY(!service.modifierCommandeRecue(recue, {marchandise(a, 2, 1500)}, 5000));
+        QVERIFY(!service.modifierCommandeRecue(DonneesTest::commandeChargee(recue),
+                                               {marchandise(a, 2, 1500)}, 5000));
         QCOMPARE(empreinte(), avant);
+    }
+
+    // Another workstation changes a received order (10 received instead of 12, 3 000 paid)
+    // while this one changes it from what it loaded before: the change waits for the order's
+    // lock, writes only what its user changed, and refuses, with the stored figure and
+    // nothing written, a line or a payment its user changed that is no longer as loaded.
+    void modifierPendantUnAutrePoste_data() {
+        QTest::addColumn<QStringList>("autre"); // the other workstation's change, held
+        QTest::addColumn<double>("quantite");   // the line as this workstation leaves it
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<QString>("refus"); // empty: stored
+        QTest::addColumn<QString>("etat");  // received | price | stock | paid | balance
+
+        // As the change of an order writes it: under the order's lock, the line, the stock,
+        // the total with its debit entry, the balance.
+        const QStringList dixRecus{
+            u"SELECT id FROM approvisionnements WHERE id = :id FOR UPDATE"_s,
+            u"UPDATE lignes_approvisionnement SET quantite = 10, qte_recue = 10, "
+            "montant = 15000 WHERE appro_id = :id"_s,
+            u"UPDATE tarifs SET stock_actuel = stock_actuel - 2 WHERE id = :p"_s,
+            u"UPDATE approvisionnements SET montant_total = 15000 WHERE id = :id"_s,
+            u"UPDATE fournisseur_transactions SET montant = 15000 WHERE ref_source = :ref"_s,
+            u"UPDATE fournisseurs SET solde_credit = solde_credit - 3000 WHERE id = :f"_s};
+        const QStringList payes{
+            u"SELECT id FROM approvisionnements WHERE id = :id FOR UPDATE"_s,
+            u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, motif, "
+            "ref_source) VALUES (:f, 'paiement', 3000, 'Paiement commande directe', :ref)"_s,
+            u"UPDATE fournisseurs SET solde_credit = solde_credit - 3000 WHERE id = :f"_s};
+        const QString ligneChangee =
+            u"La ligne « Castel » de cette commande a changé sur un autre poste (enregistré : "
+            "10 reçu(s) à "_s +
+            Formatters::montant(1500) + u"). Fermez la fenêtre, rechargez et recommencez."_s;
+        const QString payeChange =
+            u"Le montant payé sur cette commande a changé sur un autre poste (enregistré : "_s +
+            Formatters::montant(3000) + u"). Fermez la fenêtre, rechargez et recommencez."_s;
+
+        QTest::newRow("paid here, received and paid there")
+            << dixRecus + payes.mid(1) << 12.0 << 1500.0 << 5000.0 << payeChange
+            << u"10|1500|15|3000|12000"_s;
+        QTest::newRow("priced here, received and paid there")
+            << dixRecus + payes.mid(1) << 12.0 << 1400.0 << 0.0 << ligneChangee
+            << u"10|1500|15|3000|12000"_s;
+        QTest::newRow("paid here, received there")
+            << dixRecus << 12.0 << 1500.0 << 5000.0 << QString() << u"10|1500|15|5000|10000"_s;
+        QTest::newRow("priced here, paid there")
+            << payes << 12.0 << 1400.0 << 0.0 << QString() << u"12|1400|17|3000|13800"_s;
+        QTest::newRow("received here, paid there")
+            << payes << 11.0 << 1500.0 << 0.0 << QString() << u"11|1500|16|3000|13500"_s;
+        QTest::newRow("nothing changed here")
+            << dixRecus << 12.0 << 1500.0 << 0.0 << QString() << u"10|1500|15|0|15000"_s;
+    }
+
+    void modifierPendantUnAutrePoste() {
+        QFETCH(QStringList, autre);
+        QFETCH(double, quantite);
+        QFETCH(double, prix);
+        QFETCH(double, paye);
+        QFETCH(QString, refus);
+        QFETCH(QString, etat);
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 12, 1500)}, 0);
+        const StockAppro chargee = DonneesTest::commandeChargee(id);
+        LigneMarchandise ligne = marchandise(a, quantite, prix);
+        ligne.ligneId = chargee.lignes.first().id;
+
+        bool ok = false;
+        ChangementTenu autrePoste(
+            autre, {{u"id"_s, id}, {u"p"_s, a}, {u"f"_s, f}, {u"ref"_s, u"APPRO-%1"_s.arg(id)}});
+        if (!refus.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ modifierCommandeRecue: "_s + refus));
+        autrePoste.pendant([&] { ok = service.modifierCommandeRecue(chargee, {ligne}, paye); });
+
+        QCOMPARE(ok, refus.isEmpty());
+        QCOMPARE(service.dernierEchec().message, refus);
+        const Row l = sql(u"SELECT * FROM lignes_approvisionnement"_s).first();
+        QCOMPARE(QStringList({QString::number(RowReader::real(l, u"qte_recue"_s)),
+                              QString::number(RowReader::real(l, u"prix_unitaire"_s)),
+                              QString::number(stock(a)),
+                              QString::number(valeur(u"SELECT COALESCE(SUM(montant), 0) FROM "
+                                                     "fournisseur_transactions "
+                                                     "WHERE type = 'paiement'"_s)),
+                              QString::number(solde(f))})
+                     .join(u'|'),
+                 etat);
     }
 
     // ---- cancelling a received order ----
@@ -756,8 +852,8 @@ private slots:
         const int id = *service.enregistrerCommandeDirecte(
             u"2026-03-10"_s, {}, f, {marchandise(a, 10, 100), marchandise(b, 4, 50)}, 0);
         sql(u"UPDATE tarifs SET actif = 0 WHERE id = :b"_s, {{u"b"_s, b}});
-        QVERIFY(
-            service.modifierCommandeRecue(id, {marchandise(a, 8, 100), marchandise(b, 4, 0)}, 0));
+        QVERIFY(service.modifierCommandeRecue(DonneesTest::commandeChargee(id),
+                                              {marchandise(a, 8, 100), marchandise(b, 4, 0)}, 0));
         QCOMPARE(stock(a), 13.0);
         QCOMPARE(stock(b), 6.0);
         // The unpriced line keeps the product's purchase price.
@@ -910,8 +1006,9 @@ private slots:
                                                      {marchandise(a, 2, 500)}, 500)
                          .has_value();
         else if (operation == u"modification"_s)
-            reussi = service.modifierCommandeRecue(
-                livree, {marchandise(a, 1, 500), marchandise(b, 7, 400)}, 0);
+            reussi =
+                service.modifierCommandeRecue(DonneesTest::commandeChargee(livree),
+                                              {marchandise(a, 1, 500), marchandise(b, 7, 400)}, 0);
         else
             reussi = service.annulerCommandeRecue(livree);
 

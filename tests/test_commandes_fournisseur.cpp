@@ -398,6 +398,12 @@ private slots:
         QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements"_s), 11200.0);
         QCOMPARE(valeur(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), 2.0);
         QCOMPARE(solde(f), 6200.0);
+        // Only the line changed is received again; the other keeps its receipt as it was.
+        QCOMPARE(sql(u"SELECT motif FROM mouvements_stock WHERE boisson_id = :b"_s, {{u"b"_s, b}})
+                     .first()
+                     .value(u"motif"_s)
+                     .toString(),
+                 u"Réception commande directe"_s);
     }
 
     void annulerEtReprendre() {

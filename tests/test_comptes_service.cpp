@@ -5,12 +5,14 @@
 #include "services/base/database_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/clients_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace DonneesComptoir;
@@ -269,16 +271,93 @@ private slots:
     }
 
     void nomExisteEtCreation() {
-        QVERIFY(!affinites.nomExiste(u"Bar Chez Awa"_s));
+        QCOMPARE(affinites.nomExiste(u"Bar Chez Awa"_s).valeur, false);
         const std::optional<int> id = affinites.creerClientVente(u" Bar Chez Awa "_s, u"  "_s);
         QVERIFY(id);
         const Row row = ligne(u"clients_affinite"_s, *id);
         QCOMPARE(RowReader::text(row, u"nom"_s), u"Bar Chez Awa"_s);
         QCOMPARE(RowReader::text(row, u"telephone"_s), u""_s);
         QCOMPARE(RowReader::real(row, u"solde"_s), 0.0);
-        QVERIFY(affinites.nomExiste(u"  Bar Chez Awa"_s));
-        QVERIFY(affinites.nomExiste(u"bar chez awa"_s));
-        QVERIFY(!affinites.nomExiste(u"Bar%"_s));
+        QCOMPARE(affinites.nomExiste(u"  Bar Chez Awa"_s).valeur, true);
+        QCOMPARE(affinites.nomExiste(u"bar chez awa"_s).valeur, true);
+        QCOMPARE(affinites.nomExiste(u"Bar%"_s).valeur, false);
+    }
+
+    // A walk-in account's name is judged where the account is created, under a lock that
+    // every such creation takes: an account of that name that another workstation is
+    // creating meanwhile is waited for and found, and the name is refused; a name stored
+    // twice before is refused as one stored once.
+    void creationDUnNomPris_data() {
+        QTest::addColumn<QStringList>("stockes");
+        QTest::addColumn<QString>("autre"); // the name another workstation is creating
+        QTest::addColumn<bool>("cree");
+        QTest::addColumn<int>("fatou"); // the accounts that bear the name afterwards
+        QTest::newRow("the same name, meanwhile") << QStringList() << u"Fatou"_s << false << 1;
+        QTest::newRow("in other letters, meanwhile") << QStringList() << u"FÂTOU"_s << false << 1;
+        QTest::newRow("stored twice before")
+            << QStringList{u"Fatou"_s, u"fatou"_s} << QString() << false << 2;
+        QTest::newRow("another name, meanwhile") << QStringList() << u"Fanta"_s << true << 1;
+        QTest::newRow("a free name") << QStringList{u"Fatoumata"_s} << QString() << true << 1;
+    }
+
+    void creationDUnNomPris() {
+        QFETCH(QStringList, stockes);
+        QFETCH(QString, autre);
+        QFETCH(bool, cree);
+        QFETCH(int, fatou);
+        for (const QString &nom : stockes)
+            DonneesTest::affinite({.nom = nom});
+
+        std::optional<int> id;
+        ChangementTenu autrePoste(
+            autre.isEmpty() ? QStringList()
+                            : QStringList{u"INSERT INTO clients_affinite (nom) VALUES (:nom)"_s},
+            {{u"nom"_s, autre}});
+        autrePoste.pendant([&] { id = affinites.creerClientVente(u" Fatou "_s, u""_s); });
+
+        QCOMPARE(id.has_value(), cree);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM clients_affinite WHERE nom = 'Fatou'"_s).toInt(),
+                 fatou);
+        if (!cree)
+            QCOMPARE(affinites.dernierEchec().message,
+                     u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s);
+    }
+
+    // Two workstations create the same names at the same moment, both passing the lookup
+    // before either inserts: the server sets one of them back (a deadlock, run again), so each
+    // name ends with one account and the other workstation is told it exists.
+    void creationsSimultanees() {
+        DatabaseService autreDb;
+        autreDb.setParametres(TestDatabase::parametres());
+        AuthService autreAuth(autreDb);
+        SessionTest::connecter(autreAuth);
+        AffiniteService autre(autreDb, autreAuth);
+        const QString refus = u" existe déjà — choisissez un autre nom"_s;
+        for (int i = 0; i < 20; ++i) {
+            const QString nom = u"Bar "_s + QString::number(i);
+            std::optional<int> ici, la;
+            std::thread t([&] { la = autre.creerClientVente(nom, QString()); });
+            ici = affinites.creerClientVente(nom, QString());
+            t.join();
+            QCOMPARE(int(ici.has_value()) + int(la.has_value()), 1);
+            QVERIFY((ici ? autre : affinites).dernierEchec().message.endsWith(refus));
+        }
+        QCOMPARE(compter(u"clients_affinite"_s), 20);
+    }
+
+    // A name that cannot be looked up is not taken for free: the lookup says it failed, and
+    // the creation creates nothing.
+    void nomIllisible() {
+        TestDatabase::couperServeur();
+        const Reponse<bool> existe = affinites.nomExiste(u"Fatou"_s);
+        const std::optional<int> id = affinites.creerClientVente(u"Fatou"_s, u""_s);
+        const QString pourquoi = affinites.dernierEchec().message;
+        TestDatabase::retablirServeur();
+        QVERIFY(!existe.ok());
+        QVERIFY(!existe.message.isEmpty());
+        QVERIFY(!id);
+        QVERIFY(!pourquoi.isEmpty());
+        QCOMPARE(compter(u"clients_affinite"_s), 0);
     }
 
     void mettreAJourApresVente_data() {

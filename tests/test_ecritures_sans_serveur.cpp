@@ -141,7 +141,8 @@ Ecrit commandeDirecte(Services &s, const Monde &m) {
 }
 
 Ecrit modifierCommande(Services &s, int commande, const Monde &m) {
-    return ecrit(s.appro().modifierCommandeRecue(commande, {{m.castel.id, 3, 100}}, 0),
+    return ecrit(s.appro().modifierCommandeRecue(DonneesTest::commandeChargee(commande),
+                                                 {{m.castel.id, 3, 100}}, 0),
                  s.appro().dernierEchec());
 }
 

@@ -6,8 +6,10 @@
 #include "services/base/database_service.h"
 #include "services/ventes/historique_vente_service.h"
 #include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -359,6 +361,88 @@ private slots:
         const ResultatAnnulation encore = HistoriqueVenteService(db(), auth()).annulerVente(id);
         QVERIFY(!encore.succes);
         QCOMPARE(etat(m), avant);
+    }
+
+    // The account a sale moved is removed on another workstation while the sale is being
+    // cancelled: the cancellation waits for it, and a sale whose reversal must reach that
+    // account is refused as a payment's cancellation is, nothing written. A sale that moved
+    // nothing on it cancels as before.
+    void compteSupprime_data() {
+        QTest::addColumn<Recette>("recette");
+        QTest::addColumn<bool>("partenaire"); // the account removed: the partner's
+        QTest::addColumn<bool>("annulee");
+        const auto client = [](const Recette &plus) {
+            return Recette([plus](const Monde &m, NouvelleVente &v) {
+                v.clientId = m.client;
+                plus(m, v);
+            });
+        };
+        QTest::newRow("credit") << client([](const Monde &m, NouvelleVente &v) {
+            v.mode = u"credit"_s;
+            v.lignes = {ligneVente(m.castel, u"Castel"_s, 3, 1000)};
+            v.emballages = {emballageVendu(m.casier, 3, 3)};
+            v.montantPaye = 0;
+            v.montantEspeces = 0;
+        }) << false << false;
+        QTest::newRow("deposit") << client([](const Monde &, NouvelleVente &v) {
+            v.consignation = 2000;
+            v.montantPaye = 12000;
+            v.montantEspeces = 12000;
+        }) << false << false;
+        QTest::newRow("crates kept") << client([](const Monde &m, NouvelleVente &v) {
+            v.emballages = {emballageVendu(m.casier, 10, 7)};
+        }) << false << false;
+        QTest::newRow("change kept on account") << client([](const Monde &, NouvelleVente &v) {
+            v.montantPaye = 11500;
+            v.versCompte = 1500;
+        }) << false << false;
+        QTest::newRow("partner on credit") << Recette([](const Monde &m, NouvelleVente &v) {
+            v.clientAffiniteId = m.partenaire;
+            v.mode = u"credit"_s;
+            v.montantPaye = 4000;
+            v.montantEspeces = 4000;
+        }) << true << false;
+        QTest::newRow("paid in full, crates swapped")
+            << client([](const Monde &, NouvelleVente &) {}) << false << true;
+    }
+
+    void compteSupprime() {
+        QFETCH(Recette, recette);
+        QFETCH(bool, partenaire);
+        QFETCH(bool, annulee);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        recette(m, v);
+        const int id = vendre(v);
+        const QString table = partenaire ? u"clients_affinite"_s : u"clients"_s;
+        const int compte = partenaire ? m.partenaire : m.client;
+        // Everything but the removed account's own row.
+        const QString autres = u" WHERE id <> "_s + QString::number(compte);
+        const auto empreinte = [&] {
+            return EtatBase::empreinte(
+                {u"SELECT id, statut FROM folios"_s, u"SELECT id, stock_actuel FROM tarifs"_s,
+                 u"SELECT COUNT(*) FROM mouvements_stock"_s, u"SELECT COUNT(*) FROM paiements"_s,
+                 u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s,
+                 u"SELECT id, solde, consigne FROM clients"_s + (partenaire ? QString() : autres),
+                 u"SELECT id, solde, consigne FROM clients_affinite"_s +
+                     (partenaire ? autres : QString()),
+                 u"SELECT client_id, emballage_id, quantite FROM client_emballages"_s,
+                 u"SELECT client_id, emballage_id, quantite FROM client_affinite_emballages"_s});
+        };
+        const QString avant = empreinte();
+
+        ResultatAnnulation r;
+        ChangementTenu suppression({u"DELETE FROM "_s + table + u" WHERE id = :id"_s},
+                                   {{u"id"_s, compte}});
+        suppression.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        QCOMPARE(r.succes, annulee);
+        if (annulee) {
+            QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"annule"_s);
+            return;
+        }
+        QCOMPARE(r.message, u"Ce compte n'existe plus."_s);
+        QCOMPARE(empreinte(), avant);
     }
 
     // A sale stored before packaging rows existed: the holdings come back from its products'

@@ -450,6 +450,15 @@ private slots:
         QVERIFY(resteOuvert);
         TestDatabase::admin(u"DROP TRIGGER refus; DROP TRIGGER refus2"_s, TestDatabase::base());
 
+        // Crates still held by a customer: the reason is shown and the type stays.
+        db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                   "VALUES (1, :e, 3)"_s,
+                   {{u"e"_s, casier}});
+        tab->_confirmerSuppression(tab->duType(u"emballage"_s).first());
+        QCOMPARE(snack(tab), u"« Casier 24 » ne peut pas être supprimé : il est encore compté "
+                             "(clients : 3). Rendez-le inactif pour le retirer des listes."_s);
+        QCOMPARE(s->emballages().size(), 2);
+
         tab->_confirmerSuppression(tab->duType(u"palette"_s).first());
         QCOMPARE(question,
                  u"Supprimer la palette ? | « Casier 24 » sera définitivement supprimé."_s);

@@ -2,6 +2,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/parametres/parametres_service.h"
+#include "support/changement_tenu.h"
 #include "support/empreinte_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -705,6 +706,80 @@ private slots:
         QCOMPARE(
             valeur(u"SELECT GROUP_CONCAT(id) FROM "_s + table + u" WHERE id > 10"_s).toString(),
             u"12"_s);
+    }
+
+    // A packaging type still counted somewhere is not deleted: the refusal names what still
+    // counts it, and the type can be made inactive instead.
+    void supprimerEmballageEncoreCompte() {
+        sql(u"INSERT INTO emballages (id, nom, type, valeur, actif) "
+            "VALUES (11, 'Casier', 'emballage', 3000, 1)"_s);
+        sql(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES (1, 11, 3), "
+            "(2, 11, 0)"_s);
+        sql(u"INSERT INTO client_affinite_emballages (client_id, emballage_id, quantite) "
+            "VALUES (1, 11, 2)"_s);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (11, 10)"_s);
+
+        QVERIFY(!service().supprimerEmballage(11));
+        QCOMPARE(service().dernierEchec().message,
+                 u"« Casier » ne peut pas être supprimé : il est encore compté (clients : 3, "
+                 "partenaires : 2, magasin : 10). Rendez-le inactif pour le retirer des listes."_s);
+        QCOMPARE(compter(u"emballages"_s), 1);
+        const Emballage charge = service().getEmballages()->first();
+        Emballage inactif = charge;
+        inactif.actif = false;
+        QVERIFY(service().sauvegarderEmballage(charge, inactif));
+        QCOMPARE(valeur(u"SELECT actif FROM emballages WHERE id = 11"_s).toInt(), 0);
+    }
+
+    // Another workstation writes a count of the type while the deletion runs: the deletion
+    // waits for it and judges the count as stored, refusing what is still counted and
+    // deleting what is counted nowhere any more.
+    void supprimerEmballagePendantUnAutrePoste_data() {
+        QTest::addColumn<QString>("autre");
+        QTest::addColumn<QString>("compte"); // what the refusal names; empty: deleted
+        QTest::newRow("crates given to a customer")
+            << u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+               "VALUES (7, 11, 3)"_s
+            << u"clients : 3"_s;
+        QTest::newRow("crates given to a partner")
+            << u"INSERT INTO client_affinite_emballages (client_id, emballage_id, quantite) "
+               "VALUES (7, 11, 2)"_s
+            << u"partenaires : 2"_s;
+        QTest::newRow("crates received from a supplier")
+            << u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees) "
+               "VALUES (7, 11, 4)"_s
+            << u"fournisseurs : 4"_s;
+        QTest::newRow("empties into the shop")
+            << u"UPDATE stock_emballages SET qte_magasin = 10 WHERE emballage_id = 11"_s
+            << u"magasin : 10"_s;
+        QTest::newRow("kept for the partners")
+            << u"UPDATE stock_emballages SET qte_affinite = 1 WHERE emballage_id = 11"_s
+            << u"stock des partenaires : 1"_s;
+        QTest::newRow("the last crates given back")
+            << u"UPDATE client_emballages SET quantite = 0 WHERE emballage_id = 11"_s << QString();
+    }
+
+    void supprimerEmballagePendantUnAutrePoste() {
+        QFETCH(QString, autre);
+        QFETCH(QString, compte);
+        sql(u"INSERT INTO emballages (id, nom, type, valeur, actif) "
+            "VALUES (11, 'Casier', 'emballage', 3000, 1)"_s);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (11, 0)"_s);
+        // Held by a customer, unless the other workstation is the one that takes them back.
+        sql(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+            "VALUES (1, 11, :q)"_s,
+            {{u"q"_s, compte.isEmpty() ? 5 : 0}});
+
+        bool supprime = true;
+        ChangementTenu autrePoste({autre});
+        autrePoste.pendant([&] { supprime = service().supprimerEmballage(11); });
+
+        QCOMPARE(supprime, compte.isEmpty());
+        QCOMPARE(compter(u"emballages"_s), compte.isEmpty() ? 0 : 1);
+        if (!compte.isEmpty())
+            QCOMPARE(service().dernierEchec().message,
+                     u"« Casier » ne peut pas être supprimé : il est encore compté ("_s + compte +
+                         u"). Rendez-le inactif pour le retirer des listes."_s);
     }
 
     void supprimerBanque() {

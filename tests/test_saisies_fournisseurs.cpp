@@ -222,7 +222,7 @@ private slots:
             raison = appro.dernierEchec().message;
         } else if (operation.startsWith(u"modification"_s)) {
             ok = appro.modifierCommandeRecue(
-                x.recue,
+                DonneesTest::commandeChargee(x.recue),
                 operation == u"modification sans ligne"_s ? QList<LigneMarchandise>{} : lignes,
                 operation == u"modification paye"_s ? nombre() : 0);
             raison = appro.dernierEchec().message;

@@ -49,7 +49,9 @@ class TestSaisiesStock : public QObject {
     bool ecrire(const QString &operation, const QVariant &v, const Fixture &f) {
         const auto produit = [&](std::optional<int> id, const QString &nom, const QString &cat,
                                  const QString &unite, std::optional<int> emb) {
-            return service.saveProduit(id, nom, cat, unite, emb, 0, 500, 0, 0, 0).has_value();
+            const std::optional<StockProduit> charge =
+                id ? std::optional(DonneesTest::produitCharge(*id)) : std::nullopt;
+            return service.saveProduit(charge, nom, cat, unite, emb, 0, 500, 0, 0, 0).has_value();
         };
         if (operation == u"produit.nom"_s)
             return produit(std::nullopt, v.toString(), u"biere"_s, u"unité"_s, std::nullopt);

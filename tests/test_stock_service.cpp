@@ -7,6 +7,7 @@
 #include "services/base/database_service.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/panne_test.h"
@@ -187,8 +188,8 @@ private slots:
             ok = service.saveMouvement(u"Casse"_s, p, u"sortie"_s, valeur).has_value();
         else if (operation == u"produit"_s)
             ok = service
-                     .saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0, valeur, 0,
-                                  0, 0)
+                     .saveProduit(DonneesTest::produitCharge(p), u"Castel"_s, u"biere"_s, QString(),
+                                  std::nullopt, 0, valeur, 0, 0, 0)
                      .has_value();
         else if (operation == u"correction"_s)
             ok = service.ajusterStockDirect(p, valeur);
@@ -250,8 +251,8 @@ private slots:
         QCOMPARE(reel(m, u"stock_avant"_s) - reel(m, u"quantite"_s), reel(m, u"stock_apres"_s));
 
         // A price of a thousandth of a unit is kept to the cent, and so is a line value.
-        QVERIFY(service.saveProduit(p, u"Castel"_s, u"biere"_s, QString(), std::nullopt, 0.0004,
-                                    1250.004, 0, 0, 0));
+        QVERIFY(service.saveProduit(DonneesTest::produitCharge(p), u"Castel"_s, u"biere"_s,
+                                    QString(), std::nullopt, 0.0004, 1250.004, 0, 0, 0));
         const Row t = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, p}}).first();
         QCOMPARE(texte(t, u"pv_standard"_s), u"1250.00"_s);
         QCOMPARE(texte(t, u"stock_minimum"_s), u"0.000"_s);
@@ -349,8 +350,8 @@ private slots:
                    "vente_a_decouvert = 1 WHERE id = :id"_s,
                    {{u"id"_s, *id}});
         const int emb = DonneesTest::emballage({.nom = u"Bouteille"_s});
-        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, emb, 2, 700,
-                                     690, 680, 670),
+        QCOMPARE(service.saveProduit(DonneesTest::produitCharge(*id), u"Flag 65cl"_s, u"vin"_s,
+                                     u"bouteille"_s, emb, 2, 700, 690, 680, 670),
                  id);
         row = db().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, *id}}).first();
         QCOMPARE(texte(row, u"nom"_s), u"Flag 65cl"_s);
@@ -364,14 +365,66 @@ private slots:
         QCOMPARE(texte(row, u"vente_a_decouvert"_s), u"1"_s);
 
         // Saving unchanged values is still a success: the server changes no row then.
-        QCOMPARE(service.saveProduit(*id, u"Flag 65cl"_s, u"vin"_s, u"bouteille"_s, emb, 2, 700,
-                                     690, 680, 670),
+        QCOMPARE(service.saveProduit(DonneesTest::produitCharge(*id), u"Flag 65cl"_s, u"vin"_s,
+                                     u"bouteille"_s, emb, 2, 700, 690, 680, 670),
                  id);
     }
 
+    // The product form changes one field while another workstation changes the row: the
+    // save waits for it under the row's lock, then writes only what the form changed, each
+    // field only while still as loaded.
+    void saveProduitPendantUnAutrePoste_data() {
+        QTest::addColumn<QString>("autre"); // the other workstation's change of product :id
+        QTest::addColumn<QString>("nom");   // as the form saves them
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QString>("etat"); // name | standard price | special price 1
+        QTest::newRow("prices set elsewhere, renamed here")
+            << u"UPDATE tarifs SET pv_standard = 700, pv_special1 = 680 WHERE id = :id"_s
+            << u"Castel 65cl"_s << 650.0 << false << u"Castel 65cl|700.00|680.00"_s;
+        QTest::newRow("renamed elsewhere, priced here")
+            << u"UPDATE tarifs SET nom = 'Castel Beer' WHERE id = :id"_s << u"Castel"_s << 800.0
+            << false << u"Castel Beer|800.00|0.00"_s;
+        QTest::newRow("priced on both") << u"UPDATE tarifs SET pv_standard = 700 WHERE id = :id"_s
+                                        << u"Castel"_s << 800.0 << true << u"Castel|700.00|0.00"_s;
+        QTest::newRow("the same price set on both")
+            << u"UPDATE tarifs SET pv_standard = 800 WHERE id = :id"_s << u"Castel"_s << 800.0
+            << false << u"Castel|800.00|0.00"_s;
+        QTest::newRow("nothing changed here")
+            << u"UPDATE tarifs SET pv_standard = 700 WHERE id = :id"_s << u"Castel"_s << 650.0
+            << false << u"Castel|700.00|0.00"_s;
+    }
+
+    void saveProduitPendantUnAutrePoste() {
+        QFETCH(QString, autre);
+        QFETCH(QString, nom);
+        QFETCH(double, prix);
+        QFETCH(bool, refuse);
+        QFETCH(QString, etat);
+        const int p = DonneesTest::produit({.nom = u"Castel"_s, .pvStandard = 650});
+        const StockProduit c = DonneesTest::produitCharge(p);
+
+        std::optional<int> r;
+        ChangementTenu autrePoste({autre}, {{u"id"_s, p}});
+        autrePoste.pendant([&] {
+            r = service.saveProduit(c, nom, c.categorie, c.unite, c.emballageId, c.stockMinimum,
+                                    prix, c.pvSpecial1, c.pvSpecial2, c.pvSpecial3);
+        });
+
+        QCOMPARE(r.has_value(), !refuse);
+        QCOMPARE(DonneesComptoir::valeur(
+                     u"SELECT CONCAT(nom, '|', pv_standard, '|', pv_special1) FROM tarifs"_s)
+                     .toString(),
+                 etat);
+        if (refuse)
+            QCOMPARE(service.dernierEchec().message,
+                     u"Ce produit a changé sur un autre poste pendant la modification. Fermez la "
+                     "fiche, rechargez et recommencez."_s);
+    }
+
     void saveProduitOnMissingIdFails() {
-        QCOMPARE(service.saveProduit(4242, u"Fantôme"_s, u"eau"_s, u"unité"_s, std::nullopt, 0, 1,
-                                     1, 1, 1),
+        QCOMPARE(service.saveProduit(DonneesTest::produitCharge(4242), u"Fantôme"_s, u"eau"_s,
+                                     u"unité"_s, std::nullopt, 0, 1, 1, 1, 1),
                  std::nullopt);
         QCOMPARE(service.dernierEchec().message, u"Produit introuvable (n° 4242)."_s);
         QCOMPARE(compter(u"tarifs"_s), 0);

@@ -330,6 +330,49 @@ private slots:
         QCOMPARE(solde(u"clients"_s, m.client), 1000.0);
     }
 
+    // The account a sale moved is removed on another workstation while the sale is being
+    // cancelled: a sale whose balance move must go back to it stays, refused as a payment's
+    // cancellation is; a sale paid in full cancels as before.
+    void cancellationOfARemovedAccount_data() {
+        QTest::addColumn<bool>("client"); // a customer's sale; else a partner's
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<double>("garde");
+        QTest::addColumn<bool>("annulee");
+        QTest::newRow("partner on credit") << false << 1000.0 << 0.0 << false;
+        QTest::newRow("customer on credit") << true << 1000.0 << 0.0 << false;
+        QTest::newRow("change kept by the customer") << true << 3000.0 << 500.0 << false;
+        QTest::newRow("customer paid in full") << true << 2000.0 << 0.0 << true;
+    }
+
+    void cancellationOfARemovedAccount() {
+        QFETCH(bool, client);
+        QFETCH(double, paye);
+        QFETCH(double, garde);
+        QFETCH(bool, annulee);
+        const Monde m = monde(auth);
+        NouvelleVenteEmballage v = vente(m, 2, paye);
+        if (client)
+            v.clientId = m.client;
+        v.mode = paye < 2000 ? u"credit"_s : u"especes"_s;
+        v.versCompte = garde;
+        const auto id = service.saveVente(v);
+        QVERIFY(id);
+        const QString table = client ? u"clients"_s : u"clients_affinite"_s;
+        const int compte =
+            client ? m.client : ligneVente(*id).value(u"client_affinite_id"_s).toInt();
+
+        bool ok = !annulee;
+        ChangementTenu suppression({u"DELETE FROM "_s + table + u" WHERE id = :id"_s},
+                                   {{u"id"_s, compte}});
+        suppression.pendant([&] { ok = service.annulerVente(*id); });
+
+        QCOMPARE(ok, annulee);
+        QCOMPARE(ligneVente(*id).value(u"statut"_s).toString(), annulee ? u"annule"_s : u"actif"_s);
+        QCOMPARE(magasin(m.casier), annulee ? 10.0 : 8.0);
+        if (!annulee)
+            QCOMPARE(service.dernierEchec().message, u"Ce compte n'existe plus."_s);
+    }
+
     void cancellationRights() {
         const Monde m = monde(auth);
         const auto id = service.saveVente(vente(m, 1, 1000));

@@ -148,8 +148,10 @@ QList<CasDroit> casDroitsFournisseurs() {
          [] {
              const Commande c = commande(u"recu"_s);
              return Ecriture([c](Services &s) {
-                 return ecrit(s.appro().modifierCommandeRecue(c.commande, {{c.produit, 3, 100}}, 0),
-                              s.appro().dernierEchec());
+                 return ecrit(
+                     s.appro().modifierCommandeRecue(DonneesTest::commandeChargee(c.commande),
+                                                     {{c.produit, 3, 100}}, 0),
+                     s.appro().dernierEchec());
              });
          },
          kCommandes},

@@ -93,9 +93,9 @@ QList<CasDroit> casDroitsStock() {
                     [] {
                         const int p = produit();
                         return [p](Services &s) {
-                            return ecrit(s.stock().saveProduit(p, u"Castel"_s, u"biere"_s,
-                                                               u"unité"_s, std::nullopt, 0, 1, 0, 0,
-                                                               0),
+                            return ecrit(s.stock().saveProduit(DonneesTest::produitCharge(p),
+                                                               u"Castel"_s, u"biere"_s, u"unité"_s,
+                                                               std::nullopt, 0, 1, 0, 0, 0),
                                          s.stock().dernierEchec());
                         };
                     },

@@ -101,4 +101,37 @@ int vente(const QString &quand, const QList<LigneVenteTest> &lignes, const QStri
     return folio;
 }
 
+StockProduit produitCharge(int id) {
+    const QueryResult r =
+        TestDatabase::service().query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, id}});
+    if (!r.isEmpty())
+        return StockProduit::fromJson(r.first());
+    StockProduit jamaisStocke;
+    jamaisStocke.id = id;
+    return jamaisStocke;
+}
+
+StockAppro commandeChargee(int id) {
+    DatabaseService &db = TestDatabase::service();
+    const QVariantMap cle{{u"id"_s, id}};
+    const QueryResult a = db.query(u"SELECT * FROM approvisionnements WHERE id = :id"_s, cle);
+    Row row = a.isEmpty() ? Row{{u"id"_s, id}} : a.first();
+    QVariantList lignes;
+    for (const Row &l : db.query(u"SELECT l.*, COALESCE(t.nom, '') AS produit_nom "
+                                 "FROM lignes_approvisionnement l "
+                                 "LEFT JOIN tarifs t ON t.id = l.boisson_id "
+                                 "WHERE l.appro_id = :id ORDER BY l.id"_s,
+                                 cle)
+                            .rows)
+        lignes.append(l);
+    row.insert(u"lignes"_s, lignes);
+    row.insert(u"montant_paye"_s,
+               db.query(u"SELECT COALESCE(SUM(montant), 0) AS paye FROM fournisseur_transactions "
+                        "WHERE ref_source = CONCAT('APPRO-', :id) AND type = 'paiement'"_s,
+                        cle)
+                   .first()
+                   .value(u"paye"_s));
+    return StockAppro::fromJson(row);
+}
+
 } // namespace DonneesTest

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/fournisseurs/stock_appro.h"
+#include "models/stock/stock_produit.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -84,4 +87,11 @@ int affinite(const CompteTest &affinite = {});
 // A sale (folios) made at `quand` ("yyyy-MM-dd HH:mm:ss") with its lines.
 int vente(const QString &quand, const QList<LigneVenteTest> &lignes,
           const QString &statut = QStringLiteral("ferme"));
+
+// A product as the stock page loads it into its edit form; one never stored (or removed)
+// reads as an empty product of that id.
+StockProduit produitCharge(int id);
+// A supply order as the supplier page loads it (its lines and the amount paid on it) for a
+// change; one never stored reads as an empty order of that id.
+StockAppro commandeChargee(int id);
 } // namespace DonneesTest

@@ -71,7 +71,7 @@ TablePdf tableLignes(const StockAppro &a, bool recu, bool grand, const Tailles &
             .colonneFixe(grand ? 95 : 65, Qt::AlignRight);
         entete({u"Désignation"_s, u"Unité"_s, u"Qté reçue"_s, u"Prix Unit."_s, u"Montant"_s});
         for (const StockApproLigne &l : a.lignes) {
-            const double q = l.qteRecue > 0 ? l.qteRecue : l.quantite;
+            const double q = l.quantiteAffichee();
             table.ligne(QStringList{l.produitNom, l.produitUnite, Formatters::quantite(q),
                                     Formatters::nombre(l.prixUnitaire),
                                     Formatters::nombre(q * l.prixUnitaire)});

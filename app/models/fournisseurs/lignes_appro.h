@@ -24,6 +24,9 @@ struct LigneMarchandise {
     int produitId = 0;
     double quantite = 0.0;
     double prixUnitaire = 0.0;
+    // In the change of a received order, the order line it was loaded from; 0 for a line
+    // the change adds.
+    int ligneId = 0;
 };
 
 // Empties of one packaging type handed back to the supplier with an order.

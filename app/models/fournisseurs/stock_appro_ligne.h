@@ -17,6 +17,10 @@ struct StockApproLigne {
     double qteRecue = 0.0;
     double prixUnitaire = 0.0;
 
+    // What the pages show as the line's quantity: the received one when above 0, else the
+    // quantity ordered.
+    double quantiteAffichee() const { return qteRecue > 0 ? qteRecue : quantite; }
+
     // Accepts boisson_id or produit_id, quantite or qte_commandee.
     static StockApproLigne fromJson(const Row &row);
 };

@@ -142,7 +142,7 @@ CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
             produit.nom = l.produitNom;
             produit.unite = l.produitUnite;
         }
-        _panier->ajouterTelle(produit, l.qteRecue > 0 ? l.qteRecue : l.quantite, l.prixUnitaire);
+        _panier->ajouterTelle(produit, l.quantiteAffichee(), l.prixUnitaire, l.id);
     }
     majFooter();
 }
@@ -509,7 +509,7 @@ void CommandeDirecteTab::_ajouterLigne() {
 QList<LigneMarchandise> CommandeDirecteTab::lignes() const {
     QList<LigneMarchandise> l;
     for (const PanierCommande::Ligne &x : _panier->lignes())
-        l.append({x.produit.id, x.quantite, x.prixUnitaire});
+        l.append({x.produit.id, x.quantite, x.prixUnitaire, x.ligneId});
     return l;
 }
 
@@ -522,7 +522,7 @@ void CommandeDirecteTab::_valider() {
     QPointer<CommandeDirecteTab> moi(this);
     bool ok = false;
     if (_modeEdition()) {
-        ok = _onModifier && _onModifier(_commande->id, lignes(), _montantPaye());
+        ok = _onModifier && _onModifier(*_commande, lignes(), _montantPaye());
     } else {
         QList<RetourVide> vides;
         for (const EmballageDisponible &e : _emballages)

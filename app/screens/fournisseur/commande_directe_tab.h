@@ -31,8 +31,10 @@ public:
     using Enregistrer = std::function<bool(
         int fournisseurId, const QString &date, const QList<LigneMarchandise> &lignes,
         double montantPaye, const QList<RetourVide> &emballages)>;
-    using Modifier =
-        std::function<bool(int approId, const QList<LigneMarchandise> &lignes, double montantPaye)>;
+    // The order as loaded, its lines as left (each naming the order line it was loaded
+    // from) and the amount paid.
+    using Modifier = std::function<bool(const StockAppro &commande,
+                                        const QList<LigneMarchandise> &lignes, double montantPaye)>;
     using ChargerEmballages = std::function<QList<EmballageDisponible>()>;
 
     // A new direct order.

@@ -139,7 +139,7 @@ DetailCommande::DetailCommande(const StockAppro &a, const AuthService &auth, con
     }
     for (int i = 0; i < a.lignes.size(); ++i) {
         const StockApproLigne &x = a.lignes.at(i);
-        const double q = x.qteRecue > 0 ? x.qteRecue : x.quantite;
+        const double q = x.quantiteAffichee();
         lc->addWidget(
             rangee({x.produitNom, Formatters::quantite(q), Formatters::nombre(x.prixUnitaire),
                     Formatters::nombre(q * x.prixUnitaire)},

@@ -347,8 +347,8 @@ void FournisseurScreen::_modifierCommande(const StockAppro &appro) {
     QPointer<DialogCadre> d(dialogue);
     auto *tab = new CommandeDirecteTab(
         _fournisseurs, _produits, _echecProduits, appro,
-        [this, d](int approId, const QList<LigneMarchandise> &lignes, double paye) {
-            if (!_appro.modifierCommandeRecue(approId, lignes, paye)) {
+        [this, d](const StockAppro &commande, const QList<LigneMarchandise> &lignes, double paye) {
+            if (!_appro.modifierCommandeRecue(commande, lignes, paye)) {
                 SnackBar::erreur(this, ElementsFournisseur::messageEchec(
                                            [this] { return _appro.dernierEchec().message; },
                                            u"Erreur lors de la modification."_s));

@@ -38,8 +38,9 @@ void ModelePanierCommande::ajouter(const StockProduit &produit, double q, double
     ajouterTelle(produit, q, prix);
 }
 
-void ModelePanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix) {
-    _lignes.append({produit, q, prix});
+void ModelePanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix,
+                                        int ligneId) {
+    _lignes.append({produit, q, prix, ligneId});
     _qteCtrls.insert(produit.id, Formatters::quantite(q));
     _prixCtrls.insert(produit.id, Formatters::nombre(prix));
 }

@@ -16,6 +16,9 @@ public:
         StockProduit produit;
         double quantite = 0.0;
         double prixUnitaire = 0.0;
+        // The line of the received order being changed that it was loaded from; 0 for a
+        // line added here.
+        int ligneId = 0;
     };
 
     const QList<Ligne> &lignes() const { return _lignes; }
@@ -28,7 +31,7 @@ public:
     // Adds `q` to the product's first line and sets its price, or appends a line.
     void ajouter(const StockProduit &produit, double q, double prix);
     // Appends a line as it stands, never merged; its fields replace the product's.
-    void ajouterTelle(const StockProduit &produit, double q, double prix);
+    void ajouterTelle(const StockProduit &produit, double q, double prix, int ligneId = 0);
     // The line's value, written back into its product's fields.
     void setQuantite(int index, double x);
     void setPrix(int index, double x);

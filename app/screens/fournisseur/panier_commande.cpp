@@ -167,8 +167,8 @@ void PanierCommande::ajouter(const StockProduit &produit, double q, double prix)
     rafraichir();
 }
 
-void PanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix) {
-    _modele.ajouterTelle(produit, q, prix);
+void PanierCommande::ajouterTelle(const StockProduit &produit, double q, double prix, int ligneId) {
+    _modele.ajouterTelle(produit, q, prix, ligneId);
     ajouterRangee(static_cast<int>(_modele.lignes().size()) - 1);
     rafraichir();
 }

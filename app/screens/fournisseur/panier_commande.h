@@ -28,8 +28,9 @@ public:
 
     // Adds `q` to the product's first line and sets its price, or appends a line.
     void ajouter(const StockProduit &produit, double q, double prix);
-    // Appends a line as it stands, never merged (an order being modified).
-    void ajouterTelle(const StockProduit &produit, double q, double prix);
+    // Appends a line as it stands, never merged (an order being modified, with the order
+    // line it was loaded from).
+    void ajouterTelle(const StockProduit &produit, double q, double prix, int ligneId = 0);
     void _setPanierQte(int index, double x);
     void _setPanierPrix(int index, double x);
     void _supprimerLigne(int index);

@@ -273,7 +273,7 @@ std::optional<SaisieProduit> LigneEditionProduit::lire() {
         _ecart = valeurs[Stock] - _produit.stockActuel;
 
     SaisieProduit s;
-    s.id = _produit.id;
+    s.charge = _produit;
     s.nom = _nom.trimmed();
     s.categorie = _categorie;
     s.emballageId = _emballageId;

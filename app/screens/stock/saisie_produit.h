@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/stock/stock_produit.h"
 #include "services/base/resultat.h"
 
 #include <QString>
@@ -9,7 +10,8 @@
 // What a product form hands to the stock screen's save: the product's fields and, from the
 // super administrator's edit row only, the stock correction to apply with it.
 struct SaisieProduit {
-    std::optional<int> id; // none: a new product
+    // The product as the form loaded it; none: a new product.
+    std::optional<StockProduit> charge;
     QString nom;
     QString categorie;
     QString unite;

@@ -254,7 +254,7 @@ bool StockScreen::_signalerEchec(const QString &parDefaut, bool recharger) {
 
 Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
     const std::optional<int> id =
-        _service.saveProduit(s.id, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
+        _service.saveProduit(s.charge, s.nom, s.categorie, s.unite, s.emballageId, s.stockMinimum,
                              s.pvStandard, s.pvSpecial1, s.pvSpecial2, s.pvSpecial3);
     if (!id) {
         if (_signalerEchec(u"Erreur lors de l'enregistrement"_s))
@@ -289,7 +289,7 @@ Resultat StockScreen::_saveProduit(const SaisieProduit &s) {
                true);
         return Resultat::echec(refus);
     }
-    _snack(s.id ? u"Boisson modifiée"_s : u"Boisson créée"_s);
+    _snack(s.charge ? u"Boisson modifiée"_s : u"Boisson créée"_s);
     return Resultat::ok();
 }
 

@@ -134,8 +134,7 @@ std::optional<AvisVente> VenteLigneScreen::preparerCompte(NouvelleVente &vente) 
     const QString nom = _nom->text().trimmed();
     if (const QString refus = ReglementVente::refusNomNouveauCompte(nom); !refus.isEmpty())
         return AvisVente{refus};
-    if (_services.affinite->nomExiste(nom))
-        return AvisVente{"Un client \"" + nom + "\" existe déjà — choisissez un autre nom"};
+    // The name is judged where the account is created, in the same transaction.
     const std::optional<int> id =
         _services.affinite->creerClientVente(nom, _contact->text().trimmed());
     if (!id) {

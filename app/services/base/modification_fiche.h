@@ -8,6 +8,8 @@
 // ModificationLigne for a record read from its row by T::fromJson: a field is named by its
 // column and member, counts as changed when the form's value differs from the loaded one, and
 // is still the loaded one when the stored row, read as the form reads it, holds that value.
+// A stored row that already holds the form's value takes it again: nothing is undone then
+// (a save tried again after its first part was stored, or the same change made elsewhere).
 template <typename T> class ModificationFiche {
 public:
     ModificationFiche(const QString &table, int id, const QString &sujet, const T &chargee,
@@ -24,10 +26,12 @@ public:
         if (_chargee.*membre == _saisie.*membre)
             return *this;
         _ligne.champ(colonne, versSql(_saisie.*membre),
-                     [charge = _chargee.*membre, membre, absente = _absente](const Row *stocke) {
+                     [charge = _chargee.*membre, voulu = _saisie.*membre, membre,
+                      absente = _absente](const Row *stocke) {
                          if (!stocke)
                              return absente && (*absente).*membre == charge;
-                         return T::fromJson(*stocke).*membre == charge;
+                         const V stockee = T::fromJson(*stocke).*membre;
+                         return stockee == charge || stockee == voulu;
                      });
         return *this;
     }

@@ -4,6 +4,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
 using namespace Qt::StringLiterals;
@@ -104,13 +105,16 @@ Resultat AffiniteService::supprimerClient(int id) {
         });
 }
 
-bool AffiniteService::nomExiste(const QString &nom) {
-    return Diagnostic::repondre(lcComptes, nullptr, false, [&] {
-        const QueryResult r =
-            _db.query(u"SELECT COUNT(*) AS n FROM clients_affinite WHERE nom = :nom"_s,
-                      {{u"nom"_s, nom.trimmed()}});
-        return !r.isEmpty() && RowReader::integer(r.first(), u"n"_s) > 0;
+Reponse<bool> AffiniteService::nomExiste(const QString &nom) {
+    return Diagnostic::lire(lcComptes, "AffiniteService.nomExiste error: ", [&] {
+        return !_db.query(u"SELECT id FROM clients_affinite WHERE nom = :nom LIMIT 1"_s,
+                          {{u"nom"_s, nom.trimmed()}})
+                    .isEmpty();
     });
+}
+
+QString AffiniteService::refusNomPris(const QString &nom) {
+    return u"Un client \""_s + nom.trimmed() + u"\" existe déjà — choisissez un autre nom"_s;
 }
 
 std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
@@ -120,6 +124,15 @@ std::optional<int> AffiniteService::creerClientVente(const QString &nom, const Q
             // Offered by the walk-in sale, before its own transaction.
             return _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+                // The name's place in the index is locked by every creation of a walk-in
+                // account: of two workstations creating one name at once, the second waits
+                // for the first and finds its account. Names stored twice before stay as they
+                // are, so no unique index.
+                const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
+                if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom FOR UPDATE"_s,
+                              {{u"nom"_s, n}})
+                         .isEmpty())
+                    throw Refus(refusNomPris(n));
                 SaisieCompte saisie;
                 saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
                                    {u"telephone"_s, {std::nullopt, telephone}}};

@@ -45,13 +45,17 @@ public:
     // unknown account.
     Resultat supprimerClient(int id);
 
-    // True when an account of that name (trimmed, compared under the column's case- and
-    // accent-blind collation) exists; false also when the read fails.
-    bool nomExiste(const QString &nom);
+    // Whether an account of that name (trimmed, compared under the column's case- and
+    // accent-blind collation) exists; none, with the reason, when the read fails.
+    Reponse<bool> nomExiste(const QString &nom);
     // A new account with only a name and a telephone (both trimmed); none when refused (no
-    // right, a blank name, a text longer than its column; the reason in dernierEchec()) or on
-    // failure.
+    // right, a blank name, a text longer than its column, a name an account already bears:
+    // refusNomPris(); the reason in dernierEchec()) or on failure. The name is judged inside
+    // the creating transaction, under a lock that every such creation takes, so that two
+    // workstations never both create one name.
     std::optional<int> creerClientVente(const QString &nom, const QString &telephone);
+    // « Un client "Fatou" existe déjà — choisissez un autre nom ».
+    static QString refusNomPris(const QString &nom);
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // The account's part of a walk-in sale, written inside the sale's transaction on its

@@ -2,6 +2,7 @@
 
 #include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
@@ -12,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -134,20 +136,27 @@ void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fourniss
     }
 }
 
-// A line of an order as it was received.
+// A line of an order as stored, read under lock: a line changed on another workstation
+// since this transaction began reads as now stored.
 struct LigneStockee {
+    int id = 0;
     int produitId = 0;
+    double quantite = 0.0;
     double qteRecue = 0.0;
+    double prix = 0.0;
 };
 
 QList<LigneStockee> lignesStockees(Connexion &cx, int approId) {
     QList<LigneStockee> lignes;
-    for (const Row &row : cx.query(u"SELECT boisson_id, qte_recue FROM lignes_approvisionnement "
-                                   "WHERE appro_id = :id"_s,
-                                   {{u"id"_s, approId}})
-                              .rows)
-        lignes.append({static_cast<int>(RowReader::integer(row, u"boisson_id"_s)),
-                       RowReader::real(row, u"qte_recue"_s)});
+    for (const Row &r : cx.query(u"SELECT id, boisson_id, quantite, qte_recue, prix_unitaire "
+                                 "FROM lignes_approvisionnement WHERE appro_id = :id ORDER BY id "
+                                 "FOR UPDATE"_s,
+                                 {{u"id"_s, approId}})
+                            .rows)
+        lignes.append({static_cast<int>(RowReader::integer(r, u"id"_s)),
+                       static_cast<int>(RowReader::integer(r, u"boisson_id"_s)),
+                       RowReader::real(r, u"quantite"_s), RowReader::real(r, u"qte_recue"_s),
+                       RowReader::real(r, u"prix_unitaire"_s)});
     return lignes;
 }
 
@@ -399,13 +408,64 @@ std::optional<int> ApproService::enregistrerCommandeDirecte(const QString &dateL
         });
 }
 
-bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandise> &lignes,
+namespace {
+
+const QString kRecharger = u" Fermez la fenêtre, rechargez et recommencez."_s;
+
+// Quantities are DECIMAL(15,3), amounts DECIMAL(15,2): closer than that, two are the same.
+bool memeQuantite(double a, double b) {
+    return std::abs(a - b) < 0.0005;
+}
+
+bool memeMontant(double a, double b) {
+    return auCentime(a) == auCentime(b);
+}
+
+// The line is still the one the page loaded.
+bool commeChargee(const LigneStockee &stockee, const StockApproLigne &chargee) {
+    return stockee.produitId == chargee.produitId &&
+           memeQuantite(stockee.qteRecue, chargee.qteRecue) &&
+           memeQuantite(stockee.quantite, chargee.quantite) &&
+           memeMontant(stockee.prix, chargee.prixUnitaire);
+}
+
+// Takes back the packaging that came in with `quantite` units of a product, neither count
+// going below 0.
+void emballagesRepris(Connexion &cx, int approId, std::optional<int> fournisseurId, int produitId,
+                      double quantite) {
+    const QueryResult r =
+        cx.query(u"SELECT emballage_id FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
+    const std::optional<int> emballage =
+        r.isEmpty() ? std::nullopt : RowReader::intOrNone(r.first(), u"emballage_id"_s);
+    if (!emballage || quantite <= 0)
+        return;
+    if (fournisseurId)
+        CompteFournisseur::retirerEmballages(cx, *fournisseurId, *emballage, quantite, 0);
+    cx.query(u"UPDATE appro_emballages SET qte_envoyees = GREATEST(qte_envoyees - :qte, 0) "
+             "WHERE appro_id = :aid AND emballage_id = :eid"_s,
+             {{u"qte"_s, quantite}, {u"aid"_s, approId}, {u"eid"_s, *emballage}});
+}
+
+// One product of a changed order, rewritten: its stored lines as they end (the user's
+// figures for those changed, none for those removed, the stored ones for the others) and the
+// lines added.
+struct ProduitRevu {
+    QList<LigneStockee> avant;
+    QList<LigneStockee> apres; // id 0: a line to add
+};
+
+} // namespace
+
+bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
+                                         const QList<LigneMarchandise> &lignes,
                                          double montantPaye) {
     return repondre(lcAppro, "✗ modifierCommandeRecue: ", false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
             GardeAcces::exiger(cx, _auth, SousDroit::FournisseurModifierCommande);
-            // The order's row, locked while it is rewritten, so that a cancellation or
-            // another change running at the same time waits and then sees the outcome.
+            const int approId = chargee.id;
+            // The order's row, locked while it is changed: its lines and its account are read
+            // and judged under this lock, so that a cancellation or another change running at
+            // the same time waits and then sees the outcome.
             const QueryResult a = cx.query(u"SELECT fournisseur_id, montant_total, statut "
                                            "FROM approvisionnements WHERE id = :id FOR UPDATE"_s,
                                            {{u"id"_s, approId}});
@@ -421,66 +481,198 @@ bool ApproService::modifierCommandeRecue(int approId, const QList<LigneMarchandi
             verrouillerFournisseur(cx, fournisseur);
             const double ancienTotal = RowReader::real(a.first(), u"montant_total"_s);
             const QString ref = refAppro(approId);
-            const std::optional<CompteFournisseur::Entree> ancienPaiement =
-                CompteFournisseur::premiere(cx, ref, u"paiement"_s);
-            const double ancienPaye = ancienPaiement ? ancienPaiement->montant : 0.0;
 
-            // The earlier receipt leaves the stock; its journal rows are deleted below.
-            const QList<LigneStockee> anciennes = lignesStockees(cx, approId);
-            // The products, by id.
-            JournalStock::verrouiller(cx, produitsDe(lignes) + produitsDe(anciennes));
-            for (const LigneStockee &l : anciennes)
-                if (l.produitId != 0 && l.qteRecue > 0)
-                    JournalStock::deplacerSansTrace(cx, l.produitId, -l.qteRecue);
-            const QueryResult envois =
-                cx.query(u"SELECT emballage_id, qte_envoyees FROM appro_emballages "
-                         "WHERE appro_id = :id"_s,
-                         {{u"id"_s, approId}});
-            for (const Row &row : envois.rows) {
-                const int emballage = static_cast<int>(RowReader::integer(row, u"emballage_id"_s));
-                const double q = RowReader::real(row, u"qte_envoyees"_s);
-                if (emballage == 0 || q <= 0)
-                    continue;
-                if (fournisseur)
-                    CompteFournisseur::retirerEmballages(cx, *fournisseur, emballage, q, 0);
-                cx.query(u"UPDATE appro_emballages SET qte_envoyees = 0 "
-                         "WHERE appro_id = :aid AND emballage_id = :eid"_s,
-                         {{u"aid"_s, approId}, {u"eid"_s, emballage}});
+            // The lines as the user leaves them, by the line they were loaded from.
+            QHash<int, LigneStockee> saisies;
+            QList<LigneStockee> ajoutees;
+            for (const LigneMarchandise &l : lignes) {
+                const LigneStockee s{l.ligneId, l.produitId, quantiteLigne(l.quantite), 0.0,
+                                     prixLigne(l.prixUnitaire)};
+                if (l.ligneId == 0)
+                    ajoutees.append(s);
+                else if (saisies.contains(l.ligneId))
+                    throw Refus(u"Une ligne de la commande est donnée deux fois."_s);
+                else
+                    saisies.insert(l.ligneId, s);
             }
-            cx.query(u"DELETE FROM lignes_approvisionnement WHERE appro_id = :id"_s,
-                     {{u"id"_s, approId}});
-            JournalStock::supprimerReference(cx, ref);
+            QHash<int, StockApproLigne> chargees;
+            for (const StockApproLigne &l : chargee.lignes)
+                chargees.insert(l.id, l);
+            for (auto it = saisies.cbegin(); it != saisies.cend(); ++it)
+                if (!chargees.contains(it.key()))
+                    throw Refus(u"Une ligne ne fait pas partie de cette commande."_s);
 
-            double total = 0.0;
-            for (const LigneMarchandise &ligne : lignes)
-                total += receptionDirecte(cx, approId, fournisseur, ligne,
-                                          u"Réception commande modifiée"_s, QVariant());
-            total = ValeursSaisies::montant(auCentime(total), u"Total"_s);
-            cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
-                     {{u"total"_s, total}, {u"id"_s, approId}});
-            if (paye > total)
+            // Only the lines the user changed or removed are judged, against the line as
+            // stored now: one changed on another workstation since the page loaded it is
+            // refused with what is stored.
+            const QList<LigneStockee> stockees = lignesStockees(cx, approId);
+            QHash<int, LigneStockee> parId;
+            for (const LigneStockee &l : stockees)
+                parId.insert(l.id, l);
+            QHash<int, std::optional<LigneStockee>> changees; // none: removed
+            for (const StockApproLigne &l : chargee.lignes) {
+                const auto saisie = saisies.constFind(l.id);
+                if (saisie != saisies.cend() &&
+                    memeQuantite(saisie->quantite, l.quantiteAffichee()) &&
+                    memeMontant(saisie->prix, l.prixUnitaire))
+                    continue;
+                const auto stockee = parId.constFind(l.id);
+                if (stockee == parId.cend())
+                    throw Refus(u"La ligne « "_s + l.produitNom +
+                                u" » a été retirée de cette commande sur un autre poste."_s +
+                                kRecharger);
+                if (!commeChargee(*stockee, l))
+                    throw Refus(
+                        u"La ligne « "_s + l.produitNom +
+                        u" » de cette commande a changé sur un autre poste (enregistré : "_s +
+                        Formatters::quantite(stockee->qteRecue) + u" reçu(s) à "_s +
+                        Formatters::montant(stockee->prix) + u")."_s + kRecharger);
+                changees.insert(l.id, saisie == saisies.cend()
+                                          ? std::nullopt
+                                          : std::optional<LigneStockee>(*saisie));
+            }
+
+            // The payment, likewise, only when the user changed it.
+            const double payeStocke = CompteFournisseur::paye(cx, ref);
+            const bool payeChange = !memeMontant(paye, chargee.montantPaye);
+            if (payeChange && !memeMontant(payeStocke, chargee.montantPaye))
+                throw Refus(u"Le montant payé sur cette commande a changé sur un autre poste "
+                            "(enregistré : "_s +
+                            Formatters::montant(payeStocke) + u")."_s + kRecharger);
+
+            // The products touched are rewritten whole, their journal rows under the order
+            // being per product: their earlier receipt leaves the stock (no row) and their
+            // lines come in again with rows of their own.
+            QMap<int, ProduitRevu> revus;
+            const auto revoir = [&](int produit) -> ProduitRevu & { return revus[produit]; };
+            for (const LigneStockee &l : stockees)
+                if (changees.contains(l.id))
+                    revoir(l.produitId);
+            for (const LigneStockee &l : ajoutees)
+                revoir(l.produitId);
+            for (const LigneStockee &l : stockees) {
+                if (!revus.contains(l.produitId))
+                    continue;
+                ProduitRevu &p = revoir(l.produitId);
+                p.avant.append(l);
+                if (!changees.contains(l.id)) {
+                    p.apres.append(l);
+                    continue;
+                }
+                const std::optional<LigneStockee> saisie = changees.value(l.id);
+                if (!saisie)
+                    continue;
+                LigneStockee apres = l;
+                apres.quantite = saisie->quantite;
+                apres.qteRecue = saisie->quantite;
+                apres.prix = saisie->prix;
+                p.apres.append(apres);
+            }
+            for (LigneStockee l : ajoutees) {
+                l.qteRecue = l.quantite;
+                revoir(l.produitId).apres.append(l);
+            }
+            if (revus.isEmpty() && !payeChange)
+                return true;
+
+            // The products, by id.
+            JournalStock::verrouiller(cx, revus.keys());
+            double ecartTotal = 0.0;
+            for (auto it = revus.cbegin(); it != revus.cend(); ++it) {
+                const int produit = it.key();
+                double sortie = 0.0, entree = 0.0;
+                for (const LigneStockee &l : it->avant) {
+                    ecartTotal -= montantLigne(l.qteRecue, l.prix);
+                    if (l.qteRecue > 0)
+                        sortie += l.qteRecue;
+                    if (!changees.contains(l.id) || changees.value(l.id))
+                        continue;
+                    cx.query(u"DELETE FROM lignes_approvisionnement WHERE id = :id"_s,
+                             {{u"id"_s, l.id}});
+                }
+                if (produit != 0 && sortie > 0)
+                    JournalStock::deplacerSansTrace(cx, produit, -sortie);
+                JournalStock::supprimerReference(cx, ref, produit);
+                for (const LigneStockee &l : it->apres) {
+                    const bool ecrite = l.id == 0 || changees.contains(l.id);
+                    if (ecrite)
+                        ValeursSaisies::produitConnu(cx, produit);
+                    const QVariantMap v{
+                        {u"id"_s, l.id},     {u"aid"_s, approId},
+                        {u"bid"_s, produit}, {u"qte"_s, l.qteRecue},
+                        {u"prix"_s, l.prix}, {u"montant"_s, montantLigne(l.qteRecue, l.prix)}};
+                    if (l.id == 0)
+                        cx.query(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, "
+                                 "quantite, qte_recue, prix_unitaire, montant) "
+                                 "VALUES (:aid, :bid, :qte, :qte, :prix, :montant)"_s,
+                                 v);
+                    else if (ecrite)
+                        cx.query(u"UPDATE lignes_approvisionnement SET quantite = :qte, "
+                                 "qte_recue = :qte, prix_unitaire = :prix, montant = :montant "
+                                 "WHERE id = :id"_s,
+                                 v);
+                    ecartTotal += montantLigne(l.qteRecue, l.prix);
+                    if (produit == 0 || l.qteRecue <= 0)
+                        continue;
+                    entree += l.qteRecue;
+                    JournalStock::Ligne j;
+                    j.produitId = produit;
+                    j.type = u"entree"_s;
+                    j.quantite = l.qteRecue;
+                    j.motif = u"Réception commande modifiée"_s;
+                    j.reference = ref;
+                    // A price left at 0 is no price: the product keeps its purchase price.
+                    JournalStock::deplacer(cx, j, l.qteRecue,
+                                           l.prix > 0 ? std::optional<double>(l.prix)
+                                                      : std::nullopt);
+                }
+                // The packaging that came with the goods follows the difference only, so
+                // that a count returned since is not put back.
+                if (entree > sortie)
+                    emballagesEnvoyes(cx, approId, fournisseur, produit, entree - sortie);
+                else if (sortie > entree)
+                    emballagesRepris(cx, approId, fournisseur, produit, sortie - entree);
+            }
+            const double total =
+                ValeursSaisies::montant(auCentime(ancienTotal + ecartTotal), u"Total"_s);
+            if (!revus.isEmpty())
+                cx.query(u"UPDATE approvisionnements SET montant_total = :total WHERE id = :id"_s,
+                         {{u"total"_s, total}, {u"id"_s, approId}});
+            const double payeFinal = payeChange ? paye : payeStocke;
+            if (auCentime(payeFinal) > total)
                 throw Refus(kPayeTropHaut);
             if (!fournisseur)
                 return true;
 
-            const double delta = auCentime((total - ancienTotal) - (paye - ancienPaye));
+            const double delta =
+                auCentime((total - ancienTotal) - (payeChange ? paye - payeStocke : 0.0));
             if (delta != 0.0)
                 CompteFournisseur::deplacerSolde(cx, *fournisseur, delta);
-            if (const auto debit = CompteFournisseur::premiere(cx, ref, u"debit"_s))
-                CompteFournisseur::modifierMontant(cx, debit->id, total);
-            else if (total > 0)
-                CompteFournisseur::inscrire(cx, {*fournisseur, u"debit"_s, total,
-                                                 u"Commande directe (marchandise reçue)"_s, ref,
-                                                 QVariant()});
-            if (ancienPaiement) {
-                if (paye > 0)
-                    CompteFournisseur::modifierMontant(cx, ancienPaiement->id, paye);
-                else
-                    CompteFournisseur::supprimer(cx, ancienPaiement->id);
-            } else if (paye > 0) {
-                CompteFournisseur::inscrire(cx, {*fournisseur, u"paiement"_s, paye,
-                                                 u"Paiement commande directe"_s, ref, QVariant()});
+            if (!revus.isEmpty()) {
+                if (const auto debit = CompteFournisseur::premiere(cx, ref, u"debit"_s))
+                    CompteFournisseur::modifierMontant(cx, debit->id, total);
+                else if (total > 0)
+                    CompteFournisseur::inscrire(cx, {*fournisseur, u"debit"_s, total,
+                                                     u"Commande directe (marchandise reçue)"_s, ref,
+                                                     QVariant()});
             }
+            if (!payeChange)
+                return true;
+            // The first payment entry carries the change; an order paid in several entries
+            // keeps the others.
+            const auto premier = CompteFournisseur::premiere(cx, ref, u"paiement"_s);
+            const double montant =
+                auCentime(paye - (payeStocke - (premier ? premier->montant : 0.0)));
+            if (montant < 0)
+                throw Refus(u"Le montant payé ne peut pas descendre sous les autres paiements "
+                            "de la commande."_s);
+            if (premier && montant > 0)
+                CompteFournisseur::modifierMontant(cx, premier->id, montant);
+            else if (premier)
+                CompteFournisseur::supprimer(cx, premier->id);
+            else if (montant > 0)
+                CompteFournisseur::inscrire(cx, {*fournisseur, u"paiement"_s, montant,
+                                                 u"Paiement commande directe"_s, ref, QVariant()});
             return true;
         });
     });

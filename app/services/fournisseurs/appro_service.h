@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/fournisseurs/lignes_appro.h"
+#include "models/fournisseurs/stock_appro.h"
 #include "models/stock/emballage_disponible.h"
 #include "services/base/echec_operation.h"
 #include "services/base/reponse.h"
@@ -49,9 +50,14 @@ public:
                                                   int fournisseurId,
                                                   const QList<LigneMarchandise> &lignes,
                                                   double montantPaye);
-    // Replaces a received order's lines and paid amount. The earlier quantities leave the
-    // stock without a journal row and the earlier receipt rows are deleted.
-    bool modifierCommandeRecue(int approId, const QList<LigneMarchandise> &lignes,
+    // Changes a received order as the page loaded it (`chargee`, with its lines and paid
+    // amount) into `lignes` (each naming the line it was loaded from, 0 for one added) and
+    // `montantPaye`. Only what the user changed is written: each line changed or removed, and
+    // the paid amount, only while stored as loaded, under the order's lock; otherwise the
+    // change is refused with the stored figure and nothing is written. A product whose lines
+    // change is received again: its earlier quantities leave the stock without a journal row,
+    // its earlier receipt rows are deleted, and its lines come in with rows of their own.
+    bool modifierCommandeRecue(const StockAppro &chargee, const QList<LigneMarchandise> &lignes,
                                double montantPaye);
     // Takes a received order's goods back out (journaled), undoes its packaging and
     // settles its account. Only a received order can be cancelled, once.

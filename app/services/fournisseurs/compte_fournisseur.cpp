@@ -44,7 +44,8 @@ void CompteFournisseur::deplacerSolde(Connexion &cx, int fournisseurId, double d
 std::optional<CompteFournisseur::Entree>
 CompteFournisseur::premiere(Connexion &cx, const QString &refSource, const QString &type) {
     const QueryResult r = cx.query(u"SELECT id, montant FROM fournisseur_transactions "
-                                   "WHERE ref_source = :ref AND type = :type ORDER BY id LIMIT 1"_s,
+                                   "WHERE ref_source = :ref AND type = :type ORDER BY id LIMIT 1 "
+                                   "FOR UPDATE"_s,
                                    {{u"ref"_s, refSource}, {u"type"_s, type}});
     if (r.isEmpty())
         return std::nullopt;
@@ -67,6 +68,15 @@ double CompteFournisseur::net(Connexion &cx, const QString &refSource) {
                  {{u"ref"_s, refSource}})
             .first(),
         u"net"_s);
+}
+
+double CompteFournisseur::paye(Connexion &cx, const QString &refSource) {
+    return RowReader::real(
+        cx.query(u"SELECT COALESCE(SUM(montant), 0) AS paye FROM fournisseur_transactions "
+                 "WHERE ref_source = :ref AND type = 'paiement' FOR UPDATE"_s,
+                 {{u"ref"_s, refSource}})
+            .first(),
+        u"paye"_s);
 }
 
 void CompteFournisseur::ajouterEmballages(Connexion &cx, int fournisseurId, int emballageId,

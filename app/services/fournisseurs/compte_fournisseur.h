@@ -44,13 +44,15 @@ public:
     static void deplacerSolde(Connexion &cx, int fournisseurId, double delta);
     static qint64 inscrire(Connexion &cx, const Ecriture &ecriture);
 
-    // The first entry of a type under a reference, none when there is none.
+    // The first entry of a type under a reference, read under lock; none when there is none.
     static std::optional<Entree> premiere(Connexion &cx, const QString &refSource,
                                           const QString &type);
     static void modifierMontant(Connexion &cx, qint64 entreeId, double montant);
     static void supprimer(Connexion &cx, qint64 entreeId);
     // The debits of a reference less its other entries: what is still owed on it.
     static double net(Connexion &cx, const QString &refSource);
+    // The "paiement" entries of a reference, read under lock: what was paid on it.
+    static double paye(Connexion &cx, const QString &refSource);
 
     // Sets the balance typed in the supplier's form, only while it still is `ancien` (the
     // value the form loaded); throws Refus when another workstation moved it meanwhile.

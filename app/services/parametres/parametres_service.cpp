@@ -1,11 +1,13 @@
 #include "parametres_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/base/modification_fiche.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
 #include <QDir>
@@ -44,6 +46,40 @@ Reponse<QList<T>> lister(DatabaseService &db, const char *operation, const QStri
 
 int bit(bool b) {
     return b ? 1 : 0;
+}
+
+// Who still counts units of a packaging type, as "clients : 3": the accounts (customers,
+// partners, suppliers), then the shop's stock, each read under lock in that order, so that
+// a holding being written on another workstation is waited for and counted.
+QStringList detenteursEmballage(Connexion &cx, int emballageId) {
+    struct Compte {
+        QString libelle;
+        QString sql;
+    };
+    const QList<Compte> comptes{
+        {u"clients"_s, u"SELECT quantite AS q FROM client_emballages "
+                       "WHERE emballage_id = :id FOR UPDATE"_s},
+        {u"partenaires"_s, u"SELECT quantite AS q FROM client_affinite_emballages "
+                           "WHERE emballage_id = :id FOR UPDATE"_s},
+        {u"fournisseurs"_s, u"SELECT qte_envoyees - qte_retournees AS q "
+                            "FROM fournisseur_emballages WHERE emballage_id = :id FOR UPDATE"_s},
+        {u"magasin"_s, u"SELECT qte_magasin AS q FROM stock_emballages "
+                       "WHERE emballage_id = :id FOR UPDATE"_s},
+        {u"stock des partenaires"_s, u"SELECT qte_affinite AS q FROM stock_emballages "
+                                     "WHERE emballage_id = :id FOR UPDATE"_s}};
+    QStringList detenteurs;
+    for (const Compte &c : comptes) {
+        bool compte = false;
+        double total = 0.0;
+        for (const Row &r : cx.query(c.sql, {{u"id"_s, emballageId}}).rows) {
+            const double q = RowReader::real(r, u"q"_s);
+            compte = compte || q != 0.0;
+            total += q;
+        }
+        if (compte)
+            detenteurs << c.libelle + u" : "_s + Formatters::quantite(total);
+    }
+    return detenteurs;
 }
 
 // True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
@@ -250,7 +286,18 @@ bool ParametresService::supprimerEmballage(int id) {
     return ecrire("supprimerEmballage", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, id);
-        cx.query(u"DELETE FROM emballages WHERE id=:id"_s, {{u"id"_s, id}});
+        const QVariantMap cle{{u"id"_s, id}};
+        const QString nom = RowReader::text(
+            cx.query(u"SELECT nom FROM emballages WHERE id = :id FOR UPDATE"_s, cle).first(),
+            u"nom"_s);
+        // Deleted, the type would leave these counts on rows that no page shows and that
+        // nobody can give back any more.
+        const QStringList detenteurs = detenteursEmballage(cx, id);
+        if (!detenteurs.isEmpty())
+            throw Refus(u"« "_s + nom + u" » ne peut pas être supprimé : il est encore compté ("_s +
+                        detenteurs.join(u", "_s) +
+                        u"). Rendez-le inactif pour le retirer des listes."_s);
+        cx.query(u"DELETE FROM emballages WHERE id=:id"_s, cle);
     });
 }
 

@@ -78,6 +78,9 @@ public:
 
     Reponse<QList<Emballage>> getEmballages();
     bool sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
+    // Refused, nothing written, while a customer, partner or supplier account, the shop or
+    // the partners' stock still counts units of the type; the reason names them. Such a type
+    // can still be made inactive.
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.

@@ -110,6 +110,7 @@ void JournalStock::annulerTransfert(Connexion &cx, int transfertId) {
              {{u"id"_s, transfertId}});
 }
 
-void JournalStock::supprimerReference(Connexion &cx, const QString &reference) {
-    cx.query(u"DELETE FROM mouvements_stock WHERE reference = :ref"_s, {{u"ref"_s, reference}});
+void JournalStock::supprimerReference(Connexion &cx, const QString &reference, int produitId) {
+    cx.query(u"DELETE FROM mouvements_stock WHERE reference = :ref AND boisson_id = :pid"_s,
+             {{u"ref"_s, reference}, {u"pid"_s, produitId}});
 }

@@ -66,8 +66,8 @@ public:
     // Marks every row of a transfer note "annule" (the note's cancellation).
     static void annulerTransfert(Connexion &cx, int transfertId);
 
-    // Deletes the rows of one reference (the earlier receipt of a changed order).
-    static void supprimerReference(Connexion &cx, const QString &reference);
+    // Deletes one product's rows of one reference (the earlier receipt of a changed order).
+    static void supprimerReference(Connexion &cx, const QString &reference, int produitId);
 
     // Writes a row of past history that moves nothing (an imported withdrawal whose effect
     // the imported stock already holds): no stock before or after, tagged with its legacy key.

@@ -6,6 +6,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/stock/journal_stock.h"
@@ -127,48 +128,86 @@ Reponse<QList<StockMouvement>> StockService::getMouvements(const FiltreMouvement
 
 // ---- products ----
 
-std::optional<int> StockService::saveProduit(std::optional<int> id, const QString &nom,
-                                             const QString &categorie, const QString &unite,
-                                             std::optional<int> emballageId, double stockMinimum,
-                                             double pvStandard, double pvSpecial1,
-                                             double pvSpecial2, double pvSpecial3) {
+std::optional<int> StockService::saveProduit(const std::optional<StockProduit> &charge,
+                                             const QString &nom, const QString &categorie,
+                                             const QString &unite, std::optional<int> emballageId,
+                                             double stockMinimum, double pvStandard,
+                                             double pvSpecial1, double pvSpecial2,
+                                             double pvSpecial3) {
     return repondre(
         lcStock, nullptr, std::optional<int>(), _dernierEchec, [&]() -> std::optional<int> {
             using ValeursSaisies::montant;
-            QVariantMap v{
-                {u"nom"_s, ValeursSaisies::texteRequis(nom, u"Désignation"_s, kLongueurNom, true)},
-                // A category the product came with (an import, an older list) is kept
-                // when the editor leaves it alone: only its size is checked.
-                {u"cat"_s, ValeursSaisies::texte(categorie, u"Catégorie"_s, kLongueurCategorie)},
-                {u"unite"_s, ValeursSaisies::texte(unite, u"Unité"_s, kLongueurUnite)},
-                {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
-                {u"smin"_s, ValeursSaisies::quantite(stockMinimum, u"Stock minimum"_s)},
-                {u"pv"_s, montant(pvStandard, u"Prix standard"_s)},
-                {u"ps1"_s, montant(pvSpecial1, u"Prix spécial 1"_s)},
-                {u"ps2"_s, montant(pvSpecial2, u"Prix spécial 2"_s)},
-                {u"ps3"_s, montant(pvSpecial3, u"Prix spécial 3"_s)}};
+            // The form's values, each checked (and rounded) as its column takes it. An edit
+            // checks only what its user changed: a value left as loaded is not the form's.
+            const StockProduit modele = charge.value_or(StockProduit{});
+            StockProduit saisi = modele;
+            const auto lire = [&](auto StockProduit::*membre, const auto &valeur, auto verifier) {
+                if (!charge || valeur != modele.*membre)
+                    saisi.*membre = verifier(valeur);
+            };
+            lire(&StockProduit::nom, nom, [](const QString &v) {
+                return ValeursSaisies::texteRequis(v, u"Désignation"_s, kLongueurNom, true);
+            });
+            // A category the product came with (an import, an older list) is kept when the
+            // editor leaves it alone: only its size is checked.
+            lire(&StockProduit::categorie, categorie, [](const QString &v) {
+                return ValeursSaisies::texte(v, u"Catégorie"_s, kLongueurCategorie);
+            });
+            lire(&StockProduit::unite, unite, [](const QString &v) {
+                return ValeursSaisies::texte(v, u"Unité"_s, kLongueurUnite);
+            });
+            saisi.emballageId = emballageId;
+            lire(&StockProduit::stockMinimum, stockMinimum,
+                 [](double v) { return ValeursSaisies::quantite(v, u"Stock minimum"_s); });
+            lire(&StockProduit::pvStandard, pvStandard,
+                 [](double v) { return montant(v, u"Prix standard"_s); });
+            lire(&StockProduit::pvSpecial1, pvSpecial1,
+                 [](double v) { return montant(v, u"Prix spécial 1"_s); });
+            lire(&StockProduit::pvSpecial2, pvSpecial2,
+                 [](double v) { return montant(v, u"Prix spécial 2"_s); });
+            lire(&StockProduit::pvSpecial3, pvSpecial3,
+                 [](double v) { return montant(v, u"Prix spécial 3"_s); });
             return _db.transaction([&](Connexion &cx) -> std::optional<int> {
                 GardeAcces::exiger(cx, _auth,
-                                   id ? SousDroit::StockModifierProduit
-                                      : SousDroit::StockNouveauProduit);
+                                   charge ? SousDroit::StockModifierProduit
+                                          : SousDroit::StockNouveauProduit);
                 // A type taken out of the lists since stays on the products that have it.
-                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, emballageId);
-                if (!id) {
+                if (!charge || saisi.emballageId != charge->emballageId)
+                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage,
+                                              saisi.emballageId);
+                if (!charge) {
                     return static_cast<int>(
                         cx.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
                                  "stock_minimum, pv_standard, pv_special1, pv_special2, "
                                  "pv_special3) VALUES (:nom, :cat, :unite, :emb, :smin, :pv, "
                                  ":ps1, :ps2, :ps3)"_s,
-                                 v)
+                                 {{u"nom"_s, saisi.nom},
+                                  {u"cat"_s, saisi.categorie},
+                                  {u"unite"_s, saisi.unite},
+                                  {u"emb"_s, emballageId ? QVariant(*emballageId) : QVariant()},
+                                  {u"smin"_s, saisi.stockMinimum},
+                                  {u"pv"_s, saisi.pvStandard},
+                                  {u"ps1"_s, saisi.pvSpecial1},
+                                  {u"ps2"_s, saisi.pvSpecial2},
+                                  {u"ps3"_s, saisi.pvSpecial3}})
                             .lastInsertId);
                 }
-                ValeursSaisies::produitConnu(cx, *id);
-                v.insert(u"id"_s, *id);
-                cx.query(u"UPDATE tarifs SET nom=:nom, categorie=:cat, unite=:unite, "
-                         "emballage_id=:emb, stock_minimum=:smin, pv_standard=:pv, "
-                         "pv_special1=:ps1, pv_special2=:ps2, pv_special3=:ps3 WHERE id=:id"_s,
-                         v);
-                return *id;
+                ValeursSaisies::produitConnu(cx, charge->id);
+                // Only the fields the form changed, each while still as it loaded them: a
+                // price set on another workstation meanwhile is never put back.
+                ModificationFiche<StockProduit>(u"tarifs"_s, charge->id, u"Ce produit"_s, *charge,
+                                                saisi)
+                    .champ(u"nom"_s, &StockProduit::nom)
+                    .champ(u"categorie"_s, &StockProduit::categorie)
+                    .champ(u"unite"_s, &StockProduit::unite)
+                    .champ(u"emballage_id"_s, &StockProduit::emballageId)
+                    .champ(u"stock_minimum"_s, &StockProduit::stockMinimum)
+                    .champ(u"pv_standard"_s, &StockProduit::pvStandard)
+                    .champ(u"pv_special1"_s, &StockProduit::pvSpecial1)
+                    .champ(u"pv_special2"_s, &StockProduit::pvSpecial2)
+                    .champ(u"pv_special3"_s, &StockProduit::pvSpecial3)
+                    .appliquer(cx);
+                return charge->id;
             });
         });
 }

@@ -57,9 +57,13 @@ public:
     // At most the 1000 newest rows, with the product's name and unit and the author's name.
     Reponse<QList<StockMouvement>> getMouvements(const FiltreMouvements &filtre = {});
 
-    // Creates (no id) or edits a product; never touches stock, purchase price, flags or
-    // reference. None on failure or when the edited id does not exist.
-    std::optional<int> saveProduit(std::optional<int> id, const QString &nom,
+    // Creates a product (`charge` none) or edits `charge`, the product as the form loaded it:
+    // only the fields whose value differs from the loaded one are checked and written, each
+    // only while its stored value is still the loaded one (otherwise refused, "Ce produit a
+    // changé sur un autre poste …", nothing written). Never touches stock, purchase price,
+    // flags or reference. The product's id; none on failure or when the edited product does
+    // not exist.
+    std::optional<int> saveProduit(const std::optional<StockProduit> &charge, const QString &nom,
                                    const QString &categorie, const QString &unite,
                                    std::optional<int> emballageId, double stockMinimum,
                                    double pvStandard, double pvSpecial1, double pvSpecial2,

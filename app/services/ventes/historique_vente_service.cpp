@@ -184,17 +184,24 @@ struct CompteVente {
     int id;
 };
 
-// The sale's accounts, locked; an account removed since the sale is left out.
-QList<CompteVente> comptesVente(Connexion &cx, const Row &folio) {
-    QList<CompteVente> out;
+// The sale's accounts, locked, and whether one that it names has been removed since.
+struct ComptesVente {
+    QList<CompteVente> presents;
+    bool supprime = false;
+};
+
+ComptesVente comptesVente(Connexion &cx, const Row &folio) {
+    ComptesVente out;
     const auto ajouter = [&](TypeCompte type, const QString &colonne, const QString &table) {
         const std::optional<int> id = RowReader::intOrNone(folio, colonne);
         if (!id || *id <= 0)
             return;
-        if (!cx.query(u"SELECT id FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s,
-                      {{u"id"_s, *id}})
-                 .isEmpty())
-            out << CompteVente{type, *id};
+        if (cx.query(u"SELECT id FROM "_s + table + u" WHERE id = :id FOR UPDATE"_s,
+                     {{u"id"_s, *id}})
+                .isEmpty())
+            out.supprime = true;
+        else
+            out.presents << CompteVente{type, *id};
     };
     // The same order as a sale locks them.
     ajouter(TypeCompte::Client, u"client_id"_s, u"clients"_s);
@@ -388,7 +395,58 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
                                            u"Vous n'avez pas le droit d'annuler cette vente."_s);
     CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(folio, u"caisse_id"_s));
     // Lock order: the accounts, then the products, then the shop's packaging stock.
-    const QList<CompteVente> comptes = comptesVente(cx, folio);
+    const ComptesVente comptesLus = comptesVente(cx, folio);
+    const QList<CompteVente> &comptes = comptesLus.presents;
+
+    // The sale's own packaging rows, or, for a sale stored before it had them, an estimate
+    // from its products' price-list packaging.
+    QList<EmballageVendu> emballages;
+    for (const Row &e : cx.query(u"SELECT emballage_id, qte_livree, qte_rendue "
+                                 "FROM folio_emballages WHERE folio_id = :id ORDER BY id"_s,
+                                 id)
+                            .rows)
+        emballages << EmballageVendu{static_cast<int>(RowReader::integer(e, u"emballage_id"_s)),
+                                     RowReader::real(e, u"qte_livree"_s),
+                                     RowReader::real(e, u"qte_rendue"_s)};
+    const bool propres = !emballages.isEmpty();
+    if (!propres)
+        for (const Row &e : cx.query(u"SELECT t.emballage_id, SUM(fl.quantite) AS qte_livree "
+                                     "FROM folio_lignes fl JOIN tarifs t ON t.id = fl.boisson_id "
+                                     "WHERE fl.folio_id = :id AND t.emballage_id IS NOT NULL "
+                                     "GROUP BY t.emballage_id ORDER BY t.emballage_id"_s,
+                                     id)
+                                .rows)
+            emballages << EmballageVendu{static_cast<int>(RowReader::integer(e, u"emballage_id"_s)),
+                                         RowReader::real(e, u"qte_livree"_s), 0.0};
+
+    // The deposit and every balance movement of the sale, to be reversed.
+    const QString mode = RowReader::text(folio, u"mode_paiement"_s);
+    const double total = RowReader::real(folio, u"montant_total"_s);
+    const double paye = RowReader::real(folio, u"montant_paye"_s);
+    const double consignation = RowReader::real(folio, u"consignation"_s);
+    const double versCompte = RowReader::real(folio, u"vers_compte"_s);
+    const double soldeUtilise = RowReader::real(folio, u"solde_utilise"_s);
+    const double detteReglee = RowReader::real(folio, u"dette_reglee"_s);
+    const double impaye =
+        mode == u"credit"_s ? std::max(total - soldeUtilise + detteReglee, 0.0) - paye : 0.0;
+    double deltaSolde = 0.0;
+    if (impaye > 0.0)
+        deltaSolde -= impaye;
+    if (versCompte > 0.0)
+        deltaSolde += versCompte;
+    if (soldeUtilise > 0.0)
+        deltaSolde -= soldeUtilise;
+    if (detteReglee > 0.0)
+        deltaSolde += detteReglee;
+    const double deltaConsigne = consignation > 0.0 ? -consignation : 0.0;
+
+    // What the sale moved on an account removed since has nowhere to go back to: the sale
+    // stays, as a payment of that account does.
+    const bool emballagesGardes =
+        std::any_of(emballages.cbegin(), emballages.cend(),
+                    [](const EmballageVendu &e) { return e.id != 0 && e.livree != e.rendue; });
+    if (comptesLus.supprime && (deltaSolde != 0.0 || deltaConsigne != 0.0 || emballagesGardes))
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 
     // Conditional: of two workstations cancelling together, only one changes the row.
     if (cx.query(u"UPDATE folios SET statut = 'annule', annule_par = :uid, annule_at = NOW() "
@@ -419,26 +477,6 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
         JournalStock::deplacer(cx, j, q);
     }
 
-    // The sale's own packaging rows, or, for a sale stored before it had them, an estimate
-    // from its products' price-list packaging.
-    QList<EmballageVendu> emballages;
-    for (const Row &e : cx.query(u"SELECT emballage_id, qte_livree, qte_rendue "
-                                 "FROM folio_emballages WHERE folio_id = :id ORDER BY id"_s,
-                                 id)
-                            .rows)
-        emballages << EmballageVendu{static_cast<int>(RowReader::integer(e, u"emballage_id"_s)),
-                                     RowReader::real(e, u"qte_livree"_s),
-                                     RowReader::real(e, u"qte_rendue"_s)};
-    const bool propres = !emballages.isEmpty();
-    if (!propres)
-        for (const Row &e : cx.query(u"SELECT t.emballage_id, SUM(fl.quantite) AS qte_livree "
-                                     "FROM folio_lignes fl JOIN tarifs t ON t.id = fl.boisson_id "
-                                     "WHERE fl.folio_id = :id AND t.emballage_id IS NOT NULL "
-                                     "GROUP BY t.emballage_id ORDER BY t.emballage_id"_s,
-                                     id)
-                                .rows)
-            emballages << EmballageVendu{static_cast<int>(RowReader::integer(e, u"emballage_id"_s)),
-                                         RowReader::real(e, u"qte_livree"_s), 0.0};
     QList<int> stocks;
     for (const EmballageVendu &e : emballages)
         if (propres && e.id != 0 && e.rendue > 0.0)
@@ -457,25 +495,6 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     }
 
     // The deposit and every balance movement of the sale, reversed.
-    const QString mode = RowReader::text(folio, u"mode_paiement"_s);
-    const double total = RowReader::real(folio, u"montant_total"_s);
-    const double paye = RowReader::real(folio, u"montant_paye"_s);
-    const double consignation = RowReader::real(folio, u"consignation"_s);
-    const double versCompte = RowReader::real(folio, u"vers_compte"_s);
-    const double soldeUtilise = RowReader::real(folio, u"solde_utilise"_s);
-    const double detteReglee = RowReader::real(folio, u"dette_reglee"_s);
-    const double impaye =
-        mode == u"credit"_s ? std::max(total - soldeUtilise + detteReglee, 0.0) - paye : 0.0;
-    double deltaSolde = 0.0;
-    if (impaye > 0.0)
-        deltaSolde -= impaye;
-    if (versCompte > 0.0)
-        deltaSolde += versCompte;
-    if (soldeUtilise > 0.0)
-        deltaSolde -= soldeUtilise;
-    if (detteReglee > 0.0)
-        deltaSolde += detteReglee;
-    const double deltaConsigne = consignation > 0.0 ? -consignation : 0.0;
     for (const CompteVente &c : comptes)
         ComptesTiers::mouvement(cx, c.type, c.id, deltaSolde, deltaConsigne);
 

@@ -34,8 +34,7 @@ const QStringList &modesStockables() {
     return modes;
 }
 
-// The account a cancelled sale names, locked when it still exists (a removed account has
-// nothing left to give back).
+// The account a cancelled sale names, locked; none when it names none or it was removed.
 std::optional<int> compteVerrouille(Connexion &cx, const QString &table, std::optional<qint64> id) {
     if (!id || *id <= 0)
         return std::nullopt;
@@ -359,10 +358,17 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
     // Lock order: the account first, then the shop's packaging stock.
     const auto clientLu = RowReader::integerOrNone(v, u"client_id"_s);
     const std::optional<int> client = compteVerrouille(cx, u"clients"_s, clientLu);
+    const auto affiniteLu = RowReader::integerOrNone(v, u"client_affinite_id"_s);
     const std::optional<int> affinite =
-        clientLu ? std::nullopt
-                 : compteVerrouille(cx, u"clients_affinite"_s,
-                                    RowReader::integerOrNone(v, u"client_affinite_id"_s));
+        clientLu ? std::nullopt : compteVerrouille(cx, u"clients_affinite"_s, affiniteLu);
+    const double reste = std::max(
+        RowReader::real(v, u"montant_total"_s) - RowReader::real(v, u"montant_paye"_s), 0.0);
+    const double garde = std::max(RowReader::real(v, u"vers_compte"_s), 0.0);
+    // What the sale moved on an account removed since has nowhere to go back to: the sale
+    // stays, as a payment of that account does.
+    const bool nomme = clientLu ? *clientLu > 0 : affiniteLu && *affiniteLu > 0;
+    if (nomme && !client && !affinite && garde - reste != 0.0)
+        throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 
     const QList<Row> lignes =
         cx.query(u"SELECT emballage_id, quantite FROM "
@@ -378,9 +384,6 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
                                         static_cast<int>(RowReader::integer(l, u"emballage_id"_s)),
                                         RowReader::real(l, u"quantite"_s));
 
-    const double reste = std::max(
-        RowReader::real(v, u"montant_total"_s) - RowReader::real(v, u"montant_paye"_s), 0.0);
-    const double garde = std::max(RowReader::real(v, u"vers_compte"_s), 0.0);
     if (client)
         ComptesTiers::mouvement(cx, TypeCompte::Client, *client, garde - reste, 0.0);
     else if (affinite)
