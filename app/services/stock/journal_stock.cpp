@@ -9,11 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
-void JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
+QHash<int, JournalStock::Produit> JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
     std::sort(produitIds.begin(), produitIds.end());
     produitIds.erase(std::unique(produitIds.begin(), produitIds.end()), produitIds.end());
+    QHash<int, Produit> stockes;
     if (produitIds.isEmpty())
-        return;
+        return stockes;
     QStringList marques;
     QVariantMap valeurs;
     for (qsizetype i = 0; i < produitIds.size(); ++i) {
@@ -21,10 +22,18 @@ void JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
         marques << u":"_s + nom;
         valeurs.insert(nom, produitIds.at(i));
     }
-    // The index is read in id order, so the locks are taken in that order.
-    cx.query(u"SELECT id FROM tarifs WHERE id IN ("_s + marques.join(u", "_s) +
-                 u") ORDER BY id FOR UPDATE"_s,
-             valeurs);
+    // The index is read in id order, so the locks are taken in that order. A locking read
+    // answers the rows as last committed, whatever the transaction read before.
+    for (const Row &row :
+         cx.query(u"SELECT id, nom, reference, unite, emballage_id FROM tarifs WHERE id IN ("_s +
+                      marques.join(u", "_s) + u") ORDER BY id FOR UPDATE"_s,
+                  valeurs)
+             .rows)
+        stockes.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
+                       {RowReader::text(row, u"nom"_s), RowReader::text(row, u"reference"_s),
+                        RowReader::text(row, u"unite"_s),
+                        RowReader::intOrNone(row, u"emballage_id"_s)});
+    return stockes;
 }
 
 double JournalStock::lireStock(Connexion &cx, int produitId) {
