@@ -164,6 +164,13 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
     v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
+    // In place of the cells while the packaging types are unread.
+    _emballagesIllisibles = new QLabel;
+    _emballagesIllisibles->setObjectName(QStringLiteral("emballagesIllisibles"));
+    _emballagesIllisibles->setWordWrap(true);
+    SuiviTheme::feuille(_emballagesIllisibles, [](const AppTheme &t) { return couleur(t.error); });
+    _emballagesIllisibles->hide();
+    v->addWidget(_emballagesIllisibles);
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
     v->addLayout(_cellulesEmb);
@@ -754,20 +761,32 @@ void EcranVente::_charger() {
     _pile->montrerChargement();
     const auto lus = _services.vente->getProduits();
     const QList<StockProduit> produits = lus.ouVide();
-    const QList<Emballage> emballages = chargerEmballages();
+    const auto types = chargerEmballages();
     const ConfigCave config = _services.parametres->getConfig();
     chargerComptes();
-    _panier.charger(produits, emballages);
+    appliquerEmballages(types, produits);
     _reglement.setConfig(config);
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
     EtatVide::afficher(_catalogueVide, kAucunProduit, lus.message);
-    construireCellulesEmballages();
+    _panierModel->actualiser();
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
     // Back to the product search for the next sale (the loading page took the focus away).
     _recherche->setFocus();
+}
+
+void EcranVente::appliquerEmballages(const Reponse<QList<Emballage>> &types,
+                                     const QList<StockProduit> &produits) {
+    _echecEmballages = types.message;
+    _panier.charger(produits, types.ouVide());
+    construireCellulesEmballages();
+    _emballagesIllisibles->setText(
+        QStringLiteral("Types d'emballage non lus : %1 Aucune vente n'est enregistrée avant "
+                       "leur lecture.")
+            .arg(_echecEmballages));
+    _emballagesIllisibles->setVisible(!_echecEmballages.isEmpty());
 }
 
 void EcranVente::_selectionnerProduit(const StockProduit &p) {
@@ -840,6 +859,19 @@ void EcranVente::_snack(const QString &message, bool erreur) {
 void EcranVente::_encaisser() {
     if (_enregistrement)
         return;
+    // Packaging types that could not be read are no "no packaging": they are read first, and
+    // the cashier sees the rows they give before the sale is recorded.
+    if (!_echecEmballages.isEmpty()) {
+        appliquerEmballages(chargerEmballages(), _panier.produits());
+        panierModifie();
+        if (!_echecEmballages.isEmpty())
+            _snack(_emballagesIllisibles->text(), true);
+        else
+            _snack(QStringLiteral("Types d'emballage lus : vérifiez les emballages de la vente, "
+                                  "puis encaissez."),
+                   false);
+        return;
+    }
     if (const auto avis = _reglement.verifierEncaissement(clientRequis(), clientChoisi())) {
         afficherAvis(*avis);
         return;
@@ -875,9 +907,17 @@ void EcranVente::_encaisser() {
     _enregistrement = false;
     rafraichir();
     if (!id) {
-        // A refusal (a right, a value, a row gone) or an uncertain outcome says why.
-        const QString pourquoi = _services.vente->dernierEchec().message;
-        _snack(pourquoi.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement") : pourquoi,
+        // A refusal (a right, a value, a row gone, a figure moved on another workstation) or an
+        // uncertain outcome says why.
+        const EchecOperation pourquoi = _services.vente->dernierEchec();
+        // What the sale was judged against is read again, the cart kept: the account's balance
+        // and the products' packaging are then those stored.
+        if (!pourquoi.incertain) {
+            _charger();
+            panierModifie();
+        }
+        _snack(pourquoi.message.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement")
+                                          : pourquoi.message,
                true);
         return;
     }

@@ -21,6 +21,14 @@ QString montantGroupe(double v) {
 
 void PanierVente::charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages) {
     _produits = produits;
+    // A line keeps what the cashier gave it; its product's packaging and stock are the new
+    // read's (a product no longer listed keeps the one it had).
+    for (LigneVente &l : _lignes)
+        for (const StockProduit &p : produits)
+            if (p.id == l.produit.id) {
+                l.produit = p;
+                break;
+            }
     _emballagesOfferts = emballages;
     reinitialiserEmballages();
     recalculerEmballages();
@@ -128,8 +136,10 @@ void PanierVente::setRendu(int emballageId, const QString &texte) {
     _rendus[emballageId] = texte.trimmed().isEmpty() ? QStringLiteral("0") : texte;
     lireRendus();
     // The deposit follows what is handed back, so none is charged for packaging returned.
-    if (_consignationActive)
+    if (_consignationActive) {
         _consignationTexte = montantGroupe(consignationCalculee());
+        _consignationCalculee = true;
+    }
 }
 
 void PanierVente::setRendusAuto(bool actif) {
@@ -137,8 +147,10 @@ void PanierVente::setRendusAuto(bool actif) {
     for (const VenteEmballage &r : std::as_const(_embPanier))
         _rendus[r.emballage.id] = actif ? Formatters::quantite(r.qteLivree) : QStringLiteral("0");
     lireRendus();
-    if (_consignationActive)
+    if (_consignationActive) {
         _consignationTexte = montantGroupe(consignationCalculee());
+        _consignationCalculee = true;
+    }
 }
 
 QList<VenteEmballage> PanierVente::emballagesNonRendus() const {
@@ -153,6 +165,7 @@ void PanierVente::setConsignationActive(bool actif) {
     _consignationActive = actif;
     _consignationTexte =
         actif ? QString::number(consignationCalculee(), 'f', 0) : QStringLiteral("0");
+    _consignationCalculee = actif;
 }
 
 double PanierVente::consignationSaisie() const {
@@ -176,6 +189,7 @@ void PanierVente::reinitialiserEmballages() {
     _rendusAuto = false;
     _consignationActive = false;
     _consignationTexte = QStringLiteral("0");
+    _consignationCalculee = false;
 }
 
 void PanierVente::recalculerEmballages() {
@@ -191,6 +205,7 @@ void PanierVente::recalculerEmballages() {
     if (_consignationActive) {
         const double s = consignationCalculee();
         _consignationTexte = s == 0 ? QStringLiteral("0") : montantGroupe(s);
+        _consignationCalculee = true;
     }
 }
 
