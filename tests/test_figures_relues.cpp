@@ -42,7 +42,6 @@ const QStringList kTablesVente{kVentes,
                                u"SELECT * FROM folio_emballages"_s,
                                u"SELECT * FROM paiements"_s,
                                u"SELECT * FROM mouvements_stock"_s,
-                               u"SELECT id, stock_actuel FROM tarifs"_s,
                                u"SELECT * FROM stock_emballages"_s,
                                u"SELECT * FROM client_emballages"_s,
                                u"SELECT * FROM client_affinite_emballages"_s,
@@ -142,53 +141,64 @@ private slots:
             QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
     }
 
-    // The packaging a sale delivers follows the drinks' packaging as the screen read it, and
-    // a deposit the screen worked out, the deposit values it read: 3 Castel on credit to a
-    // customer, with the rows of the two crate types offered.
-    void emballagesDeLaVente_data() {
-        QTest::addColumn<bool>("enCasier");   // Castel in crate A when the screen read it
-        QTest::addColumn<bool>("calculee");   // the deposit worked out, not typed
-        QTest::addColumn<QString>("autre");   // :castel, :a, :b
-        QTest::addColumn<QString>("refus");   // %1: the crate's name in the message
+    // The packaging a sale delivers follows the drinks' packaging as the screen read it, a
+    // deposit the screen worked out the deposit values it read, and the cart tested the stock
+    // it read: 3 Castel (10 in stock) on credit to a customer, with the rows of the two crate
+    // types offered.
+    void figuresDeLaVente_data() {
+        QTest::addColumn<bool>("enCasier"); // Castel in crate A when the screen read it
+        QTest::addColumn<bool>("calculee"); // the deposit worked out, not typed
+        QTest::addColumn<QString>("autre"); // :castel, :a, :b
+        QTest::addColumn<QString>("refus");
         QTest::addColumn<double>("casiersA"); // held afterwards
         QTest::addColumn<double>("consigne");
+        QTest::addColumn<double>("stock"); // Castel's, afterwards
         const QString emballage = u"L'emballage de « Castel » a changé sur un autre poste depuis "
                                   "le chargement de l'écran : "_s;
         QTest::newRow("crate A to B")
             << true << false << u"UPDATE tarifs SET emballage_id = :b WHERE id = :castel"_s
-            << emballage + u"c'est maintenant « Casier B »."_s << 0.0 << 0.0;
+            << emballage + u"c'est maintenant « Casier B »."_s << 0.0 << 0.0 << 10.0;
         QTest::newRow("crate A to none")
             << true << false << u"UPDATE tarifs SET emballage_id = NULL WHERE id = :castel"_s
-            << emballage + u"ce produit n'en a plus."_s << 0.0 << 0.0;
+            << emballage + u"ce produit n'en a plus."_s << 0.0 << 0.0 << 10.0;
         QTest::newRow("none to crate A")
             << false << false << u"UPDATE tarifs SET emballage_id = :a WHERE id = :castel"_s
-            << emballage + u"c'est maintenant « Casier A »."_s << 0.0 << 0.0;
+            << emballage + u"c'est maintenant « Casier A »."_s << 0.0 << 0.0 << 10.0;
         QTest::newRow("crate A no longer delivered")
             << true << false << u"UPDATE emballages SET livrable = 0 WHERE id = :a"_s
             << u"Les emballages livrés ne suivent plus les boissons vendues : « Casier A » en "
                "demande 0, la vente en porte 3."_s
-            << 0.0 << 0.0;
+            << 0.0 << 0.0 << 10.0;
         QTest::newRow("deposit value changed, deposit worked out")
             << true << true << u"UPDATE emballages SET valeur = 1500 WHERE id = :a"_s
             << u"La consigne de « Casier A » a changé sur un autre poste depuis le chargement de "
                "l'écran : elle est maintenant de "_s +
                    Formatters::montant(1500) + u"."_s
-            << 0.0 << 0.0;
+            << 0.0 << 0.0 << 10.0;
         QTest::newRow("deposit value changed, deposit typed")
             << true << false << u"UPDATE emballages SET valeur = 1500 WHERE id = :a"_s << QString()
-            << 3.0 << 3000.0;
+            << 3.0 << 3000.0 << 7.0;
+        QTest::newRow("stock sold meanwhile")
+            << true << false << u"UPDATE tarifs SET stock_actuel = 1 WHERE id = :castel"_s
+            << u"Stock insuffisant pour « Castel » : disponible 1, demandé 3."_s << 0.0 << 0.0
+            << 1.0;
+        QTest::newRow("stock sold meanwhile, sold short allowed")
+            << true << false
+            << u"UPDATE tarifs SET stock_actuel = 1, vente_a_decouvert = 1 WHERE id = :castel"_s
+            << QString() << 3.0 << 3000.0 << -2.0;
         QTest::newRow("nothing changed, deposit worked out")
-            << true << true << QString() << QString() << 3.0 << 3000.0;
+            << true << true << QString() << QString() << 3.0 << 3000.0 << 7.0;
         QTest::newRow("nothing changed, no packaging")
-            << false << false << QString() << QString() << 0.0 << 0.0;
+            << false << false << QString() << QString() << 0.0 << 0.0 << 7.0;
     }
-    void emballagesDeLaVente() {
+    void figuresDeLaVente() {
         QFETCH(bool, enCasier);
         QFETCH(bool, calculee);
         QFETCH(QString, autre);
         QFETCH(QString, refus);
         QFETCH(double, casiersA);
         QFETCH(double, consigne);
+        QFETCH(double, stock);
         const int a = DonneesTest::emballage({.nom = u"Casier A"_s, .valeur = 1000});
         const int b = DonneesTest::emballage({.nom = u"Casier B"_s, .valeur = 1000});
         const int castel =
@@ -227,6 +237,8 @@ private slots:
                       {{u"a"_s, a}}),
                  casiersA);
         QCOMPARE(reel(u"SELECT consigne FROM clients"_s), consigne);
+        QCOMPARE(reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, castel}}),
+                 stock);
     }
 
     // A drink return takes back the packaging of the product as the page read it: 2 Castel

@@ -24,15 +24,17 @@ QHash<int, JournalStock::Produit> JournalStock::verrouiller(Connexion &cx, QList
     }
     // The index is read in id order, so the locks are taken in that order. A locking read
     // answers the rows as last committed, whatever the transaction read before.
-    for (const Row &row :
-         cx.query(u"SELECT id, nom, reference, unite, emballage_id FROM tarifs WHERE id IN ("_s +
-                      marques.join(u", "_s) + u") ORDER BY id FOR UPDATE"_s,
-                  valeurs)
-             .rows)
+    for (const Row &row : cx.query(u"SELECT id, nom, reference, unite, emballage_id, stock_actuel, "
+                                   "vente_a_decouvert FROM tarifs WHERE id IN ("_s +
+                                       marques.join(u", "_s) + u") ORDER BY id FOR UPDATE"_s,
+                                   valeurs)
+                              .rows)
         stockes.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
                        {RowReader::text(row, u"nom"_s), RowReader::text(row, u"reference"_s),
                         RowReader::text(row, u"unite"_s),
-                        RowReader::intOrNone(row, u"emballage_id"_s)});
+                        RowReader::intOrNone(row, u"emballage_id"_s),
+                        RowReader::real(row, u"stock_actuel"_s),
+                        RowReader::flag(row, u"vente_a_decouvert"_s)});
     return stockes;
 }
 

@@ -50,6 +50,9 @@ public:
         QString reference;
         QString unite;
         std::optional<int> emballageId;
+        double stockActuel = 0.0;
+        // May be sold beyond its stock.
+        bool venteADecouvert = false;
     };
 
     // Locks the stock rows of these products in id order (duplicates and missing products

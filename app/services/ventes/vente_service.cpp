@@ -259,6 +259,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
         ids << l.produit.id;
     const QHash<int, JournalStock::Produit> produits = JournalStock::verrouiller(cx, ids);
     verifierEmballages(cx, v, produits);
+    verifierStocks(v, produits);
 
     const qint64 folioId =
         cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
@@ -382,6 +383,21 @@ void VenteService::verifierEmballages(Connexion &cx, const NouvelleVente &v,
                         u" » a changé sur un autre poste depuis le chargement de l'écran : "
                         "elle est maintenant de "_s +
                         Formatters::montant(t.valeur) + u"."_s);
+    }
+}
+
+void VenteService::verifierStocks(const NouvelleVente &v,
+                                  const QHash<int, JournalStock::Produit> &produits) {
+    QMap<int, double> demande;
+    for (const LigneVente &l : v.lignes)
+        demande[l.produit.id] += l.quantite;
+    for (auto it = demande.cbegin(); it != demande.cend(); ++it) {
+        const auto p = produits.constFind(it.key());
+        if (p == produits.cend() || p->venteADecouvert || it.value() <= p->stockActuel + 0.0005)
+            continue;
+        throw Refus(u"Stock insuffisant pour « "_s + p->nom + u" » : disponible "_s +
+                    Formatters::quantite(p->stockActuel) + u", demandé "_s +
+                    Formatters::quantite(it.value()) + u"."_s);
     }
 }
 

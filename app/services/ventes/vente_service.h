@@ -122,6 +122,10 @@ private:
     // used the stored deposit values.
     static void verifierEmballages(Connexion &cx, const NouvelleVente &v,
                                    const QHash<int, JournalStock::Produit> &produits);
+    // Under the products' locks: a product that may not be sold short leaves no more than its
+    // stored stock, whatever stock the cart tested.
+    static void verifierStocks(const NouvelleVente &v,
+                               const QHash<int, JournalStock::Produit> &produits);
     // The lines: sale rows under the products' stored names, stock moved out with one
     // journal row each ("F#<id>").
     static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur,
