@@ -243,10 +243,11 @@ private slots:
                  u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s);
     }
 
-    // The packaging types could not be read when the screen loaded (the server lost right
-    // after the catalogue's read): the zone says why, and no sale is recorded until they are
-    // read, never as a sale without packaging. Read at the next "Encaisser", their rows follow
-    // the cart and the cashier checks them before the sale goes through.
+    // The packaging types and the sale settings could not be read when the screen loaded (the
+    // server lost right after the catalogue's read): the header says why, and no sale is
+    // recorded until they are read, never as a sale without packaging or discount. Read at the
+    // next "Encaisser", the packaging rows follow the cart and the cashier checks the sale
+    // before it goes through.
     void emballagesIllisibles() {
         monde();
         QList<int> ventes;
@@ -257,10 +258,12 @@ private slots:
             CoupureApresEcriture coupure(TestDatabase::service());
             e = ouvrir<VenteLigneScreen>(&ventes);
             QVERIFY(coupure.faite());
-            zone = e->findChild<QLabel *>(u"emballagesIllisibles"_s);
+            zone = e->findChild<QLabel *>(u"lecturesIllisibles"_s);
             QVERIFY(zone && zone->isVisible());
-            QVERIFY2(zone->text().contains(EtatServeur::texteChargementImpossible()),
+            QVERIFY2(zone->text().startsWith(u"Types d'emballage non lus : "_s +
+                                             EtatServeur::texteChargementImpossible()),
                      qPrintable(zone->text()));
+            QVERIFY(zone->text().contains(u"Paramètres de vente non lus : "_s));
             ajouter(*e, u"castel"_s, u"3"_s);
             e->champMontantPaye()->setFocus();
             QTest::keyClicks(e->champMontantPaye(), u"3000"_s);
@@ -268,7 +271,7 @@ private slots:
             QCOMPARE(e->dernierMessage(), zone->text());
         }
         e->_encaisser();
-        QVERIFY(e->echecEmballages().isEmpty());
+        QVERIFY(e->echecEmballages().isEmpty() && e->echecConfig().isEmpty());
         QVERIFY(!zone->isVisible());
         QVERIFY(ventes.isEmpty());
         QCOMPARE(compter(u"folios"_s), 0);

@@ -164,13 +164,13 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
     v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
-    // In place of the cells while the packaging types are unread.
-    _emballagesIllisibles = new QLabel;
-    _emballagesIllisibles->setObjectName(QStringLiteral("emballagesIllisibles"));
-    _emballagesIllisibles->setWordWrap(true);
-    SuiviTheme::feuille(_emballagesIllisibles, [](const AppTheme &t) { return couleur(t.error); });
-    _emballagesIllisibles->hide();
-    v->addWidget(_emballagesIllisibles);
+    // In place of the cells while the packaging types (or the sale settings) are unread.
+    _lecturesIllisibles = new QLabel;
+    _lecturesIllisibles->setObjectName(QStringLiteral("lecturesIllisibles"));
+    _lecturesIllisibles->setWordWrap(true);
+    SuiviTheme::feuille(_lecturesIllisibles, [](const AppTheme &t) { return couleur(t.error); });
+    _lecturesIllisibles->hide();
+    v->addWidget(_lecturesIllisibles);
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
     v->addLayout(_cellulesEmb);
@@ -762,10 +762,11 @@ void EcranVente::_charger() {
     const auto lus = _services.vente->getProduits();
     const QList<StockProduit> produits = lus.ouVide();
     const auto types = chargerEmballages();
-    const ConfigCave config = _services.parametres->getConfig();
+    const auto config = _services.parametres->lireConfig();
     chargerComptes();
     appliquerEmballages(types, produits);
-    _reglement.setConfig(config);
+    appliquerConfig(config);
+    majLecturesIllisibles();
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
     EtatVide::afficher(_catalogueVide, kAucunProduit, lus.message);
@@ -782,11 +783,22 @@ void EcranVente::appliquerEmballages(const Reponse<QList<Emballage>> &types,
     _echecEmballages = types.message;
     _panier.charger(produits, types.ouVide());
     construireCellulesEmballages();
-    _emballagesIllisibles->setText(
-        QStringLiteral("Types d'emballage non lus : %1 Aucune vente n'est enregistrée avant "
-                       "leur lecture.")
-            .arg(_echecEmballages));
-    _emballagesIllisibles->setVisible(!_echecEmballages.isEmpty());
+}
+
+void EcranVente::appliquerConfig(const Reponse<ConfigCave> &config) {
+    _echecConfig = config.message;
+    _reglement.setConfig(config.valeur);
+}
+
+void EcranVente::majLecturesIllisibles() {
+    QStringList echecs;
+    if (!_echecEmballages.isEmpty())
+        echecs << QStringLiteral("Types d'emballage non lus : ") + _echecEmballages;
+    if (!_echecConfig.isEmpty())
+        echecs << QStringLiteral("Paramètres de vente non lus : ") + _echecConfig;
+    echecs << QStringLiteral("Aucune vente n'est enregistrée avant leur lecture.");
+    _lecturesIllisibles->setText(echecs.join(u' '));
+    _lecturesIllisibles->setVisible(echecs.size() > 1);
 }
 
 void EcranVente::_selectionnerProduit(const StockProduit &p) {
@@ -859,15 +871,20 @@ void EcranVente::_snack(const QString &message, bool erreur) {
 void EcranVente::_encaisser() {
     if (_enregistrement)
         return;
-    // Packaging types that could not be read are no "no packaging": they are read first, and
-    // the cashier sees the rows they give before the sale is recorded.
-    if (!_echecEmballages.isEmpty()) {
-        appliquerEmballages(chargerEmballages(), _panier.produits());
-        panierModifie();
+    // Packaging types or settings that could not be read are no "no packaging" and no "no
+    // discount": they are read first, and the cashier sees what they give before the sale is
+    // recorded.
+    if (!_echecEmballages.isEmpty() || !_echecConfig.isEmpty()) {
         if (!_echecEmballages.isEmpty())
-            _snack(_emballagesIllisibles->text(), true);
+            appliquerEmballages(chargerEmballages(), _panier.produits());
+        if (!_echecConfig.isEmpty())
+            appliquerConfig(_services.parametres->lireConfig());
+        majLecturesIllisibles();
+        panierModifie();
+        if (_lecturesIllisibles->isVisibleTo(this))
+            _snack(_lecturesIllisibles->text(), true);
         else
-            _snack(QStringLiteral("Types d'emballage lus : vérifiez les emballages de la vente, "
+            _snack(QStringLiteral("Emballages et paramètres de vente lus : vérifiez la vente, "
                                   "puis encaissez."),
                    false);
         return;

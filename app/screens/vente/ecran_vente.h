@@ -59,8 +59,10 @@ public:
 
     // The last message shown, for the tests.
     const QString &dernierMessage() const { return _dernierMessage; }
-    // Why the packaging types are unread, empty once read: no sale is recorded meanwhile.
+    // Why the packaging types or the shop's sale settings are unread, empty once read: no sale
+    // is recorded meanwhile.
     const QString &echecEmballages() const { return _echecEmballages; }
+    const QString &echecConfig() const { return _echecConfig; }
     // Fields the tests type into.
     QLineEdit *champRecherche() const { return _recherche; }
     QLineEdit *champQuantite() const { return _qte; }
@@ -130,6 +132,10 @@ private:
     // they could not be read.
     void appliquerEmballages(const Reponse<QList<Emballage>> &types,
                              const QList<StockProduit> &produits);
+    // The sale settings as just read; unread, none (no discount, every payment mode offered).
+    void appliquerConfig(const Reponse<ConfigCave> &config);
+    // The reads a sale cannot do without, said unread in the header while they are.
+    void majLecturesIllisibles();
     void panierModifie();
     // The cart's lowest height: its lines, up to the number kept in view.
     void hauteurPanier();
@@ -177,7 +183,8 @@ private:
     QLabel *_panierVide = nullptr;
     QGridLayout *_cellulesEmb = nullptr;
     QString _echecEmballages;
-    QLabel *_emballagesIllisibles = nullptr;
+    QString _echecConfig;
+    QLabel *_lecturesIllisibles = nullptr;
     QMap<int, QLabel *> _netsEmb;
     QMap<int, QLineEdit *> _rendusEmb;
     QCheckBox *_consignationCase = nullptr;
