@@ -612,8 +612,8 @@ Reponse<QList<EmballageDisponible>> ApproService::emballagesReception(const QLis
     });
 }
 
-QList<EmballageDisponible> ApproService::emballagesCommandeDirecte() {
-    return repondre(lcAppro, "✗ emballagesCommandeDirecte: ", QList<EmballageDisponible>(), [&] {
+Reponse<QList<EmballageDisponible>> ApproService::emballagesCommandeDirecte() {
+    return Diagnostic::lire(lcAppro, "✗ emballagesCommandeDirecte: ", [&] {
         return lireEmballages(
             _db.query(u"SELECT e.id, e.nom, COALESCE(se.qte_magasin, 0) AS qte_magasin, 0 AS lie "
                       "FROM emballages e LEFT JOIN stock_emballages se ON se.emballage_id = e.id "
