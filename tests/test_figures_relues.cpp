@@ -241,6 +241,53 @@ private slots:
                  stock);
     }
 
+    // A price the account screen took from the tariff when the customer was picked is the
+    // tariff the screen read for the customer's type: 2 Castel at the "ps1" price of 900 (1 000
+    // standard), on credit.
+    void prixDuTarif_data() {
+        QTest::addColumn<bool>("duTarif");  // else typed in the quick entry
+        QTest::addColumn<QString>("autre"); // :castel, :awa
+        QTest::addColumn<QString>("refus");
+        const QString change = u"Le prix de « Castel » pour ce client a changé sur un autre poste "
+                               "depuis le chargement de l'écran : il est maintenant de "_s;
+        const QString special = u"UPDATE tarifs SET pv_special1 = 1100 WHERE id = :castel"_s;
+        QTest::newRow("special price changed")
+            << true << special << change + Formatters::montant(1100) + u"."_s;
+        QTest::newRow("customer's price type changed")
+            << true << u"UPDATE clients SET type_client = 'standard' WHERE id = :awa"_s
+            << change + Formatters::montant(1000) + u"."_s;
+        QTest::newRow("special price changed, price typed") << false << special << QString();
+        QTest::newRow("nothing changed") << true << QString() << QString();
+    }
+    void prixDuTarif() {
+        QFETCH(bool, duTarif);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        const int castel =
+            DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .pvStandard = 1000});
+        db().query(u"UPDATE tarifs SET pv_special1 = 900"_s);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        db().query(u"UPDATE clients SET type_client = 'ps1'"_s);
+        NouvelleVente v;
+        v.caisseId = _caisse;
+        v.clientId = awa;
+        v.mode = u"credit"_s;
+        v.lignes = {ligneVente(castel, u"Castel"_s, 2, 900)};
+        v.lignes[0].prixDuTarif = duTarif;
+        const QString avant = EtatBase::empreinte(kTablesVente);
+
+        ChangementTenu changement(autrePosteFait(autre), {{u"castel"_s, castel}, {u"awa"_s, awa}});
+        std::optional<int> id;
+        changement.pendant([&] { id = ventes().saveVente(v); });
+
+        QCOMPARE(ventes().dernierEchec().message, refus);
+        QCOMPARE(id.has_value(), refus.isEmpty());
+        if (!refus.isEmpty())
+            QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
+        else
+            QCOMPARE(reel(u"SELECT prix_unitaire FROM folio_lignes"_s), 900.0);
+    }
+
     // A drink return takes back the packaging of the product as the page read it: 2 Castel
     // from a customer holding 5 crates of each type.
     void emballagesDuRetour_data() {

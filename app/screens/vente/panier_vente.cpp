@@ -27,6 +27,9 @@ void PanierVente::charger(const QList<StockProduit> &produits, const QList<Embal
         for (const StockProduit &p : produits)
             if (p.id == l.produit.id) {
                 l.produit = p;
+                // A price the cart took from the tariff follows it.
+                if (l.prixDuTarif)
+                    l.prixUnitaire = prixPourType(p);
                 break;
             }
     _emballagesOfferts = emballages;
@@ -49,22 +52,15 @@ void PanierVente::setTypeClient(const QString &typeClient) {
     _typeClient = typeClient;
     if (!_prixParType)
         return;
-    for (LigneVente &l : _lignes)
+    for (LigneVente &l : _lignes) {
         l.prixUnitaire = prixPourType(l.produit);
+        l.prixDuTarif = true;
+    }
     recalculerEmballages();
 }
 
 double PanierVente::prixPourType(const StockProduit &p) const {
-    if (!_prixParType)
-        return p.pvStandard;
-    auto special = [&](double pv) { return pv > 0 ? pv : p.pvStandard; };
-    if (_typeClient == QLatin1String("ps1"))
-        return special(p.pvSpecial1);
-    if (_typeClient == QLatin1String("ps2"))
-        return special(p.pvSpecial2);
-    if (_typeClient == QLatin1String("ps3"))
-        return special(p.pvSpecial3);
-    return p.pvStandard;
+    return _prixParType ? p.prixPourType(_typeClient) : p.pvStandard;
 }
 
 QString PanierVente::testerStock(const StockProduit &p, double dejaDansPanier,
@@ -92,6 +88,7 @@ QString PanierVente::ajouterLigne(const StockProduit &p, const QString &qteTexte
         if (l.produit.id == p.id) {
             l.quantite += q;
             l.prixUnitaire = prix;
+            l.prixDuTarif = false;
             fusionnee = true;
             break;
         }

@@ -260,6 +260,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
     const QHash<int, JournalStock::Produit> produits = JournalStock::verrouiller(cx, ids);
     verifierEmballages(cx, v, produits);
     verifierStocks(v, produits);
+    verifierPrix(cx, v);
 
     const qint64 folioId =
         cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
@@ -398,6 +399,44 @@ void VenteService::verifierStocks(const NouvelleVente &v,
         throw Refus(u"Stock insuffisant pour « "_s + p->nom + u" » : disponible "_s +
                     Formatters::quantite(p->stockActuel) + u", demandé "_s +
                     Formatters::quantite(it.value()) + u"."_s);
+    }
+}
+
+void VenteService::verifierPrix(Connexion &cx, const NouvelleVente &v) {
+    QStringList marques;
+    QVariantMap valeurs;
+    for (const LigneVente &l : v.lignes)
+        if (l.prixDuTarif) {
+            marques << u":p"_s + QString::number(marques.size());
+            valeurs.insert(marques.last().mid(1), l.produit.id);
+        }
+    // Only the account screen prices by the customer's type.
+    if (marques.isEmpty() || !v.clientId)
+        return;
+    // Both rows are locked already: locking reads answer them as last committed.
+    const QueryResult c = cx.query(u"SELECT type_client FROM clients WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, *v.clientId}});
+    const QString type = c.isEmpty() ? QString() : RowReader::text(c.first(), u"type_client"_s);
+    QHash<int, StockProduit> tarifs;
+    for (const Row &row :
+         cx.query(u"SELECT id, nom, pv_standard, pv_special1, pv_special2, pv_special3 FROM "
+                  "tarifs WHERE id IN ("_s +
+                      marques.join(u", "_s) + u") FOR UPDATE"_s,
+                  valeurs)
+             .rows) {
+        const StockProduit p = StockProduit::fromJson(row);
+        tarifs.insert(p.id, p);
+    }
+    for (const LigneVente &l : v.lignes) {
+        if (!l.prixDuTarif || !tarifs.contains(l.produit.id))
+            continue;
+        const StockProduit &p = tarifs[l.produit.id];
+        const double prix = p.prixPourType(type);
+        if (auCentime(prix) != auCentime(l.prixUnitaire))
+            throw Refus(u"Le prix de « "_s + p.nom +
+                        u" » pour ce client a changé sur un autre poste depuis le chargement de "
+                        "l'écran : il est maintenant de "_s +
+                        Formatters::montant(prix) + u"."_s);
     }
 }
 

@@ -126,6 +126,9 @@ private:
     // stored stock, whatever stock the cart tested.
     static void verifierStocks(const NouvelleVente &v,
                                const QHash<int, JournalStock::Produit> &produits);
+    // Under the customer's and the products' locks: a price the cart took from the tariff is
+    // still the stored tariff for the customer's stored price type.
+    static void verifierPrix(Connexion &cx, const NouvelleVente &v);
     // The lines: sale rows under the products' stored names, stock moved out with one
     // journal row each ("F#<id>").
     static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur,
