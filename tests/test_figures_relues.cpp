@@ -48,6 +48,25 @@ const QStringList kTablesVente{kVentes,
                                u"SELECT id, consigne FROM clients"_s,
                                u"SELECT id, consigne FROM clients_affinite"_s};
 
+// Two crate types, A and B (each of deposit `valeur`), and Castel, 10 in stock, in crate A as
+// the screen reads it, or in none.
+struct Casiers {
+    int a = 0;
+    int b = 0;
+    int castel = 0;
+
+    Casiers(bool enCasier, double valeur = 0)
+        : a(DonneesTest::emballage({.nom = u"Casier A"_s, .valeur = valeur})),
+          b(DonneesTest::emballage({.nom = u"Casier B"_s, .valeur = valeur})),
+          castel(
+              DonneesTest::produit({.nom = u"Castel"_s,
+                                    .stock = 10,
+                                    .emballageId = enCasier ? std::optional(a) : std::nullopt})) {}
+
+    // The values the other workstation's statement names.
+    QVariantMap valeurs() const { return {{u"castel"_s, castel}, {u"a"_s, a}, {u"b"_s, b}}; }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TypeCompte)
@@ -59,6 +78,20 @@ class TestFiguresRelues : public QObject {
     int _caisse = 0;
 
     VenteService &ventes() { return _poste->vente(); }
+
+    // The sale saved while the other workstation holds `autre` (its values in `valeurs`):
+    // refused with `refus` and nothing written, or stored when `refus` is empty.
+    void vendrePendant(const NouvelleVente &v, const QString &autre, const QVariantMap &valeurs,
+                       const QString &refus) {
+        const QString avant = EtatBase::empreinte(kTablesVente);
+        ChangementTenu changement(autrePosteFait(autre), valeurs);
+        std::optional<int> id;
+        changement.pendant([&] { id = ventes().saveVente(v); });
+        QCOMPARE(ventes().dernierEchec().message, refus);
+        QCOMPARE(id.has_value(), refus.isEmpty());
+        if (!refus.isEmpty())
+            QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
+    }
 
 private slots:
     void initTestCase() {
@@ -127,18 +160,12 @@ private slots:
             v.soldeUtilise = -solde;
         v.montantPaye = v.montantEspeces = 10000 + v.detteReglee - v.soldeUtilise;
         const QString table = client ? u"clients"_s : u"clients_affinite"_s;
-        const QString avant = EtatBase::empreinte(kTablesVente);
 
-        ChangementTenu changement(autrePosteFait(autre), {{u"id"_s, compte}});
-        std::optional<int> id;
-        changement.pendant([&] { id = ventes().saveVente(v); });
-
-        QCOMPARE(ventes().dernierEchec().message, refus);
-        QCOMPARE(id.has_value(), refus.isEmpty());
+        vendrePendant(v, autre, {{u"id"_s, compte}}, refus);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(reel(u"SELECT solde FROM "_s + table + u" WHERE id = :id"_s, {{u"id"_s, compte}}),
                  soldeFinal);
-        if (!refus.isEmpty())
-            QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
     }
 
     // The packaging a sale delivers follows the drinks' packaging as the screen read it, a
@@ -199,12 +226,8 @@ private slots:
         QFETCH(double, casiersA);
         QFETCH(double, consigne);
         QFETCH(double, stock);
-        const int a = DonneesTest::emballage({.nom = u"Casier A"_s, .valeur = 1000});
-        const int b = DonneesTest::emballage({.nom = u"Casier B"_s, .valeur = 1000});
-        const int castel =
-            DonneesTest::produit({.nom = u"Castel"_s,
-                                  .stock = 10,
-                                  .emballageId = enCasier ? std::optional(a) : std::nullopt});
+        const Casiers c(enCasier, 1000);
+        const int a = c.a, b = c.b, castel = c.castel;
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
         // As the screen builds the sale: the rows of the types it read, the deposit of the
         // crates not returned.
@@ -222,17 +245,10 @@ private slots:
         v.emballages = {rangA, rangB};
         v.consignation = enCasier ? 3000 : 0;
         v.consignationCalculee = calculee;
-        const QString avant = EtatBase::empreinte(kTablesVente);
 
-        ChangementTenu changement(autrePosteFait(autre),
-                                  {{u"castel"_s, castel}, {u"a"_s, a}, {u"b"_s, b}});
-        std::optional<int> id;
-        changement.pendant([&] { id = ventes().saveVente(v); });
-
-        QCOMPARE(ventes().dernierEchec().message, refus);
-        QCOMPARE(id.has_value(), refus.isEmpty());
-        if (!refus.isEmpty())
-            QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
+        vendrePendant(v, autre, c.valeurs(), refus);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(reel(u"SELECT quantite FROM client_emballages WHERE emballage_id = :a"_s,
                       {{u"a"_s, a}}),
                  casiersA);
@@ -274,17 +290,9 @@ private slots:
         v.mode = u"credit"_s;
         v.lignes = {ligneVente(castel, u"Castel"_s, 2, 900)};
         v.lignes[0].prixDuTarif = duTarif;
-        const QString avant = EtatBase::empreinte(kTablesVente);
 
-        ChangementTenu changement(autrePosteFait(autre), {{u"castel"_s, castel}, {u"awa"_s, awa}});
-        std::optional<int> id;
-        changement.pendant([&] { id = ventes().saveVente(v); });
-
-        QCOMPARE(ventes().dernierEchec().message, refus);
-        QCOMPARE(id.has_value(), refus.isEmpty());
-        if (!refus.isEmpty())
-            QCOMPARE(EtatBase::empreinte(kTablesVente), avant);
-        else
+        vendrePendant(v, autre, {{u"castel"_s, castel}, {u"awa"_s, awa}}, refus);
+        if (!QTest::currentTestFailed() && refus.isEmpty())
             QCOMPARE(reel(u"SELECT prix_unitaire FROM folio_lignes"_s), 900.0);
     }
 
@@ -313,12 +321,8 @@ private slots:
         QFETCH(QString, autre);
         QFETCH(QString, refus);
         QFETCH(double, casiersA);
-        const int a = DonneesTest::emballage({.nom = u"Casier A"_s});
-        const int b = DonneesTest::emballage({.nom = u"Casier B"_s});
-        const int castel =
-            DonneesTest::produit({.nom = u"Castel"_s,
-                                  .stock = 10,
-                                  .emballageId = enCasier ? std::optional(a) : std::nullopt});
+        const Casiers c(enCasier);
+        const int a = c.a, b = c.b, castel = c.castel;
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
         db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
                    "(:c, :a, 5), (:c, :b, 5)"_s,
@@ -337,8 +341,7 @@ private slots:
             u"SELECT id, solde FROM clients"_s};
         const QString avant = EtatBase::empreinte(tables);
 
-        ChangementTenu changement(autrePosteFait(autre),
-                                  {{u"castel"_s, castel}, {u"a"_s, a}, {u"b"_s, b}});
+        ChangementTenu changement(autrePosteFait(autre), c.valeurs());
         bool ok = false;
         changement.pendant([&] { ok = _poste->retourBoisson().saveRetour(r); });
 
@@ -462,12 +465,8 @@ private slots:
         QFETCH(QString, autre);
         QFETCH(QString, designation);
         QFETCH(QString, emballagePlein);
-        const int a = DonneesTest::emballage({.nom = u"Casier A"_s});
-        const int b = DonneesTest::emballage({.nom = u"Casier B"_s});
-        const int castel =
-            DonneesTest::produit({.nom = u"Castel"_s,
-                                  .stock = 10,
-                                  .emballageId = enCasier ? std::optional(a) : std::nullopt});
+        const Casiers c(enCasier);
+        const int a = c.a, b = c.b, castel = c.castel;
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:a, 10)"_s,
                    {{u"a"_s, a}});
         const int depot = static_cast<int>(
@@ -491,8 +490,7 @@ private slots:
         s.date = QDate::currentDate();
         s.lignes = {{lu, 2}};
 
-        ChangementTenu changement(autrePosteFait(autre),
-                                  {{u"castel"_s, castel}, {u"a"_s, a}, {u"b"_s, b}});
+        ChangementTenu changement(autrePosteFait(autre), c.valeurs());
         EnregistrementTransfert r;
         changement.pendant([&] { r = transferts.enregistrer(s); });
 

@@ -2,9 +2,9 @@
 
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
+#include "services/base/liste_sql.h"
 #include "services/base/valeurs_saisies.h"
 
-#include <QStringList>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -15,18 +15,13 @@ QHash<int, JournalStock::Produit> JournalStock::verrouiller(Connexion &cx, QList
     QHash<int, Produit> stockes;
     if (produitIds.isEmpty())
         return stockes;
-    QStringList marques;
     QVariantMap valeurs;
-    for (qsizetype i = 0; i < produitIds.size(); ++i) {
-        const QString nom = u"p"_s + QString::number(i);
-        marques << u":"_s + nom;
-        valeurs.insert(nom, produitIds.at(i));
-    }
+    const QString marques = ListeSql::marques(produitIds, u"p"_s, valeurs);
     // The index is read in id order, so the locks are taken in that order. A locking read
     // answers the rows as last committed, whatever the transaction read before.
     for (const Row &row : cx.query(u"SELECT id, nom, reference, unite, emballage_id, stock_actuel, "
                                    "vente_a_decouvert FROM tarifs WHERE id IN ("_s +
-                                       marques.join(u", "_s) + u") ORDER BY id FOR UPDATE"_s,
+                                       marques + u") ORDER BY id FOR UPDATE"_s,
                                    valeurs)
                               .rows)
         stockes.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),

@@ -8,6 +8,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
@@ -60,15 +61,11 @@ QHash<int, TypeStocke> typesStockes(Connexion &cx, const QList<int> &ids) {
     QHash<int, TypeStocke> out;
     if (ids.isEmpty())
         return out;
-    QStringList marques;
     QVariantMap valeurs;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        marques << u":e"_s + QString::number(i);
-        valeurs.insert(u"e"_s + QString::number(i), ids.at(i));
-    }
+    const QString marques = ListeSql::marques(ids, u"e"_s, valeurs);
     for (const Row &row : cx.query(u"SELECT id, nom, valeur, actif, type, livrable FROM "
                                    "emballages WHERE id IN ("_s +
-                                       marques.join(u", "_s) + u") LOCK IN SHARE MODE"_s,
+                                       marques + u") LOCK IN SHARE MODE"_s,
                                    valeurs)
                               .rows)
         // What the sale screens offer: active packaging of kind "emballage", deliverable.
@@ -403,16 +400,15 @@ void VenteService::verifierStocks(const NouvelleVente &v,
 }
 
 void VenteService::verifierPrix(Connexion &cx, const NouvelleVente &v) {
-    QStringList marques;
-    QVariantMap valeurs;
+    QList<int> ids;
     for (const LigneVente &l : v.lignes)
-        if (l.prixDuTarif) {
-            marques << u":p"_s + QString::number(marques.size());
-            valeurs.insert(marques.last().mid(1), l.produit.id);
-        }
+        if (l.prixDuTarif)
+            ids << l.produit.id;
     // Only the account screen prices by the customer's type.
-    if (marques.isEmpty() || !v.clientId)
+    if (ids.isEmpty() || !v.clientId)
         return;
+    QVariantMap valeurs;
+    const QString marques = ListeSql::marques(ids, u"p"_s, valeurs);
     // Both rows are locked already: locking reads answer them as last committed.
     const QueryResult c = cx.query(u"SELECT type_client FROM clients WHERE id = :id FOR UPDATE"_s,
                                    {{u"id"_s, *v.clientId}});
@@ -421,7 +417,7 @@ void VenteService::verifierPrix(Connexion &cx, const NouvelleVente &v) {
     for (const Row &row :
          cx.query(u"SELECT id, nom, pv_standard, pv_special1, pv_special2, pv_special3 FROM "
                   "tarifs WHERE id IN ("_s +
-                      marques.join(u", "_s) + u") FOR UPDATE"_s,
+                      marques + u") FOR UPDATE"_s,
                   valeurs)
              .rows) {
         const StockProduit p = StockProduit::fromJson(row);
