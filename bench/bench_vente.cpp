@@ -52,8 +52,8 @@ NouvelleVente vente(const Ids &ids) {
 // The same statements through the C client, prepared once, values bound, results read
 // back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *droit, *references, *verrou, *compte, *folio, *produit, *stock, *ligne, *sortie,
-        *journal, *emb, *vides, *detenu, *solde, *paiement;
+    MYSQL_STMT *droit, *references, *verrou, *compte, *folio, *produit, *types, *stock, *ligne,
+        *sortie, *journal, *emb, *vides, *detenu, *solde, *paiement;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
         droit = prepare("SELECT role, permissions, actif FROM utilisateurs WHERE id = ?");
@@ -69,7 +69,11 @@ struct Direct : ClientDirect {
                         "dette_reglee, montant_especes, montant_mobile, montant_carte, "
                         "montant_virement, montant_cheque, date_fermeture) VALUES (?, ?, ?, ?, "
                         "?, ?, 'ferme', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())");
-        produit = prepare("SELECT id FROM tarifs WHERE id IN (?, ?, ?) ORDER BY id FOR UPDATE");
+        produit = prepare("SELECT id, nom, reference, unite, emballage_id, stock_actuel, "
+                          "vente_a_decouvert FROM tarifs WHERE id IN (?, ?, ?) ORDER BY id FOR "
+                          "UPDATE");
+        types = prepare("SELECT id, nom, valeur, actif, type, livrable FROM emballages WHERE id "
+                        "IN (?, ?) LOCK IN SHARE MODE");
         stock = prepare("SELECT stock_actuel FROM tarifs WHERE id = ? FOR UPDATE");
         ligne = prepare("INSERT INTO folio_lignes (folio_id, boisson_id, type, description, "
                         "quantite, prix_unitaire, montant) VALUES (?, ?, 'boisson', ?, ?, ?, ?)");
@@ -134,15 +138,16 @@ struct Direct : ClientDirect {
             die("verrou", "register locked");
         if (lire(compte, {ll(&client)}).empty())
             die("compte", "no customer");
+        long long tries[3] = {ids.produits[0], ids.produits[1], ids.produits[2]};
+        std::sort(tries, tries + 3);
+        lire(produit, {ll(&tries[0]), ll(&tries[1]), ll(&tries[2])});
+        lire(types, {ll(&e0), ll(&e1)});
         double total = 5800 + 800, remise = 0, paye = 7000, consig = 800, vc = 200, zero = 0,
                esp = 6600;
         executer(folio, {ll(&client), nul(), nul(), nul(), ll(&user), ll(&caisse), dbl(&total),
                          dbl(&remise), dbl(&paye), str("cash"), dbl(&consig), dbl(&vc), dbl(&zero),
                          dbl(&zero), dbl(&esp), dbl(&zero), dbl(&zero), dbl(&zero), dbl(&zero)});
         long long fid = static_cast<long long>(mysql_stmt_insert_id(folio));
-        long long tries[3] = {ids.produits[0], ids.produits[1], ids.produits[2]};
-        std::sort(tries, tries + 3);
-        lire(produit, {ll(&tries[0]), ll(&tries[1]), ll(&tries[2])});
         const std::string ref = "F#" + std::to_string(fid);
         for (const LigneVente &l : v.lignes) {
             long long pid = l.produit.id;

@@ -370,6 +370,8 @@ private slots:
         const int ligne = inserer(u"INSERT INTO lignes_approvisionnement (appro_id, boisson_id, "
                                   "quantite) VALUES (:a, :p, 3)"_s,
                                   {{u"a"_s, id}, {u"p"_s, a}});
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 1)"_s,
+            {{u"e"_s, e}});
         QVERIFY(service.recevoirAppro(id, u"2026-03-10"_s, {vides(e, 1)}, {recue(ligne, 3, 900)}));
         QCOMPARE(stock(a), 3.0);
         QCOMPARE(surCommande(id, e), qMakePair(3.0, 1.0));

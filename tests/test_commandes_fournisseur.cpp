@@ -371,6 +371,20 @@ private slots:
 
     // A received order whose product was made inactive since keeps that line: no stock,
     // total or debt is lost when the order is modified.
+    // Empties that could not be read are said unread where their cells would be, never shown
+    // as a shop with no empties to hand back.
+    void commandeDirecteEmballagesIllisibles() {
+        CommandeDirecteTab t(
+            {}, {}, QString(),
+            [] { return Reponse<QList<EmballageDisponible>>::echec(u"Chargement impossible."_s); },
+            [](int, const QString &, const QList<LigneMarchandise> &, double,
+               const QList<RetourVide> &) { return false; });
+        auto *echec = t.findChild<QLabel *>(u"emballagesIllisibles"_s);
+        QVERIFY(echec);
+        QCOMPARE(echec->text(), u"Emballages non lus : Chargement impossible."_s);
+        QVERIFY(!t.findChild<QLineEdit *>(u"renduEmballage"_s));
+    }
+
     void modifierAvecProduitInactif() {
         const int a = DonneesTest::produit({.nom = u"Castel"_s, .stock = 5, .prixAchat = 1000});
         const int b = DonneesTest::produit({.nom = u"Flag"_s, .stock = 2, .prixAchat = 800});

@@ -425,7 +425,7 @@ private slots:
                "VALUES (:c, :e, 4)"_s,
                {{u"c"_s, awa}, {u"e"_s, casier}});
         const Client charge = trouver(*_a->clients().getClients(), awa);
-        DialogCompte d(_a->clients(), _a->clients().getEmballages(), charge);
+        DialogCompte d(_a->clients(), _a->clients().getEmballages().ouVide(), charge);
         d.chargerEmballages();
         QCOMPARE(d.champEmballage(casier)->text(), u"4"_s);
 

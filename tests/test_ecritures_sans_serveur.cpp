@@ -111,6 +111,7 @@ using Cas = std::function<Ecrit(Services &, const Monde &)>;
 Ecrit venteAuComptoir(Services &s, const Monde &m) {
     NouvelleVente v;
     v.lignes = {DonneesComptoir::ligneVente(m.castel.id, m.castel.nom, 1, 1000)};
+    v.emballages = {DonneesComptoir::emballageVendu(m.casier, 1, 0)};
     v.montantPaye = 1000;
     v.montantEspeces = 1000;
     return ecrit(s.vente().saveVente(v), s.vente().dernierEchec());

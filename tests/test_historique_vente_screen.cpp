@@ -59,6 +59,7 @@ class TestHistoriqueVenteScreen : public QObject {
     int caissier = 0;
     int caisse = 0;
     int castel = 0;
+    int eau = 0; // no packaging
     int emb = 0;
     int client = 0;
 
@@ -67,7 +68,9 @@ class TestHistoriqueVenteScreen : public QObject {
         v.caisseId = caisse;
         v.clientId = client;
         v.mode = mode;
-        v.lignes = {ligneVente(castel, u"Castel"_s, 10, 1000)};
+        // Drinks in crates always go out with their packaging row.
+        v.lignes = {avecEmballage ? ligneVente(castel, u"Castel"_s, 10, 1000)
+                                  : ligneVente(eau, u"Eau"_s, 10, 1000)};
         v.montantPaye = paye;
         v.montantEspeces = std::min(paye, 10000.0);
         if (avecEmballage)
@@ -106,6 +109,7 @@ private slots:
         db().query(u"UPDATE utilisateurs SET caisse_id = :c"_s, {{u"c"_s, caisse}});
         emb = DonneesTest::emballage({.nom = u"Emballage 12"_s, .valeur = 500});
         castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = emb});
+        eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 100});
         client = DonneesTest::client({.nom = u"Awa"_s});
     }
     void cleanup() {

@@ -44,9 +44,10 @@ struct Monde {
     int vendeur = 0;
     int autre = 0;
     int gerant = 0;
-    int casier = 0; // deposit 1 000
-    int castel = 0; // stock 100, in crates
-    int client = 0; // owes 5 000, deposit 2 000, holds 3 crates
+    int casier = 0;      // deposit 1 000
+    int castel = 0;      // stock 100, in crates
+    int client = 0;      // owes 5 000, deposit 2 000, holds 3 crates
+    int clientAvoir = 0; // a credit of 3 000
     int partenaire = 0;
 };
 
@@ -64,6 +65,7 @@ Monde monde() {
     db().query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
                "VALUES (:c, :e, 3)"_s,
                {{u"c"_s, m.client}, {u"e"_s, m.casier}});
+    m.clientAvoir = DonneesTest::client({.nom = u"Bar du Port"_s, .solde = -3000});
     m.partenaire = DonneesTest::affinite({.nom = u"Boutique Bio"_s});
     return m;
 }
@@ -95,7 +97,8 @@ QString etat(const Monde &m) {
     n << valeur(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, m.castel}})
              .toString();
     n << QString::number(reel(u"SELECT COALESCE(SUM(qte_magasin), 0) FROM stock_emballages"_s));
-    n << valeur(u"SELECT CONCAT(solde, '/', consigne) FROM clients"_s).toString();
+    n << valeur(u"SELECT GROUP_CONCAT(CONCAT(solde, '/', consigne) ORDER BY id) FROM clients"_s)
+             .toString();
     n << valeur(u"SELECT CONCAT(solde, '/', consigne) FROM clients_affinite"_s).toString();
     n << QString::number(reel(u"SELECT COALESCE(SUM(quantite), 0) FROM client_emballages"_s));
     n << QString::number(
@@ -144,15 +147,17 @@ private slots:
             v.montantEspeces = 4000;
         }) << u"Awa l'épicière"_s << 10000.0 << 6000.0;
         QTest::newRow("avoir utilise") << Recette([](const Monde &m, NouvelleVente &v) {
-            v.clientId = m.client;
+            v.clientId = m.clientAvoir;
             v.soldeUtilise = 2000;
+            v.soldeCompteLu = -3000;
             v.montantPaye = 5000;
             v.montantEspeces = 5000;
-        }) << u"Awa l'épicière"_s << 8000.0
+        }) << u"Bar du Port"_s << 8000.0
                                        << 3000.0;
         QTest::newRow("dette reglee") << Recette([](const Monde &m, NouvelleVente &v) {
             v.clientId = m.client;
             v.detteReglee = 3000;
+            v.soldeCompteLu = 5000;
             v.montantPaye = 13000;
             v.montantEspeces = 13000;
         }) << u"Awa l'épicière"_s << 13000.0
@@ -195,7 +200,10 @@ private slots:
     void listeEtFiltres() {
         const Monde m = monde();
         const int autreCasier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 500});
+        const int flag =
+            DonneesTest::produit({.nom = u"Flag"_s, .stock = 10, .emballageId = autreCasier});
         NouvelleVente a = base(m);
+        a.lignes << ligneVente(flag, u"Flag"_s, 2, 0);
         a.clientId = m.client;
         a.emballages = {emballageVendu(m.casier, 10, 4), emballageVendu(autreCasier, 2, 0)};
         a.consignation = 6000;
@@ -261,6 +269,7 @@ private slots:
         NouvelleVente v = base(m);
         v.clientId = m.client;
         v.lignes << ligneVente(m.castel, u"Castel"_s, 2, 500);
+        v.emballages = {emballageVendu(m.casier, 12, 12)};
         v.montantPaye = 15000;
         v.montantEspeces = 11000;
         v.versCompte = 1000;
@@ -302,19 +311,22 @@ private slots:
         });
         QTest::newRow("plus rendu que livre") << Recette([](const Monde &m, NouvelleVente &v) {
             v.clientId = m.client;
-            v.emballages = {emballageVendu(m.casier, 0, 2)};
+            v.emballages = {emballageVendu(m.casier, 10, 12)};
         });
         QTest::newRow("credit et dette") << Recette([](const Monde &m, NouvelleVente &v) {
             v.clientId = m.client;
             v.mode = u"credit"_s;
             v.lignes = {ligneVente(m.castel, u"Castel"_s, 20, 1000)};
+            v.emballages = {emballageVendu(m.casier, 20, 20)};
             v.detteReglee = 3000;
+            v.soldeCompteLu = 5000;
             v.montantPaye = 5000;
             v.montantEspeces = 5000;
         });
         QTest::newRow("monnaie gardee et avoir") << Recette([](const Monde &m, NouvelleVente &v) {
-            v.clientId = m.client;
+            v.clientId = m.clientAvoir;
             v.soldeUtilise = 2000;
+            v.soldeCompteLu = -3000;
             v.montantPaye = 10000;
             v.montantEspeces = 8000;
             v.versCompte = 1500;

@@ -256,6 +256,7 @@ private slots:
         const int casierId = DonneesTest::emballage({.nom = u"Casier 24"_s});
         const Depot d = depot();
         ArticleTransfert castel = produit(u"Castel"_s, 30, casierId);
+        sql(u"UPDATE tarifs SET reference = 'CAS-65' WHERE id = :id"_s, {{u"id"_s, castel.id}});
         castel.reference = u"CAS-65"_s;
         const ArticleTransfert flag = produit(u"Flag"_s, 30, casierId);
         SaisieTransfert s =
@@ -350,9 +351,6 @@ private slots:
             << u"quantite enorme"_s << u"Quantité : valeur trop grande."_s;
         QTest::newRow("note: origin number beyond its column")
             << u"bon long"_s << u"Bon d'origine : texte trop long (100 caractères au plus)."_s;
-        QTest::newRow("note: designation beyond its column")
-            << u"designation longue"_s
-            << u"Désignation : texte trop long (150 caractères au plus)."_s;
         QTest::newRow("depot: edit of an unknown one")
             << u"modifier inconnu"_s << u"Dépôt introuvable (n° 987654)."_s;
         QTest::newRow("depot: town beyond its column")
@@ -387,8 +385,6 @@ private slots:
                 cible = retire;
             if (operation == u"emballage inconnu"_s)
                 casier.id = 987654;
-            if (operation == u"designation longue"_s)
-                castel.nom = longue;
             const bool vides = operation == u"emballage inconnu"_s;
             SaisieTransfert s =
                 saisie(u"reception"_s, vides ? u"emballages"_s : u"produits"_s, cible,

@@ -1,6 +1,8 @@
 // The two sale screens driven as a cashier would, offscreen, against the real server: the
 // stored sale, the stock and its journal, the account and the packaging it holds.
 #include "core/theme/app_theme.h"
+#include "core/utils/etat_serveur.h"
+#include "core/utils/formatters.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/defilement_vertical.h"
@@ -15,6 +17,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "support/coupure_apres_ecriture.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
@@ -238,6 +241,84 @@ private slots:
         e->_encaisser();
         QCOMPARE(e->dernierMessage(),
                  u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s);
+    }
+
+    // The packaging types and the sale settings could not be read when the screen loaded (the
+    // server lost right after the catalogue's read): the header says why, and no sale is
+    // recorded until they are read, never as a sale without packaging or discount. Read at the
+    // next "Encaisser", the packaging rows follow the cart and the cashier checks the sale
+    // before it goes through.
+    void emballagesIllisibles() {
+        monde();
+        QList<int> ventes;
+        std::unique_ptr<VenteLigneScreen> e;
+        QLabel *zone = nullptr;
+        {
+            auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(); });
+            CoupureApresEcriture coupure(TestDatabase::service());
+            e = ouvrir<VenteLigneScreen>(&ventes);
+            QVERIFY(coupure.faite());
+            zone = e->findChild<QLabel *>(u"lecturesIllisibles"_s);
+            QVERIFY(zone && zone->isVisible());
+            QVERIFY2(zone->text().startsWith(u"Types d'emballage non lus : "_s +
+                                             EtatServeur::texteChargementImpossible()),
+                     qPrintable(zone->text()));
+            QVERIFY(zone->text().contains(u"Paramètres de vente non lus : "_s));
+            ajouter(*e, u"castel"_s, u"3"_s);
+            e->champMontantPaye()->setFocus();
+            QTest::keyClicks(e->champMontantPaye(), u"3000"_s);
+            e->_encaisser();
+            QCOMPARE(e->dernierMessage(), zone->text());
+        }
+        e->_encaisser();
+        QVERIFY(e->echecEmballages().isEmpty() && e->echecConfig().isEmpty());
+        QVERIFY(!zone->isVisible());
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(compter(u"folios"_s), 0);
+        QCOMPARE(e->panier().lignes().size(), 1);
+        QCOMPARE(e->panier().emballages().size(), 1);
+        QCOMPARE(e->panier().emballages().first().qteLivree, 3.0);
+
+        e->panier().setRendusAuto(true);
+        e->_encaisser();
+        QCOMPARE(ventes.size(), 1);
+        QCOMPARE(reel(u"SELECT qte_livree FROM folio_emballages"_s), 3.0);
+    }
+
+    // The slate included was settled on another workstation meanwhile: the sale is refused
+    // with the stored balance, the cart stays, and the customer's balance is read again, so
+    // that no slate is offered any more.
+    void ardoiseRegleeAilleurs() {
+        monde();
+        DonneesTest::client({.nom = u"Awa"_s, .solde = 3000});
+        QList<int> ventes;
+        auto e = ouvrir<VenteScreen>(&ventes);
+        ajouter(*e, u"eau"_s, u"2"_s);
+        QTest::keyClicks(e->champClient(), u"aw"_s);
+        cliquerLigne(e->suggestions(), 0);
+        QCheckBox *ardoise = nullptr;
+        for (QCheckBox *c : e->findChildren<QCheckBox *>())
+            if (c->text().startsWith(u"Inclure cette ardoise"_s))
+                ardoise = c;
+        QVERIFY(ardoise && ardoise->isVisible());
+        ardoise->click();
+        QCOMPARE(e->reglement().netARegler(), 3600.0);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"3600"_s);
+        TestDatabase::service().query(u"UPDATE clients SET solde = 0"_s);
+
+        e->_encaisser();
+
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(compter(u"folios"_s), 0);
+        QCOMPARE(e->dernierMessage(), u"Le solde de ce compte a changé sur un autre poste depuis "
+                                      "le chargement de l'écran : il est maintenant à "_s +
+                                          Formatters::montant(0) + u"."_s);
+        QCOMPARE(e->panier().lignes().size(), 1);
+        QCOMPARE(e->client()->solde, 0.0);
+        QVERIFY(!e->reglement().inclureArdoise());
+        QVERIFY(!ardoise->isVisible());
+        QCOMPARE(e->reglement().netARegler(), 600.0);
     }
 
     void ventePassant_ordinaireAuComptant() {

@@ -43,11 +43,12 @@ Monde monde(AuthService &auth) {
     return m;
 }
 
-// 10 Castel at 1 000 (10 000), paid exactly in cash.
+// 10 Castel at 1 000 (10 000) with their 10 crates, paid exactly in cash.
 NouvelleVente venteDe(const Monde &m) {
     NouvelleVente v;
     v.caisseId = m.caisse;
     v.lignes = {ligneVente(m.castel, u"Castel"_s, 10, 1000)};
+    v.emballages = {emballageVendu(m.casier, 10, 0)};
     v.montantPaye = 10000;
     v.montantEspeces = 10000;
     return v;
@@ -251,6 +252,7 @@ private slots:
         NouvelleVente v = venteDe(m);
         // The credit used is an account's.
         v.clientId = DonneesTest::client({.nom = u"Awa"_s, .solde = -30000});
+        v.soldeCompteLu = -30000;
         v.mode = mode;
         v.soldeUtilise = soldeUtilise;
         v.montantEspeces = especes;
@@ -280,28 +282,29 @@ private slots:
         QTest::addColumn<double>("soldeUtilise");
         QTest::addColumn<double>("detteReglee");
         QTest::addColumn<double>("consignation");
-        QTest::addColumn<double>("soldeFinal");     // from a balance of 5 000
+        QTest::addColumn<double>("soldeInitial");
+        QTest::addColumn<double>("soldeFinal");     // from soldeInitial
         QTest::addColumn<double>("consigneFinale"); // from a deposit of 1 000
         QTest::addColumn<double>("versCompteStocke");
         QTest::addColumn<bool>("paiement");
         // Drinks 10 000.
-        QTest::newRow("cash, exact")
-            << u"cash"_s << 10000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 5000.0 << 1000.0 << 0.0 << true;
+        QTest::newRow("cash, exact") << u"cash"_s << 10000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 5000.0
+                                     << 5000.0 << 1000.0 << 0.0 << true;
         QTest::newRow("cash, change kept") << u"cash"_s << 12000.0 << 1500.0 << 0.0 << 0.0 << 0.0
-                                           << 3500.0 << 1000.0 << 1500.0 << true;
+                                           << 5000.0 << 3500.0 << 1000.0 << 1500.0 << true;
         QTest::newRow("cash, kept beyond the change")
-            << u"cash"_s << 12000.0 << 5000.0 << 0.0 << 0.0 << 0.0 << 3000.0 << 1000.0 << 2000.0
-            << true;
+            << u"cash"_s << 12000.0 << 5000.0 << 0.0 << 0.0 << 0.0 << 5000.0 << 3000.0 << 1000.0
+            << 2000.0 << true;
         QTest::newRow("cash, debt settled and deposit")
-            << u"cash"_s << 17000.0 << 0.0 << 0.0 << 5000.0 << 2000.0 << 0.0 << 3000.0 << 0.0
-            << true;
-        QTest::newRow("credit, no advance")
-            << u"credit"_s << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 15000.0 << 1000.0 << 0.0 << false;
+            << u"cash"_s << 17000.0 << 0.0 << 0.0 << 5000.0 << 2000.0 << 5000.0 << 0.0 << 3000.0
+            << 0.0 << true;
+        QTest::newRow("credit, no advance") << u"credit"_s << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                            << 5000.0 << 15000.0 << 1000.0 << 0.0 << false;
         QTest::newRow("credit, advance, change kept ignored")
-            << u"credit"_s << 4000.0 << 700.0 << 0.0 << 0.0 << 0.0 << 11000.0 << 1000.0 << 0.0
-            << true;
-        QTest::newRow("credit used") << u"cash"_s << 7000.0 << 0.0 << 3000.0 << 0.0 << 0.0 << 8000.0
-                                     << 1000.0 << 0.0 << true;
+            << u"credit"_s << 4000.0 << 700.0 << 0.0 << 0.0 << 0.0 << 5000.0 << 11000.0 << 1000.0
+            << 0.0 << true;
+        QTest::newRow("credit used") << u"cash"_s << 7000.0 << 0.0 << 3000.0 << 0.0 << 0.0
+                                     << -3000.0 << 0.0 << 1000.0 << 0.0 << true;
     }
     void clientACompte() {
         QFETCH(QString, mode);
@@ -310,14 +313,17 @@ private slots:
         QFETCH(double, soldeUtilise);
         QFETCH(double, detteReglee);
         QFETCH(double, consignation);
+        QFETCH(double, soldeInitial);
         QFETCH(double, soldeFinal);
         QFETCH(double, consigneFinale);
         QFETCH(double, versCompteStocke);
         QFETCH(bool, paiement);
         const Monde m = monde(auth);
-        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000, .consigne = 1000});
+        const int awa =
+            DonneesTest::client({.nom = u"Awa"_s, .solde = soldeInitial, .consigne = 1000});
         NouvelleVente v = venteDe(m);
         v.clientId = awa;
+        v.soldeCompteLu = soldeInitial;
         v.mode = mode;
         v.montantPaye = paye;
         v.montantEspeces = mode == u"credit"_s ? paye : paye - versCompte;
@@ -378,11 +384,12 @@ private slots:
         v.mode = u"credit"_s;
         v.consignation = 2000;
         v.soldeUtilise = 500;
+        v.soldeCompteLu = -500;
         v.montantPaye = 3000;
         v.montantEspeces = 3000;
         v.versCompte = 100; // nothing is kept on a credit sale
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
-        v.emballages = {emballageVendu(m.casier, 2, 0), emballageVendu(bouteille, 1, 4)};
+        v.emballages = {emballageVendu(m.casier, 10, 8), emballageVendu(bouteille, 0, 4)};
 
         const std::optional<int> id = service.saveVente(v);
 
@@ -391,7 +398,7 @@ private slots:
         QCOMPARE(colonne(u"clients_affinite"_s, u"solde"_s, bar), 8500.0);
         QCOMPARE(colonne(u"clients_affinite"_s, u"consigne"_s, bar), 2000.0);
         QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, m.casier), 2.0);
-        QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, bouteille), -3.0);
+        QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, bouteille), -4.0);
         QCOMPARE(RowReader::integer(folio(*id), u"client_affinite_id"_s), bar);
         QCOMPARE(RowReader::real(folio(*id), u"vers_compte"_s), 0.0);
     }
@@ -402,9 +409,14 @@ private slots:
         const Monde m = monde(auth);
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s, .valeur = 100});
+        const int soda =
+            DonneesTest::produit({.nom = u"Soda"_s, .stock = 50, .emballageId = bouteille});
         const int vide = DonneesTest::emballage({.nom = u"Vide"_s, .valeur = 100});
         NouvelleVente v = venteDe(m);
         v.clientId = awa;
+        v.lignes = {ligneVente(m.castel, u"Castel"_s, 3, 1000),
+                    ligneVente(soda, u"Soda"_s, 4, 500)};
+        v.montantPaye = v.montantEspeces = 5000;
         v.emballages = {emballageVendu(m.casier, 3, 5), emballageVendu(bouteille, 4, 0),
                         emballageVendu(vide, 0, 0)};
 
@@ -435,6 +447,7 @@ private slots:
         v.lignes = {ligneVente(m.eau, u"Eau"_s, 2.5, 300),
                     ligneVente(m.castel, u"Castel"_s, 4, 1000),
                     ligneVente(m.eau, u"Eau"_s, 1, 300)};
+        v.emballages = {emballageVendu(m.casier, 4, 0)};
         v.montantPaye = 5050;
         v.montantEspeces = 5050;
 
@@ -494,7 +507,7 @@ private slots:
         v.mode = u"credit"_s;
         v.montantPaye = 1000;
         v.consignation = 1000;
-        v.emballages = {emballageVendu(m.casier, 2, 1)};
+        v.emballages = {emballageVendu(m.casier, 10, 1)};
         v.clientId = panne == u"client"_s ? awa + 50 : awa;
         v.clientAffiniteId = panne == u"partenaire"_s ? bar + 50 : bar;
         if (panne == u"paiement"_s)

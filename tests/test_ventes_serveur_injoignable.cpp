@@ -252,7 +252,7 @@ private slots:
     void compteSansEmballagesLusNeSEnregistrePas() {
         ClientsService &clients = *composition->partages().clients;
         const QList<Client> liste = clients.getClients().ouVide();
-        const QList<Emballage> emballages = clients.getEmballages();
+        const QList<Emballage> emballages = clients.getEmballages().ouVide();
         QVERIFY(!liste.isEmpty() && !emballages.isEmpty());
         DialogCompte d(clients, emballages, liste.first());
         QVERIFY(!d.boutonConfirmer()->isEnabled());

@@ -13,6 +13,11 @@ LigneVente ligneVente(int produitId, const QString &nom, double quantite, double
     LigneVente l;
     l.produit.id = produitId;
     l.produit.nom = nom;
+    l.produit.emballageId = RowReader::intOrNone(
+        TestDatabase::service()
+            .query(u"SELECT emballage_id FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}})
+            .rows.value(0),
+        u"emballage_id"_s);
     l.quantite = quantite;
     l.prixUnitaire = prix;
     return l;

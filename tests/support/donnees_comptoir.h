@@ -14,7 +14,8 @@
 
 namespace DonneesComptoir {
 
-// A cart line and a packaging row as the sale screens hand them over.
+// A cart line and a packaging row as the sale screens hand them over; the line's product
+// has its packaging as stored when the line is made (as the screen read it).
 LigneVente ligneVente(int produitId, const QString &nom, double quantite, double prix);
 VenteEmballage emballageVendu(int emballageId, double livree, double rendue);
 

@@ -19,3 +19,14 @@ StockProduit StockProduit::fromJson(const Row &row) {
     p.venteADecouvert = RowReader::flag(row, u"vente_a_decouvert"_s);
     return p;
 }
+
+double StockProduit::prixPourType(const QString &typeClient) const {
+    const auto special = [this](double pv) { return pv > 0 ? pv : pvStandard; };
+    if (typeClient == u"ps1"_s)
+        return special(pvSpecial1);
+    if (typeClient == u"ps2"_s)
+        return special(pvSpecial2);
+    if (typeClient == u"ps3"_s)
+        return special(pvSpecial3);
+    return pvStandard;
+}

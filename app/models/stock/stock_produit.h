@@ -27,4 +27,8 @@ struct StockProduit {
     bool venteADecouvert = false;
 
     static StockProduit fromJson(const Row &row);
+
+    // The sale price for a customer's price type: its special price when set (above 0), else
+    // the standard one; the standard one for any other type.
+    double prixPourType(const QString &typeClient) const;
 };

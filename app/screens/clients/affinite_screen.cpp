@@ -24,7 +24,7 @@ AffiniteScreen::AffiniteScreen(const ServicesPartages &services, QWidget *parent
 QString AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
     const auto lus = _services.affinite->getClients();
     const QList<ClientAffinite> liste = lus.ouVide();
-    _emballages = _services.affinite->getEmballages();
+    _emballages = _services.affinite->getEmballages().ouVide();
     _comptes.clear();
     comptes.reserve(liste.size());
     for (const ClientAffinite &c : liste) {

@@ -26,7 +26,7 @@ ClientsScreen::ClientsScreen(const ServicesPartages &services, QWidget *parent)
 QString ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
     const auto lus = _services.clients->getClients(_inactifs && _inactifs->isChecked());
     const QList<Client> liste = lus.ouVide();
-    _emballages = _services.clients->getEmballages();
+    _emballages = _services.clients->getEmballages().ouVide();
     _clients.clear();
     comptes.reserve(liste.size());
     for (const Client &c : liste) {

@@ -108,8 +108,10 @@ CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
     : QWidget(parent), _fournisseurs(fournisseurs), _produits(produits),
       _echecProduits(echecProduits), _onEnregistrer(std::move(onEnregistrer)),
       _date(QDate::currentDate()) {
-    // A failed load leaves no packaging cell, without a message.
-    construire(charger ? charger() : QList<EmballageDisponible>());
+    // A failed load leaves no packaging cell and says why in their place.
+    const auto lus = charger ? charger() : Reponse<QList<EmballageDisponible>>::succes({});
+    _echecEmballages = lus.message;
+    construire(lus.ouVide());
 }
 
 CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
@@ -279,6 +281,14 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
         _nets.insert(e.id, net);
         grille->addWidget(cellule, n / 4, n % 4);
         ++n;
+    }
+    if (!_echecEmballages.isEmpty()) {
+        auto *echec = new QLabel(u"Emballages non lus : "_s + _echecEmballages);
+        echec->setObjectName(u"emballagesIllisibles"_s);
+        echec->setWordWrap(true);
+        SuiviTheme::feuille(echec,
+                            [](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
+        grille->addWidget(echec, 0, 0);
     }
     h->addWidget(colonne(u"Emballages reçus"_s, emb), 1);
 

@@ -5,6 +5,7 @@
 #include "models/fournisseurs/stock_appro.h"
 #include "models/stock/emballage_disponible.h"
 #include "models/stock/stock_produit.h"
+#include "services/base/reponse.h"
 
 #include <QDate>
 #include <QHash>
@@ -35,7 +36,8 @@ public:
     // from) and the amount paid.
     using Modifier = std::function<bool(const StockAppro &commande,
                                         const QList<LigneMarchandise> &lignes, double montantPaye)>;
-    using ChargerEmballages = std::function<QList<EmballageDisponible>()>;
+    // The empties that can be handed back; none with the failure's text when unread.
+    using ChargerEmballages = std::function<Reponse<QList<EmballageDisponible>>()>;
 
     // A new direct order.
     CommandeDirecteTab(const QList<Fournisseur> &fournisseurs, const QList<StockProduit> &produits,
@@ -91,7 +93,8 @@ private:
 
     QList<Fournisseur> _fournisseurs;
     QList<StockProduit> _produits;
-    QString _echecProduits; // the failure of the products' read, empty when it answered
+    QString _echecProduits;   // the failure of the products' read, empty when it answered
+    QString _echecEmballages; // the failure of the empties' read, empty when it answered
     std::optional<StockAppro> _commande;
     Enregistrer _onEnregistrer;
     Modifier _onModifier;

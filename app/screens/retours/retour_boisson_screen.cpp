@@ -354,6 +354,14 @@ void RetourBoissonScreen::_charger() {
     const auto produits = _service.getProduits();
     const auto clients = _service.getClients();
     _produits = produits.ouVide();
+    // A cart line keeps its quantity and price and takes its product (its packaging) as
+    // just read.
+    for (LigneRetour &l : _panier)
+        for (const StockProduit &p : std::as_const(_produits))
+            if (p.id == l.produit.id) {
+                l.produit = p;
+                break;
+            }
     _clients = clients.ouVide();
     _echecClients = clients.message;
     _config = _services.parametres->getConfig();
@@ -672,8 +680,12 @@ void RetourBoissonScreen::_valider() {
     _saving = false;
     rafraichir();
     if (!ok) {
-        const QString pourquoi = _service.dernierEchec().message;
-        _snack(pourquoi.isEmpty() ? u"Erreur lors de l'enregistrement"_s : pourquoi, true);
+        const EchecOperation pourquoi = _service.dernierEchec();
+        // The products are read again, the entry kept: their packaging is then the stored one.
+        if (!pourquoi.incertain)
+            _charger();
+        _snack(pourquoi.message.isEmpty() ? u"Erreur lors de l'enregistrement"_s : pourquoi.message,
+               true);
         return;
     }
     _snack(u"Retour enregistré"_s, false);

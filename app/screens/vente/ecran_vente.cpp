@@ -164,6 +164,13 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *v = new QVBoxLayout(zone);
     v->setContentsMargins(4, 0, 4, 0);
     v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
+    // In place of the cells while the packaging types (or the sale settings) are unread.
+    _lecturesIllisibles = new QLabel;
+    _lecturesIllisibles->setObjectName(QStringLiteral("lecturesIllisibles"));
+    _lecturesIllisibles->setWordWrap(true);
+    SuiviTheme::feuille(_lecturesIllisibles, [](const AppTheme &t) { return couleur(t.error); });
+    _lecturesIllisibles->hide();
+    v->addWidget(_lecturesIllisibles);
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
     v->addLayout(_cellulesEmb);
@@ -754,20 +761,44 @@ void EcranVente::_charger() {
     _pile->montrerChargement();
     const auto lus = _services.vente->getProduits();
     const QList<StockProduit> produits = lus.ouVide();
-    const QList<Emballage> emballages = chargerEmballages();
-    const ConfigCave config = _services.parametres->getConfig();
+    const auto types = chargerEmballages();
+    const auto config = _services.parametres->lireConfig();
     chargerComptes();
-    _panier.charger(produits, emballages);
-    _reglement.setConfig(config);
+    appliquerEmballages(types, produits);
+    appliquerConfig(config);
+    majLecturesIllisibles();
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
     EtatVide::afficher(_catalogueVide, kAucunProduit, lus.message);
-    construireCellulesEmballages();
+    _panierModel->actualiser();
     _chargement = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
     // Back to the product search for the next sale (the loading page took the focus away).
     _recherche->setFocus();
+}
+
+void EcranVente::appliquerEmballages(const Reponse<QList<Emballage>> &types,
+                                     const QList<StockProduit> &produits) {
+    _echecEmballages = types.message;
+    _panier.charger(produits, types.ouVide());
+    construireCellulesEmballages();
+}
+
+void EcranVente::appliquerConfig(const Reponse<ConfigCave> &config) {
+    _echecConfig = config.message;
+    _reglement.setConfig(config.valeur);
+}
+
+void EcranVente::majLecturesIllisibles() {
+    QStringList echecs;
+    if (!_echecEmballages.isEmpty())
+        echecs << QStringLiteral("Types d'emballage non lus : ") + _echecEmballages;
+    if (!_echecConfig.isEmpty())
+        echecs << QStringLiteral("Paramètres de vente non lus : ") + _echecConfig;
+    echecs << QStringLiteral("Aucune vente n'est enregistrée avant leur lecture.");
+    _lecturesIllisibles->setText(echecs.join(u' '));
+    _lecturesIllisibles->setVisible(echecs.size() > 1);
 }
 
 void EcranVente::_selectionnerProduit(const StockProduit &p) {
@@ -840,6 +871,24 @@ void EcranVente::_snack(const QString &message, bool erreur) {
 void EcranVente::_encaisser() {
     if (_enregistrement)
         return;
+    // Packaging types or settings that could not be read are no "no packaging" and no "no
+    // discount": they are read first, and the cashier sees what they give before the sale is
+    // recorded.
+    if (!_echecEmballages.isEmpty() || !_echecConfig.isEmpty()) {
+        if (!_echecEmballages.isEmpty())
+            appliquerEmballages(chargerEmballages(), _panier.produits());
+        if (!_echecConfig.isEmpty())
+            appliquerConfig(_services.parametres->lireConfig());
+        majLecturesIllisibles();
+        panierModifie();
+        if (_lecturesIllisibles->isVisibleTo(this))
+            _snack(_lecturesIllisibles->text(), true);
+        else
+            _snack(QStringLiteral("Emballages et paramètres de vente lus : vérifiez la vente, "
+                                  "puis encaissez."),
+                   false);
+        return;
+    }
     if (const auto avis = _reglement.verifierEncaissement(clientRequis(), clientChoisi())) {
         afficherAvis(*avis);
         return;
@@ -875,9 +924,17 @@ void EcranVente::_encaisser() {
     _enregistrement = false;
     rafraichir();
     if (!id) {
-        // A refusal (a right, a value, a row gone) or an uncertain outcome says why.
-        const QString pourquoi = _services.vente->dernierEchec().message;
-        _snack(pourquoi.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement") : pourquoi,
+        // A refusal (a right, a value, a row gone, a figure moved on another workstation) or an
+        // uncertain outcome says why.
+        const EchecOperation pourquoi = _services.vente->dernierEchec();
+        // What the sale was judged against is read again, the cart kept: the account's balance
+        // and the products' packaging are then those stored.
+        if (!pourquoi.incertain) {
+            _charger();
+            panierModifie();
+        }
+        _snack(pourquoi.message.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement")
+                                          : pourquoi.message,
                true);
         return;
     }

@@ -59,6 +59,10 @@ public:
 
     // The last message shown, for the tests.
     const QString &dernierMessage() const { return _dernierMessage; }
+    // Why the packaging types or the shop's sale settings are unread, empty once read: no sale
+    // is recorded meanwhile.
+    const QString &echecEmballages() const { return _echecEmballages; }
+    const QString &echecConfig() const { return _echecConfig; }
     // Fields the tests type into.
     QLineEdit *champRecherche() const { return _recherche; }
     QLineEdit *champQuantite() const { return _qte; }
@@ -84,7 +88,9 @@ protected:
 
     // The screen's part.
     virtual QWidget *construireZoneClient() = 0;
-    virtual QList<Emballage> chargerEmballages() = 0;
+    // The packaging types offered; none with the failure's text when unread.
+    virtual Reponse<QList<Emballage>> chargerEmballages() = 0;
+    // Reads the accounts; the one selected takes its balance as read.
     virtual void chargerComptes() = 0;
     // Step 8 of the cash-in: gives the sale its account; an answer refuses the sale.
     virtual std::optional<AvisVente> preparerCompte(NouvelleVente &vente) = 0;
@@ -122,6 +128,14 @@ private:
     QWidget *construirePanier();
     QWidget *construireFooter();
     void construireCellulesEmballages();
+    // The packaging types as just read: the rows follow the cart again, or the zone says why
+    // they could not be read.
+    void appliquerEmballages(const Reponse<QList<Emballage>> &types,
+                             const QList<StockProduit> &produits);
+    // The sale settings as just read; unread, none (no discount, every payment mode offered).
+    void appliquerConfig(const Reponse<ConfigCave> &config);
+    // The reads a sale cannot do without, said unread in the header while they are.
+    void majLecturesIllisibles();
     void panierModifie();
     // The cart's lowest height: its lines, up to the number kept in view.
     void hauteurPanier();
@@ -168,6 +182,9 @@ private:
     QTableView *_panierVue = nullptr;
     QLabel *_panierVide = nullptr;
     QGridLayout *_cellulesEmb = nullptr;
+    QString _echecEmballages;
+    QString _echecConfig;
+    QLabel *_lecturesIllisibles = nullptr;
     QMap<int, QLabel *> _netsEmb;
     QMap<int, QLineEdit *> _rendusEmb;
     QCheckBox *_consignationCase = nullptr;

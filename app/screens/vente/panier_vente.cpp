@@ -21,6 +21,17 @@ QString montantGroupe(double v) {
 
 void PanierVente::charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages) {
     _produits = produits;
+    // A line keeps what the cashier gave it; its product's packaging and stock are the new
+    // read's (a product no longer listed keeps the one it had).
+    for (LigneVente &l : _lignes)
+        for (const StockProduit &p : produits)
+            if (p.id == l.produit.id) {
+                l.produit = p;
+                // A price the cart took from the tariff follows it.
+                if (l.prixDuTarif)
+                    l.prixUnitaire = prixPourType(p);
+                break;
+            }
     _emballagesOfferts = emballages;
     reinitialiserEmballages();
     recalculerEmballages();
@@ -41,22 +52,15 @@ void PanierVente::setTypeClient(const QString &typeClient) {
     _typeClient = typeClient;
     if (!_prixParType)
         return;
-    for (LigneVente &l : _lignes)
+    for (LigneVente &l : _lignes) {
         l.prixUnitaire = prixPourType(l.produit);
+        l.prixDuTarif = true;
+    }
     recalculerEmballages();
 }
 
 double PanierVente::prixPourType(const StockProduit &p) const {
-    if (!_prixParType)
-        return p.pvStandard;
-    auto special = [&](double pv) { return pv > 0 ? pv : p.pvStandard; };
-    if (_typeClient == QLatin1String("ps1"))
-        return special(p.pvSpecial1);
-    if (_typeClient == QLatin1String("ps2"))
-        return special(p.pvSpecial2);
-    if (_typeClient == QLatin1String("ps3"))
-        return special(p.pvSpecial3);
-    return p.pvStandard;
+    return _prixParType ? p.prixPourType(_typeClient) : p.pvStandard;
 }
 
 QString PanierVente::testerStock(const StockProduit &p, double dejaDansPanier,
@@ -84,6 +88,7 @@ QString PanierVente::ajouterLigne(const StockProduit &p, const QString &qteTexte
         if (l.produit.id == p.id) {
             l.quantite += q;
             l.prixUnitaire = prix;
+            l.prixDuTarif = false;
             fusionnee = true;
             break;
         }
@@ -128,8 +133,10 @@ void PanierVente::setRendu(int emballageId, const QString &texte) {
     _rendus[emballageId] = texte.trimmed().isEmpty() ? QStringLiteral("0") : texte;
     lireRendus();
     // The deposit follows what is handed back, so none is charged for packaging returned.
-    if (_consignationActive)
+    if (_consignationActive) {
         _consignationTexte = montantGroupe(consignationCalculee());
+        _consignationCalculee = true;
+    }
 }
 
 void PanierVente::setRendusAuto(bool actif) {
@@ -137,8 +144,10 @@ void PanierVente::setRendusAuto(bool actif) {
     for (const VenteEmballage &r : std::as_const(_embPanier))
         _rendus[r.emballage.id] = actif ? Formatters::quantite(r.qteLivree) : QStringLiteral("0");
     lireRendus();
-    if (_consignationActive)
+    if (_consignationActive) {
         _consignationTexte = montantGroupe(consignationCalculee());
+        _consignationCalculee = true;
+    }
 }
 
 QList<VenteEmballage> PanierVente::emballagesNonRendus() const {
@@ -153,6 +162,7 @@ void PanierVente::setConsignationActive(bool actif) {
     _consignationActive = actif;
     _consignationTexte =
         actif ? QString::number(consignationCalculee(), 'f', 0) : QStringLiteral("0");
+    _consignationCalculee = actif;
 }
 
 double PanierVente::consignationSaisie() const {
@@ -176,6 +186,7 @@ void PanierVente::reinitialiserEmballages() {
     _rendusAuto = false;
     _consignationActive = false;
     _consignationTexte = QStringLiteral("0");
+    _consignationCalculee = false;
 }
 
 void PanierVente::recalculerEmballages() {
@@ -191,6 +202,7 @@ void PanierVente::recalculerEmballages() {
     if (_consignationActive) {
         const double s = consignationCalculee();
         _consignationTexte = s == 0 ? QStringLiteral("0") : montantGroupe(s);
+        _consignationCalculee = true;
     }
 }
 

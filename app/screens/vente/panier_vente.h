@@ -18,7 +18,8 @@ public:
     // standard price.
     explicit PanierVente(bool prixParType) : _prixParType(prixParType) {}
 
-    // A new load: the catalogue, the packaging types offered, and the rows back to zero.
+    // A new load: the catalogue, the packaging types offered, and the rows back to zero. The
+    // cart's lines keep their quantities and prices and take their products as just read.
     void charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages);
 
     const QList<StockProduit> &produits() const { return _produits; }
@@ -57,7 +58,12 @@ public:
     bool consignationActive() const { return _consignationActive; }
     void setConsignationActive(bool actif);
     const QString &consignationTexte() const { return _consignationTexte; }
-    void setConsignationTexte(const QString &texte) { _consignationTexte = texte; }
+    void setConsignationTexte(const QString &texte) {
+        _consignationTexte = texte;
+        _consignationCalculee = false;
+    }
+    // Whether the deposit charged is the one worked out from the rows, not one typed.
+    bool consignationSuitLesLignes() const { return _consignationActive && _consignationCalculee; }
     // The deposit charged: 0 while the box is not ticked.
     double consignationSaisie() const;
     // Deposit for the units not returned, whole FCFA (halves away from zero).
@@ -81,4 +87,5 @@ private:
     bool _rendusAuto = false;
     bool _consignationActive = false;
     QString _consignationTexte = QStringLiteral("0");
+    bool _consignationCalculee = false;
 };

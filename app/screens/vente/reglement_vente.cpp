@@ -298,7 +298,10 @@ NouvelleVente ReglementVente::nouvelleVente() const {
     const bool credit = _mode == QLatin1String("credit");
     NouvelleVente v;
     v.consignation = consignationSaisie();
+    v.consignationCalculee = _panier.consignationSuitLesLignes();
     v.detteReglee = detteIncluse();
+    // The balance behind the debt included or the credit used, judged by the storage.
+    v.soldeCompteLu = _solde;
     v.emballages = _panier.emballages();
     v.lignes = _panier.lignes();
     v.mode = _mode;

@@ -95,7 +95,7 @@ bool VenteLigneScreen::eventFilter(QObject *watched, QEvent *event) {
     return EcranVente::eventFilter(watched, event);
 }
 
-QList<Emballage> VenteLigneScreen::chargerEmballages() {
+Reponse<QList<Emballage>> VenteLigneScreen::chargerEmballages() {
     return _services.affinite->getEmballages();
 }
 
@@ -103,6 +103,13 @@ void VenteLigneScreen::chargerComptes() {
     const auto lus = _services.affinite->getClients();
     _clientsAffinite = lus.ouVide();
     _echecClients = lus.message;
+    // The account selected, as just read: its debt or credit may have moved.
+    for (const ClientAffinite &c : std::as_const(_clientsAffinite))
+        if (_client && c.id == _client->id) {
+            if (c.solde != _client->solde)
+                _reglement.setSoldeCompte(c.solde);
+            _client = c;
+        }
 }
 
 void VenteLigneScreen::_ouvrirRechercheClient() {

@@ -28,7 +28,7 @@ public:
 
 protected:
     QWidget *construireZoneClient() override;
-    QList<Emballage> chargerEmballages() override;
+    Reponse<QList<Emballage>> chargerEmballages() override;
     void chargerComptes() override;
     std::optional<AvisVente> preparerCompte(NouvelleVente &vente) override;
     bool clientRequis() const override { return false; }

@@ -110,7 +110,7 @@ bool VenteScreen::eventFilter(QObject *watched, QEvent *event) {
     return EcranVente::eventFilter(watched, event);
 }
 
-QList<Emballage> VenteScreen::chargerEmballages() {
+Reponse<QList<Emballage>> VenteScreen::chargerEmballages() {
     return _services.clients->getEmballages();
 }
 
@@ -120,8 +120,18 @@ void VenteScreen::chargerComptes() {
     _echecClients = lus.message;
     _nomsMinuscules.clear();
     _nomsMinuscules.reserve(_clients.size());
-    for (const Client &c : std::as_const(_clients))
+    for (const Client &c : std::as_const(_clients)) {
         _nomsMinuscules.append(c.nomComplet().toLower());
+        // The customer selected, as just read: its debt or credit may have moved.
+        if (_client && c.id == _client->id) {
+            const Client avant = *_client;
+            _client = c;
+            if (c.typeClient != avant.typeClient)
+                compteChange(c.solde, c.typeClient);
+            else if (c.solde != avant.solde)
+                _reglement.setSoldeCompte(c.solde);
+        }
+    }
 }
 
 QList<Client> VenteScreen::_clientsFiltres() const {

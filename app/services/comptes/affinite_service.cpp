@@ -12,9 +12,9 @@ using namespace Qt::StringLiterals;
 AffiniteService::AffiniteService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<Emballage> AffiniteService::getEmballages() {
-    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
-                                [&] { return ComptesTiers::emballagesDetenables(_db); });
+Reponse<QList<Emballage>> AffiniteService::getEmballages() {
+    return Diagnostic::lire(lcComptes, nullptr,
+                            [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
 Reponse<QList<ClientAffinite>> AffiniteService::getClients() {

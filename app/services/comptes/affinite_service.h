@@ -27,7 +27,8 @@ class AffiniteService {
 public:
     AffiniteService(DatabaseService &db, const AuthService &auth);
 
-    QList<Emballage> getEmballages();
+    // As ClientsService::getEmballages.
+    Reponse<QList<Emballage>> getEmballages();
     // Every account by name, with its holdings of active packaging of type "emballage".
     Reponse<QList<ClientAffinite>> getClients();
     // Packaging id -> quantity held, every packaging type.

@@ -11,9 +11,9 @@ using namespace Qt::StringLiterals;
 ClientsService::ClientsService(DatabaseService &db, const AuthService &auth)
     : _db(db), _auth(auth) {}
 
-QList<Emballage> ClientsService::getEmballages() {
-    return Diagnostic::repondre(lcComptes, nullptr, QList<Emballage>(),
-                                [&] { return ComptesTiers::emballagesDetenables(_db); });
+Reponse<QList<Emballage>> ClientsService::getEmballages() {
+    return Diagnostic::lire(lcComptes, nullptr,
+                            [&] { return ComptesTiers::emballagesDetenables(_db); });
 }
 
 namespace {

@@ -23,8 +23,9 @@ class ClientsService {
 public:
     ClientsService(DatabaseService &db, const AuthService &auth);
 
-    // The packaging types that customers can hold (active, "emballage", deliverable).
-    QList<Emballage> getEmballages();
+    // The packaging types that customers can hold (active, "emballage", deliverable); none
+    // with the failure's text when unread, which a sale must never take for "no packaging".
+    Reponse<QList<Emballage>> getEmballages();
     // Active customers only unless asked, by name then first name, each with its holdings
     // of active packaging of type "emballage". Two statements, whatever the number of
     // customers.

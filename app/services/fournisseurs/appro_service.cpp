@@ -10,6 +10,7 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 #include "services/stock/journal_stock.h"
+#include "services/stock/stock_emballages.h"
 
 #include <QDate>
 #include <QHash>
@@ -105,8 +106,9 @@ void emballagesEnvoyes(Connexion &cx, int approId, std::optional<int> fournisseu
                        double quantite) {
     if (quantite <= 0)
         return;
-    const QueryResult r =
-        cx.query(u"SELECT emballage_id FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
+    // Locking, so as the product is stored now, not as the transaction's first read saw it.
+    const QueryResult r = cx.query(u"SELECT emballage_id FROM tarifs WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, produitId}});
     const std::optional<int> emballage =
         r.isEmpty() ? std::nullopt : RowReader::intOrNone(r.first(), u"emballage_id"_s);
     if (!emballage)
@@ -119,14 +121,27 @@ void emballagesEnvoyes(Connexion &cx, int approId, std::optional<int> fournisseu
              {{u"aid"_s, approId}, {u"eid"_s, *emballage}, {u"qte"_s, quantite}});
 }
 
-// Empties handed back to the supplier with an order, as videsRendus checked them.
+// Empties handed back to the supplier with an order, as videsRendus checked them. Only what
+// the shop holds can leave: the stock is read under its row's lock (the form's figure may be
+// old), more than it is refused, and the supplier is credited with exactly what left it.
 void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fournisseurId,
                          const QList<RetourVide> &rendus) {
+    QList<int> types;
+    for (const RetourVide &retour : rendus)
+        types << retour.emballageId;
+    StockEmballages::verrouiller(cx, types);
     for (const RetourVide &retour : rendus) {
         const double q = retour.quantite;
-        cx.query(u"UPDATE stock_emballages SET qte_magasin = GREATEST(qte_magasin - :qte, 0) "
-                 "WHERE emballage_id = :eid"_s,
-                 {{u"qte"_s, q}, {u"eid"_s, retour.emballageId}});
+        const double stock = StockEmballages::lireMagasin(cx, retour.emballageId);
+        if (q > stock + 0.0005) {
+            const QueryResult e = cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s,
+                                           {{u"id"_s, retour.emballageId}});
+            throw Refus(u"Le magasin n'a que "_s + Formatters::quantite(stock) +
+                        u" emballage(s) vide(s) « "_s + RowReader::text(e.first(), u"nom"_s) +
+                        u" » en stock : "_s + Formatters::quantite(q) +
+                        u" ne peuvent pas être rendus au fournisseur."_s);
+        }
+        StockEmballages::ajouterMagasin(cx, retour.emballageId, -q);
         if (fournisseurId)
             CompteFournisseur::ajouterEmballages(cx, *fournisseurId, retour.emballageId, 0, q);
         cx.query(u"INSERT INTO appro_emballages (appro_id, emballage_id, qte_retournees) "
@@ -788,8 +803,8 @@ Reponse<QList<EmballageDisponible>> ApproService::emballagesReception(const QLis
     });
 }
 
-QList<EmballageDisponible> ApproService::emballagesCommandeDirecte() {
-    return repondre(lcAppro, "✗ emballagesCommandeDirecte: ", QList<EmballageDisponible>(), [&] {
+Reponse<QList<EmballageDisponible>> ApproService::emballagesCommandeDirecte() {
+    return Diagnostic::lire(lcAppro, "✗ emballagesCommandeDirecte: ", [&] {
         return lireEmballages(
             _db.query(u"SELECT e.id, e.nom, COALESCE(se.qte_magasin, 0) AS qte_magasin, 0 AS lie "
                       "FROM emballages e LEFT JOIN stock_emballages se ON se.emballage_id = e.id "

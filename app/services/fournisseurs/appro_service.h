@@ -67,8 +67,9 @@ public:
     // stock above 0, those that a product of these order lines comes in first ("lie"),
     // then by name. Empty on failure.
     Reponse<QList<EmballageDisponible>> emballagesReception(const QList<int> &ligneIds);
-    // Active types of kind "emballage" by name, with the shop's stock (0 without a row).
-    QList<EmballageDisponible> emballagesCommandeDirecte();
+    // Active types of kind "emballage" by name, with the shop's stock (0 without a row); none
+    // with the failure's text when unread.
+    Reponse<QList<EmballageDisponible>> emballagesCommandeDirecte();
 
 private:
     DatabaseService &_db;

@@ -2,29 +2,35 @@
 
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
+#include "services/base/liste_sql.h"
 #include "services/base/valeurs_saisies.h"
 
-#include <QStringList>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-void JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
+QHash<int, JournalStock::Produit> JournalStock::verrouiller(Connexion &cx, QList<int> produitIds) {
     std::sort(produitIds.begin(), produitIds.end());
     produitIds.erase(std::unique(produitIds.begin(), produitIds.end()), produitIds.end());
+    QHash<int, Produit> stockes;
     if (produitIds.isEmpty())
-        return;
-    QStringList marques;
+        return stockes;
     QVariantMap valeurs;
-    for (qsizetype i = 0; i < produitIds.size(); ++i) {
-        const QString nom = u"p"_s + QString::number(i);
-        marques << u":"_s + nom;
-        valeurs.insert(nom, produitIds.at(i));
-    }
-    // The index is read in id order, so the locks are taken in that order.
-    cx.query(u"SELECT id FROM tarifs WHERE id IN ("_s + marques.join(u", "_s) +
-                 u") ORDER BY id FOR UPDATE"_s,
-             valeurs);
+    const QString marques = ListeSql::marques(produitIds, u"p"_s, valeurs);
+    // The index is read in id order, so the locks are taken in that order. A locking read
+    // answers the rows as last committed, whatever the transaction read before.
+    for (const Row &row : cx.query(u"SELECT id, nom, reference, unite, emballage_id, stock_actuel, "
+                                   "vente_a_decouvert FROM tarifs WHERE id IN ("_s +
+                                       marques + u") ORDER BY id FOR UPDATE"_s,
+                                   valeurs)
+                              .rows)
+        stockes.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
+                       {RowReader::text(row, u"nom"_s), RowReader::text(row, u"reference"_s),
+                        RowReader::text(row, u"unite"_s),
+                        RowReader::intOrNone(row, u"emballage_id"_s),
+                        RowReader::real(row, u"stock_actuel"_s),
+                        RowReader::flag(row, u"vente_a_decouvert"_s)});
+    return stockes;
 }
 
 double JournalStock::lireStock(Connexion &cx, int produitId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -42,9 +43,22 @@ public:
         qint64 ligneId = 0;
     };
 
+    // A product's row as stored, read under its lock: what an operation takes of the product
+    // (its packaging, its texts) rather than what a screen read earlier.
+    struct Produit {
+        QString nom;
+        QString reference;
+        QString unite;
+        std::optional<int> emballageId;
+        double stockActuel = 0.0;
+        // May be sold beyond its stock.
+        bool venteADecouvert = false;
+    };
+
     // Locks the stock rows of these products in id order (duplicates and missing products
-    // allowed). Multi-product operations call it before their moves.
-    static void verrouiller(Connexion &cx, QList<int> produitIds);
+    // allowed) and answers those found, as stored. Multi-product operations call it before
+    // their moves.
+    static QHash<int, Produit> verrouiller(Connexion &cx, QList<int> produitIds);
 
     // The product's stock, read under lock; no row, NULL or unreadable text reads as 0.
     static double lireStock(Connexion &cx, int produitId);

@@ -246,18 +246,45 @@ SaisieTransfert saisieVerifiee(Connexion &cx, const SaisieTransfert &saisie) {
     ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, s.depot.id, true);
     s.depot = Depot::fromJson(
         cx.query(u"SELECT * FROM depots WHERE id = :id"_s, {{u"id"_s, s.depot.id}}).first());
-    for (LigneSaisieTransfert &l : s.lignes) {
-        // A product line's product is looked for under its lock (its own message).
+    // A product line's product is looked for under its lock (its own message); the texts
+    // of every line are taken from the article as stored, under that lock too.
+    for (const LigneSaisieTransfert &l : s.lignes)
         if (s.nature == kEmballages)
             ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, l.article.id);
-        else
-            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage,
-                                      l.article.emballageId);
-        l.article.nom = texte(l.article.nom, u"Désignation"_s, 150);
-        l.article.reference = texte(l.article.reference, u"Référence"_s, 60);
-        l.article.unite = texte(l.article.unite, u"Unité"_s, 30);
-    }
     return s;
+}
+
+// The article of a line as stored now, read under the lock the note holds on its stock row:
+// its name, reference, unit and, for a product, its full packaging are labels that the form
+// only showed, and another workstation may have changed them since the form loaded.
+ArticleTransfert articleStocke(Connexion &cx, bool produits, const ArticleTransfert &lu,
+                               const QHash<int, JournalStock::Produit> &stockes) {
+    using ValeursSaisies::texte;
+    ArticleTransfert a = lu;
+    if (produits) {
+        const auto p = stockes.constFind(lu.id);
+        if (p == stockes.cend())
+            throw TransfertException(u"Produit introuvable."_s);
+        a.nom = p->nom;
+        a.reference = p->reference;
+        a.unite = p->unite;
+        a.emballageId = p->emballageId;
+    } else {
+        // Locking, so as last committed, whatever the transaction read before.
+        const QueryResult r =
+            cx.query(u"SELECT nom, type FROM emballages WHERE id = :id LOCK IN SHARE MODE"_s,
+                     {{u"id"_s, lu.id}});
+        if (r.isEmpty())
+            throw TransfertException(u"Emballage introuvable."_s);
+        a.nom = RowReader::text(r.first(), u"nom"_s);
+        a.reference.clear();
+        a.unite =
+            RowReader::text(r.first(), u"type"_s) == u"palette"_s ? u"palette"_s : u"emballage"_s;
+    }
+    a.nom = texte(a.nom, u"Désignation"_s, 150);
+    a.reference = texte(a.reference, u"Référence"_s, 60);
+    a.unite = texte(a.unite, u"Unité"_s, 30);
+    return a;
 }
 
 } // namespace
@@ -450,8 +477,9 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
             QList<int> articles;
             for (const LigneSaisieTransfert &l : s.lignes)
                 articles.append(l.article.id);
+            QHash<int, JournalStock::Produit> stockes;
             if (produits)
-                JournalStock::verrouiller(cx, articles);
+                stockes = JournalStock::verrouiller(cx, articles);
             else
                 StockEmballages::verrouiller(cx, articles);
             Transfert note;
@@ -479,7 +507,8 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
                           {u"agent"_s, agent},
                           {u"quand"_s, quand}})
                     .lastInsertId);
-            for (const LigneSaisieTransfert &l : s.lignes) {
+            for (LigneSaisieTransfert l : s.lignes) {
+                l.article = articleStocke(cx, produits, l.article, stockes);
                 if (produits)
                     deplacerProduit(cx, s, l, transfertId, note, quand, userId);
                 else

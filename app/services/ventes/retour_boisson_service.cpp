@@ -10,6 +10,7 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
+#include "services/stock/emballage_produit.h"
 #include "services/stock/journal_stock.h"
 
 #include <QStringList>
@@ -140,10 +141,16 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
     // Lock order: the customer's account, then the products.
     if (r.clientId)
         ComptesTiers::verrouiller(cx, TypeCompte::Client, *r.clientId);
-    QList<int> produits;
+    QList<int> produitIds;
     for (const LigneRetour &l : r.lignes)
-        produits << l.produit.id;
-    JournalStock::verrouiller(cx, produits);
+        produitIds << l.produit.id;
+    const QHash<int, JournalStock::Produit> produits = JournalStock::verrouiller(cx, produitIds);
+    // The packaging taken back from the customer is the product's as the page read it: it
+    // must still be the one stored.
+    if (r.clientId)
+        for (const LigneRetour &l : r.lignes)
+            EmballageProduit::verifier(cx, produits.value(l.produit.id).nom, l.produit.emballageId,
+                                       produits.value(l.produit.id).emballageId);
 
     const QString mode = r.modeRemboursement();
     const QString jour = r.jour.isValid() ? r.jour.toString(u"yyyy-MM-dd"_s)

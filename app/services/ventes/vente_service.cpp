@@ -2,18 +2,22 @@
 
 #include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "models/ventes/repartition_paiement_exception.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/comptes_tiers.h"
-#include "services/stock/journal_stock.h"
+#include "services/stock/emballage_produit.h"
 #include "services/stock/stock_emballages.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -28,6 +32,49 @@ QVariant texteOuNul(const QString &texte) {
 
 QVariant idOuNul(std::optional<int> id) {
     return id ? QVariant(*id) : QVariant();
+}
+
+// Packaging counts are DECIMAL(15,3): closer than that, two counts are the same.
+bool memeQuantite(double a, double b) {
+    return std::abs(a - b) < 0.0005;
+}
+
+// A balance as the cashier says it: what the account owes, or its credit.
+QString soldeEnMots(double solde) {
+    if (auCentime(solde) > 0.0)
+        return u"le compte doit maintenant "_s + Formatters::montant(solde);
+    if (auCentime(solde) < 0.0)
+        return u"son avoir est maintenant de "_s + Formatters::montant(-solde);
+    return u"il est maintenant à "_s + Formatters::montant(0.0);
+}
+
+// A packaging type as stored: whether a sale offers it, and its deposit value.
+struct TypeStocke {
+    QString nom;
+    double valeur = 0.0;
+    bool offert = false;
+};
+
+// The packaging types of these ids as last committed, under a shared lock until the
+// transaction ends, so that the deposit values judged stay those of the sale.
+QHash<int, TypeStocke> typesStockes(Connexion &cx, const QList<int> &ids) {
+    QHash<int, TypeStocke> out;
+    if (ids.isEmpty())
+        return out;
+    QVariantMap valeurs;
+    const QString marques = ListeSql::marques(ids, u"e"_s, valeurs);
+    for (const Row &row : cx.query(u"SELECT id, nom, valeur, actif, type, livrable FROM "
+                                   "emballages WHERE id IN ("_s +
+                                       marques + u") LOCK IN SHARE MODE"_s,
+                                   valeurs)
+                              .rows)
+        // What the sale screens offer: active packaging of kind "emballage", deliverable.
+        out.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
+                   {RowReader::text(row, u"nom"_s), RowReader::real(row, u"valeur"_s),
+                    RowReader::flag(row, u"actif"_s) &&
+                        RowReader::text(row, u"type"_s) == u"emballage"_s &&
+                        RowReader::flagNullOn(row, u"livrable"_s)});
+    return out;
 }
 
 // The columns of the catalogue's statement, by position.
@@ -146,6 +193,8 @@ NouvelleVente VenteService::saisie(const NouvelleVente &e) {
     v.consignation = montant(e.consignation, u"Consignation"_s);
     v.detteReglee = montant(e.detteReglee, u"Dette réglée"_s);
     v.soldeUtilise = montant(e.soldeUtilise, u"Avoir utilisé"_s);
+    if (e.soldeCompteLu)
+        v.soldeCompteLu = montantSigne(*e.soldeCompteLu, u"Solde du compte"_s);
     v.versCompte = montant(e.versCompte, u"Vers compte"_s);
     v.montantPaye = montant(e.montantPaye, u"Montant payé"_s);
     v.montantEspeces = montant(e.montantEspeces, u"Espèces"_s);
@@ -196,12 +245,19 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
                                            u") dépasse le montant dû ("_s +
                                            QString::number(std::llround(m.du)) + u")."_s);
 
-    // Lock order: the accounts, then the products (in sortirLignes), then the shop's
-    // packaging stock (in enregistrerEmballages).
+    // Lock order: the accounts, then the products (with the packaging types they read, shared),
+    // then the shop's packaging stock (in enregistrerEmballages).
     if (v.clientId)
-        ComptesTiers::verrouiller(cx, TypeCompte::Client, *v.clientId);
+        verifierSoldeOffert(cx, TypeCompte::Client, *v.clientId, v);
     if (v.clientAffiniteId)
-        ComptesTiers::verrouiller(cx, TypeCompte::Affinite, *v.clientAffiniteId);
+        verifierSoldeOffert(cx, TypeCompte::Affinite, *v.clientAffiniteId, v);
+    QList<int> ids;
+    for (const LigneVente &l : v.lignes)
+        ids << l.produit.id;
+    const QHash<int, JournalStock::Produit> produits = JournalStock::verrouiller(cx, ids);
+    verifierEmballages(cx, v, produits);
+    verifierStocks(v, produits);
+    verifierPrix(cx, v);
 
     const qint64 folioId =
         cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
@@ -235,7 +291,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
         throw std::runtime_error("Folio non créé");
     const int id = static_cast<int>(folioId);
 
-    sortirLignes(cx, id, v, auteur);
+    sortirLignes(cx, id, v, auteur, produits);
     enregistrerEmballages(cx, id, v);
 
     const QMap<int, double> restants = emballagesRestants(v);
@@ -257,19 +313,141 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
     return id;
 }
 
-void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur) {
-    QList<int> produits;
+void VenteService::verifierSoldeOffert(Connexion &cx, TypeCompte type, int id,
+                                       const NouvelleVente &v) {
+    if (v.detteReglee <= 0.0 && v.soldeUtilise <= 0.0) {
+        ComptesTiers::verrouiller(cx, type, id);
+        return;
+    }
+    const double stocke = ComptesTiers::lireSoldes(cx, type, id).solde;
+    if (!v.soldeCompteLu)
+        throw SaisieRefusee(u"Solde du compte requis : la vente règle son ardoise ou utilise "
+                            "son avoir."_s);
+    const double lu = *v.soldeCompteLu;
+    if (auCentime(stocke) != auCentime(lu))
+        throw Refus(u"Le solde de ce compte a changé sur un autre poste depuis le chargement de "
+                    "l'écran : "_s +
+                    soldeEnMots(stocke) + u"."_s);
+    if (auCentime(v.detteReglee) > auCentime(std::max(lu, 0.0)))
+        throw SaisieRefusee(u"Ardoise incluse supérieure à ce que doit le compte ("_s +
+                            Formatters::montant(std::max(lu, 0.0)) + u")."_s);
+    if (auCentime(v.soldeUtilise) > auCentime(std::max(-lu, 0.0)))
+        throw SaisieRefusee(u"Avoir utilisé supérieur à l'avoir du compte ("_s +
+                            Formatters::montant(std::max(-lu, 0.0)) + u")."_s);
+}
+
+void VenteService::verifierEmballages(Connexion &cx, const NouvelleVente &v,
+                                      const QHash<int, JournalStock::Produit> &produits) {
+    // Packaging type -> units the drinks sold take, and the names of those drinks.
+    QMap<int, double> attendu;
+    QMap<int, QStringList> boissons;
+    for (const LigneVente &l : v.lignes) {
+        const auto p = produits.constFind(l.produit.id);
+        if (p == produits.cend())
+            continue;
+        EmballageProduit::verifier(cx, p->nom, l.produit.emballageId, p->emballageId);
+        if (p->emballageId) {
+            attendu[*p->emballageId] += l.quantite;
+            boissons[*p->emballageId] << p->nom;
+        }
+    }
+    QMap<int, double> livre;
+    for (const VenteEmballage &e : v.emballages)
+        livre[e.emballage.id] += e.qteLivree;
+    QList<int> types = attendu.keys();
+    for (int id : livre.keys())
+        if (!attendu.contains(id))
+            types << id;
+    const QHash<int, TypeStocke> stockes = typesStockes(cx, types);
+    for (int id : types) {
+        const TypeStocke t = stockes.value(id);
+        // A type that is not offered goes out with nothing, as on the screens.
+        const double doit = t.offert ? attendu.value(id) : 0.0;
+        if (!memeQuantite(doit, livre.value(id)))
+            throw Refus(u"Les emballages livrés ne suivent plus les boissons vendues : « "_s +
+                        (t.nom.isEmpty() ? u"n° "_s + QString::number(id) : t.nom) +
+                        u" » en demande "_s + Formatters::quantite(doit) +
+                        (t.offert && !boissons.value(id).isEmpty()
+                             ? u" ("_s + boissons.value(id).join(u", "_s) + u")"_s
+                             : QString()) +
+                        u", la vente en porte "_s + Formatters::quantite(livre.value(id)) + u"."_s);
+    }
+    if (!v.consignationCalculee)
+        return;
+    for (const VenteEmballage &e : v.emballages) {
+        const TypeStocke t = stockes.value(e.emballage.id);
+        if (e.qteLivree - e.qteRendue > 0.0 && auCentime(t.valeur) != auCentime(e.emballage.valeur))
+            throw Refus(u"La consigne de « "_s + t.nom +
+                        u" » a changé sur un autre poste depuis le chargement de l'écran : "
+                        "elle est maintenant de "_s +
+                        Formatters::montant(t.valeur) + u"."_s);
+    }
+}
+
+void VenteService::verifierStocks(const NouvelleVente &v,
+                                  const QHash<int, JournalStock::Produit> &produits) {
+    QMap<int, double> demande;
     for (const LigneVente &l : v.lignes)
-        produits << l.produit.id;
-    // The products, after the accounts, in id order.
-    JournalStock::verrouiller(cx, produits);
+        demande[l.produit.id] += l.quantite;
+    for (auto it = demande.cbegin(); it != demande.cend(); ++it) {
+        const auto p = produits.constFind(it.key());
+        if (p == produits.cend() || p->venteADecouvert || it.value() <= p->stockActuel + 0.0005)
+            continue;
+        throw Refus(u"Stock insuffisant pour « "_s + p->nom + u" » : disponible "_s +
+                    Formatters::quantite(p->stockActuel) + u", demandé "_s +
+                    Formatters::quantite(it.value()) + u"."_s);
+    }
+}
+
+void VenteService::verifierPrix(Connexion &cx, const NouvelleVente &v) {
+    QList<int> ids;
+    for (const LigneVente &l : v.lignes)
+        if (l.prixDuTarif)
+            ids << l.produit.id;
+    // Only the account screen prices by the customer's type.
+    if (ids.isEmpty() || !v.clientId)
+        return;
+    QVariantMap valeurs;
+    const QString marques = ListeSql::marques(ids, u"p"_s, valeurs);
+    // Both rows are locked already: locking reads answer them as last committed.
+    const QueryResult c = cx.query(u"SELECT type_client FROM clients WHERE id = :id FOR UPDATE"_s,
+                                   {{u"id"_s, *v.clientId}});
+    const QString type = c.isEmpty() ? QString() : RowReader::text(c.first(), u"type_client"_s);
+    QHash<int, StockProduit> tarifs;
+    for (const Row &row :
+         cx.query(u"SELECT id, nom, pv_standard, pv_special1, pv_special2, pv_special3 FROM "
+                  "tarifs WHERE id IN ("_s +
+                      marques + u") FOR UPDATE"_s,
+                  valeurs)
+             .rows) {
+        const StockProduit p = StockProduit::fromJson(row);
+        tarifs.insert(p.id, p);
+    }
+    for (const LigneVente &l : v.lignes) {
+        if (!l.prixDuTarif || !tarifs.contains(l.produit.id))
+            continue;
+        const StockProduit &p = tarifs[l.produit.id];
+        const double prix = p.prixPourType(type);
+        if (auCentime(prix) != auCentime(l.prixUnitaire))
+            throw Refus(u"Le prix de « "_s + p.nom +
+                        u" » pour ce client a changé sur un autre poste depuis le chargement de "
+                        "l'écran : il est maintenant de "_s +
+                        Formatters::montant(prix) + u"."_s);
+    }
+}
+
+void VenteService::sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur,
+                                const QHash<int, JournalStock::Produit> &produits) {
     const QString reference = u"F#"_s + QString::number(folioId);
     for (const LigneVente &l : v.lignes) {
+        // The name as stored, a label of the product that the screen only showed.
+        const auto p = produits.constFind(l.produit.id);
+        const QString nom = p == produits.cend() ? l.produit.nom : p->nom;
         cx.query(u"INSERT INTO folio_lignes (folio_id, boisson_id, type, description, quantite, "
                  "prix_unitaire, montant) VALUES (:fid, :bid, 'boisson', :desc, :q, :pu, :mt)"_s,
                  {{u"fid"_s, folioId},
                   {u"bid"_s, l.produit.id},
-                  {u"desc"_s, l.produit.nom},
+                  {u"desc"_s, nom},
                   {u"q"_s, l.quantite},
                   {u"pu"_s, l.prixUnitaire},
                   {u"mt"_s, l.montant()}});

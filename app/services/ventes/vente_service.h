@@ -5,6 +5,8 @@
 #include "models/ventes/vente_emballage.h"
 #include "services/base/echec_operation.h"
 #include "services/base/reponse.h"
+#include "services/comptes/comptes_tiers.h"
+#include "services/stock/journal_stock.h"
 
 #include <QList>
 #include <QMap>
@@ -23,6 +25,10 @@ struct NouvelleVente {
     std::optional<int> clientId;
     // Deposit charged for packaging not returned.
     double consignation = 0.0;
+    // The deposit is the one the screen worked out from its rows' deposit values (each row's
+    // `emballage.valeur`), not one the cashier typed: those values are judged against the
+    // stored ones.
+    bool consignationCalculee = false;
     // The account's earlier debt settled with this sale.
     double detteReglee = 0.0;
     QList<VenteEmballage> emballages;
@@ -41,6 +47,10 @@ struct NouvelleVente {
     double remise = 0.0;
     // The account's credit used.
     double soldeUtilise = 0.0;
+    // The account's balance as the screen showed it (above 0 owed to the shop), required when
+    // the sale settles its debt or uses its credit: the sale is refused when the stored
+    // balance is no longer that one.
+    std::optional<double> soldeCompteLu;
     // Change kept on the account; clamped to the change due, 0 on a credit sale.
     double versCompte = 0.0;
     // Partner account, updated within the sale.
@@ -104,8 +114,25 @@ private:
     // The register, accounts, products and packaging types the sale names exist; one
     // statement.
     static void verifierReferences(Connexion &cx, const NouvelleVente &v);
-    // The lines: sale rows, stock moved out with one journal row each ("F#<id>").
-    static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur);
+    // Under the account's lock: the debt settled or the credit used is the balance the screen
+    // showed, which another workstation may have settled or used meanwhile.
+    static void verifierSoldeOffert(Connexion &cx, TypeCompte type, int id, const NouvelleVente &v);
+    // Under the products' locks: each product's packaging is the one the screen read, the
+    // packaging delivered is what the drinks sold take, and a deposit the screen worked out
+    // used the stored deposit values.
+    static void verifierEmballages(Connexion &cx, const NouvelleVente &v,
+                                   const QHash<int, JournalStock::Produit> &produits);
+    // Under the products' locks: a product that may not be sold short leaves no more than its
+    // stored stock, whatever stock the cart tested.
+    static void verifierStocks(const NouvelleVente &v,
+                               const QHash<int, JournalStock::Produit> &produits);
+    // Under the customer's and the products' locks: a price the cart took from the tariff is
+    // still the stored tariff for the customer's stored price type.
+    static void verifierPrix(Connexion &cx, const NouvelleVente &v);
+    // The lines: sale rows under the products' stored names, stock moved out with one
+    // journal row each ("F#<id>").
+    static void sortirLignes(Connexion &cx, int folioId, const NouvelleVente &v, int auteur,
+                             const QHash<int, JournalStock::Produit> &produits);
     // The packaging rows and the empties brought back into the shop.
     static void enregistrerEmballages(Connexion &cx, int folioId, const NouvelleVente &v);
     // Packaging delivered minus returned, per packaging type, where not 0.
