@@ -207,6 +207,11 @@ void MouvementsTab::_charger() {
     majListe();
 }
 
+void MouvementsTab::relire() {
+    if (_charge)
+        _charger();
+}
+
 void MouvementsTab::majFiltres() {
     _chipDu->setText((_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
     _chipAu->setText((_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));

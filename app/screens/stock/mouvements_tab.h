@@ -34,6 +34,8 @@ public:
     void setProduits(const QList<StockProduit> &produits);
 
     void _charger();
+    // Reads the journal again when it was read (it is first read when shown).
+    void relire();
     void _resetFiltres();
     void setPeriode(std::optional<QDate> du, std::optional<QDate> au);
     void setProduit(std::optional<int> produitId);
