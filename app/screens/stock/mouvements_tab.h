@@ -77,6 +77,8 @@ private:
     std::optional<QDate> _du;
     std::optional<QDate> _au;
     std::optional<int> _produitId;
+    // The chosen product's name as last read, kept when the products' read fails.
+    QString _produitNom;
     std::optional<QString> _type;
 
     ActionDocument *_document;
