@@ -5,14 +5,18 @@
 // follows its own read: its failure, or its real rows.
 #include "core/theme/material_icons.h"
 #include "core/utils/etat_serveur.h"
+#include "core/widgets/action_document.h"
 #include "core/widgets/bandeau_serveur.h"
+#include "core/widgets/busy_button.h"
 #include "korvanel_app.h"
 #include "models/base/row_reader.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/emballages/vente_emballage_tab.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/commande_directe_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/stock/defectueux_tab.h"
+#include "screens/stock/inventaire_emballages_screen.h"
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transfert_form_tab.h"
 #include "screens/transferts/transferts_screen.h"
@@ -20,18 +24,22 @@
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/comptes/clients_service.h"
 #include "support/coupure_apres_ecriture.h"
 #include "support/jeu_de_donnees.h"
 #include "support/parcours_pages.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -178,6 +186,40 @@ template <typename T> T *enfant(QWidget *page) {
     return w;
 }
 
+// An entry made on a page when the server comes back, and what of it must outlive the
+// page's re-read.
+struct Saisie {
+    int page = 0;
+    int onglet = 0;
+    // Makes the entry as the user does (typed fields know they were typed).
+    std::function<void(QWidget *page)> saisir;
+    // What the page holds of it: its fields' texts, its cart.
+    std::function<QStringList(QWidget *page)> saisi;
+    // For a page that reads its lists again in place: the stock it shows for a product,
+    // given its name.
+    std::function<QStringList(QWidget *page, const QString &nom)> chiffres;
+};
+
+// Something under way on a page when the server comes back, which its re-read waits for.
+struct Attente {
+    int page = 0;
+    int onglet = 0;
+    // Starts it, and answers what ends it.
+    std::function<std::function<void()>(QWidget *page)> commencer;
+    // What the user does meanwhile, if anything.
+    std::function<void(DashboardScreen *tableau)> entreTemps;
+    // Whether the page is read again once it ends.
+    bool relue = true;
+};
+
+// Types `texte` into `champ` as the user does, over what it held.
+void taper(QLineEdit *champ, const QString &texte) {
+    champ->setFocus();
+    champ->selectAll();
+    QTest::keyClick(champ, Qt::Key_Backspace);
+    QTest::keyClicks(champ, texte);
+}
+
 // The main window signed in as the administrator, on a shop-sized screen.
 struct Poste {
     QWidget hote;
@@ -188,6 +230,8 @@ struct Poste {
 } // namespace
 
 Q_DECLARE_METATYPE(Relecture)
+Q_DECLARE_METATYPE(Saisie)
+Q_DECLARE_METATYPE(Attente)
 
 class TestServeurInjoignable : public QObject {
     Q_OBJECT
@@ -222,6 +266,16 @@ class TestServeurInjoignable : public QObject {
         QTest::qWait(200);
         p->tableau = qobject_cast<DashboardScreen *>(p->app->ecranCourant());
         return p->tableau ? std::move(p) : nullptr;
+    }
+
+    // The main window showing that page.
+    std::unique_ptr<Poste> ouvrirPoste(int page, int onglet) {
+        std::unique_ptr<Poste> p = ouvrirPoste();
+        if (p) {
+            p->tableau->_naviguerVers(page, onglet);
+            QTest::qWait(100);
+        }
+        return p;
     }
 
     // What each view shows as nothing, walked through once: its empty-list texts and its
@@ -297,13 +351,14 @@ private slots:
         QVERIFY2(ecarts.isEmpty(),
                  qPrintable(u"%1 écart(s), listés plus haut"_s.arg(ecarts.size())));
 
-        // The server back, "Réessayer" hides the band and reads the page again.
+        // The server back, "Réessayer" hides the band and reads the page again (the last
+        // one walked reads in place): its failure goes.
         retablirServeur();
-        const int generation = tableau->generation(tableau->pageCourante());
         QVERIFY(bandeau->isVisible());
+        QVERIFY(montreEchec(tableau->pageAffichee()));
         bandeau->boutonReessayer()->click();
         QTRY_VERIFY(!bandeau->isVisible());
-        QCOMPARE(tableau->generation(tableau->pageCourante()), generation + 1);
+        QTRY_VERIFY(!montreEchec(tableau->pageAffichee()));
     }
 
     // One table gone while the server answers (damage from outside the program): each page
@@ -441,11 +496,9 @@ private slots:
                     .toDouble());
         };
 
-        const std::unique_ptr<Poste> poste = ouvrirPoste();
+        const std::unique_ptr<Poste> poste = ouvrirPoste(cas.page, cas.onglet);
         QVERIFY(poste);
         DashboardScreen *tableau = poste->tableau;
-        tableau->_naviguerVers(cas.page, cas.onglet);
-        QTest::qWait(100);
         const QStringList lus = cas.chiffres(tableau->pageAffichee(), nom);
         QVERIFY2(!lus.isEmpty() && lus.count(QString::number(avant.toDouble())) == lus.size(),
                  qPrintable(lus.join(u" | "_s)));
@@ -469,6 +522,315 @@ private slots:
         QVERIFY(!EtatServeur::instance().injoignable());
         QTRY_COMPARE(cas.chiffres(tableau->pageAffichee(), nom), QStringList{attendu});
         QVERIFY(!montreEchec(tableau->pageAffichee()));
+    }
+
+    // The server lost, then answering a read of the workstation (a page elsewhere, a timer):
+    // the band goes.
+    static void perteEtRetour() {
+        EtatServeur::instance().signalerInjoignable();
+        TestDatabase::service().query(u"SELECT 1"_s);
+        QVERIFY(!EtatServeur::instance().injoignable());
+    }
+
+    // The server comes back while the user is entering something: the page is not built
+    // anew, and what was entered stays. A page that reads its lists in place does so: its
+    // stock is the stored one, moved by another workstation meanwhile.
+    void retourDuServeurGardeLaSaisie_data() {
+        QTest::addColumn<Saisie>("cas");
+        const auto venteEmballage = [](QWidget *page) { return enfant<VenteEmballageTab>(page); };
+
+        Saisie nom;
+        nom.page = Page::Vente;
+        nom.onglet = 13;
+        nom.saisir = [venteEmballage](QWidget *page) {
+            taper(venteEmballage(page)->champNom(), u"Kof"_s);
+        };
+        nom.saisi = [venteEmballage](QWidget *page) {
+            return QStringList{venteEmballage(page)->champNom()->text()};
+        };
+        QTest::newRow("packaging sale, name half typed") << nom;
+
+        // A customer picked from the suggestions: the name field was filled by the page.
+        Saisie client = nom;
+        client.saisir = [this, venteEmballage](QWidget *page) {
+            const QList<Client> clients = composition->clients().getClients().ouVide();
+            QVERIFY(!clients.isEmpty());
+            venteEmballage(page)->_selectionnerClient(clients.first());
+        };
+        QTest::newRow("packaging sale, customer picked") << client;
+
+        Saisie compte;
+        compte.page = Page::Stock;
+        compte.onglet = StockScreen::OngletCompteEmballage;
+        const auto inventaire = [](QWidget *page) {
+            auto *s = qobject_cast<StockScreen *>(page);
+            return s ? s->inventaireEmballages() : nullptr;
+        };
+        compte.saisir = [inventaire](QWidget *page) {
+            qobject_cast<StockScreen *>(page)->ouvrirInventaireEmballages();
+            InventaireEmballagesScreen *i = inventaire(page);
+            QVERIFY(i && !i->items().isEmpty());
+            i->_selectionner(i->items().first().id);
+            taper(i->champQuantite(), u"17"_s);
+            taper(i->champMotif(), u"Casse"_s);
+        };
+        compte.saisi = [inventaire](QWidget *page) {
+            InventaireEmballagesScreen *i = inventaire(page);
+            if (!i || !i->selection())
+                return QStringList{};
+            return QStringList{i->selection()->nom, i->champQuantite()->text(),
+                               i->champMotif()->text()};
+        };
+        QTest::newRow("packaging count half typed") << compte;
+
+        Saisie transfert;
+        transfert.page = Page::Transferts;
+        transfert.onglet = TransfertsScreen::OngletTransfertProduits;
+        transfert.saisir = [](QWidget *page) {
+            auto *f = enfant<TransfertFormTab>(page);
+            QVERIFY(f->catalogue().size() >= 2);
+            for (const ArticleTransfert &a : f->catalogue())
+                if (a.nom == u"Castel Beer 65 cl"_s)
+                    f->_selectionner(a);
+            taper(f->champQuantite(), u"5"_s);
+            f->_ajouter();
+            QCOMPARE(f->panier().size(), 1);
+            for (const ArticleTransfert &a : f->catalogue())
+                if (a.nom != u"Castel Beer 65 cl"_s) {
+                    f->_selectionner(a);
+                    break;
+                }
+            taper(f->champQuantite(), u"2"_s);
+        };
+        transfert.saisi = [](QWidget *page) {
+            auto *f = enfant<TransfertFormTab>(page);
+            QStringList t;
+            for (const TransfertFormTab::Ligne &l : f->panier())
+                t << l.article.nom + u" × "_s + QString::number(l.quantite);
+            return t << f->champQuantite()->text();
+        };
+        transfert.chiffres = [](QWidget *page, const QString &nom) {
+            return colonneDe(enfant<TransfertFormTab>(page)->tableCatalogue(), nom, 2);
+        };
+        QTest::newRow("transfer form, cart and quantity typed") << transfert;
+
+        Saisie directe;
+        directe.page = Page::Fournisseurs;
+        directe.onglet = FournisseurScreen::OngletCommandeDirecte;
+        directe.saisir = [](QWidget *page) {
+            auto *e = qobject_cast<FournisseurScreen *>(page);
+            QVERIFY(e);
+            CommandeDirecteTab *t = e->commandeDirecteTab();
+            t->setFournisseur(e->fournisseurs().first().id);
+            for (const StockProduit &p : e->produits())
+                if (p.nom == u"Castel Beer 65 cl"_s)
+                    t->_selectionnerProduit(p);
+            taper(t->saisieQuantite(), u"7"_s);
+            taper(t->saisiePrix(), u"6300"_s);
+            t->_ajouterLigne();
+            taper(t->champMontantPaye(), u"20000"_s);
+        };
+        directe.saisi = [](QWidget *page) {
+            CommandeDirecteTab *t = qobject_cast<FournisseurScreen *>(page)->commandeDirecteTab();
+            return QStringList{t->total()->text(), t->champMontantPaye()->text()};
+        };
+        directe.chiffres = [](QWidget *page, const QString &nom) {
+            auto *e = qobject_cast<FournisseurScreen *>(page);
+            return colonneDe(e->commandeDirecteTab()->catalogue()->table(), nom, 2);
+        };
+        QTest::newRow("direct order, cart and amount typed") << directe;
+
+        // No line yet: the amount alone, its thousands grouped as they are typed ("20 000").
+        Saisie montant = directe;
+        montant.saisir = [](QWidget *page) {
+            CommandeDirecteTab *t = qobject_cast<FournisseurScreen *>(page)->commandeDirecteTab();
+            taper(t->champMontantPaye(), u"20000"_s);
+        };
+        montant.saisi = [](QWidget *page) {
+            CommandeDirecteTab *t = qobject_cast<FournisseurScreen *>(page)->commandeDirecteTab();
+            return QStringList{t->champMontantPaye()->text()};
+        };
+        QTest::newRow("direct order, amount typed") << montant;
+    }
+    void retourDuServeurGardeLaSaisie() {
+        QFETCH(Saisie, cas);
+        DatabaseService &db = TestDatabase::service();
+        const std::unique_ptr<Poste> poste = ouvrirPoste(cas.page, cas.onglet);
+        QVERIFY(poste);
+        DashboardScreen *tableau = poste->tableau;
+        const QPointer<QWidget> page = tableau->pageAffichee();
+        const int generation = tableau->generation(cas.page);
+        cas.saisir(page);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList saisi = cas.saisi(page);
+        QVERIFY(!saisi.isEmpty() && !saisi.contains(QString()));
+
+        // Another workstation moves the stock meanwhile.
+        const QString nom = u"Castel Beer 65 cl"_s;
+        db.query(u"UPDATE tarifs SET stock_actuel = stock_actuel + 11 WHERE nom = :nom"_s,
+                 {{u"nom"_s, nom}});
+        const QString stocke = QString::number(
+            db.query(u"SELECT stock_actuel FROM tarifs WHERE nom = :nom"_s, {{u"nom"_s, nom}})
+                .first()
+                .value(u"stock_actuel"_s)
+                .toDouble());
+        if (cas.chiffres)
+            QVERIFY(cas.chiffres(page, nom) != QStringList{stocke});
+
+        perteEtRetour();
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(page, "la page a été reconstruite");
+        QCOMPARE(tableau->pageAffichee(), page.data());
+        QCOMPARE(tableau->generation(cas.page), generation);
+        QCOMPARE(cas.saisi(page), saisi);
+        if (cas.chiffres)
+            QCOMPARE(cas.chiffres(page, nom), QStringList{stocke});
+    }
+
+    // The server comes back while a dialog is open, a menu pops up, or the page's own work
+    // runs (an import, a document built in the background): the page is read again only
+    // once it ends, and not at all when the user went to another page meanwhile.
+    void relectureAttendLaFin_data() {
+        QTest::addColumn<Attente>("cas");
+        const auto dialogue = [](Qt::WindowModality modalite) {
+            return [modalite](QWidget *page) -> std::function<void()> {
+                QPointer<QDialog> d = new QDialog(page);
+                d->setWindowModality(modalite);
+                d->show();
+                return [d] {
+                    if (d)
+                        d->close();
+                };
+            };
+        };
+        Attente modal;
+        modal.page = Page::Vente;
+        modal.onglet = 2;
+        modal.commencer = dialogue(Qt::WindowModal);
+        QTest::newRow("modal dialog") << modal;
+
+        Attente sansModalite = modal;
+        sansModalite.commencer = dialogue(Qt::NonModal);
+        QTest::newRow("dialog closed by a click outside") << sansModalite;
+
+        Attente menu = modal;
+        menu.commencer = [](QWidget *page) -> std::function<void()> {
+            QPointer<QMenu> m = new QMenu(page);
+            m->addAction(u"Exporter"_s);
+            m->popup(page->mapToGlobal(QPoint(10, 10)));
+            return [m] {
+                if (m)
+                    m->close();
+            };
+        };
+        QTest::newRow("pop-up menu") << menu;
+
+        // The import runs on this thread and lets the queued events through while it works.
+        Attente importation;
+        importation.page = Page::Donnees;
+        importation.onglet = 4;
+        importation.commencer = [](QWidget *page) -> std::function<void()> {
+            QPointer<BusyButton> b = page->findChild<BusyButton *>(u"importer"_s);
+            if (!b)
+                qFatal("the import button is missing");
+            b->setBusy(true);
+            return [b] {
+                if (b)
+                    b->setBusy(false);
+            };
+        };
+        QTest::newRow("import under way") << importation;
+
+        Attente document = modal;
+        document.commencer = [](QWidget *page) -> std::function<void()> {
+            auto *action = new ActionDocument(page);
+            action->imprimerDirectement = [](const QByteArray &, const QString &) {};
+            auto feu = std::make_shared<QSemaphore>();
+            DocumentImprimable d;
+            d.nomFichier = u"liste"_s;
+            d.enArrierePlan = true;
+            d.construire = [feu](const QString &, bool) {
+                feu->acquire();
+                return QByteArray("%PDF-1.4");
+            };
+            action->imprimer(d);
+            return [feu] { feu->release(); };
+        };
+        QTest::newRow("document built in the background") << document;
+
+        Attente navigation = modal;
+        navigation.entreTemps = [](DashboardScreen *tableau) {
+            tableau->_naviguerVers(Page::Vente, 3);
+        };
+        navigation.relue = false;
+        QTest::newRow("another page opened meanwhile") << navigation;
+    }
+    void relectureAttendLaFin() {
+        QFETCH(Attente, cas);
+        const std::unique_ptr<Poste> poste = ouvrirPoste(cas.page, cas.onglet);
+        QVERIFY(poste);
+        DashboardScreen *tableau = poste->tableau;
+        const QPointer<QWidget> page = tableau->pageAffichee();
+        const int generation = tableau->generation(cas.page);
+        std::function<void()> finir = cas.commencer(page);
+        auto garde = qScopeGuard([&] { finir(); });
+        QTest::qWait(50);
+
+        perteEtRetour();
+        QTest::qWait(700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(page, "la page a été reconstruite pendant l'attente");
+        QCOMPARE(tableau->generation(cas.page), generation);
+
+        if (cas.entreTemps)
+            cas.entreTemps(tableau);
+        const QPointer<QWidget> affichee = tableau->pageAffichee();
+        const int generationAffichee = tableau->generation(tableau->pageCourante());
+        garde.dismiss();
+        finir();
+        if (cas.relue) {
+            QTRY_COMPARE(tableau->generation(cas.page), generation + 1);
+            return;
+        }
+        QTest::qWait(700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(affichee);
+        QCOMPARE(tableau->pageAffichee(), affichee.data());
+        QCOMPARE(tableau->generation(tableau->pageCourante()), generationAffichee);
+    }
+
+    // Each build of the page has a read that fails, then one that answers (a statement
+    // silent past its limit, then the next one): the page is read again once, not over and
+    // over; once more after the user acted on it, and once only again.
+    void relectureUneFoisJusquAuGesteSuivant() {
+        const std::unique_ptr<Poste> poste = ouvrirPoste();
+        QVERIFY(poste);
+        DashboardScreen *tableau = poste->tableau;
+        struct Bascule : QObject {
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::ChildAdded) {
+                    EtatServeur::instance().signalerInjoignable();
+                    EtatServeur::instance().signalerReponse();
+                }
+                return false;
+            }
+        } bascule;
+        tableau->zonePage()->installEventFilter(&bascule);
+        tableau->_naviguerVers(Page::Vente, 2);
+        const int generation = tableau->generation(Page::Vente);
+        QTRY_COMPARE(tableau->generation(Page::Vente), generation + 1);
+        QTest::qWait(1000);
+        QCOMPARE(tableau->generation(Page::Vente), generation + 1);
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(tableau->pageAffichee(), Qt::LeftButton);
+        EtatServeur::instance().signalerInjoignable();
+        EtatServeur::instance().signalerReponse();
+        QTRY_COMPARE(tableau->generation(Page::Vente), generation + 2);
+        QTest::qWait(1000);
+        QCOMPARE(tableau->generation(Page::Vente), generation + 2);
     }
 
     // The server answers, but the suppliers' table is gone: the band names it instead of

@@ -28,6 +28,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -182,6 +183,27 @@ private slots:
         QTRY_VERIFY(!envoye.isEmpty());
         PdfLu imprime(envoye);
         QVERIFY(imprime.taille(0).width() > imprime.taille(0).height());
+    }
+
+    // The products' read fails while one product is chosen: the box keeps its name instead
+    // of "Tous les produits", and the printout of its movements says which product they are.
+    void mouvementsProduitChoisiApresEchec() {
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
+        DonneesTest::produit({.nom = u"Flag"_s, .stock = 10});
+        racine->partages().stock->saveMouvement(u"Livraison"_s, castel, u"entree"_s, 5);
+        auto s = ecran(StockScreen::OngletMouvements);
+        s->show();
+        MouvementsTab *tab = s->mouvementsTab();
+        tab->setProduit(castel);
+        QCOMPARE(tab->mouvements().size(), 1);
+
+        TestDatabase::couperServeur(db());
+        s->_charger(true);
+        QVERIFY(s->produits().isEmpty());
+        QCOMPARE(tab->findChild<QComboBox *>(u"produit"_s)->currentText(), u"Castel"_s);
+        ConfigCave cave;
+        cave.nom = u"Cave du Port"_s;
+        QVERIFY(texte(tab->_genererPdf(cave)).contains(u"Produit : Castel"_s));
     }
 
     void ligneFiltres_data() {

@@ -54,8 +54,11 @@ private:
         const MontantFormatter::EditValue resultat =
             _formatter.formatEditUpdate(_precedent, {text, _edit->cursorPosition()});
         // setText does not emit textEdited, and _enCours covers the rest.
-        if (_edit->text() != resultat.text)
+        // The text stays the user's: setText would mark it as the program's.
+        if (_edit->text() != resultat.text) {
             _edit->setText(resultat.text);
+            _edit->setModified(true);
+        }
         _edit->setCursorPosition(resultat.caret);
         _precedent = resultat;
         _enCours = false;

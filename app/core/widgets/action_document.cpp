@@ -117,17 +117,25 @@ void ActionDocument::construire(const DocumentImprimable &document,
         new DialogAttente(QStringLiteral("Génération du PDF..."), _ecran);
     attente->setAttribute(Qt::WA_DeleteOnClose);
     attente->open();
+    // The screen says it awaits the bytes, so that it is not built anew meanwhile.
+    const auto marquer = [ecran = _ecran](bool enCours) {
+        if (ecran)
+            ecran->setProperty("operationEnCours", enCours);
+    };
+    marquer(true);
     // One turn of the event loop first, so the wait is drawn before the work starts.
-    QTimer::singleShot(0, this, [this, document, attente, tient, suite] {
+    QTimer::singleShot(0, this, [this, document, attente, tient, suite, marquer] {
         if (!tient()) {
+            marquer(false);
             if (attente)
                 attente->terminer();
             return;
         }
         auto *veilleur = new QFutureWatcher<QByteArray>(this);
         connect(veilleur, &QFutureWatcher<QByteArray>::finished, this,
-                [this, veilleur, attente, tient, suite] {
+                [this, veilleur, attente, tient, suite, marquer] {
                     veilleur->deleteLater();
+                    marquer(false);
                     if (attente)
                         attente->terminer();
                     if (!tient())

@@ -9,8 +9,10 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/etat_serveur.h"
 #include "core/widgets/bandeau_serveur.h"
+#include "core/widgets/etat_saisie.h"
 #include "core/widgets/filigrane_background.h"
 #include "page_avec_onglet.h"
+#include "page_relisible.h"
 #include "registre_pages.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -18,6 +20,7 @@
 #include "services/donnees/sauvegarde_service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,7 +101,7 @@ DashboardScreen::DashboardScreen(const ServicesPartages &services,
                                  std::function<void()> onToggleTheme, bool isDark, QWidget *parent)
     : QWidget(parent), _services(services), _onToggleTheme(std::move(onToggleTheme)),
       _isDark(isDark), _horloge([] { return QDateTime::currentDateTime(); }),
-      _colonne(new QVBoxLayout(this)),
+      _attenteRelecture(new QTimer(this)), _colonne(new QVBoxLayout(this)),
       _bandeau(new BandeauServeur([this] { reessayerServeur(); }, this)),
       _zone(new ZonePage(this)) {
     setObjectName(QStringLiteral("dashboard"));
@@ -127,11 +130,16 @@ DashboardScreen::DashboardScreen(const ServicesPartages &services,
         [this](bool injoignable) {
             if (injoignable)
                 return;
-            const int pages = QThread::currentThread() == thread() ? _pagesConstruites : -1;
+            const int lectures = QThread::currentThread() == thread() ? _lectures : -1;
             QMetaObject::invokeMethod(
-                this, [this, pages] { relireApresRetour(pages); }, Qt::QueuedConnection);
+                this, [this, lectures] { relireApresRetour(lectures); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
+    _attenteRelecture->setSingleShot(true);
+    _attenteRelecture->setInterval(250);
+    connect(_attenteRelecture, &QTimer::timeout, this,
+            [this] { relireApresRetour(_lecturesAuRetour); });
+    qApp->installEventFilter(this);
 
     g_proprietaireSortie = this;
     ApplicationLifecycle::instance().setGestionnaireSortie(
@@ -156,6 +164,7 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
     const bool renouveler = visite == _derniereVisite.constEnd() ||
                             visite->msecsTo(maintenant) / 1000 > kSecondesAvantRenouvellement;
     _derniereVisite.insert(page, maintenant);
+    _relueAuto = false;
     _pageCourante = page;
     _ongletParPage.insert(page, onglet);
     if (renouveler)
@@ -167,26 +176,61 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
 void DashboardScreen::reessayerServeur() {
     if (!_services.serveur || !_services.serveur->verifierServeur())
         return;
+    _relueAuto = false;
     relirePage();
 }
 
-void DashboardScreen::relirePage() {
+bool DashboardScreen::relirePage() {
     QWidget *page = pageAffichee();
-    if (page && page->property("saisieEnCours").toBool())
-        return;
+    // An import, a backup or a document under way answers into the page: it would be lost
+    // with it, and a page read in place could take its half-done state for the stored one.
+    if (EtatSaisie::operationEnCours(page))
+        return false;
+    if (auto *relisible = dynamic_cast<PageRelisible *>(page)) {
+        ++_lectures;
+        relisible->relire();
+        return true;
+    }
+    if (EtatSaisie::tientSaisie(page))
+        return false;
     _generations.insert(_pageCourante, generation(_pageCourante) + 1);
     _buildPage();
+    return true;
 }
 
-void DashboardScreen::relireApresRetour(int pages) {
-    if ((pages >= 0 && pages != _pagesConstruites) || EtatServeur::instance().injoignable())
-        return;
+bool DashboardScreen::relectureDifferee() const {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-        QThread::currentThread()->loopLevel() > 1) {
-        QTimer::singleShot(250, this, [this, pages] { relireApresRetour(pages); });
+        QThread::currentThread()->loopLevel() > 1)
+        return true;
+    // A dialog that closes on a click outside is not modal, but waits in a loop of its own.
+    const QList<QWidget *> fenetres = QApplication::topLevelWidgets();
+    if (std::any_of(fenetres.cbegin(), fenetres.cend(), [](const QWidget *w) {
+            return w->isVisible() && qobject_cast<const QDialog *>(w);
+        }))
+        return true;
+    return EtatSaisie::operationEnCours(pageAffichee());
+}
+
+void DashboardScreen::relireApresRetour(int lectures) {
+    _attenteRelecture->stop();
+    if ((lectures >= 0 && lectures != _lectures) || _relueAuto ||
+        EtatServeur::instance().injoignable())
+        return;
+    if (relectureDifferee()) {
+        _lecturesAuRetour = lectures;
+        _attenteRelecture->start();
         return;
     }
-    relirePage();
+    if (relirePage())
+        _relueAuto = true;
+}
+
+bool DashboardScreen::eventFilter(QObject *objet, QEvent *event) {
+    if (_relueAuto &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        _cadre && objet->isWidgetType() && _cadre->isAncestorOf(static_cast<QWidget *>(objet)))
+        _relueAuto = false;
+    return QWidget::eventFilter(objet, event);
 }
 
 void DashboardScreen::_buildPage() {
@@ -223,7 +267,10 @@ void DashboardScreen::montrer(const QString &genre, const QString &cle, const Ca
         return;
     }
     vider();
-    ++_pagesConstruites;
+    // Counted before the page reads: a server that answers again while it is built finds
+    // it current, and reads it again once (a read of the build may have failed before).
+    ++_lectures;
+    _relueAuto = false;
     _genreAffiche = genre;
     _cleAffichee = cle;
     _cadre = new PageEncadree(creer(), cadre, [this] { return width(); });

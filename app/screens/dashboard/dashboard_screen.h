@@ -16,6 +16,7 @@ class AppMenuBar;
 class AppSidebar;
 class BandeauServeur;
 class PageEncadree;
+class QTimer;
 class QVBoxLayout;
 class QVariantAnimation;
 class ZonePage;
@@ -80,6 +81,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The user's press or key on the page on show: it may be read again automatically.
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void _buildPage();
@@ -92,13 +95,19 @@ private:
     void majChrome();
     // "Réessayer" on the server band: when the server answers, the page is read again.
     void reessayerServeur();
-    // The page on show built anew, so that it reads again, unless it holds what the user is
-    // entering (its property "saisieEnCours" is true).
-    void relirePage();
-    // The server answers again (the band goes): the page on show reads again, unless a page
-    // was built since (`pages`: the count of pages built when the server came back, -1 when
-    // unknown). Waits for a dialog or an inner event loop to end: the page may be running it.
-    void relireApresRetour(int pages);
+    // The page on show read again: in place when it can (`PageRelisible`), else built anew
+    // unless it holds the user's entry; never while work under way would answer into it.
+    // Answers whether it was read.
+    bool relirePage();
+    // The server answers again (the band goes): the page on show reads again, once. Not
+    // when it was built or read since (`lectures`: the count of reads when the server came
+    // back, -1 when unknown), nor when this path already read it and the user has not acted
+    // on it since: a read that fails again cannot bring it back. Waits for a dialog, a
+    // pop-up, an inner event loop or the page's own work to end.
+    void relireApresRetour(int lectures);
+    // A dialog, a pop-up or an inner event loop runs (the page may be running it), or the
+    // page has work under way.
+    bool relectureDifferee() const;
 
     ServicesPartages _services;
     std::function<void()> _onToggleTheme;
@@ -109,7 +118,15 @@ private:
     QHash<int, int> _ongletParPage;
     QHash<int, QDateTime> _derniereVisite;
     QHash<int, int> _generations{{Page::Vente, 1}};
-    int _pagesConstruites = 0;
+    // Pages built and pages read again in place.
+    int _lectures = 0;
+    // The page on show was read again by the automatic path, and the user has not acted on
+    // it since.
+    bool _relueAuto = false;
+    // The automatic re-read waiting for a dialog or the page's work to end, and the count
+    // of reads it came with.
+    QTimer *_attenteRelecture;
+    int _lecturesAuRetour = -1;
 
     QString _genreAffiche;
     QString _cleAffichee;

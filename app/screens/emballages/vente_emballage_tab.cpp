@@ -412,6 +412,9 @@ void VenteEmballageTab::_selectionnerClient(const Client &c) {
 }
 
 void VenteEmballageTab::rafraichir() {
+    // A customer picked from the suggestions is the user's choice, though no field shows it
+    // as typed: the page is kept when the server comes back.
+    setProperty("saisieEnCours", _client.has_value());
     if (_loading)
         return;
     // Buyer.

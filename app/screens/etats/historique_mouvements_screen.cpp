@@ -326,6 +326,12 @@ void HistoriqueMouvementsScreen::choisirDate(bool debut) {
         _chargerMouvements();
 }
 
+void HistoriqueMouvementsScreen::relire() {
+    _chargerClients();
+    if (_clientSelectionne)
+        _chargerMouvements();
+}
+
 void HistoriqueMouvementsScreen::_chargerMouvements() {
     if (!_clientSelectionne) {
         afficherMouvements();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/dashboard/page_relisible.h"
 #include "services/comptes/historique_mouvements_service.h"
 #include "services_partages.h"
 
@@ -21,7 +22,7 @@ class TableListe;
 // "Historique des mouvements client": a searchable list of account customers on the left;
 // on the right the chosen customer's sales, payments and drink returns over a period, with
 // the totals, the balance and deposit, the packaging held and the printout.
-class HistoriqueMouvementsScreen : public QWidget {
+class HistoriqueMouvementsScreen : public QWidget, public PageRelisible {
     Q_OBJECT
 public:
     explicit HistoriqueMouvementsScreen(const ServicesPartages &services,
@@ -29,6 +30,9 @@ public:
 
     void _chargerClients();
     void _chargerMouvements();
+    // The customers and the selected one's movements read again, the search, the period and
+    // the selection kept.
+    void relire() override;
     void _selectionnerClient(const ClientSolde &client);
     void _imprimerMouvements();
     void _afficherEmballagesDus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/dashboard/page_relisible.h"
 #include "services/ventes/historique_retour_service.h"
 #include "services_partages.h"
 
@@ -21,12 +22,14 @@ class QTimer;
 // "Journal des retours de boisson": the drink returns of a period, narrowed by status and
 // customer name, one return in detail beside the list (or in a floating window above it),
 // and its cancellation by its author or a manager.
-class HistoriqueRetourScreen : public QWidget {
+class HistoriqueRetourScreen : public QWidget, public PageRelisible {
     Q_OBJECT
 public:
     explicit HistoriqueRetourScreen(const ServicesPartages &services, QWidget *parent = nullptr);
 
     void _charger();
+    // The returns read again, the period, the status and the selection kept.
+    void relire() override { _charger(); }
     void setPeriode(const QDate &debut, const QDate &fin);
     void setStatut(const QString &statut);
     QList<RetourHistorique> _retoursFiltres() const;

@@ -66,6 +66,12 @@ QList<StockProduit> CatalogueCommande::_produitsFiltres() const {
     return liste;
 }
 
+void CatalogueCommande::setProduits(const QList<StockProduit> &produits, const QString &echec) {
+    _produits = produits;
+    _echec = echec;
+    remplir();
+}
+
 void CatalogueCommande::setSelection(std::optional<int> produitId) {
     _selection = produitId;
     remplir();

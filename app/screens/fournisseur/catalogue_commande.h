@@ -22,6 +22,8 @@ public:
 
     // The products whose name holds the search text, ignoring case, in the given order.
     QList<StockProduit> _produitsFiltres() const;
+    // Another read of the products, the search kept.
+    void setProduits(const QList<StockProduit> &produits, const QString &echec);
     void setSelection(std::optional<int> produitId);
 
     QLineEdit *recherche() const { return _recherche; }

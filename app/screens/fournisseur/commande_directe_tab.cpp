@@ -491,6 +491,22 @@ void CommandeDirecteTab::majFooter() {
     _enregistrer->setEnabled(!_enregistrement && _fournisseurId && !_panier->estVide());
 }
 
+void CommandeDirecteTab::setProduits(const QList<StockProduit> &produits, const QString &echec) {
+    _produits = produits;
+    _echecProduits = echec;
+    if (_produitSelectionne) {
+        const int id = _produitSelectionne->id;
+        _produitSelectionne.reset();
+        for (const StockProduit &p : _produits)
+            if (p.id == id)
+                _produitSelectionne = p;
+    }
+    _catalogue->setProduits(_produits, _echecProduits);
+    _catalogue->setSelection(_produitSelectionne ? std::optional(_produitSelectionne->id)
+                                                 : std::nullopt);
+    majSaisie();
+}
+
 void CommandeDirecteTab::_selectionnerProduit(const StockProduit &produit) {
     _produitSelectionne = produit;
     _saisieQteCtrl->setText(u"1"_s);

@@ -60,6 +60,9 @@ public:
     void _valider();
     void setDate(const QDate &date);
     void setFournisseur(int fournisseurId);
+    // The products read again (`echec`: that read's failure, empty when it answered): the
+    // catalogue and the chosen product show them; the cart and the typed figures stay.
+    void setProduits(const QList<StockProduit> &produits, const QString &echec);
 
     CatalogueCommande *catalogue() const { return _catalogue; }
     PanierCommande *panier() const { return _panier; }

@@ -7,6 +7,7 @@
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/dialog_confirmation.h"
 #include "core/widgets/ecran_en_construction.h"
+#include "core/widgets/etat_saisie.h"
 #include "core/widgets/notice_view.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/appros_tab.h"
@@ -175,7 +176,15 @@ QWidget *FournisseurScreen::construireOnglet(int id) {
     }
 }
 
-void FournisseurScreen::reconstruireOngletsCommandes() {
+bool FournisseurScreen::saisieDans(const QWidget *onglet) const {
+    if (onglet == _saisie && _saisie->saisieEnCours())
+        return true;
+    if (onglet == _directe && !_directe->panier()->estVide())
+        return true;
+    return EtatSaisie::tientSaisie(onglet);
+}
+
+void FournisseurScreen::reconstruireOngletsCommandes(bool garderSaisies) {
     if (!_pile)
         return;
     const int courant = _tab->currentIndex();
@@ -184,6 +193,12 @@ void FournisseurScreen::reconstruireOngletsCommandes() {
         if (id != OngletBonCommande && id != OngletCommandeDirecte && id != OngletHistorique)
             continue;
         QWidget *ancien = _pile->widget(position);
+        if (garderSaisies && id != OngletHistorique && saisieDans(ancien)) {
+            // The order being entered stays; the direct order's catalogue shows this read.
+            if (id == OngletCommandeDirecte)
+                _directe->setProduits(_produits, _echecProduits);
+            continue;
+        }
         // The old tab may be the one whose button started this: it goes once it returns.
         _pile->insertWidget(position, construireOnglet(id));
         _pile->removeWidget(ancien);
@@ -210,7 +225,11 @@ int FournisseurScreen::ongletCourant() const {
     return _tab ? _tabsVisibles.value(_tab->currentIndex(), OngletCompte) : OngletCompte;
 }
 
-void FournisseurScreen::_charger() {
+void FournisseurScreen::relire() {
+    _charger(true);
+}
+
+void FournisseurScreen::_charger(bool garderSaisies) {
     _chargement = true;
     setCursor(Qt::BusyCursor);
     const Reponse<DonneesFournisseurs> donnees = _service.getData();
@@ -225,7 +244,7 @@ void FournisseurScreen::_charger() {
     const Reponse<DonneesStock> stock = _stock.getData();
     _produits = stock.ouVide().produits;
     _echecProduits = stock.message;
-    reconstruireOngletsCommandes();
+    reconstruireOngletsCommandes(garderSaisies);
     if (_compte)
         _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees);
     if (_versements)

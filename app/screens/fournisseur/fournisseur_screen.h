@@ -8,6 +8,7 @@
 #include "models/stock/emballage.h"
 #include "models/stock/stock_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
+#include "screens/dashboard/page_relisible.h"
 #include "services_partages.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ class VersementsTab;
 // The supplier page: the tabs the user may open, over data loaded once for all of them
 // (suppliers, orders, account movements, packaging types) and again after every change.
 // It carries out the changes its tabs ask for through the supplier service.
-class FournisseurScreen : public QWidget, public PageAvecOnglet {
+class FournisseurScreen : public QWidget, public PageAvecOnglet, public PageRelisible {
     Q_OBJECT
 public:
     // Tab numbers, in display order.
@@ -50,7 +51,10 @@ public:
 
     void setOnglet(int onglet) override;
 
-    void _charger();
+    // Loads the page's data; the order tabs start over, as new, unless `garderSaisies` and
+    // they hold an order being entered: those keep it and take the products just read.
+    void _charger(bool garderSaisies = false);
+    void relire() override;
     std::optional<int> _saveFournisseur(const SaisieFournisseur &saisie);
     bool _saveFournisseurTransaction(int fournisseurId, const QString &type, double montant,
                                      const QString &motif, const QList<RetourVide> &retours);
@@ -93,8 +97,10 @@ public:
 
 private:
     QWidget *construireOnglet(int id);
-    // The order tabs start over after each load, as new.
-    void reconstruireOngletsCommandes();
+    // The order tabs start over after each load, as new, but those `garderSaisies` keeps.
+    void reconstruireOngletsCommandes(bool garderSaisies);
+    // Whether the order tab holds an order being entered.
+    bool saisieDans(const QWidget *onglet) const;
     void majSaisieEnCours();
 
     AuthService &_auth;

@@ -332,6 +332,17 @@ double HistoriqueVenteScreen::_totalPeriode() const {
     return total;
 }
 
+void HistoriqueVenteScreen::relire() {
+    const std::optional<int> choisie = _selection ? std::optional(_selection->id) : std::nullopt;
+    _charger();
+    if (!choisie)
+        return;
+    const QList<LigneHistorique> lues = ventes();
+    for (const LigneHistorique &v : lues)
+        if (v.id == *choisie)
+            _chargerDetail(v);
+}
+
 void HistoriqueVenteScreen::_chargerDetail(const LigneHistorique &vente) {
     _selection = vente;
     _model->setSelection(vente.id);

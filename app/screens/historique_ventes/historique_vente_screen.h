@@ -2,6 +2,7 @@
 
 #include "models/ventes/ligne_historique.h"
 #include "models/ventes/recu_vente_data.h"
+#include "screens/dashboard/page_relisible.h"
 #include "services_partages.h"
 
 #include <QDateTime>
@@ -25,13 +26,15 @@ class QTimer;
 // "Historique de vente": the sales of a period with their customer, amount, mode, status
 // and packaging delivered, filtered and totalled; the detail of one sale beside the list
 // or floating above it, from which it is reprinted or cancelled; and the list's printout.
-class HistoriqueVenteScreen : public QWidget {
+class HistoriqueVenteScreen : public QWidget, public PageRelisible {
     Q_OBJECT
 public:
     explicit HistoriqueVenteScreen(const ServicesPartages &services, QWidget *parent = nullptr);
     ~HistoriqueVenteScreen() override;
 
     void _charger();
+    // The sales read again, the search, the filters and the selected sale kept.
+    void relire() override;
     void _chargerDetail(const LigneHistorique &vente);
     void _onClientChanged(const QString &texte);
     void _imprimerListe();

@@ -47,6 +47,8 @@ public:
 
     void setPeriode(const QDate &debut, const QDate &fin);
     void setOptions(const OptionsFlux &options);
+    // Reads the report again for the day and options shown.
+    void _charger();
 
     // The proposed file name, "flux_boissons_yyyyMMdd_HHmm.pdf" at `maintenant`.
     static QString nomFichierPropose(const QDateTime &maintenant);
@@ -62,7 +64,6 @@ signals:
 
 private:
     void construireBarre(QWidget *barre);
-    void _charger();
     void _pickDate(bool debut);
     void basculer(bool OptionsFlux::*option);
     void _imprimerListe();

@@ -207,6 +207,11 @@ void MouvementsTab::_charger() {
     majListe();
 }
 
+void MouvementsTab::relire() {
+    if (_charge)
+        _charger();
+}
+
 void MouvementsTab::majFiltres() {
     _chipDu->setText((_du ? _du->toString(u"dd/MM/yyyy"_s) : u"Du"_s));
     _chipAu->setText((_au ? _au->toString(u"dd/MM/yyyy"_s) : u"Au"_s));
@@ -216,8 +221,16 @@ void MouvementsTab::majFiltres() {
     _produit->addItem(u"Tous les produits"_s);
     for (const StockProduit &p : std::as_const(_produits))
         _produit->addItem(p.nom, p.id);
-    const int i = _produitId ? _produit->findData(*_produitId) : 0;
-    _produit->setCurrentIndex(std::max(0, i));
+    int i = _produitId ? _produit->findData(*_produitId) : 0;
+    if (i < 0) {
+        // The products could not be read again (or no longer hold it): the chosen one keeps
+        // its name, so the box never says "all products" while the list holds one.
+        _produit->addItem(_produitNom, *_produitId);
+        i = _produit->count() - 1;
+    }
+    _produit->setCurrentIndex(i);
+    if (_produitId)
+        _produitNom = _produit->itemText(i);
     _reset->setVisible(_du || _au || _produitId);
     for (int k = 0; k < _chips.size(); ++k)
         _chips[k]->setChecked(typesMouvement()[k].cle == _type);
@@ -312,6 +325,11 @@ void MouvementsTab::setPeriode(std::optional<QDate> du, std::optional<QDate> au)
 
 void MouvementsTab::setProduit(std::optional<int> produitId) {
     _produitId = produitId;
+    _produitNom.clear();
+    if (produitId)
+        for (const StockProduit &p : std::as_const(_produits))
+            if (p.id == *produitId)
+                _produitNom = p.nom;
     _charger();
 }
 
@@ -340,9 +358,7 @@ QByteArray MouvementsTab::_genererPdf(const ConfigCave &cave, const QString &for
     a.du = _du;
     a.au = _au;
     if (_produitId)
-        for (const StockProduit &p : _produits)
-            if (p.id == *_produitId)
-                a.produit = p.nom;
+        a.produit = _produitNom;
     if (_type) {
         a.filtreType = true;
         for (const TypeMouvement &t : typesMouvement())

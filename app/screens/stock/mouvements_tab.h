@@ -34,6 +34,8 @@ public:
     void setProduits(const QList<StockProduit> &produits);
 
     void _charger();
+    // Reads the journal again when it was read (it is first read when shown).
+    void relire();
     void _resetFiltres();
     void setPeriode(std::optional<QDate> du, std::optional<QDate> au);
     void setProduit(std::optional<int> produitId);
@@ -75,6 +77,8 @@ private:
     std::optional<QDate> _du;
     std::optional<QDate> _au;
     std::optional<int> _produitId;
+    // The chosen product's name as last read, kept when the products' read fails.
+    QString _produitNom;
     std::optional<QString> _type;
 
     ActionDocument *_document;

@@ -120,7 +120,8 @@ QWidget *StockScreen::construireOnglet(int id) {
         connect(_defectueux, &DefectueuxTab::panierChange, this, &StockScreen::majSaisieEnCours);
         return _defectueux;
     case OngletFlux:
-        return new FluxBoissonsTab(_rapports, _parametresService);
+        _flux = new FluxBoissonsTab(_rapports, _parametresService);
+        return _flux;
     case OngletInventaire: {
         InventairesTab::Actions a;
         a.onCreer = [this] { _creerInventaire(); };
@@ -212,6 +213,18 @@ void StockScreen::_charger(bool silent) {
     if (_compteEmballageTab)
         _compteEmballageTab->setCompte(_compte, compte.message);
     majBadges();
+}
+
+void StockScreen::relire() {
+    _charger(true);
+    if (_mouvementsTab)
+        _mouvementsTab->relire();
+    if (_journalRetraitsTab)
+        _journalRetraitsTab->_charger();
+    if (_flux)
+        _flux->_charger();
+    if (_inventaireEmballages)
+        _inventaireEmballages->_charger();
 }
 
 void StockScreen::ouvrirInventaireEmballages() {

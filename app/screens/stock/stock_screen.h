@@ -6,6 +6,7 @@
 #include "models/stock/stock_produit.h"
 #include "saisie_produit.h"
 #include "screens/dashboard/page_avec_onglet.h"
+#include "screens/dashboard/page_relisible.h"
 #include "screens/stock/ligne_retrait.h"
 #include "services/stock/stock_service.h"
 #include "services_partages.h"
@@ -19,6 +20,7 @@ class BadgeCompteur;
 class BarreOnglets;
 class CompteEmballageTab;
 class DefectueuxTab;
+class FluxBoissonsTab;
 class InventaireEmballagesScreen;
 class InventairesTab;
 class JournalRetraitsTab;
@@ -33,7 +35,7 @@ class StockActuelTab;
 // The stock room's page: up to seven tabs, each behind its own right, over data loaded once
 // for all of them and again after every change the tabs ask for. The screen carries out
 // those changes through the stock service and reports them.
-class StockScreen : public QWidget, public PageAvecOnglet {
+class StockScreen : public QWidget, public PageAvecOnglet, public PageRelisible {
     Q_OBJECT
 public:
     // Tab ids, in display order.
@@ -57,6 +59,9 @@ public:
 
     // Loads the shared data; `silent` keeps the tabs on screen meanwhile.
     void _charger(bool silent = false);
+    // The shared data, the tabs' own lists and the packaging count's stock read again, the
+    // baskets, the product being edited and the count being typed kept.
+    void relire() override;
 
     // The tabs' callbacks.
     Resultat _saveProduit(const SaisieProduit &saisie);
@@ -132,5 +137,6 @@ private:
     MouvementsTab *_mouvementsTab = nullptr;
     CompteEmballageTab *_compteEmballageTab = nullptr;
     JournalRetraitsTab *_journalRetraitsTab = nullptr;
+    FluxBoissonsTab *_flux = nullptr;
     InventaireEmballagesScreen *_inventaireEmballages = nullptr;
 };

@@ -125,6 +125,15 @@ void TransfertsScreen::afficher(int position) {
     _zone->addWidget(_contenu);
 }
 
+void TransfertsScreen::relire() {
+    if (auto *form = qobject_cast<TransfertFormTab *>(_contenu))
+        form->_charger();
+    else if (auto *historique = qobject_cast<HistoriqueTransfertsTab *>(_contenu))
+        historique->_charger();
+    else if (auto *depots = qobject_cast<DepotsTab *>(_contenu))
+        depots->_charger();
+}
+
 void TransfertsScreen::setOnglet(int onglet) {
     const int position = static_cast<int>(_tabsVisibles.indexOf(onglet));
     if (position >= 0)

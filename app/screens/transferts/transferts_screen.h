@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/dashboard/page_avec_onglet.h"
+#include "screens/dashboard/page_relisible.h"
 #include "services_partages.h"
 #include "transfert_commun.h"
 
@@ -14,7 +15,7 @@ class QVBoxLayout;
 // The transfers page: depots, the four transfer and reception forms and the two histories,
 // each shown only to the users who may open it. Only the selected tab lives: leaving a form
 // drops its cart, coming back builds it afresh.
-class TransfertsScreen : public QWidget, public PageAvecOnglet {
+class TransfertsScreen : public QWidget, public PageAvecOnglet, public PageRelisible {
     Q_OBJECT
 public:
     enum Onglet {
@@ -32,6 +33,9 @@ public:
                      QWidget *parent = nullptr);
 
     void setOnglet(int onglet) override;
+    // The tab shown reads its lists again, keeping its cart, its typed entries, its
+    // filters and its selection.
+    void relire() override;
 
     const QList<int> &tabsVisibles() const { return _tabsVisibles; }
     int ongletCourant() const;

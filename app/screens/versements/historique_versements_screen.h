@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/comptes/versement_historique.h"
+#include "screens/dashboard/page_relisible.h"
 #include "services_partages.h"
 
 #include <QDateTime>
@@ -18,13 +19,15 @@ class QTableView;
 
 // "Historique des versements": customer and partner payments of a period in one table,
 // with the packaging returned in each, and the cancellation of the selected one.
-class HistoriqueVersementsScreen : public QWidget {
+class HistoriqueVersementsScreen : public QWidget, public PageRelisible {
     Q_OBJECT
 public:
     explicit HistoriqueVersementsScreen(const ServicesPartages &services,
                                         QWidget *parent = nullptr);
 
     void _charger();
+    // The payments read again, the period and the selection kept.
+    void relire() override { _charger(); }
     void setPeriode(const QDate &du, const QDate &au);
     // The payments matching the search text, in list order.
     QList<VersementHistorique> _versementsFiltres() const;
