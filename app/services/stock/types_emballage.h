@@ -12,6 +12,8 @@ struct TypeEmballageEnregistre {
     QString nom;
     // Deposit value of one unit.
     double valeur = 0.0;
+    // A pallet rather than a crate or a case.
+    bool palette = false;
     // The active type named "Plastique" (the bare crate), names compared as the server does.
     bool plastiqueActif = false;
 };
