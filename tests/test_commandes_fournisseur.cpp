@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,24 @@ class TestCommandesFournisseur : public QObject {
         ApprosTab *h = e.historiqueTab();
         h->selectionner(approId);
         return h->detail() ? h->detail()->bouton(label) : nullptr;
+    }
+
+    // Opens the order's "Modifier" dialog from the page's history, lets `changer` act on its
+    // tab, saves and checks the dialog was accepted.
+    void modifierDepuisHistorique(int approId,
+                                  const std::function<void(CommandeDirecteTab &)> &changer) {
+        auto ecr = ecran(FournisseurScreen::OngletHistorique);
+        bool ouvert = false;
+        ecr->ouvrirDialogue = [&](QDialog *d) {
+            auto *t = d->findChild<CommandeDirecteTab *>();
+            QVERIFY(t);
+            ouvert = true;
+            changer(*t);
+            t->boutonEnregistrer()->click();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        };
+        action(*ecr, approId, u"Modifier"_s)->click();
+        QVERIFY(ouvert);
     }
 
 private slots:
@@ -393,20 +412,11 @@ private slots:
             u"2026-03-10"_s, {}, f, {{a, 10, 1000}, {b, 4, 800}}, 5000);
         sql(u"UPDATE tarifs SET actif = 0 WHERE id = :b"_s, {{u"b"_s, b}});
         QCOMPARE(solde(f), 8200.0);
-        auto ecr = ecran(FournisseurScreen::OngletHistorique);
-        bool ouvert = false;
-        ecr->ouvrirDialogue = [&](QDialog *d) {
-            auto *t = d->findChild<CommandeDirecteTab *>();
-            QVERIFY(t);
-            ouvert = true;
-            QCOMPARE(t->panier()->lignes().size(), 2);
-            QCOMPARE(blancs(t->champMontantPaye()->text()), u"5 000"_s);
-            t->panier()->_setPanierQte(0, 8);
-            t->boutonEnregistrer()->click();
-            QCOMPARE(d->result(), int(QDialog::Accepted));
-        };
-        action(*ecr, id, u"Modifier"_s)->click();
-        QVERIFY(ouvert);
+        modifierDepuisHistorique(id, [](CommandeDirecteTab &t) {
+            QCOMPARE(t.panier()->lignes().size(), 2);
+            QCOMPARE(blancs(t.champMontantPaye()->text()), u"5 000"_s);
+            t.panier()->_setPanierQte(0, 8);
+        });
         QCOMPARE(stock(a), 13.0);
         QCOMPARE(stock(b), 6.0);
         QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements"_s), 11200.0);
@@ -437,30 +447,21 @@ private slots:
         const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
         const int id = *racine->appro().enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
                                                                    {{p, 3, 1000.40}}, 1234.56);
-        auto ecr = ecran(FournisseurScreen::OngletHistorique);
-        bool ouvert = false;
-        ecr->ouvrirDialogue = [&](QDialog *d) {
-            auto *t = d->findChild<CommandeDirecteTab *>();
-            QVERIFY(t);
-            ouvert = true;
-            QCOMPARE(blancs(t->champMontantPaye()->text()), u"1 235"_s);
-            QCOMPARE(blancs(t->panier()->champPrix(0)->text()), u"1 000"_s);
-            for (QLineEdit *champ : {t->panier()->champPrix(0), t->panier()->champQuantite(0),
-                                     t->champMontantPaye()}) {
+        modifierDepuisHistorique(id, [&](CommandeDirecteTab &t) {
+            QCOMPARE(blancs(t.champMontantPaye()->text()), u"1 235"_s);
+            QCOMPARE(blancs(t.panier()->champPrix(0)->text()), u"1 000"_s);
+            for (QLineEdit *champ :
+                 {t.panier()->champPrix(0), t.panier()->champQuantite(0), t.champMontantPaye()}) {
                 QFocusEvent dedans(QEvent::FocusIn);
                 QCoreApplication::sendEvent(champ, &dedans);
                 QFocusEvent dehors(QEvent::FocusOut);
                 QCoreApplication::sendEvent(champ, &dehors);
             }
             if (!paye.isEmpty()) {
-                t->champMontantPaye()->clear();
-                QTest::keyClicks(t->champMontantPaye(), paye);
+                t.champMontantPaye()->clear();
+                QTest::keyClicks(t.champMontantPaye(), paye);
             }
-            t->boutonEnregistrer()->click();
-            QCOMPARE(d->result(), int(QDialog::Accepted));
-        };
-        action(*ecr, id, u"Modifier"_s)->click();
-        QVERIFY(ouvert);
+        });
         QCOMPARE(valeur(u"SELECT prix_unitaire FROM lignes_approvisionnement"_s), 1000.40);
         QCOMPARE(valeur(u"SELECT montant FROM fournisseur_transactions WHERE type = 'paiement'"_s),
                  payeStocke);

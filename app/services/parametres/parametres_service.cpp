@@ -48,16 +48,44 @@ int bit(bool b) {
     return b ? 1 : 0;
 }
 
-// Who still counts units of a packaging type among `comptes`, as "clients : 3", each read
-// under lock, so that a count being written on another workstation is waited for and counted.
+// What counts units of a packaging type: the accounts' holdings (customers, partners,
+// suppliers), then the shop's stock, for itself and kept for the partners.
 struct Compteur {
     QString libelle;
     QString sql;
+    bool magasin;
 };
 
-QStringList detenteursEmballage(Connexion &cx, int emballageId, const QList<Compteur> &comptes) {
+const QList<Compteur> &compteursEmballage() {
+    static const QList<Compteur> compteurs{
+        {u"clients"_s,
+         u"SELECT quantite AS q FROM client_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"partenaires"_s,
+         u"SELECT quantite AS q FROM client_affinite_emballages "
+         "WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"fournisseurs"_s,
+         u"SELECT qte_envoyees - qte_retournees AS q FROM fournisseur_emballages "
+         "WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"magasin"_s,
+         u"SELECT qte_magasin AS q FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         true},
+        {u"stock des partenaires"_s,
+         u"SELECT qte_affinite AS q FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         true}};
+    return compteurs;
+}
+
+// Who still counts units of a packaging type, among the accounts or in the shop's stock, as
+// "clients : 3", each read under lock, so that a count being written on another workstation is
+// waited for and counted.
+QStringList detenteursEmballage(Connexion &cx, int emballageId, bool magasin) {
     QStringList detenteurs;
-    for (const Compteur &c : comptes) {
+    for (const Compteur &c : compteursEmballage()) {
+        if (c.magasin != magasin)
+            continue;
         bool compte = false;
         double total = 0.0;
         for (const Row &r : cx.query(c.sql, {{u"id"_s, emballageId}}).rows) {
@@ -69,28 +97,6 @@ QStringList detenteursEmballage(Connexion &cx, int emballageId, const QList<Comp
             detenteurs << c.libelle + u" : "_s + Formatters::quantite(total);
     }
     return detenteurs;
-}
-
-// The accounts' holdings of a type (customers, partners, suppliers).
-const QList<Compteur> &comptesDetenteurs() {
-    static const QList<Compteur> comptes{
-        {u"clients"_s, u"SELECT quantite AS q FROM client_emballages "
-                       "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"partenaires"_s, u"SELECT quantite AS q FROM client_affinite_emballages "
-                           "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"fournisseurs"_s, u"SELECT qte_envoyees - qte_retournees AS q "
-                            "FROM fournisseur_emballages WHERE emballage_id = :id FOR UPDATE"_s}};
-    return comptes;
-}
-
-// The shop's stock of a type, for itself and kept for the partners.
-const QList<Compteur> &stocksDetenteurs() {
-    static const QList<Compteur> stocks{
-        {u"magasin"_s, u"SELECT qte_magasin AS q FROM stock_emballages "
-                       "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"stock des partenaires"_s, u"SELECT qte_affinite AS q FROM stock_emballages "
-                                     "WHERE emballage_id = :id FOR UPDATE"_s}};
-    return stocks;
 }
 
 // True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
@@ -301,7 +307,7 @@ bool ParametresService::supprimerEmballage(int id) {
         // In the one lock order: the accounts' holdings, the type's row, then the shop's
         // stock. A payment holds its account's holdings and then waits for the type's shared
         // lock: the type locked first, the two would wait on each other.
-        QStringList detenteurs = detenteursEmballage(cx, id, comptesDetenteurs());
+        QStringList detenteurs = detenteursEmballage(cx, id, false);
         // The check above read a snapshot: another workstation may have deleted the type
         // since, and this read, locking, sees it gone.
         const QueryResult type =
@@ -309,7 +315,7 @@ bool ParametresService::supprimerEmballage(int id) {
         if (type.isEmpty())
             throw Refus(u"Ce type d'emballage n'existe plus."_s);
         const QString nom = RowReader::text(type.first(), u"nom"_s);
-        detenteurs << detenteursEmballage(cx, id, stocksDetenteurs());
+        detenteurs << detenteursEmballage(cx, id, true);
         // Deleted, the type would leave these counts on rows that no page shows and that
         // nobody can give back any more.
         if (!detenteurs.isEmpty())
