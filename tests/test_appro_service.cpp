@@ -591,6 +591,29 @@ private slots:
         QCOMPARE(empreinte(), avant);
     }
 
+    // Empties of a type that another workstation is deleting: the order reads the type under
+    // its shared lock before the shop's stock, waits for the deletion and refuses the type it
+    // no longer finds, with nothing written.
+    void videsDUnTypeSupprimeEntreTemps() {
+        const int e = emballage();
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 6)"_s,
+            {{u"e"_s, e}});
+        const QString avant = empreinte();
+        std::optional<int> id;
+        const QString refus = u"Type d'emballage introuvable (n° %1)."_s.arg(e);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ enregistrerCommandeDirecte: "_s + refus));
+        ChangementTenu suppression({u"DELETE FROM emballages WHERE id = :e"_s}, {{u"e"_s, e}});
+        suppression.pendant([&] {
+            id = service.enregistrerCommandeDirecte(u"2026-03-10"_s, {vides(e, 2)}, f,
+                                                    {marchandise(a, 10, 1500)}, 0);
+        });
+        QCOMPARE(id, std::nullopt);
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // ---- changing a received order ----
 
     void modifierCommandeRecue() {
@@ -861,6 +884,46 @@ private slots:
         // The unpriced line keeps the product's purchase price.
         QCOMPARE(prixAchat(b), 50.0);
         QCOMPARE(solde(f), 800.0);
+    }
+
+    // Lowering a product's received count takes back the packaging this order received of the
+    // product's packaging type, never more than the order counts: when the product's packaging
+    // changed since the reception, the supplier's crates of the new type, which came with
+    // other orders, stay as they are.
+    void modifierRepriseDEmballages_data() {
+        QTest::addColumn<bool>("change");     // the product's packaging changed since the reception
+        QTest::addColumn<QString>("attendu"); // the order's and the supplier's counts of A, of B
+        QTest::newRow("packaging as received") << false << u"6 6 | -1 5"_s;
+        QTest::newRow("packaging changed since") << true << u"10 10 | -1 5"_s;
+    }
+
+    void modifierRepriseDEmballages() {
+        QFETCH(bool, change);
+        QFETCH(QString, attendu);
+        const int casierA = DonneesTest::emballage({.nom = u"Casier A"_s, .valeur = 3000});
+        const int casierB = DonneesTest::emballage({.nom = u"Casier B"_s, .valeur = 2000});
+        const int a = produit(u"Castel"_s, 5, casierA);
+        const int f = fournisseur();
+        sql(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees) "
+            "VALUES (:f, :b, 5)"_s,
+            {{u"f"_s, f}, {u"b"_s, casierB}});
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 10, 1500)}, 0);
+        if (change)
+            sql(u"UPDATE tarifs SET emballage_id = :b WHERE id = :a"_s,
+                {{u"a"_s, a}, {u"b"_s, casierB}});
+        const StockAppro chargee = DonneesTest::commandeChargee(id);
+        LigneMarchandise ligne = marchandise(a, 6, 1500);
+        ligne.ligneId = chargee.lignes.first().id;
+
+        QVERIFY(service.modifierCommandeRecue(chargee, {ligne}, 0));
+
+        QCOMPARE(stock(a), 11.0);
+        const auto compte = [&](int e) {
+            return QString::number(surCommande(id, e).first) + u' ' +
+                   QString::number(chezFournisseur(f, e).first);
+        };
+        QCOMPARE(compte(casierA) + u" | "_s + compte(casierB), attendu);
     }
 
     void annulerCommandeRecueSoldee_data() {

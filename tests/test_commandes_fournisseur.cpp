@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,24 @@ class TestCommandesFournisseur : public QObject {
         ApprosTab *h = e.historiqueTab();
         h->selectionner(approId);
         return h->detail() ? h->detail()->bouton(label) : nullptr;
+    }
+
+    // Opens the order's "Modifier" dialog from the page's history, lets `changer` act on its
+    // tab, saves and checks the dialog was accepted.
+    void modifierDepuisHistorique(int approId,
+                                  const std::function<void(CommandeDirecteTab &)> &changer) {
+        auto ecr = ecran(FournisseurScreen::OngletHistorique);
+        bool ouvert = false;
+        ecr->ouvrirDialogue = [&](QDialog *d) {
+            auto *t = d->findChild<CommandeDirecteTab *>();
+            QVERIFY(t);
+            ouvert = true;
+            changer(*t);
+            t->boutonEnregistrer()->click();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        };
+        action(*ecr, approId, u"Modifier"_s)->click();
+        QVERIFY(ouvert);
     }
 
 private slots:
@@ -393,20 +412,11 @@ private slots:
             u"2026-03-10"_s, {}, f, {{a, 10, 1000}, {b, 4, 800}}, 5000);
         sql(u"UPDATE tarifs SET actif = 0 WHERE id = :b"_s, {{u"b"_s, b}});
         QCOMPARE(solde(f), 8200.0);
-        auto ecr = ecran(FournisseurScreen::OngletHistorique);
-        bool ouvert = false;
-        ecr->ouvrirDialogue = [&](QDialog *d) {
-            auto *t = d->findChild<CommandeDirecteTab *>();
-            QVERIFY(t);
-            ouvert = true;
-            QCOMPARE(t->panier()->lignes().size(), 2);
-            QCOMPARE(blancs(t->champMontantPaye()->text()), u"5 000"_s);
-            t->panier()->_setPanierQte(0, 8);
-            t->boutonEnregistrer()->click();
-            QCOMPARE(d->result(), int(QDialog::Accepted));
-        };
-        action(*ecr, id, u"Modifier"_s)->click();
-        QVERIFY(ouvert);
+        modifierDepuisHistorique(id, [](CommandeDirecteTab &t) {
+            QCOMPARE(t.panier()->lignes().size(), 2);
+            QCOMPARE(blancs(t.champMontantPaye()->text()), u"5 000"_s);
+            t.panier()->_setPanierQte(0, 8);
+        });
         QCOMPARE(stock(a), 13.0);
         QCOMPARE(stock(b), 6.0);
         QCOMPARE(valeur(u"SELECT montant_total FROM approvisionnements"_s), 11200.0);
@@ -417,6 +427,47 @@ private slots:
                      .first()
                      .value(u"motif"_s)
                      .toString(),
+                 u"Réception commande directe"_s);
+    }
+
+    // An order bought at 1 000,40 and paid 1 234,56 shows whole amounts: saved with its fields
+    // only passed through, it keeps its figures, cents included, and nothing is written again;
+    // a paid amount typed is stored as typed.
+    void modifierCommandeAuxCentimes_data() {
+        QTest::addColumn<QString>("paye"); // typed in the amount paid field; empty: passed through
+        QTest::addColumn<double>("payeStocke");
+        QTest::newRow("fields passed through") << QString() << 1234.56;
+        QTest::newRow("amount paid typed") << u"1300"_s << 1300.0;
+    }
+
+    void modifierCommandeAuxCentimes() {
+        QFETCH(QString, paye);
+        QFETCH(double, payeStocke);
+        const int p = DonneesTest::produit({.nom = u"Castel"_s, .stock = 5});
+        const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
+        const int id = *racine->appro().enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                                   {{p, 3, 1000.40}}, 1234.56);
+        modifierDepuisHistorique(id, [&](CommandeDirecteTab &t) {
+            QCOMPARE(blancs(t.champMontantPaye()->text()), u"1 235"_s);
+            QCOMPARE(blancs(t.panier()->champPrix(0)->text()), u"1 000"_s);
+            for (QLineEdit *champ :
+                 {t.panier()->champPrix(0), t.panier()->champQuantite(0), t.champMontantPaye()}) {
+                QFocusEvent dedans(QEvent::FocusIn);
+                QCoreApplication::sendEvent(champ, &dedans);
+                QFocusEvent dehors(QEvent::FocusOut);
+                QCoreApplication::sendEvent(champ, &dehors);
+            }
+            if (!paye.isEmpty()) {
+                t.champMontantPaye()->clear();
+                QTest::keyClicks(t.champMontantPaye(), paye);
+            }
+        });
+        QCOMPARE(valeur(u"SELECT prix_unitaire FROM lignes_approvisionnement"_s), 1000.40);
+        QCOMPARE(valeur(u"SELECT montant FROM fournisseur_transactions WHERE type = 'paiement'"_s),
+                 payeStocke);
+        QCOMPARE(solde(f), 3001.20 - payeStocke);
+        // The line was not received again.
+        QCOMPARE(sql(u"SELECT motif FROM mouvements_stock"_s).first().value(u"motif"_s).toString(),
                  u"Réception commande directe"_s);
     }
 
@@ -603,6 +654,11 @@ private slots:
         QCOMPARE(m.texteQuantite(1), u"1"_s);
         QCOMPARE(m.lignes().at(0).quantite, 2.0);
         QCOMPARE(m.total(), 2 * 100.0 + 10 + 3 * 200.0);
+        // Fields passed through without typing change no line.
+        m.quitterPrix(0);
+        m.quitterQuantite(0);
+        QCOMPARE(m.lignes().at(0).prixUnitaire, 100.0);
+        QCOMPARE(m.lignes().at(0).quantite, 2.0);
 
         // Typing in the first line's field changes that line, and both show the text.
         m.saisirQuantite(0, u"5"_s);
@@ -622,11 +678,11 @@ private slots:
         QCOMPARE(blancs(m.textePrix(2)), u"150"_s);
 
         // Removing one of the two keeps the fields of the other: leaving its price field
-        // keeps a price, never 0.
+        // keeps a price, never 0 (the line's own, as the field was not typed in).
         m.supprimer(0);
         QCOMPARE(blancs(m.textePrix(1)), u"150"_s);
         m.quitterPrix(1);
-        QCOMPARE(m.lignes().at(1).prixUnitaire, 150.0);
+        QCOMPARE(m.lignes().at(1).prixUnitaire, 200.0);
         // The last line of a product takes its fields with it.
         m.supprimer(1);
         m.ajouterTelle(castel, 4, 90);

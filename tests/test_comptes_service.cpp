@@ -11,6 +11,7 @@
 #include "support/session_test.h"
 #include "support/test_database.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <thread>
 
@@ -323,15 +324,30 @@ private slots:
                      u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s);
     }
 
-    // Two workstations create the same names at the same moment, both passing the lookup
-    // before either inserts: the server sets one of them back (a deadlock, run again), so each
-    // name ends with one account and the other workstation is told it exists.
+    // Two workstations create the same names at the same moment, whatever isolation level
+    // their server runs: each name ends with one account and the other workstation is told it
+    // exists (when both write before either reads, the server sets one back, a deadlock run
+    // again).
+    void creationsSimultanees_data() {
+        QTest::addColumn<QString>("isolation");
+        QTest::newRow("server default") << u"REPEATABLE READ"_s;
+        QTest::newRow("read committed") << u"READ COMMITTED"_s;
+    }
+
     void creationsSimultanees() {
+        QFETCH(QString, isolation);
         DatabaseService autreDb;
         autreDb.setParametres(TestDatabase::parametres());
         AuthService autreAuth(autreDb);
         SessionTest::connecter(autreAuth);
         AffiniteService autre(autreDb, autreAuth);
+        const QString niveau = u"SET SESSION TRANSACTION ISOLATION LEVEL "_s;
+        const auto retour = qScopeGuard([&] { db().query(niveau + u"REPEATABLE READ"_s); });
+        for (DatabaseService *base : {&db(), &autreDb}) {
+            base->query(niveau + isolation);
+            QCOMPARE(base->query(u"SELECT @@tx_isolation AS n"_s).first().value(u"n"_s).toString(),
+                     QString(isolation).replace(u' ', u'-'));
+        }
         const QString refus = u" existe déjà — choisissez un autre nom"_s;
         for (int i = 0; i < 20; ++i) {
             const QString nom = u"Bar "_s + QString::number(i);

@@ -1,5 +1,7 @@
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
+#include "services/base/database_exception.h"
 #include "services/base/database_service.h"
 #include "services/parametres/parametres_service.h"
 #include "support/changement_tenu.h"
@@ -780,6 +782,47 @@ private slots:
             QCOMPARE(service().dernierEchec().message,
                      u"« Casier » ne peut pas être supprimé : il est encore compté ("_s + compte +
                          u"). Rendez-le inactif pour le retirer des listes."_s);
+    }
+
+    // Two workstations delete the same type: the second, which found it with a plain read,
+    // waits for the first under the type's lock and is told the type is gone.
+    void supprimerEmballageDeuxFois() {
+        sql(u"INSERT INTO emballages (id, nom, type, valeur, actif) "
+            "VALUES (11, 'Casier', 'emballage', 3000, 1)"_s);
+        bool supprime = true;
+        ChangementTenu autrePoste({u"DELETE FROM emballages WHERE id = 11"_s});
+        autrePoste.pendant([&] { supprime = service().supprimerEmballage(11); });
+        QVERIFY(!supprime);
+        QCOMPARE(service().dernierEchec().message, u"Ce type d'emballage n'existe plus."_s);
+        QCOMPARE(compter(u"emballages"_s), 0);
+    }
+
+    // A payment locks its account's holdings, then the types' shared lock. The deletion of a
+    // type waits for the holdings before it locks the type's row: the payment's shared lock is
+    // granted at once, and once its crates have all come back the type is deleted.
+    void supprimerEmballagePendantUnVersement() {
+        sql(u"INSERT INTO emballages (id, nom, type, valeur, actif) "
+            "VALUES (11, 'Casier', 'emballage', 3000, 1)"_s);
+        sql(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+            "VALUES (1, 11, 3)"_s);
+        bool supprime = false;
+        QString echecVersement;
+        ChangementTenu versement(
+            {u"SELECT quantite FROM client_emballages WHERE client_id = 1 FOR UPDATE"_s});
+        versement.pendant([&] { supprime = service().supprimerEmballage(11); },
+                          [&](Connexion &cx) {
+                              try {
+                                  cx.query(u"SELECT id FROM emballages WHERE id = 11 "
+                                           "LOCK IN SHARE MODE NOWAIT"_s);
+                                  cx.query(u"UPDATE client_emballages SET quantite = 0 "
+                                           "WHERE client_id = 1 AND emballage_id = 11"_s);
+                              } catch (const DatabaseException &e) {
+                                  echecVersement = e.message();
+                              }
+                          });
+        QCOMPARE(echecVersement, QString());
+        QVERIFY(supprime);
+        QCOMPARE(compter(u"emballages"_s), 0);
     }
 
     void supprimerBanque() {

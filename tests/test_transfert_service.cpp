@@ -6,9 +6,12 @@
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
+#include "services/base/connexion.h"
+#include "services/base/database_exception.h"
 #include "services/base/database_service.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/transferts/transfert_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/etat_base.h"
@@ -459,6 +462,41 @@ private slots:
             QCOMPARE(r.transfert->lignes.first().unite, u"emballage"_s);
             QCOMPARE(r.transfert->lignes.first().emballageId, std::optional<int>(casier.id));
         }
+    }
+
+    // A packaging note reads its types in shared mode before it locks their stock and takes
+    // its number: while another workstation holds a type's row (as its removal does before
+    // the type's stock), the note waits with the stock and the sequence still free, so that
+    // the two never wait on each other.
+    void emballagesLusAvantLeStock() {
+        const Depot d = depot();
+        const ArticleTransfert casier = emballage();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 10)"_s,
+            {{u"e"_s, casier.id}});
+        EnregistrementTransfert r;
+        QStringList pris;
+        ChangementTenu suppression({u"SELECT id FROM emballages WHERE id = :e FOR UPDATE"_s},
+                                   {{u"e"_s, casier.id}});
+        suppression.pendant(
+            [&] {
+                r = service->enregistrer(saisie(u"envoi"_s, u"emballages"_s, d, {{casier, 2}}));
+            },
+            [&](Connexion &cx) {
+                for (const QString &verrou :
+                     {u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e "
+                      "FOR UPDATE NOWAIT"_s,
+                      u"SELECT sens FROM transfert_sequences WHERE sens = 'envoi' "
+                      "AND nature = 'emballages' FOR UPDATE NOWAIT"_s}) {
+                    try {
+                        cx.query(verrou, {{u"e"_s, casier.id}});
+                    } catch (const DatabaseException &e) {
+                        pris << e.message();
+                    }
+                }
+            });
+        QCOMPARE(pris, QStringList());
+        QVERIFY2(r.transfert, qPrintable(r.message));
+        QCOMPARE(vides(casier.id), 8.0);
     }
 
     // ---- cancellation ----

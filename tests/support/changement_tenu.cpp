@@ -29,7 +29,8 @@ ChangementTenu::~ChangementTenu() {
     }
 }
 
-void ChangementTenu::pendant(const std::function<void()> &travail) {
+void ChangementTenu::pendant(const std::function<void()> &travail,
+                             const std::function<void(Connexion &)> &ensuite) {
     using namespace std::chrono;
     std::atomic<bool> fini{false};
     std::thread fil([&] {
@@ -52,6 +53,8 @@ void ChangementTenu::pendant(const std::function<void()> &travail) {
                                   "AND command IN ('Query', 'Execute') AND time_ms > 300"_s)
                            .isEmpty();
         }
+        if (ensuite)
+            ensuite(*_cx);
         _cx->query(u"COMMIT"_s);
     } catch (const DatabaseException &e) {
         fil.join();

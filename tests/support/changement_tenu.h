@@ -23,9 +23,11 @@ public:
     ChangementTenu &operator=(const ChangementTenu &) = delete;
 
     // Runs `travail` on a thread of its own; once it has been waiting for a while on a
-    // statement (a lock held here) or has ended, commits the change, then waits for the end
-    // of `travail`.
-    void pendant(const std::function<void()> &travail);
+    // statement (a lock held here) or has ended, runs `ensuite` (when given) on this change's
+    // connection, as the rest of the other workstation's transaction, commits the change, then
+    // waits for the end of `travail`.
+    void pendant(const std::function<void()> &travail,
+                 const std::function<void(Connexion &)> &ensuite = {});
 
 private:
     std::unique_ptr<Connexion> _cx;

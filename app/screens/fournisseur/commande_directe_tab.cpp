@@ -128,6 +128,7 @@ CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
     construire({});
     if (commandeAModifier.montantPaye > 0)
         _montantPayeCtrl->setText(Formatters::nombre(commandeAModifier.montantPaye));
+    _textePayeCharge = _montantPayeCtrl->text();
     for (const StockApproLigne &l : commandeAModifier.lignes) {
         StockProduit produit;
         bool trouve = false;
@@ -416,6 +417,10 @@ double CommandeDirecteTab::_totalCommande() const {
 }
 
 double CommandeDirecteTab::_montantPaye() const {
+    // The field shows whole amounts: while it still shows the loaded figure, that figure is
+    // the amount paid, cents included, not the rounded text.
+    if (_modeEdition() && _montantPayeCtrl->text() == _textePayeCharge)
+        return _commande->montantPaye;
     return parseMontant(_montantPayeCtrl->text());
 }
 

@@ -99,6 +99,7 @@ private:
     QString _echecProduits;   // the failure of the products' read, empty when it answered
     QString _echecEmballages; // the failure of the empties' read, empty when it answered
     std::optional<StockAppro> _commande;
+    QString _textePayeCharge; // what the amount paid field showed once the order was loaded
     Enregistrer _onEnregistrer;
     Modifier _onModifier;
     std::function<void()> _onFermer;

@@ -43,6 +43,8 @@ void ModelePanierCommande::ajouterTelle(const StockProduit &produit, double q, d
     _lignes.append({produit, q, prix, ligneId});
     _qteCtrls.insert(produit.id, Formatters::quantite(q));
     _prixCtrls.insert(produit.id, Formatters::nombre(prix));
+    _qteSaisies.remove(produit.id);
+    _prixSaisis.remove(produit.id);
 }
 
 void ModelePanierCommande::setQuantite(int index, double x) {
@@ -51,6 +53,7 @@ void ModelePanierCommande::setQuantite(int index, double x) {
     _lignes[index].quantite = x;
     if (_qteCtrls.contains(produitDe(index)))
         _qteCtrls[produitDe(index)] = Formatters::quantite(x);
+    _qteSaisies.remove(produitDe(index));
 }
 
 void ModelePanierCommande::setPrix(int index, double x) {
@@ -59,12 +62,14 @@ void ModelePanierCommande::setPrix(int index, double x) {
     _lignes[index].prixUnitaire = x;
     if (_prixCtrls.contains(produitDe(index)))
         _prixCtrls[produitDe(index)] = Formatters::nombre(x);
+    _prixSaisis.remove(produitDe(index));
 }
 
 void ModelePanierCommande::saisirQuantite(int index, const QString &texte) {
     if (!valide(index))
         return;
     _qteCtrls[produitDe(index)] = texte;
+    _qteSaisies.insert(produitDe(index));
     const double q = lireQuantite(texte);
     if (q > 0)
         _lignes[index].quantite = q;
@@ -74,11 +79,12 @@ void ModelePanierCommande::saisirPrix(int index, const QString &texte) {
     if (!valide(index))
         return;
     _prixCtrls[produitDe(index)] = texte;
+    _prixSaisis.insert(produitDe(index));
     _lignes[index].prixUnitaire = MontantFormatter::parse(texte);
 }
 
 void ModelePanierCommande::quitterQuantite(int index) {
-    if (!valide(index))
+    if (!valide(index) || !_qteSaisies.contains(produitDe(index)))
         return;
     const double q = lireQuantite(texteQuantite(index));
     // Left at 0, empty or unreadable: the line keeps its quantity.
@@ -86,7 +92,7 @@ void ModelePanierCommande::quitterQuantite(int index) {
 }
 
 void ModelePanierCommande::quitterPrix(int index) {
-    if (valide(index))
+    if (valide(index) && _prixSaisis.contains(produitDe(index)))
         setPrix(index, MontantFormatter::parse(textePrix(index)));
 }
 
@@ -102,6 +108,8 @@ void ModelePanierCommande::supprimer(int index) {
     if (!encore) {
         _qteCtrls.remove(produit);
         _prixCtrls.remove(produit);
+        _qteSaisies.remove(produit);
+        _prixSaisis.remove(produit);
     }
 }
 
@@ -109,4 +117,6 @@ void ModelePanierCommande::vider() {
     _lignes.clear();
     _qteCtrls.clear();
     _prixCtrls.clear();
+    _qteSaisies.clear();
+    _prixSaisis.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // The direct order's cart without its widgets: the lines and the texts of their quantity and
@@ -38,7 +39,9 @@ public:
     // Typing: the field takes the text; the line takes a quantity above 0, any price.
     void saisirQuantite(int index, const QString &texte);
     void saisirPrix(int index, const QString &texte);
-    // Leaving the field: the text is read again; a quantity not above 0 keeps the line's.
+    // Leaving a field typed in: the text is read again; a quantity not above 0 keeps the
+    // line's. A field only passed through keeps the line's value, which its text may show
+    // rounded (a price with cents, a quantity with three decimals).
     void quitterQuantite(int index);
     void quitterPrix(int index);
     void supprimer(int index);
@@ -54,4 +57,7 @@ private:
     QList<Ligne> _lignes;
     QHash<int, QString> _qteCtrls;
     QHash<int, QString> _prixCtrls;
+    // The products whose fields were typed in since their texts were last written.
+    QSet<int> _qteSaisies;
+    QSet<int> _prixSaisis;
 };

@@ -124,20 +124,27 @@ std::optional<int> AffiniteService::creerClientVente(const QString &nom, const Q
             // Offered by the walk-in sale, before its own transaction.
             return _db.transaction([&](Connexion &cx) {
                 GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
-                // The name's place in the index is locked by every creation of a walk-in
-                // account: of two workstations creating one name at once, the second waits
-                // for the first and finds its account. Names stored twice before stay as they
-                // are, so no unique index.
                 const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
-                if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom FOR UPDATE"_s,
-                              {{u"nom"_s, n}})
-                         .isEmpty())
-                    throw Refus(refusNomPris(n));
                 SaisieCompte saisie;
                 saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
                                    {u"telephone"_s, {std::nullopt, telephone}}};
-                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie)
-                    .first;
+                const int id =
+                    ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
+                // The name is judged once this account is written, by a locking read of the
+                // others of that name, which waits for one another workstation has written
+                // and not yet committed, then reads it as stored: whichever of two creators
+                // reads second finds the other's account, at any isolation level the server
+                // runs (nothing sets one; a lookup before the insert would rest on the gap
+                // locks of REPEATABLE READ). When both read at once, each waits for the
+                // other's row: the server rolls one back and the database layer runs it
+                // again, and that run finds the name taken. Names stored twice before stay
+                // as they are, so no unique index.
+                if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom AND id <> :id "
+                              "LIMIT 1 FOR UPDATE"_s,
+                              {{u"nom"_s, n}, {u"id"_s, id}})
+                         .isEmpty())
+                    throw Refus(refusNomPris(n));
+                return id;
             });
         });
 }

@@ -11,6 +11,7 @@
 #include "services/fournisseurs/compte_fournisseur.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QDate>
 #include <QHash>
@@ -123,22 +124,28 @@ void emballagesEnvoyes(Connexion &cx, int approId, std::optional<int> fournisseu
 
 // Empties handed back to the supplier with an order, as videsRendus checked them. Only what
 // the shop holds can leave: the stock is read under its row's lock (the form's figure may be
-// old), more than it is refused, and the supplier is credited with exactly what left it.
+// old), more than it is refused, and the supplier is credited with exactly what left it. The
+// types are read in shared mode before their stock, in the one lock order, so that the
+// refusal names a type that is still there.
 void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fournisseurId,
                          const QList<RetourVide> &rendus) {
-    QList<int> types;
+    QList<int> ids;
     for (const RetourVide &retour : rendus)
-        types << retour.emballageId;
-    StockEmballages::verrouiller(cx, types);
+        ids << retour.emballageId;
+    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::verrouiller(cx, ids);
+    StockEmballages::verrouiller(cx, ids);
     for (const RetourVide &retour : rendus) {
+        const auto type = types.constFind(retour.emballageId);
+        if (type == types.cend())
+            throw Refus(u"Type d'emballage introuvable (n° %1)."_s.arg(retour.emballageId));
         const double q = retour.quantite;
         const double stock = StockEmballages::lireMagasin(cx, retour.emballageId);
         if (q > stock + 0.0005) {
-            const QueryResult e = cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s,
-                                           {{u"id"_s, retour.emballageId}});
-            throw Refus(u"Le magasin n'a que "_s + Formatters::quantite(stock) +
-                        u" emballage(s) vide(s) « "_s + RowReader::text(e.first(), u"nom"_s) +
-                        u" » en stock : "_s + Formatters::quantite(q) +
+            const QString enStock = stock > 0.0005
+                                        ? u"n'a que "_s + Formatters::quantite(stock) +
+                                              u" emballage(s) vide(s) « "_s + type->nom + u" »"_s
+                                        : u"n'a aucun emballage vide « "_s + type->nom + u" »"_s;
+            throw Refus(u"Le magasin "_s + enStock + u" en stock : "_s + Formatters::quantite(q) +
                         u" ne peuvent pas être rendus au fournisseur."_s);
         }
         StockEmballages::ajouterMagasin(cx, retour.emballageId, -q);
@@ -225,7 +232,7 @@ ApproService::ApproService(DatabaseService &db, const AuthService &auth) : _db(d
 //
 // Each write checks the signed-in user's right first, inside its transaction. Then, when
 // they are taken: the order's own row, the supplier's account, the products (by id), the
-// shop's packaging stock (by type id).
+// packaging types handed back (shared), the shop's packaging stock (by type id).
 
 std::optional<int> ApproService::saveAppro(int fournisseurId, const QList<LigneCommande> &lignes,
                                            const QString &notes, const QString &dateCommande) {
@@ -444,21 +451,30 @@ bool commeChargee(const LigneStockee &stockee, const StockApproLigne &chargee) {
            memeMontant(stockee.prix, chargee.prixUnitaire);
 }
 
-// Takes back the packaging that came in with `quantite` units of a product, neither count
-// going below 0.
-void emballagesRepris(Connexion &cx, int approId, std::optional<int> fournisseurId, int produitId,
-                      double quantite) {
-    const QueryResult r =
-        cx.query(u"SELECT emballage_id FROM tarifs WHERE id = :id"_s, {{u"id"_s, produitId}});
-    const std::optional<int> emballage =
-        r.isEmpty() ? std::nullopt : RowReader::intOrNone(r.first(), u"emballage_id"_s);
+// Takes back the packaging that came in with `quantite` units of a product, `emballage` being
+// its packaging as stored, read under the product's lock. Only this order's own count of that
+// type can go down, and no lower than 0: a type the order never received (the product's
+// packaging changed since the reception) is not taken from the supplier. The supplier's count
+// goes down by exactly what the order's count gave up.
+void emballagesRepris(Connexion &cx, int approId, std::optional<int> fournisseurId,
+                      std::optional<int> emballage, double quantite) {
     if (!emballage || quantite <= 0)
         return;
+    const QVariantMap cle{{u"aid"_s, approId}, {u"eid"_s, *emballage}};
+    const QueryResult r = cx.query(u"SELECT qte_envoyees FROM appro_emballages "
+                                   "WHERE appro_id = :aid AND emballage_id = :eid FOR UPDATE"_s,
+                                   cle);
+    const double envoyees = r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_envoyees"_s);
+    const double repris = std::min(quantite, envoyees);
+    if (repris <= 0)
+        return;
     if (fournisseurId)
-        CompteFournisseur::retirerEmballages(cx, *fournisseurId, *emballage, quantite, 0);
-    cx.query(u"UPDATE appro_emballages SET qte_envoyees = GREATEST(qte_envoyees - :qte, 0) "
+        CompteFournisseur::retirerEmballages(cx, *fournisseurId, *emballage, repris, 0);
+    QVariantMap valeurs = cle;
+    valeurs.insert(u"qte"_s, repris);
+    cx.query(u"UPDATE appro_emballages SET qte_envoyees = qte_envoyees - :qte "
              "WHERE appro_id = :aid AND emballage_id = :eid"_s,
-             {{u"qte"_s, quantite}, {u"aid"_s, approId}, {u"eid"_s, *emballage}});
+             valeurs);
 }
 
 // One product of a changed order, rewritten: its stored lines as they end (the user's
@@ -591,7 +607,8 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
                 return true;
 
             // The products, by id.
-            JournalStock::verrouiller(cx, revus.keys());
+            const QHash<int, JournalStock::Produit> stockes =
+                JournalStock::verrouiller(cx, revus.keys());
             double ecartTotal = 0.0;
             for (auto it = revus.cbegin(); it != revus.cend(); ++it) {
                 const int produit = it.key();
@@ -646,7 +663,8 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
                 if (entree > sortie)
                     emballagesEnvoyes(cx, approId, fournisseur, produit, entree - sortie);
                 else if (sortie > entree)
-                    emballagesRepris(cx, approId, fournisseur, produit, sortie - entree);
+                    emballagesRepris(cx, approId, fournisseur, stockes.value(produit).emballageId,
+                                     sortie - entree);
             }
             const double total =
                 ValeursSaisies::montant(auCentime(ancienTotal + ecartTotal), u"Total"_s);

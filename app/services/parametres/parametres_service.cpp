@@ -48,27 +48,44 @@ int bit(bool b) {
     return b ? 1 : 0;
 }
 
-// Who still counts units of a packaging type, as "clients : 3": the accounts (customers,
-// partners, suppliers), then the shop's stock, each read under lock in that order, so that
-// a holding being written on another workstation is waited for and counted.
-QStringList detenteursEmballage(Connexion &cx, int emballageId) {
-    struct Compte {
-        QString libelle;
-        QString sql;
-    };
-    const QList<Compte> comptes{
-        {u"clients"_s, u"SELECT quantite AS q FROM client_emballages "
-                       "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"partenaires"_s, u"SELECT quantite AS q FROM client_affinite_emballages "
-                           "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"fournisseurs"_s, u"SELECT qte_envoyees - qte_retournees AS q "
-                            "FROM fournisseur_emballages WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"magasin"_s, u"SELECT qte_magasin AS q FROM stock_emballages "
-                       "WHERE emballage_id = :id FOR UPDATE"_s},
-        {u"stock des partenaires"_s, u"SELECT qte_affinite AS q FROM stock_emballages "
-                                     "WHERE emballage_id = :id FOR UPDATE"_s}};
+// What counts units of a packaging type: the accounts' holdings (customers, partners,
+// suppliers), then the shop's stock, for itself and kept for the partners.
+struct Compteur {
+    QString libelle;
+    QString sql;
+    bool magasin;
+};
+
+const QList<Compteur> &compteursEmballage() {
+    static const QList<Compteur> compteurs{
+        {u"clients"_s,
+         u"SELECT quantite AS q FROM client_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"partenaires"_s,
+         u"SELECT quantite AS q FROM client_affinite_emballages "
+         "WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"fournisseurs"_s,
+         u"SELECT qte_envoyees - qte_retournees AS q FROM fournisseur_emballages "
+         "WHERE emballage_id = :id FOR UPDATE"_s,
+         false},
+        {u"magasin"_s,
+         u"SELECT qte_magasin AS q FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         true},
+        {u"stock des partenaires"_s,
+         u"SELECT qte_affinite AS q FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
+         true}};
+    return compteurs;
+}
+
+// Who still counts units of a packaging type, among the accounts or in the shop's stock, as
+// "clients : 3", each read under lock, so that a count being written on another workstation is
+// waited for and counted.
+QStringList detenteursEmballage(Connexion &cx, int emballageId, bool magasin) {
     QStringList detenteurs;
-    for (const Compte &c : comptes) {
+    for (const Compteur &c : compteursEmballage()) {
+        if (c.magasin != magasin)
+            continue;
         bool compte = false;
         double total = 0.0;
         for (const Row &r : cx.query(c.sql, {{u"id"_s, emballageId}}).rows) {
@@ -287,12 +304,20 @@ bool ParametresService::supprimerEmballage(int id) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresEmballages);
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, id);
         const QVariantMap cle{{u"id"_s, id}};
-        const QString nom = RowReader::text(
-            cx.query(u"SELECT nom FROM emballages WHERE id = :id FOR UPDATE"_s, cle).first(),
-            u"nom"_s);
+        // In the one lock order: the accounts' holdings, the type's row, then the shop's
+        // stock. A payment holds its account's holdings and then waits for the type's shared
+        // lock: the type locked first, the two would wait on each other.
+        QStringList detenteurs = detenteursEmballage(cx, id, false);
+        // The check above read a snapshot: another workstation may have deleted the type
+        // since, and this read, locking, sees it gone.
+        const QueryResult type =
+            cx.query(u"SELECT nom FROM emballages WHERE id = :id FOR UPDATE"_s, cle);
+        if (type.isEmpty())
+            throw Refus(u"Ce type d'emballage n'existe plus."_s);
+        const QString nom = RowReader::text(type.first(), u"nom"_s);
+        detenteurs << detenteursEmballage(cx, id, true);
         // Deleted, the type would leave these counts on rows that no page shows and that
         // nobody can give back any more.
-        const QStringList detenteurs = detenteursEmballage(cx, id);
         if (!detenteurs.isEmpty())
             throw Refus(u"« "_s + nom + u" » ne peut pas être supprimé : il est encore compté ("_s +
                         detenteurs.join(u", "_s) +

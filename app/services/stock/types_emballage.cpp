@@ -16,8 +16,8 @@ namespace {
 QMap<int, TypeEmballageEnregistre> lire(Connexion &cx, const QString &condition,
                                         const QVariantMap &valeurs) {
     QMap<int, TypeEmballageEnregistre> out;
-    for (const Row &row : cx.query(u"SELECT id, nom, valeur, (nom = 'Plastique' AND actif = 1) "
-                                   "AS plastique FROM emballages"_s +
+    for (const Row &row : cx.query(u"SELECT id, nom, valeur, type, (nom = 'Plastique' AND "
+                                   "actif = 1) AS plastique FROM emballages"_s +
                                        condition + u" ORDER BY id LOCK IN SHARE MODE"_s,
                                    valeurs)
                               .rows) {
@@ -25,6 +25,7 @@ QMap<int, TypeEmballageEnregistre> lire(Connexion &cx, const QString &condition,
         t.id = static_cast<int>(RowReader::integer(row, u"id"_s));
         t.nom = RowReader::text(row, u"nom"_s);
         t.valeur = RowReader::real(row, u"valeur"_s);
+        t.palette = RowReader::text(row, u"type"_s) == u"palette"_s;
         t.plastiqueActif = RowReader::flag(row, u"plastique"_s);
         out.insert(t.id, t);
     }

@@ -12,6 +12,8 @@ struct TypeEmballageEnregistre {
     QString nom;
     // Deposit value of one unit.
     double valeur = 0.0;
+    // A pallet rather than a crate or a case.
+    bool palette = false;
     // The active type named "Plastique" (the bare crate), names compared as the server does.
     bool plastiqueActif = false;
 };
@@ -20,10 +22,15 @@ struct TypeEmballageEnregistre {
 // deposit value, the bare crate. The locks are shared: saves that judge the same types never
 // wait on each other, while the settings' edit of a type waits for them, and they for it. In the
 // lock order they come after the accounts and their holdings and before the shop's packaging
-// stock. The settings' edit, addition or removal of a type takes that one row's lock (or gap)
-// and no other row's, so it never waits in a circle with a save. The legacy import creates types
-// while it holds an account's lock: should it meet a payment that way, the server picks one of
-// the two and the database layer runs it again.
+// stock. The settings' edit or addition of a type takes that one row's lock (or gap) and no
+// other row's, so it never waits in a circle with a save. The removal of a type takes, in that
+// order, every account's holdings of it (customers, partners, suppliers), its row, then the
+// shop's stock of it: it never waits in a circle with a save that locks its account's holdings
+// before the types and the stock, as a payment does. A save that writes a holding of that type
+// only after the types or the stock (the crates a sale leaves with its account, a supplier's
+// count on a reception, crates given back by a cancellation), like the legacy import that
+// creates types while it holds an account's lock, can meet it in a circle: the server then
+// rolls one of the two back and the database layer runs it again.
 class TypesEmballage {
 public:
     // These types, locked in id order; a type without a row is missing from the answer.

@@ -10,8 +10,10 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <cmath>
 #include <functional>
@@ -254,11 +256,12 @@ SaisieTransfert saisieVerifiee(Connexion &cx, const SaisieTransfert &saisie) {
     return s;
 }
 
-// The article of a line as stored now, read under the lock the note holds on its stock row:
-// its name, reference, unit and, for a product, its full packaging are labels that the form
-// only showed, and another workstation may have changed them since the form loaded.
-ArticleTransfert articleStocke(Connexion &cx, bool produits, const ArticleTransfert &lu,
-                               const QHash<int, JournalStock::Produit> &stockes) {
+// The article of a line as stored now, read under the lock the note holds on its row: its
+// name, reference, unit and, for a product, its full packaging are labels that the form only
+// showed, and another workstation may have changed them since the form loaded.
+ArticleTransfert articleStocke(bool produits, const ArticleTransfert &lu,
+                               const QHash<int, JournalStock::Produit> &stockes,
+                               const QMap<int, TypeEmballageEnregistre> &types) {
     using ValeursSaisies::texte;
     ArticleTransfert a = lu;
     if (produits) {
@@ -270,16 +273,12 @@ ArticleTransfert articleStocke(Connexion &cx, bool produits, const ArticleTransf
         a.unite = p->unite;
         a.emballageId = p->emballageId;
     } else {
-        // Locking, so as last committed, whatever the transaction read before.
-        const QueryResult r =
-            cx.query(u"SELECT nom, type FROM emballages WHERE id = :id LOCK IN SHARE MODE"_s,
-                     {{u"id"_s, lu.id}});
-        if (r.isEmpty())
+        const auto t = types.constFind(lu.id);
+        if (t == types.cend())
             throw TransfertException(u"Emballage introuvable."_s);
-        a.nom = RowReader::text(r.first(), u"nom"_s);
+        a.nom = t->nom;
         a.reference.clear();
-        a.unite =
-            RowReader::text(r.first(), u"type"_s) == u"palette"_s ? u"palette"_s : u"emballage"_s;
+        a.unite = t->palette ? u"palette"_s : u"emballage"_s;
     }
     a.nom = texte(a.nom, u"Désignation"_s, 150);
     a.reference = texte(a.reference, u"Référence"_s, 60);
@@ -473,15 +472,20 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
             const int userId = GardeAcces::exiger(cx, _auth, droit);
             const SaisieTransfert s = saisieVerifiee(cx, saisieRecue);
             // Every stock row of the note is locked first, in id order: two notes never
-            // wait on each other crosswise. The number sequence comes after them.
+            // wait on each other crosswise. Packaging types are read in shared mode before
+            // their stock, in the one lock order (the removal of a type locks its row, then
+            // its stock). The number sequence comes after them.
             QList<int> articles;
             for (const LigneSaisieTransfert &l : s.lignes)
                 articles.append(l.article.id);
             QHash<int, JournalStock::Produit> stockes;
-            if (produits)
+            QMap<int, TypeEmballageEnregistre> types;
+            if (produits) {
                 stockes = JournalStock::verrouiller(cx, articles);
-            else
+            } else {
+                types = TypesEmballage::verrouiller(cx, articles);
                 StockEmballages::verrouiller(cx, articles);
+            }
             Transfert note;
             note.sens = s.sens;
             note.nature = s.nature;
@@ -508,7 +512,7 @@ EnregistrementTransfert TransfertService::enregistrer(const SaisieTransfert &sai
                           {u"quand"_s, quand}})
                     .lastInsertId);
             for (LigneSaisieTransfert l : s.lignes) {
-                l.article = articleStocke(cx, produits, l.article, stockes);
+                l.article = articleStocke(produits, l.article, stockes, types);
                 if (produits)
                     deplacerProduit(cx, s, l, transfertId, note, quand, userId);
                 else
