@@ -321,6 +321,36 @@ private slots:
         QCOMPARE(e->reglement().netARegler(), 600.0);
     }
 
+    // The sale screen offers a packaging type, and the sale expects its rows, by one rule: a
+    // NULL `livrable` counts as deliverable, as the settings page shows it, and the kind is
+    // compared as the server compares it. 3 Castel on credit go out with their 3 crates.
+    void typeEmballageOffert_data() {
+        QTest::addColumn<QString>("type"); // how the crate's row is stored
+        QTest::newRow("livrable NULL") << u"UPDATE emballages SET livrable = NULL"_s;
+        QTest::newRow("kind in capitals") << u"UPDATE emballages SET type = 'Emballage'"_s;
+    }
+    void typeEmballageOffert() {
+        QFETCH(QString, type);
+        monde();
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        TestDatabase::service().query(type);
+        QList<int> ventes;
+        auto e = ouvrir<VenteScreen>(&ventes);
+        QCOMPARE(e->panier().emballages().size(), 1);
+        ajouter(*e, u"cast"_s, u"3"_s);
+        QTest::keyClicks(e->champClient(), u"aw"_s);
+        cliquerLigne(e->suggestions(), 0);
+        e->choixMode()->setCurrentIndex(1); // credit
+
+        e->_encaisser();
+
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT qte_livree FROM folio_emballages"_s), 3.0);
+        QCOMPARE(
+            reel(u"SELECT quantite FROM client_emballages WHERE client_id = :c"_s, {{u"c"_s, awa}}),
+            3.0);
+    }
+
     void ventePassant_ordinaireAuComptant() {
         monde();
         QList<int> ventes;
