@@ -351,6 +351,87 @@ private slots:
             3.0);
     }
 
+    // A refused sale (here, Castel sold on another workstation meanwhile) reads again what it
+    // was judged against and keeps what the cashier gave it: the crates returned or the
+    // automatic return, the deposit box and a deposit typed, a discount typed over the
+    // default. The customer's balance shown is the one now stored.
+    void refusGardeLaSaisie_data() {
+        QTest::addColumn<bool>("rendusAuto");
+        QTest::newRow("crates returned and deposit typed") << false;
+        QTest::newRow("automatic return, deposit worked out") << true;
+    }
+    void refusGardeLaSaisie() {
+        QFETCH(bool, rendusAuto);
+        const Monde m = monde();
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, remise_defaut_pct = 10"_s);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 500});
+        QList<int> ventes;
+        auto e = ouvrir<VenteScreen>(&ventes);
+        ajouter(*e, u"cast"_s, u"3"_s);
+        QTest::keyClicks(e->champClient(), u"aw"_s);
+        cliquerLigne(e->suggestions(), 0);
+        e->choixMode()->setCurrentIndex(1); // credit
+        QCheckBox *consignation = nullptr;
+        QCheckBox *rendus = nullptr;
+        for (QCheckBox *c : e->findChildren<QCheckBox *>()) {
+            if (c->text() == u"Consignation :"_s)
+                consignation = c;
+            if (c->text() == u"Emballages Rendus :"_s)
+                rendus = c;
+        }
+        auto *rendu = e->findChild<QLineEdit *>(u"rendu_%1"_s.arg(m.casier));
+        auto *depot = e->findChild<QLineEdit *>(u"consignation"_s);
+        auto *remise = e->findChild<QLineEdit *>(u"remisePct"_s);
+        QVERIFY(consignation && rendus && rendu && depot && remise);
+        QCOMPARE(remise->text(), u"10"_s);
+        const auto saisir = [](QLineEdit *champ, const QString &texte) {
+            champ->setFocus();
+            champ->selectAll();
+            QTest::keyClicks(champ, texte);
+        };
+        if (rendusAuto) {
+            rendus->click();
+            consignation->click();
+        } else {
+            saisir(rendu, u"1"_s);
+            consignation->click();
+            QCOMPARE(depot->text(), u"2000"_s);
+            saisir(depot, u"1500"_s);
+        }
+        saisir(remise, u"5"_s);
+        e->champRecherche()->setFocus();
+        // The packaging cells are made again with each read: looked up each time.
+        const auto etat = [&] {
+            return QStringList{e->findChild<QLineEdit *>(u"rendu_%1"_s.arg(m.casier))->text(),
+                               depot->text(),
+                               remise->text(),
+                               e->panier().renduTexte(m.casier),
+                               e->panier().consignationTexte(),
+                               e->reglement().remisePctTexte(),
+                               e->reglement().remiseFcfaTexte()};
+        };
+        const QStringList avant = etat();
+        QCOMPARE(avant.at(2), u"5"_s);
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 2 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+        TestDatabase::service().query(u"UPDATE clients SET solde = 2000 WHERE id = :id"_s,
+                                      {{u"id"_s, awa}});
+
+        e->_encaisser();
+
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(e->dernierMessage(),
+                 u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        QCOMPARE(etat(), avant);
+        QCOMPARE(rendus->isChecked(), rendusAuto);
+        QCOMPARE(e->panier().rendusAuto(), rendusAuto);
+        QVERIFY(consignation->isChecked());
+        QVERIFY(e->panier().consignationActive());
+        QCOMPARE(e->client()->solde, 2000.0);
+        QCOMPARE(e->reglement().soldeCompte(), std::optional<double>(2000.0));
+    }
+
     void ventePassant_ordinaireAuComptant() {
         monde();
         QList<int> ventes;
