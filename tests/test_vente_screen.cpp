@@ -432,6 +432,40 @@ private slots:
         QCOMPARE(e->reglement().soldeCompte(), std::optional<double>(2000.0));
     }
 
+    // A walk-in sale that creates its partner account and is refused leaves no account
+    // behind: the cashier's retry under the same name goes through, to one account.
+    void ventePassant_refuseePuisReprise() {
+        const Monde m = monde();
+        QList<int> ventes;
+        auto e = ouvrir<VenteLigneScreen>(&ventes);
+        ajouter(*e, u"castel"_s, u"3"_s);
+        e->choixMode()->setCurrentIndex(1);
+        e->champNom()->setFocus();
+        QTest::keyClicks(e->champNom(), u"Fatou"_s);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"500"_s);
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 2 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+
+        e->_encaisser();
+
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(e->dernierMessage(),
+                 u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        QCOMPARE(compter(u"clients_affinite"_s), 0);
+        QCOMPARE(e->champNom()->text(), u"Fatou"_s);
+
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 20 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+        e->_encaisser();
+
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(compter(u"clients_affinite"_s), 1);
+        QCOMPARE(valeur(u"SELECT client_affinite_id FROM folios"_s).toInt(),
+                 valeur(u"SELECT id FROM clients_affinite WHERE nom = 'Fatou'"_s).toInt());
+        QCOMPARE(reel(u"SELECT solde FROM clients_affinite"_s), 2500.0);
+    }
+
     void ventePassant_ordinaireAuComptant() {
         monde();
         QList<int> ventes;

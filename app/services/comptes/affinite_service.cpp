@@ -118,28 +118,29 @@ QString AffiniteService::refusNomPris(const QString &nom) {
 }
 
 std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
-    return Diagnostic::repondre(
-        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(), _dernierEchec,
-        [&]() -> std::optional<int> {
-            // Offered by the walk-in sale, before its own transaction.
-            return _db.transaction([&](Connexion &cx) {
-                GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
-                // The name's place in the index is locked by every creation of a walk-in
-                // account: of two workstations creating one name at once, the second waits
-                // for the first and finds its account. Names stored twice before stay as they
-                // are, so no unique index.
-                const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
-                if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom FOR UPDATE"_s,
-                              {{u"nom"_s, n}})
-                         .isEmpty())
-                    throw Refus(refusNomPris(n));
-                SaisieCompte saisie;
-                saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
-                                   {u"telephone"_s, {std::nullopt, telephone}}};
-                return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie)
-                    .first;
-            });
+    const auto creer = [&]() -> std::optional<int> {
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+            return creerPourVente(cx, nom, telephone);
         });
+    };
+    return Diagnostic::repondre(lcComptes,
+                                "AffiniteService.creerClientVente error: ", std::optional<int>(),
+                                _dernierEchec, creer);
+}
+
+int AffiniteService::creerPourVente(Connexion &cx, const QString &nom, const QString &telephone) {
+    // The name's place in the index is locked by every creation of a walk-in account: of two
+    // workstations creating one name at once, the second waits for the first and finds its
+    // account. Names stored twice before stay as they are, so no unique index.
+    const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
+    if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom FOR UPDATE"_s, {{u"nom"_s, n}})
+             .isEmpty())
+        throw Refus(refusNomPris(n));
+    SaisieCompte saisie;
+    saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
+                       {u"telephone"_s, {std::nullopt, telephone}}};
+    return ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
 }
 
 void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,

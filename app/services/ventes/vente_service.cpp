@@ -197,7 +197,7 @@ NouvelleVente VenteService::saisie(const NouvelleVente &e) {
     const MontantsVente m = MontantsVente::calculer(v);
     montant(m.total, u"Total"_s);
     // What stays owed, is kept, used or settled on an account needs the account.
-    if (!v.clientId && !v.clientAffiniteId &&
+    if (!v.clientId && !v.clientAffiniteId && !v.creerCompteAffinite &&
         (auCentime(m.resteCredit) > 0.0 || m.versCompte > 0.0 || v.soldeUtilise > 0.0 ||
          v.detteReglee > 0.0))
         throw SaisieRefusee(u"Client requis : une vente à crédit ou portée sur un compte doit "
@@ -223,7 +223,7 @@ void VenteService::verifierReferences(Connexion &cx, const NouvelleVente &v) {
 }
 
 int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int auteur) {
-    const NouvelleVente v = saisie(saisi);
+    NouvelleVente v = saisie(saisi);
     verifierReferences(cx, v);
     CaisseService::verifierCaisseLibre(cx, v.caisseId);
     const MontantsVente m = MontantsVente::calculer(v);
@@ -235,7 +235,11 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
                                            QString::number(std::llround(m.du)) + u")."_s);
 
     // Lock order: the accounts, then the products (with the packaging types they read, shared),
-    // then the shop's packaging stock (in enregistrerEmballages).
+    // then the shop's packaging stock (in enregistrerEmballages). A partner account the sale
+    // creates is its account's step.
+    if (v.creerCompteAffinite && !v.clientId && !v.clientAffiniteId)
+        v.clientAffiniteId =
+            AffiniteService::creerPourVente(cx, v.clientNomCache, v.clientTelCache);
     if (v.clientId)
         verifierSoldeOffert(cx, TypeCompte::Client, *v.clientId, v);
     if (v.clientAffiniteId)
