@@ -14,6 +14,8 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -346,6 +349,44 @@ private slots:
         QVERIFY(s->findChild<QLabel *>(u"aucunCompte"_s)->isVisibleTo(s.get()));
         auto a = ecran<AffiniteScreen>();
         QCOMPARE(a->findChild<QLabel *>(u"aucunCompte"_s)->text(), u"Aucun client affinité"_s);
+    }
+
+    // The packaging types unread: the accounts are not listed as holding no packaging; the
+    // page says why in place of the list, as for its accounts' own read, and counts nothing.
+    void emballagesIllisibles_data() {
+        QTest::addColumn<bool>("client");
+        QTest::newRow("customers") << true;
+        QTest::newRow("partners") << false;
+    }
+    void emballagesIllisibles() {
+        QFETCH(bool, client);
+        const int id = client ? DonneesTest::client({.nom = u"Awa"_s})
+                              : DonneesTest::affinite({.nom = u"Bar"_s});
+        detenir(client ? u"client_emballages"_s : u"client_affinite_emballages"_s, id, casier, 4);
+        // Only the packaging types' read fails: the accounts' holdings are read without it.
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"ALTER TABLE emballages RENAME COLUMN livrable TO livrable_absente"_s,
+                            base);
+        auto remettre = qScopeGuard([&] {
+            TestDatabase::admin(
+                u"ALTER TABLE emballages RENAME COLUMN livrable_absente TO livrable"_s, base);
+        });
+        const QString echec = client ? racine->clients().getEmballages().message
+                                     : racine->affinite().getEmballages().message;
+        QVERIFY(!echec.isEmpty());
+
+        std::unique_ptr<ComptesScreen> s;
+        if (client)
+            s = ecran<ClientsScreen>();
+        else
+            s = ecran<AffiniteScreen>();
+        s->show();
+
+        auto *aucun = s->findChild<QLabel *>(u"aucunCompte"_s);
+        QVERIFY(aucun->isVisibleTo(s.get()));
+        QCOMPARE(aucun->text(), echec);
+        QCOMPARE(s->compteur(), u"—"_s);
+        QCOMPARE(s->model()->nbCharges(), 0);
     }
 
     void creerModifierSupprimerClient() {

@@ -432,6 +432,47 @@ private slots:
         QCOMPARE(page.champPart(u"compte"_s)->text(), u"0"_s);
     }
 
+    // A refused return (Castel's crate changed on another workstation) reads the page again;
+    // settings that cannot be read then are not taken for the blank ones: the payment modes
+    // stay as last read (the two switched off stay hidden), the amounts typed as typed.
+    void drinkReturnRefusedSettingsUnread() {
+        TestDatabase::service().query(u"UPDATE caves SET mobile_money_actif = 1, carte_actif = 1, "
+                                      "virement_actif = 0, cheque_actif = 0"_s);
+        RetourBoissonScreen page(services());
+        montrer(page);
+        QTest::keyClicks(page.champClient(), u"awa"_s);
+        QTest::mouseClick(
+            page.popupClients()->viewport(), Qt::LeftButton, {},
+            page.popupClients()->visualItemRect(page.popupClients()->item(0)).center());
+        const QRect r = page.catalogue()->visualRect(page.catalogue()->model()->index(0, 0));
+        QTest::mouseClick(page.catalogue()->viewport(), Qt::LeftButton, {}, r.center());
+        page._ajouterLigne();
+        QCOMPARE(page.panier().size(), 1);
+        const QStringList offerts{u"mobile"_s, u"carte"_s};
+        const QStringList coupes{u"virement"_s, u"cheque"_s};
+        for (const QString &cle : offerts)
+            page.champPart(cle)->setText(u"100"_s);
+        TestDatabase::service().query(u"UPDATE tarifs SET emballage_id = NULL WHERE id = :id"_s,
+                                      {{u"id"_s, castel}});
+        const QString base = TestDatabase::base();
+        TestDatabase::admin(u"RENAME TABLE caves TO caves_absente"_s, base);
+        auto remettre = qScopeGuard(
+            [&] { TestDatabase::admin(u"RENAME TABLE caves_absente TO caves"_s, base); });
+
+        page.boutonValider()->click();
+
+        QVERIFY2(page.dernierMessage().startsWith(u"L'emballage de « Castel » a changé"_s),
+                 qPrintable(page.dernierMessage()));
+        QCOMPARE(compter(u"retour_boisson"_s), 0);
+        for (const QString &cle : offerts) {
+            QCOMPARE(page.champPart(cle)->text(), u"100"_s);
+            QVERIFY(page.champPart(cle)->isVisible());
+        }
+        for (const QString &cle : coupes)
+            QVERIFY2(!page.champPart(cle)->isVisible(), qPrintable(cle));
+        QCOMPARE(page._especesVal(), 800.0);
+    }
+
     void cartQuantities() {
         RetourBoissonScreen page(services());
         montrer(page);

@@ -193,14 +193,14 @@ private slots:
             << emballage + u"c'est maintenant « Casier A »."_s << 0.0 << 0.0 << 10.0;
         QTest::newRow("crate A no longer delivered")
             << true << false << u"UPDATE emballages SET livrable = 0 WHERE id = :a"_s
-            << u"Les emballages livrés ne suivent plus les boissons vendues : « Casier A » en "
-               "demande 0, la vente en porte 3."_s
+            << u"L'emballage « Casier A » n'est plus livré avec les boissons (inactif ou non "
+               "livrable) : la vente en livre 3, rechargez l'écran."_s
             << 0.0 << 0.0 << 10.0;
         QTest::newRow("deposit value changed, deposit worked out")
             << true << true << u"UPDATE emballages SET valeur = 1500 WHERE id = :a"_s
-            << u"La consigne de « Casier A » a changé sur un autre poste depuis le chargement de "
-               "l'écran : elle est maintenant de "_s +
-                   Formatters::montant(1500) + u"."_s
+            << u"Emballage « Casier A » modifié depuis le chargement de l'écran (valeur "
+               "enregistrée : "_s +
+                   Formatters::montant(1500) + u") : rechargez-le."_s
             << 0.0 << 0.0 << 10.0;
         QTest::newRow("deposit value changed, deposit typed")
             << true << false << u"UPDATE emballages SET valeur = 1500 WHERE id = :a"_s << QString()

@@ -321,6 +321,151 @@ private slots:
         QCOMPARE(e->reglement().netARegler(), 600.0);
     }
 
+    // The sale screen offers a packaging type, and the sale expects its rows, by one rule: a
+    // NULL `livrable` counts as deliverable, as the settings page shows it, and the kind is
+    // compared as the server compares it. 3 Castel on credit go out with their 3 crates.
+    void typeEmballageOffert_data() {
+        QTest::addColumn<QString>("type"); // how the crate's row is stored
+        QTest::newRow("livrable NULL") << u"UPDATE emballages SET livrable = NULL"_s;
+        QTest::newRow("kind in capitals") << u"UPDATE emballages SET type = 'Emballage'"_s;
+    }
+    void typeEmballageOffert() {
+        QFETCH(QString, type);
+        monde();
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        TestDatabase::service().query(type);
+        QList<int> ventes;
+        auto e = ouvrir<VenteScreen>(&ventes);
+        QCOMPARE(e->panier().emballages().size(), 1);
+        ajouter(*e, u"cast"_s, u"3"_s);
+        QTest::keyClicks(e->champClient(), u"aw"_s);
+        cliquerLigne(e->suggestions(), 0);
+        e->choixMode()->setCurrentIndex(1); // credit
+
+        e->_encaisser();
+
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT qte_livree FROM folio_emballages"_s), 3.0);
+        QCOMPARE(
+            reel(u"SELECT quantite FROM client_emballages WHERE client_id = :c"_s, {{u"c"_s, awa}}),
+            3.0);
+    }
+
+    // A refused sale (here, Castel sold on another workstation meanwhile) reads again what it
+    // was judged against and keeps what the cashier gave it: the crates returned or the
+    // automatic return, the deposit box and a deposit typed, a discount typed over the
+    // default. The customer's balance shown is the one now stored.
+    void refusGardeLaSaisie_data() {
+        QTest::addColumn<bool>("rendusAuto");
+        QTest::newRow("crates returned and deposit typed") << false;
+        QTest::newRow("automatic return, deposit worked out") << true;
+    }
+    void refusGardeLaSaisie() {
+        QFETCH(bool, rendusAuto);
+        const Monde m = monde();
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, remise_defaut_pct = 10"_s);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 500});
+        QList<int> ventes;
+        auto e = ouvrir<VenteScreen>(&ventes);
+        ajouter(*e, u"cast"_s, u"3"_s);
+        QTest::keyClicks(e->champClient(), u"aw"_s);
+        cliquerLigne(e->suggestions(), 0);
+        e->choixMode()->setCurrentIndex(1); // credit
+        QCheckBox *consignation = nullptr;
+        QCheckBox *rendus = nullptr;
+        for (QCheckBox *c : e->findChildren<QCheckBox *>()) {
+            if (c->text() == u"Consignation :"_s)
+                consignation = c;
+            if (c->text() == u"Emballages Rendus :"_s)
+                rendus = c;
+        }
+        auto *rendu = e->findChild<QLineEdit *>(u"rendu_%1"_s.arg(m.casier));
+        auto *depot = e->findChild<QLineEdit *>(u"consignation"_s);
+        auto *remise = e->findChild<QLineEdit *>(u"remisePct"_s);
+        QVERIFY(consignation && rendus && rendu && depot && remise);
+        QCOMPARE(remise->text(), u"10"_s);
+        const auto saisir = [](QLineEdit *champ, const QString &texte) {
+            champ->setFocus();
+            champ->selectAll();
+            QTest::keyClicks(champ, texte);
+        };
+        if (rendusAuto) {
+            rendus->click();
+            consignation->click();
+        } else {
+            saisir(rendu, u"1"_s);
+            consignation->click();
+            QCOMPARE(depot->text(), u"2000"_s);
+            saisir(depot, u"1500"_s);
+        }
+        saisir(remise, u"5"_s);
+        e->champRecherche()->setFocus();
+        // The packaging cells are made again with each read: looked up each time.
+        const auto etat = [&] {
+            return QStringList{e->findChild<QLineEdit *>(u"rendu_%1"_s.arg(m.casier))->text(),
+                               depot->text(),
+                               remise->text(),
+                               e->panier().renduTexte(m.casier),
+                               e->panier().consignationTexte(),
+                               e->reglement().remisePctTexte(),
+                               e->reglement().remiseFcfaTexte()};
+        };
+        const QStringList avant = etat();
+        QCOMPARE(avant.at(2), u"5"_s);
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 2 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+        TestDatabase::service().query(u"UPDATE clients SET solde = 2000 WHERE id = :id"_s,
+                                      {{u"id"_s, awa}});
+
+        e->_encaisser();
+
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(e->dernierMessage(),
+                 u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        QCOMPARE(etat(), avant);
+        QCOMPARE(rendus->isChecked(), rendusAuto);
+        QCOMPARE(e->panier().rendusAuto(), rendusAuto);
+        QVERIFY(consignation->isChecked());
+        QVERIFY(e->panier().consignationActive());
+        QCOMPARE(e->client()->solde, 2000.0);
+        QCOMPARE(e->reglement().soldeCompte(), std::optional<double>(2000.0));
+    }
+
+    // A walk-in sale that creates its partner account and is refused leaves no account
+    // behind: the cashier's retry under the same name goes through, to one account.
+    void ventePassant_refuseePuisReprise() {
+        const Monde m = monde();
+        QList<int> ventes;
+        auto e = ouvrir<VenteLigneScreen>(&ventes);
+        ajouter(*e, u"castel"_s, u"3"_s);
+        e->choixMode()->setCurrentIndex(1);
+        e->champNom()->setFocus();
+        QTest::keyClicks(e->champNom(), u"Fatou"_s);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"500"_s);
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 2 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+
+        e->_encaisser();
+
+        QVERIFY(ventes.isEmpty());
+        QCOMPARE(e->dernierMessage(),
+                 u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        QCOMPARE(compter(u"clients_affinite"_s), 0);
+        QCOMPARE(e->champNom()->text(), u"Fatou"_s);
+
+        TestDatabase::service().query(u"UPDATE tarifs SET stock_actuel = 20 WHERE id = :id"_s,
+                                      {{u"id"_s, m.castel}});
+        e->_encaisser();
+
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(compter(u"clients_affinite"_s), 1);
+        QCOMPARE(valeur(u"SELECT client_affinite_id FROM folios"_s).toInt(),
+                 valeur(u"SELECT id FROM clients_affinite WHERE nom = 'Fatou'"_s).toInt());
+        QCOMPARE(reel(u"SELECT solde FROM clients_affinite"_s), 2500.0);
+    }
+
     void ventePassant_ordinaireAuComptant() {
         monde();
         QList<int> ventes;

@@ -6,6 +6,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -401,6 +402,73 @@ private slots:
         QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, bouteille), -4.0);
         QCOMPARE(RowReader::integer(folio(*id), u"client_affinite_id"_s), bar);
         QCOMPARE(RowReader::real(folio(*id), u"vers_compte"_s), 0.0);
+    }
+
+    // A walk-in sale that needs an account and names none creates the partner account in
+    // its own transaction, behind the name's lock: a name stored, or being created on another
+    // workstation meanwhile, is refused with the sale; a sale refused for any reason leaves
+    // no account behind, so that the cashier's retry finds the name free.
+    void partenaireCreeParLaVente_data() {
+        QTest::addColumn<QString>("stocke"); // an account's name stored before
+        QTest::addColumn<QString>("autre");  // the name another workstation is creating
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<int>("fatou"); // the accounts that bear the name afterwards
+        const QString pris = u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s;
+        QTest::newRow("a free name") << QString() << QString() << 10.0 << QString() << 1;
+        QTest::newRow("another name, meanwhile")
+            << QString() << u"Fanta"_s << 10.0 << QString() << 1;
+        QTest::newRow("the name stored") << u"fatou"_s << QString() << 10.0 << pris << 1;
+        QTest::newRow("the same name, meanwhile") << QString() << u"Fatou"_s << 10.0 << pris << 1;
+        QTest::newRow("sale refused, stock short")
+            << QString() << QString() << 500.0
+            << u"Stock insuffisant pour « Castel » : disponible 100, demandé 500."_s << 0;
+    }
+    void partenaireCreeParLaVente() {
+        QFETCH(QString, stocke);
+        QFETCH(QString, autre);
+        QFETCH(double, quantite);
+        QFETCH(QString, refus);
+        QFETCH(int, fatou);
+        const Monde m = monde(auth);
+        if (!stocke.isEmpty())
+            DonneesTest::affinite({.nom = stocke});
+        NouvelleVente v = venteDe(m);
+        v.lignes.first().quantite = quantite;
+        v.emballages = {emballageVendu(m.casier, quantite, 0)};
+        v.mode = u"credit"_s;
+        v.montantPaye = v.montantEspeces = 4000;
+        v.clientNomCache = u" Fatou "_s;
+        v.clientTelCache = u"70 00 11 22"_s;
+        v.creerCompteAffinite = true;
+        const QString avant = traces();
+
+        std::optional<int> id;
+        ChangementTenu autrePoste(
+            autre.isEmpty() ? QStringList()
+                            : QStringList{u"INSERT INTO clients_affinite (nom) VALUES (:nom)"_s},
+            {{u"nom"_s, autre}});
+        autrePoste.pendant([&] { id = service.saveVente(v); });
+
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM clients_affinite WHERE nom = 'Fatou'"_s).toInt(),
+                 fatou);
+        if (!refus.isEmpty()) {
+            QVERIFY(!id);
+            // The other workstation's account aside, nothing was written.
+            db().query(u"DELETE FROM clients_affinite WHERE nom = :nom"_s, {{u"nom"_s, autre}});
+            QCOMPARE(traces(), avant);
+            return;
+        }
+        QVERIFY(id);
+        const int bar = valeur(u"SELECT id FROM clients_affinite WHERE nom = 'Fatou'"_s).toInt();
+        QCOMPARE(RowReader::integer(folio(*id), u"client_affinite_id"_s), bar);
+        QCOMPARE(
+            valeur(u"SELECT telephone FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, bar}})
+                .toString(),
+            u"70 00 11 22"_s);
+        QCOMPARE(colonne(u"clients_affinite"_s, u"solde"_s, bar), 6000.0);
+        QCOMPARE(detenu(u"client_affinite_emballages"_s, bar, m.casier), 10.0);
     }
 
     // Delivered 3 and returned 5 for a customer: the row as given, 5 empties into the

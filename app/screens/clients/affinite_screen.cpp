@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
@@ -23,8 +24,12 @@ AffiniteScreen::AffiniteScreen(const ServicesPartages &services, QWidget *parent
 
 QString AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
     const auto lus = _services.affinite->getClients();
-    const QList<ClientAffinite> liste = lus.ouVide();
-    _emballages = _services.affinite->getEmballages().ouVide();
+    const auto types = _services.affinite->getEmballages();
+    // Accounts listed without the packaging types would read as holding none: either read
+    // failing, the page says why in place of the list.
+    const QString echec = Lecture::premierEchec({lus.message, types.message});
+    const QList<ClientAffinite> liste = echec.isEmpty() ? lus.ouVide() : QList<ClientAffinite>();
+    _emballages = types.ouVide();
     _comptes.clear();
     comptes.reserve(liste.size());
     for (const ClientAffinite &c : liste) {
@@ -32,7 +37,7 @@ QString AffiniteScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> 
         comptes << LigneCompteEcran::depuis(c);
     }
     emballages = _emballages;
-    return lus.message;
+    return echec;
 }
 
 bool AffiniteScreen::editer(std::optional<int> id) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
 #include "screens/clients/dialog_compte.h"
@@ -25,8 +26,12 @@ ClientsScreen::ClientsScreen(const ServicesPartages &services, QWidget *parent)
 
 QString ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &emballages) {
     const auto lus = _services.clients->getClients(_inactifs && _inactifs->isChecked());
-    const QList<Client> liste = lus.ouVide();
-    _emballages = _services.clients->getEmballages().ouVide();
+    const auto types = _services.clients->getEmballages();
+    // Accounts listed without the packaging types would read as holding none: either read
+    // failing, the page says why in place of the list.
+    const QString echec = Lecture::premierEchec({lus.message, types.message});
+    const QList<Client> liste = echec.isEmpty() ? lus.ouVide() : QList<Client>();
+    _emballages = types.ouVide();
     _clients.clear();
     comptes.reserve(liste.size());
     for (const Client &c : liste) {
@@ -34,7 +39,7 @@ QString ClientsScreen::lire(QList<LigneCompteEcran> &comptes, QList<Emballage> &
         comptes << LigneCompteEcran::depuis(c);
     }
     emballages = _emballages;
-    return lus.message;
+    return echec;
 }
 
 bool ClientsScreen::editer(std::optional<int> id) {

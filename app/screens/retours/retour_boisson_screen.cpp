@@ -364,15 +364,14 @@ void RetourBoissonScreen::_charger() {
             }
     _clients = clients.ouVide();
     _echecClients = clients.message;
-    _config = _services.parametres->getConfig();
-    if (!_config->mobileMoneyActif)
-        _parts.value(u"mobile"_s)->setText(u"0"_s);
-    if (!_config->carteActif)
-        _parts.value(u"carte"_s)->setText(u"0"_s);
-    if (!_config->virementActif)
-        _parts.value(u"virement"_s)->setText(u"0"_s);
-    if (!_config->chequeActif)
-        _parts.value(u"cheque"_s)->setText(u"0"_s);
+    // Settings that could not be read switch no payment mode off: the modes stay as last
+    // read (all offered before a first read), their amounts as typed.
+    if (const auto config = _services.parametres->lireConfig(); config.valeur) {
+        _config = config.valeur;
+        for (const PartRemboursement &p : partsSaisies())
+            if (!partOfferte(p.cle))
+                _parts.value(p.cle)->setText(u"0"_s);
+    }
     _catalogueModel->setProduits(_produits);
     _catalogueModel->filtrer(_rechercheCtrl->text());
     EtatVide::afficher(_catalogueVide, kAucunProduit, produits.message);

@@ -177,6 +177,7 @@ QWidget *EcranVente::construireZoneEmballages() {
     auto *ligne = new QHBoxLayout;
     _consignationCase = new QCheckBox(QStringLiteral("Consignation :"));
     _consignation = champMontant();
+    _consignation->setObjectName(QStringLiteral("consignation"));
     _consignation->setMaximumWidth(130);
     _rendusCase = new QCheckBox(QStringLiteral("Emballages Rendus :"));
     _rendusCase->setLayoutDirection(Qt::RightToLeft);
@@ -235,6 +236,7 @@ void EcranVente::construireCellulesEmballages() {
         rendu->setAlignment(Qt::AlignCenter);
         rendu->setMaximumWidth(56);
         rendu->setToolTip(QStringLiteral("Rendus"));
+        rendu->setObjectName(QStringLiteral("rendu_%1").arg(r.emballage.id));
         rendu->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9., ]*")), rendu));
         rendu->installEventFilter(this);
@@ -487,6 +489,7 @@ QWidget *EcranVente::construireFooter() {
         l->addWidget(new QLabel(QStringLiteral("Remise")));
         l->addStretch();
         _remisePct = champPied(new QLineEdit);
+        _remisePct->setObjectName(QStringLiteral("remisePct"));
         _remisePct->setAlignment(Qt::AlignRight);
         // As wide as a whole percentage with two decimals, and an amount of the cart's size.
         LargeurChamp::ajuster(_remisePct, QStringLiteral("100,00"), true);
@@ -757,6 +760,10 @@ void EcranVente::placerRendu(bool aCote) {
 }
 
 void EcranVente::_charger() {
+    charger(false);
+}
+
+void EcranVente::charger(bool garderSaisie) {
     _chargement = true;
     _pile->montrerChargement();
     const auto lus = _services.vente->getProduits();
@@ -764,8 +771,8 @@ void EcranVente::_charger() {
     const auto types = chargerEmballages();
     const auto config = _services.parametres->lireConfig();
     chargerComptes();
-    appliquerEmballages(types, produits);
-    appliquerConfig(config);
+    appliquerEmballages(types, produits, garderSaisie);
+    appliquerConfig(config, garderSaisie);
     majLecturesIllisibles();
     _catalogueModel->setProduits(produits);
     _catalogueModel->filtrer(_recherche->text());
@@ -779,15 +786,15 @@ void EcranVente::_charger() {
 }
 
 void EcranVente::appliquerEmballages(const Reponse<QList<Emballage>> &types,
-                                     const QList<StockProduit> &produits) {
+                                     const QList<StockProduit> &produits, bool garderSaisie) {
     _echecEmballages = types.message;
-    _panier.charger(produits, types.ouVide());
+    _panier.charger(produits, types.ouVide(), garderSaisie);
     construireCellulesEmballages();
 }
 
-void EcranVente::appliquerConfig(const Reponse<ConfigCave> &config) {
+void EcranVente::appliquerConfig(const Reponse<ConfigCave> &config, bool garderSaisie) {
     _echecConfig = config.message;
-    _reglement.setConfig(config.valeur);
+    _reglement.setConfig(config.valeur, garderSaisie);
 }
 
 void EcranVente::majLecturesIllisibles() {
@@ -876,9 +883,9 @@ void EcranVente::_encaisser() {
     // recorded.
     if (!_echecEmballages.isEmpty() || !_echecConfig.isEmpty()) {
         if (!_echecEmballages.isEmpty())
-            appliquerEmballages(chargerEmballages(), _panier.produits());
+            appliquerEmballages(chargerEmballages(), _panier.produits(), true);
         if (!_echecConfig.isEmpty())
-            appliquerConfig(_services.parametres->lireConfig());
+            appliquerConfig(_services.parametres->lireConfig(), true);
         majLecturesIllisibles();
         panierModifie();
         if (_lecturesIllisibles->isVisibleTo(this))
@@ -927,10 +934,10 @@ void EcranVente::_encaisser() {
         // A refusal (a right, a value, a row gone, a figure moved on another workstation) or an
         // uncertain outcome says why.
         const EchecOperation pourquoi = _services.vente->dernierEchec();
-        // What the sale was judged against is read again, the cart kept: the account's balance
-        // and the products' packaging are then those stored.
+        // What the sale was judged against is read again, the cashier's entry kept: the
+        // account's balance, the packaging types and the products are then those stored.
         if (!pourquoi.incertain) {
-            _charger();
+            charger(true);
             panierModifie();
         }
         _snack(pourquoi.message.isEmpty() ? QStringLiteral("Erreur lors de l'enregistrement")

@@ -41,7 +41,8 @@ public:
     PanierVente &panier() { return _panier; }
     ReglementVente &reglement() { return _reglement; }
 
-    // Loads or reloads the catalogue, packaging types, settings and accounts.
+    // Loads or reloads the catalogue, packaging types, settings and accounts, the packaging
+    // rows and the discount back to their start.
     void _charger();
     // The cash-in of "Encaisser".
     void _encaisser();
@@ -128,12 +129,15 @@ private:
     QWidget *construirePanier();
     QWidget *construireFooter();
     void construireCellulesEmballages();
+    // The reads of _charger; `garderSaisie` keeps what the cashier gave the packaging rows
+    // and the discount (a reload after a refused sale): only the figures read change.
+    void charger(bool garderSaisie);
     // The packaging types as just read: the rows follow the cart again, or the zone says why
     // they could not be read.
     void appliquerEmballages(const Reponse<QList<Emballage>> &types,
-                             const QList<StockProduit> &produits);
+                             const QList<StockProduit> &produits, bool garderSaisie);
     // The sale settings as just read; unread, none (no discount, every payment mode offered).
-    void appliquerConfig(const Reponse<ConfigCave> &config);
+    void appliquerConfig(const Reponse<ConfigCave> &config, bool garderSaisie);
     // The reads a sale cannot do without, said unread in the header while they are.
     void majLecturesIllisibles();
     void panierModifie();

@@ -19,7 +19,8 @@ QString montantGroupe(double v) {
 
 } // namespace
 
-void PanierVente::charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages) {
+void PanierVente::charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages,
+                          bool garderSaisie) {
     _produits = produits;
     // A line keeps what the cashier gave it; its product's packaging and stock are the new
     // read's (a product no longer listed keeps the one it had).
@@ -33,8 +34,16 @@ void PanierVente::charger(const QList<StockProduit> &produits, const QList<Embal
                 break;
             }
     _emballagesOfferts = emballages;
-    reinitialiserEmballages();
+    // The cart did not change: a deposit the cashier typed stays as typed.
+    const bool depotSaisi = garderSaisie && _consignationActive && !_consignationCalculee;
+    const QString depot = _consignationTexte;
+    if (garderSaisie)
+        construireLignesEmballages();
+    else
+        reinitialiserEmballages();
     recalculerEmballages();
+    if (depotSaisi)
+        setConsignationTexte(depot);
 }
 
 QList<StockProduit> PanierVente::produitsFiltres(const QString &recherche) const {
@@ -177,16 +186,22 @@ double PanierVente::consignationCalculee() const {
 }
 
 void PanierVente::reinitialiserEmballages() {
-    _embPanier.clear();
     _rendus.clear();
-    for (const Emballage &e : std::as_const(_emballagesOfferts)) {
-        _embPanier.append(VenteEmballage{e, 0.0, 0.0});
-        _rendus.insert(e.id, QStringLiteral("0"));
-    }
+    construireLignesEmballages();
     _rendusAuto = false;
     _consignationActive = false;
     _consignationTexte = QStringLiteral("0");
     _consignationCalculee = false;
+}
+
+void PanierVente::construireLignesEmballages() {
+    _embPanier.clear();
+    QMap<int, QString> rendus;
+    for (const Emballage &e : std::as_const(_emballagesOfferts)) {
+        _embPanier.append(VenteEmballage{e, 0.0, 0.0});
+        rendus.insert(e.id, _rendus.value(e.id, QStringLiteral("0")));
+    }
+    _rendus = rendus;
 }
 
 void PanierVente::recalculerEmballages() {

@@ -18,9 +18,12 @@ public:
     // standard price.
     explicit PanierVente(bool prixParType) : _prixParType(prixParType) {}
 
-    // A new load: the catalogue, the packaging types offered, and the rows back to zero. The
-    // cart's lines keep their quantities and prices and take their products as just read.
-    void charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages);
+    // A load: the catalogue and the packaging types offered. The cart's lines keep their
+    // quantities and prices and take their products as just read. A new load puts the rows
+    // back to zero; a load that keeps the entry (after a refused sale) keeps what the cashier
+    // gave the rows of the types still offered, both boxes and a typed deposit.
+    void charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages,
+                 bool garderSaisie = false);
 
     const QList<StockProduit> &produits() const { return _produits; }
     // Products whose name contains the search text (lower-cased, trimmed); all when blank.
@@ -73,6 +76,8 @@ public:
     void reinitialiserEmballages();
 
 private:
+    // One row per type offered, the returned quantities typed for those types kept.
+    void construireLignesEmballages();
     QString testerStock(const StockProduit &p, double dejaDansPanier, double demande) const;
     void recalculerEmballages();
     void lireRendus();

@@ -40,15 +40,18 @@ QString ReglementVente::libelleMoyen(const QString &cle) {
     return libelles.value(cle);
 }
 
-void ReglementVente::setConfig(const std::optional<ConfigCave> &config) {
+void ReglementVente::setConfig(const std::optional<ConfigCave> &config, bool garderSaisie) {
     _config = config;
     for (const QString &cle : moyens())
         if (!moyenOffert(cle))
             _moyens[cle] = QStringLiteral("0");
+    if (garderSaisie && _remiseSaisie)
+        return;
     _remiseParDefaut = false;
     if (remiseActivee() && _config->remiseDefautPct > 0) {
         _remisePct = pourcentage(_config->remiseDefautPct);
         _remiseParDefaut = true;
+        _remiseSaisie = false;
         syncPctVersFcfa();
     }
 }
@@ -80,12 +83,14 @@ void ReglementVente::setMode(const QString &mode) {
 void ReglementVente::saisirRemisePct(const QString &texte) {
     _remisePct = texte;
     _remiseParDefaut = false;
+    _remiseSaisie = true;
     syncPctVersFcfa();
 }
 
 void ReglementVente::saisirRemiseFcfa(const QString &texte) {
     _remiseFcfa = texte;
     _remiseParDefaut = false;
+    _remiseSaisie = true;
     syncFcfaVersPct();
 }
 

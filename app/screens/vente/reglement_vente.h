@@ -29,8 +29,9 @@ public:
     explicit ReglementVente(const PanierVente &panier) : _panier(panier) {}
 
     // The shop settings of a load; with a default discount the percentage is written and
-    // the discount follows the cart until the cashier edits one of the two fields.
-    void setConfig(const std::optional<ConfigCave> &config);
+    // the discount follows the cart until the cashier edits one of the two fields. A load that
+    // keeps the entry (after a refused sale) keeps a discount the cashier typed.
+    void setConfig(const std::optional<ConfigCave> &config, bool garderSaisie = false);
     const std::optional<ConfigCave> &config() const { return _config; }
     bool remiseActivee() const { return _config && _config->remiseActivee; }
     bool moyenOffert(const QString &cle) const;
@@ -119,6 +120,8 @@ private:
     QString _remisePct = QStringLiteral("0");
     QString _remiseFcfa;
     bool _remiseParDefaut = false;
+    // The cashier typed the discount since the default was last written.
+    bool _remiseSaisie = false;
     QString _montantPaye;
     QString _versCompte = QStringLiteral("0");
     QMap<QString, QString> _moyens;

@@ -138,18 +138,12 @@ std::optional<AvisVente> VenteLigneScreen::preparerCompte(NouvelleVente &vente) 
     }
     if (!_reglement.compteNecessaire(false))
         return std::nullopt;
-    const QString nom = _nom->text().trimmed();
-    if (const QString refus = ReglementVente::refusNomNouveauCompte(nom); !refus.isEmpty())
+    if (const QString refus = ReglementVente::refusNomNouveauCompte(vente.clientNomCache);
+        !refus.isEmpty())
         return AvisVente{refus};
-    // The name is judged where the account is created, in the same transaction.
-    const std::optional<int> id =
-        _services.affinite->creerClientVente(nom, _contact->text().trimmed());
-    if (!id) {
-        const QString pourquoi = _services.affinite->dernierEchec().message;
-        return AvisVente{pourquoi.isEmpty() ? QStringLiteral("Erreur lors de la création du client")
-                                            : pourquoi};
-    }
-    vente.clientAffiniteId = id;
+    // The account is created by the sale, in its transaction, where its name is judged: a
+    // refused sale leaves no account that a retry would find in its way.
+    vente.creerCompteAffinite = true;
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ class QLineEdit;
 
 // "Vente en ligne — Affinité": the counter sale to a walk-in buyer known by a typed name and
 // contact, or to a partner account; always at the standard price. A sale that needs an
-// account and has none selected creates the partner account first.
+// account and has none selected creates the partner account within the sale.
 class VenteLigneScreen : public EcranVente {
     Q_OBJECT
 public:

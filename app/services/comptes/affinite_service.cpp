@@ -118,35 +118,35 @@ QString AffiniteService::refusNomPris(const QString &nom) {
 }
 
 std::optional<int> AffiniteService::creerClientVente(const QString &nom, const QString &telephone) {
-    return Diagnostic::repondre(
-        lcComptes, "AffiniteService.creerClientVente error: ", std::optional<int>(), _dernierEchec,
-        [&]() -> std::optional<int> {
-            // Offered by the walk-in sale, before its own transaction.
-            return _db.transaction([&](Connexion &cx) {
-                GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
-                const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
-                SaisieCompte saisie;
-                saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
-                                   {u"telephone"_s, {std::nullopt, telephone}}};
-                const int id =
-                    ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
-                // The name is judged once this account is written, by a locking read of the
-                // others of that name, which waits for one another workstation has written
-                // and not yet committed, then reads it as stored: whichever of two creators
-                // reads second finds the other's account, at any isolation level the server
-                // runs (nothing sets one; a lookup before the insert would rest on the gap
-                // locks of REPEATABLE READ). When both read at once, each waits for the
-                // other's row: the server rolls one back and the database layer runs it
-                // again, and that run finds the name taken. Names stored twice before stay
-                // as they are, so no unique index.
-                if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom AND id <> :id "
-                              "LIMIT 1 FOR UPDATE"_s,
-                              {{u"nom"_s, n}, {u"id"_s, id}})
-                         .isEmpty())
-                    throw Refus(refusNomPris(n));
-                return id;
-            });
+    const auto creer = [&]() -> std::optional<int> {
+        return _db.transaction([&](Connexion &cx) {
+            GardeAcces::exiger(cx, _auth, SousDroit::VenteEncaisser);
+            return creerPourVente(cx, nom, telephone);
         });
+    };
+    return Diagnostic::repondre(lcComptes,
+                                "AffiniteService.creerClientVente error: ", std::optional<int>(),
+                                _dernierEchec, creer);
+}
+
+int AffiniteService::creerPourVente(Connexion &cx, const QString &nom, const QString &telephone) {
+    const QString n = ValeursSaisies::texteRequis(nom, u"Nom"_s, 150);
+    SaisieCompte saisie;
+    saisie.identite = {{u"nom"_s, {std::nullopt, nom}},
+                       {u"telephone"_s, {std::nullopt, telephone}}};
+    const int id = ComptesTiers::enregistrer(cx, TypeCompte::Affinite, std::nullopt, saisie).first;
+    // The name is judged once this account is written, by a locking read of the others of
+    // that name, which waits for one another workstation has written and not yet committed,
+    // then reads it as stored: whichever of two creators reads second finds the other's
+    // account, at any isolation level. When both read at once, each waits for the other's
+    // row: the server rolls one back and the database layer runs it again, and that run finds
+    // the name taken. Names stored twice before stay as they are, so no unique index.
+    if (!cx.query(u"SELECT id FROM clients_affinite WHERE nom = :nom AND id <> :id "
+                  "LIMIT 1 FOR UPDATE"_s,
+                  {{u"nom"_s, n}, {u"id"_s, id}})
+             .isEmpty())
+        throw Refus(refusNomPris(n));
+    return id;
 }
 
 void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,

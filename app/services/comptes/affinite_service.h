@@ -57,6 +57,10 @@ public:
     std::optional<int> creerClientVente(const QString &nom, const QString &telephone);
     // « Un client "Fatou" existe déjà — choisissez un autre nom ».
     static QString refusNomPris(const QString &nom);
+    // The creation of creerClientVente inside the caller's transaction (the walk-in sale's own,
+    // so that a refused sale leaves no account behind); throws Refus for a name an account
+    // bears, SaisieRefusee for a blank or too long text. Answers the new account's id.
+    static int creerPourVente(Connexion &cx, const QString &nom, const QString &telephone);
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
     // The account's part of a walk-in sale, written inside the sale's transaction on its

@@ -6,6 +6,7 @@
 #include "services/base/database_service.h"
 #include "services/base/modification_ligne.h"
 #include "services/base/valeurs_saisies.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
 #include <QStringList>
@@ -307,8 +308,8 @@ void ComptesTiers::supprimer(Connexion &cx, TypeCompte type, int id) {
 
 QList<Emballage> ComptesTiers::emballagesDetenables(DatabaseService &db) {
     QList<Emballage> out;
-    for (const Row &row : db.query(u"SELECT * FROM emballages WHERE actif = 1 AND "
-                                   "type = 'emballage' AND livrable = 1 ORDER BY nom"_s)
+    for (const Row &row : db.query(u"SELECT * FROM emballages WHERE "_s +
+                                   TypesEmballage::detenable() + u" ORDER BY nom"_s)
                               .rows)
         out << Emballage::fromJson(row);
     return out;

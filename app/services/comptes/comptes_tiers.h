@@ -122,7 +122,8 @@ public:
     static void supprimer(Connexion &cx, TypeCompte type, int id);
 
     // Reads, through the database service.
-    // The packaging types that accounts can hold, in name order.
+    // The packaging types that accounts can hold and the counter sales hand out
+    // (TypesEmballage::detenable), in name order.
     static QList<Emballage> emballagesDetenables(DatabaseService &db);
     // Packaging id -> quantity held by one account, every packaging type.
     static QMap<int, double> emballagesDetenus(DatabaseService &db, TypeCompte type, int id);

@@ -7,6 +7,7 @@
 #include "services/base/database_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/lecture_versements.h"
+#include "services/stock/types_emballage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +31,8 @@ Reponse<QList<LigneVersementAffinite>> VersementAffiniteService::getEmballagesCl
         return LectureVersements::lignes(_db.query(
             u"SELECT ce.emballage_id, e.nom, e.valeur, ce.quantite "
             "FROM client_affinite_emballages ce JOIN emballages e ON e.id = ce.emballage_id "
-            "WHERE ce.client_id = :id AND ce.quantite > 0 AND e.actif = 1 "
-            "AND e.livrable = 1 ORDER BY e.nom"_s,
+            "WHERE ce.client_id = :id AND ce.quantite > 0 AND "_s +
+                TypesEmballage::detenable(u"e"_s) + u" ORDER BY e.nom"_s,
             {{u"id"_s, clientId}}));
     });
 }

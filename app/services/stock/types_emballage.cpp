@@ -3,8 +3,7 @@
 #include "core/utils/formatters.h"
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
-
-#include <QStringList>
+#include "services/base/liste_sql.h"
 
 #include <algorithm>
 
@@ -16,17 +15,20 @@ namespace {
 QMap<int, TypeEmballageEnregistre> lire(Connexion &cx, const QString &condition,
                                         const QVariantMap &valeurs) {
     QMap<int, TypeEmballageEnregistre> out;
-    for (const Row &row : cx.query(u"SELECT id, nom, valeur, type, (nom = 'Plastique' AND "
-                                   "actif = 1) AS plastique FROM emballages"_s +
-                                       condition + u" ORDER BY id LOCK IN SHARE MODE"_s,
-                                   valeurs)
-                              .rows) {
+    for (const Row &row :
+         cx.query(u"SELECT id, nom, valeur, type, (nom = 'Plastique' AND actif = 1) "
+                  "AS plastique, ("_s +
+                      TypesEmballage::detenable() + u") AS detenable FROM emballages"_s +
+                      condition + u" ORDER BY id LOCK IN SHARE MODE"_s,
+                  valeurs)
+             .rows) {
         TypeEmballageEnregistre t;
         t.id = static_cast<int>(RowReader::integer(row, u"id"_s));
         t.nom = RowReader::text(row, u"nom"_s);
         t.valeur = RowReader::real(row, u"valeur"_s);
         t.palette = RowReader::text(row, u"type"_s) == u"palette"_s;
         t.plastiqueActif = RowReader::flag(row, u"plastique"_s);
+        t.detenable = RowReader::flag(row, u"detenable"_s);
         out.insert(t.id, t);
     }
     return out;
@@ -34,19 +36,19 @@ QMap<int, TypeEmballageEnregistre> lire(Connexion &cx, const QString &condition,
 
 } // namespace
 
+QString TypesEmballage::detenable(const QString &alias) {
+    const QString t = alias.isEmpty() ? QString() : alias + u"."_s;
+    return u"%1actif = 1 AND %1type = 'emballage' AND COALESCE(%1livrable, 1) = 1"_s.arg(t);
+}
+
 QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouiller(Connexion &cx, QList<int> ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.isEmpty())
         return {};
-    QStringList marques;
     QVariantMap valeurs;
-    for (const int id : std::as_const(ids)) {
-        const QString nom = u"e%1"_s.arg(valeurs.size());
-        marques << u":"_s + nom;
-        valeurs.insert(nom, id);
-    }
-    return lire(cx, u" WHERE id IN ("_s + marques.join(u", "_s) + u")"_s, valeurs);
+    const QString marques = ListeSql::marques(ids, u"e"_s, valeurs);
+    return lire(cx, u" WHERE id IN ("_s + marques + u")"_s, valeurs);
 }
 
 QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouillerTous(Connexion &cx) {

@@ -16,6 +16,8 @@ struct TypeEmballageEnregistre {
     bool palette = false;
     // The active type named "Plastique" (the bare crate), names compared as the server does.
     bool plastiqueActif = false;
+    // Whether accounts hold it and the counter sales hand it out (TypesEmballage::detenable).
+    bool detenable = false;
 };
 
 // The packaging types (emballages) as a save judges against them what its screen read: a
@@ -33,6 +35,13 @@ struct TypeEmballageEnregistre {
 // rolls one of the two back and the database layer runs it again.
 class TypesEmballage {
 public:
+    // The one rule, in SQL, of the packaging types that accounts hold and that the counter
+    // sales hand out with the drinks: active, of kind "emballage" (never a pallet), deliverable,
+    // a NULL `livrable` counting as deliverable as the settings page shows it. `alias` is the
+    // table's alias in the statement, empty for none. Compared by the server, so that the kind
+    // is told apart as every other statement tells it (case-blind).
+    static QString detenable(const QString &alias = {});
+
     // These types, locked in id order; a type without a row is missing from the answer.
     static QMap<int, TypeEmballageEnregistre> verrouiller(Connexion &cx, QList<int> ids);
 

@@ -16,6 +16,7 @@
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/emballage_produit.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -48,33 +49,21 @@ QString soldeEnMots(double solde) {
     return u"il est maintenant à "_s + Formatters::montant(0.0);
 }
 
-// A packaging type as stored: whether a sale offers it, and its deposit value.
-struct TypeStocke {
-    QString nom;
-    double valeur = 0.0;
-    bool offert = false;
-};
-
-// The packaging types of these ids as last committed, under a shared lock until the
-// transaction ends, so that the deposit values judged stay those of the sale.
-QHash<int, TypeStocke> typesStockes(Connexion &cx, const QList<int> &ids) {
-    QHash<int, TypeStocke> out;
-    if (ids.isEmpty())
-        return out;
-    QVariantMap valeurs;
-    const QString marques = ListeSql::marques(ids, u"e"_s, valeurs);
-    for (const Row &row : cx.query(u"SELECT id, nom, valeur, actif, type, livrable FROM "
-                                   "emballages WHERE id IN ("_s +
-                                       marques + u") LOCK IN SHARE MODE"_s,
-                                   valeurs)
-                              .rows)
-        // What the sale screens offer: active packaging of kind "emballage", deliverable.
-        out.insert(static_cast<int>(RowReader::integer(row, u"id"_s)),
-                   {RowReader::text(row, u"nom"_s), RowReader::real(row, u"valeur"_s),
-                    RowReader::flag(row, u"actif"_s) &&
-                        RowReader::text(row, u"type"_s) == u"emballage"_s &&
-                        RowReader::flagNullOn(row, u"livrable"_s)});
-    return out;
+// The refusal of packaging rows that no longer follow the drinks sold: `type` as stored (none
+// when it is gone), the units the drinks take of it, the units the sale delivers.
+QString refusEmballagesLivres(const TypeEmballageEnregistre *type, int id, double doit,
+                              double livre, const QStringList &boissons) {
+    const QString suite =
+        u" : la vente en livre "_s + Formatters::quantite(livre) + u", rechargez l'écran."_s;
+    if (!type)
+        return u"L'emballage n° "_s + QString::number(id) + u" n'existe plus"_s + suite;
+    if (!type->detenable)
+        return u"L'emballage « "_s + type->nom +
+               u" » n'est plus livré avec les boissons (inactif ou non livrable)"_s + suite;
+    if (boissons.isEmpty())
+        return u"Aucune boisson vendue ne se livre en « "_s + type->nom + u" »"_s + suite;
+    return u"Les boissons vendues ("_s + boissons.join(u", "_s) + u") demandent "_s +
+           Formatters::quantite(doit) + u" « "_s + type->nom + u" »"_s + suite;
 }
 
 // The columns of the catalogue's statement, by position.
@@ -208,7 +197,7 @@ NouvelleVente VenteService::saisie(const NouvelleVente &e) {
     const MontantsVente m = MontantsVente::calculer(v);
     montant(m.total, u"Total"_s);
     // What stays owed, is kept, used or settled on an account needs the account.
-    if (!v.clientId && !v.clientAffiniteId &&
+    if (!v.clientId && !v.clientAffiniteId && !v.creerCompteAffinite &&
         (auCentime(m.resteCredit) > 0.0 || m.versCompte > 0.0 || v.soldeUtilise > 0.0 ||
          v.detteReglee > 0.0))
         throw SaisieRefusee(u"Client requis : une vente à crédit ou portée sur un compte doit "
@@ -234,7 +223,7 @@ void VenteService::verifierReferences(Connexion &cx, const NouvelleVente &v) {
 }
 
 int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int auteur) {
-    const NouvelleVente v = saisie(saisi);
+    NouvelleVente v = saisie(saisi);
     verifierReferences(cx, v);
     CaisseService::verifierCaisseLibre(cx, v.caisseId);
     const MontantsVente m = MontantsVente::calculer(v);
@@ -246,7 +235,11 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
                                            QString::number(std::llround(m.du)) + u")."_s);
 
     // Lock order: the accounts, then the products (with the packaging types they read, shared),
-    // then the shop's packaging stock (in enregistrerEmballages).
+    // then the shop's packaging stock (in enregistrerEmballages). A partner account the sale
+    // creates is its account's step.
+    if (v.creerCompteAffinite && !v.clientId && !v.clientAffiniteId)
+        v.clientAffiniteId =
+            AffiniteService::creerPourVente(cx, v.clientNomCache, v.clientTelCache);
     if (v.clientId)
         verifierSoldeOffert(cx, TypeCompte::Client, *v.clientId, v);
     if (v.clientAffiniteId)
@@ -358,29 +351,22 @@ void VenteService::verifierEmballages(Connexion &cx, const NouvelleVente &v,
     for (int id : livre.keys())
         if (!attendu.contains(id))
             types << id;
-    const QHash<int, TypeStocke> stockes = typesStockes(cx, types);
-    for (int id : types) {
-        const TypeStocke t = stockes.value(id);
+    const QMap<int, TypeEmballageEnregistre> stockes = TypesEmballage::verrouiller(cx, types);
+    for (int id : std::as_const(types)) {
+        const auto t = stockes.constFind(id);
+        const bool offert = t != stockes.cend() && t->detenable;
         // A type that is not offered goes out with nothing, as on the screens.
-        const double doit = t.offert ? attendu.value(id) : 0.0;
+        const double doit = offert ? attendu.value(id) : 0.0;
         if (!memeQuantite(doit, livre.value(id)))
-            throw Refus(u"Les emballages livrés ne suivent plus les boissons vendues : « "_s +
-                        (t.nom.isEmpty() ? u"n° "_s + QString::number(id) : t.nom) +
-                        u" » en demande "_s + Formatters::quantite(doit) +
-                        (t.offert && !boissons.value(id).isEmpty()
-                             ? u" ("_s + boissons.value(id).join(u", "_s) + u")"_s
-                             : QString()) +
-                        u", la vente en porte "_s + Formatters::quantite(livre.value(id)) + u"."_s);
+            throw Refus(refusEmballagesLivres(t == stockes.cend() ? nullptr : &*t, id, doit,
+                                              livre.value(id), boissons.value(id)));
     }
     if (!v.consignationCalculee)
         return;
     for (const VenteEmballage &e : v.emballages) {
-        const TypeStocke t = stockes.value(e.emballage.id);
+        const TypeEmballageEnregistre t = stockes.value(e.emballage.id);
         if (e.qteLivree - e.qteRendue > 0.0 && auCentime(t.valeur) != auCentime(e.emballage.valeur))
-            throw Refus(u"La consigne de « "_s + t.nom +
-                        u" » a changé sur un autre poste depuis le chargement de l'écran : "
-                        "elle est maintenant de "_s +
-                        Formatters::montant(t.valeur) + u"."_s);
+            throw Refus(TypesEmballage::valeurModifiee(t.nom, t.valeur));
     }
 }
 

@@ -55,6 +55,10 @@ struct NouvelleVente {
     double versCompte = 0.0;
     // Partner account, updated within the sale.
     std::optional<int> clientAffiniteId;
+    // Without a partner account: the sale creates one, named clientNomCache with the contact
+    // clientTelCache, inside its own transaction (a refused sale leaves none behind); a name
+    // an account already bears is refused.
+    bool creerCompteAffinite = false;
     // Buyer typed on the walk-in screen; empty texts are stored as NULL.
     QString clientNomCache;
     QString clientTelCache;
