@@ -282,7 +282,10 @@ QString Connexion::ouvrir() {
         _mysql = nullptr;
         return erreur;
     }
-    if (mysql_query(_mysql, "SET NAMES utf8mb4 COLLATE utf8mb4_general_ci") != 0) {
+    // The row locks the writers take rely on the gaps they lock too: whatever level the shop's
+    // server is set to, this session runs at the one they were written for.
+    if (mysql_query(_mysql, "SET NAMES utf8mb4 COLLATE utf8mb4_general_ci") != 0 ||
+        mysql_query(_mysql, "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ") != 0) {
         const QString erreur = QString::fromUtf8(mysql_error(_mysql));
         mysql_close(_mysql);
         _mysql = nullptr;
