@@ -513,6 +513,39 @@ private slots:
                      u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
     }
 
+    // Money a return gave back from the till returns to it on cancellation: refused while
+    // another user closes that register, whose totals count the return; a return refunded on
+    // the account alone goes through.
+    void cancellationWhileTheRegisterCloses_data() {
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<bool>("permis");
+        QTest::newRow("cash") << u"montant_especes"_s << false;
+        QTest::newRow("mobile") << u"montant_mobile"_s << false;
+        QTest::newRow("account only") << u"montant_compte"_s << true;
+    }
+    void cancellationWhileTheRegisterCloses() {
+        QFETCH(QString, colonne);
+        QFETCH(bool, permis);
+        const int caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
+        const int awa = DonneesTest::utilisateur({.nom = u"Awa"_s});
+        connecter(u"Chef"_s, u"gerant"_s);
+        db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
+                   {{u"u"_s, awa}, {u"c"_s, caisse}});
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 4});
+        const int id = inserer(u"INSERT INTO retour_boisson (boisson_id, quantite, montant, "_s +
+                                   colonne + u", caisse_id) VALUES (:b, 1, 900, 900, :c)"_s,
+                               {{u"b"_s, castel}, {u"c"_s, caisse}});
+
+        QCOMPARE(retours.annulerRetour(id), permis);
+        QCOMPARE(stock(castel), permis ? 3.0 : 4.0);
+        QCOMPARE(valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, {{u"id"_s, id}})
+                     .toString(),
+                 permis ? u"annule"_s : u"actif"_s);
+        if (!permis)
+            QVERIFY2(retours.dernierEchec().message.contains(u"Awa"_s),
+                     qPrintable(retours.dernierEchec().message));
+    }
+
     // A line stored before the packaging taken was kept gives the quantity back to the
     // product's packaging, and only to a holding the customer has.
     void cancellationOfALegacyLineUsesTheProductsPackaging() {

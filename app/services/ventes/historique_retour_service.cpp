@@ -5,6 +5,7 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
 #include "services/base/refus.h"
+#include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/journal_stock.h"
 
@@ -151,13 +152,13 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
             // The return's rows stay locked until the end: a second workstation
             // cancelling at the same time waits, then finds them cancelled.
             const QList<Row> rows =
-                cx.query(u"SELECT rb.id, rb.client_id, rb.boisson_id, rb.quantite, "
-                         "rb.montant_compte, rb.statut, rb.cree_par, rb.retour_id, "
-                         "rb.emballage_id, rb.emballage_repris, t.emballage_id AS "
-                         "emballage_produit FROM retour_boisson rb LEFT JOIN tarifs t ON "
-                         "t.id = rb.boisson_id WHERE (rb.id = :rid OR rb.retour_id = :rid) "
-                         "AND COALESCE(rb.retour_id, rb.id) = :rid ORDER BY rb.id FOR "
-                         "UPDATE"_s,
+                cx.query(u"SELECT id, client_id, boisson_id, quantite, montant_compte, statut, "
+                         "cree_par, retour_id, emballage_id, emballage_repris, caisse_id, "
+                         "COALESCE(montant_especes, 0) + COALESCE(montant_mobile, 0) + "
+                         "COALESCE(montant_carte, 0) + COALESCE(montant_virement, 0) + "
+                         "COALESCE(montant_cheque, 0) AS hors_compte FROM retour_boisson "
+                         "WHERE (id = :rid OR retour_id = :rid) AND COALESCE(retour_id, id) = "
+                         ":rid ORDER BY id FOR UPDATE"_s,
                          {{u"rid"_s, retourId}})
                     .rows;
             if (rows.isEmpty())
@@ -165,6 +166,13 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
             GardeAcces::exigerAuteurOuGestionnaire(
                 cx, userId, entierOuRien(rows.first(), u"cree_par"_s),
                 u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
+            // Money given back from the till comes back into it: not while its register is
+            // being closed, whose totals count this return.
+            double horsCompte = 0.0;
+            for (const Row &row : rows)
+                horsCompte += RowReader::real(row, u"hors_compte"_s);
+            if (horsCompte > 0.0)
+                CaisseService::verifierCaisseLibre(cx, entierOuRien(rows.first(), u"caisse_id"_s));
 
             std::optional<int> clientId;
             double compte = 0.0;
@@ -180,7 +188,9 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
             // Lock order: the customer's account, then the products.
             if (clientId)
                 ComptesTiers::verrouiller(cx, TypeCompte::Client, *clientId);
-            JournalStock::verrouiller(cx, produits);
+            // The products as stored: an older line gives back to its product's packaging.
+            const QHash<int, JournalStock::Produit> stockes =
+                JournalStock::verrouiller(cx, produits);
             // The customer's holdings, read once when a line stored before the packaging
             // taken was kept needs them.
             std::optional<QMap<int, double>> detenus;
@@ -212,7 +222,9 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                     emballage = RowReader::integerOrNone(row, u"emballage_id"_s);
                     rendu = RowReader::real(row, u"emballage_repris"_s);
                 } else {
-                    emballage = RowReader::integerOrNone(row, u"emballage_produit"_s);
+                    const auto p = stockes.constFind(produit);
+                    if (p != stockes.cend() && p->emballageId)
+                        emballage = *p->emballageId;
                     if (!detenus)
                         detenus =
                             ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *clientId);
