@@ -15,6 +15,7 @@
 #include "services/comptes/versement_client_service.h"
 #include "services/fournisseurs/fournisseur_service.h"
 #include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
@@ -125,6 +126,12 @@ const Formulaire<VersementBancaire> kVersementsBancaires{
         return s.versementsBancaires().updateVersement(
             c, {t.date, t.banqueId, t.compteBancaireId, t.montant, t.mode, t.reference, t.notes});
     }};
+// A depot's edit, from the transfers page.
+const Formulaire<Depot> kDepots{[](Services &s) { return *s.transferts().getDepots(true); },
+                                [](Services &s, const Depot &c, const Depot &t) {
+                                    return s.transferts().enregistrerDepot(c, t);
+                                }};
+
 int caisse() {
     return DonneesTest::caisse({.nom = u"Comptoir"_s});
 }
@@ -150,6 +157,12 @@ int versementBancaire() {
     return valeur(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode, reference) "
                   "VALUES ('2026-03-10', :b, 150000.50, 'especes', 'Reçu 1') RETURNING id"_s,
                   {{u"b"_s, banque()}})
+        .toInt();
+}
+
+int depot() {
+    return valeur(u"INSERT INTO depots (nom, ville, telephone) VALUES ('Dépôt Nord', 'Parakou', "
+                  "'97 00 00 00') RETURNING id"_s)
         .toInt();
 }
 
@@ -465,8 +478,9 @@ private slots:
             u"0700"_s);
     }
 
-    // Registers, packaging types, banks, bank accounts, bank deposits and users: the other
-    // workstation's change survives an unrelated one; the same field changed on both is refused.
+    // Registers, packaging types, banks, bank accounts, bank deposits, depots and users: the
+    // other workstation's change survives an unrelated one; the same field changed on both is
+    // refused.
     void fiches_data() {
         QTest::addColumn<Scenario>("scenario");
         QTest::addColumn<QString>("refus");
@@ -539,6 +553,19 @@ private slots:
                    [](VersementBancaire &v) { v.montant = 90000; },
                    [](VersementBancaire &v) { v.montant = 80000; }, vb)
             << conflit(u"Ce versement"_s) << u"90000.00|Reçu 1"_s;
+
+        const QString dp =
+            u"SELECT CONCAT(nom, '|', ville, '|', telephone) FROM depots WHERE id = :id"_s;
+        QTest::newRow("depot's phone changed, its town by the form")
+            << scenario<Depot>(
+                   kDepots, depot, [](Depot &d) { d.telephone = u"96 11 11 11"_s; },
+                   [](Depot &d) { d.ville = u"Djougou"_s; }, dp)
+            << QString() << u"Dépôt Nord|Djougou|96 11 11 11"_s;
+        QTest::newRow("depot renamed on both")
+            << scenario<Depot>(
+                   kDepots, depot, [](Depot &d) { d.nom = u"Cave Nord"_s; },
+                   [](Depot &d) { d.nom = u"Annexe Nord"_s; }, dp)
+            << conflit(u"Ce dépôt"_s) << u"Cave Nord|Parakou|97 00 00 00"_s;
 
         const QString us = u"SELECT CONCAT(nom, '|', actif, '|', permissions) FROM utilisateurs "
                            "WHERE id = :id"_s;
