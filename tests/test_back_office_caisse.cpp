@@ -249,12 +249,12 @@ private slots:
         SaisieVersement corrige = saisie;
         corrige.montant = 90000;
         corrige.compteBancaireId.reset();
-        QCOMPARE(service.updateVersement(cible.id, corrige).success, modifiable);
+        QCOMPARE(service.updateVersement(cible, corrige).success, modifiable);
         QCOMPARE(service.supprimerVersement(cible.id).success, modifiable);
         QCOMPARE(compter(u"versements_bancaires"_s), modifiable ? 1 : 2);
         if (modifiable) {
             // Gone: both the correction and a second delete say so.
-            const Resultat r = service.updateVersement(cible.id, corrige);
+            const Resultat r = service.updateVersement(cible, corrige);
             QVERIFY(!r.success);
             QVERIFY(r.message.contains(u"n'existe plus"_s));
             QVERIFY(!service.supprimerVersement(cible.id).success);

@@ -190,6 +190,27 @@ private slots:
         QCOMPARE(reel(u"SELECT montant FROM versements_bancaires WHERE mode = 'cheque'"_s),
                  80000.0);
 
+        // The field shows whole amounts: a correction of the reference alone keeps the cents
+        // of the amount its user did not touch.
+        db().query(u"UPDATE versements_bancaires SET montant = 80000.50 WHERE mode = 'cheque'"_s);
+        ecran._charger();
+        ecran.executerFormulaire = [](DialogFormVersement &f) {
+            [&] {
+                QCOMPARE(f.montant()->text(), u"80000"_s);
+                f.reference()->setText(u"Bordereau 7"_s);
+                f.enregistrer()->click();
+            }();
+            return f.result() == QDialog::Accepted;
+        };
+        ecran._ouvrirModifier(ecran.versements()[1]);
+        QCOMPARE(snack(&ecran), u"Versement modifié"_s);
+        QCOMPARE(valeur(u"SELECT CONCAT(montant, '|', reference) FROM versements_bancaires "
+                        "WHERE mode = 'cheque'"_s)
+                     .toString(),
+                 u"80000.50|Bordereau 7"_s);
+        db().query(u"UPDATE versements_bancaires SET montant = 80000 WHERE mode = 'cheque'"_s);
+        ecran._charger();
+
         // Filters only apply on "Actualiser"; a bank clears the account.
         ecran.setBanque(int(sgbci));
         QVERIFY(ecran.choixCompte()->isEnabled());

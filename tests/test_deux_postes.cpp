@@ -8,12 +8,14 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/caisse/versement_bancaire_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/clients_service.h"
 #include "services/comptes/versement_affinite_service.h"
 #include "services/comptes/versement_client_service.h"
 #include "services/fournisseurs/fournisseur_service.h"
 #include "services/parametres/parametres_service.h"
+#include "services/transferts/transfert_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
@@ -58,10 +60,10 @@ Resultat reponse(ParametresService &s, bool ok) {
     return ok ? Resultat::ok() : Resultat::echec(s.dernierEchec().message);
 }
 
-// How a settings list is edited: the rows its form loads and the save from the form.
+// How a list of records is edited: the rows its form loads and the save from the form.
 template <typename T> struct Formulaire {
-    std::function<QList<T>(ParametresService &)> lire;
-    std::function<Resultat(ParametresService &, const T &, const T &)> sauver;
+    std::function<QList<T>(Services &)> lire;
+    std::function<Resultat(Services &, const T &, const T &)> sauver;
 };
 
 // The form loads the record on its workstation; the other workstation loads it, changes it
@@ -73,44 +75,62 @@ Scenario scenario(const Formulaire<T> &f, std::function<int()> creer,
                   const QString &etat) {
     return [=](Services &a, Services &b) {
         const int id = creer();
-        const T charge = trouver(f.lire(a.parametres()), id);
-        const T chezB = trouver(f.lire(b.parametres()), id);
+        const T charge = trouver(f.lire(a), id);
+        const T chezB = trouver(f.lire(b), id);
         T modifie = chezB;
         autre(modifie);
-        const Resultat deB = f.sauver(b.parametres(), chezB, modifie);
+        const Resultat deB = f.sauver(b, chezB, modifie);
         if (!deB.success)
             QTest::qFail(qPrintable(u"l'autre poste est refusé : "_s + deB.message), __FILE__,
                          __LINE__);
         T tape = charge;
         saisie(tape);
-        const Resultat r = f.sauver(a.parametres(), charge, tape);
+        const Resultat r = f.sauver(a, charge, tape);
         return Issue{r.success, r.message, valeur(etat, {{u"id"_s, id}}).toString()};
     };
 }
 
-const Formulaire<Caisse> kCaisses{[](ParametresService &s) { return *s.getCaisses(); },
-                                  [](ParametresService &s, const Caisse &c, const Caisse &t) {
-                                      return reponse(s, s.sauvegarderCaisse(c, t));
+const Formulaire<Caisse> kCaisses{[](Services &s) { return *s.parametres().getCaisses(); },
+                                  [](Services &s, const Caisse &c, const Caisse &t) {
+                                      ParametresService &p = s.parametres();
+                                      return reponse(p, p.sauvegarderCaisse(c, t));
                                   }};
-const Formulaire<Emballage> kEmballages{
-    [](ParametresService &s) { return *s.getEmballages(); },
-    [](ParametresService &s, const Emballage &c, const Emballage &t) {
-        return reponse(s, s.sauvegarderEmballage(c, t));
-    }};
-const Formulaire<Banque> kBanques{[](ParametresService &s) { return *s.getBanques(); },
-                                  [](ParametresService &s, const Banque &c, const Banque &t) {
-                                      return reponse(s, s.sauvegarderBanque(c, t));
+const Formulaire<Emballage> kEmballages{[](Services &s) { return *s.parametres().getEmballages(); },
+                                        [](Services &s, const Emballage &c, const Emballage &t) {
+                                            ParametresService &p = s.parametres();
+                                            return reponse(p, p.sauvegarderEmballage(c, t));
+                                        }};
+const Formulaire<Banque> kBanques{[](Services &s) { return *s.parametres().getBanques(); },
+                                  [](Services &s, const Banque &c, const Banque &t) {
+                                      ParametresService &p = s.parametres();
+                                      return reponse(p, p.sauvegarderBanque(c, t));
                                   }};
 const Formulaire<CompteBancaire> kComptesBancaires{
-    [](ParametresService &s) { return *s.getComptesBancaires(); },
-    [](ParametresService &s, const CompteBancaire &c, const CompteBancaire &t) {
-        return reponse(s, s.sauvegarderCompteBancaire(c, t));
+    [](Services &s) { return *s.parametres().getComptesBancaires(); },
+    [](Services &s, const CompteBancaire &c, const CompteBancaire &t) {
+        ParametresService &p = s.parametres();
+        return reponse(p, p.sauvegarderCompteBancaire(c, t));
     }};
 const Formulaire<Utilisateur> kUtilisateurs{
-    [](ParametresService &s) { return *s.getUtilisateurs(); },
-    [](ParametresService &s, const Utilisateur &c, const Utilisateur &t) {
-        return s.sauvegarderUtilisateur(c, t, std::nullopt);
+    [](Services &s) { return *s.parametres().getUtilisateurs(); },
+    [](Services &s, const Utilisateur &c, const Utilisateur &t) {
+        return s.parametres().sauvegarderUtilisateur(c, t, std::nullopt);
     }};
+// A bank deposit's correction, from the deposits page.
+const Formulaire<VersementBancaire> kVersementsBancaires{
+    [](Services &s) {
+        return *s.versementsBancaires().getVersements(std::nullopt, std::nullopt, QDate(2026, 3, 1),
+                                                      QDate(2026, 3, 31));
+    },
+    [](Services &s, const VersementBancaire &c, const VersementBancaire &t) {
+        return s.versementsBancaires().updateVersement(
+            c, {t.date, t.banqueId, t.compteBancaireId, t.montant, t.mode, t.reference, t.notes});
+    }};
+// A depot's edit, from the transfers page.
+const Formulaire<Depot> kDepots{[](Services &s) { return *s.transferts().getDepots(true); },
+                                [](Services &s, const Depot &c, const Depot &t) {
+                                    return s.transferts().enregistrerDepot(c, t);
+                                }};
 
 int caisse() {
     return DonneesTest::caisse({.nom = u"Comptoir"_s});
@@ -129,6 +149,20 @@ int compteBancaire() {
     return valeur(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
                   "VALUES (:b, 'Recettes', 'BJ066 01001', 1) RETURNING id"_s,
                   {{u"b"_s, b}})
+        .toInt();
+}
+
+// A deposit of 150 000.50 with its reference.
+int versementBancaire() {
+    return valeur(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode, reference) "
+                  "VALUES ('2026-03-10', :b, 150000.50, 'especes', 'Reçu 1') RETURNING id"_s,
+                  {{u"b"_s, banque()}})
+        .toInt();
+}
+
+int depot() {
+    return valeur(u"INSERT INTO depots (nom, ville, telephone) VALUES ('Dépôt Nord', 'Parakou', "
+                  "'97 00 00 00') RETURNING id"_s)
         .toInt();
 }
 
@@ -444,8 +478,9 @@ private slots:
             u"0700"_s);
     }
 
-    // Registers, packaging types, banks, bank accounts and users: the other workstation's
-    // change survives an unrelated one; the same field changed on both is refused.
+    // Registers, packaging types, banks, bank accounts, bank deposits, depots and users: the
+    // other workstation's change survives an unrelated one; the same field changed on both is
+    // refused.
     void fiches_data() {
         QTest::addColumn<Scenario>("scenario");
         QTest::addColumn<QString>("refus");
@@ -503,6 +538,34 @@ private slots:
                    [](CompteBancaire &c) { c.numeroCompte = u"BJ066 09999"_s; },
                    [](CompteBancaire &c) { c.numeroCompte = u"BJ066 01002"_s; }, cb)
             << conflit(u"Ce compte bancaire"_s) << u"Recettes|BJ066 09999|1"_s;
+
+        const QString vb = u"SELECT CONCAT(montant, '|', reference) FROM versements_bancaires "
+                           "WHERE id = :id"_s;
+        QTest::newRow("bank deposit's amount corrected, its reference by the form")
+            << scenario<VersementBancaire>(
+                   kVersementsBancaires, versementBancaire,
+                   [](VersementBancaire &v) { v.montant = 90000; },
+                   [](VersementBancaire &v) { v.reference = u"Reçu 2"_s; }, vb)
+            << QString() << u"90000.00|Reçu 2"_s;
+        QTest::newRow("bank deposit's amount corrected on both")
+            << scenario<VersementBancaire>(
+                   kVersementsBancaires, versementBancaire,
+                   [](VersementBancaire &v) { v.montant = 90000; },
+                   [](VersementBancaire &v) { v.montant = 80000; }, vb)
+            << conflit(u"Ce versement"_s) << u"90000.00|Reçu 1"_s;
+
+        const QString dp =
+            u"SELECT CONCAT(nom, '|', ville, '|', telephone) FROM depots WHERE id = :id"_s;
+        QTest::newRow("depot's phone changed, its town by the form")
+            << scenario<Depot>(
+                   kDepots, depot, [](Depot &d) { d.telephone = u"96 11 11 11"_s; },
+                   [](Depot &d) { d.ville = u"Djougou"_s; }, dp)
+            << QString() << u"Dépôt Nord|Djougou|96 11 11 11"_s;
+        QTest::newRow("depot renamed on both")
+            << scenario<Depot>(
+                   kDepots, depot, [](Depot &d) { d.nom = u"Cave Nord"_s; },
+                   [](Depot &d) { d.nom = u"Annexe Nord"_s; }, dp)
+            << conflit(u"Ce dépôt"_s) << u"Cave Nord|Parakou|97 00 00 00"_s;
 
         const QString us = u"SELECT CONCAT(nom, '|', actif, '|', permissions) FROM utilisateurs "
                            "WHERE id = :id"_s;

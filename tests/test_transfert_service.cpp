@@ -375,9 +375,9 @@ private slots:
 
         QString refus;
         if (operation == u"modifier inconnu"_s) {
-            refus = service->enregistrerDepot(nouveau(u"Cave"_s, QString(), 987654)).message;
+            refus = service->enregistrerDepot({}, nouveau(u"Cave"_s, QString(), 987654)).message;
         } else if (operation == u"ville longue"_s) {
-            refus = service->enregistrerDepot(nouveau(u"Cave"_s, longue)).message;
+            refus = service->enregistrerDepot({}, nouveau(u"Cave"_s, longue)).message;
         } else if (operation == u"activer inconnu"_s) {
             refus = service->setDepotActif(987654, false).message;
         } else {
@@ -649,9 +649,9 @@ private slots:
         else if (operation == u"annuler RP"_s)
             message = service->annuler(rp.id).message;
         else if (operation == u"créer"_s)
-            message = service->enregistrerDepot(nouveau(u"Cave Sud"_s)).message;
+            message = service->enregistrerDepot({}, nouveau(u"Cave Sud"_s)).message;
         else if (operation == u"modifier"_s)
-            message = service->enregistrerDepot(nouveau(u"Nord 2"_s, QString(), d.id)).message;
+            message = service->enregistrerDepot(d, nouveau(u"Nord 2"_s, QString(), d.id)).message;
         else
             message = service->setDepotActif(d.id, false).message;
 
@@ -675,24 +675,24 @@ private slots:
     // ---- depots ----
 
     void depots() {
-        QVERIFY(service->enregistrerDepot(nouveau(u"  Dépôt Nord "_s, u" Parakou "_s)).success);
-        QVERIFY(service->enregistrerDepot(nouveau(u"Cave Sud"_s)).success);
-        QVERIFY(service->enregistrerDepot(nouveau(u"Annexe"_s)).success);
+        QVERIFY(service->enregistrerDepot({}, nouveau(u"  Dépôt Nord "_s, u" Parakou "_s)).success);
+        QVERIFY(service->enregistrerDepot({}, nouveau(u"Cave Sud"_s)).success);
+        QVERIFY(service->enregistrerDepot({}, nouveau(u"Annexe"_s)).success);
         QList<Depot> tous = *service->getDepots(true).valeur;
         QCOMPARE(tous.size(), 3);
         const Depot nord = tous.at(2);
         QCOMPARE(nord.libelle(), u"Dépôt Nord (Parakou)"_s);
         QVERIFY(nord.actif);
 
-        QCOMPARE(service->enregistrerDepot(nouveau(u"   "_s)).message,
+        QCOMPARE(service->enregistrerDepot({}, nouveau(u"   "_s)).message,
                  u"Le nom du dépôt est obligatoire."_s);
-        QCOMPARE(service->enregistrerDepot(nouveau(u" dépôt nord"_s)).message,
+        QCOMPARE(service->enregistrerDepot({}, nouveau(u" dépôt nord"_s)).message,
                  u"Un dépôt nommé « dépôt nord » existe déjà."_s);
         Depot edite = nord;
         edite.telephone = u" 97 "_s;
-        QVERIFY(service->enregistrerDepot(edite).success);
+        QVERIFY(service->enregistrerDepot(nord, edite).success);
         edite.nom = u"Cave Sud"_s;
-        QCOMPARE(service->enregistrerDepot(edite).message,
+        QCOMPARE(service->enregistrerDepot(nord, edite).message,
                  u"Un dépôt nommé « Cave Sud » existe déjà."_s);
 
         QVERIFY(service->setDepotActif(tous.at(0).id, false).success);

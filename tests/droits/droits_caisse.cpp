@@ -129,16 +129,22 @@ QList<CasDroit> casDroitsCaisse() {
                         };
                     },
                     kVersements};
-    cas << CasDroit{u"caisse: modifier un versement"_s, SousDroit::CaisseVersementBancaire,
-                    [] {
-                        const int b = banque();
-                        const int v = versement(b);
-                        return [v, b](Services &s) {
-                            return ecrit(s.versementsBancaires().updateVersement(
-                                v, {.date = QDate::currentDate(), .banqueId = b, .montant = 9000}));
-                        };
-                    },
-                    kVersements, u"gerant"_s};
+    cas << CasDroit{
+        u"caisse: modifier un versement"_s, SousDroit::CaisseVersementBancaire,
+        [] {
+            const int b = banque();
+            const int v = versement(b);
+            VersementBancaire charge;
+            charge.id = v;
+            charge.date = QDate::currentDate();
+            charge.banqueId = b;
+            charge.montant = 5000;
+            return [charge, b](Services &s) {
+                return ecrit(s.versementsBancaires().updateVersement(
+                    charge, {.date = QDate::currentDate(), .banqueId = b, .montant = 9000}));
+            };
+        },
+        kVersements, u"gerant"_s};
     cas << CasDroit{u"caisse: supprimer un versement"_s, SousDroit::CaisseVersementBancaire,
                     [] {
                         const int v = versement(banque());

@@ -87,16 +87,18 @@ QList<CasDroit> casDroitsTransferts() {
              return Ecriture([](Services &s) {
                  Depot d;
                  d.nom = u"Cave Sud"_s;
-                 return ecrit(s.transferts().enregistrerDepot(d));
+                 return ecrit(s.transferts().enregistrerDepot({}, d));
              });
          },
          kDepots},
         {u"depot edit"_s, SousDroit::TransfertsModifierDepot,
          [] {
-             Depot d = depot();
+             const Depot charge = depot();
+             Depot d = charge;
              d.ville = u"Parakou"_s;
-             return Ecriture(
-                 [d](Services &s) { return ecrit(s.transferts().enregistrerDepot(d)); });
+             return Ecriture([charge, d](Services &s) {
+                 return ecrit(s.transferts().enregistrerDepot(charge, d));
+             });
          },
          kDepots},
         {u"depot deactivation"_s, SousDroit::TransfertsActiverDepot,

@@ -102,6 +102,7 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
         _reference->setText(_versement->reference);
         _notes->setPlainText(_versement->notes);
     }
+    _montantCharge = _montant->text();
 
     auto *grille = new QGridLayout;
     grille->setHorizontalSpacing(12);
@@ -183,13 +184,17 @@ void DialogFormVersement::_sauvegarder() {
     s.date = _date;
     s.banqueId = _banques[_banque].id;
     s.compteBancaireId = _compteId;
-    s.montant = MontantFormatter::parse(_montant->text());
+    // While the field still shows the loaded figure, that figure is the amount, cents
+    // included, not the whole part the field shows.
+    s.montant = _versement && _montant->text() == _montantCharge
+                    ? _versement->montant
+                    : MontantFormatter::parse(_montant->text());
     s.mode = _mode;
     s.reference = _reference->text().trimmed();
     s.notes = _notes->toPlainText().trimmed();
     QPointer<DialogFormVersement> moi(this);
     const Resultat r =
-        _versement ? _service.updateVersement(_versement->id, s) : _service.saveVersement(s);
+        _versement ? _service.updateVersement(*_versement, s) : _service.saveVersement(s);
     if (!moi)
         return;
     _saving = false;

@@ -51,6 +51,8 @@ private:
     int _banque = -1; // index in _banques
     std::optional<int> _compteId;
     QString _mode = QStringLiteral("especes");
+    // The amount field as it showed the loaded deposit: whole amounts only.
+    QString _montantCharge;
 
     QComboBox *_choixBanque;
     QWidget *_champCompte;

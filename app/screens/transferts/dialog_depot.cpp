@@ -113,7 +113,7 @@ void DialogDepot::_enregistrer() {
     d.responsable = _resp->texte();
     d.notes = _notes->toPlainText();
     d.actif = _depot ? _depot->actif : true;
-    const Resultat r = _service.enregistrerDepot(d);
+    const Resultat r = _service.enregistrerDepot(_depot.value_or(Depot()), d);
 
     _enregistrerBouton->setBusy(false);
     _annuler->setEnabled(true);

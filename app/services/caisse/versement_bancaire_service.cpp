@@ -5,6 +5,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/resultat_operation.h"
 #include "services/base/valeurs_saisies.h"
 
@@ -164,27 +165,38 @@ Resultat VersementBancaireService::saveVersement(const SaisieVersement &s) {
         });
 }
 
-Resultat VersementBancaireService::updateVersement(int id, const SaisieVersement &s) {
+Resultat VersementBancaireService::updateVersement(const VersementBancaire &charge,
+                                                   const SaisieVersement &s) {
     return resultatOperation(
         lcCaisse, "VersementBancaireService.updateVersement error: ",
         u"Erreur lors de la modification du versement."_s, [&] {
             const VersementVerifie v = verifierValeurs(s);
+            VersementBancaire saisi = charge;
+            saisi.date = QDate::fromString(v.date, kJour);
+            saisi.banqueId = s.banqueId;
+            saisi.compteBancaireId = s.compteBancaireId;
+            saisi.montant = v.montant;
+            saisi.mode = s.mode;
+            saisi.reference = v.reference;
+            saisi.notes = v.notes;
             _db.transaction([&](Connexion &cx) {
                 const int user = GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
-                GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, id),
+                GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, charge.id),
                                                        kRefusAuteur);
                 verifierBanque(cx, s);
-                cx.query(u"UPDATE versements_bancaires SET date = :date, banque_id = :bid, "
-                         "compte_bancaire_id = :cid, montant = :montant, mode = :mode, "
-                         "reference = :ref, notes = :notes WHERE id = :id"_s,
-                         {{u"date"_s, v.date},
-                          {u"bid"_s, s.banqueId},
-                          {u"cid"_s, ouNull(s.compteBancaireId)},
-                          {u"montant"_s, v.montant},
-                          {u"mode"_s, s.mode},
-                          {u"ref"_s, v.reference},
-                          {u"notes"_s, v.notes},
-                          {u"id"_s, id}});
+                // Only what the form changed, each while still as it loaded it: a correction
+                // made on another workstation meanwhile is never put back.
+                ModificationFiche<VersementBancaire>(u"versements_bancaires"_s, charge.id,
+                                                     u"Ce versement"_s, charge, saisi)
+                    .champ(u"date"_s, &VersementBancaire::date,
+                           [](const QDate &d) { return QVariant(d.toString(kJour)); })
+                    .champ(u"banque_id"_s, &VersementBancaire::banqueId)
+                    .champ(u"compte_bancaire_id"_s, &VersementBancaire::compteBancaireId)
+                    .champ(u"montant"_s, &VersementBancaire::montant)
+                    .champ(u"mode"_s, &VersementBancaire::mode)
+                    .champ(u"reference"_s, &VersementBancaire::reference)
+                    .champ(u"notes"_s, &VersementBancaire::notes)
+                    .appliquer(cx);
             });
         });
 }

@@ -30,9 +30,12 @@ public:
 
     // Records a deposit in the signed-in user's name and register.
     Resultat saveVersement(const SaisieVersement &saisie);
-    // Corrects the day, bank, account, amount, mode, reference and notes; the recorder and
-    // the register stay. A deposit gone meanwhile is reported.
-    Resultat updateVersement(int id, const SaisieVersement &saisie);
+    // Corrects the day, bank, account, amount, mode, reference and notes of `charge`, the
+    // deposit as the form loaded it; the recorder and the register stay. Only the fields whose
+    // value differs from the loaded one are written, each only while its stored value is still
+    // the loaded one (otherwise refused, "Ce versement a changé sur un autre poste …", nothing
+    // written). A deposit gone meanwhile is reported.
+    Resultat updateVersement(const VersementBancaire &charge, const SaisieVersement &saisie);
     Resultat supprimerVersement(int id);
 
     // Whether the signed-in user may correct or delete this deposit (the screen's buttons;

@@ -7,6 +7,7 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/database_exception.h"
 #include "services/base/database_service.h"
+#include "services/base/modification_fiche.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_emballages.h"
@@ -343,39 +344,48 @@ Reponse<QList<Depot>> TransfertService::getDepots(bool inclureInactifs) {
     });
 }
 
-Resultat TransfertService::enregistrerDepot(const Depot &depot) {
+Resultat TransfertService::enregistrerDepot(const Depot &chargee, const Depot &saisie) {
     return ecrire([&] {
         _db.transaction([&](Connexion &cx) {
             GardeAcces::exiger(cx, _auth,
-                               depot.id == 0 ? SousDroit::TransfertsCreerDepot
-                                             : SousDroit::TransfertsModifierDepot);
-            const QString nom = depot.nom.trimmed();
+                               saisie.id == 0 ? SousDroit::TransfertsCreerDepot
+                                              : SousDroit::TransfertsModifierDepot);
+            const QString nom = saisie.nom.trimmed();
             if (nom.isEmpty())
                 throw TransfertException(u"Le nom du dépôt est obligatoire."_s);
             using ValeursSaisies::texte;
-            const QVariantMap valeurs{
-                {u"id"_s, depot.id},
-                {u"nom"_s, texte(nom, u"Nom du dépôt"_s, 150)},
-                {u"ville"_s, texte(depot.ville, u"Ville"_s, 100)},
-                {u"tel"_s, texte(depot.telephone, u"Téléphone"_s, 50)},
-                {u"resp"_s, texte(depot.responsable, u"Responsable"_s, 150)},
-                {u"notes"_s, texte(depot.notes, u"Notes"_s, kLongueurTexteLibre)}};
-            if (depot.id != 0)
-                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, depot.id);
+            Depot d = saisie;
+            d.nom = texte(nom, u"Nom du dépôt"_s, 150);
+            d.ville = texte(saisie.ville, u"Ville"_s, 100);
+            d.telephone = texte(saisie.telephone, u"Téléphone"_s, 50);
+            d.responsable = texte(saisie.responsable, u"Responsable"_s, 150);
+            d.notes = texte(saisie.notes, u"Notes"_s, kLongueurTexteLibre);
+            if (d.id != 0)
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Depot, d.id);
             const QString doublon = u"Un dépôt nommé « "_s + nom + u" » existe déjà."_s;
             if (!cx.query(u"SELECT id FROM depots WHERE nom = :nom AND id <> :id LIMIT 1"_s,
-                          {{u"nom"_s, nom}, {u"id"_s, depot.id}})
+                          {{u"nom"_s, nom}, {u"id"_s, d.id}})
                      .isEmpty())
                 throw TransfertException(doublon);
             try {
-                if (depot.id != 0)
-                    cx.query(u"UPDATE depots SET nom = :nom, ville = :ville, telephone = :tel, "
-                             "responsable = :resp, notes = :notes WHERE id = :id"_s,
-                             valeurs);
+                if (d.id != 0)
+                    // Only what the form changed, each while still as it loaded it: a change
+                    // made on another workstation meanwhile is never put back.
+                    ModificationFiche<Depot>(u"depots"_s, d.id, u"Ce dépôt"_s, chargee, d)
+                        .champ(u"nom"_s, &Depot::nom)
+                        .champ(u"ville"_s, &Depot::ville)
+                        .champ(u"telephone"_s, &Depot::telephone)
+                        .champ(u"responsable"_s, &Depot::responsable)
+                        .champ(u"notes"_s, &Depot::notes)
+                        .appliquer(cx);
                 else
                     cx.query(u"INSERT INTO depots (nom, ville, telephone, responsable, notes) "
                              "VALUES (:nom, :ville, :tel, :resp, :notes)"_s,
-                             valeurs);
+                             {{u"nom"_s, d.nom},
+                              {u"ville"_s, d.ville},
+                              {u"tel"_s, d.telephone},
+                              {u"resp"_s, d.responsable},
+                              {u"notes"_s, d.notes}});
             } catch (const DatabaseException &e) {
                 // Another workstation stored that name since the test above.
                 if (e.code() == 1062)

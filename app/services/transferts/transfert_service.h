@@ -41,8 +41,11 @@ public:
 
     // Active depots by name, or every depot with the active ones first.
     Reponse<QList<Depot>> getDepots(bool inclureInactifs = false);
-    // Creates (id 0) or edits an existing depot; its name must be unique.
-    Resultat enregistrerDepot(const Depot &depot);
+    // Creates `saisie` (id 0) or edits an existing depot, `chargee` being the depot as the
+    // form loaded it; its name must be unique. An edit writes only the fields whose value
+    // differs from the loaded one, each only while its stored value is still the loaded one
+    // (otherwise refused, "Ce dépôt a changé sur un autre poste …", nothing written).
+    Resultat enregistrerDepot(const Depot &chargee, const Depot &saisie);
     Resultat setDepotActif(int depotId, bool actif);
 
     // The articles a note may carry: active products with their stock and full packaging,
