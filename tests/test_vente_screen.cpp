@@ -455,6 +455,40 @@ private slots:
         QCOMPARE(e->reglement().soldeCompte(), std::optional<double>(2000.0));
     }
 
+    // A discount typed for one customer is not the next one's: once a sale is stored, the
+    // discount is back to the settings' default, or to none.
+    void remiseRevientAuDepart_data() {
+        QTest::addColumn<int>("defaut");
+        QTest::newRow("no default discount") << 0;
+        QTest::newRow("default discount of 10 %") << 10;
+    }
+    void remiseRevientAuDepart() {
+        QFETCH(int, defaut);
+        monde();
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, remise_defaut_pct = :d"_s, {{u"d"_s, defaut}});
+        QList<int> ventes;
+        auto e = ouvrir<VenteLigneScreen>(&ventes);
+        ajouter(*e, u"eau"_s, u"2"_s);
+        auto *remise = e->findChild<QLineEdit *>(u"remisePct"_s);
+        QVERIFY(remise);
+        remise->setFocus();
+        remise->selectAll();
+        QTest::keyClicks(remise, u"50"_s);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"300"_s);
+        QCOMPARE(e->reglement().netARegler(), 300.0);
+        e->_encaisser();
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT remise FROM folios"_s), 300.0);
+
+        const QString attendu = QString::number(defaut);
+        QCOMPARE(remise->text(), attendu);
+        QCOMPARE(e->reglement().remisePctTexte(), attendu);
+        ajouter(*e, u"eau"_s, u"1"_s);
+        QCOMPARE(e->reglement().remiseMontant(), 300.0 * defaut / 100);
+    }
+
     // A walk-in sale that creates its partner account and is refused leaves no account
     // behind: the cashier's retry under the same name goes through, to one account.
     void ventePassant_refuseePuisReprise() {

@@ -42,7 +42,7 @@ public:
     ReglementVente &reglement() { return _reglement; }
 
     // Loads or reloads the catalogue, packaging types, settings and accounts, the packaging
-    // rows and the discount back to their start.
+    // rows and the discount back to their start (the default discount, or none).
     void _charger();
     // The cash-in of "Encaisser".
     void _encaisser();
