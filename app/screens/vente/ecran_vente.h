@@ -16,6 +16,7 @@ class BusyButton;
 class CatalogueVenteModel;
 class DefilementVertical;
 class LabelElide;
+class LecturesManquantes;
 class PanierVenteModel;
 class PileCaisse;
 class QCheckBox;
@@ -188,7 +189,7 @@ private:
     QGridLayout *_cellulesEmb = nullptr;
     QString _echecEmballages;
     QString _echecConfig;
-    QLabel *_lecturesIllisibles = nullptr;
+    LecturesManquantes *_lecturesIllisibles = nullptr;
     QMap<int, QLabel *> _netsEmb;
     QMap<int, QLineEdit *> _rendusEmb;
     QCheckBox *_consignationCase = nullptr;
