@@ -998,8 +998,9 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 }
 
 void EcranVente::rafraichir() {
-    // A cart with lines is the user's own work: a retry of the server keeps the page as is.
-    setProperty("saisieEnCours", !_panier.estVide());
+    // A cart with lines, or a customer picked (the page filled the field, so it does not
+    // count as typed), is the user's own work: a retry of the server keeps the page as is.
+    setProperty("saisieEnCours", !_panier.estVide() || clientChoisi());
     if (_chargement || !_encaisserBtn)
         return;
     // Quick entry.
