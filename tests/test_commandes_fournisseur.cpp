@@ -28,6 +28,7 @@
 #include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
+#include "support/schema_incomplet.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 #include "support/texte_visible.h"
@@ -402,6 +403,57 @@ private slots:
         QVERIFY(echec);
         QCOMPARE(echec->text(), u"Emballages non lus : Chargement impossible."_s);
         QVERIFY(!t.findChild<QLineEdit *>(u"renduEmballage"_s));
+    }
+
+    // The empties unread when the direct order opened: the page read again in place (the
+    // server back, the cart kept) offers them. A return typed stays through the next reads,
+    // a failed one included (the cells stay as last read, the failure said above them), and
+    // is stored with the order.
+    void commandeDirecteEmballagesRelus() {
+        const int e = DonneesTest::emballage({.nom = u"Casier"_s});
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 5, .prixAchat = 1500, .emballageId = e});
+        const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 4)"_s,
+            {{u"e"_s, e}});
+        SchemaIncomplet vides(u"stock_emballages"_s);
+        vides.cacher();
+        auto ecr = ecran(FournisseurScreen::OngletCommandeDirecte);
+        CommandeDirecteTab *t = ecr->commandeDirecteTab();
+        auto *echec = t->findChild<QLabel *>(u"emballagesIllisibles"_s);
+        QVERIFY(echec && echec->isVisibleTo(t));
+        QVERIFY(!t->champRendu(e));
+        t->setFournisseur(f);
+        emit t->catalogue()->table()->cellClicked(0, 0);
+        t->saisieQuantite()->setText(u"10"_s);
+        t->boutonAjouter()->click();
+        QCOMPARE(t->panier()->lignes().size(), 1);
+
+        vides.remettre();
+        ecr->relire();
+        QCOMPARE(ecr->commandeDirecteTab(), t);
+        QVERIFY(!echec->isVisibleTo(t));
+        QVERIFY(t->champRendu(e));
+        QCOMPARE(t->netEmballage(e)->text(), u"10"_s);
+        t->champRendu(e)->setText(u"3"_s);
+        QCOMPARE(t->netEmballage(e)->text(), u"7"_s);
+
+        vides.cacher();
+        ecr->relire();
+        QVERIFY(echec->isVisibleTo(t));
+        QVERIFY(t->champRendu(e));
+        QCOMPARE(t->champRendu(e)->text(), u"3"_s);
+        vides.remettre();
+        ecr->relire();
+        QVERIFY(!echec->isVisibleTo(t));
+        QCOMPARE(t->champRendu(e)->text(), u"3"_s);
+        QCOMPARE(t->netEmballage(e)->text(), u"7"_s);
+        QCOMPARE(t->panier()->lignes().size(), 1);
+
+        t->champMontantPaye()->setText(u"15000"_s);
+        t->boutonEnregistrer()->click();
+        QCOMPARE(valeur(u"SELECT qte_magasin FROM stock_emballages"_s), 1.0);
+        QCOMPARE(valeur(u"SELECT qte_envoyees - qte_retournees FROM fournisseur_emballages"_s),
+                 7.0);
     }
 
     void modifierAvecProduitInactif() {

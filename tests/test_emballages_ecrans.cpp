@@ -12,9 +12,11 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/pdf_lu.h"
+#include "support/schema_incomplet.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -432,12 +434,23 @@ private slots:
         QCOMPARE(page.champPart(u"compte"_s)->text(), u"0"_s);
     }
 
-    // A refused return (Castel's crate changed on another workstation) reads the page again;
-    // settings that cannot be read then are not taken for the blank ones: the payment modes
-    // stay as last read (the two switched off stay hidden), the amounts typed as typed.
-    void drinkReturnRefusedSettingsUnread() {
+    // Settings unread, on opening or on the reload after a refused return (Castel's crate
+    // changed on another workstation), are not taken for the blank ones: the payment modes
+    // stay as last read (every one before a first read; the two switched off stay hidden
+    // after one), the amounts typed as typed, and the footer says why no return is recorded.
+    // "Valider" reads them first; the cashier checks the split before the return goes through.
+    void drinkReturnSettingsUnread_data() {
+        QTest::addColumn<bool>("aLOuverture");
+        QTest::newRow("unread on opening") << true;
+        QTest::newRow("unread on the reload after a refused return") << false;
+    }
+    void drinkReturnSettingsUnread() {
+        QFETCH(bool, aLOuverture);
         TestDatabase::service().query(u"UPDATE caves SET mobile_money_actif = 1, carte_actif = 1, "
                                       "virement_actif = 0, cheque_actif = 0"_s);
+        SchemaIncomplet parametres(u"caves"_s);
+        if (aLOuverture)
+            parametres.cacher();
         RetourBoissonScreen page(services());
         montrer(page);
         QTest::keyClicks(page.champClient(), u"awa"_s);
@@ -452,25 +465,44 @@ private slots:
         const QStringList coupes{u"virement"_s, u"cheque"_s};
         for (const QString &cle : offerts)
             page.champPart(cle)->setText(u"100"_s);
-        TestDatabase::service().query(u"UPDATE tarifs SET emballage_id = NULL WHERE id = :id"_s,
-                                      {{u"id"_s, castel}});
-        const QString base = TestDatabase::base();
-        TestDatabase::admin(u"RENAME TABLE caves TO caves_absente"_s, base);
-        auto remettre = qScopeGuard(
-            [&] { TestDatabase::admin(u"RENAME TABLE caves_absente TO caves"_s, base); });
+        if (!aLOuverture) {
+            TestDatabase::service().query(u"UPDATE tarifs SET emballage_id = NULL WHERE id = :id"_s,
+                                          {{u"id"_s, castel}});
+            parametres.cacher();
+            page.boutonValider()->click();
+            QVERIFY2(page.dernierMessage().startsWith(u"L'emballage de « Castel » a changé"_s),
+                     qPrintable(page.dernierMessage()));
+        }
+        const QString echec = services().parametres->lireConfig().message;
+        QVERIFY(!echec.isEmpty());
+        auto *zone = page.findChild<QLabel *>(u"lecturesIllisibles"_s);
+        QVERIFY(zone && zone->isVisible());
+        QCOMPARE(zone->text(), u"Moyens de remboursement non lus : "_s + echec +
+                                   u" Aucun retour n'est enregistré avant leur lecture."_s);
 
         page.boutonValider()->click();
 
-        QVERIFY2(page.dernierMessage().startsWith(u"L'emballage de « Castel » a changé"_s),
-                 qPrintable(page.dernierMessage()));
+        QCOMPARE(page.dernierMessage(), zone->text());
         QCOMPARE(compter(u"retour_boisson"_s), 0);
         for (const QString &cle : offerts) {
             QCOMPARE(page.champPart(cle)->text(), u"100"_s);
             QVERIFY(page.champPart(cle)->isVisible());
         }
         for (const QString &cle : coupes)
-            QVERIFY2(!page.champPart(cle)->isVisible(), qPrintable(cle));
+            QVERIFY2(page.champPart(cle)->isVisible() == aLOuverture, qPrintable(cle));
         QCOMPARE(page._especesVal(), 800.0);
+
+        parametres.remettre();
+        page.boutonValider()->click();
+        QCOMPARE(page.dernierMessage(),
+                 u"Moyens de remboursement lus : vérifiez la répartition, puis validez."_s);
+        QVERIFY(!zone->isVisible());
+        QCOMPARE(compter(u"retour_boisson"_s), 0);
+        for (const QString &cle : coupes)
+            QVERIFY2(!page.champPart(cle)->isVisible(), qPrintable(cle));
+        page.boutonValider()->click();
+        QCOMPARE(page.dernierMessage(), u"Retour enregistré"_s);
+        QCOMPARE(reel(u"SELECT montant_mobile + montant_carte FROM retour_boisson"_s), 200.0);
     }
 
     void cartQuantities() {

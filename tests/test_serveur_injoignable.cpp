@@ -20,6 +20,7 @@
 #include "screens/stock/stock_screen.h"
 #include "screens/transferts/transfert_form_tab.h"
 #include "screens/transferts/transferts_screen.h"
+#include "screens/vente/vente_screen.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
 #include "services/base/database_service.h"
@@ -558,6 +559,25 @@ private slots:
             venteEmballage(page)->_selectionnerClient(clients.first());
         };
         QTest::newRow("packaging sale, customer picked") << client;
+
+        // The same on the counter sale, its cart still empty.
+        Saisie clientVente;
+        clientVente.page = Page::Vente;
+        clientVente.onglet = 0;
+        clientVente.saisir = [this](QWidget *page) {
+            auto *v = qobject_cast<VenteScreen *>(page);
+            QVERIFY(v);
+            const QList<Client> clients = composition->clients().getClients().ouVide();
+            QVERIFY(!clients.isEmpty());
+            v->_selectionnerClient(clients.first());
+            QVERIFY(v->panier().estVide());
+        };
+        clientVente.saisi = [](QWidget *page) {
+            auto *v = qobject_cast<VenteScreen *>(page);
+            return QStringList{v->champClient()->text(),
+                               v->client() ? v->client()->nomComplet() : QString()};
+        };
+        QTest::newRow("counter sale, customer picked, cart empty") << clientVente;
 
         Saisie compte;
         compte.page = Page::Stock;

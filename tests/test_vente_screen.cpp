@@ -20,6 +20,7 @@
 #include "support/coupure_apres_ecriture.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/schema_incomplet.h"
 #include "support/test_database.h"
 #include "support/texte_visible.h"
 
@@ -355,13 +356,19 @@ private slots:
     // was judged against and keeps what the cashier gave it: the crates returned or the
     // automatic return, the deposit box and a deposit typed, a discount typed over the
     // default. The customer's balance shown is the one now stored.
+    // The packaging types unread on the reload (the sale refused for that very read): their
+    // rows go from the screen until the next "Encaisser" reads them, and come back with the
+    // crates the cashier typed as returned, never at 0 (which would charge crates handed back).
     void refusGardeLaSaisie_data() {
         QTest::addColumn<bool>("rendusAuto");
-        QTest::newRow("crates returned and deposit typed") << false;
-        QTest::newRow("automatic return, deposit worked out") << true;
+        QTest::addColumn<bool>("typesIllisibles");
+        QTest::newRow("crates returned and deposit typed") << false << false;
+        QTest::newRow("automatic return, deposit worked out") << true << false;
+        QTest::newRow("crates returned, packaging types unread on the reload") << false << true;
     }
     void refusGardeLaSaisie() {
         QFETCH(bool, rendusAuto);
+        QFETCH(bool, typesIllisibles);
         const Monde m = monde();
         TestDatabase::service().query(
             u"UPDATE caves SET remise_activee = 1, remise_defaut_pct = 10"_s);
@@ -417,12 +424,28 @@ private slots:
                                       {{u"id"_s, m.castel}});
         TestDatabase::service().query(u"UPDATE clients SET solde = 2000 WHERE id = :id"_s,
                                       {{u"id"_s, awa}});
+        SchemaIncomplet livrable(u"emballages"_s, u"livrable"_s);
+        if (typesIllisibles)
+            livrable.cacher();
 
         e->_encaisser();
 
         QVERIFY(ventes.isEmpty());
-        QCOMPARE(e->dernierMessage(),
-                 u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        if (typesIllisibles) {
+            QCOMPARE(e->dernierMessage(), u"Erreur lors de l'enregistrement"_s);
+            QVERIFY(!e->echecEmballages().isEmpty());
+            QVERIFY(e->panier().emballages().isEmpty());
+            QVERIFY(!e->findChild<QLineEdit *>(u"rendu_%1"_s.arg(m.casier)));
+            livrable.remettre();
+            e->_encaisser();
+            QVERIFY(ventes.isEmpty());
+            QCOMPARE(e->dernierMessage(), u"Emballages et paramètres de vente lus : vérifiez la "
+                                          "vente, puis encaissez."_s);
+            QCOMPARE(e->panier().emballagesNonRendus().first().qteRendue, 1.0);
+        } else {
+            QCOMPARE(e->dernierMessage(),
+                     u"Stock insuffisant pour « Castel » : disponible 2, demandé 3."_s);
+        }
         QCOMPARE(etat(), avant);
         QCOMPARE(rendus->isChecked(), rendusAuto);
         QCOMPARE(e->panier().rendusAuto(), rendusAuto);
@@ -430,6 +453,40 @@ private slots:
         QVERIFY(e->panier().consignationActive());
         QCOMPARE(e->client()->solde, 2000.0);
         QCOMPARE(e->reglement().soldeCompte(), std::optional<double>(2000.0));
+    }
+
+    // A discount typed for one customer is not the next one's: once a sale is stored, the
+    // discount is back to the settings' default, or to none.
+    void remiseRevientAuDepart_data() {
+        QTest::addColumn<int>("defaut");
+        QTest::newRow("no default discount") << 0;
+        QTest::newRow("default discount of 10 %") << 10;
+    }
+    void remiseRevientAuDepart() {
+        QFETCH(int, defaut);
+        monde();
+        TestDatabase::service().query(
+            u"UPDATE caves SET remise_activee = 1, remise_defaut_pct = :d"_s, {{u"d"_s, defaut}});
+        QList<int> ventes;
+        auto e = ouvrir<VenteLigneScreen>(&ventes);
+        ajouter(*e, u"eau"_s, u"2"_s);
+        auto *remise = e->findChild<QLineEdit *>(u"remisePct"_s);
+        QVERIFY(remise);
+        remise->setFocus();
+        remise->selectAll();
+        QTest::keyClicks(remise, u"50"_s);
+        e->champMontantPaye()->setFocus();
+        QTest::keyClicks(e->champMontantPaye(), u"300"_s);
+        QCOMPARE(e->reglement().netARegler(), 300.0);
+        e->_encaisser();
+        QVERIFY2(ventes.size() == 1, qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT remise FROM folios"_s), 300.0);
+
+        const QString attendu = QString::number(defaut);
+        QCOMPARE(remise->text(), attendu);
+        QCOMPARE(e->reglement().remisePctTexte(), attendu);
+        ajouter(*e, u"eau"_s, u"1"_s);
+        QCOMPARE(e->reglement().remiseMontant(), 300.0 * defaut / 100);
     }
 
     // A walk-in sale that creates its partner account and is refused leaves no account

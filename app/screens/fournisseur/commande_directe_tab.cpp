@@ -12,6 +12,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/largeur_champ.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/fournisseur/catalogue_commande.h"
 #include "screens/fournisseur/elements_fournisseur.h"
@@ -106,10 +107,11 @@ CommandeDirecteTab::CommandeDirecteTab(const QList<Fournisseur> &fournisseurs,
                                        const QString &echecProduits, ChargerEmballages charger,
                                        Enregistrer onEnregistrer, QWidget *parent)
     : QWidget(parent), _fournisseurs(fournisseurs), _produits(produits),
-      _echecProduits(echecProduits), _onEnregistrer(std::move(onEnregistrer)),
-      _date(QDate::currentDate()) {
+      _echecProduits(echecProduits), _chargerEmballages(std::move(charger)),
+      _onEnregistrer(std::move(onEnregistrer)), _date(QDate::currentDate()) {
     // A failed load leaves no packaging cell and says why in their place.
-    const auto lus = charger ? charger() : Reponse<QList<EmballageDisponible>>::succes({});
+    const auto lus =
+        _chargerEmballages ? _chargerEmballages() : Reponse<QList<EmballageDisponible>>::succes({});
     _echecEmballages = lus.message;
     construire(lus.ouVide());
 }
@@ -245,52 +247,15 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
     h->addWidget(colonne(u"Fournisseur"_s, _choixFournisseur));
 
     auto *emb = new QWidget;
-    auto *grille = new QGridLayout(emb);
-    grille->setContentsMargins(0, 0, 0, 0);
-    grille->setHorizontalSpacing(6);
-    const auto validateur =
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), this);
-    int n = 0;
-    for (const EmballageDisponible &e : emballages) {
-        auto *cellule = new QWidget;
-        auto *cl = new QVBoxLayout(cellule);
-        cl->setContentsMargins(0, 0, 0, 0);
-        cl->setSpacing(1);
-        auto *nom = new QLabel(abrege(e.nom));
-        nom->setStyleSheet(u"font-size: 11px;"_s);
-        cl->addWidget(nom);
-        auto *hl = new QHBoxLayout;
-        auto *net = new QLabel(u"0"_s);
-        net->setObjectName(u"netEmballage"_s);
-        net->setFixedWidth(36);
-        net->setAlignment(Qt::AlignCenter);
-        auto *rendu = new QLineEdit(u"0"_s);
-        rendu->setObjectName(u"renduEmballage"_s);
-        rendu->setAlignment(Qt::AlignCenter);
-        // Room for a few hundred crates returned, shown whole.
-        rendu->setFixedWidth(std::max(44, LargeurChamp::pour(rendu, u"9 999"_s)));
-        rendu->setValidator(validateur);
-        connect(rendu, &QLineEdit::textChanged, this, &CommandeDirecteTab::majEmballages);
-        connect(rendu, &QLineEdit::editingFinished, this, [this, rendu] {
-            if (rendu->text().trimmed().isEmpty())
-                rendu->setText(u"0"_s);
-        });
-        hl->addWidget(net);
-        hl->addWidget(rendu);
-        cl->addLayout(hl);
-        _renduCtrls.insert(e.id, rendu);
-        _nets.insert(e.id, net);
-        grille->addWidget(cellule, n / 4, n % 4);
-        ++n;
-    }
-    if (!_echecEmballages.isEmpty()) {
-        auto *echec = new QLabel(u"Emballages non lus : "_s + _echecEmballages);
-        echec->setObjectName(u"emballagesIllisibles"_s);
-        echec->setWordWrap(true);
-        SuiviTheme::feuille(echec,
-                            [](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
-        grille->addWidget(echec, 0, 0);
-    }
+    auto *ve = new QVBoxLayout(emb);
+    ve->setContentsMargins(0, 0, 0, 0);
+    ve->setSpacing(2);
+    _emballagesIllisibles = new LecturesManquantes;
+    _emballagesIllisibles->setObjectName(u"emballagesIllisibles"_s);
+    ve->addWidget(_emballagesIllisibles);
+    _cellulesEmballages = new QWidget;
+    ve->addWidget(_cellulesEmballages);
+    construireCellulesEmballages(emballages);
     h->addWidget(colonne(u"Emballages reçus"_s, emb), 1);
 
     _choixMode = new QComboBox;
@@ -313,6 +278,71 @@ QWidget *CommandeDirecteTab::construireEntete(const QList<EmballageDisponible> &
     });
     h->addWidget(colonne(u"Date opération"_s, _boutonDate));
     return w;
+}
+
+void CommandeDirecteTab::construireCellulesEmballages(
+    const QList<EmballageDisponible> &emballages) {
+    _emballagesIllisibles->setLectures({{u"Emballages non lus"_s, _echecEmballages}});
+    // The returns typed stay, for each type read again.
+    QHash<int, QString> rendus;
+    for (auto it = _renduCtrls.cbegin(); it != _renduCtrls.cend(); ++it)
+        rendus.insert(it.key(), it.value()->text());
+    qDeleteAll(_cellulesEmballages->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    delete _cellulesEmballages->layout();
+    _renduCtrls.clear();
+    _nets.clear();
+    _emballages = emballages;
+    auto *grille = new QGridLayout(_cellulesEmballages);
+    grille->setContentsMargins(0, 0, 0, 0);
+    grille->setHorizontalSpacing(6);
+    int n = 0;
+    for (const EmballageDisponible &e : emballages) {
+        auto *cellule = new QWidget;
+        auto *cl = new QVBoxLayout(cellule);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(1);
+        auto *nom = new QLabel(abrege(e.nom));
+        nom->setStyleSheet(u"font-size: 11px;"_s);
+        cl->addWidget(nom);
+        auto *hl = new QHBoxLayout;
+        auto *net = new QLabel(u"0"_s);
+        net->setObjectName(u"netEmballage"_s);
+        net->setFixedWidth(36);
+        net->setAlignment(Qt::AlignCenter);
+        auto *rendu = new QLineEdit(rendus.value(e.id, u"0"_s));
+        rendu->setObjectName(u"renduEmballage"_s);
+        rendu->setAlignment(Qt::AlignCenter);
+        // Room for a few hundred crates returned, shown whole.
+        rendu->setFixedWidth(std::max(44, LargeurChamp::pour(rendu, u"9 999"_s)));
+        rendu->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), rendu));
+        connect(rendu, &QLineEdit::textChanged, this, &CommandeDirecteTab::majEmballages);
+        connect(rendu, &QLineEdit::editingFinished, this, [this, rendu] {
+            if (rendu->text().trimmed().isEmpty())
+                rendu->setText(u"0"_s);
+        });
+        hl->addWidget(net);
+        hl->addWidget(rendu);
+        cl->addLayout(hl);
+        _renduCtrls.insert(e.id, rendu);
+        _nets.insert(e.id, net);
+        grille->addWidget(cellule, n / 4, n % 4);
+        ++n;
+    }
+}
+
+void CommandeDirecteTab::relireEmballages() {
+    if (!_chargerEmballages)
+        return;
+    const auto lus = _chargerEmballages();
+    _echecEmballages = lus.message;
+    // A read that failed leaves the cells as last read and says so above them: the returns
+    // typed stay, and the save judges them against the stored stock.
+    if (lus.ok())
+        construireCellulesEmballages(*lus);
+    else
+        _emballagesIllisibles->setLectures({{u"Emballages non lus"_s, _echecEmballages}});
+    majEmballages();
 }
 
 QWidget *CommandeDirecteTab::construireSaisieRapide() {
@@ -510,6 +540,7 @@ void CommandeDirecteTab::setProduits(const QList<StockProduit> &produits, const 
     _catalogue->setSelection(_produitSelectionne ? std::optional(_produitSelectionne->id)
                                                  : std::nullopt);
     majSaisie();
+    relireEmballages();
 }
 
 void CommandeDirecteTab::_selectionnerProduit(const StockProduit &produit) {

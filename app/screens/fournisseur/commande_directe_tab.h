@@ -16,6 +16,7 @@
 
 class BusyButton;
 class CatalogueCommande;
+class LecturesManquantes;
 class PanierCommande;
 class QComboBox;
 class QLabel;
@@ -61,7 +62,8 @@ public:
     void setDate(const QDate &date);
     void setFournisseur(int fournisseurId);
     // The products read again (`echec`: that read's failure, empty when it answered): the
-    // catalogue and the chosen product show them; the cart and the typed figures stay.
+    // catalogue and the chosen product show them, and the empties are read again; the cart
+    // and the typed figures stay.
     void setProduits(const QList<StockProduit> &produits, const QString &echec);
 
     CatalogueCommande *catalogue() const { return _catalogue; }
@@ -87,6 +89,9 @@ public:
 private:
     void construire(const QList<EmballageDisponible> &emballages);
     QWidget *construireEntete(const QList<EmballageDisponible> &emballages);
+    // The cells of the empties as read, each with the return typed for its type.
+    void construireCellulesEmballages(const QList<EmballageDisponible> &emballages);
+    void relireEmballages();
     QWidget *construireSaisieRapide();
     QWidget *construireFooter();
     void majSaisie();
@@ -98,6 +103,7 @@ private:
     QList<StockProduit> _produits;
     QString _echecProduits;   // the failure of the products' read, empty when it answered
     QString _echecEmballages; // the failure of the empties' read, empty when it answered
+    ChargerEmballages _chargerEmballages;
     std::optional<StockAppro> _commande;
     QString _textePayeCharge; // what the amount paid field showed once the order was loaded
     Enregistrer _onEnregistrer;
@@ -110,6 +116,8 @@ private:
     QList<EmballageDisponible> _emballages;
     QHash<int, QLineEdit *> _renduCtrls;
     QHash<int, QLabel *> _nets;
+    LecturesManquantes *_emballagesIllisibles = nullptr;
+    QWidget *_cellulesEmballages = nullptr;
     std::optional<StockProduit> _produitSelectionne;
     bool _enregistrement = false;
 

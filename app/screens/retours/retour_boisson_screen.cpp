@@ -9,6 +9,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/filet.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "core/widgets/legende_champ.h"
 #include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
@@ -270,6 +271,10 @@ QWidget *RetourBoissonScreen::construireFooter() {
     auto *titre = new QLabel(u"Répartition du remboursement"_s);
     titre->setStyleSheet(u"font-weight: bold;"_s);
     gauche->addWidget(titre);
+    _lecturesIllisibles =
+        new LecturesManquantes(u"Aucun retour n'est enregistré avant leur lecture."_s);
+    _lecturesIllisibles->setObjectName(u"lecturesIllisibles"_s);
+    gauche->addWidget(_lecturesIllisibles);
     auto *champs = new QHBoxLayout;
     for (const PartRemboursement &p : partsSaisies()) {
         auto *bloc = new QWidget;
@@ -364,20 +369,27 @@ void RetourBoissonScreen::_charger() {
             }
     _clients = clients.ouVide();
     _echecClients = clients.message;
-    // Settings that could not be read switch no payment mode off: the modes stay as last
-    // read (all offered before a first read), their amounts as typed.
-    if (const auto config = _services.parametres->lireConfig(); config.valeur) {
-        _config = config.valeur;
-        for (const PartRemboursement &p : partsSaisies())
-            if (!partOfferte(p.cle))
-                _parts.value(p.cle)->setText(u"0"_s);
-    }
+    lireConfig();
     _catalogueModel->setProduits(_produits);
     _catalogueModel->filtrer(_rechercheCtrl->text());
     EtatVide::afficher(_catalogueVide, kAucunProduit, produits.message);
     _loading = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
+}
+
+void RetourBoissonScreen::lireConfig() {
+    // Settings that could not be read switch no payment mode off: the modes stay as last
+    // read (all offered before a first read), their amounts as typed, and the footer says
+    // that no return is recorded until they are read.
+    const auto config = _services.parametres->lireConfig();
+    if (config.valeur) {
+        _config = config.valeur;
+        for (const PartRemboursement &p : partsSaisies())
+            if (!partOfferte(p.cle))
+                _parts.value(p.cle)->setText(u"0"_s);
+    }
+    _lecturesIllisibles->setLectures({{u"Moyens de remboursement non lus"_s, config.message}});
 }
 
 QList<Client> RetourBoissonScreen::_clientsFiltres() const {
@@ -634,6 +646,18 @@ void RetourBoissonScreen::_snack(const QString &message, bool erreur) {
 void RetourBoissonScreen::_valider() {
     if (_saving)
         return;
+    // Settings that could not be read are no "every mode offered": they are read first, and
+    // the cashier sees the modes they offer before the return is recorded.
+    if (_lecturesIllisibles->manquantes()) {
+        lireConfig();
+        rafraichir();
+        if (_lecturesIllisibles->manquantes())
+            _snack(_lecturesIllisibles->text(), true);
+        else
+            _snack(u"Moyens de remboursement lus : vérifiez la répartition, puis validez."_s,
+                   false);
+        return;
+    }
     if (!_client) {
         _snack(u"Sélectionnez un client"_s, true);
         return;

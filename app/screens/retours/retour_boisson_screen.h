@@ -13,6 +13,7 @@
 
 class BusyButton;
 class CatalogueVenteModel;
+class LecturesManquantes;
 class PileCaisse;
 class QLabel;
 class QLineEdit;
@@ -71,6 +72,8 @@ private:
     void _snack(const QString &message, bool erreur);
     double part(const QString &cle) const;
     bool partOfferte(const QString &cle) const;
+    // The shop's settings (the payment modes offered), said unread while their read fails.
+    void lireConfig();
     void rafraichir();
 
     ServicesPartages _services;
@@ -107,6 +110,7 @@ private:
     QMap<int, QLineEdit *> _qteLignes;
     QMap<QString, QLineEdit *> _parts;
     QMap<QString, QWidget *> _blocsParts;
+    LecturesManquantes *_lecturesIllisibles = nullptr;
     QLabel *_especes = nullptr;
     QLabel *_total = nullptr;
     BusyButton *_validerBtn = nullptr;

@@ -17,6 +17,7 @@
 #include "core/widgets/filet.h"
 #include "core/widgets/label_elide.h"
 #include "core/widgets/largeur_champ.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "core/widgets/legende_champ.h"
 #include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
@@ -165,11 +166,9 @@ QWidget *EcranVente::construireZoneEmballages() {
     v->setContentsMargins(4, 0, 4, 0);
     v->addWidget(new LegendeChamp(QStringLiteral("Emballages livrés")));
     // In place of the cells while the packaging types (or the sale settings) are unread.
-    _lecturesIllisibles = new QLabel;
+    _lecturesIllisibles = new LecturesManquantes(
+        QStringLiteral("Aucune vente n'est enregistrée avant leur lecture."));
     _lecturesIllisibles->setObjectName(QStringLiteral("lecturesIllisibles"));
-    _lecturesIllisibles->setWordWrap(true);
-    SuiviTheme::feuille(_lecturesIllisibles, [](const AppTheme &t) { return couleur(t.error); });
-    _lecturesIllisibles->hide();
     v->addWidget(_lecturesIllisibles);
     _cellulesEmb = new QGridLayout;
     _cellulesEmb->setSpacing(4);
@@ -798,14 +797,9 @@ void EcranVente::appliquerConfig(const Reponse<ConfigCave> &config, bool garderS
 }
 
 void EcranVente::majLecturesIllisibles() {
-    QStringList echecs;
-    if (!_echecEmballages.isEmpty())
-        echecs << QStringLiteral("Types d'emballage non lus : ") + _echecEmballages;
-    if (!_echecConfig.isEmpty())
-        echecs << QStringLiteral("Paramètres de vente non lus : ") + _echecConfig;
-    echecs << QStringLiteral("Aucune vente n'est enregistrée avant leur lecture.");
-    _lecturesIllisibles->setText(echecs.join(u' '));
-    _lecturesIllisibles->setVisible(echecs.size() > 1);
+    _lecturesIllisibles->setLectures(
+        {{QStringLiteral("Types d'emballage non lus"), _echecEmballages},
+         {QStringLiteral("Paramètres de vente non lus"), _echecConfig}});
 }
 
 void EcranVente::_selectionnerProduit(const StockProduit &p) {
@@ -888,7 +882,7 @@ void EcranVente::_encaisser() {
             appliquerConfig(_services.parametres->lireConfig(), true);
         majLecturesIllisibles();
         panierModifie();
-        if (_lecturesIllisibles->isVisibleTo(this))
+        if (_lecturesIllisibles->manquantes())
             _snack(_lecturesIllisibles->text(), true);
         else
             _snack(QStringLiteral("Emballages et paramètres de vente lus : vérifiez la vente, "
@@ -1004,8 +998,9 @@ void EcranVente::majTexte(QLineEdit *edit, const QString &texte) {
 }
 
 void EcranVente::rafraichir() {
-    // A cart with lines is the user's own work: a retry of the server keeps the page as is.
-    setProperty("saisieEnCours", !_panier.estVide());
+    // A cart with lines, or a customer picked (the page filled the field, so it does not
+    // count as typed), is the user's own work: a retry of the server keeps the page as is.
+    setProperty("saisieEnCours", !_panier.estVide() || clientChoisi());
     if (_chargement || !_encaisserBtn)
         return;
     // Quick entry.

@@ -16,6 +16,7 @@ class BusyButton;
 class CatalogueVenteModel;
 class DefilementVertical;
 class LabelElide;
+class LecturesManquantes;
 class PanierVenteModel;
 class PileCaisse;
 class QCheckBox;
@@ -42,7 +43,7 @@ public:
     ReglementVente &reglement() { return _reglement; }
 
     // Loads or reloads the catalogue, packaging types, settings and accounts, the packaging
-    // rows and the discount back to their start.
+    // rows and the discount back to their start (the default discount, or none).
     void _charger();
     // The cash-in of "Encaisser".
     void _encaisser();
@@ -188,7 +189,7 @@ private:
     QGridLayout *_cellulesEmb = nullptr;
     QString _echecEmballages;
     QString _echecConfig;
-    QLabel *_lecturesIllisibles = nullptr;
+    LecturesManquantes *_lecturesIllisibles = nullptr;
     QMap<int, QLabel *> _netsEmb;
     QMap<int, QLineEdit *> _rendusEmb;
     QCheckBox *_consignationCase = nullptr;

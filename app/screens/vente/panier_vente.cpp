@@ -196,12 +196,13 @@ void PanierVente::reinitialiserEmballages() {
 
 void PanierVente::construireLignesEmballages() {
     _embPanier.clear();
-    QMap<int, QString> rendus;
+    // What was typed for a type not offered now stays: a read that failed offers none, and
+    // the rows come back with their returns once it answers. Only rows offered are sold.
     for (const Emballage &e : std::as_const(_emballagesOfferts)) {
         _embPanier.append(VenteEmballage{e, 0.0, 0.0});
-        rendus.insert(e.id, _rendus.value(e.id, QStringLiteral("0")));
+        if (!_rendus.contains(e.id))
+            _rendus.insert(e.id, QStringLiteral("0"));
     }
-    _rendus = rendus;
 }
 
 void PanierVente::recalculerEmballages() {

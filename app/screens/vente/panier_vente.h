@@ -21,7 +21,8 @@ public:
     // A load: the catalogue and the packaging types offered. The cart's lines keep their
     // quantities and prices and take their products as just read. A new load puts the rows
     // back to zero; a load that keeps the entry (after a refused sale) keeps what the cashier
-    // gave the rows of the types still offered, both boxes and a typed deposit.
+    // gave the rows, both boxes and a typed deposit: the returns typed for a type the load
+    // does not offer (its read failed) come back with its row.
     void charger(const QList<StockProduit> &produits, const QList<Emballage> &emballages,
                  bool garderSaisie = false);
 
@@ -76,7 +77,7 @@ public:
     void reinitialiserEmballages();
 
 private:
-    // One row per type offered, the returned quantities typed for those types kept.
+    // One row per type offered; every returned quantity typed is kept.
     void construireLignesEmballages();
     QString testerStock(const StockProduit &p, double dejaDansPanier, double demande) const;
     void recalculerEmballages();

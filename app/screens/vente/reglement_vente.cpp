@@ -47,11 +47,18 @@ void ReglementVente::setConfig(const std::optional<ConfigCave> &config, bool gar
             _moyens[cle] = QStringLiteral("0");
     if (garderSaisie && _remiseSaisie)
         return;
+    remiseDeDepart();
+}
+
+void ReglementVente::remiseDeDepart() {
+    // Nothing of an earlier sale's discount is left for the next customer.
+    _remisePct = QStringLiteral("0");
+    _remiseFcfa.clear();
     _remiseParDefaut = false;
+    _remiseSaisie = false;
     if (remiseActivee() && _config->remiseDefautPct > 0) {
         _remisePct = pourcentage(_config->remiseDefautPct);
         _remiseParDefaut = true;
-        _remiseSaisie = false;
         syncPctVersFcfa();
     }
 }
@@ -332,4 +339,5 @@ void ReglementVente::reinitialiser() {
     _champCalcule = especes;
     _dernierMoyen.reset();
     setSoldeCompte(std::nullopt);
+    remiseDeDepart();
 }

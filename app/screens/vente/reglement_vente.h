@@ -28,9 +28,10 @@ public:
 
     explicit ReglementVente(const PanierVente &panier) : _panier(panier) {}
 
-    // The shop settings of a load; with a default discount the percentage is written and
-    // the discount follows the cart until the cashier edits one of the two fields. A load that
-    // keeps the entry (after a refused sale) keeps a discount the cashier typed.
+    // The shop settings of a load; the discount goes back to its start: with a default
+    // discount the percentage is written and the discount follows the cart until the cashier
+    // edits one of the two fields, else none. A load that keeps the entry (after a refused
+    // sale) keeps a discount the cashier typed.
     void setConfig(const std::optional<ConfigCave> &config, bool garderSaisie = false);
     const std::optional<ConfigCave> &config() const { return _config; }
     bool remiseActivee() const { return _config && _config->remiseActivee; }
@@ -102,11 +103,13 @@ public:
     // The sale as the storage takes it (no account, register or user set here).
     NouvelleVente nouvelleVente() const;
 
-    // After a stored sale: payment fields, account and flags back to their start; the
-    // mode and the discount fields stay.
+    // After a stored sale: payment fields, account, flags and the discount back to their
+    // start (the default discount, or none); the mode stays.
     void reinitialiser();
 
 private:
+    // The default discount of the settings read, or none.
+    void remiseDeDepart();
     double brut(const QString &cle) const;
     void syncPctVersFcfa();
     void syncFcfaVersPct();
