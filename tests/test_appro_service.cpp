@@ -591,6 +591,43 @@ private slots:
         QCOMPARE(empreinte(), avant);
     }
 
+    // Empties beyond the shop's stock are refused with that stock, in words that agree with
+    // the count, and nothing is written.
+    void videsAuDelaDuStock_data() {
+        QTest::addColumn<double>("enStock");
+        QTest::addColumn<double>("rendus");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("some in stock")
+            << 4.0 << 10.0
+            << u"Le magasin n'a que 4 emballage(s) vide(s) « Casier » en stock : 10 ne peuvent "
+               "pas être rendus au fournisseur."_s;
+        QTest::newRow("none, one handed back")
+            << 0.0 << 1.0
+            << u"Le magasin n'a aucun emballage vide « Casier » en stock : 1 ne peut pas être "
+               "rendu au fournisseur."_s;
+        QTest::newRow("none, two handed back")
+            << 0.0 << 2.0
+            << u"Le magasin n'a aucun emballage vide « Casier » en stock : 2 ne peuvent pas être "
+               "rendus au fournisseur."_s;
+    }
+    void videsAuDelaDuStock() {
+        QFETCH(double, enStock);
+        QFETCH(double, rendus);
+        QFETCH(QString, refus);
+        const int e = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, :q)"_s,
+            {{u"e"_s, e}, {u"q"_s, enStock}});
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ enregistrerCommandeDirecte: "_s + refus));
+        QCOMPARE(service.enregistrerCommandeDirecte(u"2026-03-10"_s, {vides(e, rendus)}, f,
+                                                    {marchandise(a, 10, 1500)}, 0),
+                 std::nullopt);
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // Empties of a type that another workstation is deleting: the order reads the type under
     // its shared lock before the shop's stock, waits for the deletion and refuses the type it
     // no longer finds, with nothing written.

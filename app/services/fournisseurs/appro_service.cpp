@@ -146,7 +146,8 @@ void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fourniss
                                               u" emballage(s) vide(s) « "_s + type->nom + u" »"_s
                                         : u"n'a aucun emballage vide « "_s + type->nom + u" »"_s;
             throw Refus(u"Le magasin "_s + enStock + u" en stock : "_s + Formatters::quantite(q) +
-                        u" ne peuvent pas être rendus au fournisseur."_s);
+                        (q >= 2 ? u" ne peuvent pas être rendus"_s : u" ne peut pas être rendu"_s) +
+                        u" au fournisseur."_s);
         }
         StockEmballages::ajouterMagasin(cx, retour.emballageId, -q);
         if (fournisseurId)
