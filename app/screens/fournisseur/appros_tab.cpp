@@ -119,9 +119,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     barre->ajouterFiltre(_puceDebut, u"Du"_s);
     barre->ajouterFiltre(_puceFin, u"Au"_s);
     _choixFournisseur->setObjectName(u"filtreFournisseur"_s);
-    _choixFournisseur->addItem(u"Tous"_s);
-    for (const Fournisseur &f : _fournisseurs)
-        _choixFournisseur->addItem(f.nom, f.id);
+    listerFournisseurs();
     _choixFournisseur->setMaximumWidth(200);
     _choixFournisseur->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _choixFournisseur->setMinimumContentsLength(8);
@@ -279,6 +277,38 @@ QStringList ApprosTab::colonnesEmb(const QList<StockAppro> &commandes) {
             }
     std::sort(noms.begin(), noms.end());
     return noms;
+}
+
+void ApprosTab::listerFournisseurs() {
+    const QSignalBlocker bloque(_choixFournisseur);
+    _choixFournisseur->clear();
+    _choixFournisseur->addItem(u"Tous"_s);
+    for (const Fournisseur &f : _fournisseurs)
+        _choixFournisseur->addItem(f.nom, f.id);
+    // A supplier no longer listed is no longer a filter the user can see.
+    const int position = _fournisseurId ? _choixFournisseur->findData(*_fournisseurId) : 0;
+    if (position < 0)
+        _fournisseurId.reset();
+    _choixFournisseur->setCurrentIndex(std::max(position, 0));
+}
+
+void ApprosTab::setDonnees(const QList<StockAppro> &appros, const QString &echec,
+                           const QList<Fournisseur> &fournisseurs) {
+    _appros = appros;
+    _echec = echec;
+    // A failed read lists no supplier: the filter keeps the ones it offered.
+    if (echec.isEmpty()) {
+        _fournisseurs = fournisseurs;
+        listerFournisseurs();
+    }
+    std::optional<StockAppro> reprise;
+    if (_selection)
+        for (const StockAppro &a : std::as_const(_appros))
+            if (a.id == _selection->id)
+                reprise = a;
+    _selection = reprise;
+    appliquer();
+    majDetail();
 }
 
 QList<StockAppro> ApprosTab::_filtered() const {

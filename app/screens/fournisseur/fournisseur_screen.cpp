@@ -193,7 +193,12 @@ void FournisseurScreen::reconstruireOngletsCommandes(bool garderSaisies) {
         if (id != OngletBonCommande && id != OngletCommandeDirecte && id != OngletHistorique)
             continue;
         QWidget *ancien = _pile->widget(position);
-        if (garderSaisies && id != OngletHistorique && saisieDans(ancien)) {
+        if (garderSaisies && id == OngletHistorique) {
+            // The history reads in place: its filters and the selected order stay.
+            _historique->setDonnees(_appros, _echecDonnees, _fournisseurs);
+            continue;
+        }
+        if (garderSaisies && saisieDans(ancien)) {
             // The order being entered stays; the direct order's catalogue shows this read.
             if (id == OngletCommandeDirecte)
                 _directe->setProduits(_produits, _echecProduits);
