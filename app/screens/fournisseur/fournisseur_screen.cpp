@@ -240,7 +240,8 @@ void FournisseurScreen::_charger(bool garderSaisies) {
     const Reponse<DonneesFournisseurs> donnees = _service.getData();
     const Reponse<QList<FournisseurTransaction>> transactions = _service.getTransactions();
     _transactions = transactions.ouVide();
-    _emballages = _parametres.getEmballages().ouVide();
+    const Reponse<QList<Emballage>> emballages = _parametres.getEmballages();
+    _emballages = emballages.ouVide();
     _fournisseurs = donnees.ouVide().fournisseurs;
     _appros = donnees.ouVide().appros;
     _echecDonnees = donnees.message;
@@ -251,7 +252,7 @@ void FournisseurScreen::_charger(bool garderSaisies) {
     _echecProduits = stock.message;
     reconstruireOngletsCommandes(garderSaisies);
     if (_compte)
-        _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees);
+        _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees, emballages.message);
     if (_versements)
         _versements->setDonnees(_transactions, _fournisseurs, transactions.message);
     _chargement = false;
