@@ -9,12 +9,14 @@
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/panneau_flottant.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/historique_commandes_pdf.h"
 #include "screens/fournisseur/modele_appros.h"
 #include "services/parametres/parametres_service.h"
@@ -280,16 +282,10 @@ QStringList ApprosTab::colonnesEmb(const QList<StockAppro> &commandes) {
 }
 
 void ApprosTab::listerFournisseurs() {
-    const QSignalBlocker bloque(_choixFournisseur);
-    _choixFournisseur->clear();
-    _choixFournisseur->addItem(u"Tous"_s);
-    for (const Fournisseur &f : _fournisseurs)
-        _choixFournisseur->addItem(f.nom, f.id);
     // A supplier no longer listed is no longer a filter the user can see.
-    const int position = _fournisseurId ? _choixFournisseur->findData(*_fournisseurId) : 0;
-    if (position < 0)
+    if (!ElementsFournisseur::listerFournisseurs(_choixFournisseur, u"Tous"_s, _fournisseurs,
+                                                 _fournisseurId))
         _fournisseurId.reset();
-    _choixFournisseur->setCurrentIndex(std::max(position, 0));
 }
 
 void ApprosTab::setDonnees(const QList<StockAppro> &appros, const QString &echec,
@@ -301,12 +297,7 @@ void ApprosTab::setDonnees(const QList<StockAppro> &appros, const QString &echec
         _fournisseurs = fournisseurs;
         listerFournisseurs();
     }
-    std::optional<StockAppro> reprise;
-    if (_selection)
-        for (const StockAppro &a : std::as_const(_appros))
-            if (a.id == _selection->id)
-                reprise = a;
-    _selection = reprise;
+    _selection = reprisParId(_appros, _selection);
     appliquer();
     majDetail();
 }

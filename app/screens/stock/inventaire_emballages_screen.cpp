@@ -6,6 +6,7 @@
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
@@ -258,12 +259,7 @@ void InventaireEmballagesScreen::_charger() {
     // The selection is taken again from this read: the panel shows the stock and value as
     // stored, against which a correction computes its gap. A type no longer listed, or a
     // failed read, leaves nothing to correct from.
-    std::optional<EmballageStockItem> reprise;
-    if (_selection)
-        for (const EmballageStockItem &e : std::as_const(_items))
-            if (e.id == _selection->id)
-                reprise = e;
-    _selection = reprise;
+    _selection = reprisParId(_items, _selection);
     if (!_selection) {
         _stockDuComptage.reset();
         majPanneau();
