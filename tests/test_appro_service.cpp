@@ -591,6 +591,43 @@ private slots:
         QCOMPARE(empreinte(), avant);
     }
 
+    // Empties beyond the shop's stock are refused with that stock, in words that agree with
+    // the count, and nothing is written.
+    void videsAuDelaDuStock_data() {
+        QTest::addColumn<double>("enStock");
+        QTest::addColumn<double>("rendus");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("some in stock")
+            << 4.0 << 10.0
+            << u"Le magasin n'a que 4 emballage(s) vide(s) « Casier » en stock : 10 ne peuvent "
+               "pas être rendus au fournisseur."_s;
+        QTest::newRow("none, one handed back")
+            << 0.0 << 1.0
+            << u"Le magasin n'a aucun emballage vide « Casier » en stock : 1 ne peut pas être "
+               "rendu au fournisseur."_s;
+        QTest::newRow("none, two handed back")
+            << 0.0 << 2.0
+            << u"Le magasin n'a aucun emballage vide « Casier » en stock : 2 ne peuvent pas être "
+               "rendus au fournisseur."_s;
+    }
+    void videsAuDelaDuStock() {
+        QFETCH(double, enStock);
+        QFETCH(double, rendus);
+        QFETCH(QString, refus);
+        const int e = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        const int a = produit(u"Castel"_s, 5, e);
+        const int f = fournisseur();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, :q)"_s,
+            {{u"e"_s, e}, {u"q"_s, enStock}});
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ enregistrerCommandeDirecte: "_s + refus));
+        QCOMPARE(service.enregistrerCommandeDirecte(u"2026-03-10"_s, {vides(e, rendus)}, f,
+                                                    {marchandise(a, 10, 1500)}, 0),
+                 std::nullopt);
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // Empties of a type that another workstation is deleting: the order reads the type under
     // its shared lock before the shop's stock, waits for the deletion and refuses the type it
     // no longer finds, with nothing written.
@@ -887,38 +924,80 @@ private slots:
     }
 
     // Lowering a product's received count takes back the packaging this order received of the
-    // product's packaging type, never more than the order counts: when the product's packaging
-    // changed since the reception, the supplier's crates of the new type, which came with
-    // other orders, stay as they are.
+    // product's packaging type, from the order and the supplier alike. When a packaging changed
+    // since the reception (the rows keep no type per line), what came with the units is no
+    // longer known: the lowering is refused, naming the change, and nothing is written; the
+    // supplier's crates of the new type, which came with other orders, stay as they are.
+    // Castel (10 received) is lowered to 6 beside Flag (3 received, unchanged).
     void modifierRepriseDEmballages_data() {
-        QTest::addColumn<bool>("change");     // the product's packaging changed since the reception
+        QTest::addColumn<QString>("castel"); // its packaging at the reception > now: A, B or none
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("refus");
         QTest::addColumn<QString>("attendu"); // the order's and the supplier's counts of A, of B
-        QTest::newRow("packaging as received") << false << u"6 6 | -1 5"_s;
-        QTest::newRow("packaging changed since") << true << u"10 10 | -1 5"_s;
+        const QString fin = u" : la quantité reçue ne peut plus être diminuée."_s;
+        QTest::newRow("packaging as received")
+            << u"A>A"_s << u"B>B"_s << QString() << u"6 6 | 3 8"_s;
+        QTest::newRow("packaging changed since")
+            << u"A>B"_s << u"B>B"_s
+            << u"L'emballage de « Castel » a changé depuis la réception (« Casier A » → "
+               "« Casier B »)"_s +
+                   fin
+            << u"10 10 | 3 8"_s;
+        QTest::newRow("packaging given since")
+            << u">B"_s << u"B>B"_s
+            << u"L'emballage de « Castel » a changé depuis la réception (sans emballage → "
+               "« Casier B »)"_s +
+                   fin
+            << u"-1 -1 | 3 8"_s;
+        QTest::newRow("another product's packaging changed since")
+            << u"A>A"_s << u"B>A"_s
+            << u"L'emballage d'un produit de cette commande a changé depuis la réception (les "
+               "« Casier A » reçus ne correspondent plus à ses lignes) : la quantité reçue de "
+               "« Castel » ne peut plus être diminuée."_s
+            << u"10 10 | 3 8"_s;
     }
 
     void modifierRepriseDEmballages() {
-        QFETCH(bool, change);
+        QFETCH(QString, castel);
+        QFETCH(QString, flag);
+        QFETCH(QString, refus);
         QFETCH(QString, attendu);
         const int casierA = DonneesTest::emballage({.nom = u"Casier A"_s, .valeur = 3000});
         const int casierB = DonneesTest::emballage({.nom = u"Casier B"_s, .valeur = 2000});
-        const int a = produit(u"Castel"_s, 5, casierA);
+        const auto type = [&](const QString &t) {
+            return t == u"A"_s   ? std::optional<int>(casierA)
+                   : t == u"B"_s ? std::optional<int>(casierB)
+                                 : std::nullopt;
+        };
+        const int a = produit(u"Castel"_s, 5, type(castel.section(u'>', 0, 0)));
+        const int b = produit(u"Flag"_s, 0, type(flag.section(u'>', 0, 0)));
         const int f = fournisseur();
         sql(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, qte_envoyees) "
             "VALUES (:f, :b, 5)"_s,
             {{u"f"_s, f}, {u"b"_s, casierB}});
-        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
-                                                           {marchandise(a, 10, 1500)}, 0);
-        if (change)
-            sql(u"UPDATE tarifs SET emballage_id = :b WHERE id = :a"_s,
-                {{u"a"_s, a}, {u"b"_s, casierB}});
+        const int id = *service.enregistrerCommandeDirecte(
+            u"2026-03-10"_s, {}, f, {marchandise(a, 10, 1500), marchandise(b, 3, 1000)}, 0);
+        for (const auto &[produitId, change] : {std::pair{a, castel}, std::pair{b, flag}}) {
+            const std::optional<int> apres = type(change.section(u'>', 1, 1));
+            sql(u"UPDATE tarifs SET emballage_id = :e WHERE id = :p"_s,
+                {{u"p"_s, produitId}, {u"e"_s, apres ? QVariant(*apres) : QVariant()}});
+        }
         const StockAppro chargee = DonneesTest::commandeChargee(id);
-        LigneMarchandise ligne = marchandise(a, 6, 1500);
-        ligne.ligneId = chargee.lignes.first().id;
+        QList<LigneMarchandise> lignes;
+        for (const StockApproLigne &l : chargee.lignes) {
+            lignes << marchandise(l.produitId, l.produitId == a ? 6 : l.quantite, l.prixUnitaire);
+            lignes.last().ligneId = l.id;
+        }
+        const QString avant = empreinte();
+        if (!refus.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ modifierCommandeRecue: "_s + refus));
 
-        QVERIFY(service.modifierCommandeRecue(chargee, {ligne}, 0));
+        QCOMPARE(service.modifierCommandeRecue(chargee, lignes, 0), refus.isEmpty());
 
-        QCOMPARE(stock(a), 11.0);
+        QCOMPARE(service.dernierEchec().message, refus);
+        if (!refus.isEmpty())
+            QCOMPARE(empreinte(), avant);
+        QCOMPARE(stock(a), refus.isEmpty() ? 11.0 : 15.0);
         const auto compte = [&](int e) {
             return QString::number(surCommande(id, e).first) + u' ' +
                    QString::number(chezFournisseur(f, e).first);

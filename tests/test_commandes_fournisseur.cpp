@@ -38,7 +38,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -859,6 +861,75 @@ private slots:
         t.fermerSelection();
         QVERIFY(!t.detail());
         QVERIFY(!t.panneauFlottant()->isVisibleTo(&t));
+    }
+
+    // The page read again in place (the server back): the history keeps its period, supplier
+    // and state filters, and takes its selected order again from the new read, with another
+    // workstation's change, or drops it when it is gone or the read failed.
+    void historiqueRelu_data() {
+        QTest::addColumn<QStringList>("autre"); // another workstation's change to the order
+        QTest::addColumn<bool>("coupe");        // the server lost for the read
+        QTest::addColumn<int>("lignes");
+        QTest::addColumn<double>("total"); // the selected order's total, -1: none selected
+        QTest::newRow("order changed")
+            << QStringList{u"UPDATE approvisionnements SET montant_total = 7500 WHERE id = :id"_s}
+            << false << 2 << 7500.0;
+        QTest::newRow("order deleted")
+            << QStringList{u"DELETE FROM lignes_approvisionnement WHERE appro_id = :id"_s,
+                           u"DELETE FROM approvisionnements WHERE id = :id"_s}
+            << false << 1 << -1.0;
+        QTest::newRow("read failed") << QStringList{} << true << 0 << -1.0;
+    }
+    void historiqueRelu() {
+        QFETCH(QStringList, autre);
+        QFETCH(bool, coupe);
+        QFETCH(int, lignes);
+        QFETCH(double, total);
+        const int p = DonneesTest::produit({.nom = u"Castel"_s, .stock = 5});
+        const int brasseries = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
+        const int sodibo = DonneesTest::fournisseur({.nom = u"Sodibo"_s});
+        ApproService &appro = racine->appro();
+        const int choisie = *appro.saveAppro(brasseries, {{p, 4, 1000}}, {});
+        appro.saveAppro(brasseries, {{p, 2, 1000}}, {});
+        appro.saveAppro(sodibo, {{p, 3, 1000}}, {});
+        appro.enregistrerCommandeDirecte({}, {}, brasseries, {{p, 10, 1000}}, 0);
+        auto ecr = ecran(FournisseurScreen::OngletHistorique);
+        const QPointer<ApprosTab> h = ecr->historiqueTab();
+        const QDate debut = QDate::currentDate().addDays(-2);
+        h->setDebutSaisie(debut);
+        h->_rechercher();
+        h->setFournisseur(brasseries);
+        h->setStatut(u"en_cours"_s);
+        h->selectionner(choisie);
+        QCOMPARE(h->modele()->rowCount(), 2);
+        QVERIFY(h->detail());
+
+        for (const QString &texte : autre)
+            sql(texte, {{u"id"_s, choisie}});
+        ParametresConnexion parametres = TestDatabase::parametres();
+        auto remettre =
+            qScopeGuard([] { TestDatabase::service().setParametres(TestDatabase::parametres()); });
+        if (coupe) {
+            parametres.port = 1; // nothing listens there
+            TestDatabase::service().setParametres(parametres);
+        }
+        ecr->relire();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(ecr->historiqueTab(), h.data());
+        QCOMPARE(h->debut().date(), debut);
+        QCOMPARE(h->choixFournisseur()->currentData().toInt(), brasseries);
+        QCOMPARE(h->choixStatut()->currentData().toString(), u"en_cours"_s);
+        QCOMPARE(h->modele()->rowCount(), lignes);
+        QCOMPARE(h->compte()->text(), coupe ? u"—"_s : u"%1 commande(s)"_s.arg(lignes));
+        if (total < 0) {
+            QVERIFY(!h->detail());
+            QVERIFY(!h->panneauFlottant()->isVisibleTo(h));
+        } else {
+            QVERIFY(h->detail());
+            QCOMPARE(h->detail()->appro().id, choisie);
+            QCOMPARE(h->detail()->appro().montantTotal, total);
+        }
     }
 
     // ---- documents ----

@@ -18,7 +18,9 @@
 #include "services/base/database_service.h"
 #include "services/base/services.h"
 #include "services/fournisseurs/fournisseur_service.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -275,6 +277,38 @@ private slots:
         t.detail()->findChild<QPushButton *>(u"modifier"_s)->click();
         QCOMPARE(solde(f.id), 150000.5);
         QCOMPARE(e->fournisseurs().first().nom, u"Brasserie"_s);
+    }
+
+    // The packaging types unread: the supplier form says so where the packaging held is
+    // entered, offers no count and hands none; the edit saved leaves every balance as stored.
+    void formulaireEmballagesIllisibles() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int f = DonneesTest::fournisseur({.nom = u"Sobebra"_s});
+        balance(f, casier, 12, 2);
+        const auto panne = EtatBase::lectureEntiereEnPanne(u"emballages"_s);
+        const QString echec = racine->parametres().getEmballages().message;
+        QVERIFY(!echec.isEmpty());
+        auto e = ecran();
+        FournisseursTab &t = *e->fournisseursTab();
+        selectionner(t, u"Sobebra"_s);
+        QStringList textes;
+        bool sansChamp = false;
+        t.executer = [&](QDialog &d) {
+            auto &form = dynamic_cast<DialogFormFournisseur &>(d);
+            for (const QLabel *l : form.findChildren<QLabel *>())
+                textes << l->text();
+            sansChamp = form.champsEmballages().isEmpty();
+            form.champNom()->setText(u"Sobebra SA"_s);
+            cliquer(&form, u"valider"_s);
+            return d.result();
+        };
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^✓ Fournisseur modifié"_s));
+        t.detail()->findChild<QPushButton *>(u"modifier"_s)->click();
+        QVERIFY2(textes.contains(u"Emballages non lus : "_s + echec),
+                 qPrintable(textes.join(u" | "_s)));
+        QVERIFY(sansChamp);
+        QCOMPARE(e->fournisseurs().first().nom, u"Sobebra SA"_s);
+        QCOMPARE(e->fournisseurs().first().totalEmballagesEnCours(), 10);
     }
 
     void debitPaiementHistorique() {

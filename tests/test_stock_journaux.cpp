@@ -673,6 +673,66 @@ private slots:
         QCOMPARE(vide->text(), attendu);
     }
 
+    // The page read again while a count is typed (the server back, another workstation having
+    // moved the stock): the panel shows the stock as stored, keeps the count and says the
+    // stock moved since it was typed; the correction then computes against that stock. A
+    // count the page filled in follows the stock; a type gone leaves nothing selected.
+    void inventaireEmballagesRelu() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        const auto magasin = [&](double q) {
+            db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, :q) "
+                       "ON DUPLICATE KEY UPDATE qte_magasin = :q"_s,
+                       {{u"c"_s, casier}, {u"q"_s, q}});
+        };
+        const auto stocke = [&] {
+            return RowReader::real(db().query(u"SELECT qte_magasin FROM stock_emballages "
+                                              "WHERE emballage_id = :c"_s,
+                                              {{u"c"_s, casier}})
+                                       .first(),
+                                   u"qte_magasin"_s);
+        };
+        magasin(40);
+        InventaireEmballagesService service(db(), *auth);
+        InventaireEmballagesScreen page(service);
+        page.resize(1200, 700);
+        page.show();
+        page._selectionner(casier);
+        const auto *stockActuel = page.findChild<QLabel *>(u"stockActuel"_s);
+        const auto *note = page.findChild<QLabel *>(u"noteStock"_s);
+        QLineEdit *quantite = page.champQuantite();
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"35"_s);
+        QTest::keyClicks(page.champMotif(), u"Comptage"_s);
+        QVERIFY(!note->isVisibleTo(&page));
+
+        magasin(37);
+        page._charger();
+        QCOMPARE(page.selection()->qteMagasin, 37.0);
+        QCOMPARE(stockActuel->text(), u"37"_s);
+        QCOMPARE(quantite->text(), u"35"_s);
+        QCOMPARE(page.champMotif()->text(), u"Comptage"_s);
+        QVERIFY(note->isVisibleTo(&page));
+        QCOMPARE(note->text(), u"Le stock a changé depuis la saisie de votre comptage : 40 → 37 "
+                               "unités. L'écart est maintenant calculé sur 37 : vérifiez la "
+                               "nouvelle quantité."_s);
+        page._valider();
+        QCOMPARE(snack(&page), u"Correction enregistrée"_s);
+        QCOMPARE(stocke(), 35.0);
+        QVERIFY(!note->isVisibleTo(&page));
+
+        // Filled in by the page, not typed: the count follows the stock, with nothing to say.
+        magasin(30);
+        page._charger();
+        QCOMPARE(stockActuel->text(), u"30"_s);
+        QCOMPARE(quantite->text(), u"30"_s);
+        QVERIFY(!note->isVisibleTo(&page));
+
+        db().query(u"UPDATE emballages SET actif = 0 WHERE id = :c"_s, {{u"c"_s, casier}});
+        page._charger();
+        QVERIFY(!page.selection());
+        QVERIFY(!quantite->isVisibleTo(&page));
+    }
+
     void inventaireEmballagesPage() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:c, 1234)"_s,

@@ -23,7 +23,9 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/parametres/parametres_service.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -254,7 +256,7 @@ private slots:
                        "'emballage', 1000)"_s)
                 .lastInsertId);
         auto s = ecran();
-        NouveauProduitScreen form(s->emballages(),
+        NouveauProduitScreen form(s->emballages(), QString(),
                                   [&](const SaisieProduit &p) { return s->_saveProduit(p); });
         bool ferme = false;
         connect(&form, &NouveauProduitScreen::fermer, &form, [&](bool cree) { ferme = cree; });
@@ -309,6 +311,43 @@ private slots:
         QCOMPARE(s->produits().size(), 1);
         QCOMPARE(s->produits().first().nom, u"Tonic"_s);
         QCOMPARE(snack(s.get()), u"Boisson créée"_s);
+    }
+
+    // The packaging types unread: the Stock tab does not list its products as holding none;
+    // it says why in place of its rows. The new product form shows the failure where the types
+    // are offered and creates nothing: the product would be stored without its packaging.
+    void emballagesIllisibles() {
+        connecter(u"admin"_s);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        DonneesTest::produit({.nom = u"Castel"_s, .stock = 5, .emballageId = casier});
+        const auto panne = EtatBase::lectureEntiereEnPanne(u"emballages"_s);
+        const QString echec = racine->parametres().getEmballages().message;
+        QVERIFY(!echec.isEmpty());
+        auto s = ecran();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        StockActuelTab *tab = s->stockActuelTab();
+        QCOMPARE(tab->table()->model()->rowCount(), 0);
+        QVERIFY(textesDe(tab).contains(echec));
+
+        QStringList textes;
+        QString refus;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = w->findChild<NouveauProduitScreen *>();
+                    f && qobject_cast<QDialog *>(w) && w->isVisible()) {
+                    textes = textesDe(f);
+                    f->findChild<ChampTexte *>(u"designation"_s)->setTexte(u"Tonic"_s);
+                    f->_valider();
+                    refus = snack(f);
+                    f->findChild<QToolButton *>(u"fermer"_s)->click();
+                }
+        });
+        tab->findChild<QPushButton *>(u"nouveauProduit"_s)->click();
+        const QString attendu = u"Emballages non lus : "_s + echec;
+        QVERIFY2(textes.contains(attendu), qPrintable(textes.join(u" | "_s)));
+        QCOMPARE(refus, attendu);
+        QCOMPARE(db().query(u"SELECT id FROM tarifs"_s).rows.size(), 1);
     }
 
     // The edit row with the keyboard: Enter in any of its fields saves it; an empty name and

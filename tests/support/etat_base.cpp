@@ -50,6 +50,18 @@ QScopeGuard<std::function<void()>> panne(const QString &table, const QString &co
         [base, table] { TestDatabase::admin(u"DROP TRIGGER IF EXISTS panne_"_s + table, base); }));
 }
 
+QScopeGuard<std::function<void()>> lectureEntiereEnPanne(const QString &table) {
+    const QString base = TestDatabase::base();
+    // A scalar subquery of two rows: an error only where a row asks for it.
+    TestDatabase::admin(u"RENAME TABLE `%1` TO `%1_lue`; CREATE VIEW `%1` AS SELECT l.*, "
+                        "(SELECT 1 UNION ALL SELECT 2) AS panne FROM `%1_lue` l"_s.arg(table),
+                        base);
+    return qScopeGuard(std::function<void()>([base, table] {
+        TestDatabase::admin(u"DROP VIEW IF EXISTS `%1`; RENAME TABLE `%1_lue` TO `%1`"_s.arg(table),
+                            base);
+    }));
+}
+
 Coupure::Coupure(unsigned long id, const ParametresConnexion &parametres)
     : _cx(std::make_unique<Connexion>(parametres)) {
     if (!_cx->ouvrir().isEmpty())

@@ -27,6 +27,12 @@ QString empreinteComplete();
 // returned guard goes: an operation then fails at that step, half-way through its work.
 QScopeGuard<std::function<void()>> panne(const QString &table, const QString &condition);
 
+// Makes every read of all of `table`'s columns (SELECT *) fail while reads that name their
+// columns still answer, until the returned guard goes: the table, holding rows, is read
+// through a view with one more column that cannot be computed. One list read of a page then
+// fails alone.
+QScopeGuard<std::function<void()>> lectureEntiereEnPanne(const QString &table);
+
 // Kills connection `id` (KILL CONNECTION, from a connection of its own made with `parametres`,
 // those of the connection killed: only the same account sees it) once it has been running one
 // statement for a while: the statement is then cut in its middle, the way a server lost during

@@ -9,12 +9,14 @@
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/delegue_badge.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/dialog_choix_impression.h"
 #include "core/widgets/panneau_flottant.h"
+#include "screens/fournisseur/elements_fournisseur.h"
 #include "screens/fournisseur/historique_commandes_pdf.h"
 #include "screens/fournisseur/modele_appros.h"
 #include "services/parametres/parametres_service.h"
@@ -119,9 +121,7 @@ ApprosTab::ApprosTab(const AuthService &auth, ParametresService &parametres,
     barre->ajouterFiltre(_puceDebut, u"Du"_s);
     barre->ajouterFiltre(_puceFin, u"Au"_s);
     _choixFournisseur->setObjectName(u"filtreFournisseur"_s);
-    _choixFournisseur->addItem(u"Tous"_s);
-    for (const Fournisseur &f : _fournisseurs)
-        _choixFournisseur->addItem(f.nom, f.id);
+    listerFournisseurs();
     _choixFournisseur->setMaximumWidth(200);
     _choixFournisseur->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _choixFournisseur->setMinimumContentsLength(8);
@@ -279,6 +279,27 @@ QStringList ApprosTab::colonnesEmb(const QList<StockAppro> &commandes) {
             }
     std::sort(noms.begin(), noms.end());
     return noms;
+}
+
+void ApprosTab::listerFournisseurs() {
+    // A supplier no longer listed is no longer a filter the user can see.
+    if (!ElementsFournisseur::listerFournisseurs(_choixFournisseur, u"Tous"_s, _fournisseurs,
+                                                 _fournisseurId))
+        _fournisseurId.reset();
+}
+
+void ApprosTab::setDonnees(const QList<StockAppro> &appros, const QString &echec,
+                           const QList<Fournisseur> &fournisseurs) {
+    _appros = appros;
+    _echec = echec;
+    // A failed read lists no supplier: the filter keeps the ones it offered.
+    if (echec.isEmpty()) {
+        _fournisseurs = fournisseurs;
+        listerFournisseurs();
+    }
+    _selection = reprisParId(_appros, _selection);
+    appliquer();
+    majDetail();
 }
 
 QList<StockAppro> ApprosTab::_filtered() const {

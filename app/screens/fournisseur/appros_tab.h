@@ -47,6 +47,11 @@ public:
     // packaging columns' summed width and the width of the fixed detail (0 when none).
     static int ecartPied(int largeurPied, int largeurTextes, int largeurEmb, int largeurDetail);
 
+    // The page's lists read again, in place: the filters stay, and the selected order is
+    // taken again from the new read by its id (none when it is no longer listed).
+    void setDonnees(const QList<StockAppro> &appros, const QString &echec,
+                    const QList<Fournisseur> &fournisseurs);
+
     QList<StockAppro> _filtered() const;
     double _totalPeriode() const;
     int _largeurDetailAuto(int largeurDisponible) const;
@@ -88,6 +93,7 @@ protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
+    void listerFournisseurs();
     void appliquer();
     void majDetail();
     void placerPanneau();

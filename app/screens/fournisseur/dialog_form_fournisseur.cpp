@@ -1,5 +1,6 @@
 #include "screens/fournisseur/dialog_form_fournisseur.h"
 
+#include "core/widgets/libelle_echec.h"
 #include "screens/fournisseur/elements_fournisseur.h"
 
 #include <QFormLayout>
@@ -36,7 +37,8 @@ QWidget *libelle(const QString &texte, QWidget *champ) {
 
 DialogFormFournisseur::DialogFormFournisseur(const std::optional<Fournisseur> &fournisseur,
                                              const QList<Emballage> &emballages,
-                                             Enregistrement onSave, QWidget *parent)
+                                             const QString &echecEmballages, Enregistrement onSave,
+                                             QWidget *parent)
     : DialogAction(fournisseur ? u"Modifier le fournisseur"_s : u"Nouveau fournisseur"_s,
                    fournisseur ? u"edit"_s : u"add_business"_s, QColor(0x1A, 0x3A, 0x5C),
                    fournisseur ? u"Enregistrer"_s : u"Créer"_s, 560, parent),
@@ -60,6 +62,16 @@ DialogFormFournisseur::DialogFormFournisseur(const std::optional<Fournisseur> &f
     grille->addWidget(libelle(u"Notes"_s, _notes), 3, 1);
     corps()->addLayout(grille);
 
+    // Unread, the types get no field and none is handed: every balance stays as stored, and
+    // the form says why they cannot be set.
+    if (!echecEmballages.isEmpty()) {
+        auto *titre = new QLabel(u"Emballages détenus"_s);
+        titre->setStyleSheet(u"font-weight: bold; margin-top: 6px;"_s);
+        corps()->addWidget(titre);
+        QLabel *echec = LibelleEchec::creer(u"Emballages non lus : "_s + echecEmballages);
+        echec->setObjectName(u"emballagesIllisibles"_s);
+        corps()->addWidget(echec);
+    }
     // Every type gets a field; only deliverable packaging (no palettes) is shown, the
     // others keep what was loaded.
     QGridLayout *champsVisibles = nullptr;

@@ -20,9 +20,10 @@ class DialogFormFournisseur : public DialogAction {
 public:
     using Enregistrement = std::function<std::optional<int>(const SaisieFournisseur &)>;
 
+    // `echecEmballages`: the failure of the packaging types' read, empty when it answered.
     DialogFormFournisseur(const std::optional<Fournisseur> &fournisseur,
-                          const QList<Emballage> &emballages, Enregistrement onSave,
-                          QWidget *parent = nullptr);
+                          const QList<Emballage> &emballages, const QString &echecEmballages,
+                          Enregistrement onSave, QWidget *parent = nullptr);
 
     QLineEdit *champNom() const { return _nom; }
     QLineEdit *champCredit() const { return _credit; }

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -144,6 +145,18 @@ QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
 QString messageEchec(const std::function<QString()> &raison, const QString &parDefaut) {
     const QString texte = raison ? raison() : QString();
     return texte.isEmpty() ? parDefaut : texte;
+}
+
+bool listerFournisseurs(QComboBox *choix, const QString &tous,
+                        const QList<Fournisseur> &fournisseurs, std::optional<int> choisi) {
+    const QSignalBlocker bloque(choix);
+    choix->clear();
+    choix->addItem(tous);
+    for (const Fournisseur &f : fournisseurs)
+        choix->addItem(f.nom, f.id);
+    const int i = choisi ? choix->findData(*choisi) : 0;
+    choix->setCurrentIndex(i < 0 ? 0 : i);
+    return i >= 0;
 }
 
 } // namespace ElementsFournisseur

@@ -5,12 +5,15 @@
 #include <QColor>
 #include <QString>
 
+#include "models/fournisseurs/fournisseur.h"
 #include "models/fournisseurs/fournisseur_emballage.h"
 
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class QComboBox;
 class QDialog;
 class QGridLayout;
 class QHBoxLayout;
@@ -46,6 +49,11 @@ QHBoxLayout *titreDialogue(QDialog *dialogue, const QString &icone, const QStrin
 QGridLayout *tableEmballages(const QList<FournisseurEmballage> &emballages,
                              const QStringList &titres,
                              const std::function<QColor(int enCours)> &couleurEnCours);
+
+// Fills a supplier filter, its signals held: `tous` first, then `fournisseurs`, showing
+// `choisi`. Answers whether `choisi` is listed; when it is not, `tous` is shown.
+bool listerFournisseurs(QComboBox *choix, const QString &tous,
+                        const QList<Fournisseur> &fournisseurs, std::optional<int> choisi);
 
 // The text shown for a failed action: its service's reason when it has one (a refusal),
 // else the screen's own message.

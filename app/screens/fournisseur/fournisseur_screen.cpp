@@ -193,7 +193,12 @@ void FournisseurScreen::reconstruireOngletsCommandes(bool garderSaisies) {
         if (id != OngletBonCommande && id != OngletCommandeDirecte && id != OngletHistorique)
             continue;
         QWidget *ancien = _pile->widget(position);
-        if (garderSaisies && id != OngletHistorique && saisieDans(ancien)) {
+        if (garderSaisies && id == OngletHistorique) {
+            // The history reads in place: its filters and the selected order stay.
+            _historique->setDonnees(_appros, _echecDonnees, _fournisseurs);
+            continue;
+        }
+        if (garderSaisies && saisieDans(ancien)) {
             // The order being entered stays; the direct order's catalogue shows this read.
             if (id == OngletCommandeDirecte)
                 _directe->setProduits(_produits, _echecProduits);
@@ -235,7 +240,8 @@ void FournisseurScreen::_charger(bool garderSaisies) {
     const Reponse<DonneesFournisseurs> donnees = _service.getData();
     const Reponse<QList<FournisseurTransaction>> transactions = _service.getTransactions();
     _transactions = transactions.ouVide();
-    _emballages = _parametres.getEmballages().ouVide();
+    const Reponse<QList<Emballage>> emballages = _parametres.getEmballages();
+    _emballages = emballages.ouVide();
     _fournisseurs = donnees.ouVide().fournisseurs;
     _appros = donnees.ouVide().appros;
     _echecDonnees = donnees.message;
@@ -246,7 +252,7 @@ void FournisseurScreen::_charger(bool garderSaisies) {
     _echecProduits = stock.message;
     reconstruireOngletsCommandes(garderSaisies);
     if (_compte)
-        _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees);
+        _compte->setDonnees(_fournisseurs, _emballages, _echecDonnees, emballages.message);
     if (_versements)
         _versements->setDonnees(_transactions, _fournisseurs, transactions.message);
     _chargement = false;

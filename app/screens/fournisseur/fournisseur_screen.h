@@ -52,7 +52,9 @@ public:
     void setOnglet(int onglet) override;
 
     // Loads the page's data; the order tabs start over, as new, unless `garderSaisies` and
-    // they hold an order being entered: those keep it and take the products just read.
+    // they hold an order being entered: those keep it and take the products just read. With
+    // `garderSaisies`, the history takes the orders just read in place, keeping its filters
+    // and its selected order.
     void _charger(bool garderSaisies = false);
     void relire() override;
     std::optional<int> _saveFournisseur(const SaisieFournisseur &saisie);
@@ -97,7 +99,8 @@ public:
 
 private:
     QWidget *construireOnglet(int id);
-    // The order tabs start over after each load, as new, but those `garderSaisies` keeps.
+    // The order tabs start over after each load, as new, but those `garderSaisies` keeps
+    // (and the history, which it reads in place).
     void reconstruireOngletsCommandes(bool garderSaisies);
     // Whether the order tab holds an order being entered.
     bool saisieDans(const QWidget *onglet) const;

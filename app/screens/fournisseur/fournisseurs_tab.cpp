@@ -217,10 +217,12 @@ QWidget *FournisseursTab::construireListe() {
 }
 
 void FournisseursTab::setDonnees(const QList<Fournisseur> &fournisseurs,
-                                 const QList<Emballage> &emballages, const QString &echec) {
+                                 const QList<Emballage> &emballages, const QString &echec,
+                                 const QString &echecEmballages) {
     _fournisseurs = fournisseurs;
     _echec = echec;
     _emballages = emballages;
+    _echecEmballages = echecEmballages;
     majListe();
     majDetail();
 }
@@ -340,7 +342,7 @@ void FournisseursTab::resizeEvent(QResizeEvent *event) {
 void FournisseursTab::_ouvrirFormFournisseur(const std::optional<Fournisseur> &fournisseur) {
     QPointer<FournisseursTab> moi(this);
     DialogFormFournisseur d(
-        fournisseur, _emballages,
+        fournisseur, _emballages, _echecEmballages,
         [this, moi](const SaisieFournisseur &s) -> std::optional<int> {
             const std::optional<int> id = _rappels.onSave(s);
             // The page has reloaded; the saved supplier becomes the selected one.

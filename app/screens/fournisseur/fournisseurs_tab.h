@@ -49,9 +49,10 @@ public:
 
     // The page's lists after each load; the selection and search stay while the selected
     // supplier is still listed.
-    // `echec`: the failure of the suppliers' read, empty when it answered.
+    // `echec`, `echecEmballages`: the failures of the suppliers' and the packaging types'
+    // reads, empty when they answered.
     void setDonnees(const QList<Fournisseur> &fournisseurs, const QList<Emballage> &emballages,
-                    const QString &echec);
+                    const QString &echec, const QString &echecEmballages);
 
     std::optional<Fournisseur> _selected() const;
     QList<Fournisseur> _filtres() const;
@@ -84,6 +85,7 @@ private:
     QList<Fournisseur> _fournisseurs;
     QString _echec;
     QList<Emballage> _emballages;
+    QString _echecEmballages;
     std::optional<int> _selectedId;
     QString _texteRecherche;
 

@@ -296,13 +296,8 @@ void VersementsTab::majFiltres() {
     surligner(_puceDebut, _debut.has_value());
     surligner(_puceFin, _fin.has_value());
 
-    const QSignalBlocker bloque(_choixFournisseur);
-    _choixFournisseur->clear();
-    _choixFournisseur->addItem(u"Tous les fournisseurs"_s);
-    for (const Fournisseur &f : _fournisseurs)
-        _choixFournisseur->addItem(f.nom, f.id);
-    const int i = _fournisseurId ? _choixFournisseur->findData(*_fournisseurId) : 0;
-    _choixFournisseur->setCurrentIndex(i < 0 ? 0 : i);
+    ElementsFournisseur::listerFournisseurs(_choixFournisseur, u"Tous les fournisseurs"_s,
+                                            _fournisseurs, _fournisseurId);
     surligner(_choixFournisseur, _fournisseurId.has_value());
     const QSignalBlocker bloqueType(_choixType);
     _choixType->setCurrentIndex(_type ? _choixType->findData(*_type) : 0);

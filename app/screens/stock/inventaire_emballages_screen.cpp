@@ -6,6 +6,7 @@
 #include "core/utils/bornes_nombre.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/etat_vide.h"
 #include "core/widgets/snack_bar.h"
@@ -198,7 +199,22 @@ void InventaireEmballagesScreen::construire() {
     _qteCtrl->setValidator(new QRegularExpressionValidator(
         QRegularExpression(u"[0-9.,\\x{00A0}\\x{202F} ]*"_s), _qteCtrl));
     connect(_qteCtrl, &QLineEdit::textChanged, this, &InventaireEmballagesScreen::majEcart);
+    // A count typed is typed against the stock shown at that moment.
+    connect(_qteCtrl, &QLineEdit::textEdited, this, [this] {
+        if (!_selection)
+            return;
+        _stockDuComptage = _selection->qteMagasin;
+        _noteStock->hide();
+    });
     d->addWidget(_qteCtrl);
+    _noteStock = libelle(QString());
+    _noteStock->setObjectName(u"noteStock"_s);
+    _noteStock->setWordWrap(true);
+    _noteStock->hide();
+    SuiviTheme::feuille(_noteStock, [](const AppTheme &t) {
+        return u"color: %1;"_s.arg(Contraste::encre(t, kOrange).name());
+    });
+    d->addWidget(_noteStock);
     _ecart = libelle(QString(), 0, true);
     _ecart->setObjectName(u"ecart"_s);
     d->addWidget(_ecart);
@@ -240,11 +256,19 @@ void InventaireEmballagesScreen::_charger() {
     _items = lus.ouVide();
     _echec = lus.message;
     _etatVide->setEchec(_echec);
-    // The stock the correction panel showed is no longer known: a correction counted against
-    // it would move the stock by a wrong gap.
-    if (!lus) {
-        _selection.reset();
+    // The selection is taken again from this read: the panel shows the stock and value as
+    // stored, against which a correction computes its gap. A type no longer listed, or a
+    // failed read, leaves nothing to correct from.
+    _selection = reprisParId(_items, _selection);
+    if (!_selection) {
+        _stockDuComptage.reset();
         majPanneau();
+    } else {
+        // A count the user typed stays; one the page filled in follows the stock.
+        if (!_qteCtrl->isModified())
+            _qteCtrl->setText(FormatQuantite::groupe(_selection->qteMagasin));
+        majPanneau();
+        relireHistorique();
     }
     majListe();
 }
@@ -290,11 +314,16 @@ void InventaireEmballagesScreen::_selectionner(int emballageId) {
     if (it == _items.cend())
         return;
     _selection = *it;
+    _stockDuComptage.reset();
     _qteCtrl->setText(FormatQuantite::groupe(it->qteMagasin));
     _motifCtrl->clear();
     majPanneau();
+    relireHistorique();
+}
+
+void InventaireEmballagesScreen::relireHistorique() {
     QPointer<InventaireEmballagesScreen> moi(this);
-    const auto h = _service.getHistorique(emballageId);
+    const auto h = _service.getHistorique(_selection->id);
     if (!moi)
         return;
     _historique = h.ouVide();
@@ -312,6 +341,17 @@ void InventaireEmballagesScreen::majPanneau() {
     _valeur->setText(u"Valeur unitaire : "_s + Formatters::montant(_selection->valeur));
     _stockActuel->setText(FormatQuantite::groupe(_selection->qteMagasin));
     _titreHisto->setText(u"Historique des corrections – "_s + _selection->nom);
+    // The count was typed against the stock then shown; read again since, the stock moved.
+    const bool deplace =
+        _stockDuComptage && _qteCtrl->isModified() && *_stockDuComptage != _selection->qteMagasin;
+    _noteStock->setVisible(deplace);
+    if (deplace) {
+        const QString nouveau = FormatQuantite::groupe(_selection->qteMagasin);
+        _noteStock->setText(u"Le stock a changé depuis la saisie de votre comptage : "_s +
+                            FormatQuantite::groupe(*_stockDuComptage) + u" → "_s + nouveau +
+                            u" unités. L'écart est maintenant calculé sur "_s + nouveau +
+                            u" : vérifiez la nouvelle quantité."_s);
+    }
     majEcart();
 }
 
@@ -401,8 +441,11 @@ void InventaireEmballagesScreen::_valider() {
         return;
     }
     _snack(u"Correction enregistrée"_s, false);
+    // The panel starts again from the stock as stored now, the count and reason cleared.
+    _qteCtrl->setModified(false);
+    _motifCtrl->clear();
+    _stockDuComptage.reset();
     _charger();
-    _selectionner(id);
 }
 
 void InventaireEmballagesScreen::_snack(const QString &texte, bool erreur) {

@@ -48,6 +48,7 @@ private:
     void majPanneau();
     void majEcart();
     void majHistorique();
+    void relireHistorique();
     void _snack(const QString &texte, bool erreur);
 
     InventaireEmballagesService &_service;
@@ -58,6 +59,8 @@ private:
     QString _echecHistorique;
     EtatVide *_etatVide = nullptr;
     std::optional<EmballageStockItem> _selection;
+    // The stock shown when the user last typed the count, none while the page filled it in.
+    std::optional<double> _stockDuComptage;
     bool _enregistrement = false;
 
     QListWidget *_liste = nullptr;
@@ -68,6 +71,7 @@ private:
     QLabel *_stockActuel = nullptr;
     QLineEdit *_qteCtrl = nullptr;
     QLabel *_ecart = nullptr;
+    QLabel *_noteStock = nullptr;
     QLineEdit *_motifCtrl = nullptr;
     BusyButton *_enregistrer = nullptr;
     QLabel *_titreHisto = nullptr;

@@ -7,6 +7,7 @@
 #include "core/widgets/champ_texte.h"
 #include "core/widgets/choix_libelle.h"
 #include "core/widgets/dialog_cadre.h"
+#include "core/widgets/libelle_echec.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/stock/categories_produit.h"
 
@@ -22,8 +23,12 @@
 using namespace Qt::StringLiterals;
 
 NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
+                                           const QString &echecEmballages,
                                            EnregistrerProduit onSave, QWidget *parent)
-    : QWidget(parent), _emballages(emballages), _onSave(std::move(onSave)) {
+    : QWidget(parent), _emballages(emballages),
+      _echecEmballages(echecEmballages.isEmpty() ? QString()
+                                                 : u"Emballages non lus : "_s + echecEmballages),
+      _onSave(std::move(onSave)) {
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
@@ -68,7 +73,11 @@ NouveauProduitScreen::NouveauProduitScreen(const QList<Emballage> &emballages,
         _categorie->addItem(libelle, code);
     grille->addWidget(choixLibelle(u"Catégorie"_s, _categorie, corps), 1, 0, 1, 3);
     QWidget *placeEmballage;
-    if (_emballages.isEmpty()) {
+    if (!_echecEmballages.isEmpty()) {
+        // Unread, the types are not offered as none: the failure stands in their place.
+        placeEmballage = LibelleEchec::creer(_echecEmballages, corps);
+        placeEmballage->setObjectName(u"emballagesIllisibles"_s);
+    } else if (_emballages.isEmpty()) {
         placeEmballage = new QLabel(u"—"_s, corps);
     } else {
         _emballage = new QComboBox(corps);
@@ -141,6 +150,11 @@ void NouveauProduitScreen::_snack(const QString &texte) {
 void NouveauProduitScreen::_valider() {
     if (_saving)
         return;
+    // Created now, the product would be stored without packaging whatever it comes in.
+    if (!_echecEmballages.isEmpty()) {
+        _snack(_echecEmballages);
+        return;
+    }
     const QString nom = _designation->texte().trimmed();
     if (nom.isEmpty()) {
         _snack(u"La désignation est obligatoire"_s);

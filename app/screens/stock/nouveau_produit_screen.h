@@ -17,8 +17,10 @@ class QComboBox;
 class NouveauProduitScreen : public QWidget {
     Q_OBJECT
 public:
-    NouveauProduitScreen(const QList<Emballage> &emballages, EnregistrerProduit onSave,
-                         QWidget *parent = nullptr);
+    // `echecEmballages`: the failure of the packaging types' read, empty when it answered;
+    // the form then shows it in their place and creates nothing.
+    NouveauProduitScreen(const QList<Emballage> &emballages, const QString &echecEmballages,
+                         EnregistrerProduit onSave, QWidget *parent = nullptr);
 
     // Runs "Créer".
     void _valider();
@@ -38,6 +40,7 @@ private:
     void _snack(const QString &texte);
 
     QList<Emballage> _emballages;
+    QString _echecEmballages; // the text said in their place, empty when they were read
     EnregistrerProduit _onSave;
     bool _saving = false;
     bool _focusDonne = false;

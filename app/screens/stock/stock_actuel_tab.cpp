@@ -245,13 +245,17 @@ void StockActuelTab::construireTable() {
 }
 
 void StockActuelTab::setDonnees(const QList<StockProduit> &produits,
-                                const QList<Emballage> &emballages, const QString &echec) {
+                                const QList<Emballage> &emballages, const QString &echec,
+                                const QString &echecEmballages) {
     _emballages = emballages;
-    _echec = echec;
-    _etatVide->setEchec(echec);
+    _echecEmballages = echecEmballages;
+    // Products listed without the packaging types would read as holding none: either read
+    // failing, the tab says why in place of its rows.
+    _echec = Lecture::premierEchec({echec, echecEmballages});
+    _etatVide->setEchec(_echec);
     if (_edition)
         _edition->setEmballages(emballages);
-    _model->setDonnees(produits, emballages);
+    _model->setDonnees(_echec.isEmpty() ? produits : QList<StockProduit>(), emballages);
     majVue();
 }
 
@@ -423,7 +427,7 @@ void StockActuelTab::_ouvrirNouveauProduit() {
     d.resize(qMin(640, fenetre.width()), qMin(560, fenetre.height()));
     auto *l = new QVBoxLayout(&d);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *ecran = new NouveauProduitScreen(_emballages, _rappels.onSave, &d);
+    auto *ecran = new NouveauProduitScreen(_emballages, _echecEmballages, _rappels.onSave, &d);
     l->addWidget(ecran);
     connect(ecran, &NouveauProduitScreen::fermer, &d,
             [&d](bool cree) { d.done(cree ? QDialog::Accepted : QDialog::Rejected); });

@@ -51,9 +51,10 @@ public:
     ~StockActuelTab() override;
 
     // A reload: filters, search, selection and the open editor stay.
-    // `echec`: the failure of the products' read, empty when it answered.
+    // `echec`, `echecEmballages`: the failures of the products' and the packaging types'
+    // reads, empty when they answered.
     void setDonnees(const QList<StockProduit> &produits, const QList<Emballage> &emballages,
-                    const QString &echec);
+                    const QString &echec, const QString &echecEmballages);
 
     QList<StockProduit> _filtres() const;
     bool _tousDecouvert() const;
@@ -108,6 +109,7 @@ private:
     RappelsStockActuel _rappels;
     QList<Emballage> _emballages;
     QString _echec;
+    QString _echecEmballages;
     EtatVide *_etatVide = nullptr;
     QList<int> _selection;
     bool _modeSelection = false;

@@ -189,12 +189,12 @@ void StockScreen::_charger(bool silent) {
         majBadges();
     }
     const Reponse<DonneesStock> donnees = _service.getData();
-    const QList<Emballage> emballages = _parametresService.getEmballages().ouVide();
+    const Reponse<QList<Emballage>> emballages = _parametresService.getEmballages();
     const Reponse<CompteEmballage> compte = _service.getCompteEmballage();
     _compte = compte.ouVide();
     _echecProduits = donnees.message;
     _emballages.clear();
-    for (const Emballage &e : emballages)
+    for (const Emballage &e : emballages.ouVide())
         if (e.actif && e.livrable)
             _emballages.append(e);
     // A failed read shows its failure in place of the lists: no stock, price or count of an
@@ -203,7 +203,7 @@ void StockScreen::_charger(bool silent) {
     _inventaires = donnees.ouVide().inventaires;
     _loading = false;
     if (_stockActuel)
-        _stockActuel->setDonnees(_produits, _emballages, _echecProduits);
+        _stockActuel->setDonnees(_produits, _emballages, _echecProduits, emballages.message);
     if (_defectueux)
         _defectueux->setProduits(_produits, _echecProduits);
     if (_inventairesTab)

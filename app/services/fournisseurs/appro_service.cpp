@@ -146,7 +146,8 @@ void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fourniss
                                               u" emballage(s) vide(s) « "_s + type->nom + u" »"_s
                                         : u"n'a aucun emballage vide « "_s + type->nom + u" »"_s;
             throw Refus(u"Le magasin "_s + enStock + u" en stock : "_s + Formatters::quantite(q) +
-                        u" ne peuvent pas être rendus au fournisseur."_s);
+                        (q >= 2 ? u" ne peuvent pas être rendus"_s : u" ne peut pas être rendu"_s) +
+                        u" au fournisseur."_s);
         }
         StockEmballages::ajouterMagasin(cx, retour.emballageId, -q);
         if (fournisseurId)
@@ -451,27 +452,68 @@ bool commeChargee(const LigneStockee &stockee, const StockApproLigne &chargee) {
            memeMontant(stockee.prix, chargee.prixUnitaire);
 }
 
-// Takes back the packaging that came in with `quantite` units of a product, `emballage` being
-// its packaging as stored, read under the product's lock. Only this order's own count of that
-// type can go down, and no lower than 0: a type the order never received (the product's
-// packaging changed since the reception) is not taken from the supplier. The supplier's count
-// goes down by exactly what the order's count gave up.
+// Why a lowering cannot take its packaging back: the order's count of the product's type no
+// longer matches its lines of that type, so a packaging was changed since the reception (the
+// rows keep no type per line). The types the order counts beyond its lines are where the
+// packaging came in as.
+QString emballageChange(Connexion &cx, int approId, const QString &produit, int emballage,
+                        bool ceProduit) {
+    const QueryResult actuel =
+        cx.query(u"SELECT nom FROM emballages WHERE id = :eid"_s, {{u"eid"_s, emballage}});
+    const QString nouveau = u"« "_s +
+                            (actuel.isEmpty() ? QString::number(emballage)
+                                              : RowReader::text(actuel.first(), u"nom"_s)) +
+                            u" »"_s;
+    QStringList anciens;
+    for (const Row &r :
+         cx.query(u"SELECT e.nom, ae.qte_envoyees - COALESCE((SELECT SUM(l.qte_recue) "
+                  "FROM lignes_approvisionnement l JOIN tarifs t ON t.id = l.boisson_id "
+                  "WHERE l.appro_id = ae.appro_id AND t.emballage_id = ae.emballage_id), 0) "
+                  "AS surplus FROM appro_emballages ae JOIN emballages e ON e.id = ae.emballage_id "
+                  "WHERE ae.appro_id = :aid AND ae.emballage_id <> :eid "
+                  "HAVING surplus > 0.0005 ORDER BY e.nom"_s,
+                  {{u"aid"_s, approId}, {u"eid"_s, emballage}})
+             .rows)
+        anciens << u"« "_s + RowReader::text(r, u"nom"_s) + u" »"_s;
+    const QString avant = anciens.isEmpty() ? u"sans emballage"_s : anciens.join(u" ou "_s);
+    if (ceProduit)
+        return u"L'emballage de « "_s + produit + u" » a changé depuis la réception ("_s + avant +
+               u" → "_s + nouveau + u") : la quantité reçue ne peut plus être diminuée."_s;
+    return u"L'emballage d'un produit de cette commande a changé depuis la réception (les "_s +
+           nouveau + u" reçus ne correspondent plus à ses lignes) : la quantité reçue de « "_s +
+           produit + u" » ne peut plus être diminuée."_s;
+}
+
+// Takes back the packaging that came in with `quantite` units of a product, as stored and read
+// under its lock. The order must count, of the product's packaging type, what its lines of
+// that type received: the lowering's share then came with that type, and is taken back from
+// the order and the supplier alike. When it counts less, a product's packaging changed since
+// the reception, and the packaging to take back is no longer known: the lowering is refused.
 void emballagesRepris(Connexion &cx, int approId, std::optional<int> fournisseurId,
-                      std::optional<int> emballage, double quantite) {
-    if (!emballage || quantite <= 0)
+                      const JournalStock::Produit &produit, double quantite) {
+    if (!produit.emballageId || quantite <= 0)
         return;
-    const QVariantMap cle{{u"aid"_s, approId}, {u"eid"_s, *emballage}};
+    const int emballage = *produit.emballageId;
+    const QVariantMap cle{{u"aid"_s, approId}, {u"eid"_s, emballage}};
     const QueryResult r = cx.query(u"SELECT qte_envoyees FROM appro_emballages "
                                    "WHERE appro_id = :aid AND emballage_id = :eid FOR UPDATE"_s,
                                    cle);
     const double envoyees = r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_envoyees"_s);
-    const double repris = std::min(quantite, envoyees);
-    if (repris <= 0)
-        return;
+    // The order's lines of that type as they now stand, this product's lowering made.
+    const double restantes = RowReader::real(
+        cx.query(u"SELECT COALESCE(SUM(l.qte_recue), 0) AS n FROM lignes_approvisionnement l "
+                 "JOIN tarifs t ON t.id = l.boisson_id "
+                 "WHERE l.appro_id = :aid AND t.emballage_id = :eid"_s,
+                 cle)
+            .first(),
+        u"n"_s);
+    if (restantes + quantite > envoyees + 0.0005)
+        throw Refus(
+            emballageChange(cx, approId, produit.nom, emballage, quantite > envoyees + 0.0005));
     if (fournisseurId)
-        CompteFournisseur::retirerEmballages(cx, *fournisseurId, *emballage, repris, 0);
+        CompteFournisseur::retirerEmballages(cx, *fournisseurId, emballage, quantite, 0);
     QVariantMap valeurs = cle;
-    valeurs.insert(u"qte"_s, repris);
+    valeurs.insert(u"qte"_s, quantite);
     cx.query(u"UPDATE appro_emballages SET qte_envoyees = qte_envoyees - :qte "
              "WHERE appro_id = :aid AND emballage_id = :eid"_s,
              valeurs);
@@ -663,7 +705,7 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
                 if (entree > sortie)
                     emballagesEnvoyes(cx, approId, fournisseur, produit, entree - sortie);
                 else if (sortie > entree)
-                    emballagesRepris(cx, approId, fournisseur, stockes.value(produit).emballageId,
+                    emballagesRepris(cx, approId, fournisseur, stockes.value(produit),
                                      sortie - entree);
             }
             const double total =

@@ -56,7 +56,9 @@ public:
     // the paid amount, only while stored as loaded, under the order's lock; otherwise the
     // change is refused with the stored figure and nothing is written. A product whose lines
     // change is received again: its earlier quantities leave the stock without a journal row,
-    // its earlier receipt rows are deleted, and its lines come in with rows of their own.
+    // its earlier receipt rows are deleted, and its lines come in with rows of their own. A
+    // product received fewer times gives back its packaging; when that packaging changed since
+    // the reception, the lowering is refused, naming the change.
     bool modifierCommandeRecue(const StockAppro &chargee, const QList<LigneMarchandise> &lignes,
                                double montantPaye);
     // Takes a received order's goods back out (journaled), undoes its packaging and
