@@ -4,6 +4,7 @@
 #include "core/utils/etat_serveur.h"
 #include "core/utils/installation_settings.h"
 #include "core/utils/paths.h"
+#include "services/base/liste_sql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -153,15 +154,12 @@ void DatabaseService::_purgerOperations(Connexion &cx) {
                                     "WHERE created_at < NOW() - INTERVAL 1 DAY LIMIT 500"));
         if (vieilles.isEmpty())
             return;
-        QStringList marques;
+        QVariantList vieux;
+        for (const Row &row : vieilles.rows)
+            vieux << row.value(QStringLiteral("id"));
         QVariantMap ids;
-        for (qsizetype i = 0; i < vieilles.rows.size(); ++i) {
-            const QString nom = QStringLiteral("i%1").arg(i);
-            marques << QLatin1Char(':') + nom;
-            ids.insert(nom, vieilles.rows.at(i).value(QStringLiteral("id")));
-        }
         cx.query(QStringLiteral("DELETE FROM operations_validees WHERE id IN (") +
-                     marques.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     ListeSql::marques(vieux, QStringLiteral("i"), ids) + QLatin1Char(')'),
                  ids);
     } catch (const DatabaseException &e) {
         Diagnostic::ligne(lcDb,

@@ -1,6 +1,7 @@
 #include "valeurs_saisies.h"
 
 #include "services/base/connexion.h"
+#include "services/base/liste_sql.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -168,15 +169,12 @@ void references(Connexion &cx, const QList<std::pair<Reference, int>> &ids) {
     QStringList selects;
     QVariantMap valeurs;
     for (auto it = parTable.cbegin(); it != parTable.cend(); ++it) {
-        QStringList marques;
-        for (const int id : it.value()) {
-            const QString nom = QStringLiteral("r%1").arg(valeurs.size());
-            marques << QStringLiteral(":") + nom;
-            valeurs.insert(nom, id);
-        }
+        const int t = static_cast<int>(it.key());
+        const QString marques =
+            ListeSql::marques(it.value(), QStringLiteral("r%1_").arg(t), valeurs);
         selects << QStringLiteral("SELECT %1 AS t, id FROM %2 WHERE id IN (%3)")
-                       .arg(static_cast<int>(it.key()))
-                       .arg(QString::fromLatin1(tableDe(it.key()).table), marques.join(u", "));
+                       .arg(t)
+                       .arg(QString::fromLatin1(tableDe(it.key()).table), marques);
     }
     if (selects.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "comptes_tiers.h"
 
 #include "core/utils/au_centime.h"
+#include "core/utils/meme_quantite.h"
 #include "models/base/exception_message.h"
 #include "models/comptes/client.h"
 #include "services/base/database_service.h"
@@ -25,11 +26,6 @@ QString tableComptes(TypeCompte type) {
 
 QString tableEmballages(TypeCompte type) {
     return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
-}
-
-// Holdings are DECIMAL(15,3): closer than that, two counts are the same.
-bool memeQuantite(double a, double b) {
-    return std::abs(a - b) < 0.0005;
 }
 
 bool change(const std::optional<MontantModifie> &m) {

@@ -3,6 +3,7 @@
 #include "core/utils/diagnostic.h"
 #include "models/base/row_reader.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
 #include "services/base/motif_like.h"
 
 #include <QHash>
@@ -128,17 +129,16 @@ Reponse<QList<MouvementClient>> HistoriqueMouvementsService::getMouvements(int c
                     .rows;
             QHash<qint64, QList<EmballageDetailLigne>> emballages;
             if (!lignes.isEmpty()) {
+                QList<qint64> versements;
+                for (const Row &l : lignes)
+                    versements << RowReader::integer(l, u"id"_s);
                 QVariantMap ids;
-                QStringList marques;
-                for (int i = 0; i < lignes.size(); ++i) {
-                    marques << u":v%1"_s.arg(i);
-                    ids.insert(u"v%1"_s.arg(i), RowReader::integer(lignes[i], u"id"_s));
-                }
+                const QString marques = ListeSql::marques(versements, u"v"_s, ids);
                 for (const Row &row :
                      _db.query(u"SELECT ve.versement_id, e.nom, ve.quantite, ve.type_retour "
                                "FROM versement_emballages ve JOIN emballages e ON e.id = "
                                "ve.emballage_id WHERE ve.versement_id IN ("_s +
-                                   marques.join(u", "_s) + u") ORDER BY ve.id"_s,
+                                   marques + u") ORDER BY ve.id"_s,
                                ids)
                          .rows)
                     emballages[RowReader::integer(row, u"versement_id"_s)] << EmballageDetailLigne{

@@ -3,6 +3,7 @@
 #include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
@@ -435,11 +436,7 @@ namespace {
 
 const QString kRecharger = u" Fermez la fenêtre, rechargez et recommencez."_s;
 
-// Quantities are DECIMAL(15,3), amounts DECIMAL(15,2): closer than that, two are the same.
-bool memeQuantite(double a, double b) {
-    return std::abs(a - b) < 0.0005;
-}
-
+// Amounts are DECIMAL(15,2): closer than that, two are the same.
 bool memeMontant(double a, double b) {
     return auCentime(a) == auCentime(b);
 }
@@ -617,16 +614,16 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
             // being per product: their earlier receipt leaves the stock (no row) and their
             // lines come in again with rows of their own.
             QMap<int, ProduitRevu> revus;
-            const auto revoir = [&](int produit) -> ProduitRevu & { return revus[produit]; };
+            // An entry, still empty, for each product a changed, removed or added line names.
             for (const LigneStockee &l : stockees)
                 if (changees.contains(l.id))
-                    revoir(l.produitId);
+                    revus[l.produitId];
             for (const LigneStockee &l : ajoutees)
-                revoir(l.produitId);
+                revus[l.produitId];
             for (const LigneStockee &l : stockees) {
                 if (!revus.contains(l.produitId))
                     continue;
-                ProduitRevu &p = revoir(l.produitId);
+                ProduitRevu &p = revus[l.produitId];
                 p.avant.append(l);
                 if (!changees.contains(l.id)) {
                     p.apres.append(l);
@@ -643,7 +640,7 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
             }
             for (LigneStockee l : ajoutees) {
                 l.qteRecue = l.quantite;
-                revoir(l.produitId).apres.append(l);
+                revus[l.produitId].apres.append(l);
             }
             if (revus.isEmpty() && !payeChange)
                 return true;

@@ -1,5 +1,6 @@
 #include "compte_fournisseur.h"
 
+#include "core/utils/meme_quantite.h"
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
 #include "services/base/modification_ligne.h"
@@ -155,8 +156,7 @@ void CompteFournisseur::fixerEmballagesEnCours(Connexion &cx, int fournisseurId,
                    const double stockes = stocke ? RowReader::real(*stocke, u"qte_envoyees"_s) -
                                                        RowReader::real(*stocke, u"qte_retournees"_s)
                                                  : 0.0;
-                   // DECIMAL(15,3): closer than that, two counts are the same.
-                   return std::abs(stockes - charge) < 0.0005;
+                   return memeQuantite(stockes, charge);
                })
         .appliquer(cx);
 }

@@ -6,6 +6,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
 #include "services/base/modification_fiche.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
@@ -277,20 +278,18 @@ Reponse<DonneesStock> StockService::getData() {
         if (inventaires.isEmpty())
             return d;
 
-        QStringList marques;
+        QList<qint64> inventaireIds;
+        for (const Row &inventaire : inventaires)
+            inventaireIds << RowReader::integer(inventaire, u"id"_s);
         QVariantMap ids;
-        for (qsizetype i = 0; i < inventaires.size(); ++i) {
-            const QString nom = u"i"_s + QString::number(i);
-            marques << u":"_s + nom;
-            ids.insert(nom, RowReader::integer(inventaires.at(i), u"id"_s));
-        }
+        const QString marques = ListeSql::marques(inventaireIds, u"i"_s, ids);
         const QList<Row> lignes =
             _db.query(u"SELECT li.*, COALESCE(t.nom, '') AS produit_nom, "
                       "COALESCE(t.unite, 'unité') AS produit_unite, "
                       "COALESCE(t.prix_achat, 0) AS prix_achat_moyen "
                       "FROM lignes_inventaire li LEFT JOIN tarifs t ON t.id = li.boisson_id "
                       "WHERE li.inventaire_id IN ("_s +
-                          marques.join(u", "_s) + u") ORDER BY t.categorie, t.nom, li.id"_s,
+                          marques + u") ORDER BY t.categorie, t.nom, li.id"_s,
                       ids)
                 .rows;
         QHash<qint64, QVariantList> parInventaire;

@@ -3,6 +3,7 @@
 #include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "models/ventes/repartition_paiement_exception.h"
 #include "services/acces/codes_acces.h"
@@ -33,11 +34,6 @@ QVariant texteOuNul(const QString &texte) {
 
 QVariant idOuNul(std::optional<int> id) {
     return id ? QVariant(*id) : QVariant();
-}
-
-// Packaging counts are DECIMAL(15,3): closer than that, two counts are the same.
-bool memeQuantite(double a, double b) {
-    return std::abs(a - b) < 0.0005;
 }
 
 // A balance as the cashier says it: what the account owes, or its credit.
