@@ -6,6 +6,7 @@
 #include "core/theme/suivi_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/bouton_date.h"
@@ -262,12 +263,10 @@ void HistoriqueMouvementsScreen::_chargerClients() {
     // The selected customer's figures are this read's: unknown when it failed or no longer
     // holds the customer (a search that leaves it out).
     if (_clientSelectionne) {
-        _soldeLu = false;
-        for (const ClientSolde &c : std::as_const(_clients))
-            if (c.id == _clientSelectionne->id) {
-                _clientSelectionne = c;
-                _soldeLu = true;
-            }
+        const std::optional<ClientSolde> lu = reprisParId(_clients, _clientSelectionne);
+        _soldeLu = lu.has_value();
+        if (lu)
+            _clientSelectionne = lu;
     }
     afficherClients();
     if (_clientSelectionne)

@@ -8,6 +8,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "core/utils/montant_formatter.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
@@ -529,13 +530,7 @@ void CommandeDirecteTab::majFooter() {
 void CommandeDirecteTab::setProduits(const QList<StockProduit> &produits, const QString &echec) {
     _produits = produits;
     _echecProduits = echec;
-    if (_produitSelectionne) {
-        const int id = _produitSelectionne->id;
-        _produitSelectionne.reset();
-        for (const StockProduit &p : _produits)
-            if (p.id == id)
-                _produitSelectionne = p;
-    }
+    _produitSelectionne = reprisParId(_produits, _produitSelectionne);
     _catalogue->setProduits(_produits, _echecProduits);
     _catalogue->setSelection(_produitSelectionne ? std::optional(_produitSelectionne->id)
                                                  : std::nullopt);

@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/utils/recu_vente_pdf.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/barre_filtres.h"
 #include "core/widgets/delegue_badge.h"
@@ -333,14 +334,10 @@ double HistoriqueVenteScreen::_totalPeriode() const {
 }
 
 void HistoriqueVenteScreen::relire() {
-    const std::optional<int> choisie = _selection ? std::optional(_selection->id) : std::nullopt;
+    const std::optional<LigneHistorique> avant = _selection;
     _charger();
-    if (!choisie)
-        return;
-    const QList<LigneHistorique> lues = ventes();
-    for (const LigneHistorique &v : lues)
-        if (v.id == *choisie)
-            _chargerDetail(v);
+    if (const std::optional<LigneHistorique> v = reprisParId(ventes(), avant))
+        _chargerDetail(*v);
 }
 
 void HistoriqueVenteScreen::_chargerDetail(const LigneHistorique &vente) {

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/utils/lecture.h"
+#include "core/utils/repris_par_id.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/teinte_cellule.h"
@@ -366,12 +367,7 @@ void TransfertFormTab::suivreCatalogue() {
                 return &a;
         return nullptr;
     };
-    if (_selection) {
-        if (const ArticleTransfert *a = lu(_selection->id))
-            _selection = *a;
-        else
-            _selection.reset();
-    }
+    _selection = reprisParId(_catalogue, _selection);
     for (Ligne &l : _panier) {
         const ArticleTransfert *a = lu(l.article.id);
         l.stockLu = a != nullptr;
