@@ -12,6 +12,7 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/libelle_echec.h"
 #include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
@@ -241,11 +242,8 @@ void VenteEmballageTab::construireLignes() {
     _grille->setColumnStretch(0, 3);
     if (!_echecEmballages.isEmpty()) {
         // Types that could not be read are not shown as none.
-        auto *echec = new QLabel(_echecEmballages);
+        QLabel *echec = LibelleEchec::creer(_echecEmballages);
         echec->setObjectName(u"echecEmballages"_s);
-        echec->setWordWrap(true);
-        SuiviTheme::feuille(echec,
-                            [](const AppTheme &t) { return u"color: %1;"_s.arg(t.error.name()); });
         _grille->addWidget(echec, 1, 0, 1, titres.size());
     }
     // A type no longer offered keeps its field, out of sight.

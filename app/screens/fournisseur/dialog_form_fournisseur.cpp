@@ -33,6 +33,13 @@ QWidget *libelle(const QString &texte, QWidget *champ) {
     return w;
 }
 
+// The packaging section's title, above its fields or the failure of their read.
+QLabel *titreEmballages() {
+    auto *titre = new QLabel(u"Emballages détenus"_s);
+    titre->setStyleSheet(u"font-weight: bold; margin-top: 6px;"_s);
+    return titre;
+}
+
 } // namespace
 
 DialogFormFournisseur::DialogFormFournisseur(const std::optional<Fournisseur> &fournisseur,
@@ -65,9 +72,7 @@ DialogFormFournisseur::DialogFormFournisseur(const std::optional<Fournisseur> &f
     // Unread, the types get no field and none is handed: every balance stays as stored, and
     // the form says why they cannot be set.
     if (!echecEmballages.isEmpty()) {
-        auto *titre = new QLabel(u"Emballages détenus"_s);
-        titre->setStyleSheet(u"font-weight: bold; margin-top: 6px;"_s);
-        corps()->addWidget(titre);
+        corps()->addWidget(titreEmballages());
         QLabel *echec = LibelleEchec::creer(u"Emballages non lus : "_s + echecEmballages);
         echec->setObjectName(u"emballagesIllisibles"_s);
         corps()->addWidget(echec);
@@ -85,9 +90,7 @@ DialogFormFournisseur::DialogFormFournisseur(const std::optional<Fournisseur> &f
             continue;
         }
         if (!champsVisibles) {
-            auto *titre = new QLabel(u"Emballages détenus"_s);
-            titre->setStyleSheet(u"font-weight: bold; margin-top: 6px;"_s);
-            corps()->addWidget(titre);
+            corps()->addWidget(titreEmballages());
             champsVisibles = new QGridLayout;
             champsVisibles->setHorizontalSpacing(12);
             corps()->addLayout(champsVisibles);

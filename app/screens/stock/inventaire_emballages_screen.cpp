@@ -212,7 +212,7 @@ void InventaireEmballagesScreen::construire() {
     _noteStock->setWordWrap(true);
     _noteStock->hide();
     SuiviTheme::feuille(_noteStock, [](const AppTheme &t) {
-        return u"color: %1;"_s.arg(Contraste::encre(t, kOrange).name());
+        return u"color: %1;"_s.arg(Contraste::encre(t, t.warning).name());
     });
     d->addWidget(_noteStock);
     _ecart = libelle(QString(), 0, true);

@@ -12,6 +12,7 @@
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/filet.h"
 #include "core/widgets/legende_champ.h"
+#include "core/widgets/libelle_echec.h"
 #include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/titre_ecran.h"
@@ -800,11 +801,8 @@ void EcranVersement::rafraichirPanneau() {
         }
     }
     if (!_chargementEmballages && !_echecPlastique.isEmpty()) {
-        auto *echec = new QLabel(echecPlastique());
+        QLabel *echec = LibelleEchec::creer(echecPlastique());
         echec->setObjectName(u"echecPlastique"_s);
-        echec->setWordWrap(true);
-        SuiviTheme::feuille(
-            echec, [](const AppTheme &t) { return couleur(Contraste::encre(t, t.error)); });
         _panneau->addWidget(echec);
     }
     _panneau->addStretch();
