@@ -139,7 +139,6 @@ DashboardScreen::DashboardScreen(const ServicesPartages &services,
     _attenteRelecture->setInterval(250);
     connect(_attenteRelecture, &QTimer::timeout, this,
             [this] { relireApresRetour(_lecturesAuRetour); });
-    qApp->installEventFilter(this);
 
     g_proprietaireSortie = this;
     ApplicationLifecycle::instance().setGestionnaireSortie(
@@ -164,7 +163,7 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
     const bool renouveler = visite == _derniereVisite.constEnd() ||
                             visite->msecsTo(maintenant) / 1000 > kSecondesAvantRenouvellement;
     _derniereVisite.insert(page, maintenant);
-    _relueAuto = false;
+    setRelueAuto(false);
     _pageCourante = page;
     _ongletParPage.insert(page, onglet);
     if (renouveler)
@@ -176,7 +175,7 @@ void DashboardScreen::_naviguerVers(int page, int onglet) {
 void DashboardScreen::reessayerServeur() {
     if (!_services.serveur || !_services.serveur->verifierServeur())
         return;
-    _relueAuto = false;
+    setRelueAuto(false);
     relirePage();
 }
 
@@ -222,14 +221,26 @@ void DashboardScreen::relireApresRetour(int lectures) {
         return;
     }
     if (relirePage())
-        _relueAuto = true;
+        setRelueAuto(true);
+}
+
+void DashboardScreen::setRelueAuto(bool relue) {
+    if (relue == _relueAuto)
+        return;
+    _relueAuto = relue;
+    // Every event of the application passes the filter: only while the user's next gesture
+    // on the page is awaited.
+    if (relue)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 bool DashboardScreen::eventFilter(QObject *objet, QEvent *event) {
     if (_relueAuto &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
         _cadre && objet->isWidgetType() && _cadre->isAncestorOf(static_cast<QWidget *>(objet)))
-        _relueAuto = false;
+        setRelueAuto(false);
     return QWidget::eventFilter(objet, event);
 }
 
@@ -270,7 +281,7 @@ void DashboardScreen::montrer(const QString &genre, const QString &cle, const Ca
     // Counted before the page reads: a server that answers again while it is built finds
     // it current, and reads it again once (a read of the build may have failed before).
     ++_lectures;
-    _relueAuto = false;
+    setRelueAuto(false);
     _genreAffiche = genre;
     _cleAffichee = cle;
     _cadre = new PageEncadree(creer(), cadre, [this] { return width(); });

@@ -86,6 +86,8 @@ protected:
 
 private:
     void _buildPage();
+    // Sets _relueAuto; the application's events are filtered only while it is set.
+    void setRelueAuto(bool relue);
     void montrer(const QString &genre, const QString &cle, const CadrePage &cadre,
                  const std::function<QWidget *()> &creer, std::optional<int> onglet);
     void vider();
