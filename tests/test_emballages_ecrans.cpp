@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
 #include "core/utils/facture_emballage_pdf.h"
+#include "core/utils/formatters.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
 #include "screens/emballages/historique_ventes_emballage_tab.h"
@@ -223,6 +224,17 @@ private slots:
         QCOMPARE(page.dernierMessage(), echec->text());
         TestDatabase::retablirServeur();
         QCOMPARE(compter(u"ventes_emballages"_s), 0);
+
+        // "Réinitialiser" reads them again.
+        QPushButton *reinit = nullptr;
+        for (QPushButton *b : t.findChildren<QPushButton *>())
+            if (b->text() == u"Réinitialiser"_s)
+                reinit = b;
+        QVERIFY(reinit);
+        reinit->click();
+        QVERIFY(!t.findChild<QLabel *>(u"echecEmballages"_s));
+        QVERIFY(t.champQuantite(casier));
+        QCOMPARE(t.badgeTotal()->text(), u"TOTAL "_s + Formatters::montant(0));
     }
 
     // A customer picked from the suggestions, paid above the total with change kept.

@@ -332,7 +332,12 @@ QWidget *VenteEmballageTab::construireBas() {
 
     connect(_montantPayeCtrl, &QLineEdit::textChanged, this, [this] { rafraichir(); });
     connect(_versCompteCtrl, &QLineEdit::textChanged, this, [this] { rafraichir(); });
-    connect(reinit, &QPushButton::clicked, this, &VenteEmballageTab::_reset);
+    // A fresh page: the entry cleared, the types, prices and stock read again (a failed read
+    // is retried here, as the entry it would have kept is gone).
+    connect(reinit, &QPushButton::clicked, this, [this] {
+        _reset();
+        _charger();
+    });
     connect(_boutonValider, &QPushButton::clicked, this, &VenteEmballageTab::_valider);
     return bas;
 }
