@@ -94,6 +94,17 @@ class TestHistoriquesVente : public QObject {
     }
     const QDate jour = QDate::fromString(kJour, u"yyyy-MM-dd"_s);
 
+    // Cancels the return of one unit of a product stocked at 4: cancelled and the unit out of
+    // stock when permitted, else the return and the stock as they were.
+    void annuler(int retourId, int produitId, bool permis) {
+        QCOMPARE(retours.annulerRetour(retourId), permis);
+        QCOMPARE(stock(produitId), permis ? 3.0 : 4.0);
+        QCOMPARE(
+            valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, {{u"id"_s, retourId}})
+                .toString(),
+            permis ? u"annule"_s : u"actif"_s);
+    }
+
 private slots:
     void initTestCase() { TestDatabase::preparer(u"historiques_vente"_s); }
     void init() { TestDatabase::vider(); }
@@ -503,11 +514,7 @@ private slots:
                                "cree_par) VALUES (:b, 1, 900, :u)"_s,
                                {{u"b"_s, castel}, {u"u"_s, createur}});
 
-        QCOMPARE(retours.annulerRetour(id), permis);
-        QCOMPARE(stock(castel), permis ? 3.0 : 4.0);
-        QCOMPARE(valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, {{u"id"_s, id}})
-                     .toString(),
-                 permis ? u"annule"_s : u"actif"_s);
+        annuler(id, castel, permis);
         if (!permis)
             QCOMPARE(retours.dernierEchec().message,
                      u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
@@ -536,11 +543,7 @@ private slots:
                                    colonne + u", caisse_id) VALUES (:b, 1, 900, 900, :c)"_s,
                                {{u"b"_s, castel}, {u"c"_s, caisse}});
 
-        QCOMPARE(retours.annulerRetour(id), permis);
-        QCOMPARE(stock(castel), permis ? 3.0 : 4.0);
-        QCOMPARE(valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, {{u"id"_s, id}})
-                     .toString(),
-                 permis ? u"annule"_s : u"actif"_s);
+        annuler(id, castel, permis);
         if (!permis)
             QVERIFY2(retours.dernierEchec().message.contains(u"Awa"_s),
                      qPrintable(retours.dernierEchec().message));
