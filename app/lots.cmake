@@ -1,22 +1,26 @@
 # Written by scripts/lots: the batches of app sources that compile as one translation
 # unit each. A source named in no batch compiles alone.
-set(KORVANEL_NB_LOTS 44)
+set(KORVANEL_NB_LOTS 45)
 set(KORVANEL_LOT_0
     core/theme/app_theme.cpp
     core/theme/contraste.cpp
     core/theme/material_icons.cpp
     core/theme/style_korvanel.cpp
     core/theme/suivi_theme.cpp
+    core/theme/texte_riche.cpp
     core/utils/apres_premiere_image.cpp
     core/utils/bon_commande_pdf.cpp
     core/utils/bornes_nombre.cpp
     core/utils/cache_images.cpp
+    core/utils/causes_echec.cpp
     core/utils/diagnostic.cpp
-    core/utils/fichier_csv.cpp
-    core/utils/formatters.cpp
 )
 set(KORVANEL_LOT_1
+    core/utils/ecriture_fichier.cpp
+    core/utils/etat_serveur.cpp
     core/utils/facture_emballage_pdf.cpp
+    core/utils/fichier_csv.cpp
+    core/utils/formatters.cpp
     core/utils/fuseau_local.cpp
     core/utils/gzip.cpp
     core/utils/impression_pdf.cpp
@@ -24,12 +28,12 @@ set(KORVANEL_LOT_1
     core/utils/lecteur_xlsx.cpp
     core/utils/lecture_nombre.cpp
     core/utils/module_impression.cpp
+)
+set(KORVANEL_LOT_2
     core/utils/montant_formatter.cpp
     core/utils/mot_de_passe.cpp
     core/utils/paths.cpp
     core/utils/pdf/document_pdf.cpp
-)
-set(KORVANEL_LOT_2
     core/utils/pdf/entete_cave_pdf.cpp
     core/utils/pdf/entete_liste_pdf.cpp
     core/utils/pdf/format_pdf.cpp
@@ -38,70 +42,78 @@ set(KORVANEL_LOT_2
     core/utils/pdf/table_pdf.cpp
     core/utils/recu_vente_pdf.cpp
     core/widgets/action_document.cpp
+)
+set(KORVANEL_LOT_3
     core/widgets/apercu_facture_emballage.cpp
     core/widgets/badge_compteur.cpp
     core/widgets/bande_titre.cpp
+    core/widgets/bandeau_serveur.cpp
     core/widgets/barre_filtres.cpp
-)
-set(KORVANEL_LOT_3
     core/widgets/barre_onglets.cpp
     core/widgets/bouton_date.cpp
+    core/widgets/bouton_plein.cpp
     core/widgets/bulle_message.cpp
     core/widgets/busy_button.cpp
     core/widgets/caisse_requise_view.cpp
     core/widgets/carte_section.cpp
+)
+set(KORVANEL_LOT_4
     core/widgets/champ_montant.cpp
     core/widgets/champ_nombre.cpp
     core/widgets/champ_texte.cpp
     core/widgets/choix_libelle.cpp
     core/widgets/clavier_application.cpp
     core/widgets/defilement_contenu.cpp
-)
-set(KORVANEL_LOT_4
     core/widgets/defilement_vertical.cpp
     core/widgets/delegue_badge.cpp
     core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
     core/widgets/dialog_cadre.cpp
     core/widgets/dialog_choix_date.cpp
+)
+set(KORVANEL_LOT_5
     core/widgets/dialog_choix_impression.cpp
     core/widgets/dialog_confirmation.cpp
     core/widgets/disposition_barre.cpp
     core/widgets/ecran_en_construction.cpp
     core/widgets/elements_page.cpp
     core/widgets/entete_cases.cpp
-)
-set(KORVANEL_LOT_5
     core/widgets/entete_groupes.cpp
+    core/widgets/etat_saisie.cpp
     core/widgets/etat_vide.cpp
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
     core/widgets/filet.cpp
+)
+set(KORVANEL_LOT_6
     core/widgets/filigrane_background.cpp
     core/widgets/filtre_chip.cpp
     core/widgets/image_icone.cpp
     core/widgets/indicateur_chargement.cpp
     core/widgets/interrupteur.cpp
     core/widgets/largeur_champ.cpp
+    core/widgets/lectures_manquantes.cpp
     core/widgets/legende_champ.cpp
-)
-set(KORVANEL_LOT_6
+    core/widgets/libelle_echec.cpp
     core/widgets/ligne_message.cpp
     core/widgets/notice_view.cpp
-    core/widgets/panneau_flottant.cpp
     core/widgets/pile_caisse.cpp
+)
+set(KORVANEL_LOT_7
+    core/widgets/panneau_flottant.cpp
     core/widgets/selecteur_segments.cpp
     core/widgets/snack_bar.cpp
     core/widgets/table_liste.cpp
+    core/widgets/teinte_cellule.cpp
     core/widgets/titre_ecran.cpp
     core/widgets/voile_dialogue.cpp
     korvanel_app.cpp
     main.cpp
     models/acces/role_utilisateur.cpp
-)
-set(KORVANEL_LOT_7
     models/acces/utilisateur.cpp
     models/base/row_reader.cpp
+)
+set(KORVANEL_LOT_8
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
     models/caisse/caisse.cpp
@@ -112,10 +124,10 @@ set(KORVANEL_LOT_7
     models/caisse/versement_bancaire.cpp
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
-)
-set(KORVANEL_LOT_8
     models/comptes/client_affinite_emballage.cpp
     models/comptes/client_emballage.cpp
+)
+set(KORVANEL_LOT_9
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
     models/fournisseurs/appro_emballage_ligne.cpp
@@ -126,10 +138,10 @@ set(KORVANEL_LOT_8
     models/fournisseurs/stock_appro.cpp
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
-)
-set(KORVANEL_LOT_9
     models/stock/emballage.cpp
     models/stock/retrait_defectueux.cpp
+)
+set(KORVANEL_LOT_10
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
     models/stock/stock_mouvement.cpp
@@ -140,10 +152,10 @@ set(KORVANEL_LOT_9
     models/transferts/transfert_ligne.cpp
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
-)
-set(KORVANEL_LOT_10
     models/ventes/vente_emballage.cpp
     models/ventes/vente_emballage_record.cpp
+)
+set(KORVANEL_LOT_11
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
     platform/platform_registry.cpp
@@ -154,8 +166,10 @@ set(KORVANEL_LOT_10
     screens/auth/bouton_config_serveur.cpp
     screens/auth/dialog_restauration_super_admin.cpp
     screens/caisse/arret_pdf.cpp
+    screens/caisse/bouton_carte.cpp
+    screens/caisse/caisse_arrets_screen.cpp
 )
-set(KORVANEL_LOT_11
+set(KORVANEL_LOT_12
     screens/aide/ecran_aide.cpp
     screens/aide/manuel_screen.cpp
     screens/aide/panneau_section.cpp
@@ -163,15 +177,13 @@ set(KORVANEL_LOT_11
     screens/auth/forcer_changement_mdp_screen.cpp
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
-    screens/caisse/bouton_carte.cpp
-    screens/caisse/caisse_arrets_screen.cpp
     screens/caisse/depenses_caisse_screen.cpp
     screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
-)
-set(KORVANEL_LOT_12
     screens/caisse/dialog_colonnes_historique.cpp
     screens/caisse/dialog_depense.cpp
+)
+set(KORVANEL_LOT_13
     screens/caisse/dialog_detail_arret.cpp
     screens/caisse/dialog_form_versement.cpp
     screens/caisse/dialog_saisie_caisse.cpp
@@ -182,12 +194,12 @@ set(KORVANEL_LOT_12
     screens/caisse/modes_versement.cpp
     screens/caisse/rapport_journalier_pdf.cpp
     screens/caisse/tableau_bordure.cpp
-)
-set(KORVANEL_LOT_13
-    screens/caisse/elements_caisse.cpp
-    screens/caisse/rapport_journalier_tab.cpp
     screens/caisse/versement_bancaire_screen.cpp
     screens/caisse/versements_bancaires_pdf.cpp
+)
+set(KORVANEL_LOT_14
+    screens/caisse/elements_caisse.cpp
+    screens/caisse/rapport_journalier_tab.cpp
     screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
     screens/clients/comptes_delegate.cpp
@@ -196,30 +208,30 @@ set(KORVANEL_LOT_13
     screens/clients/dialog_compte.cpp
     screens/clients/impression_comptes.cpp
     screens/clients/performance_clients_screen.cpp
-)
-set(KORVANEL_LOT_14
-    screens/caisse/en_cours_tab.cpp
-    screens/clients/comptes_screen.cpp
     screens/dashboard/app_header.cpp
-    screens/dashboard/app_menu_bar.cpp
 )
 set(KORVANEL_LOT_15
+    screens/caisse/en_cours_tab.cpp
+    screens/clients/comptes_screen.cpp
+    screens/dashboard/app_menu_bar.cpp
+)
+set(KORVANEL_LOT_16
     screens/caisse/historique_arrets_tab.cpp
     screens/dashboard/dialog_changer_mot_de_passe.cpp
     screens/dashboard/etiquette_menu.cpp
     screens/dashboard/horloge.cpp
 )
-set(KORVANEL_LOT_16
+set(KORVANEL_LOT_17
     screens/clients/performance_clients_model.cpp
     screens/dashboard/cadre_page.cpp
 )
-set(KORVANEL_LOT_17
+set(KORVANEL_LOT_18
     screens/dashboard/app_sidebar.cpp
 )
-set(KORVANEL_LOT_18
+set(KORVANEL_LOT_19
     screens/dashboard/dashboard_screen.cpp
 )
-set(KORVANEL_LOT_19
+set(KORVANEL_LOT_20
     screens/dashboard/menu_deroulant.cpp
     screens/dashboard/puce_cave.cpp
     screens/dashboard/registre_pages.cpp
@@ -233,7 +245,7 @@ set(KORVANEL_LOT_19
     screens/donnees/nettoyage_tab.cpp
     screens/donnees/restauration_tab.cpp
 )
-set(KORVANEL_LOT_20
+set(KORVANEL_LOT_21
     screens/dashboard/user_menu_button.cpp
     screens/donnees/korvanel_import/korvanel_import_tab.cpp
     screens/emballages/historique_ventes_emballage_tab.cpp
@@ -244,7 +256,7 @@ set(KORVANEL_LOT_20
     screens/fournisseur/dialog_debit.cpp
     screens/fournisseur/dialog_form_fournisseur.cpp
 )
-set(KORVANEL_LOT_21
+set(KORVANEL_LOT_22
     screens/donnees/sauvegarde_tab.cpp
     screens/donnees/section_google_drive.cpp
     screens/emballages/vente_emballage_screen.cpp
@@ -252,19 +264,19 @@ set(KORVANEL_LOT_21
     screens/fournisseur/appros_tab.cpp
     screens/fournisseur/commande_directe_tab.cpp
 )
-set(KORVANEL_LOT_22
+set(KORVANEL_LOT_23
     screens/emballages/vente_emballage_tab.cpp
     screens/etats/historique_retour_screen.cpp
     screens/fournisseur/carte_transaction.cpp
     screens/fournisseur/detail_commande.cpp
 )
-set(KORVANEL_LOT_23
+set(KORVANEL_LOT_24
     screens/fournisseur/detail_fournisseur.cpp
     screens/fournisseur/elements_fournisseur.cpp
     screens/fournisseur/form_reception.cpp
     screens/fournisseur/fournisseur_screen.cpp
 )
-set(KORVANEL_LOT_24
+set(KORVANEL_LOT_25
     screens/fournisseur/dialog_historique_fournisseur.cpp
     screens/fournisseur/historique_commandes_pdf.cpp
     screens/fournisseur/modele_appros.cpp
@@ -272,7 +284,7 @@ set(KORVANEL_LOT_24
     screens/fournisseur/panier_commande.cpp
     screens/fournisseur/saisie_commande_tab.cpp
 )
-set(KORVANEL_LOT_25
+set(KORVANEL_LOT_26
     screens/fournisseur/dialog_informations_fournisseur.cpp
     screens/fournisseur/versements_pdf.cpp
     screens/historique_ventes/detail_vente.cpp
@@ -280,14 +292,14 @@ set(KORVANEL_LOT_25
     screens/historique_ventes/historique_ventes_pdf.cpp
     screens/parametres/parametres_screen.cpp
 )
-set(KORVANEL_LOT_26
+set(KORVANEL_LOT_27
     screens/fournisseur/dialog_paiement.cpp
     screens/historique_ventes/historique_vente_screen.cpp
     screens/parametres/tabs/bouton_enregistrer.cpp
     screens/parametres/tabs/caisses_tab.cpp
     screens/parametres/tabs/champ_texte_long.cpp
 )
-set(KORVANEL_LOT_27
+set(KORVANEL_LOT_28
     screens/fournisseur/fournisseurs_tab.cpp
     screens/parametres/tabs/dialog_formulaire.cpp
     screens/parametres/tabs/dialog_utilisateur.cpp
@@ -300,19 +312,19 @@ set(KORVANEL_LOT_27
     screens/parametres/tabs/parametres_vente_tab.cpp
     screens/parametres/tabs/selection_permissions.cpp
 )
-set(KORVANEL_LOT_28
+set(KORVANEL_LOT_29
     screens/fournisseur/versements_tab.cpp
     screens/retours/retour_boisson_screen.cpp
     screens/statistiques/anneau_modes.cpp
     screens/statistiques/graphique_ca.cpp
 )
-set(KORVANEL_LOT_29
+set(KORVANEL_LOT_30
     screens/parametres/tabs/arbre_permissions.cpp
     screens/statistiques/rapport_pdf.cpp
     screens/stock/categories_produit.cpp
     screens/stock/compte_emballage_pdf.cpp
 )
-set(KORVANEL_LOT_30
+set(KORVANEL_LOT_31
     screens/parametres/tabs/comptes_bancaires_tab.cpp
     screens/statistiques/dialog_choix_periode.cpp
     screens/statistiques/statistiques_screen.cpp
@@ -325,14 +337,14 @@ set(KORVANEL_LOT_30
     screens/stock/format_quantite.cpp
     screens/stock/inventaire_pdf.cpp
 )
-set(KORVANEL_LOT_31
+set(KORVANEL_LOT_32
     screens/parametres/tabs/utilisateurs_tab.cpp
     screens/statistiques/top_produits_tab.cpp
     screens/stock/compte_emballage_tab.cpp
     screens/stock/defectueux_tab.cpp
     screens/stock/flux_boissons_tab.cpp
 )
-set(KORVANEL_LOT_32
+set(KORVANEL_LOT_33
     screens/statistiques/kpi_tab.cpp
     screens/stock/ligne_retrait.cpp
     screens/stock/mouvements_pdf.cpp
@@ -340,7 +352,7 @@ set(KORVANEL_LOT_32
     screens/stock/produits_stock_model.cpp
     screens/stock/saisie_inventaire_model.cpp
 )
-set(KORVANEL_LOT_33
+set(KORVANEL_LOT_34
     screens/stock/dialog_form_mouvement.cpp
     screens/stock/inventaire_emballages_screen.cpp
     screens/stock/ligne_edition_produit.cpp
@@ -349,12 +361,12 @@ set(KORVANEL_LOT_33
     screens/stock/produits_stock_delegate.cpp
     screens/stock/stock_liste_pdf.cpp
 )
-set(KORVANEL_LOT_34
+set(KORVANEL_LOT_35
     screens/stock/inventaires_tab.cpp
     screens/transferts/depots_tab.cpp
     screens/transferts/dialog_depot.cpp
 )
-set(KORVANEL_LOT_35
+set(KORVANEL_LOT_36
     screens/stock/journal_retraits_tab.cpp
     screens/transferts/historique_transferts_tab.cpp
     screens/transferts/transferts_screen.cpp
@@ -368,7 +380,7 @@ set(KORVANEL_LOT_35
     screens/vente/vente_screen.cpp
     screens/versements/historique_versements_model.cpp
 )
-set(KORVANEL_LOT_36
+set(KORVANEL_LOT_37
     screens/stock/stock_actuel_tab.cpp
     screens/transferts/detail_transfert.cpp
     screens/transferts/transfert_commun.cpp
@@ -382,7 +394,7 @@ set(KORVANEL_LOT_36
     services/acces/garde_acces.cpp
     services/acces/login_donnees_service.cpp
 )
-set(KORVANEL_LOT_37
+set(KORVANEL_LOT_38
     screens/stock/stock_screen.cpp
     screens/versements/historique_versements_screen.cpp
     screens/versements/versement_affinite_screen.cpp
@@ -395,10 +407,10 @@ set(KORVANEL_LOT_37
     services/base/services.cpp
     services/base/valeurs_saisies.cpp
     services/caisse/caisse_service.cpp
-    services/caisse/caisse_service_arret.cpp
 )
-set(KORVANEL_LOT_38
+set(KORVANEL_LOT_39
     screens/transferts/transfert_form_tab.cpp
+    services/caisse/caisse_service_arret.cpp
     services/caisse/caisse_service_historique.cpp
     services/caisse/rapport_journalier_service.cpp
     services/comptes/affinite_service.cpp
@@ -409,10 +421,10 @@ set(KORVANEL_LOT_38
     services/comptes/lecture_versements.cpp
     services/comptes/performance_clients_service.cpp
     services/comptes/versement_affinite_service.cpp
-    services/comptes/versement_client_service.cpp
 )
-set(KORVANEL_LOT_39
+set(KORVANEL_LOT_40
     services/caisse/depenses_service.cpp
+    services/comptes/versement_client_service.cpp
     services/comptes/versements_compte.cpp
     services/donnees/analyse_dump.cpp
     services/donnees/client_drive.cpp
@@ -423,42 +435,47 @@ set(KORVANEL_LOT_39
     services/donnees/import_service.cpp
     services/donnees/korvanel_import_argent.cpp
     services/donnees/korvanel_import_service.cpp
-    services/donnees/lecteur_access.cpp
 )
-set(KORVANEL_LOT_40
+set(KORVANEL_LOT_41
     services/caisse/versement_bancaire_service.cpp
     services/donnees/korvanel_import_catalogue.cpp
     services/donnees/korvanel_import_historique.cpp
+    services/donnees/lecteur_access.cpp
     services/donnees/nettoyage_service.cpp
     services/donnees/outil_mysql.cpp
     services/donnees/parcours_import.cpp
+    services/donnees/regles_dump.cpp
     services/donnees/sauvegarde_cloud.cpp
     services/donnees/sauvegarde_service.cpp
+    services/donnees/sauvegarde_service_restauration.cpp
+    services/donnees/schema_reference.cpp
+)
+set(KORVANEL_LOT_42
+    services/fournisseurs/appro_service.cpp
     services/fournisseurs/compte_fournisseur.cpp
+    services/fournisseurs/fournisseur_service.cpp
     services/parametres/mise_a_jour_service.cpp
     services/parametres/parametres_service.cpp
     services/parametres/saisie_config_cave.cpp
-)
-set(KORVANEL_LOT_41
-    services/fournisseurs/appro_service.cpp
-    services/fournisseurs/fournisseur_service.cpp
-    services/parametres/parametres_service_utilisateurs.cpp
+    services/stock/emballage_produit.cpp
     services/stock/inventaire_emballages_service.cpp
     services/stock/journal_stock.cpp
     services/stock/rapports_service.cpp
     services/stock/stock_emballages.cpp
     services/ventes/etats_vente_service.cpp
+)
+set(KORVANEL_LOT_43
+    services/parametres/parametres_service_utilisateurs.cpp
+    services/stock/stock_service.cpp
+    services/stock/types_emballage.cpp
+    services/transferts/transfert_service.cpp
     services/ventes/historique_retour_service.cpp
     services/ventes/historique_vente_service.cpp
     services/ventes/retour_boisson_service.cpp
+    services/ventes/statistiques_service.cpp
     services/ventes/vente_emballage_service.cpp
 )
-set(KORVANEL_LOT_42
-    services/stock/stock_service.cpp
-    services/transferts/transfert_service.cpp
-    services/ventes/statistiques_service.cpp
-    services/ventes/vente_service.cpp
-)
-set(KORVANEL_LOT_43
+set(KORVANEL_LOT_44
     services/stock/stock_service_retraits.cpp
+    services/ventes/vente_service.cpp
 )
