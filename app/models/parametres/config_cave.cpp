@@ -39,3 +39,17 @@ ConfigCave ConfigCave::fromJson(const Row &row) {
 ConfigCave ConfigCave::vide() {
     return ConfigCave{};
 }
+
+bool ConfigCave::modeActif(const QString &cle) const {
+    if (cle == u"especes"_s)
+        return true;
+    if (cle == u"mobile"_s)
+        return mobileMoneyActif;
+    if (cle == u"carte"_s)
+        return carteActif;
+    if (cle == u"virement"_s)
+        return virementActif;
+    if (cle == u"cheque"_s)
+        return chequeActif;
+    return false;
+}

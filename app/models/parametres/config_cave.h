@@ -46,6 +46,10 @@ struct ConfigCave {
     bool virementActif = true;
     bool chequeActif = true;
 
+    // Whether the payment mode of key `cle` ("especes", "mobile", "carte", "virement",
+    // "cheque") is switched on; cash is always on, an unknown key never.
+    bool modeActif(const QString &cle) const;
+
     // Never throws: a NULL or missing column gives "" for texts (the currency "FCFA"
     // and the format "A4"), 0 for numbers, false for remiseActivee and true for the
     // payment modes.

@@ -1,11 +1,25 @@
 #include "stock_emballages.h"
 
+#include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
+#include "services/base/refus.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The type's name for a refusal; its number when the type is gone.
+QString nomEmballage(Connexion &cx, int emballageId) {
+    const QueryResult r =
+        cx.query(u"SELECT nom FROM emballages WHERE id = :eid"_s, {{u"eid"_s, emballageId}});
+    return r.isEmpty() ? u"n° %1"_s.arg(emballageId) : RowReader::text(r.first(), u"nom"_s);
+}
+
+} // namespace
 
 void StockEmballages::ajouterMagasin(Connexion &cx, int emballageId, double quantite) {
     cx.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
@@ -32,4 +46,16 @@ double StockEmballages::lireMagasin(Connexion &cx, int emballageId) {
         cx.query(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :eid FOR UPDATE"_s,
                  {{u"eid"_s, emballageId}});
     return r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_magasin"_s);
+}
+
+void StockEmballages::reprendreMagasin(Connexion &cx, int emballageId, double quantite) {
+    if (quantite <= 0.0)
+        return;
+    const double magasin = lireMagasin(cx, emballageId);
+    if (quantite > magasin && !memeQuantite(quantite, magasin))
+        throw Refus(u"Annulation impossible : il ne reste que %1 emballage(s) vide(s) « %2 » au "
+                    "magasin (%3 à reprendre)."_s.arg(Formatters::quantite(magasin),
+                                                      nomEmballage(cx, emballageId),
+                                                      Formatters::quantite(quantite)));
+    ajouterMagasin(cx, emballageId, -quantite);
 }

@@ -19,4 +19,10 @@ public:
 
     // The units in the shop, read under lock; no row reads as 0.
     static double lireMagasin(Connexion &cx, int emballageId);
+
+    // Takes back out of the shop units that an operation being cancelled brought in: refused
+    // (Refus, naming the type and the units left) when the shop no longer has them, for they
+    // left since (sold, handed back, sent away). Locks the row; in the lock order, after the
+    // accounts and the products.
+    static void reprendreMagasin(Connexion &cx, int emballageId, double quantite);
 };
