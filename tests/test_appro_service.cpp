@@ -363,6 +363,20 @@ private slots:
                  0.0);
     }
 
+    // A line given twice would bring its goods and its debt in twice: refused, nothing written.
+    void recevoirApproLigneEnDouble() {
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.saveAppro(f, {commandee(a, 2, 500)}, {});
+        const QString avant = empreinte();
+        QTest::ignoreMessage(QtDebugMsg,
+                             "✗ recevoirAppro: Une ligne de la commande est donnée deux fois.");
+        QVERIFY(
+            !service.recevoirAppro(id, u"2026-03-10"_s, {},
+                                   {recue(ligneDe(id, a), 2, 500), recue(ligneDe(id, a), 2, 500)}));
+        QCOMPARE(empreinte(), avant);
+    }
+
     void recevoirApproSansFournisseur() {
         const int e = emballage();
         const int a = produit(u"Castel"_s, 0, e);
@@ -904,6 +918,43 @@ private slots:
         // Only the other workstation's status change happened.
         sql(u"UPDATE approvisionnements SET statut = 'recu' WHERE id = :id"_s, {{u"id"_s, id}});
         QCOMPARE(empreinte(), avant);
+    }
+
+    // Goods sold since the receipt cannot go back to the supplier. A sale stored on another
+    // workstation while the cancellation waits for the product's row is seen: the cancellation
+    // is refused with what is left, and writes nothing.
+    void annulerCommandeRecueApresVente_data() {
+        QTest::addColumn<double>("vendus");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("the goods are still there") << 5.0 << QString();
+        QTest::newRow("some were sold meanwhile")
+            << 8.0
+            << u"Annulation impossible : il ne reste que 7 « Castel » en stock (10 reçu(s) sur "
+               "cette commande)."_s;
+    }
+
+    void annulerCommandeRecueApresVente() {
+        QFETCH(double, vendus);
+        QFETCH(QString, refus);
+        const int a = produit(u"Castel"_s, 5);
+        const int f = fournisseur();
+        // Two lines of the same product: it is the sum that must still be in the shop.
+        const int id = *service.enregistrerCommandeDirecte(
+            u"2026-03-10"_s, {}, f, {marchandise(a, 6, 100), marchandise(a, 4, 100)}, 0);
+        ChangementTenu vente(
+            {u"UPDATE tarifs SET stock_actuel = stock_actuel - :q WHERE id = :a"_s},
+            {{u"q"_s, vendus}, {u"a"_s, a}});
+        if (!refus.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ annulerCommandeRecue: "_s + refus));
+        bool annule = false;
+        vente.pendant([&] { annule = service.annulerCommandeRecue(id); });
+
+        QCOMPARE(annule, refus.isEmpty());
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(stock(a), 15.0 - vendus - (annule ? 10.0 : 0.0));
+        QCOMPARE(statut(id), annule ? u"annule"_s : u"recu"_s);
+        QCOMPARE(solde(f), annule ? 0.0 : 1000.0);
+        QCOMPARE(journal(a).size(), annule ? 4 : 2);
     }
 
     // A line whose product was made inactive since is rewritten like any other.

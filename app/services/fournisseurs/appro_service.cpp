@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -303,8 +304,14 @@ bool ApproService::recevoirAppro(int approId, const QString &dateLivraison,
                 produitDeLigne.insert(static_cast<int>(RowReader::integer(r, u"id"_s)),
                                       static_cast<int>(RowReader::integer(r, u"boisson_id"_s)));
             QList<int> produits;
-            for (const LigneRecue &recue : lignesRecues)
+            QSet<int> donnees;
+            for (const LigneRecue &recue : lignesRecues) {
+                // Given twice, a line would bring its goods and its debt in twice.
+                if (produitDeLigne.contains(recue.ligneId) && donnees.contains(recue.ligneId))
+                    throw SaisieRefusee(u"Une ligne de la commande est donnée deux fois."_s);
+                donnees.insert(recue.ligneId);
                 produits.append(produitDeLigne.value(recue.ligneId));
+            }
             // The products, by id.
             JournalStock::verrouiller(cx, produits);
 
@@ -771,8 +778,23 @@ bool ApproService::annulerCommandeRecue(int approId) {
             verrouillerFournisseur(cx, fournisseur);
 
             const QList<LigneStockee> lignes = lignesStockees(cx, approId);
-            // The products, by id.
-            JournalStock::verrouiller(cx, produitsDe(lignes));
+            // The products, by id, as stored under their lock: goods sold since the receipt
+            // cannot go back to the supplier, and taking them out would leave a stock below 0.
+            const QHash<int, JournalStock::Produit> stockes =
+                JournalStock::verrouiller(cx, produitsDe(lignes));
+            QMap<int, double> aReprendre;
+            for (const LigneStockee &ligne : lignes)
+                if (ligne.produitId != 0 && ligne.qteRecue > 0)
+                    aReprendre[ligne.produitId] += ligne.qteRecue;
+            for (auto it = aReprendre.cbegin(); it != aReprendre.cend(); ++it) {
+                const auto p = stockes.constFind(it.key());
+                if (p != stockes.cend() && it.value() > p->stockActuel &&
+                    !memeQuantite(it.value(), p->stockActuel))
+                    throw Refus(u"Annulation impossible : il ne reste que %1 « %2 » en stock (%3 "
+                                "reçu(s) sur cette commande)."_s.arg(
+                                    Formatters::quantite(p->stockActuel), p->nom,
+                                    Formatters::quantite(it.value())));
+            }
             for (const LigneStockee &ligne : lignes) {
                 if (ligne.produitId == 0 || ligne.qteRecue <= 0)
                     continue;

@@ -62,7 +62,8 @@ public:
     bool modifierCommandeRecue(const StockAppro &chargee, const QList<LigneMarchandise> &lignes,
                                double montantPaye);
     // Takes a received order's goods back out (journaled), undoes its packaging and
-    // settles its account. Only a received order can be cancelled, once.
+    // settles its account. Only a received order can be cancelled, once, and only while the
+    // shop still holds its goods: a product sold since refuses it, naming what is left.
     bool annulerCommandeRecue(int approId);
 
     // Empties that a reception can hand back: active types of kind "emballage" with shop
