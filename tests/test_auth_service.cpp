@@ -2,6 +2,7 @@
 #include "services/acces/auth_service.h"
 #include "services/acces/permissions.h"
 #include "services/base/database_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_test.h"
 #include "support/test_database.h"
 
@@ -611,6 +612,39 @@ private slots:
         db.query(u"DELETE FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, id}});
         QCOMPARE(auth->changerMotDePasse(u"Autre-7"_s, u"Autre-8"_s).message,
                  u"Utilisateur introuvable"_s);
+    }
+
+    // Another workstation changes the account while the change waits for its row: the current
+    // password is judged against the account as it is then stored, so an administrator's reset
+    // is never overwritten on the strength of the password it replaced, and an account switched
+    // off keeps its password.
+    void changerMotDePassePendantUnAutrePoste_data() {
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("hashFinal"); // "reset": the other workstation's, else ours
+        QTest::newRow("password reset meanwhile")
+            << u"UPDATE utilisateurs SET mot_de_passe = :reset WHERE id = :id"_s
+            << u"Mot de passe actuel incorrect"_s << u"reset"_s;
+        QTest::newRow("account switched off meanwhile")
+            << u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s << u"Utilisateur introuvable"_s
+            << u"avant"_s;
+    }
+
+    void changerMotDePassePendantUnAutrePoste() {
+        QFETCH(QString, instruction);
+        QFETCH(QString, refus);
+        QFETCH(QString, hashFinal);
+        const int id = ajouter(u"ama"_s);
+        auto auth = service();
+        QVERIFY(auth->connecter(u"ama"_s, kMotDePasse).success);
+        const QString reset = MotDePasse::hacher(u"Reinit-9"_s);
+        ChangementTenu autrePoste({instruction}, {{u"id"_s, id}, {u"reset"_s, reset}});
+        Resultat r;
+        autrePoste.pendant([&] { r = auth->changerMotDePasse(kMotDePasse, u"Autre-7"_s); });
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, refus);
+        QCOMPARE(compte(u"ama"_s).value(u"mot_de_passe"_s).toString(),
+                 hashFinal == u"reset"_s ? reset : hashBon);
     }
 
     void verifierSuperAdmin() {

@@ -223,25 +223,28 @@ Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &no
     if (const auto refus = refusNouveauMotDePasse(nouveau))
         return Resultat::echec(*refus);
     try {
-        const QVariantMap cle{{u"id"_s, *_userId}};
-        const QueryResult r =
-            _db.query(u"SELECT mot_de_passe FROM utilisateurs WHERE id = :id"_s, cle);
-        if (r.isEmpty())
-            return Resultat::echec(u"Utilisateur introuvable"_s);
-        if (!_verifierMdp(actuel, RowReader::text(r.first(), u"mot_de_passe"_s)))
-            return Resultat::echec(u"Mot de passe actuel incorrect"_s);
-        _enregistrerMotDePasse(nouveau);
+        const QString hash = MotDePasse::hacher(nouveau);
+        // The current password is judged against the account as stored, under its lock until
+        // the new one is written: a password set meanwhile on another workstation (an
+        // administrator's reset) is never overwritten on the strength of the one it replaced,
+        // and an account switched off since the sign-in changes nothing.
+        _db.transaction([&](Connexion &cx) {
+            const QVariantMap cle{{u"id"_s, *_userId}};
+            const QueryResult r = cx.query(u"SELECT mot_de_passe FROM utilisateurs "
+                                           u"WHERE id = :id AND actif = 1 FOR UPDATE"_s,
+                                           cle);
+            if (r.isEmpty())
+                throw Refus(u"Utilisateur introuvable"_s);
+            if (!_verifierMdp(actuel, RowReader::text(r.first(), u"mot_de_passe"_s)))
+                throw Refus(u"Mot de passe actuel incorrect"_s);
+            cx.query(u"UPDATE utilisateurs SET mot_de_passe = :hash, changement_mdp_requis = 0 "
+                     u"WHERE id = :id"_s,
+                     {{u"id"_s, *_userId}, {u"hash"_s, hash}});
+        });
         return Resultat::ok(u"Mot de passe modifié"_s);
     } catch (const std::exception &e) {
         return Resultat::echec(echecChangement(e));
     }
-}
-
-void AuthService::_enregistrerMotDePasse(const QString &nouveau) {
-    // A password of one's own: the account no longer has to change it.
-    _db.query(u"UPDATE utilisateurs SET mot_de_passe = :hash, changement_mdp_requis = 0 "
-              u"WHERE id = :id"_s,
-              {{u"id"_s, *_userId}, {u"hash"_s, MotDePasse::hacher(nouveau)}});
 }
 
 Resultat AuthService::forcerChangementMdp(const QString &nouveau) {

@@ -45,7 +45,8 @@ public:
     // The sign-in; the screen passes the login trimmed and the password as typed.
     Resultat connecter(const QString &login, const QString &motDePasse);
     void deconnecter();
-    // The signed-in user's own change; no failure counting.
+    // The signed-in user's own change, judged against the account as stored under its lock;
+    // no failure counting.
     Resultat changerMotDePasse(const QString &actuel, const QString &nouveau);
     // The change required after signing in with a first password (the fallback password
     // of a marker account, or one handed out by the set-up): refused unless the account, as
@@ -75,8 +76,6 @@ signals:
 private:
     bool _estMarqueur(const QString &hash) const;
     bool _verifierMdp(const QString &motDePasse, const QString &hash) const;
-    // Stores the signed-in user's new password; throws on a database failure.
-    void _enregistrerMotDePasse(const QString &nouveau);
     QDateTime _maintenant() const;
     // The refusal message while the account's lock lies ahead, else none.
     std::optional<QString> _messageVerrou(const QVariant &verrouJusqua,
