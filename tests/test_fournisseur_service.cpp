@@ -5,6 +5,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/fournisseurs/fournisseur_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/panne_test.h"
@@ -325,6 +326,42 @@ private slots:
         QVERIFY(!service.saveTransaction(f, u"paiement"_s, 4000, QString(),
                                          {{casier, 3}, {bouteille, 1}}));
         QCOMPARE(empreinte(), avant);
+    }
+
+    // The settings change the packaging type on another workstation while the return waits for
+    // it: the return is valued at the deposit stored when it is written, and a type removed
+    // meanwhile refuses the entry whole rather than leave a count that names nothing.
+    void saveTransactionPendantUnChangementDeType_data() {
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("deposit value changed")
+            << u"UPDATE emballages SET valeur = 2500 WHERE id = :e"_s << QString();
+        QTest::newRow("type removed") << u"DELETE FROM emballages WHERE id = :e"_s
+                                      << u"Type d'emballage introuvable (n° %1)."_s;
+    }
+
+    void saveTransactionPendantUnChangementDeType() {
+        QFETCH(QString, instruction);
+        QFETCH(QString, refus);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1500});
+        const int f = DonneesTest::fournisseur({.solde = 10000});
+        const QString avant = empreinte();
+        ChangementTenu reglages({instruction}, {{u"e"_s, casier}});
+        if (!refus.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg,
+                                 qPrintable(u"✗ saveTransaction: "_s + refus.arg(casier)));
+        bool ok = false;
+        reglages.pendant([&] {
+            ok = service.saveTransaction(f, u"paiement"_s, 1000, QString(), {{casier, 2}});
+        });
+        QCOMPARE(ok, refus.isEmpty());
+        if (!ok) {
+            QCOMPARE(empreinte(), avant);
+            return;
+        }
+        const Row retour = sql(u"SELECT valeur_unitaire, montant FROM retour_embf"_s).first();
+        QCOMPARE(RowReader::real(retour, u"valeur_unitaire"_s), 2500.0);
+        QCOMPARE(RowReader::real(retour, u"montant"_s), 5000.0);
     }
 
     void saveTransactionRefus_data() {

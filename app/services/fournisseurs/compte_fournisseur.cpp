@@ -6,7 +6,9 @@
 #include "services/base/modification_ligne.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
+#include "services/stock/types_emballage.h"
 
+#include <QMap>
 #include <QStringList>
 #include <cmath>
 
@@ -123,9 +125,13 @@ void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint6
                                          int emballageId, double quantite, const QString &motif,
                                          const QVariant &creePar) {
     ajouterEmballages(cx, fournisseurId, emballageId, 0, quantite);
-    const QueryResult v =
-        cx.query(u"SELECT valeur FROM emballages WHERE id = :eid"_s, {{u"eid"_s, emballageId}});
-    const double valeur = v.isEmpty() ? 0.0 : RowReader::real(v.first(), u"valeur"_s);
+    // The type as stored, under its shared lock, after the supplier's holding in the one lock
+    // order: its deposit value of the moment, not the transaction's first view of it, and a type
+    // removed meanwhile refuses the return rather than leave a count that names nothing.
+    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::verrouiller(cx, {emballageId});
+    if (!types.contains(emballageId))
+        throw Refus(u"Type d'emballage introuvable (n° %1)."_s.arg(emballageId));
+    const double valeur = types.value(emballageId).valeur;
     cx.query(u"INSERT INTO retour_embf (fournisseur_id, transaction_id, emballage_id, quantite, "
              "valeur_unitaire, montant, notes, cree_par) VALUES (:fid, :tid, :eid, :qte, "
              ":valeur, :montant, :notes, :uid)"_s,

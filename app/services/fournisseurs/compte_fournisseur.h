@@ -59,7 +59,8 @@ public:
     static void fixerSolde(Connexion &cx, int fournisseurId, double ancien, double nouveau);
 
     // Empties handed back within an entry: raises the returned count and stores the return
-    // at the packaging type's deposit value of the moment (shown only; the balance stays).
+    // at the packaging type's deposit value of the moment, read under the type's shared lock
+    // (shown only; the balance stays). Throws Refus when the type no longer exists.
     static void rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId, int emballageId,
                                  double quantite, const QString &motif, const QVariant &creePar);
     // Sets the units of a packaging type still held from the supplier (sent less returned)
