@@ -5,6 +5,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/donnees/nettoyage_service.h"
+#include "support/changement_tenu.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -131,6 +132,36 @@ private slots:
         }
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), QStringList{u"9"_s});
         QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s), 0);
+    }
+
+    // A twin order cancelled or changed since the import is named by the stock movements and
+    // supplier entries written under its reference: removed, it would leave them naming
+    // nothing. A cancellation stored on another workstation while the cleaning waits for the
+    // order is seen, and the removal is refused whole, naming the order.
+    void doublonsCommandesCitees() {
+        connecter(u"super_admin"_s);
+        commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int annulee = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        commande(4, 100, u"2024-01-03"_s, u"Import KORVANEL"_s);
+        commande(4, 100, u"2024-01-03"_s, u"Import KORVANEL"_s);
+        ChangementTenu annulation(
+            {u"UPDATE approvisionnements SET statut = 'annule' WHERE id = :a"_s,
+             u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+             "reference) VALUES (1, 'sortie', 2, 'Annulation commande reçue', :ref)"_s},
+            {{u"a"_s, annulee}, {u"ref"_s, u"ANNUL-APPRO-"_s + QString::number(annulee)}});
+        QString refus;
+        annulation.pendant([&] {
+            try {
+                service->nettoyerDoublons(u"approvisionnements"_s);
+            } catch (const NettoyageRefuse &e) {
+                refus = QString::fromUtf8(e.what());
+            }
+        });
+        QCOMPARE(refus, u"Doublons non supprimés : Commandes fournisseur n° %1 encore cité(s) par "
+                        "des mouvements de stock ou le compte d'un fournisseur (commande annulée "
+                        "ou modifiée depuis l'import). Rien n'a été supprimé."_s.arg(annulee));
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"4"_s});
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), QStringList{u"8"_s});
     }
 
     void doublonsTransactions() {

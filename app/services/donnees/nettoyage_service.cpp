@@ -6,6 +6,11 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +48,9 @@ const QList<NettoyageService::TableNettoyable> &NettoyageService::tablesNettoyab
          u"notes"_s,
          u"= 'Import KORVANEL'"_s,
          {u"fournisseur_id"_s, u"montant_total"_s, u"date_livraison"_s},
-         {{u"lignes_approvisionnement"_s, u"appro_id"_s}, {u"appro_emballages"_s, u"appro_id"_s}}},
+         {{u"lignes_approvisionnement"_s, u"appro_id"_s}, {u"appro_emballages"_s, u"appro_id"_s}},
+         {{u"mouvements_stock"_s, u"reference"_s, {u"APPRO-"_s, u"ANNUL-APPRO-"_s}},
+          {u"fournisseur_transactions"_s, u"ref_source"_s, {u"APPRO-"_s, u"ANNUL-APPRO-"_s}}}},
         {u"versements_client"_s,
          u"Versements clients"_s,
          u"notes"_s,
@@ -88,6 +95,44 @@ void NettoyageService::verifierRole(Connexion &cx) const {
     if (r.isEmpty() || RowReader::text(r.first(), u"role"_s).toLower() != u"super_admin"_s)
         throw NettoyageRefuse(u"Le nettoyage des données est réservé au compte de support."_s);
     GardeAcces::exiger(cx, _auth, SousDroit::DonneesNettoyage);
+}
+
+void NettoyageService::refuserSiCites(Connexion &cx, const TableNettoyable &t,
+                                      const QList<qint64> &ids) {
+    if (ids.isEmpty())
+        return;
+    QSet<qint64> cites;
+    for (const auto &[table, colonne, prefixes] : t.citations) {
+        QStringList references;
+        QHash<QString, qint64> idDe;
+        for (const QString &prefixe : prefixes)
+            for (const qint64 id : ids) {
+                references << prefixe + QString::number(id);
+                idDe.insert(references.last(), id);
+            }
+        QVariantMap valeurs;
+        const QString marques = ListeSql::marques(references, u"r"_s, valeurs);
+        // A locking read: it sees what was committed while the twins were waited for.
+        for (const Row &r :
+             cx.query(u"SELECT DISTINCT "_s + identifiant(colonne) + u" AS ref FROM "_s +
+                          identifiant(table) + u" WHERE "_s + identifiant(colonne) + u" IN ("_s +
+                          marques + u") LOCK IN SHARE MODE"_s,
+                      valeurs)
+                 .rows)
+            cites.insert(idDe.value(RowReader::text(r, u"ref"_s)));
+    }
+    if (cites.isEmpty())
+        return;
+    QList<qint64> tries(cites.cbegin(), cites.cend());
+    std::sort(tries.begin(), tries.end());
+    QStringList numeros;
+    for (const qint64 id : tries)
+        numeros << u"n° "_s + QString::number(id);
+    throw NettoyageRefuse(u"Doublons non supprimés : "_s + t.label + u" "_s +
+                          numeros.join(u", "_s) +
+                          u" encore cité(s) par des mouvements de stock ou le compte d'un "
+                          "fournisseur (commande annulée ou modifiée depuis l'import). Rien n'a "
+                          "été supprimé."_s);
 }
 
 const NettoyageService::TableNettoyable &NettoyageService::nettoyable(const QString &table,
@@ -146,6 +191,18 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
         egal << u"a."_s + c + u" <=> k."_s + c;
     return _db.transaction([&](Connexion &cx) {
         verifierRole(cx);
+        if (!t.citations.isEmpty()) {
+            // The twins about to go, locked: an operation on one of them running meanwhile is
+            // waited for, and what it wrote is then read below.
+            QList<qint64> partants;
+            for (const Row &r :
+                 cx.query(u"SELECT a.id FROM "_s + nom + u" a JOIN ("_s + gardes + u") k ON "_s +
+                          egal.join(u" AND "_s) + u" WHERE "_s + t.filtre(u"a"_s) +
+                          u" AND a.id <> k.keep_id ORDER BY a.id FOR UPDATE"_s)
+                     .rows)
+                partants << RowReader::integer(r, u"id"_s);
+            refuserSiCites(cx, t, partants);
+        }
         for (const auto &[enfant, colonne] : t.enfants)
             cx.query(u"DELETE e FROM "_s + identifiant(enfant) + u" e JOIN "_s + nom +
                      u" a ON a.id = e."_s + identifiant(colonne) + u" WHERE "_s + t.filtre(u"a"_s) +

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 class AuthService;
@@ -20,7 +21,9 @@ public:
 };
 
 // Repairs the database after the legacy import ran more than once: finds and removes the
-// repeated imported rows of five tables, and empties tables whole. Only the support account
+// repeated imported rows of five tables, and empties tables whole. A removal of twins that
+// another row still names (a supply order whose cancellation or change wrote stock movements or
+// supplier entries under its reference) is refused whole, naming them. Only the support account
 // (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
 // user accounts, the shop settings and the schema version are never emptied. Each change runs in
 // one transaction, one at a time, and takes the rows that belong to what it deletes with it. Every
@@ -36,6 +39,9 @@ public:
         QStringList cles;
         // Rows of other tables that belong to a row of this one: (table, column of its id).
         QList<std::pair<QString, QString>> enfants;
+        // Rows of other tables that name a row of this one in a text column, as a prefix
+        // followed by its id: (table, column, prefixes). A twin they name is not removed.
+        QList<std::tuple<QString, QString, QStringList>> citations{};
 
         // The marker condition, on `alias` when given ("a.notes = 'Import KORVANEL'").
         QString filtre(const QString &alias = QString()) const;
@@ -61,6 +67,8 @@ private:
     // Inside the operation's transaction, before anything is read or deleted.
     void verifierRole(Connexion &cx) const;
     const TableNettoyable &nettoyable(const QString &table, const QString &refus) const;
+    // Refuses, naming them, rows among `ids` of `t` that another row still names.
+    static void refuserSiCites(Connexion &cx, const TableNettoyable &t, const QList<qint64> &ids);
     // Marks the service busy for one change; refuses a second one meanwhile.
     class Occupation;
 
