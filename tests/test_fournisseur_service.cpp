@@ -478,6 +478,25 @@ private slots:
     }
 
     // A failing packaging balance leaves the supplier as it was: nothing half-written.
+    // The settings remove a packaging type on another workstation while the supplier's edit
+    // waits for it: the count typed for it is refused rather than left naming nothing.
+    void saveFournisseurTypeSupprimeEntreTemps() {
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
+        SaisieFournisseur s = saisie(u"Brasseries"_s, 0, {{casier, 5}});
+        s.id = f;
+        s.emballagesCharges = {{casier, 0}};
+        const QString avant = empreinte();
+        ChangementTenu reglages({u"DELETE FROM emballages WHERE id = :e"_s}, {{u"e"_s, casier}});
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(u"✗ Erreur saveFournisseur: Type d'emballage introuvable "
+                                        "(n° %1)."_s.arg(casier)));
+        std::optional<int> id = 0;
+        reglages.pendant([&] { id = service.saveFournisseur(s); });
+        QCOMPARE(id, std::nullopt);
+        QCOMPARE(empreinte(), avant);
+    }
+
     void saveFournisseurEchoueEnEntier() {
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s});

@@ -66,7 +66,7 @@ public:
     // Sets the units of a packaging type still held from the supplier (sent less returned)
     // to `enCours`, the returned count staying as it is, only while the stored units are still
     // `charge` (what the form loaded); throws Refus, nothing written, when another workstation
-    // moved them meanwhile.
+    // moved them meanwhile or the packaging type no longer exists (read under its shared lock).
     static void fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,
                                        int charge, int enCours);
 
