@@ -14,6 +14,7 @@
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
 #include <algorithm>
@@ -477,6 +478,20 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
         JournalStock::deplacer(cx, j, q);
     }
 
+    // The packaging types whose units go back to an account or out of the shop still exist,
+    // held so that none is removed meanwhile: a removed type would keep them on a row that no
+    // page shows.
+    QList<int> types;
+    for (const EmballageVendu &e : emballages)
+        if (e.id != 0 &&
+            ((!comptes.isEmpty() && e.livree != e.rendue) || (propres && e.rendue > 0.0)))
+            types << e.id;
+    const QMap<int, TypeEmballageEnregistre> stockes = TypesEmballage::verrouiller(cx, types);
+    for (int t : std::as_const(types))
+        if (!stockes.contains(t))
+            throw ExceptionMessage(u"Annulation impossible : un type d'emballage de cette vente "
+                                   "(n° %1) a été supprimé depuis."_s.arg(t));
+
     QList<int> stocks;
     for (const EmballageVendu &e : emballages)
         if (propres && e.id != 0 && e.rendue > 0.0)
@@ -490,8 +505,10 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
         if (garde != 0.0)
             for (const CompteVente &c : comptes)
                 ComptesTiers::ajouterEmballage(cx, c.type, c.id, e.id, -garde);
+        // The empties the sale brought in leave the shop again: refused when they have left
+        // since (sold, handed back), rather than a stock below zero.
         if (propres && e.rendue > 0.0)
-            StockEmballages::ajouterMagasin(cx, e.id, -e.rendue);
+            StockEmballages::reprendreMagasin(cx, e.id, e.rendue);
     }
 
     // The deposit and every balance movement of the sale, reversed.
