@@ -557,6 +557,58 @@ private slots:
         QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"ferme"_s);
     }
 
+    // The 10 crates the sale left with the customer (who held 3) have come back since, with a
+    // payment or a return, before the cancellation or while it runs on another workstation:
+    // refused naming the type and what the account holds, nothing written, rather than a
+    // holding below zero. While the customer still holds them they leave the holding.
+    void casiersRevenus_data() {
+        QTest::addColumn<double>("revenusAvant");
+        QTest::addColumn<double>("revenusPendant");
+        QTest::addColumn<double>("detenuApres");
+        QTest::addColumn<QString>("refus"); // empty: cancelled
+        const QString reste4 = u"Annulation impossible : le compte ne détient plus que 4 "
+                               "emballage(s) « Casier » (10 à reprendre)."_s;
+        QTest::newRow("still held") << 0.0 << 0.0 << 3.0 << QString();
+        QTest::newRow("exactly what it left") << 3.0 << 0.0 << 0.0 << QString();
+        QTest::newRow("brought back since") << 9.0 << 0.0 << 4.0 << reste4;
+        QTest::newRow("brought back meanwhile on another workstation")
+            << 0.0 << 9.0 << 4.0 << reste4;
+    }
+    void casiersRevenus() {
+        QFETCH(double, revenusAvant);
+        QFETCH(double, revenusPendant);
+        QFETCH(double, detenuApres);
+        QFETCH(QString, refus);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.emballages = {emballageVendu(m.casier, 10, 0)};
+        const int id = vendre(v);
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 13.0);
+        const QString retour = u"UPDATE client_emballages SET quantite = quantite - :q"_s;
+        db().query(retour, {{u"q"_s, revenusAvant}});
+        // Everything but the holding, which the other workstation moves.
+        const auto empreinte = [] {
+            return EtatBase::empreinte(
+                {u"SELECT id, statut FROM folios"_s, u"SELECT id, stock_actuel FROM tarifs"_s,
+                 u"SELECT COUNT(*) FROM mouvements_stock"_s, u"SELECT COUNT(*) FROM paiements"_s,
+                 u"SELECT id, solde, consigne FROM clients"_s,
+                 u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s});
+        };
+        const QString avant = empreinte();
+
+        ResultatAnnulation r;
+        ChangementTenu paiement({retour}, {{u"q"_s, revenusPendant}});
+        paiement.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), detenuApres);
+        QCOMPARE(r.succes, refus.isEmpty());
+        if (r.succes)
+            return;
+        QCOMPARE(r.message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // A sale stored before packaging rows existed: the holdings come back from its products'
     // packaging, the shop's stock is left, and both points are named.
     void venteAncienne() {
