@@ -286,6 +286,18 @@ private slots:
         QCOMPARE(solde(u"clients"_s, m.client), 3000.0);
     }
 
+    // The cashier was renamed on another workstation after signing in here: the sale keeps the
+    // name as the account is stored, not as the session kept it.
+    void cashierNameAsStored() {
+        const Monde m = monde(auth);
+        QCOMPARE(auth.userNomComplet(), u"Awa Koffi"_s);
+        db().query(u"UPDATE utilisateurs SET prenom = 'Awa', nom = 'Koffi-Diallo' WHERE id = :u"_s,
+                   {{u"u"_s, m.caissier}});
+        QVERIFY(service.saveVente(vente(m, 1, 1000)));
+        QCOMPARE(valeur(u"SELECT caissier_nom FROM ventes_emballages"_s).toString(),
+                 u"Awa Koffi-Diallo"_s);
+    }
+
     void lockedRegisterThrows() {
         const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,

@@ -155,7 +155,14 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     // The mode the money is paid in, as the stored settings take it now.
     if (v.montantPaye > 0.0)
         ModesPaiement::exigerActif(cx, v.mode == u"credit"_s ? modeAvance : v.mode);
-    const QString caissierNom = ValeursSaisies::texte(caissier.nom, u"Caissier"_s, 255);
+    // The cashier's name as the account is stored now, not as the session kept it.
+    const QueryResult compte =
+        cx.query(u"SELECT CONCAT_WS(' ', NULLIF(TRIM(prenom), ''), NULLIF(TRIM(nom), '')) AS nom "
+                 "FROM utilisateurs WHERE id = :id"_s,
+                 {{u"id"_s, caissier.auteur}});
+    const QString caissierNom = ValeursSaisies::texte(
+        compte.isEmpty() ? caissier.nom : RowReader::text(compte.first(), u"nom"_s), u"Caissier"_s,
+        255);
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
     if (caissier.caisseId)
