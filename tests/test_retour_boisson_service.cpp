@@ -141,6 +141,7 @@ private slots:
                      u"RET-"_s + rows.at(i).value(u"id"_s).toString());
             QCOMPARE(journal.at(i).value(u"type_mouvement"_s).toString(), u"entree"_s);
             QCOMPARE(journal.at(i).value(u"motif"_s).toString(), u"Retour client"_s);
+            QCOMPARE(journal.at(i).value(u"created_by"_s).toInt(), m.caissier);
         }
         QCOMPARE(RowReader::real(journal.at(1), u"stock_avant"_s), 4.0);
         QCOMPARE(RowReader::real(journal.at(1), u"stock_apres"_s), 7.0);

@@ -214,6 +214,7 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
         j.quantite = l.quantite;
         j.motif = u"Retour client"_s;
         j.reference = u"RET-"_s + QString::number(id);
+        j.createdBy = auteur;
         JournalStock::deplacer(cx, j, l.quantite);
     }
     if (r.montantCompte > 0.0 && r.clientId)
