@@ -237,6 +237,65 @@ private slots:
         QCOMPARE(t.badgeTotal()->text(), u"TOTAL "_s + Formatters::montant(0));
     }
 
+    // The shop's settings could not be read, on opening or on the reload after a refused
+    // sale: the modes stay as last read (every one before a first read; the one switched off
+    // stays hidden after one), the tab says in place, with the failure's words, that nothing is
+    // sold until they are read, and records nothing. "Valider" reads them first; a mode picked
+    // that they switch off falls back to cash, and the cashier checks it before the sale.
+    void saleSettingsUnread_data() {
+        QTest::addColumn<bool>("aLOuverture");
+        QTest::newRow("unread on opening") << true;
+        QTest::newRow("unread on the reload after a refused sale") << false;
+    }
+    void saleSettingsUnread() {
+        QFETCH(bool, aLOuverture);
+        TestDatabase::service().query(u"UPDATE caves SET carte_actif = 0"_s);
+        SchemaIncomplet parametres(u"caves"_s);
+        if (aLOuverture)
+            parametres.cacher();
+        VenteEmballageScreen page(services());
+        VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
+        if (aLOuverture) {
+            t.choixMode(u"carte"_s)->click();
+        } else {
+            // On credit without an advance: the deposit value changed elsewhere refuses it.
+            QTest::keyClicks(t.champMontantPaye(), u"0"_s);
+            TestDatabase::service().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :e"_s,
+                                          {{u"e"_s, casier}});
+            parametres.cacher();
+            t._valider();
+            QVERIFY2(page.dernierMessage().startsWith(u"Emballage « Casier » modifié"_s),
+                     qPrintable(page.dernierMessage()));
+        }
+        const QString echec = services().parametres->lireConfig().message;
+        QVERIFY(!echec.isEmpty());
+        auto *zone = t.findChild<QLabel *>(u"lecturesIllisibles"_s);
+        QVERIFY(zone && zone->isVisible());
+        QCOMPARE(zone->text(), u"Modes de paiement non lus : "_s + echec +
+                                   u" Aucune vente n'est enregistrée avant leur lecture."_s);
+        QCOMPARE(t.choixMode(u"carte"_s)->isVisible(), aLOuverture);
+        QVERIFY(t.choixMode(u"mobile"_s)->isVisible());
+
+        t._valider();
+
+        QCOMPARE(page.dernierMessage(), zone->text());
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        QCOMPARE(t.champQuantite(casier)->text(), u"2"_s);
+
+        parametres.remettre();
+        t._valider();
+        QCOMPARE(page.dernierMessage(),
+                 u"Modes de paiement lus : vérifiez le mode, puis validez."_s);
+        QVERIFY(!zone->isVisible());
+        QVERIFY(!t.choixMode(u"carte"_s)->isVisible());
+        QCOMPARE(t.mode(), u"especes"_s);
+        QCOMPARE(compter(u"ventes_emballages"_s), 0);
+        t._valider();
+        QCOMPARE(page.dernierMessage(), u"Vente enregistrée"_s);
+        QCOMPARE(valeur(u"SELECT mode_paiement FROM ventes_emballages"_s).toString(),
+                 aLOuverture ? u"especes"_s : u"credit"_s);
+    }
+
     // A customer picked from the suggestions, paid above the total with change kept.
     void customerPickedAndChangeKept() {
         VenteEmballageScreen page(services());
@@ -482,8 +541,10 @@ private slots:
                                           {{u"id"_s, castel}});
             parametres.cacher();
             page.boutonValider()->click();
-            QVERIFY2(page.dernierMessage().startsWith(u"L'emballage de « Castel » a changé"_s),
-                     qPrintable(page.dernierMessage()));
+            // Refused by the settings the save reads itself, or by the packaging changed.
+            const QString refus = services().retourBoisson->dernierEchec().message;
+            QVERIFY(!refus.isEmpty());
+            QCOMPARE(page.dernierMessage(), refus);
         }
         const QString echec = services().parametres->lireConfig().message;
         QVERIFY(!echec.isEmpty());

@@ -457,6 +457,158 @@ private slots:
         QCOMPARE(empreinte(), avant);
     }
 
+    // The 10 empties the sale brought back into the shop (which had 5) have left it since
+    // (sold, handed back), before the cancellation or while it runs on another workstation:
+    // refused naming the type and what is left, nothing written, rather than a stock below
+    // zero. While the shop still has them the cancellation takes them back out.
+    void videsPartis_data() {
+        QTest::addColumn<double>("partisAvant");
+        QTest::addColumn<double>("partisPendant");
+        QTest::addColumn<double>("magasinApres");
+        QTest::addColumn<QString>("refus"); // empty: cancelled
+        const QString reste7 = u"Annulation impossible : il ne reste que 7 emballage(s) vide(s) "
+                               "« Casier » au magasin (10 à reprendre)."_s;
+        QTest::newRow("still in the shop") << 0.0 << 0.0 << 5.0 << QString();
+        QTest::newRow("exactly what it brought") << 5.0 << 0.0 << 0.0 << QString();
+        QTest::newRow("left since") << 8.0 << 0.0 << 7.0 << reste7;
+        QTest::newRow("left meanwhile on another workstation") << 0.0 << 8.0 << 7.0 << reste7;
+    }
+    void videsPartis() {
+        QFETCH(double, partisAvant);
+        QFETCH(double, partisPendant);
+        QFETCH(double, magasinApres);
+        QFETCH(QString, refus);
+        const Monde m = monde();
+        db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                   "VALUES (:e, 5, 0)"_s,
+                   {{u"e"_s, m.casier}});
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        const int id = vendre(v);
+        const auto magasin = [&] {
+            return reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                        {{u"e"_s, m.casier}});
+        };
+        QCOMPARE(magasin(), 15.0);
+        const QString sortie = u"UPDATE stock_emballages SET qte_magasin = qte_magasin - :q "
+                               "WHERE emballage_id = :e"_s;
+        db().query(sortie, {{u"q"_s, partisAvant}, {u"e"_s, m.casier}});
+        // Everything but the shop's stock, which the other workstation moves.
+        const auto empreinte = [] {
+            return EtatBase::empreinte(
+                {u"SELECT id, statut FROM folios"_s, u"SELECT id, stock_actuel FROM tarifs"_s,
+                 u"SELECT COUNT(*) FROM mouvements_stock"_s, u"SELECT COUNT(*) FROM paiements"_s,
+                 u"SELECT id, solde, consigne FROM clients"_s,
+                 u"SELECT client_id, emballage_id, quantite FROM client_emballages"_s});
+        };
+        const QString avant = empreinte();
+
+        ResultatAnnulation r;
+        ChangementTenu vente({sortie}, {{u"q"_s, partisPendant}, {u"e"_s, m.casier}});
+        vente.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        QCOMPARE(magasin(), magasinApres);
+        QCOMPARE(r.succes, refus.isEmpty());
+        if (r.succes) {
+            QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"annule"_s);
+            return;
+        }
+        QCOMPARE(r.message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // The crates the sale left with the customer go back off their holding, to a packaging
+    // type removed since (before the cancellation, or on another workstation while it runs):
+    // refused, nothing written, rather than a holding of a type that no longer exists. The type
+    // still there, the holding comes back.
+    void typeSupprime_data() {
+        QTest::addColumn<bool>("avant");
+        QTest::addColumn<bool>("pendant");
+        QTest::newRow("type still there") << false << false;
+        QTest::newRow("type removed since") << true << false;
+        QTest::newRow("type removed meanwhile") << false << true;
+    }
+    void typeSupprime() {
+        QFETCH(bool, avant);
+        QFETCH(bool, pendant);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.emballages = {emballageVendu(m.casier, 10, 0)};
+        const int id = vendre(v);
+        const QString suppression = u"DELETE FROM emballages WHERE id = :e"_s;
+        if (avant)
+            db().query(suppression, {{u"e"_s, m.casier}});
+        const QString empreinte = etat(m);
+
+        ResultatAnnulation r;
+        ChangementTenu autre({pendant ? suppression : u"SELECT 1"_s}, {{u"e"_s, m.casier}});
+        autre.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        if (!avant && !pendant) {
+            QVERIFY2(r.succes, qPrintable(r.message));
+            QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 3.0);
+            return;
+        }
+        QVERIFY(!r.succes);
+        QCOMPARE(r.message, u"Annulation impossible : un type d'emballage de cette vente (n° "_s +
+                                QString::number(m.casier) + u") a été supprimé depuis."_s);
+        QCOMPARE(etat(m), empreinte);
+        QCOMPARE(valeur(u"SELECT statut FROM folios"_s).toString(), u"ferme"_s);
+    }
+
+    // The 10 crates the sale left with the customer (who held 3) have come back since, with a
+    // payment or a return, before the cancellation or while it runs on another workstation:
+    // refused naming the type and what the account holds, nothing written, rather than a
+    // holding below zero. While the customer still holds them they leave the holding.
+    void casiersRevenus_data() {
+        QTest::addColumn<double>("revenusAvant");
+        QTest::addColumn<double>("revenusPendant");
+        QTest::addColumn<double>("detenuApres");
+        QTest::addColumn<QString>("refus"); // empty: cancelled
+        const QString reste4 = u"Annulation impossible : le compte ne détient plus que 4 "
+                               "emballage(s) « Casier » (10 à reprendre)."_s;
+        QTest::newRow("still held") << 0.0 << 0.0 << 3.0 << QString();
+        QTest::newRow("exactly what it left") << 3.0 << 0.0 << 0.0 << QString();
+        QTest::newRow("brought back since") << 9.0 << 0.0 << 4.0 << reste4;
+        QTest::newRow("brought back meanwhile on another workstation")
+            << 0.0 << 9.0 << 4.0 << reste4;
+    }
+    void casiersRevenus() {
+        QFETCH(double, revenusAvant);
+        QFETCH(double, revenusPendant);
+        QFETCH(double, detenuApres);
+        QFETCH(QString, refus);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.emballages = {emballageVendu(m.casier, 10, 0)};
+        const int id = vendre(v);
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 13.0);
+        const QString retour = u"UPDATE client_emballages SET quantite = quantite - :q"_s;
+        db().query(retour, {{u"q"_s, revenusAvant}});
+        // Everything but the holding, which the other workstation moves.
+        const auto empreinte = [] {
+            return EtatBase::empreinte(
+                {u"SELECT id, statut FROM folios"_s, u"SELECT id, stock_actuel FROM tarifs"_s,
+                 u"SELECT COUNT(*) FROM mouvements_stock"_s, u"SELECT COUNT(*) FROM paiements"_s,
+                 u"SELECT id, solde, consigne FROM clients"_s,
+                 u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s});
+        };
+        const QString avant = empreinte();
+
+        ResultatAnnulation r;
+        ChangementTenu paiement({retour}, {{u"q"_s, revenusPendant}});
+        paiement.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), detenuApres);
+        QCOMPARE(r.succes, refus.isEmpty());
+        if (r.succes)
+            return;
+        QCOMPARE(r.message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // A sale stored before packaging rows existed: the holdings come back from its products'
     // packaging, the shop's stock is left, and both points are named.
     void venteAncienne() {

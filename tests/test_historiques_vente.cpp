@@ -7,8 +7,10 @@
 #include "services/ventes/etats_vente_service.h"
 #include "services/ventes/historique_retour_service.h"
 #include "services/ventes/retour_boisson_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -557,7 +559,7 @@ private slots:
         const int pack = DonneesTest::emballage({.nom = u"Pack"_s});
         const int castel =
             DonneesTest::produit({.nom = u"Castel"_s, .stock = 4, .emballageId = casier});
-        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 4, .emballageId = pack});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 5, .emballageId = pack});
         const int awa = DonneesTest::client({.nom = u"Awa"_s});
         inserer(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
                 "(:c, :e, 1)"_s,
@@ -571,8 +573,120 @@ private slots:
         QVERIFY(retours.annulerRetour(id));
         QCOMPARE(detenu(awa, casier), 3.0);
         QCOMPARE(compter(u"client_emballages"_s), 1); // no holding of packs made up
-        QCOMPARE(stock(eau), -1.0);
+        QCOMPARE(stock(eau), 0.0);
         QCOMPARE(solde(awa), 0.0); // nothing was credited to the account
+    }
+
+    // The crates a return took off the customer's holding go back to it, to a packaging type
+    // removed since (before the cancellation, or on another workstation while it runs):
+    // refused, nothing written, rather than a holding of a type that no longer exists. The type
+    // still there, the holding comes back.
+    void cancellationOfARemovedType_data() {
+        QTest::addColumn<bool>("avant");
+        QTest::addColumn<bool>("pendant");
+        QTest::newRow("type still there") << false << false;
+        QTest::newRow("type removed since") << true << false;
+        QTest::newRow("type removed meanwhile") << false << true;
+    }
+    void cancellationOfARemovedType() {
+        QFETCH(bool, avant);
+        QFETCH(bool, pendant);
+        connecter(u"Chef"_s, u"gerant"_s);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        const int castel =
+            DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .emballageId = casier});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        inserer(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) VALUES "
+                "(:c, :e, 3)"_s,
+                {{u"c"_s, awa}, {u"e"_s, casier}});
+        NouveauRetour r;
+        r.clientId = awa;
+        r.jour = QDate::currentDate();
+        r.lignes = {{produit(castel), 3, 1000}};
+        r.montantEspeces = 3000;
+        QVERIFY(RetourBoissonService(db(), auth).saveRetour(r));
+        QCOMPARE(detenu(awa, casier), 0.0);
+        const int id = valeur(u"SELECT MIN(id) FROM retour_boisson"_s).toInt();
+        const QString suppression = u"DELETE FROM emballages WHERE id = :e"_s;
+        if (avant)
+            db().query(suppression, {{u"e"_s, casier}});
+        const auto empreinte = [] {
+            return EtatBase::empreinte({u"SELECT id, statut FROM retour_boisson"_s,
+                                        u"SELECT id, stock_actuel FROM tarifs"_s,
+                                        u"SELECT client_id, emballage_id, quantite "
+                                        "FROM client_emballages"_s});
+        };
+        const QString etatAvant = empreinte();
+
+        bool annule = false;
+        ChangementTenu autre({pendant ? suppression : u"SELECT 1"_s}, {{u"e"_s, casier}});
+        autre.pendant([&] { annule = retours.annulerRetour(id); });
+
+        QCOMPARE(annule, !avant && !pendant);
+        if (annule) {
+            QCOMPARE(detenu(awa, casier), 3.0);
+            return;
+        }
+        QCOMPARE(retours.dernierEchec().message,
+                 u"Annulation impossible : le type d'emballage n° "_s + QString::number(casier) +
+                     u" repris au client a été supprimé depuis le retour."_s);
+        QCOMPARE(empreinte(), etatAvant);
+    }
+
+    // The 5 drinks a return brought back have been sold since, before its cancellation or
+    // while it runs on another workstation: refused naming the product and its stock, nothing
+    // written, rather than a stock below zero. While they are there it goes through, and a
+    // product that may be sold short goes below zero as its sale would.
+    void cancellationTakesBackOnlyWhatIsInStock_data() {
+        QTest::addColumn<double>("stockAvant");
+        QTest::addColumn<double>("vendusPendant");
+        QTest::addColumn<bool>("aDecouvert");
+        QTest::addColumn<double>("stockApres");
+        QTest::addColumn<QString>("refus"); // empty: cancelled
+        const QString reste3 =
+            u"Annulation impossible : il ne reste que 3 « Castel » en stock (5 retourné(s))."_s;
+        QTest::newRow("still in stock") << 20.0 << 0.0 << false << 15.0 << QString();
+        QTest::newRow("exactly what came back") << 5.0 << 0.0 << false << 0.0 << QString();
+        QTest::newRow("sold since") << 3.0 << 0.0 << false << 3.0 << reste3;
+        QTest::newRow("sold meanwhile on another workstation")
+            << 20.0 << 17.0 << false << 3.0 << reste3;
+        QTest::newRow("may be sold short") << 3.0 << 0.0 << true << -2.0 << QString();
+    }
+    void cancellationTakesBackOnlyWhatIsInStock() {
+        QFETCH(double, stockAvant);
+        QFETCH(double, vendusPendant);
+        QFETCH(bool, aDecouvert);
+        QFETCH(double, stockApres);
+        QFETCH(QString, refus);
+        connecter(u"Chef"_s, u"gerant"_s);
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = stockAvant});
+        db().query(u"UPDATE tarifs SET vente_a_decouvert = :d"_s, {{u"d"_s, aDecouvert ? 1 : 0}});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int id = inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
+                               "montant, montant_compte) VALUES (:c, :b, 5, 4500, 4500)"_s,
+                               {{u"c"_s, awa}, {u"b"_s, castel}});
+        db().query(u"UPDATE clients SET solde = -4500"_s);
+        const auto empreinte = [] {
+            return EtatBase::empreinte({u"SELECT id, statut FROM retour_boisson"_s,
+                                        u"SELECT id, solde FROM clients"_s,
+                                        u"SELECT COUNT(*) FROM mouvements_stock"_s});
+        };
+        const QString avant = empreinte();
+
+        bool annule = false;
+        ChangementTenu vente(
+            {u"UPDATE tarifs SET stock_actuel = stock_actuel - :q WHERE id = :b"_s},
+            {{u"q"_s, vendusPendant}, {u"b"_s, castel}});
+        vente.pendant([&] { annule = retours.annulerRetour(id); });
+
+        QCOMPARE(stock(castel), stockApres);
+        QCOMPARE(annule, refus.isEmpty());
+        if (annule) {
+            QCOMPARE(solde(awa), 0.0);
+            return;
+        }
+        QCOMPARE(retours.dernierEchec().message, refus);
+        QCOMPARE(empreinte(), avant);
     }
 };
 

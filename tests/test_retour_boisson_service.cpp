@@ -141,6 +141,7 @@ private slots:
                      u"RET-"_s + rows.at(i).value(u"id"_s).toString());
             QCOMPARE(journal.at(i).value(u"type_mouvement"_s).toString(), u"entree"_s);
             QCOMPARE(journal.at(i).value(u"motif"_s).toString(), u"Retour client"_s);
+            QCOMPARE(journal.at(i).value(u"created_by"_s).toInt(), m.caissier);
         }
         QCOMPARE(RowReader::real(journal.at(1), u"stock_avant"_s), 4.0);
         QCOMPARE(RowReader::real(journal.at(1), u"stock_apres"_s), 7.0);
@@ -203,6 +204,37 @@ private slots:
         QCOMPARE(compter(u"retour_boisson"_s), 0);
         QCOMPARE(stock(m.castel.id), 10.0);
         QCOMPARE(reel(u"SELECT solde FROM clients"_s), 1000.0);
+    }
+
+    // A refund part paid in a mode the stored settings switched off after the page read them
+    // is refused, naming the mode, nothing written; the account part is no payment mode, and
+    // a mode switched off that carries nothing goes through.
+    void paymentModeSwitchedOff_data() {
+        QTest::addColumn<double>("virement");
+        QTest::addColumn<double>("compte");
+        QTest::addColumn<QString>("refus"); // empty: recorded
+        QTest::newRow("transfer part")
+            << 400.0 << 0.0
+            << u"Le mode de paiement « Virement » est désactivé dans les paramètres de la cave : "
+               "rechargez l'écran et choisissez un autre mode."_s;
+        QTest::newRow("account and cash only") << 0.0 << 400.0 << QString();
+    }
+    void paymentModeSwitchedOff() {
+        QFETCH(double, virement);
+        QFETCH(double, compte);
+        QFETCH(QString, refus);
+        const Monde m = monde(auth);
+        db().query(u"UPDATE caves SET virement_actif = 0"_s);
+        NouveauRetour r = retour(m);
+        r.lignes = {{m.castel, 1, 1000}};
+        r.montantVirement = virement;
+        r.montantCompte = compte;
+        r.montantEspeces = 1000 - virement - compte;
+        QCOMPARE(service.saveRetour(r), refus.isEmpty());
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(compter(u"retour_boisson"_s), refus.isEmpty() ? 1 : 0);
+        QCOMPARE(stock(m.castel.id), refus.isEmpty() ? 11.0 : 10.0);
+        QCOMPARE(reel(u"SELECT solde FROM clients"_s), 1000.0 - compte);
     }
 
     void splitWithinACentIsAccepted() {

@@ -9,6 +9,7 @@
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -285,6 +286,18 @@ private slots:
         QCOMPARE(solde(u"clients"_s, m.client), 3000.0);
     }
 
+    // The cashier was renamed on another workstation after signing in here: the sale keeps the
+    // name as the account is stored, not as the session kept it.
+    void cashierNameAsStored() {
+        const Monde m = monde(auth);
+        QCOMPARE(auth.userNomComplet(), u"Awa Koffi"_s);
+        db().query(u"UPDATE utilisateurs SET prenom = 'Awa', nom = 'Koffi-Diallo' WHERE id = :u"_s,
+                   {{u"u"_s, m.caissier}});
+        QVERIFY(service.saveVente(vente(m, 1, 1000)));
+        QCOMPARE(valeur(u"SELECT caissier_nom FROM ventes_emballages"_s).toString(),
+                 u"Awa Koffi-Diallo"_s);
+    }
+
     void lockedRegisterThrows() {
         const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,
@@ -371,6 +384,82 @@ private slots:
         QCOMPARE(magasin(m.casier), annulee ? 10.0 : 8.0);
         if (!annulee)
             QCOMPARE(service.dernierEchec().message, u"Ce compte n'existe plus."_s);
+    }
+
+    // The crates a cancelled sale puts back go to a packaging type removed since the sale (the
+    // shop had none left, nobody held any), before the cancellation or while it runs on
+    // another workstation: refused naming the type, nothing written, rather than a stock row
+    // of a type that no longer exists. The type still there, the crates go back.
+    void cancellationOfARemovedType_data() {
+        QTest::addColumn<bool>("avant");   // removed before the cancellation
+        QTest::addColumn<bool>("pendant"); // removed on another workstation while it runs
+        QTest::newRow("type still there") << false << false;
+        QTest::newRow("type removed since") << true << false;
+        QTest::newRow("type removed meanwhile") << false << true;
+    }
+    void cancellationOfARemovedType() {
+        QFETCH(bool, avant);
+        QFETCH(bool, pendant);
+        const Monde m = monde(auth);
+        const auto id = service.saveVente(vente(m, 10, 10000));
+        QVERIFY(id);
+        QCOMPARE(magasin(m.casier), 0.0);
+        const QString suppression = u"DELETE FROM emballages WHERE id = :e"_s;
+        if (avant)
+            db().query(suppression, {{u"e"_s, m.casier}});
+        const QString empreinte =
+            EtatBase::empreinte({u"SELECT id, statut FROM ventes_emballages"_s,
+                                 u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s});
+
+        bool ok = false;
+        ChangementTenu autre({pendant ? suppression : u"SELECT 1"_s}, {{u"e"_s, m.casier}});
+        autre.pendant([&] { ok = service.annulerVente(*id); });
+
+        const bool supprime = avant || pendant;
+        QCOMPARE(ok, !supprime);
+        if (!supprime) {
+            QCOMPARE(magasin(m.casier), 10.0);
+            return;
+        }
+        QCOMPARE(service.dernierEchec().message,
+                 u"Annulation impossible : le type d'emballage « Casier » a été supprimé depuis "
+                 "la vente."_s);
+        QCOMPARE(EtatBase::empreinte({u"SELECT id, statut FROM ventes_emballages"_s,
+                                      u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s}),
+                 empreinte);
+    }
+
+    // The money of a sale is paid in a mode that the stored settings switched off after the
+    // tab read them: refused naming the mode, nothing written. A sale on credit without an
+    // advance pays nothing, and a mode still on goes through.
+    void paymentModeSwitchedOff_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("modeAvance");
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<QString>("refus"); // empty: recorded
+        const QString carte = u"Le mode de paiement « Carte » est désactivé dans les paramètres "
+                              "de la cave : rechargez l'écran et choisissez un autre mode."_s;
+        QTest::newRow("paid by card") << u"carte"_s << u"carte"_s << 2000.0 << carte;
+        QTest::newRow("advance by card") << u"credit"_s << u"carte"_s << 500.0 << carte;
+        QTest::newRow("credit without advance") << u"credit"_s << u"carte"_s << 0.0 << QString();
+        QTest::newRow("paid by mobile money") << u"mobile"_s << u"mobile"_s << 2000.0 << QString();
+        QTest::newRow("paid in cash") << u"especes"_s << u"especes"_s << 2000.0 << QString();
+    }
+    void paymentModeSwitchedOff() {
+        QFETCH(QString, mode);
+        QFETCH(QString, modeAvance);
+        QFETCH(double, paye);
+        QFETCH(QString, refus);
+        const Monde m = monde(auth);
+        db().query(u"UPDATE caves SET carte_actif = 0, mobile_money_actif = 1"_s);
+        NouvelleVenteEmballage v = vente(m, 2, paye);
+        v.mode = mode;
+        v.modeAvance = modeAvance;
+        const auto id = service.saveVente(v);
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(id.has_value(), refus.isEmpty());
+        QCOMPARE(compter(u"ventes_emballages"_s), refus.isEmpty() ? 1 : 0);
+        QCOMPARE(magasin(m.casier), refus.isEmpty() ? 8.0 : 10.0);
     }
 
     void cancellationRights() {

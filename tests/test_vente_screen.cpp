@@ -244,32 +244,53 @@ private slots:
                  u"Un client \"Fatou\" existe déjà — choisissez un autre nom"_s);
     }
 
-    // The packaging types and the sale settings could not be read when the screen loaded (the
-    // server lost right after the catalogue's read): the header says why, and no sale is
-    // recorded until they are read, never as a sale without packaging or discount. Read at the
-    // next "Encaisser", the packaging rows follow the cart and the cashier checks the sale
-    // before it goes through.
+    // The packaging types, the sale settings, or both (the server lost right after the
+    // catalogue's read) could not be read when the screen loaded: the header says which and
+    // why, and no sale is recorded until they are read, never as a sale without packaging or
+    // discount. Read at the next "Encaisser", the packaging rows follow the cart and the cashier
+    // checks the sale before it goes through.
+    void emballagesIllisibles_data() {
+        QTest::addColumn<bool>("typesIllisibles");
+        QTest::addColumn<bool>("configIllisible");
+        QTest::newRow("packaging types unread") << true << false;
+        QTest::newRow("sale settings unread") << false << true;
+        QTest::newRow("both, the server lost after the catalogue") << true << true;
+    }
     void emballagesIllisibles() {
+        QFETCH(bool, typesIllisibles);
+        QFETCH(bool, configIllisible);
         monde();
         QList<int> ventes;
         std::unique_ptr<VenteLigneScreen> e;
         QLabel *zone = nullptr;
         {
             auto retablir = qScopeGuard([] { TestDatabase::retablirServeur(); });
-            CoupureApresEcriture coupure(TestDatabase::service());
+            SchemaIncomplet types(u"emballages"_s, u"livrable"_s);
+            SchemaIncomplet parametres(u"caves"_s);
+            std::optional<CoupureApresEcriture> coupure;
+            if (typesIllisibles && configIllisible)
+                coupure.emplace(TestDatabase::service());
+            else if (typesIllisibles)
+                types.cacher();
+            else
+                parametres.cacher();
             e = ouvrir<VenteLigneScreen>(&ventes);
-            QVERIFY(coupure.faite());
+            if (coupure)
+                QVERIFY(coupure->faite());
             zone = e->findChild<QLabel *>(u"lecturesIllisibles"_s);
             QVERIFY(zone && zone->isVisible());
-            QVERIFY2(zone->text().startsWith(u"Types d'emballage non lus : "_s +
-                                             EtatServeur::texteChargementImpossible()),
-                     qPrintable(zone->text()));
-            QVERIFY(zone->text().contains(u"Paramètres de vente non lus : "_s));
+            QCOMPARE(zone->text().startsWith(u"Types d'emballage non lus : "_s), typesIllisibles);
+            QCOMPARE(zone->text().contains(u"Paramètres de vente non lus : "_s), configIllisible);
+            if (coupure)
+                QVERIFY2(zone->text().startsWith(u"Types d'emballage non lus : "_s +
+                                                 EtatServeur::texteChargementImpossible()),
+                         qPrintable(zone->text()));
             ajouter(*e, u"castel"_s, u"3"_s);
             e->champMontantPaye()->setFocus();
             QTest::keyClicks(e->champMontantPaye(), u"3000"_s);
             e->_encaisser();
             QCOMPARE(e->dernierMessage(), zone->text());
+            QVERIFY(ventes.isEmpty());
         }
         e->_encaisser();
         QVERIFY(e->echecEmballages().isEmpty() && e->echecConfig().isEmpty());

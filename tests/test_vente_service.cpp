@@ -541,6 +541,111 @@ private slots:
         }
     }
 
+    // The product was renamed on another workstation after the screen read it, before the sale
+    // or while it is stored (the change held under the product's lock until the sale waits on
+    // it): the sale line carries the stored name, never the one the screen showed.
+    void nomDeLigneStocke_data() {
+        QTest::addColumn<bool>("pendant");
+        QTest::newRow("renamed before the sale") << false;
+        QTest::newRow("renamed while the sale is stored") << true;
+    }
+    void nomDeLigneStocke() {
+        QFETCH(bool, pendant);
+        const Monde m = monde(auth);
+        const QString renommage = u"UPDATE tarifs SET nom = 'Castel Beer 65 cl' WHERE id = :id"_s;
+        if (!pendant)
+            db().query(renommage, {{u"id"_s, m.castel}});
+        // The line as the screen read it, under its old name.
+        const NouvelleVente v = venteDe(m);
+        QCOMPARE(v.lignes.first().produit.nom, u"Castel"_s);
+
+        std::optional<int> id;
+        ChangementTenu autre({pendant ? renommage : u"SELECT 1"_s}, {{u"id"_s, m.castel}});
+        autre.pendant([&] { id = service.saveVente(v); });
+
+        QVERIFY2(id, qPrintable(service.dernierEchec().message));
+        QCOMPARE(valeur(u"SELECT description FROM folio_lignes"_s).toString(),
+                 u"Castel Beer 65 cl"_s);
+    }
+
+    // The split's modes as the stored settings take them when the sale is stored: a mode the
+    // settings switched off after the screen read them refuses the sale, naming it, nothing
+    // written; a mode switched off that carries nothing, or modes on, go through.
+    void modesDesactives_data() {
+        QTest::addColumn<QString>("coupes"); // the settings' switches turned off
+        QTest::addColumn<double>("carte");
+        QTest::addColumn<double>("cheque");
+        QTest::addColumn<QString>("refus"); // empty: stored
+        QTest::newRow("card off, part paid by card")
+            << u"carte_actif = 0"_s << 4000.0 << 0.0
+            << u"Le mode de paiement « Carte » est désactivé dans les paramètres de la cave : "
+               "rechargez l'écran et choisissez un autre mode."_s;
+        QTest::newRow("card and cheque off, both used")
+            << u"carte_actif = 0, cheque_actif = 0"_s << 4000.0 << 1000.0
+            << u"Les modes de paiement « Carte », « Chèque » sont désactivés dans les paramètres "
+               "de la cave : rechargez l'écran et choisissez d'autres modes."_s;
+        QTest::newRow("card off, nothing paid by card")
+            << u"carte_actif = 0"_s << 0.0 << 1000.0 << QString();
+        QTest::newRow("every mode on") << u"carte_actif = 1"_s << 4000.0 << 1000.0 << QString();
+    }
+    void modesDesactives() {
+        QFETCH(QString, coupes);
+        QFETCH(double, carte);
+        QFETCH(double, cheque);
+        QFETCH(QString, refus);
+        const Monde m = monde(auth);
+        db().query(u"UPDATE caves SET "_s + coupes);
+        NouvelleVente v = venteDe(m);
+        v.montantCarte = carte;
+        v.montantCheque = cheque;
+        v.montantEspeces = 10000 - carte - cheque;
+        const QString avant = traces();
+
+        const std::optional<int> id = service.saveVente(v);
+
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(id.has_value(), refus.isEmpty());
+        if (id)
+            QCOMPARE(reel(u"SELECT montant_carte + montant_cheque FROM folios"_s), carte + cheque);
+        else
+            QCOMPARE(traces(), avant);
+    }
+
+    // The customer brings back 2 empties of a type that another workstation removes while the
+    // sale is stored (the removal held under the type's lock until the sale waits on it): the
+    // sale is refused, nothing written, rather than empties entering a stock that no page
+    // shows. The type still there, they enter the shop.
+    void videsDUnTypeSupprime_data() {
+        QTest::addColumn<bool>("supprime");
+        QTest::newRow("type removed meanwhile") << true;
+        QTest::newRow("type still there") << false;
+    }
+    void videsDUnTypeSupprime() {
+        QFETCH(bool, supprime);
+        const Monde m = monde(auth);
+        const int pack = DonneesTest::emballage({.nom = u"Pack"_s});
+        NouvelleVente v = venteDe(m);
+        v.emballages << emballageVendu(pack, 0, 2);
+        const QString avant = traces();
+
+        std::optional<int> id;
+        ChangementTenu autre({supprime ? u"DELETE FROM emballages WHERE id = :e"_s : u"SELECT 1"_s},
+                             {{u"e"_s, pack}});
+        autre.pendant([&] { id = service.saveVente(v); });
+
+        QCOMPARE(id.has_value(), !supprime);
+        if (id) {
+            QCOMPARE(reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                          {{u"e"_s, pack}}),
+                     2.0);
+            return;
+        }
+        QCOMPARE(service.dernierEchec().message,
+                 u"L'emballage n° "_s + QString::number(pack) +
+                     u" n'existe plus : la vente en reprend 2, rechargez l'écran."_s);
+        QCOMPARE(traces(), avant);
+    }
+
     void caisseVerrouillee() {
         const Monde m = monde(auth);
         db().query(u"UPDATE caisses SET verrouillee_par = :u WHERE id = :c"_s,

@@ -12,6 +12,7 @@
 #include "core/widgets/apercu_facture_emballage.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_impression.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "core/widgets/libelle_echec.h"
 #include "core/widgets/pile_caisse.h"
 #include "core/widgets/snack_bar.h"
@@ -56,18 +57,9 @@ const QList<ModeOffert> &modesOfferts() {
     return modes;
 }
 
+// Every mode before the settings' first read; after it, those they switch on.
 bool modeAutorise(const QString &cle, const std::optional<ConfigCave> &c) {
-    if (!c)
-        return true;
-    if (cle == u"mobile"_s)
-        return c->mobileMoneyActif;
-    if (cle == u"carte"_s)
-        return c->carteActif;
-    if (cle == u"virement"_s)
-        return c->virementActif;
-    if (cle == u"cheque"_s)
-        return c->chequeActif;
-    return true;
+    return !c || c->modeActif(cle);
 }
 
 // A typed number: decimal comma or point; empty or unreadable reads as 0 ("1.2.3" too).
@@ -176,6 +168,11 @@ QWidget *VenteEmballageTab::construireClient() {
     v->addWidget(_telCtrl);
     v->addSpacing(12);
     v->addWidget(titreSection(u"Mode de paiement"_s));
+    // Above the modes while the settings are unread: they show as last read.
+    _lecturesIllisibles =
+        new LecturesManquantes(u"Aucune vente n'est enregistrée avant leur lecture."_s);
+    _lecturesIllisibles->setObjectName(u"lecturesIllisibles"_s);
+    v->addWidget(_lecturesIllisibles);
     _groupeModes = new QButtonGroup(this);
     for (const ModeOffert &m : modesOfferts()) {
         auto *r = new QRadioButton(m.libelle);
@@ -350,16 +347,25 @@ void VenteEmballageTab::resizeEvent(QResizeEvent *event) {
 
 void VenteEmballageTab::_charger() {
     const Reponse<QList<Emballage>> emballages = _service.getEmballages();
-    const ConfigCave config = _services.parametres->getConfig();
     _emballages = emballages.ouVide();
     _echecEmballages = emballages.message;
-    _config = config;
-    if (!modeAutorise(_mode, _config))
-        _mode = u"especes"_s;
+    lireConfig();
     construireLignes();
     _loading = false;
     _pile->montrerPage(_services.auth->caisseId().has_value());
     rafraichir();
+}
+
+void VenteEmballageTab::lireConfig() {
+    // Settings that could not be read switch no mode off: the modes stay as last read, and
+    // nothing is sold until they are read.
+    const Reponse<ConfigCave> config = _services.parametres->lireConfig();
+    if (config.valeur) {
+        _config = config.valeur;
+        if (!modeAutorise(_mode, _config))
+            _mode = u"especes"_s;
+    }
+    _lecturesIllisibles->setLectures({{u"Modes de paiement non lus"_s, config.message}});
 }
 
 double VenteEmballageTab::quantite(int emballageId) const {
@@ -493,6 +499,17 @@ void VenteEmballageTab::rafraichir() {
 void VenteEmballageTab::_valider() {
     if (!_echecEmballages.isEmpty()) {
         _snack(_echecEmballages, true);
+        return;
+    }
+    // Settings that could not be read are no "every mode offered": they are read first, and
+    // the cashier sees the modes they offer before the sale is recorded.
+    if (_lecturesIllisibles->manquantes()) {
+        lireConfig();
+        rafraichir();
+        if (_lecturesIllisibles->manquantes())
+            _snack(_lecturesIllisibles->text(), true);
+        else
+            _snack(u"Modes de paiement lus : vérifiez le mode, puis validez."_s, false);
         return;
     }
     if (_panierVide()) {

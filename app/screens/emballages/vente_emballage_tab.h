@@ -13,6 +13,7 @@
 #include <optional>
 
 class BusyButton;
+class LecturesManquantes;
 class PileCaisse;
 class QButtonGroup;
 class QGridLayout;
@@ -59,6 +60,7 @@ public:
     QRadioButton *choixMode(const QString &cle) const { return _modes.value(cle); }
     BusyButton *boutonValider() const { return _boutonValider; }
     QLabel *badgeTotal() const { return _badge; }
+    LecturesManquantes *lecturesIllisibles() const { return _lecturesIllisibles; }
     const QString &mode() const { return _mode; }
 
 protected:
@@ -71,6 +73,8 @@ private:
     QWidget *construireBas();
     void construireLignes();
     void _rechercherClients(const QString &texte);
+    // The shop's settings (the modes it takes), said in place while unread.
+    void lireConfig();
     void _dialogImpression(int id, const FactureEmballageData &facture);
     double quantite(int emballageId) const;
     double _vousLuiDevez() const;
@@ -88,6 +92,7 @@ private:
     std::optional<Client> _client;
     QList<Client> _suggestions;
     QString _mode = QStringLiteral("especes");
+    // The settings as last read; none before a first read.
     std::optional<ConfigCave> _config;
 
     PileCaisse *_pile = nullptr;
@@ -97,6 +102,7 @@ private:
     QListWidget *_suggestionsVue = nullptr;
     QLabel *_carteClient = nullptr;
     QLineEdit *_telCtrl = nullptr;
+    LecturesManquantes *_lecturesIllisibles = nullptr;
     QButtonGroup *_groupeModes = nullptr;
     QMap<QString, QRadioButton *> _modes;
     QGridLayout *_grille = nullptr;

@@ -577,15 +577,7 @@ double RetourBoissonScreen::part(const QString &cle) const {
 }
 
 bool RetourBoissonScreen::partOfferte(const QString &cle) const {
-    if (cle == u"compte"_s || !_config)
-        return true;
-    if (cle == u"mobile"_s)
-        return _config->mobileMoneyActif;
-    if (cle == u"carte"_s)
-        return _config->carteActif;
-    if (cle == u"virement"_s)
-        return _config->virementActif;
-    return _config->chequeActif;
+    return cle == u"compte"_s || !_config || _config->modeActif(cle);
 }
 
 double RetourBoissonScreen::_totalMontant() const {

@@ -64,15 +64,7 @@ void ReglementVente::remiseDeDepart() {
 }
 
 bool ReglementVente::moyenOffert(const QString &cle) const {
-    if (!_config || cle == especes)
-        return true;
-    if (cle == QLatin1String("mobile"))
-        return _config->mobileMoneyActif;
-    if (cle == QLatin1String("carte"))
-        return _config->carteActif;
-    if (cle == QLatin1String("virement"))
-        return _config->virementActif;
-    return _config->chequeActif;
+    return !_config || _config->modeActif(cle);
 }
 
 void ReglementVente::setSoldeCompte(std::optional<double> solde) {

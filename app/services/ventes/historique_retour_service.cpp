@@ -1,13 +1,17 @@
 #include "historique_retour_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
+#include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/base/refus.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/journal_stock.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
 #include <functional>
@@ -29,6 +33,23 @@ double somme(const QList<LigneRetourBoisson> &lignes,
     for (const LigneRetourBoisson &l : lignes)
         total += champ(l);
     return total;
+}
+
+// Takes a cancelled line's drinks back out of the product's stock, read under its lock as
+// stored (earlier lines of this return already taken): refused when they have left since,
+// rather than a stock below zero, but for a product that may be sold short, which the counter
+// sale lets go below zero too.
+void reprendreStock(Connexion &cx, int produitId, double quantite,
+                    const QHash<int, JournalStock::Produit> &stockes) {
+    const auto p = stockes.constFind(produitId);
+    const bool aDecouvert = p != stockes.cend() && p->venteADecouvert;
+    const double stock = JournalStock::lireStock(cx, produitId);
+    if (!aDecouvert && quantite > stock && !memeQuantite(quantite, stock))
+        throw Refus(u"Annulation impossible : il ne reste que "_s + Formatters::quantite(stock) +
+                    u" « "_s +
+                    (p == stockes.cend() ? u"n° "_s + QString::number(produitId) : p->nom) +
+                    u" » en stock ("_s + Formatters::quantite(quantite) + u" retourné(s))."_s);
+    JournalStock::deplacerSansTrace(cx, produitId, -quantite);
 }
 
 } // namespace
@@ -209,7 +230,7 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                 annule = true;
                 const double quantite = RowReader::real(row, u"quantite"_s);
                 compte += RowReader::real(row, u"montant_compte"_s);
-                JournalStock::deplacerSansTrace(cx, produit, -quantite);
+                reprendreStock(cx, produit, quantite, stockes);
                 if (!clientId)
                     continue;
                 // Lines recorded with what they took give back exactly that. Older lines
@@ -231,6 +252,11 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                     if (emballage && !detenus->contains(static_cast<int>(*emballage)))
                         emballage.reset();
                 }
+                // A type removed since would keep them on a holding that no page shows.
+                if (emballage && rendu != 0.0 &&
+                    TypesEmballage::verrouiller(cx, {static_cast<int>(*emballage)}).isEmpty())
+                    throw Refus(u"Annulation impossible : le type d'emballage n° %1 repris au "
+                                "client a été supprimé depuis le retour."_s.arg(*emballage));
                 if (emballage && rendu != 0.0)
                     ComptesTiers::ajouterEmballage(cx, TypeCompte::Client, *clientId,
                                                    static_cast<int>(*emballage), rendu);

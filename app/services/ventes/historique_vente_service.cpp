@@ -1,6 +1,8 @@
 #include "historique_vente_service.h"
 
 #include "core/utils/diagnostic.h"
+#include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "models/base/exception_message.h"
 #include "models/base/row_reader.h"
 #include "models/comptes/detentions_compte.h"
@@ -14,6 +16,7 @@
 #include "services/comptes/comptes_tiers.h"
 #include "services/stock/journal_stock.h"
 #include "services/stock/stock_emballages.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
 #include <algorithm>
@@ -448,6 +451,13 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     if (comptesLus.supprime && (deltaSolde != 0.0 || deltaConsigne != 0.0 || emballagesGardes))
         throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 
+    // The accounts' holdings, locked with their accounts, when the sale left crates with them.
+    QList<QMap<int, double>> detenus;
+    if (std::any_of(emballages.cbegin(), emballages.cend(),
+                    [](const EmballageVendu &e) { return e.id != 0 && e.livree > e.rendue; }))
+        for (const CompteVente &c : comptes)
+            detenus << ComptesTiers::detentionsVerrouillees(cx, c.type, c.id);
+
     // Conditional: of two workstations cancelling together, only one changes the row.
     if (cx.query(u"UPDATE folios SET statut = 'annule', annule_par = :uid, annule_at = NOW() "
                  "WHERE id = :id AND statut <> 'annule'"_s,
@@ -477,6 +487,35 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
         JournalStock::deplacer(cx, j, q);
     }
 
+    // The packaging types whose units go back to an account or out of the shop still exist,
+    // held so that none is removed meanwhile: a removed type would keep them on a row that no
+    // page shows.
+    QList<int> types;
+    for (const EmballageVendu &e : emballages)
+        if (e.id != 0 &&
+            ((!comptes.isEmpty() && e.livree != e.rendue) || (propres && e.rendue > 0.0)))
+            types << e.id;
+    const QMap<int, TypeEmballageEnregistre> stockes = TypesEmballage::verrouiller(cx, types);
+    for (int t : std::as_const(types))
+        if (!stockes.contains(t))
+            throw ExceptionMessage(u"Annulation impossible : un type d'emballage de cette vente "
+                                   "(n° %1) a été supprimé depuis."_s.arg(t));
+    // The crates the sale left with an account leave its holding again: refused when they have
+    // come back since (with a payment, a return), rather than a holding below zero.
+    QMap<int, double> gardes;
+    for (const EmballageVendu &e : emballages)
+        if (e.id != 0)
+            gardes[e.id] += e.livree - e.rendue;
+    for (const QMap<int, double> &detenu : std::as_const(detenus))
+        for (auto g = gardes.cbegin(); g != gardes.cend(); ++g)
+            if (g.value() > 0.0 && g.value() > detenu.value(g.key()) &&
+                !memeQuantite(g.value(), detenu.value(g.key())))
+                throw ExceptionMessage(
+                    u"Annulation impossible : le compte ne détient plus que %1 emballage(s) « %2 » "
+                    "(%3 à reprendre)."_s.arg(Formatters::quantite(detenu.value(g.key())),
+                                              stockes.value(g.key()).nom,
+                                              Formatters::quantite(g.value())));
+
     QList<int> stocks;
     for (const EmballageVendu &e : emballages)
         if (propres && e.id != 0 && e.rendue > 0.0)
@@ -490,8 +529,10 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
         if (garde != 0.0)
             for (const CompteVente &c : comptes)
                 ComptesTiers::ajouterEmballage(cx, c.type, c.id, e.id, -garde);
+        // The empties the sale brought in leave the shop again: refused when they have left
+        // since (sold, handed back), rather than a stock below zero.
         if (propres && e.rendue > 0.0)
-            StockEmballages::ajouterMagasin(cx, e.id, -e.rendue);
+            StockEmballages::reprendreMagasin(cx, e.id, e.rendue);
     }
 
     // The deposit and every balance movement of the sale, reversed.

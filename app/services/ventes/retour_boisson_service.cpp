@@ -10,6 +10,7 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/stock/emballage_produit.h"
 #include "services/stock/journal_stock.h"
 
@@ -116,6 +117,12 @@ NouveauRetour RetourBoissonService::saisie(const NouveauRetour &e) {
 void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi, int auteur,
                                        std::optional<int> caisseId) {
     const NouveauRetour r = saisie(saisi);
+    // The refund's modes as the stored settings take them now; the account part is no mode.
+    ModesPaiement::exigerActifs(cx, {{u"especes"_s, r.montantEspeces},
+                                     {u"mobile"_s, r.montantMobile},
+                                     {u"carte"_s, r.montantCarte},
+                                     {u"virement"_s, r.montantVirement},
+                                     {u"cheque"_s, r.montantCheque}});
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
     if (caisseId)
@@ -207,6 +214,7 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
         j.quantite = l.quantite;
         j.motif = u"Retour client"_s;
         j.reference = u"RET-"_s + QString::number(id);
+        j.createdBy = auteur;
         JournalStock::deplacer(cx, j, l.quantite);
     }
     if (r.montantCompte > 0.0 && r.clientId)

@@ -11,6 +11,7 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/comptes_tiers.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/stock/stock_emballages.h"
 #include "services/stock/types_emballage.h"
 
@@ -147,7 +148,21 @@ NouvelleVenteEmballage VenteEmballageService::saisie(const NouvelleVenteEmballag
 int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballage &saisi,
                                        const Caissier &caissier) {
     const NouvelleVenteEmballage v = saisie(saisi);
-    const QString caissierNom = ValeursSaisies::texte(caissier.nom, u"Caissier"_s, 255);
+    // The advance of a credit sale is counted by the cash-up under the mode it was paid in.
+    const bool avance = v.mode == u"credit"_s && v.montantPaye > 0.0;
+    const QString modeAvance =
+        v.modeAvance.isEmpty() || v.modeAvance == u"credit"_s ? u"especes"_s : v.modeAvance;
+    // The mode the money is paid in, as the stored settings take it now.
+    if (v.montantPaye > 0.0)
+        ModesPaiement::exigerActif(cx, v.mode == u"credit"_s ? modeAvance : v.mode);
+    // The cashier's name as the account is stored now, not as the session kept it.
+    const QueryResult compte =
+        cx.query(u"SELECT CONCAT_WS(' ', NULLIF(TRIM(prenom), ''), NULLIF(TRIM(nom), '')) AS nom "
+                 "FROM utilisateurs WHERE id = :id"_s,
+                 {{u"id"_s, caissier.auteur}});
+    const QString caissierNom = ValeursSaisies::texte(
+        compte.isEmpty() ? caissier.nom : RowReader::text(compte.first(), u"nom"_s), u"Caissier"_s,
+        255);
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
     if (caissier.caisseId)
@@ -217,11 +232,6 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
             throw ExceptionMessage(u"Stock insuffisant pour "_s + noms.value(it.key()) +
                                    u" (dispo: "_s + Formatters::quantite(dispo) + u")"_s);
     }
-
-    // The advance of a credit sale is counted by the cash-up under the mode it was paid in.
-    const bool avance = v.mode == u"credit"_s && v.montantPaye > 0.0;
-    const QString modeAvance =
-        v.modeAvance.isEmpty() || v.modeAvance == u"credit"_s ? u"especes"_s : v.modeAvance;
 
     const qint64 id =
         cx.query(u"INSERT INTO ventes_emballages (client_id, client_affinite_id, client_nom, "
@@ -355,7 +365,8 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
             .affectedRows != 1)
         throw ExceptionMessage(u"Cette vente est déjà annulée."_s);
 
-    // Lock order: the account first, then the shop's packaging stock.
+    // Lock order: the account first, then the packaging types sold, then the shop's packaging
+    // stock.
     const auto clientLu = RowReader::integerOrNone(v, u"client_id"_s);
     const std::optional<int> client = compteVerrouille(cx, u"clients"_s, clientLu);
     const auto affiniteLu = RowReader::integerOrNone(v, u"client_affinite_id"_s);
@@ -371,13 +382,21 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
         throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 
     const QList<Row> lignes =
-        cx.query(u"SELECT emballage_id, quantite FROM "
+        cx.query(u"SELECT emballage_id, emballage_nom, quantite FROM "
                  "ventes_emballages_lignes WHERE vente_id = :id ORDER BY id"_s,
                  {{u"id"_s, id}})
             .rows;
     QList<int> types;
     for (const Row &l : lignes)
         types << static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
+    // The crates go back to types that still exist, held so that none is removed meanwhile:
+    // a type removed since would keep them on a stock row that no page shows.
+    const QMap<int, TypeEmballageEnregistre> stockes = TypesEmballage::verrouiller(cx, types);
+    for (const Row &l : lignes)
+        if (!stockes.contains(static_cast<int>(RowReader::integer(l, u"emballage_id"_s))))
+            throw ExceptionMessage(u"Annulation impossible : le type d'emballage « "_s +
+                                   RowReader::text(l, u"emballage_nom"_s) +
+                                   u" » a été supprimé depuis la vente."_s);
     StockEmballages::verrouiller(cx, types);
     for (const Row &l : lignes)
         StockEmballages::ajouterMagasin(cx,

@@ -92,7 +92,8 @@ private:
     // quantities and total above 0; known modes; texts within their columns. Throws
     // SaisieRefusee naming the field.
     static NouvelleVenteEmballage saisie(const NouvelleVenteEmballage &v);
-    // The register and cashier's name are the signed-in account's.
+    // The register and cashier's name of the signed-in account (the name as the session
+    // kept it, stored only when the account's row cannot be read).
     struct Caissier {
         int auteur = 0;
         std::optional<int> caisseId;

@@ -15,6 +15,7 @@
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/comptes_tiers.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/stock/emballage_produit.h"
 #include "services/stock/stock_emballages.h"
 #include "services/stock/types_emballage.h"
@@ -220,6 +221,12 @@ void VenteService::verifierReferences(Connexion &cx, const NouvelleVente &v) {
 
 int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int auteur) {
     NouvelleVente v = saisie(saisi);
+    // The split's modes as the stored settings take them now, whatever the screen read.
+    ModesPaiement::exigerActifs(cx, {{u"especes"_s, v.montantEspeces},
+                                     {u"mobile"_s, v.montantMobile},
+                                     {u"carte"_s, v.montantCarte},
+                                     {u"virement"_s, v.montantVirement},
+                                     {u"cheque"_s, v.montantCheque}});
     verifierReferences(cx, v);
     CaisseService::verifierCaisseLibre(cx, v.caisseId);
     const MontantsVente m = MontantsVente::calculer(v);
@@ -357,6 +364,12 @@ void VenteService::verifierEmballages(Connexion &cx, const NouvelleVente &v,
             throw Refus(refusEmballagesLivres(t == stockes.cend() ? nullptr : &*t, id, doit,
                                               livre.value(id), boissons.value(id)));
     }
+    // Empties brought back of a type removed meanwhile would enter a stock that no page shows.
+    for (const VenteEmballage &e : v.emballages)
+        if (e.qteRendue > 0.0 && !stockes.contains(e.emballage.id))
+            throw Refus(u"L'emballage n° %1 n'existe plus : la vente en reprend %2, rechargez "
+                        "l'écran."_s.arg(QString::number(e.emballage.id),
+                                         Formatters::quantite(e.qteRendue)));
     if (!v.consignationCalculee)
         return;
     for (const VenteEmballage &e : v.emballages) {
