@@ -53,20 +53,21 @@ QString modePaiement(const NouveauVersement &v);
 bool estVide(const NouveauVersement &v);
 
 // Checks and stores the payment of `userId` at register `caisseId` (none is never locked),
-// its packaging rows, the stock of returned packaging, the holdings and the account. Refuses
-// (SaisieRefusee) an amount or quantity not finite, negative or out of its column's range, a
-// day out of bounds, an account, a packaging type or a register that does not exist, an
-// inactive customer, a deposit value or a bare crate that is no longer the stored one (judged
-// under the packaging types' lock). Answers the payment's id.
+// its packaging rows (a "plastique" row with the type whose stock took its crates, 0 for none),
+// the stock of returned packaging, the holdings and the account. Refuses (SaisieRefusee) an
+// amount or quantity not finite, negative or out of its column's range, a day out of bounds, an
+// account, a packaging type or a register that does not exist, an inactive customer, a deposit
+// value or a bare crate that is no longer the stored one (judged under the packaging types'
+// lock). Answers the payment's id.
 int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int userId,
                 std::optional<int> caisseId);
 
 // Cancels a payment for `userId` (its creator, or a super_admin, admin or gerant as stored)
 // while its register is not being closed: the status changes once, whatever two
-// workstations do, and the account, holdings and shop stock get back what it moved.
+// workstations do, and the account, holdings and shop stock get back what it moved. The bare
+// crates come out of the stock of the type that took them (for lines recorded before that was
+// kept, the active "Plastique"). Refused (Refus), nothing written, when the shop no longer has
+// the packaging to take back, or a packaging type it names is gone.
 void annuler(Connexion &cx, TypeCompte type, int versementId, int userId);
-
-// The active "Plastique" packaging type's id, none when there is none.
-std::optional<int> plastiqueId(Connexion &cx);
 
 } // namespace VersementsCompte
