@@ -328,6 +328,24 @@ private slots:
         QCOMPARE(compter(u"versement_affinite_emballages"_s), 0);
     }
 
+    // The credit shown is what the refund is judged against: used on another workstation
+    // after the pick, the refund is refused and the form kept.
+    void avoirUtiliseAilleurs() {
+        connecter(u"caissier"_s);
+        const int bar = DonneesTest::affinite({.nom = u"Cave Akwa"_s, .solde = -5000});
+        auto e = ouvrir<VersementAffiniteScreen>();
+        choisir(*e, u"akwa"_s);
+        QVERIFY(e->champAvoir()->isVisible());
+        db().query(u"UPDATE clients_affinite SET solde = 0 WHERE id = :id"_s, {{u"id"_s, bar}});
+        taper(e->champAvoir(), u"5000"_s);
+        QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+        QCOMPARE(e->dernierMessage(), u"L'avoir de ce compte a changé sur un autre poste depuis "
+                                      "le chargement de l'écran : le compte n'en a plus."_s);
+        QCOMPARE(e->champAvoir()->text(), u"5 000"_s);
+        QCOMPARE(compter(u"versements_affinite"_s), 0);
+        QCOMPARE(reel(u"SELECT solde FROM clients_affinite"_s), 0.0);
+    }
+
     void sansCaisse() {
         connecter(u"caissier"_s, false);
         auto e = ouvrir<VersementClientScreen>();

@@ -251,8 +251,13 @@ private slots:
         // Charges: 1 × (2 400 - 400) + 1 × 2 400 = 4 400, to split with the 20 000.
         v.especes = 14400;
         v.mobile = 10000;
-        if (type == TypeCompte::Affinite)
+        // A partner with a credit of 1 000 has it paid back.
+        const double soldeAvant = type == TypeCompte::Affinite ? -1000 : 50000;
+        if (type == TypeCompte::Affinite) {
+            db().query(u"UPDATE clients_affinite SET solde = -1000"_s);
             v.avoirRembourse = 1000;
+            v.avoirLu = 1000;
+        }
         QVERIFY(enregistrer(type, v).success);
 
         const QueryResult lignes =
@@ -279,7 +284,7 @@ private slots:
         QCOMPARE(detenu(type, m.compte, m.casier), 6.0);
         QCOMPARE(stock(m.casier), 2.0);
         QCOMPARE(stock(m.plastique), 1.0);
-        QCOMPARE(reel(u"SELECT solde FROM "_s + tableCompte(type)), 30000.0 + avoir);
+        QCOMPARE(reel(u"SELECT solde FROM "_s + tableCompte(type)), soldeAvant - 20000 + avoir);
     }
 
     // Without an active Plastique packaging a bare crate is charged its full value and
@@ -527,13 +532,16 @@ private slots:
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
                    "VALUES (:a, 5, 0), (:b, 7, 0)"_s,
                    {{u"a"_s, m.casier}, {u"b"_s, m.plastique}});
-        const QString avant = etat().section(u" | "_s, 4);
         NouveauVersement v = versement(m);
         v.lignes = {ligne(m, 3, 1, 6)};
         v.consigneRendue = 2500;
         v.especes = 20000 + 2000 + 6 * 2400;
-        if (type == TypeCompte::Affinite)
+        if (type == TypeCompte::Affinite) {
+            db().query(u"UPDATE clients_affinite SET solde = -700"_s);
             v.avoirRembourse = 700;
+            v.avoirLu = 700;
+        }
+        const QString avant = etat().section(u" | "_s, 4);
         QVERIFY(enregistrer(type, v).success);
         QCOMPARE(detenu(type, m.compte, m.casier), 0.0);
         db().query(u"DELETE FROM "_s + tableDetention(type));
@@ -754,7 +762,7 @@ private slots:
     // credit, the packaging per way of return, the period and the order.
     void historiqueFusionne() {
         const Monde m = monde(TypeCompte::Client);
-        const int p = DonneesTest::affinite({.nom = u"Partenaire"_s, .solde = 10000});
+        const int p = DonneesTest::affinite({.nom = u"Partenaire"_s, .solde = -2500});
         detenir(TypeCompte::Affinite, p, m.casier, 4);
         NouveauVersement v = versement(m);
         v.lignes = {ligne(m, 2, 1, 0)};
@@ -765,6 +773,7 @@ private slots:
         w.montant = 10000;
         w.especes = 10000;
         w.avoirRembourse = 2500;
+        w.avoirLu = 2500;
         w.jour = QDate::currentDate().addDays(-2);
         QVERIFY(partenaires.saveVersement(w).success);
         NouveauVersement ancien = versement(m);

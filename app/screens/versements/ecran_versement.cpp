@@ -884,6 +884,9 @@ void EcranVersement::_valider() {
     v.montant = _montantVersement();
     v.consigneRendue = _consigneRemboursee();
     v.avoirRembourse = _avoirRembourse();
+    // The credit the panel shows, which the refund is judged against.
+    if (_avecAvoir)
+        v.avoirLu = std::max(-_compte->solde, 0.0);
     v.especes = _especesVal();
     v.mobile = lireMoyen(u"mobile"_s);
     v.carte = lireMoyen(u"carte"_s);

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,8 @@ NouveauVersement saisieVerifiee(TypeCompte type, const NouveauVersement &v) {
     out.montant = montant(v.montant, u"Montant"_s);
     out.consigneRendue = montant(v.consigneRendue, u"Remboursement consigne"_s);
     out.avoirRembourse = montant(v.avoirRembourse, u"Avoir remboursé"_s);
+    if (v.avoirLu)
+        out.avoirLu = montant(*v.avoirLu, u"Avoir du compte"_s);
     out.especes = montant(v.especes, u"Espèces"_s);
     out.mobile = montant(v.mobile, u"Mobile"_s);
     out.carte = montant(v.carte, u"Carte"_s);
@@ -101,13 +104,36 @@ void verifierReferences(Connexion &cx, TypeCompte type, const NouveauVersement &
     reference(cx, Reference::Caisse, caisseId);
 }
 
-// Under the account's lock: the deposit and the packaging returned against what it holds.
+// Under the account's lock: a credit paid back is the one the screen showed, and no more than
+// the account holds; what a second workstation used of it meanwhile is never paid out again.
+void verifierAvoir(const NouveauVersement &v, const SoldesCompte &soldes) {
+    if (v.avoirRembourse <= 0.0)
+        return;
+    const double avoir = std::max(-soldes.solde, 0.0);
+    if (!v.avoirLu)
+        throw SaisieRefusee(u"Avoir du compte requis : le versement rembourse un avoir."_s);
+    if (auCentime(avoir) != auCentime(*v.avoirLu))
+        throw Refus(u"L'avoir de ce compte a changé sur un autre poste depuis le chargement de "
+                    "l'écran : "_s +
+                    (auCentime(avoir) > 0.0
+                         ? u"il est maintenant de "_s + Formatters::montant(avoir)
+                         : u"le compte n'en a plus"_s) +
+                    u"."_s);
+    if (auCentime(v.avoirRembourse) > auCentime(avoir))
+        throw SaisieRefusee(u"L'avoir remboursé ("_s + Formatters::montant(v.avoirRembourse) +
+                            u") dépasse l'avoir du compte ("_s + Formatters::montant(avoir) +
+                            u")."_s);
+}
+
+// Under the account's lock: the deposit, the credit and the packaging returned against what
+// it holds.
 void verifierCompte(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
     const SoldesCompte soldes = ComptesTiers::lireSoldes(cx, type, v.compteId);
     if (auCentime(v.consigneRendue) > auCentime(soldes.consigne))
         throw ExceptionMessage(
             u"Le remboursement de consigne ("_s + Formatters::montant(v.consigneRendue) +
             u") dépasse la consigne détenue ("_s + Formatters::montant(soldes.consigne) + u")."_s);
+    verifierAvoir(v, soldes);
     const QMap<int, double> detenus = ComptesTiers::detentionsVerrouillees(cx, type, v.compteId);
     QMap<int, double> rendus;
     QMap<int, QString> noms;
