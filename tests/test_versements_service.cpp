@@ -689,6 +689,41 @@ private slots:
         QCOMPARE(detenu(type, m.compte, m.casier), 10.0);
     }
 
+    // A mode switched off in the shop's settings is refused with what it carries, whatever the
+    // screen offered (its settings read may have failed); cash is always taken.
+    void modesDesactives_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("refus");
+        const QString refus = u"Le mode de paiement « Chèque » est désactivé dans les paramètres "
+                              "de la cave : rechargez l'écran et choisissez un autre mode."_s;
+        QTest::newRow("client, cheque") << TypeCompte::Client << u"cheque"_s << refus;
+        QTest::newRow("affinite, cheque") << TypeCompte::Affinite << u"cheque"_s << refus;
+        QTest::newRow("client, cash") << TypeCompte::Client << u"especes"_s << QString();
+        QTest::newRow("client, mobile") << TypeCompte::Client << u"mobile"_s << QString();
+    }
+    void modesDesactives() {
+        QFETCH(TypeCompte, type);
+        QFETCH(QString, mode);
+        QFETCH(QString, refus);
+        const Monde m = monde(type);
+        db().query(u"UPDATE caves SET cheque_actif = 0"_s);
+        NouveauVersement v = versement(m);
+        v.especes = mode == u"especes"_s ? 1000 : 0;
+        v.mobile = mode == u"mobile"_s ? 1000 : 0;
+        v.cheque = mode == u"cheque"_s ? 1000 : 0;
+        v.montant = 1000;
+        const QString avant = etat();
+        const Resultat r = enregistrer(type, v);
+        QCOMPARE(r.message, refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        if (!r.success)
+            QCOMPARE(etat(), avant);
+        else
+            QCOMPARE(valeur(u"SELECT mode_paiement FROM "_s + tableVersements(type)).toString(),
+                     mode);
+    }
+
     // Who may cancel, and when.
     void annulationRefusee_data() {
         QTest::addColumn<QString>("cas");

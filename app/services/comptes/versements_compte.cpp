@@ -8,6 +8,7 @@
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/stock/stock_emballages.h"
 #include "services/stock/types_emballage.h"
 
@@ -250,6 +251,12 @@ bool VersementsCompte::estVide(const NouveauVersement &v) {
 int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &saisi,
                                   int userId, std::optional<int> caisseId) {
     const NouveauVersement v = saisieVerifiee(type, saisi);
+    // The modes as the shop's settings stand, whatever the screen read of them.
+    ModesPaiement::exigerActifs(cx, {{u"especes"_s, v.especes},
+                                     {u"mobile"_s, v.mobile},
+                                     {u"carte"_s, v.carte},
+                                     {u"virement"_s, v.virement},
+                                     {u"cheque"_s, v.cheque}});
     verifierReferences(cx, type, v, caisseId);
     // Lock order: the register's shared lock as a sale takes it, then the account and its
     // holdings, then the packaging types returned, then the packaging stock.

@@ -60,11 +60,11 @@ bool estVide(const NouveauVersement &v);
 // its packaging rows (a "plastique" row with the type whose stock took its crates, 0 for none),
 // the stock of returned packaging, the holdings and the account. Refuses (SaisieRefusee or
 // Refus) an amount or quantity not finite, negative or out of its column's range, a day out of
-// bounds, an account, a packaging type or a register that does not exist, an inactive
-// customer, a deposit or a credit paid back beyond what the account holds, a credit that is no
-// longer the one the screen showed (judged under the account's lock), a deposit value or a bare
-// crate that is no longer the stored one (judged under the packaging types' lock). Answers the
-// payment's id.
+// bounds, a payment mode carrying an amount that the stored settings switch off, an account, a
+// packaging type or a register that does not exist, an inactive customer, a deposit or a credit
+// paid back beyond what the account holds, a credit that is no longer the one the screen showed
+// (judged under the account's lock), a deposit value or a bare crate that is no longer the
+// stored one (judged under the packaging types' lock). Answers the payment's id.
 int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int userId,
                 std::optional<int> caisseId);
 
