@@ -330,8 +330,8 @@ private slots:
                 v.lignes[0].qtePlastique = 1;
                 v.especes = 3000;
             }),
-            u"Emballage « Plastique » modifié depuis le chargement de l'écran (valeur enregistrée : "_s +
-                Formatters::montant(400) + u") : rechargez-le."_s);
+            u"Emballage « Plastique » modifié depuis le chargement de l'écran (un autre emballage "
+            "« Plastique » est actif) : rechargez-le."_s);
         row(
             "cancellation of an unknown payment",
             [](Comptoir &c, const Monde &) {

@@ -378,36 +378,46 @@ private slots:
     // figure kept; a change that enters no figure of the payment lets it through as before.
     void figuresTenues_data() {
         QTest::addColumn<TypeCompte>("type");
-        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QStringList>("instructions");
         // The screen read no crate: none was active.
         QTest::addColumn<bool>("sansPlastique");
         QTest::addColumn<QString>("refus");
         QTest::addColumn<QString>("stockes");
         for (const TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
             const char *n = t == TypeCompte::Client ? "client " : "affinite ";
-            const auto row = [&](const char *cas, const QString &instruction, bool sansPlastique,
-                                 const QString &refus, const QString &stockes) {
+            const auto row = [&](const char *cas, const QStringList &instructions,
+                                 bool sansPlastique, const QString &refus, const QString &stockes) {
                 QTest::newRow((QByteArray(n) + cas).constData())
-                    << t << instruction << sansPlastique << refus << stockes;
+                    << t << instructions << sansPlastique << refus << stockes;
             };
-            row("deposit value", u"UPDATE emballages SET valeur = 3300 WHERE nom = 'Casier'"_s,
+            row("deposit value", {u"UPDATE emballages SET valeur = 3300 WHERE nom = 'Casier'"_s},
                 false, modifie(u"Casier"_s, 3300), u"Casier 3300, Plastique 400, Bouteille 100"_s);
-            row("crate value", u"UPDATE emballages SET valeur = 1000 WHERE nom = 'Plastique'"_s,
+            row("crate value", {u"UPDATE emballages SET valeur = 1000 WHERE nom = 'Plastique'"_s},
                 false, plastiqueModifie(1000), u"Casier 2400, Plastique 1000, Bouteille 100"_s);
-            row("crate withdrawn", u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s,
+            row("crate withdrawn", {u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s},
                 false,
                 u"Emballage « Plastique » modifié depuis le chargement de l'écran (plus aucun "
                 "emballage « Plastique » actif) : rechargez-le."_s,
                 u"Casier 2400, Plastique 400 inactif, Bouteille 100"_s);
-            row("crate put back", u"UPDATE emballages SET actif = 1 WHERE nom = 'Plastique'"_s,
+            row("crate put back", {u"UPDATE emballages SET actif = 1 WHERE nom = 'Plastique'"_s},
                 true, plastiqueModifie(400), u"Casier 2400, Plastique 400, Bouteille 100"_s);
-            row("another type", u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s,
+            // Another "Plastique" at the same value takes the place of the one read: the id,
+            // not only the value, is judged, or the crates would go to the inactive one.
+            row("crate replaced at the same value",
+                {u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s,
+                 u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
+                 "VALUES ('Plastique', 'emballage', 400, 1, 1)"_s},
+                false,
+                u"Emballage « Plastique » modifié depuis le chargement de l'écran (un autre "
+                "emballage « Plastique » est actif) : rechargez-le."_s,
+                u"Casier 2400, Plastique 400 inactif, Bouteille 100, Plastique 400"_s);
+            row("another type", {u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s},
                 false, QString(), u"Casier 2400, Plastique 400, Bouteille 150"_s);
         }
     }
     void figuresTenues() {
         QFETCH(TypeCompte, type);
-        QFETCH(QString, instruction);
+        QFETCH(QStringList, instructions);
         QFETCH(bool, sansPlastique);
         QFETCH(QString, refus);
         QFETCH(QString, stockes);
@@ -423,7 +433,7 @@ private slots:
         }
         const QString avant = etat();
 
-        ChangementTenu changement({instruction});
+        ChangementTenu changement(instructions);
         Resultat r;
         changement.pendant([&] { r = enregistrer(type, v); });
         QCOMPARE(r.message, refus);

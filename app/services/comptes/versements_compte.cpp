@@ -170,10 +170,13 @@ void verifierEmballages(Connexion &cx, const QList<LigneVersementEmballage> &lig
         const bool identique = p ? p->id == lu.id && auCentime(p->valeur) == auCentime(lu.valeur)
                                  : lu.id <= 0 && lu.valeur == 0.0;
         if (!identique)
-            throw SaisieRefusee(p ? TypesEmballage::valeurModifiee(u"Plastique"_s, p->valeur)
-                                  : u"Emballage « Plastique » modifié depuis le chargement de "
-                                    "l'écran (plus aucun emballage « Plastique » actif) : "
-                                    "rechargez-le."_s);
+            throw SaisieRefusee(
+                !p ? u"Emballage « Plastique » modifié depuis le chargement de l'écran (plus "
+                     "aucun emballage « Plastique » actif) : rechargez-le."_s
+                : lu.id > 0 && p->id != lu.id
+                    ? u"Emballage « Plastique » modifié depuis le chargement de l'écran (un "
+                      "autre emballage « Plastique » est actif) : rechargez-le."_s
+                    : TypesEmballage::valeurModifiee(u"Plastique"_s, p->valeur));
     }
     for (const LigneVersementEmballage &l : lignes) {
         const auto t = types.constFind(l.eid);
