@@ -478,6 +478,39 @@ private slots:
         QCOMPARE(detentions(u"client_affinite_emballages"_s, bar).size(), garde && ligne ? 1 : 0);
         QCOMPARE(detentions(u"client_affinite_emballages"_s, autre).size(), 1);
     }
+
+    // A holding typed in the account dialog for a packaging type that another workstation
+    // removes meanwhile (its removal held under the type's lock until the save waits on it) is
+    // refused, nothing written; the type left alone, the holding is stored.
+    void emballagesDUnTypeSupprime_data() {
+        QTest::addColumn<bool>("partenaire");
+        QTest::addColumn<bool>("supprime");
+        QTest::newRow("customer, type removed") << false << true;
+        QTest::newRow("partner, type removed") << true << true;
+        QTest::newRow("customer, type kept") << false << false;
+    }
+    void emballagesDUnTypeSupprime() {
+        QFETCH(bool, partenaire);
+        QFETCH(bool, supprime);
+        const QString table = partenaire ? u"client_affinite_emballages"_s : u"client_emballages"_s;
+        const int compte = partenaire ? DonneesTest::affinite({.nom = u"Bar"_s})
+                                      : DonneesTest::client({.nom = u"Awa"_s});
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        ChangementTenu suppression(supprime ? QStringList{u"DELETE FROM emballages WHERE id = :e"_s}
+                                            : QStringList(),
+                                   {{u"e"_s, casier}});
+        Resultat r;
+        suppression.pendant([&] {
+            r = partenaire ? affinites.saveClientEmballages(compte, {{casier, {0, 3}}})
+                           : clients.saveClientEmballages(compte, {{casier, {0, 3}}});
+        });
+        QCOMPARE(r.message,
+                 supprime ? u"Type d'emballage introuvable (n° %1)."_s.arg(casier) : QString());
+        QCOMPARE(r.success, !supprime);
+        const QMap<int, double> attendues =
+            supprime ? QMap<int, double>() : QMap<int, double>{{casier, 3}};
+        QCOMPARE(detentions(table, compte), attendues);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestComptesService)
