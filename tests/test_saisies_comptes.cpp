@@ -1,7 +1,6 @@
 // What the account stores and the payments on account refuse, whatever a screen hands them:
 // numbers that are not numbers or do not fit their column, blank names, texts too long,
 // unknown ids, days no closing counts. Each refusal names the field and writes nothing.
-#include "core/utils/formatters.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/comptes/affinite_service.h"
