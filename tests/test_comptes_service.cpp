@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <QtTest>
+#include <cmath>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -422,13 +423,17 @@ private slots:
         QCOMPARE(compter(u"clients_affinite"_s), 1); // never removed here
     }
 
+    // A removed account takes its holding rows (none above 0) with it: none is left pointing at
+    // no account.
     void nettoyerSoldes_data() {
         QTest::addColumn<double>("solde");
         QTest::addColumn<double>("consigne");
+        // A holding row of that quantity; 0: no row, -0: a row at 0.
         QTest::addColumn<double>("detenu");
         QTest::addColumn<QString>("reference"); // table that names the account, if any
         QTest::addColumn<bool>("garde");
         QTest::newRow("settled, never used") << 0.0 << 0.0 << 0.0 << u""_s << false;
+        QTest::newRow("settled, a holding row at 0") << 0.0 << 0.0 << -0.0 << u""_s << false;
         QTest::newRow("negative deposit") << 0.0 << -5.0 << 0.0 << u""_s << false;
         QTest::newRow("packaging at or below 0") << 0.0 << 0.0 << -2.0 << u""_s << false;
         QTest::newRow("owes") << 100.0 << 0.0 << 0.0 << u""_s << true;
@@ -450,8 +455,10 @@ private slots:
         const int bar =
             DonneesTest::affinite({.nom = u"Bar"_s, .solde = solde, .consigne = consigne});
         const int autre = DonneesTest::affinite({.nom = u"Autre"_s, .solde = 10, .consigne = 0});
-        if (detenu != 0.0)
+        const bool ligne = detenu != 0.0 || std::signbit(detenu);
+        if (ligne)
             detenir(u"client_affinite_emballages"_s, bar, 1, detenu);
+        detenir(u"client_affinite_emballages"_s, autre, 1, 0);
         if (reference == u"folios"_s || reference == u"ventes_emballages"_s)
             db().query(u"INSERT INTO "_s + reference + u" (client_affinite_id) VALUES (:id)"_s,
                        {{u"id"_s, bar}});
@@ -468,6 +475,41 @@ private slots:
             valeur(u"SELECT COUNT(*) FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, autre}})
                 .toInt(),
             1);
+        QCOMPARE(detentions(u"client_affinite_emballages"_s, bar).size(), garde && ligne ? 1 : 0);
+        QCOMPARE(detentions(u"client_affinite_emballages"_s, autre).size(), 1);
+    }
+
+    // A holding typed in the account dialog for a packaging type that another workstation
+    // removes meanwhile (its removal held under the type's lock until the save waits on it) is
+    // refused, nothing written; the type left alone, the holding is stored.
+    void emballagesDUnTypeSupprime_data() {
+        QTest::addColumn<bool>("partenaire");
+        QTest::addColumn<bool>("supprime");
+        QTest::newRow("customer, type removed") << false << true;
+        QTest::newRow("partner, type removed") << true << true;
+        QTest::newRow("customer, type kept") << false << false;
+    }
+    void emballagesDUnTypeSupprime() {
+        QFETCH(bool, partenaire);
+        QFETCH(bool, supprime);
+        const QString table = partenaire ? u"client_affinite_emballages"_s : u"client_emballages"_s;
+        const int compte = partenaire ? DonneesTest::affinite({.nom = u"Bar"_s})
+                                      : DonneesTest::client({.nom = u"Awa"_s});
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        ChangementTenu suppression(supprime ? QStringList{u"DELETE FROM emballages WHERE id = :e"_s}
+                                            : QStringList(),
+                                   {{u"e"_s, casier}});
+        Resultat r;
+        suppression.pendant([&] {
+            r = partenaire ? affinites.saveClientEmballages(compte, {{casier, {0, 3}}})
+                           : clients.saveClientEmballages(compte, {{casier, {0, 3}}});
+        });
+        QCOMPARE(r.message,
+                 supprime ? u"Type d'emballage introuvable (n° %1)."_s.arg(casier) : QString());
+        QCOMPARE(r.success, !supprime);
+        const QMap<int, double> attendues =
+            supprime ? QMap<int, double>() : QMap<int, double>{{casier, 3}};
+        QCOMPARE(detentions(table, compte), attendues);
     }
 };
 

@@ -1,13 +1,16 @@
 // Saves that carry a figure their screen read and the user did not type: the balance of the
-// account a sale settles or uses, a product's packaging, a deposit value, the empties the shop
-// holds, the labels of a transfer line. Another workstation changes that figure between the
-// screen's read and the save and holds its change under its row locks while the save runs:
-// the save, judging the figure against the row read under its own lock, refuses and writes
-// nothing (or, for a label, takes the stored one); with nothing changed it stores as before.
+// account a sale settles or uses, the credit a partner payment pays back, a product's packaging, a
+// deposit value, the empties the shop holds, the labels of a transfer line. Another workstation
+// changes that figure between the screen's read and the save and holds its change under its row
+// locks while the save runs: the save, judging the figure against the row read under its own lock,
+// refuses and writes nothing (or, for a label, takes the stored one); with nothing changed it
+// stores as before.
 #include "core/utils/formatters.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
+#include "services/comptes/versement_affinite_service.h"
+#include "services/comptes/versements_compte.h"
 #include "services/fournisseurs/appro_service.h"
 #include "services/transferts/transfert_service.h"
 #include "services/ventes/retour_boisson_service.h"
@@ -166,6 +169,70 @@ private slots:
             return;
         QCOMPARE(reel(u"SELECT solde FROM "_s + table + u" WHERE id = :id"_s, {{u"id"_s, compte}}),
                  soldeFinal);
+    }
+
+    // "Avoir remboursé" pays back the partner's credit the payment screen showed, 5 000, and no
+    // more than the account holds: a credit used or grown on another workstation meanwhile, a
+    // refund above the credit, or no credit handed over refuse the payment; a balance that
+    // moved while no credit is paid back does not.
+    void avoirDuPartenaire_data() {
+        QTest::addColumn<double>("rembourse");
+        QTest::addColumn<double>("lu");     // below 0: none handed over
+        QTest::addColumn<QString>("autre"); // on the account :id
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<double>("soldeFinal");
+        const QString change = u"L'avoir de ce compte a changé sur un autre poste depuis le "
+                               "chargement de l'écran : "_s;
+        const QString avoir = u"UPDATE clients_affinite SET solde = %1 WHERE id = :id"_s;
+        QTest::newRow("credit used meanwhile")
+            << 5000.0 << 5000.0 << avoir.arg(0) << change + u"le compte n'en a plus."_s << 0.0;
+        QTest::newRow("credit partly used meanwhile")
+            << 1000.0 << 5000.0 << avoir.arg(-2000)
+            << change + u"il est maintenant de "_s + Formatters::montant(2000) + u"."_s << -2000.0;
+        QTest::newRow("credit grown meanwhile")
+            << 5000.0 << 5000.0 << avoir.arg(-8000)
+            << change + u"il est maintenant de "_s + Formatters::montant(8000) + u"."_s << -8000.0;
+        QTest::newRow("credit used meanwhile, none handed over")
+            << 5000.0 << -1.0 << avoir.arg(0)
+            << u"Avoir du compte requis : le versement rembourse un avoir."_s << 0.0;
+        QTest::newRow("refund above the credit")
+            << 10000.0 << 5000.0 << QString()
+            << u"L'avoir remboursé ("_s + Formatters::montant(10000) +
+                   u") dépasse l'avoir du compte ("_s + Formatters::montant(5000) + u")."_s
+            << -5000.0;
+        QTest::newRow("nothing changed") << 5000.0 << 5000.0 << QString() << QString() << 0.0;
+        QTest::newRow("balance moved, no credit paid back")
+            << 0.0 << 5000.0 << avoir.arg(-1000) << QString() << -2000.0;
+    }
+    void avoirDuPartenaire() {
+        QFETCH(double, rembourse);
+        QFETCH(double, lu);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        QFETCH(double, soldeFinal);
+        const int bar = DonneesTest::affinite({.nom = u"Bar"_s, .solde = -5000});
+        NouveauVersement v;
+        v.compteId = bar;
+        v.avoirRembourse = rembourse;
+        if (lu >= 0)
+            v.avoirLu = lu;
+        // Without a credit paid back, an amount on the slate.
+        if (rembourse == 0.0)
+            v.montant = v.especes = 1000;
+        const QStringList tables{u"SELECT * FROM versements_affinite"_s,
+                                 u"SELECT id, solde, consigne FROM clients_affinite"_s};
+        const QString avant = EtatBase::empreinte(tables);
+
+        ChangementTenu changement(autrePosteFait(autre), {{u"id"_s, bar}});
+        Resultat r;
+        changement.pendant([&] { r = _poste->versementsAffinite().saveVersement(v); });
+        QCOMPARE(r.message, refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        QCOMPARE(reel(u"SELECT solde FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, bar}}),
+                 soldeFinal);
+        if (!r.success && autre.isEmpty())
+            QCOMPARE(EtatBase::empreinte(tables), avant);
+        QCOMPARE(compter(u"versements_affinite"_s), r.success ? 1 : 0);
     }
 
     // The packaging a sale delivers follows the drinks' packaging as the screen read it, a

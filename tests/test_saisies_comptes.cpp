@@ -1,7 +1,6 @@
 // What the account stores and the payments on account refuse, whatever a screen hands them:
 // numbers that are not numbers or do not fit their column, blank names, texts too long,
 // unknown ids, days no closing counts. Each refusal names the field and writes nothing.
-#include "core/utils/formatters.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/comptes/affinite_service.h"
@@ -330,8 +329,8 @@ private slots:
                 v.lignes[0].qtePlastique = 1;
                 v.especes = 3000;
             }),
-            u"Emballage « Plastique » modifié depuis le chargement de l'écran (valeur enregistrée : "_s +
-                Formatters::montant(400) + u") : rechargez-le."_s);
+            u"Emballage « Plastique » modifié depuis le chargement de l'écran (un autre emballage "
+            "« Plastique » est actif) : rechargez-le."_s);
         row(
             "cancellation of an unknown payment",
             [](Comptoir &c, const Monde &) {

@@ -5,6 +5,7 @@
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/caisse_requise_view.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "screens/versements/historique_versements_screen.h"
 #include "screens/versements/versement_affinite_screen.h"
 #include "screens/versements/versement_client_screen.h"
@@ -16,6 +17,7 @@
 #include "support/coupure_apres_ecriture.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -326,6 +328,75 @@ private slots:
         // The other partner's packaging was left alone.
         QCOMPARE(reel(u"SELECT quantite FROM client_affinite_emballages"_s), 2.0);
         QCOMPARE(compter(u"versement_affinite_emballages"_s), 0);
+    }
+
+    // The settings decide the modes offered: while their read fails the screen says so in
+    // place of the modes, offers none but cash and records nothing, even by cash; read again at
+    // "Valider", they offer their modes (cheques switched off here) for the cashier to check
+    // before the next "Valider" records.
+    void parametresIllisibles_data() {
+        QTest::addColumn<bool>("affinite");
+        QTest::newRow("customer") << false;
+        QTest::newRow("partner") << true;
+    }
+    void parametresIllisibles() {
+        QFETCH(bool, affinite);
+        connecter(u"caissier"_s);
+        db().query(u"UPDATE caves SET cheque_actif = 0"_s);
+        const CompteTest awa{.nom = u"Awa"_s, .solde = 5000};
+        affinite ? DonneesTest::affinite(awa) : DonneesTest::client(awa);
+        const QString versements = affinite ? u"versements_affinite"_s : u"versements_client"_s;
+        std::unique_ptr<EcranVersement> e;
+        {
+            const auto panne = EtatBase::lectureEntiereEnPanne(u"caves"_s);
+            if (affinite)
+                e = ouvrir<VersementAffiniteScreen>();
+            else
+                e = ouvrir<VersementClientScreen>();
+            QVERIFY(!e->echecConfig().isEmpty());
+            QVERIFY(e->lecturesIllisibles()->isVisible());
+            QCOMPARE(e->lecturesIllisibles()->text(),
+                     u"Paramètres de la cave non lus : "_s + e->echecConfig() +
+                         u" Aucun versement n'est enregistré avant leur lecture."_s);
+            for (const QString &m : {u"mobile"_s, u"carte"_s, u"virement"_s, u"cheque"_s})
+                QVERIFY(!e->champMoyen(m)->isVisible());
+            choisir(*e, u"awa"_s);
+            taper(e->champMontant(), u"1000"_s);
+            QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+            QCOMPARE(e->dernierMessage(), e->lecturesIllisibles()->text());
+            QCOMPARE(compter(versements), 0);
+        }
+        QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+        QCOMPARE(e->dernierMessage(),
+                 u"Paramètres de la cave lus : vérifiez la répartition du paiement, puis "
+                 "validez."_s);
+        QCOMPARE(compter(versements), 0);
+        QVERIFY(!e->lecturesIllisibles()->isVisible());
+        QVERIFY(e->champMoyen(u"mobile"_s)->isVisible());
+        QVERIFY(!e->champMoyen(u"cheque"_s)->isVisible());
+        QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+        QVERIFY2(e->dernierMessage().startsWith(u"Versement enregistré"_s),
+                 qPrintable(e->dernierMessage()));
+        QCOMPARE(reel(u"SELECT montant_especes FROM "_s + versements), 1000.0);
+        QCOMPARE(reel(u"SELECT montant_cheque FROM "_s + versements), 0.0);
+    }
+
+    // The credit shown is what the refund is judged against: used on another workstation
+    // after the pick, the refund is refused and the form kept.
+    void avoirUtiliseAilleurs() {
+        connecter(u"caissier"_s);
+        const int bar = DonneesTest::affinite({.nom = u"Cave Akwa"_s, .solde = -5000});
+        auto e = ouvrir<VersementAffiniteScreen>();
+        choisir(*e, u"akwa"_s);
+        QVERIFY(e->champAvoir()->isVisible());
+        db().query(u"UPDATE clients_affinite SET solde = 0 WHERE id = :id"_s, {{u"id"_s, bar}});
+        taper(e->champAvoir(), u"5000"_s);
+        QTest::mouseClick(e->boutonValider(), Qt::LeftButton);
+        QCOMPARE(e->dernierMessage(), u"L'avoir de ce compte a changé sur un autre poste depuis "
+                                      "le chargement de l'écran : le compte n'en a plus."_s);
+        QCOMPARE(e->champAvoir()->text(), u"5 000"_s);
+        QCOMPARE(compter(u"versements_affinite"_s), 0);
+        QCOMPARE(reel(u"SELECT solde FROM clients_affinite"_s), 0.0);
     }
 
     void sansCaisse() {

@@ -251,13 +251,19 @@ private slots:
         // Charges: 1 × (2 400 - 400) + 1 × 2 400 = 4 400, to split with the 20 000.
         v.especes = 14400;
         v.mobile = 10000;
-        if (type == TypeCompte::Affinite)
+        // A partner with a credit of 1 000 has it paid back.
+        const double soldeAvant = type == TypeCompte::Affinite ? -1000 : 50000;
+        if (type == TypeCompte::Affinite) {
+            db().query(u"UPDATE clients_affinite SET solde = -1000"_s);
             v.avoirRembourse = 1000;
+            v.avoirLu = 1000;
+        }
         QVERIFY(enregistrer(type, v).success);
 
-        const QueryResult lignes = db().query(u"SELECT type_retour, quantite, montant, "
-                                              "valeur_unitaire, emballage_id FROM "_s +
-                                              tableLignes(type) + u" ORDER BY id"_s);
+        const QueryResult lignes =
+            db().query(u"SELECT type_retour, quantite, montant, "
+                       "valeur_unitaire, emballage_id, plastique_id FROM "_s +
+                       tableLignes(type) + u" ORDER BY id"_s);
         QCOMPARE(lignes.rows.size(), 3);
         const QStringList types{u"complet"_s, u"plastique"_s, u"paye"_s};
         const QList<double> montants{0, 2000, 2400};
@@ -266,6 +272,9 @@ private slots:
             QCOMPARE(RowReader::real(lignes.rows[i], u"montant"_s), montants[i]);
             QCOMPARE(RowReader::real(lignes.rows[i], u"valeur_unitaire"_s), 2400.0);
             QCOMPARE(RowReader::integer(lignes.rows[i], u"emballage_id"_s), m.casier);
+            // The bare crates' row keeps the type whose stock took them.
+            QCOMPARE(RowReader::intOrNone(lignes.rows[i], u"plastique_id"_s),
+                     i == 1 ? std::optional<int>(m.plastique) : std::nullopt);
         }
         const Row r = db().query(u"SELECT * FROM "_s + tableVersements(type)).first();
         QCOMPARE(RowReader::real(r, u"montant_emballages"_s), 4400.0);
@@ -275,7 +284,7 @@ private slots:
         QCOMPARE(detenu(type, m.compte, m.casier), 6.0);
         QCOMPARE(stock(m.casier), 2.0);
         QCOMPARE(stock(m.plastique), 1.0);
-        QCOMPARE(reel(u"SELECT solde FROM "_s + tableCompte(type)), 30000.0 + avoir);
+        QCOMPARE(reel(u"SELECT solde FROM "_s + tableCompte(type)), soldeAvant - 20000 + avoir);
     }
 
     // Without an active Plastique packaging a bare crate is charged its full value and
@@ -289,6 +298,9 @@ private slots:
         v.especes = 24800;
         QVERIFY(clients.saveVersement(v).success);
         QCOMPARE(reel(u"SELECT montant FROM versement_emballages"_s), 4800.0);
+        // No type took them: 0, which a cancellation tells from the rows older than the column.
+        QCOMPARE(valeur(u"SELECT plastique_id FROM versement_emballages"_s).toInt(), 0);
+        QVERIFY(!valeur(u"SELECT plastique_id FROM versement_emballages"_s).isNull());
         QCOMPARE(detenu(TypeCompte::Client, m.compte, m.casier), 8.0);
         QCOMPARE(compter(u"stock_emballages"_s), 0);
     }
@@ -366,36 +378,46 @@ private slots:
     // figure kept; a change that enters no figure of the payment lets it through as before.
     void figuresTenues_data() {
         QTest::addColumn<TypeCompte>("type");
-        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QStringList>("instructions");
         // The screen read no crate: none was active.
         QTest::addColumn<bool>("sansPlastique");
         QTest::addColumn<QString>("refus");
         QTest::addColumn<QString>("stockes");
         for (const TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
             const char *n = t == TypeCompte::Client ? "client " : "affinite ";
-            const auto row = [&](const char *cas, const QString &instruction, bool sansPlastique,
-                                 const QString &refus, const QString &stockes) {
+            const auto row = [&](const char *cas, const QStringList &instructions,
+                                 bool sansPlastique, const QString &refus, const QString &stockes) {
                 QTest::newRow((QByteArray(n) + cas).constData())
-                    << t << instruction << sansPlastique << refus << stockes;
+                    << t << instructions << sansPlastique << refus << stockes;
             };
-            row("deposit value", u"UPDATE emballages SET valeur = 3300 WHERE nom = 'Casier'"_s,
+            row("deposit value", {u"UPDATE emballages SET valeur = 3300 WHERE nom = 'Casier'"_s},
                 false, modifie(u"Casier"_s, 3300), u"Casier 3300, Plastique 400, Bouteille 100"_s);
-            row("crate value", u"UPDATE emballages SET valeur = 1000 WHERE nom = 'Plastique'"_s,
+            row("crate value", {u"UPDATE emballages SET valeur = 1000 WHERE nom = 'Plastique'"_s},
                 false, plastiqueModifie(1000), u"Casier 2400, Plastique 1000, Bouteille 100"_s);
-            row("crate withdrawn", u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s,
+            row("crate withdrawn", {u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s},
                 false,
                 u"Emballage « Plastique » modifié depuis le chargement de l'écran (plus aucun "
                 "emballage « Plastique » actif) : rechargez-le."_s,
                 u"Casier 2400, Plastique 400 inactif, Bouteille 100"_s);
-            row("crate put back", u"UPDATE emballages SET actif = 1 WHERE nom = 'Plastique'"_s,
+            row("crate put back", {u"UPDATE emballages SET actif = 1 WHERE nom = 'Plastique'"_s},
                 true, plastiqueModifie(400), u"Casier 2400, Plastique 400, Bouteille 100"_s);
-            row("another type", u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s,
+            // Another "Plastique" at the same value takes the place of the one read: the id,
+            // not only the value, is judged, or the crates would go to the inactive one.
+            row("crate replaced at the same value",
+                {u"UPDATE emballages SET actif = 0 WHERE nom = 'Plastique'"_s,
+                 u"INSERT INTO emballages (nom, type, valeur, actif, livrable) "
+                 "VALUES ('Plastique', 'emballage', 400, 1, 1)"_s},
+                false,
+                u"Emballage « Plastique » modifié depuis le chargement de l'écran (un autre "
+                "emballage « Plastique » est actif) : rechargez-le."_s,
+                u"Casier 2400, Plastique 400 inactif, Bouteille 100, Plastique 400"_s);
+            row("another type", {u"UPDATE emballages SET valeur = 150 WHERE nom = 'Bouteille'"_s},
                 false, QString(), u"Casier 2400, Plastique 400, Bouteille 150"_s);
         }
     }
     void figuresTenues() {
         QFETCH(TypeCompte, type);
-        QFETCH(QString, instruction);
+        QFETCH(QStringList, instructions);
         QFETCH(bool, sansPlastique);
         QFETCH(QString, refus);
         QFETCH(QString, stockes);
@@ -411,7 +433,7 @@ private slots:
         }
         const QString avant = etat();
 
-        ChangementTenu changement({instruction});
+        ChangementTenu changement(instructions);
         Resultat r;
         changement.pendant([&] { r = enregistrer(type, v); });
         QCOMPARE(r.message, refus);
@@ -520,13 +542,16 @@ private slots:
         db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
                    "VALUES (:a, 5, 0), (:b, 7, 0)"_s,
                    {{u"a"_s, m.casier}, {u"b"_s, m.plastique}});
-        const QString avant = etat().section(u" | "_s, 4);
         NouveauVersement v = versement(m);
         v.lignes = {ligne(m, 3, 1, 6)};
         v.consigneRendue = 2500;
         v.especes = 20000 + 2000 + 6 * 2400;
-        if (type == TypeCompte::Affinite)
+        if (type == TypeCompte::Affinite) {
+            db().query(u"UPDATE clients_affinite SET solde = -700"_s);
             v.avoirRembourse = 700;
+            v.avoirLu = 700;
+        }
+        const QString avant = etat().section(u" | "_s, 4);
         QVERIFY(enregistrer(type, v).success);
         QCOMPARE(detenu(type, m.compte, m.casier), 0.0);
         db().query(u"DELETE FROM "_s + tableDetention(type));
@@ -541,6 +566,172 @@ private slots:
                     .getVersements(QDateTime::currentDateTime().addDays(-1),
                                    QDateTime::currentDateTime())
                     .valeur->isEmpty());
+    }
+
+    // The shop's packaging a cancellation takes back has left since (sold, handed back) or its
+    // type was removed on another workstation, which holds its change under the row's lock
+    // until the cancellation waits on it: refused, nothing written, the payment still standing;
+    // with nothing changed the cancellation goes through. 3 crates returned whole, 3 as bare
+    // crates, or all 10 paid.
+    void annulationSansLesVides_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<QString>("retour");
+        QTest::addColumn<QString>("autre"); // on the packaging type :e
+        QTest::addColumn<QString>("refus"); // %1: the type's id
+        QTest::addColumn<double>("stockFinal");
+        const QString reste = u"Annulation impossible : il ne reste que %1 emballage(s) vide(s) "
+                              "« %2 » au magasin (3 à reprendre)."_s;
+        const QString sortis =
+            u"UPDATE stock_emballages SET qte_magasin = qte_magasin - %1 WHERE emballage_id = :e"_s;
+        for (const TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
+            const char *n = t == TypeCompte::Client ? "client " : "affinite ";
+            const auto row = [&](const char *cas, const QString &retour, const QString &autre,
+                                 const QString &refus, double stockFinal) {
+                QTest::newRow((QByteArray(n) + cas).constData())
+                    << t << retour << autre << refus << stockFinal;
+            };
+            row("crates left", u"complet"_s, sortis.arg(3), reste.arg(0).arg(u"Casier"_s), 0);
+            row("one crate left", u"complet"_s, sortis.arg(1), reste.arg(2).arg(u"Casier"_s), 2);
+            row("bare crates left", u"plastique"_s, sortis.arg(3), reste.arg(0).arg(u"Plastique"_s),
+                0);
+            row("type removed", u"paye"_s, u"DELETE FROM emballages WHERE id = :e"_s,
+                u"Annulation impossible : l'emballage n° %1 de ce versement n'existe plus."_s, 0);
+            row("crates still there", u"complet"_s, QString(), QString(), 0);
+            row("bare crates still there", u"plastique"_s, QString(), QString(), 0);
+        }
+    }
+    void annulationSansLesVides() {
+        QFETCH(TypeCompte, type);
+        QFETCH(QString, retour);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        QFETCH(double, stockFinal);
+        const Monde m = monde(type);
+        NouveauVersement v = versement(m);
+        if (retour == u"complet"_s) {
+            v.lignes = {ligne(m, 3, 0, 0)};
+        } else if (retour == u"plastique"_s) {
+            v.lignes = {ligne(m, 0, 3, 0)};
+            v.especes += 3 * 2000;
+        } else {
+            v.lignes = {ligne(m, 0, 0, 10)};
+            v.especes += 10 * 2400;
+        }
+        QVERIFY(enregistrer(type, v).success);
+        const int e = retour == u"plastique"_s ? m.plastique : m.casier;
+        const QString avant = etat();
+
+        ChangementTenu changement(autre.isEmpty() ? QStringList() : QStringList{autre},
+                                  {{u"e"_s, e}});
+        Resultat r;
+        changement.pendant(
+            [&] { r = historique.annulerVersement(historiqueDe(type, dernierId(type))); });
+        const QString attendu = refus.contains(u"%1"_s) ? refus.arg(e) : refus;
+        QCOMPARE(r.message, attendu);
+        QCOMPARE(r.success, refus.isEmpty());
+        QCOMPARE(stock(e), stockFinal);
+        if (!r.success) {
+            QCOMPARE(valeur(u"SELECT statut FROM "_s + tableVersements(type)).toString(),
+                     u"actif"_s);
+            // Only the other workstation's change moved.
+            if (retour != u"paye"_s)
+                QCOMPARE(etat().section(u" | "_s, 0, 7), avant.section(u" | "_s, 0, 7));
+            else
+                QCOMPARE(etat(), avant);
+            return;
+        }
+        QCOMPARE(detenu(type, m.compte, m.casier), 10.0);
+    }
+
+    // The bare crates come back out of the stock of the type that took them, whatever became
+    // of the "Plastique" type since; a line recorded before that type was kept takes them from
+    // the active "Plastique", as it always did; crates that no type took move no stock.
+    // 3 bare crates; Plastique B, when made, is active at 400 with 5 in the shop.
+    void annulationDesPlastiques_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<double>("stockA"); // the Plastique that took them, afterwards
+        QTest::addColumn<double>("stockB");
+        for (const TypeCompte t : {TypeCompte::Client, TypeCompte::Affinite}) {
+            const char *n = t == TypeCompte::Client ? "client " : "affinite ";
+            const auto row = [&](const char *cas, double a, double b) {
+                QTest::newRow((QByteArray(n) + cas).constData())
+                    << t << QString::fromLatin1(cas) << a << b;
+            };
+            row("replaced", 0, 5);
+            row("made inactive", 0, -1);
+            row("line older than the column", 3, 2);
+            row("none took them", 0, 5);
+        }
+    }
+    void annulationDesPlastiques() {
+        QFETCH(TypeCompte, type);
+        QFETCH(QString, cas);
+        QFETCH(double, stockA);
+        QFETCH(double, stockB);
+        const Monde m = monde(type);
+        const QVariantMap a{{u"a"_s, m.plastique}};
+        NouveauVersement v = versement(m);
+        v.lignes = {ligne(m, 0, 3, 0)};
+        v.especes += 3 * 2000;
+        if (cas == u"none took them"_s) {
+            db().query(u"UPDATE emballages SET actif = 0 WHERE id = :a"_s, a);
+            v.plastique = {};
+            v.especes += 3 * 400;
+        }
+        QVERIFY(enregistrer(type, v).success);
+        if (cas == u"line older than the column"_s)
+            db().query(u"UPDATE "_s + tableLignes(type) + u" SET plastique_id = NULL"_s);
+        db().query(u"UPDATE emballages SET actif = 0 WHERE id = :a"_s, a);
+        int b = 0;
+        if (cas != u"made inactive"_s) {
+            b = DonneesTest::emballage({.nom = u"Plastique"_s, .valeur = 400});
+            db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                       "VALUES (:b, 5, 0)"_s,
+                       {{u"b"_s, b}});
+        }
+
+        const Resultat r = historique.annulerVersement(historiqueDe(type, dernierId(type)));
+        QVERIFY2(r.success, qPrintable(r.message));
+        QCOMPARE(stock(m.plastique), stockA);
+        if (b)
+            QCOMPARE(stock(b), stockB);
+        QCOMPARE(detenu(type, m.compte, m.casier), 10.0);
+    }
+
+    // A mode switched off in the shop's settings is refused with what it carries, whatever the
+    // screen offered (its settings read may have failed); cash is always taken.
+    void modesDesactives_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("refus");
+        const QString refus = u"Le mode de paiement « Chèque » est désactivé dans les paramètres "
+                              "de la cave : rechargez l'écran et choisissez un autre mode."_s;
+        QTest::newRow("client, cheque") << TypeCompte::Client << u"cheque"_s << refus;
+        QTest::newRow("affinite, cheque") << TypeCompte::Affinite << u"cheque"_s << refus;
+        QTest::newRow("client, cash") << TypeCompte::Client << u"especes"_s << QString();
+        QTest::newRow("client, mobile") << TypeCompte::Client << u"mobile"_s << QString();
+    }
+    void modesDesactives() {
+        QFETCH(TypeCompte, type);
+        QFETCH(QString, mode);
+        QFETCH(QString, refus);
+        const Monde m = monde(type);
+        db().query(u"UPDATE caves SET cheque_actif = 0"_s);
+        NouveauVersement v = versement(m);
+        v.especes = mode == u"especes"_s ? 1000 : 0;
+        v.mobile = mode == u"mobile"_s ? 1000 : 0;
+        v.cheque = mode == u"cheque"_s ? 1000 : 0;
+        v.montant = 1000;
+        const QString avant = etat();
+        const Resultat r = enregistrer(type, v);
+        QCOMPARE(r.message, refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        if (!r.success)
+            QCOMPARE(etat(), avant);
+        else
+            QCOMPARE(valeur(u"SELECT mode_paiement FROM "_s + tableVersements(type)).toString(),
+                     mode);
     }
 
     // Who may cancel, and when.
@@ -616,7 +807,7 @@ private slots:
     // credit, the packaging per way of return, the period and the order.
     void historiqueFusionne() {
         const Monde m = monde(TypeCompte::Client);
-        const int p = DonneesTest::affinite({.nom = u"Partenaire"_s, .solde = 10000});
+        const int p = DonneesTest::affinite({.nom = u"Partenaire"_s, .solde = -2500});
         detenir(TypeCompte::Affinite, p, m.casier, 4);
         NouveauVersement v = versement(m);
         v.lignes = {ligne(m, 2, 1, 0)};
@@ -627,6 +818,7 @@ private slots:
         w.montant = 10000;
         w.especes = 10000;
         w.avoirRembourse = 2500;
+        w.avoirLu = 2500;
         w.jour = QDate::currentDate().addDays(-2);
         QVERIFY(partenaires.saveVersement(w).success);
         NouveauVersement ancien = versement(m);

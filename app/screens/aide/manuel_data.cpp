@@ -88,12 +88,13 @@ la consigne et enregistre les emballages rendus.
 ### Versement Affinité
 
 La même opération pour un partenaire ; le crédit qu'il détient peut
-aussi lui être remboursé.
+aussi lui être remboursé, jamais au-delà du crédit enregistré.
 
 ### Historique des versements
 
 Les versements des clients et des partenaires, réunis sur une période,
-imprimables ; un versement peut y être annulé.
+imprimables ; un versement peut y être annulé, tant que le magasin a
+encore les emballages vides qu'il avait repris.
 
 ### Gestion des dépenses caisse
 

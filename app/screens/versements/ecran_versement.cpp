@@ -11,6 +11,7 @@
 #include "core/widgets/champ_montant.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/filet.h"
+#include "core/widgets/lectures_manquantes.h"
 #include "core/widgets/legende_champ.h"
 #include "core/widgets/libelle_echec.h"
 #include "core/widgets/pile_caisse.h"
@@ -59,16 +60,6 @@ QString libelleMoyen(const QString &cle) {
     if (cle == u"virement"_s)
         return u"Virement"_s;
     return u"Chèque"_s;
-}
-
-bool moyenActif(const ConfigCave &c, const QString &cle) {
-    if (cle == u"mobile"_s)
-        return c.mobileMoneyActif;
-    if (cle == u"carte"_s)
-        return c.carteActif;
-    if (cle == u"virement"_s)
-        return c.virementActif;
-    return c.chequeActif;
 }
 
 QLabel *titreSection(const QString &texte) {
@@ -350,6 +341,10 @@ QWidget *EcranVersement::construireFooter() {
     }
     modes->addStretch();
     gauche->addLayout(modes);
+    _lecturesIllisibles =
+        new LecturesManquantes(u"Aucun versement n'est enregistré avant leur lecture."_s);
+    _lecturesIllisibles->setObjectName(u"lecturesIllisibles"_s);
+    gauche->addWidget(_lecturesIllisibles);
     _especes = new QLabel;
     _especes->setObjectName(u"especes"_s);
     _especes->setStyleSheet(u"font-weight: bold;"_s);
@@ -429,17 +424,11 @@ bool EcranVersement::eventFilter(QObject *watched, QEvent *event) {
 void EcranVersement::_charger() {
     QString erreur;
     const std::optional<QList<CompteVersement>> comptes = chargerComptes(erreur);
-    _config = _services.parametres->getConfig();
+    appliquerConfig(_services.parametres->lireConfig());
     // Accounts whose read failed are not offered with the balances of an earlier read (after a
     // payment, those from before it).
     _comptes = comptes.value_or(QList<CompteVersement>());
     _echecComptes = comptes ? QString() : erreur;
-    for (const QString &m : kMoyens) {
-        const bool offert = moyenActif(*_config, m);
-        if (!offert)
-            _moyens.value(m)->setText(u"0"_s);
-        _moyens.value(m)->parentWidget()->setVisible(offert);
-    }
     _badge->setText(Lecture::nombre(_echecComptes, _comptes.size()) + u" client(s)"_s);
     _badge->setVisible(_avecAvoir && !_comptes.isEmpty());
     _chargement = false;
@@ -448,6 +437,19 @@ void EcranVersement::_charger() {
         _snack(erreur, true);
     rafraichirPanneau();
     rafraichir();
+}
+
+void EcranVersement::appliquerConfig(const Reponse<ConfigCave> &config) {
+    _config = config.valeur;
+    _echecConfig = config.message;
+    // Unread settings offer no mode but cash: the failure stands in their place.
+    for (const QString &m : kMoyens) {
+        const bool offert = _config && _config->modeActif(m);
+        if (!offert)
+            _moyens.value(m)->setText(u"0"_s);
+        _moyens.value(m)->parentWidget()->setVisible(offert);
+    }
+    _lecturesIllisibles->setLectures({{u"Paramètres de la cave non lus"_s, _echecConfig}});
 }
 
 void EcranVersement::_selectionnerCompte(const CompteVersement &compte) {
@@ -854,6 +856,19 @@ void EcranVersement::_valider() {
         _snack(echecPlastique(), true);
         return;
     }
+    // The modes offered come from the settings: unread, they are read again first, and the
+    // cashier sees what they offer before anything is recorded.
+    if (!_echecConfig.isEmpty()) {
+        appliquerConfig(_services.parametres->lireConfig());
+        rafraichir();
+        if (_lecturesIllisibles->manquantes())
+            _snack(_lecturesIllisibles->text(), true);
+        else
+            _snack(u"Paramètres de la cave lus : vérifiez la répartition du paiement, puis "
+                   "validez."_s,
+                   false);
+        return;
+    }
     bool rendus = false;
     for (const LigneVersementEmballage &l : std::as_const(_lignes))
         rendus = rendus || l.rendus() > 0.0;
@@ -884,6 +899,9 @@ void EcranVersement::_valider() {
     v.montant = _montantVersement();
     v.consigneRendue = _consigneRemboursee();
     v.avoirRembourse = _avoirRembourse();
+    // The credit the panel shows, which the refund is judged against.
+    if (_avecAvoir)
+        v.avoirLu = std::max(-_compte->solde, 0.0);
     v.especes = _especesVal();
     v.mobile = lireMoyen(u"mobile"_s);
     v.carte = lireMoyen(u"carte"_s);

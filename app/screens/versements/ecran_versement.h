@@ -15,6 +15,7 @@
 #include <optional>
 
 class BusyButton;
+class LecturesManquantes;
 class PileCaisse;
 class QFrame;
 class QGridLayout;
@@ -80,6 +81,10 @@ public:
     const QString &dernierMessage() const { return _dernierMessage; }
     // What the screen says while the bare crate could not be read; empty when it was.
     QString echecPlastique() const;
+    // The failure of the settings' last read, empty when it answered: no payment is saved
+    // until they are read, for they decide the modes offered.
+    const QString &echecConfig() const { return _echecConfig; }
+    LecturesManquantes *lecturesIllisibles() const { return _lecturesIllisibles; }
 
 protected:
     struct Textes {
@@ -130,6 +135,7 @@ private:
     void fermerSuggestions();
     void majQuantite(int index);
     void choisirDate();
+    void appliquerConfig(const Reponse<ConfigCave> &config);
     double lireMoyen(const QString &cle) const;
 
     bool _chargement = true;
@@ -148,6 +154,7 @@ private:
     // The bare crate's last read's failure, empty when it answered: no payment is saved on it.
     QString _echecPlastique;
     std::optional<ConfigCave> _config;
+    QString _echecConfig; // the settings' last read's failure, empty when it answered
     // None: the day of the save, at the server's present moment.
     std::optional<QDate> _jour;
     QString _dernierMessage;
@@ -173,6 +180,8 @@ private:
     QMap<QString, QLineEdit *> _quantites;
     QList<QLabel *> _restants;
     QMap<QString, QLineEdit *> _moyens;
+    // In place of the modes while the settings are unread.
+    LecturesManquantes *_lecturesIllisibles = nullptr;
     QLabel *_especes = nullptr;
     QLabel *_resumeVersement = nullptr;
     QWidget *_ligneEmballages = nullptr;

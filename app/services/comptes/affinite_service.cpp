@@ -4,6 +4,7 @@
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/database_service.h"
+#include "services/base/liste_sql.h"
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
@@ -161,15 +162,34 @@ void AffiniteService::nettoyerSoldes(DatabaseService &db) {
     Diagnostic::repondre(lcComptes, "AffiniteService.nettoyerSoldes error: ", false, [&] {
         // An account that a sale, a payment or a packaging sale names stays, so that its
         // history keeps its name.
-        db.query(u"DELETE FROM clients_affinite WHERE solde = 0 AND consigne <= 0 "
-                 "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
-                 "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
-                 "AND NOT EXISTS (SELECT 1 FROM folios f "
-                 "WHERE f.client_affinite_id = clients_affinite.id) "
-                 "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
-                 "WHERE v.client_id = clients_affinite.id) "
-                 "AND NOT EXISTS (SELECT 1 FROM ventes_emballages ve "
-                 "WHERE ve.client_affinite_id = clients_affinite.id)"_s);
+        const QString regle = u"solde = 0 AND consigne <= 0 "
+                              "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
+                              "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
+                              "AND NOT EXISTS (SELECT 1 FROM folios f "
+                              "WHERE f.client_affinite_id = clients_affinite.id) "
+                              "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
+                              "WHERE v.client_id = clients_affinite.id) "
+                              "AND NOT EXISTS (SELECT 1 FROM ventes_emballages ve "
+                              "WHERE ve.client_affinite_id = clients_affinite.id)"_s;
+        db.transaction([&](Connexion &cx) {
+            QList<qint64> ids;
+            for (const Row &r :
+                 cx.query(u"SELECT id FROM clients_affinite WHERE "_s + regle + u" FOR UPDATE"_s)
+                     .rows)
+                ids << RowReader::integer(r, u"id"_s);
+            if (ids.isEmpty())
+                return;
+            cx.query(u"DELETE FROM clients_affinite WHERE "_s + regle);
+            // Their holding rows (none above 0) go with them: left behind, a row at 0 or below
+            // would point at no account, and one below 0 would keep its packaging type from
+            // ever being removed.
+            QVariantMap valeurs;
+            const QString marques = ListeSql::marques(ids, u"c"_s, valeurs);
+            cx.query(u"DELETE FROM client_affinite_emballages WHERE client_id IN ("_s + marques +
+                         u") AND NOT EXISTS (SELECT 1 FROM clients_affinite c "
+                         "WHERE c.id = client_affinite_emballages.client_id)"_s,
+                     valeurs);
+        });
         return true;
     });
 }

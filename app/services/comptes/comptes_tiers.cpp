@@ -169,20 +169,27 @@ double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int i
 
 void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
                                       const QMap<int, ValeurModifiee> &quantites) {
-    // The account first, as every writer locks it; its holdings then in packaging id order.
+    // The account first, as every writer locks it, then its holdings, then the packaging types
+    // they name (shared), as a payment takes them: a type removed meanwhile is waited for and
+    // seen gone, never given a holding that points at nothing.
     verrouiller(cx, type, id);
+    QList<int> changes;
+    for (auto it = quantites.cbegin(); it != quantites.cend(); ++it)
+        if (!memeQuantite(it->ancien, it->nouveau))
+            changes << it.key();
+    if (changes.isEmpty())
+        return;
+    detentionsVerrouillees(cx, type, id);
+    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::verrouiller(cx, changes);
     for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
         const double charge = it->ancien;
         if (memeQuantite(charge, it->nouveau))
             continue;
-        const QueryResult e =
-            cx.query(u"SELECT nom FROM emballages WHERE id = :id"_s, {{u"id"_s, it.key()}});
-        if (e.isEmpty()) {
-            // Refuses the type gone since the dialog loaded, naming it.
-            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage, it.key());
-            continue;
-        }
-        const QString nom = RowReader::text(e.first(), u"nom"_s);
+        const auto e = types.constFind(it.key());
+        // Refuses the type gone since the dialog loaded, naming it as every entry check does.
+        if (e == types.cend())
+            throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(it.key()));
+        const QString nom = e->nom;
         // Below 0 is allowed: the dialog corrects what sales recorded.
         const double q =
             ValeursSaisies::quantiteSignee(it->nouveau, u"Quantité détenue (%1)"_s.arg(nom));

@@ -5,13 +5,16 @@
 #include "models/base/exception_message.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/stock/stock_emballages.h"
 #include "services/stock/types_emballage.h"
 
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +52,8 @@ NouveauVersement saisieVerifiee(TypeCompte type, const NouveauVersement &v) {
     out.montant = montant(v.montant, u"Montant"_s);
     out.consigneRendue = montant(v.consigneRendue, u"Remboursement consigne"_s);
     out.avoirRembourse = montant(v.avoirRembourse, u"Avoir remboursé"_s);
+    if (v.avoirLu)
+        out.avoirLu = montant(*v.avoirLu, u"Avoir du compte"_s);
     out.especes = montant(v.especes, u"Espèces"_s);
     out.mobile = montant(v.mobile, u"Mobile"_s);
     out.carte = montant(v.carte, u"Carte"_s);
@@ -100,13 +105,36 @@ void verifierReferences(Connexion &cx, TypeCompte type, const NouveauVersement &
     reference(cx, Reference::Caisse, caisseId);
 }
 
-// Under the account's lock: the deposit and the packaging returned against what it holds.
+// Under the account's lock: a credit paid back is the one the screen showed, and no more than
+// the account holds; what a second workstation used of it meanwhile is never paid out again.
+void verifierAvoir(const NouveauVersement &v, const SoldesCompte &soldes) {
+    if (v.avoirRembourse <= 0.0)
+        return;
+    const double avoir = std::max(-soldes.solde, 0.0);
+    if (!v.avoirLu)
+        throw SaisieRefusee(u"Avoir du compte requis : le versement rembourse un avoir."_s);
+    if (auCentime(avoir) != auCentime(*v.avoirLu))
+        throw Refus(u"L'avoir de ce compte a changé sur un autre poste depuis le chargement de "
+                    "l'écran : "_s +
+                    (auCentime(avoir) > 0.0
+                         ? u"il est maintenant de "_s + Formatters::montant(avoir)
+                         : u"le compte n'en a plus"_s) +
+                    u"."_s);
+    if (auCentime(v.avoirRembourse) > auCentime(avoir))
+        throw SaisieRefusee(u"L'avoir remboursé ("_s + Formatters::montant(v.avoirRembourse) +
+                            u") dépasse l'avoir du compte ("_s + Formatters::montant(avoir) +
+                            u")."_s);
+}
+
+// Under the account's lock: the deposit, the credit and the packaging returned against what
+// it holds.
 void verifierCompte(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
     const SoldesCompte soldes = ComptesTiers::lireSoldes(cx, type, v.compteId);
     if (auCentime(v.consigneRendue) > auCentime(soldes.consigne))
         throw ExceptionMessage(
             u"Le remboursement de consigne ("_s + Formatters::montant(v.consigneRendue) +
             u") dépasse la consigne détenue ("_s + Formatters::montant(soldes.consigne) + u")."_s);
+    verifierAvoir(v, soldes);
     const QMap<int, double> detenus = ComptesTiers::detentionsVerrouillees(cx, type, v.compteId);
     QMap<int, double> rendus;
     QMap<int, QString> noms;
@@ -142,10 +170,13 @@ void verifierEmballages(Connexion &cx, const QList<LigneVersementEmballage> &lig
         const bool identique = p ? p->id == lu.id && auCentime(p->valeur) == auCentime(lu.valeur)
                                  : lu.id <= 0 && lu.valeur == 0.0;
         if (!identique)
-            throw SaisieRefusee(p ? TypesEmballage::valeurModifiee(u"Plastique"_s, p->valeur)
-                                  : u"Emballage « Plastique » modifié depuis le chargement de "
-                                    "l'écran (plus aucun emballage « Plastique » actif) : "
-                                    "rechargez-le."_s);
+            throw SaisieRefusee(
+                !p ? u"Emballage « Plastique » modifié depuis le chargement de l'écran (plus "
+                     "aucun emballage « Plastique » actif) : rechargez-le."_s
+                : lu.id > 0 && p->id != lu.id
+                    ? u"Emballage « Plastique » modifié depuis le chargement de l'écran (un "
+                      "autre emballage « Plastique » est actif) : rechargez-le."_s
+                    : TypesEmballage::valeurModifiee(u"Plastique"_s, p->valeur));
     }
     for (const LigneVersementEmballage &l : lignes) {
         const auto t = types.constFind(l.eid);
@@ -157,21 +188,25 @@ void verifierEmballages(Connexion &cx, const QList<LigneVersementEmballage> &lig
 }
 
 // One way of returning one line: its row, the holdings lowered, the returned packaging
-// into the shop's stock.
+// into the shop's stock. A "plastique" row keeps the type whose stock took its crates (0 for
+// none), so that a cancellation takes them from there.
 void rendre(Connexion &cx, TypeCompte type, int compteId, int versementId,
             const LigneVersementEmballage &l, double quantite, const QString &typeRetour,
             double montant, std::optional<int> versLeStock) {
     if (quantite <= 0.0)
         return;
+    const QVariant plastique =
+        typeRetour == u"plastique"_s ? QVariant(versLeStock.value_or(0)) : QVariant();
     cx.query(u"INSERT INTO "_s + tableLignes(type) +
-                 u" (versement_id, emballage_id, quantite, valeur_unitaire, montant, type_retour) "
-                 "VALUES (:vid, :eid, :q, :vu, :mt, :tr)"_s,
+                 u" (versement_id, emballage_id, quantite, valeur_unitaire, montant, type_retour, "
+                 "plastique_id) VALUES (:vid, :eid, :q, :vu, :mt, :tr, :pid)"_s,
              {{u"vid"_s, versementId},
               {u"eid"_s, l.eid},
               {u"q"_s, quantite},
               {u"vu"_s, l.valeur},
               {u"mt"_s, montant},
-              {u"tr"_s, typeRetour}});
+              {u"tr"_s, typeRetour},
+              {u"pid"_s, plastique}});
     // Checked against the holdings under lock: the quantity never falls below 0.
     ComptesTiers::ajouterEmballage(cx, type, compteId, l.eid, -quantite);
     if (versLeStock)
@@ -219,6 +254,12 @@ bool VersementsCompte::estVide(const NouveauVersement &v) {
 int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &saisi,
                                   int userId, std::optional<int> caisseId) {
     const NouveauVersement v = saisieVerifiee(type, saisi);
+    // The modes as the shop's settings stand, whatever the screen read of them.
+    ModesPaiement::exigerActifs(cx, {{u"especes"_s, v.especes},
+                                     {u"mobile"_s, v.mobile},
+                                     {u"carte"_s, v.carte},
+                                     {u"virement"_s, v.virement},
+                                     {u"cheque"_s, v.cheque}});
     verifierReferences(cx, type, v, caisseId);
     // Lock order: the register's shared lock as a sale takes it, then the account and its
     // holdings, then the packaging types returned, then the packaging stock.
@@ -286,14 +327,6 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     return versementId;
 }
 
-std::optional<int> VersementsCompte::plastiqueId(Connexion &cx) {
-    const QueryResult r = cx.query(
-        u"SELECT id FROM emballages WHERE nom = 'Plastique' AND actif = 1 ORDER BY id LIMIT 1"_s);
-    if (r.isEmpty())
-        return std::nullopt;
-    return static_cast<int>(RowReader::integer(r.first(), u"id"_s));
-}
-
 void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, int userId) {
     const bool affinite = type == TypeCompte::Affinite;
     const QVariantMap cle{{u"id"_s, versementId}};
@@ -307,6 +340,8 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
     const int compteId = static_cast<int>(RowReader::integer(nomme.first(), u"client_id"_s));
     CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(nomme.first(), u"caisse_id"_s));
     ComptesTiers::lireSoldes(cx, type, compteId);
+    // The holdings go with their account, right after it, before the packaging types and stock.
+    ComptesTiers::detentionsVerrouillees(cx, type, compteId);
 
     const QueryResult r = cx.query(u"SELECT montant, consigne_rendue, cree_par, "_s +
                                        (affinite ? u"montant_avoir, "_s : QString()) +
@@ -329,34 +364,56 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
             .affectedRows != 1)
         throw ExceptionMessage(u"Ce versement est déjà annulé."_s);
 
-    const std::optional<int> plastique = plastiqueId(cx);
-    const QueryResult lignes =
-        cx.query(u"SELECT emballage_id, quantite, type_retour FROM "_s + tableLignes(type) +
-                     u" WHERE versement_id = :id ORDER BY id"_s,
-                 {{u"id"_s, versementId}});
-    QList<int> stocks;
-    for (const Row &l : lignes.rows) {
-        const QString tr = RowReader::text(l, u"type_retour"_s, u"complet"_s);
-        if (tr == u"complet"_s)
-            stocks << static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
-        else if (tr == u"plastique"_s && plastique)
-            stocks << *plastique;
-    }
-    // Lock order: the packaging stock after the account.
-    StockEmballages::verrouiller(cx, stocks);
-    for (const Row &l : lignes.rows) {
+    // Packaging id -> units the account gets back; stock type id -> units the shop gives back.
+    QMap<int, double> detentions;
+    QMap<int, double> magasin;
+    // Bare crates of lines recorded before the type that took them was kept.
+    double plastiquesAnciens = 0.0;
+    for (const Row &l :
+         cx.query(u"SELECT emballage_id, quantite, type_retour, plastique_id FROM "_s +
+                      tableLignes(type) + u" WHERE versement_id = :id ORDER BY id"_s,
+                  cle)
+             .rows) {
         const int eid = static_cast<int>(RowReader::integer(l, u"emballage_id"_s));
         const double q = RowReader::real(l, u"quantite"_s);
         if (eid <= 0 || q <= 0.0)
             continue;
-        // The holding comes back, its row recreated when it has gone.
-        ComptesTiers::ajouterEmballage(cx, type, compteId, eid, q);
+        detentions[eid] += q;
         const QString tr = RowReader::text(l, u"type_retour"_s, u"complet"_s);
-        if (tr == u"complet"_s)
-            StockEmballages::ajouterMagasin(cx, eid, -q);
-        else if (tr == u"plastique"_s && plastique)
-            StockEmballages::ajouterMagasin(cx, *plastique, -q);
+        if (tr == u"complet"_s) {
+            magasin[eid] += q;
+        } else if (tr == u"plastique"_s) {
+            const std::optional<int> pris = RowReader::intOrNone(l, u"plastique_id"_s);
+            if (!pris)
+                plastiquesAnciens += q;
+            else if (*pris > 0)
+                magasin[*pris] += q;
+        }
     }
+
+    // Lock order: the packaging types (shared) after the account, then the packaging stock.
+    QList<int> ids = detentions.keys();
+    for (int id : magasin.keys())
+        if (!detentions.contains(id))
+            ids << id;
+    const QMap<int, TypeEmballageEnregistre> types = plastiquesAnciens > 0.0
+                                                         ? TypesEmballage::verrouillerTous(cx)
+                                                         : TypesEmballage::verrouiller(cx, ids);
+    if (plastiquesAnciens > 0.0)
+        if (const TypeEmballageEnregistre *p = TypesEmballage::plastique(types))
+            magasin[p->id] += plastiquesAnciens;
+    // Given back to a type that is gone, a holding or a stock would count what nobody can see.
+    for (int id : std::as_const(ids))
+        if (!types.contains(id))
+            throw Refus(u"Annulation impossible : l'emballage n° %1 de ce versement n'existe "
+                        "plus."_s.arg(id));
+    StockEmballages::verrouiller(cx, magasin.keys());
+    // What the shop no longer has refuses the cancellation rather than leave its stock below 0.
+    for (auto it = magasin.cbegin(); it != magasin.cend(); ++it)
+        StockEmballages::reprendreMagasin(cx, it.key(), it.value());
+    // The holding comes back, its row recreated when it has gone.
+    for (auto it = detentions.cbegin(); it != detentions.cend(); ++it)
+        ComptesTiers::ajouterEmballage(cx, type, compteId, it.key(), it.value());
     const double avoir = affinite ? RowReader::real(row, u"montant_avoir"_s) : 0.0;
     ComptesTiers::mouvement(cx, type, compteId, RowReader::real(row, u"montant"_s) - avoir,
                             RowReader::real(row, u"consigne_rendue"_s));

@@ -24,6 +24,10 @@ struct NouveauVersement {
     double consigneRendue = 0.0;
     // Partner accounts only: credit paid back to the partner.
     double avoirRembourse = 0.0;
+    // Partner accounts only: the credit the screen showed (0 for a balance owed or settled),
+    // required when a credit is paid back: the payment is refused when the stored credit is
+    // no longer that one.
+    std::optional<double> avoirLu;
     double especes = 0.0;
     double mobile = 0.0;
     double carte = 0.0;
@@ -53,20 +57,23 @@ QString modePaiement(const NouveauVersement &v);
 bool estVide(const NouveauVersement &v);
 
 // Checks and stores the payment of `userId` at register `caisseId` (none is never locked),
-// its packaging rows, the stock of returned packaging, the holdings and the account. Refuses
-// (SaisieRefusee) an amount or quantity not finite, negative or out of its column's range, a
-// day out of bounds, an account, a packaging type or a register that does not exist, an
-// inactive customer, a deposit value or a bare crate that is no longer the stored one (judged
-// under the packaging types' lock). Answers the payment's id.
+// its packaging rows (a "plastique" row with the type whose stock took its crates, 0 for none),
+// the stock of returned packaging, the holdings and the account. Refuses (SaisieRefusee or
+// Refus) an amount or quantity not finite, negative or out of its column's range, a day out of
+// bounds, a payment mode carrying an amount that the stored settings switch off, an account, a
+// packaging type or a register that does not exist, an inactive customer, a deposit or a credit
+// paid back beyond what the account holds, a credit that is no longer the one the screen showed
+// (judged under the account's lock), a deposit value or a bare crate that is no longer the
+// stored one (judged under the packaging types' lock). Answers the payment's id.
 int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int userId,
                 std::optional<int> caisseId);
 
 // Cancels a payment for `userId` (its creator, or a super_admin, admin or gerant as stored)
 // while its register is not being closed: the status changes once, whatever two
-// workstations do, and the account, holdings and shop stock get back what it moved.
+// workstations do, and the account, holdings and shop stock get back what it moved. The bare
+// crates come out of the stock of the type that took them (for lines recorded before that was
+// kept, the active "Plastique"). Refused (Refus), nothing written, when the shop no longer has
+// the packaging to take back, or a packaging type it names is gone.
 void annuler(Connexion &cx, TypeCompte type, int versementId, int userId);
-
-// The active "Plastique" packaging type's id, none when there is none.
-std::optional<int> plastiqueId(Connexion &cx);
 
 } // namespace VersementsCompte

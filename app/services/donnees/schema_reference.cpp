@@ -455,6 +455,7 @@ versement_affinite_emballages.quantite decimal(15,3)
 versement_affinite_emballages.valeur_unitaire decimal(15,2)
 versement_affinite_emballages.montant decimal(15,2)
 versement_affinite_emballages.type_retour varchar(20)
+versement_affinite_emballages.plastique_id int(11)
 versement_emballages.id int(11)
 versement_emballages.versement_id int(11)
 versement_emballages.emballage_id int(11)
@@ -462,6 +463,7 @@ versement_emballages.quantite decimal(15,3)
 versement_emballages.valeur_unitaire decimal(15,2)
 versement_emballages.montant decimal(15,2)
 versement_emballages.type_retour varchar(20)
+versement_emballages.plastique_id int(11)
 )";
 
 // An integer's display width is no part of its type: "int(11)" from one server is "int" from
