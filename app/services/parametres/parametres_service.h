@@ -79,8 +79,9 @@ public:
     Reponse<QList<Emballage>> getEmballages();
     bool sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
     // Refused, nothing written, while a customer, partner or supplier account, the shop or
-    // the partners' stock still counts units of the type; the reason names them. Such a type
-    // can still be made inactive.
+    // the partners' stock still counts units of the type, or while a product (active or not)
+    // is sold in it; the reason names them (a few products, and how many). Such a type can
+    // still be made inactive.
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.
@@ -100,12 +101,14 @@ public:
 
     Reponse<QList<Banque>> getBanques();
     bool sauvegarderBanque(const Banque &chargee, const Banque &saisie);
-    // The bank and its accounts, both or neither.
+    // The bank and its accounts, both or neither; refused, nothing written, while a bank
+    // deposit names the bank or one of its accounts (the reason says how many).
     bool supprimerBanque(int id);
 
     Reponse<QList<CompteBancaire>> getComptesBancaires();
     // The bank of an existing account is never changed.
     bool sauvegarderCompteBancaire(const CompteBancaire &chargee, const CompteBancaire &saisie);
+    // Refused, nothing written, while a bank deposit names the account.
     bool supprimerCompteBancaire(int id);
 
     // The extension a logo is stored under for a picked file name: its own when it is a
