@@ -716,6 +716,87 @@ private slots:
             u"12"_s);
     }
 
+    // An account that holds a register's closing is neither deleted nor switched off: the
+    // register would stay blocked in the name of someone who can no longer end it. The closing
+    // stored beforehand, or being written on another workstation (the deletion waits for it),
+    // refuses; once the register is released the same change goes through.
+    void compteQuiTientUneCaisse_data() {
+        QTest::addColumn<bool>("suppression"); // else switched off
+        QTest::addColumn<QString>("blocage");  // stockee | pendant | aucun
+        QTest::newRow("deleted, closing stored") << true << u"stockee"_s;
+        QTest::newRow("deleted, closing being written") << true << u"pendant"_s;
+        QTest::newRow("deleted, register free") << true << u"aucun"_s;
+        QTest::newRow("switched off, closing stored") << false << u"stockee"_s;
+        QTest::newRow("switched off, closing being written") << false << u"pendant"_s;
+        QTest::newRow("switched off, register free") << false << u"aucun"_s;
+    }
+
+    void compteQuiTientUneCaisse() {
+        QFETCH(bool, suppression);
+        QFETCH(QString, blocage);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, role, caisse_id) VALUES "
+            "(11, 'koffi', 'h', 'caissier', 3)"_s);
+        if (blocage == u"stockee"_s)
+            sql(u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis = NOW() "
+                "WHERE id = 3"_s);
+        const QString avant = EtatBase::empreinte(
+            {u"SELECT * FROM utilisateurs WHERE id = 11"_s, u"SELECT * FROM caisses"_s});
+        Resultat r;
+        const auto changer = [&] {
+            r = suppression ? service().supprimerUtilisateur(11)
+                            : service().toggleActifUtilisateur(11, false);
+        };
+        if (blocage == u"pendant"_s) {
+            ChangementTenu cloture({u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis "
+                                    "= NOW() WHERE id = 3"_s});
+            cloture.pendant(changer);
+        } else {
+            changer();
+        }
+
+        const bool refuse = blocage != u"aucun"_s;
+        QCOMPARE(r.success, !refuse);
+        if (refuse) {
+            QCOMPARE(r.message,
+                     u"Ce compte tient la caisse « Comptoir » en cours de clôture : terminez ou "
+                     "levez ce blocage avant de "_s +
+                         (suppression ? u"le supprimer."_s : u"le désactiver."_s));
+            if (blocage == u"stockee"_s)
+                QCOMPARE(EtatBase::empreinte({u"SELECT * FROM utilisateurs WHERE id = 11"_s,
+                                              u"SELECT * FROM caisses"_s}),
+                         avant);
+            QCOMPARE(valeur(u"SELECT actif FROM utilisateurs WHERE id = 11"_s).toInt(), 1);
+        } else {
+            QCOMPARE(
+                valeur(u"SELECT COUNT(*) FROM utilisateurs WHERE id = 11 AND actif = 1"_s).toInt(),
+                0);
+        }
+    }
+
+    // An account created for a bank being deleted on another workstation is never left behind
+    // naming no bank: the creation reads the bank under a shared lock, so that the deletion
+    // waits for it and then takes the new account with the bank. Held at its insert (a third
+    // workstation holds the bank's range of accounts), the creation already holds its lock.
+    void compteCreePendantLaSuppressionDeLaBanque() {
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+        PosteDeTest bureau({.role = u"super_admin"_s});
+        ParametresService autre(bureau.db(), bureau.auth(), logos());
+        bool cree = false;
+        bool supprime = false;
+        ChangementTenu comptes(
+            {u"SELECT id FROM comptes_bancaires WHERE banque_id = 1 FOR UPDATE"_s});
+        comptes.pendant({[&] {
+                             cree = autre.sauvegarderCompteBancaire(
+                                 {}, {0, 1, u"Courant"_s, u"CI-001"_s, true});
+                         },
+                         [&] { supprime = service().supprimerBanque(1); }});
+        QVERIFY(cree);
+        QVERIFY(supprime);
+        QCOMPARE(compter(u"banques"_s), 0);
+        QCOMPARE(compter(u"comptes_bancaires"_s), 0);
+    }
+
     // A packaging type still counted somewhere is not deleted: the refusal names what still
     // counts it, and the type can be made inactive instead.
     void supprimerEmballageEncoreCompte() {

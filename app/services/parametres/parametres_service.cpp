@@ -443,7 +443,9 @@ bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &chargee,
         c.intitule = ValeursSaisies::texteRequis(saisie.intitule, u"Intitulé du compte"_s, 150);
         c.numeroCompte = ValeursSaisies::texte(saisie.numeroCompte, u"Numéro de compte"_s, 100);
         if (c.id == 0) {
-            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, c.banqueId);
+            // Under the bank's shared lock: the bank's deletion, which takes its accounts with
+            // it, waits for this one and takes it too.
+            ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Banque, c.banqueId);
             cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
                      "VALUES (:bid, :int, :num, :actif)"_s,
                      {{u"bid"_s, c.banqueId},

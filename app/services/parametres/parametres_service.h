@@ -96,6 +96,8 @@ public:
     // only the fields `saisie` changes from `chargee` are written, under the account's lock.
     Resultat sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                     const std::optional<QString> &motDePasse);
+    // Switching an account off, or deleting it, is refused while it holds a register's closing
+    // (caisses.verrouillee_par), whose blocking would stay in the name of nobody who can end it.
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 

@@ -48,6 +48,19 @@ Resultat changerCompte(DatabaseService &db, const char *operation, const QString
         });
 }
 
+// Refuses to delete or switch off an account that holds a register's closing: the register
+// would stay blocked in the name of someone who can no longer finish it. The registers are read
+// under a shared lock, after the account's own: a blocking being written on another
+// workstation is waited for and seen.
+void exigerAucuneCaisseTenue(Connexion &cx, int id, const QString &action) {
+    const QueryResult r = cx.query(
+        u"SELECT nom FROM caisses WHERE verrouillee_par = :id ORDER BY id LOCK IN SHARE MODE"_s,
+        {{u"id"_s, id}});
+    if (!r.isEmpty())
+        throw Refus(u"Ce compte tient la caisse « %1 » en cours de clôture : terminez ou levez ce "
+                    "blocage avant de %2."_s.arg(RowReader::text(r.first(), u"nom"_s), action));
+}
+
 } // namespace
 
 EditionComptes::Editeur ParametresService::editeur(Connexion &cx, int sousDroit) const {
@@ -157,6 +170,8 @@ Resultat ParametresService::toggleActifUtilisateur(int id, bool actif) {
             if (auto refus =
                     EditionComptes::refusAction(qui, *cible, EditionComptes::Action::Activation))
                 throw Refus(*refus);
+            if (!actif)
+                exigerAucuneCaisseTenue(cx, id, u"le désactiver"_s);
             cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
                      {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
         });
@@ -173,6 +188,7 @@ Resultat ParametresService::supprimerUtilisateur(int id) {
             if (auto refus =
                     EditionComptes::refusAction(qui, *cible, EditionComptes::Action::Suppression))
                 throw Refus(*refus);
+            exigerAucuneCaisseTenue(cx, id, u"le supprimer"_s);
             cx.query(u"DELETE FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, id}});
         });
 }
