@@ -716,6 +716,75 @@ private slots:
             u"12"_s);
     }
 
+    // A register switched off leaves the closing page: refused while a closing holds it or an
+    // active account is still given it, stored beforehand or being given it on another
+    // workstation (the switch-off waits for that); an inactive account is no reason.
+    void caisseDesactivee_data() {
+        QTest::addColumn<QString>("avant"); // SQL run beforehand, empty: none
+        QTest::addColumn<QString>("autre"); // SQL held by another workstation, empty: none
+        QTest::addColumn<QString>("refus"); // empty: switched off
+        const QString attribuee =
+            u"« Comptoir » ne peut pas être désactivée : elle est encore attribuée à Rita "
+            "Agossou. Attribuez-leur une autre caisse d'abord."_s;
+        const QString donnee = u"UPDATE utilisateurs SET caisse_id = 3 WHERE id = 11"_s;
+        QTest::newRow("free") << QString() << QString() << QString();
+        QTest::newRow("closing under way")
+            << u"UPDATE caisses SET verrouillee_par = 11 WHERE id = 3"_s << QString()
+            << u"« Comptoir » ne peut pas être désactivée : un arrêt de caisse est en cours."_s;
+        QTest::newRow("given to an active account") << donnee << QString() << attribuee;
+        QTest::newRow("given to an inactive account")
+            << u"UPDATE utilisateurs SET caisse_id = 3, actif = 0 WHERE id = 11"_s << QString()
+            << QString();
+        QTest::newRow("being given to an account") << QString() << donnee << attribuee;
+    }
+
+    void caisseDesactivee() {
+        QFETCH(QString, avant);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, prenom, caisse_id) VALUES "
+            "(11, 'rita', 'h', 'Agossou', 'Rita', 4)"_s);
+        if (!avant.isEmpty())
+            sql(avant);
+        bool ok = false;
+        if (autre.isEmpty()) {
+            ok = service().toggleActifCaisse(3, false);
+        } else {
+            ChangementTenu autrePoste({autre});
+            autrePoste.pendant([&] { ok = service().toggleActifCaisse(3, false); });
+        }
+        QCOMPARE(ok, refus.isEmpty());
+        QCOMPARE(service().dernierEchec().message, refus);
+        QCOMPARE(valeur(u"SELECT actif FROM caisses WHERE id = 3"_s).toInt(),
+                 refus.isEmpty() ? 0 : 1);
+    }
+
+    // A register newly given to an account must be active; one the account already has stays,
+    // whatever became of it.
+    void compteSurCaisseInactive() {
+        caisseDesComptes();
+        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (4, 'Bar', 0)"_s);
+        Utilisateur rita = utilisateur(u"rita"_s);
+        rita.caisseId = 4;
+        const Resultat r = service().sauvegarderUtilisateur({}, rita, u"s3cret"_s);
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"Caisse inactive (n° 4)."_s);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"s3cret"_s).success);
+        sql(u"UPDATE caisses SET actif = 0 WHERE id = 3"_s);
+        Utilisateur charge;
+        for (const Utilisateur &u : *service().getUtilisateurs())
+            if (u.login == u"rita"_s)
+                charge = u;
+        Utilisateur renomme = charge;
+        renomme.nom = u"Houngbo"_s;
+        QVERIFY(service().sauvegarderUtilisateur(charge, renomme, std::nullopt).success);
+        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', caisse_id) FROM utilisateurs WHERE login = "
+                        "'rita'"_s)
+                     .toString(),
+                 u"Houngbo|3"_s);
+    }
+
     // An account that holds a register's closing is neither deleted nor switched off: the
     // register would stay blocked in the name of someone who can no longer end it. The closing
     // stored beforehand, or being written on another workstation (the deletion waits for it),

@@ -142,6 +142,33 @@ QString nombreVersements(int n) {
                   : u"%1 versements bancaires y sont enregistrés"_s.arg(n);
 }
 
+// A register switched off leaves the lists, the closing page's included: refused while a closing
+// holds it or while active accounts still sell on it (named), since their sales would go to a
+// register nobody can close any more. The register's row first, then the accounts, in the
+// order an account's save takes them (it reads its register under a shared lock before its
+// own row), each under lock so that a change being written elsewhere is waited for and seen.
+void exigerCaisseInutilisee(Connexion &cx, int caisseId) {
+    const QVariantMap cle{{u"id"_s, caisseId}};
+    const QueryResult c =
+        cx.query(u"SELECT nom, verrouillee_par FROM caisses WHERE id = :id FOR UPDATE"_s, cle);
+    if (c.isEmpty())
+        throw SaisieRefusee(u"Caisse introuvable (n° %1)."_s.arg(caisseId));
+    const QString nom = RowReader::text(c.first(), u"nom"_s);
+    if (!RowReader::isNull(c.first(), u"verrouillee_par"_s))
+        throw Refus(
+            u"« %1 » ne peut pas être désactivée : un arrêt de caisse est en cours."_s.arg(nom));
+    QStringList comptes;
+    for (const Row &r : cx.query(u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', "
+                                 "COALESCE(nom, ''))) AS n FROM utilisateurs WHERE caisse_id = "
+                                 ":id AND actif = 1 ORDER BY id LOCK IN SHARE MODE"_s,
+                                 cle)
+                            .rows)
+        comptes << RowReader::text(r, u"n"_s);
+    if (!comptes.isEmpty())
+        throw Refus(u"« %1 » ne peut pas être désactivée : elle est encore attribuée à %2. "
+                    "Attribuez-leur une autre caisse d'abord."_s.arg(nom, comptes.join(u", "_s)));
+}
+
 // True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
 bool fichierDans(const QString &chemin, const QString &dossier) {
     const QString fichierReel = QFileInfo(chemin).canonicalFilePath();
@@ -304,6 +331,8 @@ bool ParametresService::toggleActifCaisse(int id, bool actif) {
     return ecrire("toggleActifCaisse", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresModifierCaisse);
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, id);
+        if (!actif)
+            exigerCaisseInutilisee(cx, id);
         cx.query(u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
                  {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
     });

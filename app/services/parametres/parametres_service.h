@@ -74,6 +74,8 @@ public:
     // loaded one; otherwise the save is refused ("… a changé sur un autre poste …") and
     // nothing is written.
     bool sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
+    // Switching a register off is refused while a closing holds it or active accounts are
+    // still given it (the reason names them).
     bool toggleActifCaisse(int id, bool actif);
 
     Reponse<QList<Emballage>> getEmballages();
@@ -93,7 +95,8 @@ public:
     // fails. A new account needs a password; an existing one keeps its hash when none or an
     // empty one is given. A password given is refused as the signed-in user's own change
     // refuses it (too short, the installation's fallback password). As for the registers,
-    // only the fields `saisie` changes from `chargee` are written, under the account's lock.
+    // only the fields `saisie` changes from `chargee` are written, under the account's lock. A
+    // register newly given must be active.
     Resultat sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                     const std::optional<QString> &motDePasse);
     // Switching an account off, or deleting it, is refused while it holds a register's closing

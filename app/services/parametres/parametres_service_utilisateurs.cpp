@@ -90,7 +90,6 @@ Utilisateur ParametresService::utilisateurVerifie(Connexion &cx, const Utilisate
     if (u.nom.isEmpty() && u.prenom.isEmpty())
         throw SaisieRefusee(u"Nom requis."_s);
     u.login = ValeursSaisies::texteRequis(utilisateur.login, u"Identifiant"_s, 100);
-    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, u.caisseId);
     return u;
 }
 
@@ -105,6 +104,17 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
                                     : SousDroit::ParametresModifierUtilisateur);
             EditionComptes::Compte apres{saisie.id, roleUtilisateurName(saisie.role),
                                          saisie.permissions};
+            // A register given to the account is read under its shared lock, before the
+            // account's own row, as the register's switch-off takes them: that switch-off waits
+            // for this save and then sees the account. Only an active one is given; a register
+            // the account already had stays whatever became of it.
+            if (nouveau || saisie.caisseId != chargee.caisseId) {
+                if (saisie.caisseId)
+                    ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Caisse,
+                                                         *saisie.caisseId, true);
+            } else {
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, saisie.caisseId);
+            }
             std::optional<EditionComptes::Compte> avant;
             if (!nouveau) {
                 avant = compteVerrouille(cx, saisie.id);
