@@ -823,6 +823,54 @@ private slots:
                  etat);
     }
 
+    // A line this workstation changed is gone from the order as stored: the refusal says what
+    // became of it, removed on another workstation, or replaced there by a line of the same
+    // product, with that line's stored figures. Nothing is written.
+    void ligneDisparue_data() {
+        QTest::addColumn<bool>("remplacee");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("removed there")
+            << false
+            << u"La ligne « Castel » a été retirée de cette commande sur un autre poste. Fermez "
+               "la fenêtre, rechargez et recommencez."_s;
+        QTest::newRow("replaced there")
+            << true
+            << u"La ligne « Castel » de cette commande a été remplacée sur un autre poste "
+               "(enregistré : 10 reçu(s) à "_s +
+                   Formatters::montant(1400) + u"). Fermez la fenêtre, rechargez et recommencez."_s;
+    }
+
+    void ligneDisparue() {
+        QFETCH(bool, remplacee);
+        QFETCH(QString, refus);
+        const int castel = produit(u"Castel"_s, 5);
+        const int flag = produit(u"Flag"_s, 5);
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(
+            u"2026-03-10"_s, {}, f, {marchandise(castel, 12, 1500), marchandise(flag, 5, 1000)}, 0);
+        const StockAppro ici = DonneesTest::commandeChargee(id);
+        const StockApproLigne &lCastel =
+            ici.lignes.first().produitId == castel ? ici.lignes.first() : ici.lignes.last();
+        const StockApproLigne &lFlag =
+            ici.lignes.first().produitId == castel ? ici.lignes.last() : ici.lignes.first();
+
+        // The other workstation keeps Flag and drops the Castel line, or puts a new one instead.
+        LigneMarchandise garde = marchandise(flag, 5, 1000);
+        garde.ligneId = lFlag.id;
+        QList<LigneMarchandise> la{garde};
+        if (remplacee)
+            la << marchandise(castel, 10, 1400);
+        QVERIFY(service.modifierCommandeRecue(DonneesTest::commandeChargee(id), la, 0));
+        const QString avant = empreinte();
+
+        LigneMarchandise prix = marchandise(castel, 12, 1600);
+        prix.ligneId = lCastel.id;
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ modifierCommandeRecue: "_s + refus));
+        QVERIFY(!service.modifierCommandeRecue(ici, {prix, garde}, 0));
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
     // ---- cancelling a received order ----
 
     void annulerCommandeRecue() {

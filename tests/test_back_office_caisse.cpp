@@ -7,8 +7,10 @@
 #include "services/caisse/depenses_service.h"
 #include "services/caisse/rapport_journalier_service.h"
 #include "services/caisse/versement_bancaire_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -250,14 +252,21 @@ private slots:
         corrige.montant = 90000;
         corrige.compteBancaireId.reset();
         QCOMPARE(service.updateVersement(cible, corrige).success, modifiable);
-        QCOMPARE(service.supprimerVersement(cible.id).success, modifiable);
+        // Deleted as the list shows it once read again.
+        VersementBancaire relu = cible;
+        for (const VersementBancaire &v : *service.getVersements(
+                 std::nullopt, std::nullopt, QDate(2026, 3, 10), QDate(2026, 3, 10)))
+            if (v.id == cible.id)
+                relu = v;
+        QCOMPARE(relu.montant, modifiable ? 90000.0 : cible.montant);
+        QCOMPARE(service.supprimerVersement(relu).success, modifiable);
         QCOMPARE(compter(u"versements_bancaires"_s), modifiable ? 1 : 2);
         if (modifiable) {
             // Gone: both the correction and a second delete say so.
-            const Resultat r = service.updateVersement(cible, corrige);
+            const Resultat r = service.updateVersement(relu, corrige);
             QVERIFY(!r.success);
             QVERIFY(r.message.contains(u"n'existe plus"_s));
-            QVERIFY(!service.supprimerVersement(cible.id).success);
+            QVERIFY(service.supprimerVersement(relu).message.contains(u"n'existe plus"_s));
         }
         // Filters: by bank, by an account that has none.
         QCOMPARE(
@@ -268,6 +277,55 @@ private slots:
             service
                 .getVersements(int(banque), int(compte) + 99, QDate(2026, 3, 1), QDate(2026, 3, 31))
                 ->isEmpty());
+    }
+
+    // A deposit is deleted as its list loaded it: read at 5 000 and corrected to 50 000 on
+    // another workstation, before or while the deletion runs, it stays, at 50 000, and the
+    // deletion says why. Left as loaded, it goes.
+    void versementSupprimeCommeCharge_data() {
+        QTest::addColumn<QString>("autrePoste"); // avant | pendant | rien
+        QTest::addColumn<bool>("supprime");
+        QTest::newRow("corrected before") << u"avant"_s << false;
+        QTest::newRow("corrected meanwhile") << u"pendant"_s << false;
+        QTest::newRow("unchanged") << u"rien"_s << true;
+    }
+    void versementSupprimeCommeCharge() {
+        QFETCH(QString, autrePoste);
+        QFETCH(bool, supprime);
+        const int banque = int(inserer(u"INSERT INTO banques (nom) VALUES ('SGBCI')"_s));
+        AuthService auth(db());
+        SessionTest::ouvrir(auth, {.role = u"gerant"_s, .caisseId = DonneesTest::caisse()});
+        VersementBancaireService service(db(), auth);
+        const SaisieVersement saisie{QDate::currentDate(), banque, std::nullopt, 5000};
+        QVERIFY(service.saveVersement(saisie).success);
+        const VersementBancaire charge =
+            service.getVersements(std::nullopt, std::nullopt, saisie.date, saisie.date)->first();
+
+        SaisieVersement corrige = saisie;
+        corrige.montant = 50000;
+        Resultat r;
+        if (autrePoste == u"avant"_s) {
+            PosteDeTest bureau({.role = u"gerant"_s});
+            VersementBancaireService autre(bureau.db(), bureau.auth());
+            QVERIFY(autre.updateVersement(charge, corrige).success);
+        }
+        if (autrePoste == u"pendant"_s) {
+            ChangementTenu correction(
+                {u"UPDATE versements_bancaires SET montant = 50000 WHERE id = :id"_s},
+                {{u"id"_s, charge.id}});
+            correction.pendant([&] { r = service.supprimerVersement(charge); });
+        } else {
+            r = service.supprimerVersement(charge);
+        }
+
+        QCOMPARE(r.success, supprime);
+        QCOMPARE(r.message,
+                 supprime ? QString()
+                          : u"Ce versement a changé sur un autre poste depuis le chargement de la "
+                            "liste : rien n'a été supprimé. Actualisez la liste et recommencez."_s);
+        QCOMPARE(compter(u"versements_bancaires"_s), supprime ? 0 : 1);
+        if (!supprime)
+            QCOMPARE(reel(u"SELECT montant FROM versements_bancaires"_s), 50000.0);
     }
 
     void versementRefuse() {

@@ -9,6 +9,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/table_liste.h"
 #include "platform/platform_registry.h"
+#include "screens/caisse/choix_mode_reglement.h"
 #include "screens/caisse/depenses_caisse_screen.h"
 #include "screens/caisse/depenses_pdf.h"
 #include "screens/caisse/dialog_depense.h"
@@ -27,6 +28,7 @@
 #include "services/parametres/parametres_service.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/fake_url_launcher.h"
 #include "support/pdf_lu.h"
 #include "support/session_test.h"
@@ -565,6 +567,70 @@ private slots:
                  u"Supprimer \"Carburant \"super\"\" ("_s + Formatters::montant(2500) + u") ?"_s);
         QCOMPARE(snack(&ecran), u"Depense supprimee"_s);
         QCOMPARE(ecran.depenses().size(), 1);
+    }
+
+    // Settings that could not be read are no "every mode is on": the deposit and the expense
+    // forms say so where the modes stand and record nothing; a save reads them again, shows the
+    // modes they give, and the next one records.
+    void modesNonLus_data() {
+        QTest::addColumn<bool>("depense"); // else a deposit
+        QTest::newRow("expense") << true;
+        QTest::newRow("deposit") << false;
+    }
+    void modesNonLus() {
+        QFETCH(bool, depense);
+        inserer(u"INSERT INTO banques (nom) VALUES ('SGBCI')"_s);
+        AuthService auth(db());
+        SessionTest::ouvrir(auth, {.role = u"gerant"_s, .caisseId = DonneesTest::caisse()});
+        db().query(u"UPDATE caves SET cheque_actif = 0"_s);
+        ParametresService parametres(db(), auth);
+        DepensesService depenses(db(), auth);
+        VersementBancaireService versements(db(), auth);
+        auto panne = std::make_optional(EtatBase::lectureEntiereEnPanne(u"caves"_s));
+
+        std::unique_ptr<DialogDepense> d;
+        std::unique_ptr<DialogFormVersement> f;
+        DialogSaisieCaisse *dialogue = nullptr;
+        ChoixModeReglement *modes = nullptr;
+        if (depense) {
+            d = std::make_unique<DialogDepense>(depenses, parametres);
+            d->description()->setText(u"Carburant"_s);
+            d->montant()->setText(u"2500"_s);
+            dialogue = d.get();
+            modes = d->modes();
+        } else {
+            f = std::make_unique<DialogFormVersement>(*versements.getBanques(), versements,
+                                                      parametres);
+            f->montant()->setText(u"5000"_s);
+            dialogue = f.get();
+            modes = f->modes();
+        }
+        const QString table = depense ? u"depenses"_s : u"versements_bancaires"_s;
+        QVERIFY(modes->echec()->isVisibleTo(dialogue));
+        QVERIFY(modes->echec()->text().startsWith(
+            u"Paramètres de la cave non lus : modes de règlement inconnus ("_s));
+        QVERIFY(!modes->echecLecture().isEmpty());
+        QVERIFY(modes->echec()->text().contains(modes->echecLecture()));
+        QVERIFY(!modes->combo()->isVisibleTo(dialogue));
+        dialogue->enregistrer()->click();
+        QVERIFY(dialogue->result() != QDialog::Accepted);
+        QVERIFY2(snack(dialogue).startsWith(
+                     u"Paramètres de la cave non lus : rien n'a été enregistré"_s),
+                 qPrintable(snack(dialogue)));
+
+        panne.reset();
+        dialogue->enregistrer()->click();
+        QVERIFY(dialogue->result() != QDialog::Accepted);
+        QCOMPARE(compter(table), 0);
+        QVERIFY(!modes->echec()->isVisibleTo(dialogue));
+        QVERIFY(modes->combo()->isVisibleTo(dialogue));
+        QCOMPARE(modes->combo()->findData(u"cheque"_s), -1);
+        QVERIFY(modes->combo()->findData(u"virement"_s) >= 0);
+        QVERIFY(snack(dialogue).startsWith(u"Paramètres de la cave lus"_s));
+
+        dialogue->enregistrer()->click();
+        QCOMPARE(dialogue->result(), int(QDialog::Accepted));
+        QCOMPARE(compter(table), 1);
     }
 
     // The kind and the amount share a row: their labels and boxes stand level, the amount's

@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -46,6 +47,41 @@ private slots:
         TestDatabase::admin(QStringLiteral("TRUNCATE types; TRUNCATE uniq; DELETE FROM compteur; "
                                            "INSERT INTO compteur VALUES (1, 0);"),
                             TestDatabase::base());
+    }
+
+    // Every connection of the program runs at REPEATABLE READ, the level its row and gap locks
+    // were written for, whatever level the shop's server is set to: a fresh connection opened
+    // by the program's own code reports it while the server's global level is another one.
+    void isolationDeChaqueConnexion_data() {
+        QTest::addColumn<QString>("niveauServeur");
+        QTest::newRow("read committed") << QStringLiteral("READ COMMITTED");
+        QTest::newRow("read uncommitted") << QStringLiteral("READ UNCOMMITTED");
+        QTest::newRow("serializable") << QStringLiteral("SERIALIZABLE");
+    }
+    void isolationDeChaqueConnexion() {
+        QFETCH(QString, niveauServeur);
+        const QString avant = db.query(QStringLiteral("SELECT @@GLOBAL.tx_isolation AS n"))
+                                  .first()
+                                  .value(QStringLiteral("n"))
+                                  .toString();
+        QVERIFY(!avant.isEmpty());
+        const auto niveau = [](QString n) {
+            return QStringLiteral("SET GLOBAL TRANSACTION ISOLATION LEVEL ") +
+                   n.replace(u'-', u' ');
+        };
+        // The server's own setting comes back whatever happens below.
+        const auto retablir = qScopeGuard([&] { TestDatabase::admin(niveau(avant)); });
+        TestDatabase::admin(niveau(niveauServeur));
+
+        DatabaseService fraiche;
+        fraiche.setParametres(TestDatabase::parametres());
+        const Row r = fraiche
+                          .query(QStringLiteral(
+                              "SELECT @@GLOBAL.tx_isolation AS serveur, @@tx_isolation AS session"))
+                          .first();
+        QCOMPARE(r.value(QStringLiteral("serveur")).toString(),
+                 QString(niveauServeur).replace(u' ', u'-'));
+        QCOMPARE(r.value(QStringLiteral("session")).toString(), QStringLiteral("REPEATABLE-READ"));
     }
 
     void namedParameters() {

@@ -3,9 +3,15 @@
 #include "services/base/connexion.h"
 #include "services/base/database_exception.h"
 #include "services/base/database_service.h"
+#include "services/caisse/versement_bancaire_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "services/parametres/parametres_service.h"
+#include "services/stock/stock_service.h"
 #include "support/changement_tenu.h"
+#include "support/donnees_test.h"
 #include "support/empreinte_test.h"
+#include "support/etat_base.h"
+#include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -710,6 +716,156 @@ private slots:
             u"12"_s);
     }
 
+    // A register switched off leaves the closing page: refused while a closing holds it or an
+    // active account is still given it, stored beforehand or being given it on another
+    // workstation (the switch-off waits for that); an inactive account is no reason.
+    void caisseDesactivee_data() {
+        QTest::addColumn<QString>("avant"); // SQL run beforehand, empty: none
+        QTest::addColumn<QString>("autre"); // SQL held by another workstation, empty: none
+        QTest::addColumn<QString>("refus"); // empty: switched off
+        const QString attribuee =
+            u"« Comptoir » ne peut pas être désactivée : elle est encore attribuée à Rita "
+            "Agossou. Attribuez-leur une autre caisse d'abord."_s;
+        const QString donnee = u"UPDATE utilisateurs SET caisse_id = 3 WHERE id = 11"_s;
+        QTest::newRow("free") << QString() << QString() << QString();
+        QTest::newRow("closing under way")
+            << u"UPDATE caisses SET verrouillee_par = 11 WHERE id = 3"_s << QString()
+            << u"« Comptoir » ne peut pas être désactivée : un arrêt de caisse est en cours."_s;
+        QTest::newRow("given to an active account") << donnee << QString() << attribuee;
+        QTest::newRow("given to an inactive account")
+            << u"UPDATE utilisateurs SET caisse_id = 3, actif = 0 WHERE id = 11"_s << QString()
+            << QString();
+        QTest::newRow("being given to an account") << QString() << donnee << attribuee;
+    }
+
+    void caisseDesactivee() {
+        QFETCH(QString, avant);
+        QFETCH(QString, autre);
+        QFETCH(QString, refus);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, prenom, caisse_id) VALUES "
+            "(11, 'rita', 'h', 'Agossou', 'Rita', 4)"_s);
+        if (!avant.isEmpty())
+            sql(avant);
+        bool ok = false;
+        if (autre.isEmpty()) {
+            ok = service().toggleActifCaisse(3, false);
+        } else {
+            ChangementTenu autrePoste({autre});
+            autrePoste.pendant([&] { ok = service().toggleActifCaisse(3, false); });
+        }
+        QCOMPARE(ok, refus.isEmpty());
+        QCOMPARE(service().dernierEchec().message, refus);
+        QCOMPARE(valeur(u"SELECT actif FROM caisses WHERE id = 3"_s).toInt(),
+                 refus.isEmpty() ? 0 : 1);
+    }
+
+    // A register newly given to an account must be active; one the account already has stays,
+    // whatever became of it.
+    void compteSurCaisseInactive() {
+        caisseDesComptes();
+        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (4, 'Bar', 0)"_s);
+        Utilisateur rita = utilisateur(u"rita"_s);
+        rita.caisseId = 4;
+        const Resultat r = service().sauvegarderUtilisateur({}, rita, u"s3cret"_s);
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"Caisse inactive (n° 4)."_s);
+        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"s3cret"_s).success);
+        sql(u"UPDATE caisses SET actif = 0 WHERE id = 3"_s);
+        Utilisateur charge;
+        for (const Utilisateur &u : *service().getUtilisateurs())
+            if (u.login == u"rita"_s)
+                charge = u;
+        Utilisateur renomme = charge;
+        renomme.nom = u"Houngbo"_s;
+        QVERIFY(service().sauvegarderUtilisateur(charge, renomme, std::nullopt).success);
+        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', caisse_id) FROM utilisateurs WHERE login = "
+                        "'rita'"_s)
+                     .toString(),
+                 u"Houngbo|3"_s);
+    }
+
+    // An account that holds a register's closing is neither deleted nor switched off: the
+    // register would stay blocked in the name of someone who can no longer end it. The closing
+    // stored beforehand, or being written on another workstation (the deletion waits for it),
+    // refuses; once the register is released the same change goes through.
+    void compteQuiTientUneCaisse_data() {
+        QTest::addColumn<bool>("suppression"); // else switched off
+        QTest::addColumn<QString>("blocage");  // stockee | pendant | aucun
+        QTest::newRow("deleted, closing stored") << true << u"stockee"_s;
+        QTest::newRow("deleted, closing being written") << true << u"pendant"_s;
+        QTest::newRow("deleted, register free") << true << u"aucun"_s;
+        QTest::newRow("switched off, closing stored") << false << u"stockee"_s;
+        QTest::newRow("switched off, closing being written") << false << u"pendant"_s;
+        QTest::newRow("switched off, register free") << false << u"aucun"_s;
+    }
+
+    void compteQuiTientUneCaisse() {
+        QFETCH(bool, suppression);
+        QFETCH(QString, blocage);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, role, caisse_id) VALUES "
+            "(11, 'koffi', 'h', 'caissier', 3)"_s);
+        if (blocage == u"stockee"_s)
+            sql(u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis = NOW() "
+                "WHERE id = 3"_s);
+        const QString avant = EtatBase::empreinte(
+            {u"SELECT * FROM utilisateurs WHERE id = 11"_s, u"SELECT * FROM caisses"_s});
+        Resultat r;
+        const auto changer = [&] {
+            r = suppression ? service().supprimerUtilisateur(11)
+                            : service().toggleActifUtilisateur(11, false);
+        };
+        if (blocage == u"pendant"_s) {
+            ChangementTenu cloture({u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis "
+                                    "= NOW() WHERE id = 3"_s});
+            cloture.pendant(changer);
+        } else {
+            changer();
+        }
+
+        const bool refuse = blocage != u"aucun"_s;
+        QCOMPARE(r.success, !refuse);
+        if (refuse) {
+            QCOMPARE(r.message,
+                     u"Ce compte tient la caisse « Comptoir » en cours de clôture : terminez ou "
+                     "levez ce blocage avant de "_s +
+                         (suppression ? u"le supprimer."_s : u"le désactiver."_s));
+            if (blocage == u"stockee"_s)
+                QCOMPARE(EtatBase::empreinte({u"SELECT * FROM utilisateurs WHERE id = 11"_s,
+                                              u"SELECT * FROM caisses"_s}),
+                         avant);
+            QCOMPARE(valeur(u"SELECT actif FROM utilisateurs WHERE id = 11"_s).toInt(), 1);
+        } else {
+            QCOMPARE(
+                valeur(u"SELECT COUNT(*) FROM utilisateurs WHERE id = 11 AND actif = 1"_s).toInt(),
+                0);
+        }
+    }
+
+    // An account created for a bank being deleted on another workstation is never left behind
+    // naming no bank: the creation reads the bank under a shared lock, so that the deletion
+    // waits for it and then takes the new account with the bank. Held at its insert (a third
+    // workstation holds the bank's range of accounts), the creation already holds its lock.
+    void compteCreePendantLaSuppressionDeLaBanque() {
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA')"_s);
+        PosteDeTest bureau({.role = u"super_admin"_s});
+        ParametresService autre(bureau.db(), bureau.auth(), logos());
+        bool cree = false;
+        bool supprime = false;
+        ChangementTenu comptes(
+            {u"SELECT id FROM comptes_bancaires WHERE banque_id = 1 FOR UPDATE"_s});
+        comptes.pendant({[&] {
+                             cree = autre.sauvegarderCompteBancaire(
+                                 {}, {0, 1, u"Courant"_s, u"CI-001"_s, true});
+                         },
+                         [&] { supprime = service().supprimerBanque(1); }});
+        QVERIFY(cree);
+        QVERIFY(supprime);
+        QCOMPARE(compter(u"banques"_s), 0);
+        QCOMPARE(compter(u"comptes_bancaires"_s), 0);
+    }
+
     // A packaging type still counted somewhere is not deleted: the refusal names what still
     // counts it, and the type can be made inactive instead.
     void supprimerEmballageEncoreCompte() {
@@ -797,32 +953,152 @@ private slots:
         QCOMPARE(compter(u"emballages"_s), 0);
     }
 
-    // A payment locks its account's holdings, then the types' shared lock. The deletion of a
-    // type waits for the holdings before it locks the type's row: the payment's shared lock is
-    // granted at once, and once its crates have all come back the type is deleted.
+    // A payment of bare crates judges the "Plastique" type under the types' shared lock, then
+    // locks the shop's stock; held there (the Casier stock row it takes first is held by a
+    // third workstation), it keeps that lock. The deletion of Plastique waits for it and then
+    // finds the crates the payment put into the shop: refused. Without the shared lock the
+    // deletion would go through and the crates land in the stock of a deleted type.
     void supprimerEmballagePendantUnVersement() {
-        sql(u"INSERT INTO emballages (id, nom, type, valeur, actif) "
-            "VALUES (11, 'Casier', 'emballage', 3000, 1)"_s);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 3000});
+        const int plastique = DonneesTest::emballage({.nom = u"Plastique"_s, .valeur = 400});
+        QVERIFY(casier < plastique);
+        const int client = DonneesTest::client({.nom = u"Awa"_s});
         sql(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
-            "VALUES (1, 11, 3)"_s);
-        bool supprime = false;
-        QString echecVersement;
-        ChangementTenu versement(
-            {u"SELECT quantite FROM client_emballages WHERE client_id = 1 FOR UPDATE"_s});
-        versement.pendant([&] { supprime = service().supprimerEmballage(11); },
-                          [&](Connexion &cx) {
-                              try {
-                                  cx.query(u"SELECT id FROM emballages WHERE id = 11 "
-                                           "LOCK IN SHARE MODE NOWAIT"_s);
-                                  cx.query(u"UPDATE client_emballages SET quantite = 0 "
-                                           "WHERE client_id = 1 AND emballage_id = 11"_s);
-                              } catch (const DatabaseException &e) {
-                                  echecVersement = e.message();
-                              }
-                          });
-        QCOMPARE(echecVersement, QString());
-        QVERIFY(supprime);
-        QCOMPARE(compter(u"emballages"_s), 0);
+            "VALUES (:c, :e, 3)"_s,
+            {{u"c"_s, client}, {u"e"_s, casier}});
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 0)"_s,
+            {{u"e"_s, casier}});
+        PosteDeTest comptoir({.role = u"admin"_s, .caisseId = DonneesTest::caisse()});
+        VersementClientService versements(comptoir.db(), comptoir.auth());
+        NouveauVersement v;
+        v.compteId = client;
+        LigneVersementEmballage l;
+        l.eid = casier;
+        l.nom = u"Casier"_s;
+        l.valeur = 3000;
+        l.quantite = 3;
+        l.qteComplet = 1;
+        l.qtePlastique = 2;
+        v.lignes = {l};
+        v.plastique = {plastique, 400};
+        v.especes = 2 * (3000 - 400);
+
+        Resultat paye;
+        bool supprime = true;
+        ChangementTenu stockCasier(
+            {u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e FOR UPDATE"_s},
+            {{u"e"_s, casier}});
+        stockCasier.pendant({[&] { paye = versements.saveVersement(v); },
+                             [&] { supprime = service().supprimerEmballage(plastique); }});
+
+        QVERIFY2(paye.success, qPrintable(paye.message));
+        QVERIFY(!supprime);
+        QCOMPARE(service().dernierEchec().message,
+                 u"« Plastique » ne peut pas être supprimé : il est encore compté (magasin : 2). "
+                 "Rendez-le inactif pour le retirer des listes."_s);
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM emballages WHERE id = :e"_s, {{u"e"_s, plastique}})
+                     .toInt(),
+                 1);
+        QCOMPARE(valeur(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                        {{u"e"_s, plastique}})
+                     .toDouble(),
+                 2.0);
+    }
+
+    // A type that products are sold in stays: deleted, it would leave them naming a type that
+    // no longer exists, and their sales would hand out no crate and charge no deposit. An
+    // inactive product counts too; many are named by a few and their number.
+    void supprimerEmballageDesProduits_data() {
+        QTest::addColumn<QStringList>("produits"); // the products sold in the type
+        QTest::addColumn<QString>("refus");        // empty: deleted
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("one, inactive")
+            << QStringList{u"-Castel"_s} << u"1 produit l'utilise encore (Castel)"_s;
+        QTest::newRow("seven")
+            << QStringList{u"Castel"_s, u"Flag"_s,   u"Beaufort"_s, u"Guinness"_s,
+                           u"Pils"_s,   u"Youzou"_s, u"Sucrerie"_s}
+            << u"7 produits l'utilisent encore (Castel, Flag, Beaufort, Guinness, Pils… et 2 "
+               "autre(s))"_s;
+    }
+
+    void supprimerEmballageDesProduits() {
+        QFETCH(QStringList, produits);
+        QFETCH(QString, refus);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        // Another type's product is no reason.
+        DonneesTest::produit(
+            {.nom = u"Eau"_s, .emballageId = DonneesTest::emballage({.nom = u"Pack"_s})});
+        for (const QString &nom : std::as_const(produits)) {
+            const int p =
+                DonneesTest::produit({.nom = QString(nom).remove(u'-'), .emballageId = casier});
+            if (nom.startsWith(u'-'))
+                sql(u"UPDATE tarifs SET actif = 0 WHERE id = :p"_s, {{u"p"_s, p}});
+        }
+        QCOMPARE(service().supprimerEmballage(casier), refus.isEmpty());
+        QCOMPARE(service().dernierEchec().message,
+                 refus.isEmpty() ? QString()
+                                 : u"« Casier » ne peut pas être supprimé : "_s + refus +
+                                       u". Rendez-le inactif pour le retirer des listes."_s);
+        QCOMPARE(
+            valeur(u"SELECT COUNT(*) FROM emballages WHERE id = :e"_s, {{u"e"_s, casier}}).toInt(),
+            refus.isEmpty() ? 0 : 1);
+    }
+
+    // A product saved on another workstation names the type while it is being deleted: never
+    // both. The product's save locks the product, then the type in shared mode; the deletion
+    // locks the products, then the type. Held (a third workstation holds the type's row, or
+    // the type's stock), the first of the two waits with its first locks taken, and the other
+    // runs against them.
+    void produitPendantLaSuppression_data() {
+        QTest::addColumn<bool>("produitDAbord");
+        QTest::newRow("product saved first: deletion refused") << true;
+        QTest::newRow("deletion first: product refused") << false;
+    }
+
+    void produitPendantLaSuppression() {
+        QFETCH(bool, produitDAbord);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 0)"_s,
+            {{u"e"_s, casier}});
+        PosteDeTest magasin;
+        StockService stock(magasin.db(), magasin.auth());
+        std::optional<int> produit;
+        // Saved first: an existing product given the type; else a new one created in it.
+        std::optional<StockProduit> charge;
+        if (produitDAbord) {
+            const int id = DonneesTest::produit({.nom = u"Castel"_s});
+            charge = stock.getData()->produits.first();
+            QCOMPARE(charge->id, id);
+        }
+        const auto sauver = [&] {
+            produit =
+                stock.saveProduit(charge, u"Castel"_s, charge ? charge->categorie : QString(),
+                                  charge ? charge->unite : QString(), casier, 0, 1000, 0, 0, 0);
+        };
+        bool supprime = true;
+        const auto supprimer = [&] { supprime = service().supprimerEmballage(casier); };
+        ChangementTenu tenu({produitDAbord ? u"SELECT id FROM emballages WHERE id = :e FOR UPDATE"_s
+                                           : u"SELECT qte_magasin FROM stock_emballages "
+                                             "WHERE emballage_id = :e FOR UPDATE"_s},
+                            {{u"e"_s, casier}});
+        if (produitDAbord)
+            tenu.pendant({sauver, supprimer});
+        else
+            tenu.pendant({supprimer, sauver});
+
+        QCOMPARE(produit.has_value(), produitDAbord);
+        QCOMPARE(supprime, !produitDAbord);
+        if (produitDAbord) {
+            QCOMPARE(service().dernierEchec().message,
+                     u"« Casier » ne peut pas être supprimé : 1 produit l'utilise encore (Castel). "
+                     "Rendez-le inactif pour le retirer des listes."_s);
+            QCOMPARE(valeur(u"SELECT emballage_id FROM tarifs"_s).toInt(), casier);
+        } else {
+            QCOMPARE(stock.dernierEchec().message,
+                     u"Type d'emballage introuvable (n° %1)."_s.arg(casier));
+            QCOMPARE(compter(u"tarifs"_s), 0);
+            QCOMPARE(compter(u"emballages"_s), 0);
+        }
     }
 
     void supprimerBanque() {
@@ -833,6 +1109,126 @@ private slots:
         QCOMPARE(valeur(u"SELECT GROUP_CONCAT(id) FROM banques"_s).toString(), u"2"_s);
         QCOMPARE(valeur(u"SELECT GROUP_CONCAT(intitule) FROM comptes_bancaires"_s).toString(),
                  u"c"_s);
+    }
+
+    // A bank or an account that deposits name stays: deleted, it would leave them listed with
+    // no bank and no account number. The reason says how many.
+    void supprimerBanqueDesVersements_data() {
+        QTest::addColumn<bool>("compte");        // the account deleted, else the bank
+        QTest::addColumn<QString>("versements"); // the banks ("1") and accounts ("1/10") named
+        QTest::addColumn<QString>("refus");      // empty: deleted
+        QTest::newRow("bank, two deposits")
+            << false << u"1 1/10"_s
+            << u"La banque « BOA » ne peut pas être supprimée : 2 versements bancaires y sont "
+               "enregistrés."_s;
+        QTest::newRow("bank, a deposit naming its account alone")
+            << false << u"2/10"_s
+            << u"La banque « BOA » ne peut pas être supprimée : 1 versement bancaire y est "
+               "enregistré."_s;
+        QTest::newRow("bank, deposits elsewhere") << false << u"2 2/30"_s << QString();
+        QTest::newRow("account, one deposit")
+            << true << u"1/10 1"_s
+            << u"Le compte « Courant » ne peut pas être supprimé : 1 versement bancaire y est "
+               "enregistré."_s;
+        QTest::newRow("account, deposits to its bank only") << true << u"1 1/20"_s << QString();
+    }
+
+    void supprimerBanqueDesVersements() {
+        QFETCH(bool, compte);
+        QFETCH(QString, versements);
+        QFETCH(QString, refus);
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA'), (2, 'Ecobank')"_s);
+        sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (10, 1, 'Courant'), "
+            "(20, 1, 'Epargne'), (30, 2, 'Courant')"_s);
+        for (const QString &v : versements.split(u' ')) {
+            const QStringList parts = v.split(u'/');
+            sql(u"INSERT INTO versements_bancaires (date, banque_id, compte_bancaire_id, montant) "
+                "VALUES (CURDATE(), :b, :c, 250000)"_s,
+                {{u"b"_s, parts[0].toInt()},
+                 {u"c"_s, parts.size() > 1 ? QVariant(parts[1].toInt()) : QVariant()}});
+        }
+        const QString avant =
+            EtatBase::empreinte({u"SELECT * FROM banques"_s, u"SELECT * FROM comptes_bancaires"_s});
+        const bool ok =
+            compte ? service().supprimerCompteBancaire(10) : service().supprimerBanque(1);
+        QCOMPARE(ok, refus.isEmpty());
+        QCOMPARE(service().dernierEchec().message, refus);
+        if (!refus.isEmpty())
+            QCOMPARE(EtatBase::empreinte(
+                         {u"SELECT * FROM banques"_s, u"SELECT * FROM comptes_bancaires"_s}),
+                     avant);
+        else
+            QCOMPARE(valeur(compte ? u"SELECT COUNT(*) FROM comptes_bancaires WHERE id = 10"_s
+                                   : u"SELECT COUNT(*) FROM banques WHERE id = 1"_s)
+                         .toInt(),
+                     0);
+    }
+
+    // A deposit recorded or corrected on another workstation names the bank being deleted:
+    // never both. The deposit reads its bank in shared mode before its own row; the deletion
+    // locks the bank, its accounts, then the deposits. Held by a third workstation (the
+    // deposits' table, the deposit's row, the bank's accounts), the first of the two waits with
+    // its first locks taken while the other runs.
+    void versementPendantLaSuppressionDeLaBanque_data() {
+        QTest::addColumn<QString>("premier"); // saisie | correction | suppression
+        QTest::addColumn<QString>("tenu");
+        QTest::newRow("deposit recorded first")
+            << u"saisie"_s << u"SELECT id FROM versements_bancaires FOR UPDATE"_s;
+        QTest::newRow("deposit corrected first")
+            << u"correction"_s << u"SELECT id FROM versements_bancaires WHERE id = 5 FOR UPDATE"_s;
+        QTest::newRow("bank deleted first")
+            << u"suppression"_s
+            << u"SELECT id FROM comptes_bancaires WHERE banque_id = 1 FOR UPDATE"_s;
+    }
+
+    void versementPendantLaSuppressionDeLaBanque() {
+        QFETCH(QString, premier);
+        QFETCH(QString, tenu);
+        sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA'), (2, 'Ecobank')"_s);
+        sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (10, 1, 'Courant')"_s);
+        PosteDeTest comptoir({.role = u"admin"_s, .caisseId = DonneesTest::caisse()});
+        VersementBancaireService versements(comptoir.db(), comptoir.auth());
+        // The correction moves deposit 5 from Ecobank to BOA's account.
+        if (premier == u"correction"_s)
+            sql(u"INSERT INTO versements_bancaires (id, date, banque_id, montant, cree_par) "
+                "VALUES (5, CURDATE(), 2, 250000, :u)"_s,
+                {{u"u"_s, comptoir.userId()}});
+        const SaisieVersement saisie{QDate::currentDate(), 1, 10, 250000, u"especes"_s, {}, {}};
+        Resultat verse;
+        const auto verser = [&] {
+            if (premier == u"correction"_s)
+                verse = versements.updateVersement(versements
+                                                       .getVersements(std::nullopt, std::nullopt,
+                                                                      QDate::currentDate(),
+                                                                      QDate::currentDate())
+                                                       ->first(),
+                                                   saisie);
+            else
+                verse = versements.saveVersement(saisie);
+        };
+        bool supprime = true;
+        const auto supprimer = [&] { supprime = service().supprimerBanque(1); };
+        ChangementTenu autrePoste({tenu});
+        if (premier == u"suppression"_s)
+            autrePoste.pendant({supprimer, verser});
+        else
+            autrePoste.pendant({verser, supprimer});
+
+        if (premier == u"suppression"_s) {
+            QVERIFY(supprime);
+            QCOMPARE(verse.message, u"Banque introuvable (n° 1)."_s);
+            QCOMPARE(
+                valeur(u"SELECT COUNT(*) FROM versements_bancaires WHERE banque_id = 1"_s).toInt(),
+                0);
+        } else {
+            QVERIFY2(verse.success, qPrintable(verse.message));
+            QVERIFY(!supprime);
+            QCOMPARE(service().dernierEchec().message,
+                     u"La banque « BOA » ne peut pas être supprimée : 1 versement bancaire y est "
+                     "enregistré."_s);
+            QCOMPARE(compter(u"banques"_s), 2);
+            QCOMPARE(compter(u"comptes_bancaires"_s), 1);
+        }
     }
 
     // When the bank itself cannot be deleted, its accounts must still be there.

@@ -226,6 +226,59 @@ private slots:
         QCOMPARE(empreinteTables(kTables), avant);
     }
 
+    // A mode the stored settings switch off is refused by the deposit and the expense, whatever
+    // the screen offered (its settings read may have failed or be older than the switch); a
+    // correction that keeps the deposit's recorded mode is no new choice and goes through.
+    void modeEteint_data() {
+        QTest::addColumn<QString>("ecriture"); // versement | depense | correction
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("deposit by cheque") << u"versement"_s << u"cheque"_s << true;
+        QTest::newRow("expense by cheque") << u"depense"_s << u"cheque"_s << true;
+        QTest::newRow("deposit corrected to cheque") << u"correction"_s << u"cheque"_s << true;
+        QTest::newRow("deposit by transfer kept") << u"correction"_s << u"virement"_s << false;
+        QTest::newRow("deposit in cash") << u"versement"_s << u"especes"_s << false;
+        QTest::newRow("expense in cash") << u"depense"_s << u"especes"_s << false;
+    }
+    void modeEteint() {
+        QFETCH(QString, ecriture);
+        QFETCH(QString, mode);
+        QFETCH(bool, refuse);
+        const Fixture f = preparer();
+        QVERIFY(caisse.debloquerCaisse(f.caisse).success);
+        // A deposit recorded by transfer before transfers and cheques were switched off.
+        const int id = inserer(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode, "
+                               "cree_par) VALUES (CURDATE(), :b, 5000, 'virement', :u)"_s,
+                               {{u"b"_s, f.banque}, {u"u"_s, *auth.userId()}});
+        db().query(u"UPDATE caves SET cheque_actif = 0, virement_actif = 0"_s);
+        const QString avant = empreinteTables(kTables);
+
+        Resultat r;
+        if (ecriture == u"depense"_s) {
+            r = depenses.saveDepense(
+                {QDate::currentDate(), u"Carburant"_s, {}, {}, u"comptable"_s, 2500, mode});
+        } else {
+            const SaisieVersement s{QDate::currentDate(), f.banque, std::nullopt, 7000, mode};
+            if (ecriture == u"versement"_s) {
+                r = versements.saveVersement(s);
+            } else {
+                VersementBancaire charge;
+                for (const VersementBancaire &v : *versements.getVersements(
+                         std::nullopt, std::nullopt, QDate::currentDate(), QDate::currentDate()))
+                    if (v.id == id)
+                        charge = v;
+                r = versements.updateVersement(charge, s);
+            }
+        }
+
+        QCOMPARE(r.success, !refuse);
+        if (refuse) {
+            QCOMPARE(r.message, u"Le mode de paiement « Chèque » est désactivé dans les paramètres "
+                                "de la cave : rechargez l'écran et choisissez un autre mode."_s);
+            QCOMPARE(empreinteTables(kTables), avant);
+        }
+    }
+
     // The same writes with ordinary values go through: the refusals above are the values'.
     void valeursOrdinaires() {
         const Fixture f = preparer();

@@ -10,11 +10,13 @@
 #include "services/base/database_exception.h"
 #include "services/base/database_service.h"
 #include "services/base/valeurs_saisies.h"
+#include "services/parametres/parametres_service.h"
 #include "services/transferts/transfert_service.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
 #include "support/etat_base.h"
+#include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -464,39 +466,41 @@ private slots:
         }
     }
 
-    // A packaging note reads its types in shared mode before it locks their stock and takes
-    // its number: while another workstation holds a type's row (as its removal does before
-    // the type's stock), the note waits with the stock and the sequence still free, so that
-    // the two never wait on each other.
+    // A packaging note holds its types' shared lock from before their stock until it ends. Held
+    // on the stock of its first type (by a third workstation), a note bringing in two types
+    // waits with both types read; the deletion of the second type on another workstation waits
+    // for the note, then finds its crates in the shop and is refused. Without the shared lock
+    // the deletion would go through and the crates land in the stock of a deleted type.
     void emballagesLusAvantLeStock() {
         const Depot d = depot();
-        const ArticleTransfert casier = emballage();
-        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 10)"_s,
+        const ArticleTransfert casier = emballage(u"Casier"_s);
+        const ArticleTransfert bouteilles = emballage(u"Bouteilles"_s);
+        QVERIFY(casier.id < bouteilles.id);
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 0)"_s,
             {{u"e"_s, casier.id}});
+        PosteDeTest bureau({.role = u"super_admin"_s});
+        ParametresService parametres(bureau.db(), bureau.auth());
         EnregistrementTransfert r;
-        QStringList pris;
-        ChangementTenu suppression({u"SELECT id FROM emballages WHERE id = :e FOR UPDATE"_s},
-                                   {{u"e"_s, casier.id}});
-        suppression.pendant(
-            [&] {
-                r = service->enregistrer(saisie(u"envoi"_s, u"emballages"_s, d, {{casier, 2}}));
-            },
-            [&](Connexion &cx) {
-                for (const QString &verrou :
-                     {u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e "
-                      "FOR UPDATE NOWAIT"_s,
-                      u"SELECT sens FROM transfert_sequences WHERE sens = 'envoi' "
-                      "AND nature = 'emballages' FOR UPDATE NOWAIT"_s}) {
-                    try {
-                        cx.query(verrou, {{u"e"_s, casier.id}});
-                    } catch (const DatabaseException &e) {
-                        pris << e.message();
-                    }
-                }
-            });
-        QCOMPARE(pris, QStringList());
+        bool supprime = true;
+        ChangementTenu stockCasier(
+            {u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e FOR UPDATE"_s},
+            {{u"e"_s, casier.id}});
+        stockCasier.pendant({[&] {
+                                 r = service->enregistrer(saisie(u"reception"_s, u"emballages"_s, d,
+                                                                 {{casier, 1}, {bouteilles, 2}}));
+                             },
+                             [&] { supprime = parametres.supprimerEmballage(bouteilles.id); }});
         QVERIFY2(r.transfert, qPrintable(r.message));
-        QCOMPARE(vides(casier.id), 8.0);
+        QVERIFY(!supprime);
+        QCOMPARE(parametres.dernierEchec().message,
+                 u"« Bouteilles » ne peut pas être supprimé : il est encore compté (magasin : 2). "
+                 "Rendez-le inactif pour le retirer des listes."_s);
+        QCOMPARE(vides(bouteilles.id), 2.0);
+        QCOMPARE(
+            sql(u"SELECT COUNT(*) AS n FROM emballages WHERE id = :e"_s, {{u"e"_s, bouteilles.id}})
+                .first()
+                .value(u"n"_s),
+            QVariant(u"1"_s));
     }
 
     // ---- cancellation ----

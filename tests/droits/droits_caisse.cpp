@@ -147,9 +147,14 @@ QList<CasDroit> casDroitsCaisse() {
         kVersements, u"gerant"_s};
     cas << CasDroit{u"caisse: supprimer un versement"_s, SousDroit::CaisseVersementBancaire,
                     [] {
-                        const int v = versement(banque());
-                        return [v](Services &s) {
-                            return ecrit(s.versementsBancaires().supprimerVersement(v));
+                        const int b = banque();
+                        VersementBancaire charge;
+                        charge.id = versement(b);
+                        charge.date = QDate::currentDate();
+                        charge.banqueId = b;
+                        charge.montant = 5000;
+                        return [charge](Services &s) {
+                            return ecrit(s.versementsBancaires().supprimerVersement(charge));
                         };
                     },
                     kVersements, u"gerant"_s};

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,34 +32,52 @@ ChangementTenu::~ChangementTenu() {
 
 void ChangementTenu::pendant(const std::function<void()> &travail,
                              const std::function<void(Connexion &)> &ensuite) {
+    pendant(QList<std::function<void()>>{travail}, ensuite);
+}
+
+void ChangementTenu::pendant(const QList<std::function<void()>> &travaux,
+                             const std::function<void(Connexion &)> &ensuite) {
     using namespace std::chrono;
-    std::atomic<bool> fini{false};
-    std::thread fil([&] {
-        try {
-            travail();
-        } catch (...) {
-        }
-        fini = true;
-    });
+    std::atomic<int> finis{0};
+    std::vector<std::thread> fils;
+    const auto joindre = [&] {
+        for (std::thread &f : fils)
+            f.join();
+    };
+    // Every statement of these tests is quick: one of another connection of this base that
+    // has run this long is waiting for a lock. The account sees its own connections only,
+    // which are all the test's.
+    const auto enAttente = [&] {
+        return _cx
+            ->query(u"SELECT id FROM information_schema.processlist "
+                    "WHERE db = DATABASE() AND id <> CONNECTION_ID() "
+                    "AND command IN ('Query', 'Execute') AND time_ms > 300"_s)
+            .rows.size();
+    };
     try {
-        // Every statement of these tests is quick: one of another connection of this base
-        // that has run this long is waiting for a lock. The account sees its own connections
-        // only, which are all the test's.
-        bool attente = false;
-        const auto limite = steady_clock::now() + seconds(20);
-        while (!fini && !attente && steady_clock::now() < limite) {
-            std::this_thread::sleep_for(milliseconds(50));
-            attente = !_cx->query(u"SELECT id FROM information_schema.processlist "
-                                  "WHERE db = DATABASE() AND id <> CONNECTION_ID() "
-                                  "AND command IN ('Query', 'Execute') AND time_ms > 300"_s)
-                           .isEmpty();
+        for (const std::function<void()> &travail : travaux) {
+            fils.emplace_back([&finis, travail] {
+                try {
+                    travail();
+                } catch (...) {
+                }
+                ++finis;
+            });
+            // Each work started and not ended is one connection waiting.
+            const auto limite = steady_clock::now() + seconds(20);
+            while (steady_clock::now() < limite) {
+                std::this_thread::sleep_for(milliseconds(50));
+                const qsizetype enCours = qsizetype(fils.size()) - finis;
+                if (enCours == 0 || enAttente() >= enCours)
+                    break;
+            }
         }
         if (ensuite)
             ensuite(*_cx);
         _cx->query(u"COMMIT"_s);
     } catch (const DatabaseException &e) {
-        fil.join();
+        joindre();
         qFatal("held change: %s", qPrintable(e.message()));
     }
-    fil.join();
+    joindre();
 }

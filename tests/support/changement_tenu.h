@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -27,6 +28,13 @@ public:
     // connection, as the rest of the other workstation's transaction, commits the change, then
     // waits for the end of `travail`.
     void pendant(const std::function<void()> &travail,
+                 const std::function<void(Connexion &)> &ensuite = {});
+    // The same for several works, started in their order, each on a thread of its own: the
+    // next starts once every work started so far waits on a statement or has ended, and the
+    // change is committed once that holds for the last one too. Two operations of other
+    // workstations are so ordered by the lock this change holds: the first waits here, in the
+    // middle of its transaction, while the second runs against what the first holds.
+    void pendant(const QList<std::function<void()>> &travaux,
                  const std::function<void(Connexion &)> &ensuite = {});
 
 private:

@@ -3,6 +3,7 @@
 #include "core/utils/montant_formatter.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/snack_bar.h"
+#include "screens/caisse/choix_mode_reglement.h"
 #include "services/caisse/depenses_service.h"
 #include "services/parametres/parametres_service.h"
 
@@ -61,12 +62,12 @@ DialogDepense::DialogDepense(DepensesService &service, ParametresService &parame
     MontantFormatter::attach(_montant);
     _erreurMontant = ligneErreur(u"erreurMontant"_s);
     construireBoutonDate();
-    _choixMode = new QComboBox;
-    _choixMode->setObjectName(u"mode"_s);
-    connect(_choixMode, &QComboBox::activated, this, [this](int i) {
-        const QString m = _choixMode->itemData(i).toString();
-        _mode = m.isEmpty() ? u"especes"_s : m;
-    });
+    _modes = new ChoixModeReglement({{u"especes"_s, u"Especes"_s},
+                                     {u"mobile"_s, u"Mobile"_s},
+                                     {u"carte"_s, u"Carte"_s},
+                                     {u"virement"_s, u"Virement"_s},
+                                     {u"cheque"_s, u"Chèque"_s}},
+                                    u"especes"_s);
     _motif = saisie(u"motif"_s);
     _beneficiaire = saisie(u"beneficiaire"_s);
     _piece = saisie(u"piece"_s);
@@ -78,7 +79,7 @@ DialogDepense::DialogDepense(DepensesService &service, ParametresService &parame
     grille->addWidget(champ(u"Type *"_s, _choixType), 1, 0);
     grille->addWidget(champ(u"Montant *"_s, _montant, _erreurMontant), 1, 1);
     grille->addWidget(champ(u"Date *"_s, _boutonDate), 2, 0);
-    grille->addWidget(champ(u"Mode reglement"_s, _choixMode), 2, 1);
+    grille->addWidget(champ(u"Mode reglement"_s, _modes), 2, 1);
     grille->addWidget(champ(u"Motif"_s, _motif), 3, 0);
     grille->addWidget(champ(u"Beneficiaire"_s, _beneficiaire), 3, 1);
     grille->addWidget(champ(u"N° piece / reference"_s, _piece), 4, 0, 1, 2);
@@ -87,34 +88,20 @@ DialogDepense::DialogDepense(DepensesService &service, ParametresService &parame
     ajouterBoutons(racine, [this] { _sauvegarder(); });
 
     setDate(_date);
-    majModes();
     majBouton();
     _chargerConfig();
 }
 
-void DialogDepense::_chargerConfig() {
-    _config = _parametres.getConfig();
-    if ((_mode == u"mobile"_s && !_config->mobileMoneyActif) ||
-        (_mode == u"carte"_s && !_config->carteActif) ||
-        (_mode == u"virement"_s && !_config->virementActif) ||
-        (_mode == u"cheque"_s && !_config->chequeActif))
-        _mode = u"especes"_s;
-    majModes();
+bool DialogDepense::_chargerConfig() {
+    return _modes->lire(_parametres);
 }
 
-void DialogDepense::majModes() {
-    _choixMode->clear();
-    const auto offert = [this](bool ConfigCave::*actif) { return !_config || (*_config).*actif; };
-    _choixMode->addItem(u"Especes"_s, u"especes"_s);
-    if (offert(&ConfigCave::mobileMoneyActif))
-        _choixMode->addItem(u"Mobile"_s, u"mobile"_s);
-    if (offert(&ConfigCave::carteActif))
-        _choixMode->addItem(u"Carte"_s, u"carte"_s);
-    if (offert(&ConfigCave::virementActif))
-        _choixMode->addItem(u"Virement"_s, u"virement"_s);
-    if (offert(&ConfigCave::chequeActif))
-        _choixMode->addItem(u"Chèque"_s, u"cheque"_s);
-    _choixMode->setCurrentIndex(qMax(0, _choixMode->findData(_mode)));
+QComboBox *DialogDepense::choixMode() const {
+    return _modes->combo();
+}
+
+QString DialogDepense::mode() const {
+    return _modes->mode();
 }
 
 void DialogDepense::majBouton() {
@@ -152,6 +139,17 @@ bool DialogDepense::verifier() {
 void DialogDepense::_sauvegarder() {
     if (_saving || !verifier())
         return;
+    // Settings unread are no "every mode is on": read first, and let the user see the modes
+    // they give before anything is recorded.
+    if (!_modes->lu()) {
+        if (_chargerConfig())
+            SnackBar::info(this, u"Paramètres de la cave lus : vérifiez le mode de règlement, "
+                                 "puis enregistrez."_s);
+        else
+            SnackBar::erreur(this, u"Paramètres de la cave non lus : rien n'a été enregistré ("_s +
+                                       _modes->echecLecture() + u")."_s);
+        return;
+    }
     _saving = true;
     _enregistrer->setBusy(true);
     majBouton();
@@ -163,7 +161,7 @@ void DialogDepense::_sauvegarder() {
     s.pieceRef = _piece->text().trimmed();
     s.type = _type;
     s.montant = MontantFormatter::parse(_montant->text());
-    s.modeReglement = _mode;
+    s.modeReglement = _modes->mode();
     QPointer<DialogDepense> moi(this);
     const Resultat r = _service.saveDepense(s);
     if (!moi)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/parametres/config_cave.h"
 #include "screens/caisse/dialog_saisie_caisse.h"
 
+class ChoixModeReglement;
 class DepensesService;
 class ParametresService;
 class QComboBox;
@@ -18,7 +18,8 @@ public:
     DialogDepense(DepensesService &service, ParametresService &parametres,
                   QWidget *parent = nullptr);
 
-    void _chargerConfig();
+    // Reads the settings and narrows the modes to those switched on; whether they are read.
+    bool _chargerConfig();
     // The form's checks; shows their messages under the fields.
     bool verifier();
     void _sauvegarder();
@@ -29,30 +30,28 @@ public:
     QLineEdit *beneficiaire() const { return _beneficiaire; }
     QLineEdit *piece() const { return _piece; }
     QComboBox *choixType() const { return _choixType; }
-    QComboBox *choixMode() const { return _choixMode; }
+    QComboBox *choixMode() const;
+    ChoixModeReglement *modes() const { return _modes; }
     QLabel *erreurDescription() const { return _erreurDescription; }
     QLabel *erreurMontant() const { return _erreurMontant; }
     QString type() const { return _type; }
-    QString mode() const { return _mode; }
+    QString mode() const;
 
 private:
-    void majModes();
     void majBouton();
 
     DepensesService &_service;
     ParametresService &_parametres;
     bool _droitCaisse;
     bool _droitComptable;
-    std::optional<ConfigCave> _config;
     QString _type;
-    QString _mode = QStringLiteral("especes");
 
     QLineEdit *_description;
     QLabel *_erreurDescription;
     QComboBox *_choixType;
     QLineEdit *_montant;
     QLabel *_erreurMontant;
-    QComboBox *_choixMode;
+    ChoixModeReglement *_modes;
     QLineEdit *_motif;
     QLineEdit *_beneficiaire;
     QLineEdit *_piece;

@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/snack_bar.h"
+#include "screens/caisse/choix_mode_reglement.h"
 #include "screens/caisse/modes_versement.h"
 #include "services/caisse/versement_bancaire_service.h"
 #include "services/parametres/parametres_service.h"
@@ -34,7 +35,6 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
     // Starting values: the deposit's when correcting, else the first bank and its first account.
     if (_versement) {
         _date = _versement->date;
-        _mode = _versement->mode;
         for (int i = 0; i < _banques.size(); ++i)
             if (_banques[i].id == _versement->banqueId)
                 _banque = i;
@@ -72,10 +72,10 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
         _compteId = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
     });
     _champCompte = champ(u"Compte bancaire"_s, _choixCompte);
-    _choixMode = new QComboBox;
-    _choixMode->setObjectName(u"mode"_s);
-    connect(_choixMode, &QComboBox::activated, this,
-            [this](int i) { _mode = _choixMode->itemData(i).toString(); });
+    // A correction keeps the mode it was recorded in, even when switched off since.
+    _modes = new ChoixModeReglement(
+        ModesVersement::tous(), _versement ? _versement->mode : u"especes"_s,
+        _versement ? std::optional<QString>(_versement->mode) : std::nullopt);
     _montant = new QLineEdit;
     _montant->setObjectName(u"montant"_s);
     _montant->setAlignment(Qt::AlignRight);
@@ -110,7 +110,7 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
     grille->addWidget(champ(u"Date"_s, _boutonDate), 0, 0);
     grille->addWidget(champ(u"Banque *"_s, _choixBanque), 0, 1);
     grille->addWidget(_champCompte, 1, 0);
-    grille->addWidget(champ(u"Mode"_s, _choixMode), 1, 1);
+    grille->addWidget(champ(u"Mode"_s, _modes), 1, 1);
     grille->addWidget(champ(u"Montant (FCFA) *"_s, ligneMontant), 2, 0, 1, 2);
     grille->addWidget(champ(u"Reference"_s, _reference), 3, 0, 1, 2);
     grille->addWidget(champ(u"Notes"_s, _notes), 4, 0, 1, 2);
@@ -120,21 +120,20 @@ DialogFormVersement::DialogFormVersement(const QList<BanqueVersement> &banques,
 
     setDate(_date);
     majComptes();
-    majModes();
     majBouton();
     _chargerConfig();
 }
 
-void DialogFormVersement::_chargerConfig() {
-    _config = _parametres.getConfig();
-    const QList<ModesVersement::Mode> actifs = ModesVersement::actifs(_config);
-    bool offert = false;
-    for (const auto &m : actifs)
-        offert = offert || m.first == _mode;
-    // A correction keeps the mode it was recorded in, even when switched off since.
-    if (!offert && !(_versement && _versement->mode == _mode))
-        _mode = u"especes"_s;
-    majModes();
+bool DialogFormVersement::_chargerConfig() {
+    return _modes->lire(_parametres);
+}
+
+QComboBox *DialogFormVersement::choixMode() const {
+    return _modes->combo();
+}
+
+QString DialogFormVersement::mode() const {
+    return _modes->mode();
 }
 
 void DialogFormVersement::majComptes() {
@@ -148,19 +147,6 @@ void DialogFormVersement::majComptes() {
         _choixCompte->addItem(c.numeroCompte, c.id);
     const int i = _compteId ? _choixCompte->findData(*_compteId) : 0;
     _choixCompte->setCurrentIndex(qMax(0, i));
-}
-
-void DialogFormVersement::majModes() {
-    _choixMode->clear();
-    QList<ModesVersement::Mode> modes = ModesVersement::actifs(_config);
-    bool present = false;
-    for (const auto &m : modes)
-        present = present || m.first == _mode;
-    if (!present)
-        modes.append({_mode, ModesVersement::libelle(_mode)});
-    for (const auto &m : modes)
-        _choixMode->addItem(m.second, m.first);
-    _choixMode->setCurrentIndex(qMax(0, _choixMode->findData(_mode)));
 }
 
 bool DialogFormVersement::_valid() const {
@@ -177,6 +163,17 @@ void DialogFormVersement::majBouton() {
 void DialogFormVersement::_sauvegarder() {
     if (_saving || !_valid())
         return;
+    // Settings unread are no "every mode is on": read first, and let the user see the modes
+    // they give before anything is recorded.
+    if (!_modes->lu()) {
+        if (_chargerConfig())
+            SnackBar::info(this, u"Paramètres de la cave lus : vérifiez le mode, puis "
+                                 "enregistrez."_s);
+        else
+            SnackBar::erreur(this, u"Paramètres de la cave non lus : rien n'a été enregistré ("_s +
+                                       _modes->echecLecture() + u")."_s);
+        return;
+    }
     _saving = true;
     _enregistrer->setBusy(true, u"Enregistrement..."_s);
     majBouton();
@@ -189,7 +186,7 @@ void DialogFormVersement::_sauvegarder() {
     s.montant = _versement && _montant->text() == _montantCharge
                     ? _versement->montant
                     : MontantFormatter::parse(_montant->text());
-    s.mode = _mode;
+    s.mode = _modes->mode();
     s.reference = _reference->text().trimmed();
     s.notes = _notes->toPlainText().trimmed();
     QPointer<DialogFormVersement> moi(this);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "models/caisse/versement_bancaire.h"
-#include "models/parametres/config_cave.h"
 #include "screens/caisse/dialog_saisie_caisse.h"
 
 #include <QList>
 
+class ChoixModeReglement;
 class ParametresService;
 class QComboBox;
 class QLabel;
@@ -14,7 +14,9 @@ class QPlainTextEdit;
 class VersementBancaireService;
 
 // The form of a bank deposit: a new one, or the correction of `versement`. Saves through the
-// service and closes as accepted once stored; a refusal stays open with its message.
+// service and closes as accepted once stored; a refusal stays open with its message. Its modes
+// are those the settings switch on; while the settings are unread it says so and records
+// nothing (a save reads them again first).
 class DialogFormVersement : public DialogSaisieCaisse {
     Q_OBJECT
 public:
@@ -23,8 +25,8 @@ public:
                         const std::optional<VersementBancaire> &versement = std::nullopt,
                         QWidget *parent = nullptr);
 
-    // Reads the settings and narrows the modes to those switched on.
-    void _chargerConfig();
+    // Reads the settings and narrows the modes to those switched on; whether they are read.
+    bool _chargerConfig();
     bool _valid() const;
     void _sauvegarder();
 
@@ -33,31 +35,29 @@ public:
     QPlainTextEdit *notes() const { return _notes; }
     QComboBox *choixBanque() const { return _choixBanque; }
     QComboBox *choixCompte() const { return _choixCompte; }
-    QComboBox *choixMode() const { return _choixMode; }
+    QComboBox *choixMode() const;
+    ChoixModeReglement *modes() const { return _modes; }
     QWidget *champCompte() const { return _champCompte; }
-    QString mode() const { return _mode; }
+    QString mode() const;
     QDate date() const { return _date; }
 
 private:
     void majComptes();
-    void majModes();
     void majBouton();
 
     QList<BanqueVersement> _banques;
     VersementBancaireService &_service;
     ParametresService &_parametres;
     std::optional<VersementBancaire> _versement;
-    std::optional<ConfigCave> _config;
     int _banque = -1; // index in _banques
     std::optional<int> _compteId;
-    QString _mode = QStringLiteral("especes");
     // The amount field as it showed the loaded deposit: whole amounts only.
     QString _montantCharge;
 
     QComboBox *_choixBanque;
     QWidget *_champCompte;
     QComboBox *_choixCompte;
-    QComboBox *_choixMode;
+    ChoixModeReglement *_modes;
     QLineEdit *_montant;
     QLineEdit *_reference;
     QPlainTextEdit *_notes;

@@ -11,22 +11,6 @@ const QList<ModesVersement::Mode> &ModesVersement::tous() {
     return modes;
 }
 
-QList<ModesVersement::Mode> ModesVersement::actifs(const std::optional<ConfigCave> &config) {
-    if (!config)
-        return tous();
-    QList<Mode> r;
-    for (const Mode &m : tous()) {
-        const bool actif = m.first == u"especes"_s  ? true
-                           : m.first == u"mobile"_s ? config->mobileMoneyActif
-                           : m.first == u"carte"_s  ? config->carteActif
-                           : m.first == u"cheque"_s ? config->chequeActif
-                                                    : config->virementActif;
-        if (actif)
-            r.append(m);
-    }
-    return r;
-}
-
 QString ModesVersement::libelle(const QString &cle) {
     for (const Mode &m : tous())
         if (m.first == cle)

@@ -245,7 +245,7 @@ void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {
                              u" vers "_s + v.banqueNom + u" du "_s +
                              v.date.toString(u"dd/MM/yyyy"_s) + u" ?"_s))
         return;
-    const Resultat r = _service.supprimerVersement(v.id);
+    const Resultat r = _service.supprimerVersement(v);
     _charger();
     if (r.success)
         SnackBar::succes(this, u"Versement supprimé"_s);

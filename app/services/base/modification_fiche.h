@@ -10,6 +10,7 @@
 // is still the loaded one when the stored row, read as the form reads it, holds that value.
 // A stored row that already holds the form's value takes it again: nothing is undone then
 // (a save tried again after its first part was stored, or the same change made elsewhere).
+// The same pieces check a row that is deleted as its list loaded it (inchange()).
 template <typename T> class ModificationFiche {
 public:
     ModificationFiche(const QString &table, int id, const QString &sujet, const T &chargee,
@@ -33,6 +34,21 @@ public:
                          const V stockee = T::fromJson(*stocke).*membre;
                          return stockee == charge || stockee == voulu;
                      });
+        return *this;
+    }
+
+    // A field the user saw but does not write (a row deleted as its list loaded it): the stored
+    // row, read as the form reads it, must still hold the loaded value.
+    template <typename V> ModificationFiche &inchange(V T::*membre) {
+        _ligne.condition([charge = _chargee.*membre, membre](const Row *stocke) {
+            return stocke && T::fromJson(*stocke).*membre == charge;
+        });
+        return *this;
+    }
+
+    // The refusal of a deletion checked with inchange() (ModificationLigne::avantSuppression).
+    ModificationFiche &avantSuppression() {
+        _ligne.avantSuppression();
         return *this;
     }
 

@@ -37,7 +37,19 @@ QString conflit(const QString &sujet) {
 
 ModificationLigne::ModificationLigne(const QString &table, const QVariantMap &cle,
                                      const QString &sujet)
-    : _table(table), _cle(cle), _conflit(conflit(sujet)), _absente(sujet + u" n'existe plus."_s) {}
+    : _table(table), _cle(cle), _sujet(sujet), _conflit(conflit(sujet)),
+      _absente(sujet + u" n'existe plus."_s) {}
+
+ModificationLigne &ModificationLigne::condition(Inchange inchange) {
+    _conditions.append(std::move(inchange));
+    return *this;
+}
+
+ModificationLigne &ModificationLigne::avantSuppression() {
+    _conflit = _sujet + u" a changé sur un autre poste depuis le chargement de la liste : rien "
+                        "n'a été supprimé. Actualisez la liste et recommencez."_s;
+    return *this;
+}
 
 ModificationLigne &ModificationLigne::champ(const QString &colonne, const QVariant &valeur,
                                             Inchange inchange) {
@@ -70,6 +82,9 @@ std::optional<Row> ModificationLigne::verrouiller(Connexion &cx) const {
     const std::optional<Row> stocke = r.isEmpty() ? std::nullopt : std::optional(r.first());
     for (const Champ &c : _champs)
         if (!c.inchange(stocke ? &*stocke : nullptr))
+            throw Refus(_conflit);
+    for (const Inchange &inchange : _conditions)
+        if (!inchange(stocke ? &*stocke : nullptr))
             throw Refus(_conflit);
     return stocke;
 }

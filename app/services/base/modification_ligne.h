@@ -26,14 +26,20 @@ public:
 
     // A field the user changed: written as `valeur` once `inchange` holds for the stored row.
     ModificationLigne &champ(const QString &colonne, const QVariant &valeur, Inchange inchange);
+    // A check of the stored row that writes nothing: a value the user saw and acts upon (a row
+    // deleted as its list showed it) must still be the one loaded.
+    ModificationLigne &condition(Inchange inchange);
     // A missing row is inserted with its key and the changed fields instead of refused.
     ModificationLigne &creerSiAbsente();
+    // The refusal says that the row changed since its list was loaded and that nothing was
+    // deleted, for a deletion that checks its row with condition() before it deletes it.
+    ModificationLigne &avantSuppression();
     ModificationLigne &messageConflit(const QString &message);
     ModificationLigne &messageAbsente(const QString &message);
 
-    // Locks the row until the transaction ends, checks every changed field against it and
-    // writes them. Throws Refus, nothing written, when a field moved or the row is gone
-    // (unless it may be created). Answers the row as stored afterwards.
+    // Locks the row until the transaction ends, checks every changed field and condition
+    // against it and writes the fields. Throws Refus, nothing written, when a field moved or the
+    // row is gone (unless it may be created). Answers the row as stored afterwards.
     Row appliquer(Connexion &cx) const;
 
 private:
@@ -48,6 +54,8 @@ private:
     };
     QString _table;
     QVariantMap _cle;
+    QString _sujet;
+    QList<Inchange> _conditions;
     QString _conflit;
     QString _absente;
     bool _creer = false;

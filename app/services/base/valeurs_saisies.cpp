@@ -122,16 +122,15 @@ TableReference tableDe(Reference ref) {
     return {"tarifs", "Produit", false, true};
 }
 
-} // namespace
-
-void reference(Connexion &cx, Reference ref, int id, bool actif) {
+void verifierReference(Connexion &cx, Reference ref, int id, bool actif, bool verrou) {
     const TableReference t = tableDe(ref);
     const QString nom = QString::fromUtf8(t.nom);
     // The table name comes from the list above, never from the caller.
     const QueryResult r =
-        cx.query(QStringLiteral("SELECT %1 AS actif FROM %2 WHERE id = :id")
+        cx.query(QStringLiteral("SELECT %1 AS actif FROM %2 WHERE id = :id%3")
                      .arg(t.aActif ? QStringLiteral("actif") : QStringLiteral("1"),
-                          QString::fromLatin1(t.table)),
+                          QString::fromLatin1(t.table),
+                          verrou ? QStringLiteral(" LOCK IN SHARE MODE") : QString()),
                  {{QStringLiteral("id"), id}});
     if (r.isEmpty())
         throw SaisieRefusee(nom + QStringLiteral(" introuvable (n° %1).").arg(id));
@@ -139,6 +138,16 @@ void reference(Connexion &cx, Reference ref, int id, bool actif) {
         throw SaisieRefusee(nom + (t.feminin ? QStringLiteral(" inactive (n° %1).")
                                              : QStringLiteral(" inactif (n° %1)."))
                                       .arg(id));
+}
+
+} // namespace
+
+void reference(Connexion &cx, Reference ref, int id, bool actif) {
+    verifierReference(cx, ref, id, actif, false);
+}
+
+void referenceVerrouillee(Connexion &cx, Reference ref, int id, bool actif) {
+    verifierReference(cx, ref, id, actif, true);
 }
 
 void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif) {

@@ -68,6 +68,11 @@ enum class Reference {
 void reference(Connexion &cx, Reference ref, int id, bool actif = false);
 // The same for an optional reference: none passes.
 void reference(Connexion &cx, Reference ref, std::optional<int> id, bool actif = false);
+// The same, read under a shared lock of the row held until the caller's transaction ends: the
+// row's removal on another workstation waits for this transaction (which then stays named by
+// what it stored), and a removal committed meanwhile is seen, whatever this transaction read
+// before.
+void referenceVerrouillee(Connexion &cx, Reference ref, int id, bool actif = false);
 
 // The date of an operation whose form offers no day before `debut`: from `debut` to tomorrow
 // ("Date hors limites.").

@@ -8,6 +8,7 @@
 #include "services/base/resultat_operation.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/caisse/caisse_service.h"
+#include "services/parametres/modes_paiement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,7 @@ Resultat DepensesService::saveDepense(const SaisieDepense &s) {
                 const int auteur = GardeAcces::exiger(cx, _auth,
                                                       caisse ? SousDroit::VenteDepensesCaisse
                                                              : SousDroit::VenteDepensesComptables);
+                ModesPaiement::exigerActif(cx, s.modeReglement);
                 const std::optional<int> caisseId = caisse ? _auth.caisseId() : std::nullopt;
                 if (caisse && !caisseId)
                     throw Refus(u"Aucune caisse ne vous est attribuée : seule une dépense "

@@ -23,7 +23,8 @@ public:
 
     // Records an expense in the signed-in user's name. A "caisse" expense needs the till
     // right and the user's own register, checked free of a closing inside the same
-    // transaction; a "comptable" one needs the accounting right.
+    // transaction; a "comptable" one needs the accounting right. Its mode must be one the
+    // stored settings switch on.
     Resultat saveDepense(const SaisieDepense &saisie);
     // For its author or a manager. A "caisse" expense stays while its register is being
     // closed, and for good once a stored closing has counted it.

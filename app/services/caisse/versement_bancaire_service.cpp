@@ -8,6 +8,7 @@
 #include "services/base/modification_fiche.h"
 #include "services/base/resultat_operation.h"
 #include "services/base/valeurs_saisies.h"
+#include "services/parametres/modes_paiement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,13 +56,16 @@ VersementVerifie verifierValeurs(const SaisieVersement &s) {
 }
 
 // Inside the write's transaction: an active bank, and an account of that bank when one is
-// given.
+// given, both read under a shared lock held until the write ends, so that their removal on
+// another workstation waits for the deposit and then finds it naming them. The bank and its
+// account come before the deposit's own row in the lock order.
 void verifierBanque(Connexion &cx, const SaisieVersement &s) {
-    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, s.banqueId, true);
+    ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Banque, s.banqueId, true);
     if (!s.compteBancaireId)
         return;
-    const QueryResult c = cx.query(u"SELECT banque_id FROM comptes_bancaires WHERE id = :id"_s,
-                                   {{u"id"_s, *s.compteBancaireId}});
+    const QueryResult c =
+        cx.query(u"SELECT banque_id FROM comptes_bancaires WHERE id = :id LOCK IN SHARE MODE"_s,
+                 {{u"id"_s, *s.compteBancaireId}});
     if (c.isEmpty())
         throw SaisieRefusee(u"Compte bancaire introuvable (n° %1)."_s.arg(*s.compteBancaireId));
     if (RowReader::integer(c.first(), u"banque_id"_s) != s.banqueId)
@@ -146,6 +150,7 @@ Resultat VersementBancaireService::saveVersement(const SaisieVersement &s) {
             _db.transaction([&](Connexion &cx) {
                 const int auteur =
                     GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
+                ModesPaiement::exigerActif(cx, s.mode);
                 verifierBanque(cx, s);
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, _auth.caisseId());
                 cx.query(u"INSERT INTO versements_bancaires (date, banque_id, "
@@ -181,9 +186,13 @@ Resultat VersementBancaireService::updateVersement(const VersementBancaire &char
             saisi.notes = v.notes;
             _db.transaction([&](Connexion &cx) {
                 const int user = GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
+                // A mode kept as recorded is no new choice: a deposit made by cheque stays
+                // correctable once cheques are switched off.
+                if (saisi.mode != charge.mode)
+                    ModesPaiement::exigerActif(cx, saisi.mode);
+                verifierBanque(cx, s);
                 GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, charge.id),
                                                        kRefusAuteur);
-                verifierBanque(cx, s);
                 // Only what the form changed, each while still as it loaded it: a correction
                 // made on another workstation meanwhile is never put back.
                 ModificationFiche<VersementBancaire>(u"versements_bancaires"_s, charge.id,
@@ -201,15 +210,29 @@ Resultat VersementBancaireService::updateVersement(const VersementBancaire &char
         });
 }
 
-Resultat VersementBancaireService::supprimerVersement(int id) {
+Resultat VersementBancaireService::supprimerVersement(const VersementBancaire &charge) {
     return resultatOperation(
         lcCaisse, "VersementBancaireService.supprimerVersement error: ",
         u"Erreur lors de la suppression du versement."_s, [&] {
             _db.transaction([&](Connexion &cx) {
                 const int user = GardeAcces::exiger(cx, _auth, SousDroit::CaisseVersementBancaire);
-                GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, id),
+                GardeAcces::exigerAuteurOuGestionnaire(cx, user, auteurVerrouille(cx, charge.id),
                                                        kRefusAuteur);
-                cx.query(u"DELETE FROM versements_bancaires WHERE id = :id"_s, {{u"id"_s, id}});
+                // The deposit the user chose to delete is the one the list showed: one
+                // corrected meanwhile on another workstation is another decision.
+                ModificationFiche<VersementBancaire>(u"versements_bancaires"_s, charge.id,
+                                                     u"Ce versement"_s, charge, charge)
+                    .inchange(&VersementBancaire::date)
+                    .inchange(&VersementBancaire::banqueId)
+                    .inchange(&VersementBancaire::compteBancaireId)
+                    .inchange(&VersementBancaire::montant)
+                    .inchange(&VersementBancaire::mode)
+                    .inchange(&VersementBancaire::reference)
+                    .inchange(&VersementBancaire::notes)
+                    .avantSuppression()
+                    .appliquer(cx);
+                cx.query(u"DELETE FROM versements_bancaires WHERE id = :id"_s,
+                         {{u"id"_s, charge.id}});
             });
         });
 }

@@ -15,7 +15,8 @@ class DatabaseService;
 // a register, so no register lock is consulted. Recording one needs the deposits right of
 // the signed-in user's account as stored; correcting or deleting one is for its recorder or
 // a manager holding that right. A deposit goes to an active bank, to one of that bank's
-// accounts or none, in a known mode, on a day from 2000 to tomorrow.
+// accounts or none, in a known mode that the stored settings switch on, on a day from 2000 to
+// tomorrow.
 class VersementBancaireService {
 public:
     VersementBancaireService(DatabaseService &db, const AuthService &auth);
@@ -36,7 +37,9 @@ public:
     // the loaded one (otherwise refused, "Ce versement a changé sur un autre poste …", nothing
     // written). A deposit gone meanwhile is reported.
     Resultat updateVersement(const VersementBancaire &charge, const SaisieVersement &saisie);
-    Resultat supprimerVersement(int id);
+    // Deletes `charge`, the deposit as its list loaded it: refused, nothing deleted, when it
+    // changed since on another workstation ("Ce versement a changé sur un autre poste …").
+    Resultat supprimerVersement(const VersementBancaire &charge);
 
     // Whether the signed-in user may correct or delete this deposit (the screen's buttons;
     // the service checks again against the stored account).

@@ -531,6 +531,24 @@ struct ProduitRevu {
     QList<LigneStockee> apres; // id 0: a line to add
 };
 
+// Why a line the user changed or removed is no longer stored: removed on another workstation,
+// or replaced there by a line of the same product added since the order was loaded, whose
+// stored figures are told.
+QString ligneDisparue(const StockApproLigne &ligne, const QList<LigneStockee> &stockees,
+                      const QHash<int, StockApproLigne> &chargees) {
+    QStringList remplacantes;
+    for (const LigneStockee &s : stockees)
+        if (s.produitId == ligne.produitId && !chargees.contains(s.id))
+            remplacantes << Formatters::quantite(s.qteRecue) + u" reçu(s) à "_s +
+                                Formatters::montant(s.prix);
+    if (remplacantes.isEmpty())
+        return u"La ligne « "_s + ligne.produitNom +
+               u" » a été retirée de cette commande sur un autre poste."_s + kRecharger;
+    return u"La ligne « "_s + ligne.produitNom +
+           u" » de cette commande a été remplacée sur un autre poste (enregistré : "_s +
+           remplacantes.join(u", "_s) + u")."_s + kRecharger;
+}
+
 } // namespace
 
 bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
@@ -595,9 +613,7 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
                     continue;
                 const auto stockee = parId.constFind(l.id);
                 if (stockee == parId.cend())
-                    throw Refus(u"La ligne « "_s + l.produitNom +
-                                u" » a été retirée de cette commande sur un autre poste."_s +
-                                kRecharger);
+                    throw Refus(ligneDisparue(l, stockees, chargees));
                 if (!commeChargee(*stockee, l))
                     throw Refus(
                         u"La ligne « "_s + l.produitNom +

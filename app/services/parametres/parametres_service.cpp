@@ -99,6 +99,76 @@ QStringList detenteursEmballage(Connexion &cx, int emballageId, bool magasin) {
     return detenteurs;
 }
 
+// The products that name a packaging type, as "2 produits l'utilisent encore (Castel, Flag)",
+// empty when none does. Every product row is read under a shared lock (the column has no index
+// of its own, so the whole table is), gaps included: a product being saved on another
+// workstation is waited for and counted, and none can be created naming the type until the
+// caller's transaction ends. Products come before the packaging types in the lock order, as a
+// sale and a product's save take them.
+QString produitsDeLEmballage(Connexion &cx, int emballageId) {
+    constexpr int kNommes = 5;
+    QStringList noms;
+    int nombre = 0;
+    for (const Row &r : cx.query(u"SELECT nom FROM tarifs WHERE emballage_id = :id "
+                                 "ORDER BY id LOCK IN SHARE MODE"_s,
+                                 {{u"id"_s, emballageId}})
+                            .rows) {
+        if (++nombre <= kNommes)
+            noms << RowReader::text(r, u"nom"_s);
+    }
+    if (nombre == 0)
+        return QString();
+    QString liste = noms.join(u", "_s);
+    if (nombre > kNommes)
+        liste += u"… et %1 autre(s)"_s.arg(nombre - kNommes);
+    return (nombre == 1 ? u"1 produit l'utilise encore ("_s
+                        : u"%1 produits l'utilisent encore ("_s.arg(nombre)) +
+           liste + u")"_s;
+}
+
+// How many bank deposits meet `condition` (":id" its value), read under a shared lock, gaps
+// included: a deposit being recorded or corrected on another workstation is waited for and
+// counted. Called once the bank's or the account's row is locked, which a deposit's save reads
+// under its shared lock before its own row.
+int versementsCitant(Connexion &cx, const QString &condition, int id) {
+    const QueryResult r = cx.query(u"SELECT id FROM versements_bancaires WHERE "_s + condition +
+                                       u" LOCK IN SHARE MODE"_s,
+                                   {{u"id"_s, id}});
+    return static_cast<int>(r.rows.size());
+}
+
+QString nombreVersements(int n) {
+    return n == 1 ? u"1 versement bancaire y est enregistré"_s
+                  : u"%1 versements bancaires y sont enregistrés"_s.arg(n);
+}
+
+// A register switched off leaves the lists, the closing page's included: refused while a closing
+// holds it or while active accounts still sell on it (named), since their sales would go to a
+// register nobody can close any more. The register's row first, then the accounts, in the
+// order an account's save takes them (it reads its register under a shared lock before its
+// own row), each under lock so that a change being written elsewhere is waited for and seen.
+void exigerCaisseInutilisee(Connexion &cx, int caisseId) {
+    const QVariantMap cle{{u"id"_s, caisseId}};
+    const QueryResult c =
+        cx.query(u"SELECT nom, verrouillee_par FROM caisses WHERE id = :id FOR UPDATE"_s, cle);
+    if (c.isEmpty())
+        throw SaisieRefusee(u"Caisse introuvable (n° %1)."_s.arg(caisseId));
+    const QString nom = RowReader::text(c.first(), u"nom"_s);
+    if (!RowReader::isNull(c.first(), u"verrouillee_par"_s))
+        throw Refus(
+            u"« %1 » ne peut pas être désactivée : un arrêt de caisse est en cours."_s.arg(nom));
+    QStringList comptes;
+    for (const Row &r : cx.query(u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', "
+                                 "COALESCE(nom, ''))) AS n FROM utilisateurs WHERE caisse_id = "
+                                 ":id AND actif = 1 ORDER BY id LOCK IN SHARE MODE"_s,
+                                 cle)
+                            .rows)
+        comptes << RowReader::text(r, u"n"_s);
+    if (!comptes.isEmpty())
+        throw Refus(u"« %1 » ne peut pas être désactivée : elle est encore attribuée à %2. "
+                    "Attribuez-leur une autre caisse d'abord."_s.arg(nom, comptes.join(u", "_s)));
+}
+
 // True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
 bool fichierDans(const QString &chemin, const QString &dossier) {
     const QString fichierReel = QFileInfo(chemin).canonicalFilePath();
@@ -261,6 +331,8 @@ bool ParametresService::toggleActifCaisse(int id, bool actif) {
     return ecrire("toggleActifCaisse", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresModifierCaisse);
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, id);
+        if (!actif)
+            exigerCaisseInutilisee(cx, id);
         cx.query(u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
                  {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
     });
@@ -308,6 +380,8 @@ bool ParametresService::supprimerEmballage(int id) {
         // stock. A payment holds its account's holdings and then waits for the type's shared
         // lock: the type locked first, the two would wait on each other.
         QStringList detenteurs = detenteursEmballage(cx, id, false);
+        // Then the products, before the type as a sale or a product's save takes them.
+        const QString produits = produitsDeLEmballage(cx, id);
         // The check above read a snapshot: another workstation may have deleted the type
         // since, and this read, locking, sees it gone.
         const QueryResult type =
@@ -322,6 +396,11 @@ bool ParametresService::supprimerEmballage(int id) {
             throw Refus(u"« "_s + nom + u" » ne peut pas être supprimé : il est encore compté ("_s +
                         detenteurs.join(u", "_s) +
                         u"). Rendez-le inactif pour le retirer des listes."_s);
+        // A product left naming a type that no longer exists would be sold without its crates
+        // and their deposit.
+        if (!produits.isEmpty())
+            throw Refus(u"« "_s + nom + u" » ne peut pas être supprimé : "_s + produits +
+                        u". Rendez-le inactif pour le retirer des listes."_s);
         cx.query(u"DELETE FROM emballages WHERE id=:id"_s, cle);
     });
 }
@@ -358,8 +437,22 @@ bool ParametresService::supprimerBanque(int id) {
     // One transaction: a refused bank deletion must not have taken its accounts away.
     return ecrire("supprimerBanque", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
-        ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, id);
         const QVariantMap valeurs{{u"id"_s, id}};
+        // In the lock order of a deposit's save: the bank, its accounts, then the deposits.
+        const QueryResult banque =
+            cx.query(u"SELECT nom FROM banques WHERE id = :id FOR UPDATE"_s, valeurs);
+        if (banque.isEmpty())
+            throw SaisieRefusee(u"Banque introuvable (n° %1)."_s.arg(id));
+        cx.query(u"SELECT id FROM comptes_bancaires WHERE banque_id = :id FOR UPDATE"_s, valeurs);
+        const int n = versementsCitant(
+            cx,
+            u"banque_id = :id OR compte_bancaire_id IN (SELECT id FROM comptes_bancaires "
+            "WHERE banque_id = :id)"_s,
+            id);
+        // The deposits would stay listed with no bank and no account number.
+        if (n > 0)
+            throw Refus(u"La banque « %1 » ne peut pas être supprimée : %2."_s.arg(
+                RowReader::text(banque.first(), u"nom"_s), nombreVersements(n)));
         cx.query(u"DELETE FROM comptes_bancaires WHERE banque_id=:id"_s, valeurs);
         cx.query(u"DELETE FROM banques WHERE id=:id"_s, valeurs);
     });
@@ -379,7 +472,9 @@ bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &chargee,
         c.intitule = ValeursSaisies::texteRequis(saisie.intitule, u"Intitulé du compte"_s, 150);
         c.numeroCompte = ValeursSaisies::texte(saisie.numeroCompte, u"Numéro de compte"_s, 100);
         if (c.id == 0) {
-            ValeursSaisies::reference(cx, ValeursSaisies::Reference::Banque, c.banqueId);
+            // Under the bank's shared lock: the bank's deletion, which takes its accounts with
+            // it, waits for this one and takes it too.
+            ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Banque, c.banqueId);
             cx.query(u"INSERT INTO comptes_bancaires (banque_id, intitule, numero_compte, actif) "
                      "VALUES (:bid, :int, :num, :actif)"_s,
                      {{u"bid"_s, c.banqueId},
@@ -402,7 +497,14 @@ bool ParametresService::sauvegarderCompteBancaire(const CompteBancaire &chargee,
 bool ParametresService::supprimerCompteBancaire(int id) {
     return ecrire("supprimerCompteBancaire", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresCaveComptesBancaires);
-        ValeursSaisies::reference(cx, ValeursSaisies::Reference::CompteBancaire, id);
+        const QueryResult compte = cx.query(
+            u"SELECT intitule FROM comptes_bancaires WHERE id = :id FOR UPDATE"_s, {{u"id"_s, id}});
+        if (compte.isEmpty())
+            throw SaisieRefusee(u"Compte bancaire introuvable (n° %1)."_s.arg(id));
+        const int n = versementsCitant(cx, u"compte_bancaire_id = :id"_s, id);
+        if (n > 0)
+            throw Refus(u"Le compte « %1 » ne peut pas être supprimé : %2."_s.arg(
+                RowReader::text(compte.first(), u"intitule"_s), nombreVersements(n)));
         cx.query(u"DELETE FROM comptes_bancaires WHERE id=:id"_s, {{u"id"_s, id}});
     });
 }

@@ -74,13 +74,16 @@ public:
     // loaded one; otherwise the save is refused ("… a changé sur un autre poste …") and
     // nothing is written.
     bool sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
+    // Switching a register off is refused while a closing holds it or active accounts are
+    // still given it (the reason names them).
     bool toggleActifCaisse(int id, bool actif);
 
     Reponse<QList<Emballage>> getEmballages();
     bool sauvegarderEmballage(const Emballage &chargee, const Emballage &saisie);
     // Refused, nothing written, while a customer, partner or supplier account, the shop or
-    // the partners' stock still counts units of the type; the reason names them. Such a type
-    // can still be made inactive.
+    // the partners' stock still counts units of the type, or while a product (active or not)
+    // is sold in it; the reason names them (a few products, and how many). Such a type can
+    // still be made inactive.
     bool supprimerEmballage(int id);
 
     // Never lists super-administrator accounts.
@@ -92,20 +95,25 @@ public:
     // fails. A new account needs a password; an existing one keeps its hash when none or an
     // empty one is given. A password given is refused as the signed-in user's own change
     // refuses it (too short, the installation's fallback password). As for the registers,
-    // only the fields `saisie` changes from `chargee` are written, under the account's lock.
+    // only the fields `saisie` changes from `chargee` are written, under the account's lock. A
+    // register newly given must be active.
     Resultat sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                     const std::optional<QString> &motDePasse);
+    // Switching an account off, or deleting it, is refused while it holds a register's closing
+    // (caisses.verrouillee_par), whose blocking would stay in the name of nobody who can end it.
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 
     Reponse<QList<Banque>> getBanques();
     bool sauvegarderBanque(const Banque &chargee, const Banque &saisie);
-    // The bank and its accounts, both or neither.
+    // The bank and its accounts, both or neither; refused, nothing written, while a bank
+    // deposit names the bank or one of its accounts (the reason says how many).
     bool supprimerBanque(int id);
 
     Reponse<QList<CompteBancaire>> getComptesBancaires();
     // The bank of an existing account is never changed.
     bool sauvegarderCompteBancaire(const CompteBancaire &chargee, const CompteBancaire &saisie);
+    // Refused, nothing written, while a bank deposit names the account.
     bool supprimerCompteBancaire(int id);
 
     // The extension a logo is stored under for a picked file name: its own when it is a

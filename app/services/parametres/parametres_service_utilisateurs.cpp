@@ -48,6 +48,19 @@ Resultat changerCompte(DatabaseService &db, const char *operation, const QString
         });
 }
 
+// Refuses to delete or switch off an account that holds a register's closing: the register
+// would stay blocked in the name of someone who can no longer finish it. The registers are read
+// under a shared lock, after the account's own: a blocking being written on another
+// workstation is waited for and seen.
+void exigerAucuneCaisseTenue(Connexion &cx, int id, const QString &action) {
+    const QueryResult r = cx.query(
+        u"SELECT nom FROM caisses WHERE verrouillee_par = :id ORDER BY id LOCK IN SHARE MODE"_s,
+        {{u"id"_s, id}});
+    if (!r.isEmpty())
+        throw Refus(u"Ce compte tient la caisse « %1 » en cours de clôture : terminez ou levez ce "
+                    "blocage avant de %2."_s.arg(RowReader::text(r.first(), u"nom"_s), action));
+}
+
 } // namespace
 
 EditionComptes::Editeur ParametresService::editeur(Connexion &cx, int sousDroit) const {
@@ -77,7 +90,6 @@ Utilisateur ParametresService::utilisateurVerifie(Connexion &cx, const Utilisate
     if (u.nom.isEmpty() && u.prenom.isEmpty())
         throw SaisieRefusee(u"Nom requis."_s);
     u.login = ValeursSaisies::texteRequis(utilisateur.login, u"Identifiant"_s, 100);
-    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, u.caisseId);
     return u;
 }
 
@@ -92,6 +104,17 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
                                     : SousDroit::ParametresModifierUtilisateur);
             EditionComptes::Compte apres{saisie.id, roleUtilisateurName(saisie.role),
                                          saisie.permissions};
+            // A register given to the account is read under its shared lock, before the
+            // account's own row, as the register's switch-off takes them: that switch-off waits
+            // for this save and then sees the account. Only an active one is given; a register
+            // the account already had stays whatever became of it.
+            if (nouveau || saisie.caisseId != chargee.caisseId) {
+                if (saisie.caisseId)
+                    ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Caisse,
+                                                         *saisie.caisseId, true);
+            } else {
+                ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, saisie.caisseId);
+            }
             std::optional<EditionComptes::Compte> avant;
             if (!nouveau) {
                 avant = compteVerrouille(cx, saisie.id);
@@ -157,6 +180,8 @@ Resultat ParametresService::toggleActifUtilisateur(int id, bool actif) {
             if (auto refus =
                     EditionComptes::refusAction(qui, *cible, EditionComptes::Action::Activation))
                 throw Refus(*refus);
+            if (!actif)
+                exigerAucuneCaisseTenue(cx, id, u"le désactiver"_s);
             cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
                      {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
         });
@@ -173,6 +198,7 @@ Resultat ParametresService::supprimerUtilisateur(int id) {
             if (auto refus =
                     EditionComptes::refusAction(qui, *cible, EditionComptes::Action::Suppression))
                 throw Refus(*refus);
+            exigerAucuneCaisseTenue(cx, id, u"le supprimer"_s);
             cx.query(u"DELETE FROM utilisateurs WHERE id=:id"_s, {{u"id"_s, id}});
         });
 }

@@ -11,6 +11,7 @@
 #include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 #include "services/stock/journal_stock.h"
+#include "services/stock/types_emballage.h"
 
 #include <QHash>
 #include <QStringList>
@@ -53,6 +54,13 @@ int exigerCorrectionStock(Connexion &cx, const AuthService &auth) {
         RowReader::text(r.first(), u"role"_s).trimmed().toLower() != u"super_admin"_s)
         throw Refus(u"Droit refusé : correction du stock (super administrateur)"_s);
     return uid;
+}
+
+// The packaging type a product's save names, read under the types' shared lock that holds
+// until the save ends: refused when it no longer exists.
+void verifierEmballage(Connexion &cx, std::optional<int> emballageId) {
+    if (emballageId && !TypesEmballage::verrouiller(cx, {*emballageId}).contains(*emballageId))
+        throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(*emballageId));
 }
 
 } // namespace
@@ -173,11 +181,13 @@ std::optional<int> StockService::saveProduit(const std::optional<StockProduit> &
                                    charge ? SousDroit::StockModifierProduit
                                           : SousDroit::StockNouveauProduit);
                 // A type taken out of the lists since stays on the products that have it.
-                if (!charge || saisi.emballageId != charge->emballageId)
-                    ValeursSaisies::reference(cx, ValeursSaisies::Reference::Emballage,
-                                              saisi.emballageId);
+                // The type named is checked after the product's row is written (its lock, or
+                // the new row's), under the type's shared lock: in the lock order, as a sale
+                // takes them, and so that the type's removal, which reads the products first,
+                // either counts this product or has removed the type before this check.
+                const bool typeChoisi = !charge || saisi.emballageId != charge->emballageId;
                 if (!charge) {
-                    return static_cast<int>(
+                    const int id = static_cast<int>(
                         cx.query(u"INSERT INTO tarifs (nom, categorie, unite, emballage_id, "
                                  "stock_minimum, pv_standard, pv_special1, pv_special2, "
                                  "pv_special3) VALUES (:nom, :cat, :unite, :emb, :smin, :pv, "
@@ -192,6 +202,8 @@ std::optional<int> StockService::saveProduit(const std::optional<StockProduit> &
                                   {u"ps2"_s, saisi.pvSpecial2},
                                   {u"ps3"_s, saisi.pvSpecial3}})
                             .lastInsertId);
+                    verifierEmballage(cx, saisi.emballageId);
+                    return id;
                 }
                 ValeursSaisies::produitConnu(cx, charge->id);
                 // Only the fields the form changed, each while still as it loaded them: a
@@ -208,6 +220,8 @@ std::optional<int> StockService::saveProduit(const std::optional<StockProduit> &
                     .champ(u"pv_special2"_s, &StockProduit::pvSpecial2)
                     .champ(u"pv_special3"_s, &StockProduit::pvSpecial3)
                     .appliquer(cx);
+                if (typeChoisi)
+                    verifierEmballage(cx, saisi.emballageId);
                 return charge->id;
             });
         });

@@ -26,13 +26,14 @@ struct TypeEmballageEnregistre {
 // lock order they come after the accounts and their holdings and before the shop's packaging
 // stock. The settings' edit or addition of a type takes that one row's lock (or gap) and no
 // other row's, so it never waits in a circle with a save. The removal of a type takes, in that
-// order, every account's holdings of it (customers, partners, suppliers), its row, then the
+// order, every account's holdings of it (customers, partners, suppliers), the products (in
+// shared mode, as a product's save and a sale take them before the types), its row, then the
 // shop's stock of it: it never waits in a circle with a save that locks its account's holdings
-// before the types and the stock, as a payment does. A save that writes a holding of that type
-// only after the types or the stock (the crates a sale leaves with its account, a supplier's
-// count on a reception, crates given back by a cancellation), like the legacy import that
-// creates types while it holds an account's lock, can meet it in a circle: the server then
-// rolls one of the two back and the database layer runs it again.
+// or its products before the types and the stock, as a payment and a sale do. A save that writes a
+// holding of that type only after the types or the stock (the crates a sale leaves with its
+// account, a supplier's count on a reception, crates given back by a cancellation), like the legacy
+// import that creates types while it holds an account's lock, can meet it in a circle: the server
+// then rolls one of the two back and the database layer runs it again.
 class TypesEmballage {
 public:
     // The one rule, in SQL, of the packaging types that accounts hold and that the counter
