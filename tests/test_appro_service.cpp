@@ -1005,6 +1005,46 @@ private slots:
         QCOMPARE(journal(a).size(), annule ? 4 : 2);
     }
 
+    // Lowering a received quantity takes goods back out of the shop: only while it still has
+    // them, judged under the product's lock, but for a product that may be sold short.
+    void modifierCommandeRecueApresVente_data() {
+        QTest::addColumn<double>("vendus");
+        QTest::addColumn<bool>("aDecouvert");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("the goods are still there") << 5.0 << false << QString();
+        QTest::newRow("some were sold meanwhile")
+            << 12.0 << false
+            << u"Modification impossible : il ne reste que 3 « Castel » en stock (6 à reprendre "
+               "sur cette commande)."_s;
+        QTest::newRow("sold short") << 12.0 << true << QString();
+    }
+
+    void modifierCommandeRecueApresVente() {
+        QFETCH(double, vendus);
+        QFETCH(bool, aDecouvert);
+        QFETCH(QString, refus);
+        const int a = produit(u"Castel"_s, 5);
+        sql(u"UPDATE tarifs SET vente_a_decouvert = :d WHERE id = :a"_s,
+            {{u"d"_s, aDecouvert ? 1 : 0}, {u"a"_s, a}});
+        const int f = fournisseur();
+        const int id = *service.enregistrerCommandeDirecte(u"2026-03-10"_s, {}, f,
+                                                           {marchandise(a, 10, 100)}, 0);
+        const StockAppro chargee = DonneesTest::commandeChargee(id);
+        ChangementTenu vente(
+            {u"UPDATE tarifs SET stock_actuel = stock_actuel - :q WHERE id = :a"_s},
+            {{u"q"_s, vendus}, {u"a"_s, a}});
+        if (!refus.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(u"✗ modifierCommandeRecue: "_s + refus));
+        bool modifie = false;
+        vente.pendant(
+            [&] { modifie = service.modifierCommandeRecue(chargee, {marchandise(a, 4, 100)}, 0); });
+
+        QCOMPARE(modifie, refus.isEmpty());
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(stock(a), 15.0 - vendus - (modifie ? 6.0 : 0.0));
+        QCOMPARE(solde(f), modifie ? 400.0 : 1000.0);
+    }
+
     // A line whose product was made inactive since is rewritten like any other.
     void modifierAvecProduitInactif() {
         const int a = produit(u"Castel"_s, 5);

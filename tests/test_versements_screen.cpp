@@ -18,6 +18,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/schema_incomplet.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -476,6 +477,26 @@ private slots:
         // An empty period says so.
         f->setPeriode(QDate::currentDate().addDays(1), QDate::currentDate().addDays(2));
         QCOMPARE(f->messageVide()->text(), u"Aucun versement sur cette période"_s);
+    }
+
+    // Without its packaging types the history would list the payments with none of the crates
+    // they took back: it says its read failed instead, with no rows and no totals.
+    void historiqueTypesIllisibles() {
+        connecter(u"admin"_s);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 30000});
+        NouveauVersement v;
+        v.compteId = awa;
+        v.montant = 10000;
+        v.especes = 10000;
+        QVERIFY(composition->versementsClient().saveVersement(v).success);
+        SchemaIncomplet types(u"emballages"_s, u"livrable"_s);
+        types.cacher();
+
+        auto e = ouvrir<HistoriqueVersementsScreen>();
+        QCOMPARE(e->table()->model()->rowCount(), 0);
+        QVERIFY2(e->messageVide()->text() != u"Aucun versement sur cette période"_s,
+                 qPrintable(e->messageVide()->text()));
+        QVERIFY2(!e->pied()->text().startsWith(u"0 versement(s)"_s), qPrintable(e->pied()->text()));
     }
 };
 

@@ -840,7 +840,7 @@ private slots:
         QVERIFY(l[1].emballages.isEmpty());
         // A start after the end lists nothing.
         QVERIFY(historique.getVersements(fin, fin.addDays(-1)).valeur->isEmpty());
-        QCOMPARE(historique.getTypesEmballages().size(), 2);
+        QCOMPARE(historique.getTypesEmballages()->size(), 2);
     }
 
     // 0 stands for none.

@@ -162,9 +162,13 @@ void HistoriqueVersementsScreen::_charger() {
     _pile->setCurrentIndex(0);
     _du->setText(_debut.toString(u"dd/MM/yyyy"_s));
     _au->setText(_fin.toString(u"dd/MM/yyyy"_s));
-    const QList<Emballage> types = _services.historiqueVersements->getTypesEmballages();
+    // Without its packaging types the table would show the payments with none of the
+    // crates they took back: the list is told unread instead.
+    const Reponse<QList<Emballage>> lus = _services.historiqueVersements->getTypesEmballages();
     const Reponse<QList<VersementHistorique>> r =
-        _services.historiqueVersements->getVersements(_debut, _fin);
+        lus ? _services.historiqueVersements->getVersements(_debut, _fin)
+            : Reponse<QList<VersementHistorique>>::echec(lus.message);
+    const QList<Emballage> types = lus.ouVide();
     _versements = r.ouVide();
     _echec = r.message;
     if (!r.ok())

@@ -95,10 +95,10 @@ HistoriqueVersementsService::getVersements(const QDateTime &debut, const QDateTi
         });
 }
 
-QList<Emballage> HistoriqueVersementsService::getTypesEmballages() {
-    return Diagnostic::repondre(
-        lcVente, "HistoriqueVersementsService.getTypesEmballages error: ", QList<Emballage>(),
-        [&] { return ComptesTiers::emballagesDetenables(_db); });
+Reponse<QList<Emballage>> HistoriqueVersementsService::getTypesEmballages() {
+    return Diagnostic::lire(lcVente, "HistoriqueVersementsService.getTypesEmballages error: ", [&] {
+        return ComptesTiers::emballagesDetenables(_db);
+    });
 }
 
 bool HistoriqueVersementsService::peutAnnuler(const VersementHistorique &versement,

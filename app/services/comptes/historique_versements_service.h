@@ -21,7 +21,7 @@ public:
     Reponse<QList<VersementHistorique>> getVersements(const QDateTime &debut, const QDateTime &fin);
     // Active deliverable packaging of type "emballage", by name: the table's columns. Empty
     // on failure (logged).
-    QList<Emballage> getTypesEmballages();
+    Reponse<QList<Emballage>> getTypesEmballages();
 
     // Whether this user may cancel the payment: its creator, or a super_admin, admin or
     // gerant. The cancellation checks it again against the account as stored.

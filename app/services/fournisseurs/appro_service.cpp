@@ -672,6 +672,22 @@ bool ApproService::modifierCommandeRecue(const StockAppro &chargee,
             const QHash<int, JournalStock::Produit> stockes =
                 JournalStock::verrouiller(cx, revus.keys());
             double ecartTotal = 0.0;
+            // A quantity lowered takes goods back out: not those sold since the receipt.
+            for (auto it = revus.cbegin(); it != revus.cend(); ++it) {
+                const auto p = stockes.constFind(it.key());
+                if (p == stockes.cend())
+                    continue;
+                double reprise = 0.0;
+                for (const LigneStockee &l : it->avant)
+                    reprise += std::max(l.qteRecue, 0.0);
+                for (const LigneStockee &l : it->apres)
+                    reprise -= std::max(l.qteRecue, 0.0);
+                if (reprise > 0.0)
+                    JournalStock::exigerReprise(
+                        *p, reprise,
+                        u"%1 à reprendre sur cette commande"_s.arg(Formatters::quantite(reprise)),
+                        u"Modification"_s);
+            }
             for (auto it = revus.cbegin(); it != revus.cend(); ++it) {
                 const int produit = it.key();
                 double sortie = 0.0, entree = 0.0;
@@ -802,15 +818,11 @@ bool ApproService::annulerCommandeRecue(int approId) {
             for (const LigneStockee &ligne : lignes)
                 if (ligne.produitId != 0 && ligne.qteRecue > 0)
                     aReprendre[ligne.produitId] += ligne.qteRecue;
-            for (auto it = aReprendre.cbegin(); it != aReprendre.cend(); ++it) {
-                const auto p = stockes.constFind(it.key());
-                if (p != stockes.cend() && it.value() > p->stockActuel &&
-                    !memeQuantite(it.value(), p->stockActuel))
-                    throw Refus(u"Annulation impossible : il ne reste que %1 « %2 » en stock (%3 "
-                                "reçu(s) sur cette commande)."_s.arg(
-                                    Formatters::quantite(p->stockActuel), p->nom,
-                                    Formatters::quantite(it.value())));
-            }
+            for (auto it = aReprendre.cbegin(); it != aReprendre.cend(); ++it)
+                if (const auto p = stockes.constFind(it.key()); p != stockes.cend())
+                    JournalStock::exigerReprise(
+                        *p, it.value(),
+                        u"%1 reçu(s) sur cette commande"_s.arg(Formatters::quantite(it.value())));
             for (const LigneStockee &ligne : lignes) {
                 if (ligne.produitId == 0 || ligne.qteRecue <= 0)
                     continue;

@@ -100,11 +100,10 @@ QStringList detenteursEmballage(Connexion &cx, int emballageId, bool magasin) {
 }
 
 // The products that name a packaging type, as "2 produits l'utilisent encore (Castel, Flag)",
-// empty when none does. Every product row is read under a shared lock (the column has no index
-// of its own, so the whole table is), gaps included: a product being saved on another
-// workstation is waited for and counted, and none can be created naming the type until the
-// caller's transaction ends. Products come before the packaging types in the lock order, as a
-// sale and a product's save take them.
+// empty when none does. The products of the type are read under a shared lock through the
+// column's index, its gap included: a product being saved on another workstation is waited for
+// and counted, and none can come to name the type until the caller's transaction ends. Products
+// come before the packaging types in the lock order, as a sale and a product's save take them.
 QString produitsDeLEmballage(Connexion &cx, int emballageId) {
     constexpr int kNommes = 5;
     QStringList noms;

@@ -1,8 +1,11 @@
 #include "journal_stock.h"
 
+#include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
 #include "services/base/liste_sql.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
 #include <algorithm>
@@ -31,6 +34,15 @@ QHash<int, JournalStock::Produit> JournalStock::verrouiller(Connexion &cx, QList
                         RowReader::real(row, u"stock_actuel"_s),
                         RowReader::flag(row, u"vente_a_decouvert"_s)});
     return stockes;
+}
+
+void JournalStock::exigerReprise(const Produit &produit, double quantite, const QString &quoi,
+                                 const QString &operation) {
+    if (produit.venteADecouvert || quantite <= produit.stockActuel ||
+        memeQuantite(quantite, produit.stockActuel))
+        return;
+    throw Refus(u"%1 impossible : il ne reste que %2 « %3 » en stock (%4)."_s.arg(
+        operation, Formatters::quantite(produit.stockActuel), produit.nom, quoi));
 }
 
 double JournalStock::lireStock(Connexion &cx, int produitId) {

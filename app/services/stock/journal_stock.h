@@ -60,6 +60,14 @@ public:
     // their moves.
     static QHash<int, Produit> verrouiller(Connexion &cx, QList<int> produitIds);
 
+    // Refuses (Refus) to take `quantite` of `produit` (as stored under its lock, its stock of
+    // the moment included) back out of the stock when less is left: what an operation being
+    // undone brought in has left since ("Annulation impossible : il ne reste que 2 « Castel »
+    // en stock (5 reçu(s)).", `quoi` being "5 reçu(s)", `operation` "Annulation"). A product
+    // that may be sold short goes below zero, as a sale takes it.
+    static void exigerReprise(const Produit &produit, double quantite, const QString &quoi,
+                              const QString &operation = QStringLiteral("Annulation"));
+
     // The product's stock, read under lock; no row, NULL or unreadable text reads as 0.
     static double lireStock(Connexion &cx, int produitId);
     // The same, none when no product has that id.

@@ -2,7 +2,6 @@
 
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
-#include "core/utils/meme_quantite.h"
 #include "services/acces/codes_acces.h"
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
@@ -36,19 +35,17 @@ double somme(const QList<LigneRetourBoisson> &lignes,
 }
 
 // Takes a cancelled line's drinks back out of the product's stock, read under its lock as
-// stored (earlier lines of this return already taken): refused when they have left since,
-// rather than a stock below zero, but for a product that may be sold short, which the counter
-// sale lets go below zero too.
+// stored (earlier lines of this return already taken): refused when they have left since.
 void reprendreStock(Connexion &cx, int produitId, double quantite,
                     const QHash<int, JournalStock::Produit> &stockes) {
     const auto p = stockes.constFind(produitId);
-    const bool aDecouvert = p != stockes.cend() && p->venteADecouvert;
-    const double stock = JournalStock::lireStock(cx, produitId);
-    if (!aDecouvert && quantite > stock && !memeQuantite(quantite, stock))
-        throw Refus(u"Annulation impossible : il ne reste que "_s + Formatters::quantite(stock) +
-                    u" « "_s +
-                    (p == stockes.cend() ? u"n° "_s + QString::number(produitId) : p->nom) +
-                    u" » en stock ("_s + Formatters::quantite(quantite) + u" retourné(s))."_s);
+    // A product gone has no stock to take from.
+    if (p == stockes.cend())
+        return;
+    JournalStock::Produit stocke = *p;
+    stocke.stockActuel = JournalStock::lireStock(cx, produitId);
+    JournalStock::exigerReprise(stocke, quantite,
+                                u"%1 retourné(s)"_s.arg(Formatters::quantite(quantite)));
     JournalStock::deplacerSansTrace(cx, produitId, -quantite);
 }
 
