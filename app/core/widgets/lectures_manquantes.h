@@ -20,6 +20,11 @@ public:
     // After each attempt of the reads, in the order they are told.
     void setLectures(const QList<Lecture> &lectures);
     bool manquantes() const { return _manquantes; }
+    // What to tell once the reads were tried again at a save, which waits for the next gesture
+    // either way: what still fails (an error), or `lues` ("… lus : vérifiez …, puis validez.").
+    std::pair<QString, bool> apresRelecture(const QString &lues) const {
+        return _manquantes ? std::pair(text(), true) : std::pair(lues, false);
+    }
 
 private:
     QString _suite;

@@ -506,10 +506,9 @@ void VenteEmballageTab::_valider() {
     if (_lecturesIllisibles->manquantes()) {
         lireConfig();
         rafraichir();
-        if (_lecturesIllisibles->manquantes())
-            _snack(_lecturesIllisibles->text(), true);
-        else
-            _snack(u"Modes de paiement lus : vérifiez le mode, puis validez."_s, false);
+        const auto [message, erreur] = _lecturesIllisibles->apresRelecture(
+            u"Modes de paiement lus : vérifiez le mode, puis validez."_s);
+        _snack(message, erreur);
         return;
     }
     if (_panierVide()) {

@@ -643,11 +643,9 @@ void RetourBoissonScreen::_valider() {
     if (_lecturesIllisibles->manquantes()) {
         lireConfig();
         rafraichir();
-        if (_lecturesIllisibles->manquantes())
-            _snack(_lecturesIllisibles->text(), true);
-        else
-            _snack(u"Moyens de remboursement lus : vérifiez la répartition, puis validez."_s,
-                   false);
+        const auto [message, erreur] = _lecturesIllisibles->apresRelecture(
+            u"Moyens de remboursement lus : vérifiez la répartition, puis validez."_s);
+        _snack(message, erreur);
         return;
     }
     if (!_client) {

@@ -882,12 +882,9 @@ void EcranVente::_encaisser() {
             appliquerConfig(_services.parametres->lireConfig(), true);
         majLecturesIllisibles();
         panierModifie();
-        if (_lecturesIllisibles->manquantes())
-            _snack(_lecturesIllisibles->text(), true);
-        else
-            _snack(QStringLiteral("Emballages et paramètres de vente lus : vérifiez la vente, "
-                                  "puis encaissez."),
-                   false);
+        const auto [message, erreur] = _lecturesIllisibles->apresRelecture(QStringLiteral(
+            "Emballages et paramètres de vente lus : vérifiez la vente, puis encaissez."));
+        _snack(message, erreur);
         return;
     }
     if (const auto avis = _reglement.verifierEncaissement(clientRequis(), clientChoisi())) {

@@ -861,12 +861,9 @@ void EcranVersement::_valider() {
     if (!_echecConfig.isEmpty()) {
         appliquerConfig(_services.parametres->lireConfig());
         rafraichir();
-        if (_lecturesIllisibles->manquantes())
-            _snack(_lecturesIllisibles->text(), true);
-        else
-            _snack(u"Paramètres de la cave lus : vérifiez la répartition du paiement, puis "
-                   "validez."_s,
-                   false);
+        const auto [message, erreur] = _lecturesIllisibles->apresRelecture(
+            u"Paramètres de la cave lus : vérifiez la répartition du paiement, puis validez."_s);
+        _snack(message, erreur);
         return;
     }
     bool rendus = false;
