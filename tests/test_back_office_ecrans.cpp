@@ -607,16 +607,15 @@ private slots:
         }
         const QString table = depense ? u"depenses"_s : u"versements_bancaires"_s;
         QVERIFY(modes->echec()->isVisibleTo(dialogue));
-        QVERIFY(modes->echec()->text().startsWith(
-            u"Paramètres de la cave non lus : modes de règlement inconnus ("_s));
+        QCOMPARE(modes->echec()->text(), u"Paramètres de la cave non lus : "_s +
+                                             modes->echecLecture() +
+                                             u" Rien n'est enregistré avant leur lecture."_s);
         QVERIFY(!modes->echecLecture().isEmpty());
         QVERIFY(modes->echec()->text().contains(modes->echecLecture()));
         QVERIFY(!modes->combo()->isVisibleTo(dialogue));
         dialogue->enregistrer()->click();
         QVERIFY(dialogue->result() != QDialog::Accepted);
-        QVERIFY2(snack(dialogue).startsWith(
-                     u"Paramètres de la cave non lus : rien n'a été enregistré"_s),
-                 qPrintable(snack(dialogue)));
+        QCOMPARE(snack(dialogue), modes->echec()->text());
 
         panne.reset();
         dialogue->enregistrer()->click();

@@ -1,6 +1,7 @@
 #include "choix_mode_reglement.h"
 
 #include "core/widgets/libelle_echec.h"
+#include "core/widgets/snack_bar.h"
 #include "services/parametres/parametres_service.h"
 
 #include <QComboBox>
@@ -34,8 +35,8 @@ bool ChoixModeReglement::lire(ParametresService &parametres) {
     _lu = config.ok();
     _echecLecture = config.message;
     _echec->setText(_lu ? QString()
-                        : u"Paramètres de la cave non lus : modes de règlement inconnus ("_s +
-                              config.message + u")."_s);
+                        : u"Paramètres de la cave non lus : "_s + config.message +
+                              u" Rien n'est enregistré avant leur lecture."_s);
     _echec->setVisible(!_lu);
     _combo->setVisible(_lu);
     _combo->setEnabled(_lu);
@@ -51,6 +52,17 @@ bool ChoixModeReglement::lire(ParametresService &parametres) {
         _mode = u"especes"_s;
     remplir(actifs);
     return true;
+}
+
+bool ChoixModeReglement::pretAEnregistrer(QWidget *dialogue, ParametresService &parametres) {
+    if (_lu)
+        return true;
+    if (lire(parametres))
+        SnackBar::info(dialogue, u"Paramètres de la cave lus : vérifiez le mode de règlement, "
+                                 "puis enregistrez."_s);
+    else
+        SnackBar::erreur(dialogue, _echec->text());
+    return false;
 }
 
 void ChoixModeReglement::remplir(const QList<QString> &actifs) {

@@ -29,6 +29,10 @@ public:
     // replaced by cash, unless it is the kept one.
     bool lire(ParametresService &parametres);
     bool lu() const { return _lu; }
+    // At a save: true once the settings are read. Otherwise reads them again and tells the
+    // user, over `dialogue`, the failure or to check the mode now offered: the save waits for
+    // the next gesture either way.
+    bool pretAEnregistrer(QWidget *dialogue, ParametresService &parametres);
     QString mode() const { return _mode; }
     // Why the settings are unread, empty once read.
     QString echecLecture() const { return _echecLecture; }

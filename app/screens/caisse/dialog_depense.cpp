@@ -141,15 +141,8 @@ void DialogDepense::_sauvegarder() {
         return;
     // Settings unread are no "every mode is on": read first, and let the user see the modes
     // they give before anything is recorded.
-    if (!_modes->lu()) {
-        if (_chargerConfig())
-            SnackBar::info(this, u"Paramètres de la cave lus : vérifiez le mode de règlement, "
-                                 "puis enregistrez."_s);
-        else
-            SnackBar::erreur(this, u"Paramètres de la cave non lus : rien n'a été enregistré ("_s +
-                                       _modes->echecLecture() + u")."_s);
+    if (!_modes->pretAEnregistrer(this, _parametres))
         return;
-    }
     _saving = true;
     _enregistrer->setBusy(true);
     majBouton();
