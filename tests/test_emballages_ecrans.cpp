@@ -255,9 +255,7 @@ private slots:
             parametres.cacher();
         VenteEmballageScreen page(services());
         VenteEmballageTab &t = deuxCasiersPourUnPassant(page);
-        if (aLOuverture) {
-            t.choixMode(u"carte"_s)->click();
-        } else {
+        if (!aLOuverture) {
             // On credit without an advance: the deposit value changed elsewhere refuses it.
             QTest::keyClicks(t.champMontantPaye(), u"0"_s);
             TestDatabase::service().query(u"UPDATE emballages SET valeur = 1500 WHERE id = :e"_s,
@@ -273,8 +271,10 @@ private slots:
         QVERIFY(zone && zone->isVisible());
         QCOMPARE(zone->text(), u"Modes de paiement non lus : "_s + echec +
                                    u" Aucune vente n'est enregistrée avant leur lecture."_s);
-        QCOMPARE(t.choixMode(u"carte"_s)->isVisible(), aLOuverture);
-        QVERIFY(t.choixMode(u"mobile"_s)->isVisible());
+        // Never read, the settings switch no mode on; read once, they stay as last read.
+        QVERIFY(t.choixMode(u"especes"_s)->isVisible());
+        QVERIFY(!t.choixMode(u"carte"_s)->isVisible());
+        QCOMPARE(t.choixMode(u"mobile"_s)->isVisible(), !aLOuverture);
 
         t._valider();
 
@@ -288,6 +288,7 @@ private slots:
                  u"Modes de paiement lus : vérifiez le mode, puis validez."_s);
         QVERIFY(!zone->isVisible());
         QVERIFY(!t.choixMode(u"carte"_s)->isVisible());
+        QVERIFY(t.choixMode(u"mobile"_s)->isVisible());
         QCOMPARE(t.mode(), u"especes"_s);
         QCOMPARE(compter(u"ventes_emballages"_s), 0);
         t._valider();

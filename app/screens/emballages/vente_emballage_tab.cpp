@@ -57,9 +57,10 @@ const QList<ModeOffert> &modesOfferts() {
     return modes;
 }
 
-// Every mode before the settings' first read; after it, those they switch on.
+// Cash alone before the settings' first read (an unread setting switches no mode on); after it,
+// the modes they switch on.
 bool modeAutorise(const QString &cle, const std::optional<ConfigCave> &c) {
-    return !c || c->modeActif(cle);
+    return c ? c->modeActif(cle) : cle == u"especes"_s;
 }
 
 // A typed number: decimal comma or point; empty or unreadable reads as 0 ("1.2.3" too).
