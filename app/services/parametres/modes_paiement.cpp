@@ -10,10 +10,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The stored settings; a base that never had its settings row keeps every mode on, as the
+// The stored switches; a base that never had its settings row keeps every mode on, as the
 // settings page shows it.
 ConfigCave configStockee(Connexion &cx) {
-    const QueryResult r = cx.query(u"SELECT * FROM caves ORDER BY id LIMIT 1"_s);
+    const QueryResult r =
+        cx.query(u"SELECT mobile_money_actif, carte_actif, virement_actif, cheque_actif "
+                 "FROM caves ORDER BY id LIMIT 1"_s);
     return r.isEmpty() ? ConfigCave::vide() : ConfigCave::fromJson(r.first());
 }
 
@@ -32,9 +34,10 @@ QString ModesPaiement::libelle(const QString &cle) {
 }
 
 void ModesPaiement::exigerActifs(Connexion &cx, const QList<std::pair<QString, double>> &montants) {
+    // Cash is never switched off: a payment in cash alone reads nothing.
     QStringList utilises;
     for (const auto &[mode, montant] : montants)
-        if (montant > 0.0 && !utilises.contains(mode))
+        if (montant > 0.0 && mode != u"especes"_s && !utilises.contains(mode))
             utilises << mode;
     if (utilises.isEmpty())
         return;
