@@ -1,19 +1,20 @@
 #include "modes_versement.h"
 
+#include "services/parametres/modes_paiement.h"
+
 using namespace Qt::StringLiterals;
 
 const QList<ModesVersement::Mode> &ModesVersement::tous() {
-    static const QList<Mode> modes{{u"especes"_s, u"Espèces"_s},
-                                   {u"mobile"_s, u"Mobile Money"_s},
-                                   {u"carte"_s, u"Carte"_s},
-                                   {u"cheque"_s, u"Chèque"_s},
-                                   {u"virement"_s, u"Virement"_s}};
+    static const QList<Mode> modes = [] {
+        QList<Mode> m;
+        for (const QString &cle :
+             {u"especes"_s, u"mobile"_s, u"carte"_s, u"cheque"_s, u"virement"_s})
+            m.append({cle, ModesPaiement::libelle(cle)});
+        return m;
+    }();
     return modes;
 }
 
 QString ModesVersement::libelle(const QString &cle) {
-    for (const Mode &m : tous())
-        if (m.first == cle)
-            return m.second;
-    return cle;
+    return ModesPaiement::libelle(cle);
 }

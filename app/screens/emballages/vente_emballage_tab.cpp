@@ -18,6 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "services/acces/auth_service.h"
+#include "services/parametres/modes_paiement.h"
 #include "services/parametres/parametres_service.h"
 #include "services/ventes/vente_emballage_service.h"
 
@@ -43,19 +44,8 @@ namespace {
 const QColor kTeal(0x00, 0x69, 0x5C);
 const QColor kOrange(0xEF, 0x6C, 0x00);
 
-struct ModeOffert {
-    QString cle;
-    QString libelle;
-};
-
-const QList<ModeOffert> &modesOfferts() {
-    static const QList<ModeOffert> modes{{u"especes"_s, u"Espèces"_s},
-                                         {u"mobile"_s, u"Mobile Money"_s},
-                                         {u"carte"_s, u"Carte"_s},
-                                         {u"virement"_s, u"Virement"_s},
-                                         {u"cheque"_s, u"Chèque"_s}};
-    return modes;
-}
+// The modes offered, in this order.
+const QStringList kModesOfferts{u"especes"_s, u"mobile"_s, u"carte"_s, u"virement"_s, u"cheque"_s};
 
 // Cash alone before the settings' first read (an unread setting switches no mode on); after it,
 // the modes they switch on.
@@ -175,12 +165,12 @@ QWidget *VenteEmballageTab::construireClient() {
     _lecturesIllisibles->setObjectName(u"lecturesIllisibles"_s);
     v->addWidget(_lecturesIllisibles);
     _groupeModes = new QButtonGroup(this);
-    for (const ModeOffert &m : modesOfferts()) {
-        auto *r = new QRadioButton(m.libelle);
-        _modes.insert(m.cle, r);
+    for (const QString &cle : kModesOfferts) {
+        auto *r = new QRadioButton(ModesPaiement::libelle(cle));
+        _modes.insert(cle, r);
         _groupeModes->addButton(r);
         v->addWidget(r);
-        connect(r, &QRadioButton::toggled, this, [this, cle = m.cle](bool on) {
+        connect(r, &QRadioButton::toggled, this, [this, cle](bool on) {
             if (on) {
                 _mode = cle;
                 rafraichir();

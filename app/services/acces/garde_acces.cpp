@@ -69,6 +69,14 @@ void GardeAcces::exigerSuperAdmin(Connexion &cx, int compte, const QString &refu
         throw Refus(refus);
 }
 
+QString GardeAcces::nomStocke(Connexion &cx, int userId) {
+    const QueryResult r =
+        cx.query(u"SELECT CONCAT_WS(' ', NULLIF(TRIM(prenom), ''), NULLIF(TRIM(nom), '')) AS nom "
+                 "FROM utilisateurs WHERE id = :uid"_s,
+                 {{u"uid"_s, userId}});
+    return r.isEmpty() ? QString() : RowReader::text(r.first(), u"nom"_s);
+}
+
 void GardeAcces::exigerAuteurOuGestionnaire(Connexion &cx, int userId, std::optional<int> auteur,
                                             const QString &refus) {
     if (auteur && *auteur == userId)

@@ -38,4 +38,8 @@ void exigerSuperAdmin(Connexion &cx, int compte, const QString &refus);
 void exigerAuteurOuGestionnaire(Connexion &cx, int userId, std::optional<int> auteur,
                                 const QString &refus);
 
+// Inside a write's transaction: the first name and surname of account `userId` as stored now
+// (what a record keeps of who made it), empty when there is no such account.
+QString nomStocke(Connexion &cx, int userId);
+
 } // namespace GardeAcces

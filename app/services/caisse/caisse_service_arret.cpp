@@ -302,12 +302,7 @@ Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom
                 };
                 verifierInchanges(data, totauxPeriode(requete, caisseId));
                 // The closing names its user as their account is stored now.
-                const QueryResult agent = cx.query(
-                    u"SELECT TRIM(CONCAT(COALESCE(prenom, ''), ' ', COALESCE(nom, ''))) AS nom "
-                    "FROM utilisateurs WHERE id = :uid"_s,
-                    {{u"uid"_s, userId}});
-                const QString agentNom =
-                    agent.isEmpty() ? QString() : RowReader::text(agent.first(), u"nom"_s);
+                const QString agentNom = GardeAcces::nomStocke(cx, userId);
 
                 attendreSecondeSuivante(cx, caisseId);
                 const double netSysteme = data.netEspeces();

@@ -180,16 +180,13 @@ void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
     if (changes.isEmpty())
         return;
     detentionsVerrouillees(cx, type, id);
-    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::verrouiller(cx, changes);
+    // Refuses a type gone since the dialog loaded, naming it as every entry check does.
+    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::exiger(cx, changes);
     for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
         const double charge = it->ancien;
         if (memeQuantite(charge, it->nouveau))
             continue;
-        const auto e = types.constFind(it.key());
-        // Refuses the type gone since the dialog loaded, naming it as every entry check does.
-        if (e == types.cend())
-            throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(it.key()));
-        const QString nom = e->nom;
+        const QString nom = types.value(it.key()).nom;
         // Below 0 is allowed: the dialog corrects what sales recorded.
         const double q =
             ValeursSaisies::quantiteSignee(it->nouveau, u"Quantité détenue (%1)"_s.arg(nom));

@@ -14,18 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The packaging type as stored, under its shared lock; refused when no longer there.
-TypeEmballageEnregistre exigerType(Connexion &cx, int emballageId) {
-    const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::verrouiller(cx, {emballageId});
-    if (!types.contains(emballageId))
-        throw Refus(u"Type d'emballage introuvable (n° %1)."_s.arg(emballageId));
-    return types.value(emballageId);
-}
-
-} // namespace
-
 void CompteFournisseur::verrouiller(Connexion &cx, int fournisseurId) {
     if (cx.query(u"SELECT id FROM fournisseurs WHERE id = :fid FOR UPDATE"_s,
                  {{u"fid"_s, fournisseurId}})
@@ -140,7 +128,7 @@ void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint6
     // The type as stored, under its shared lock, after the supplier's holding in the one lock
     // order: its deposit value of the moment, not the transaction's first view of it, and a type
     // removed meanwhile refuses the return rather than leave a count that names nothing.
-    const double valeur = exigerType(cx, emballageId).valeur;
+    const double valeur = TypesEmballage::exiger(cx, {emballageId}).value(emballageId).valeur;
     cx.query(u"INSERT INTO retour_embf (fournisseur_id, transaction_id, emballage_id, quantite, "
              "valeur_unitaire, montant, notes, cree_par) VALUES (:fid, :tid, :eid, :qte, "
              ":valeur, :montant, :notes, :uid)"_s,
@@ -165,7 +153,7 @@ void CompteFournisseur::fixerEmballagesEnCours(Connexion &cx, int fournisseurId,
     const double retournees = r.isEmpty() ? 0.0 : RowReader::real(r.first(), u"qte_retournees"_s);
     // The type, under its shared lock after the holding in the one lock order: one removed
     // meanwhile is refused rather than given a count that names nothing.
-    exigerType(cx, emballageId);
+    TypesEmballage::exiger(cx, {emballageId});
     ModificationLigne(u"fournisseur_emballages"_s, cle,
                       u"Le nombre d'emballages en cours chez ce fournisseur"_s)
         .creerSiAbsente()

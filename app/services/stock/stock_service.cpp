@@ -59,8 +59,8 @@ int exigerCorrectionStock(Connexion &cx, const AuthService &auth) {
 // The packaging type a product's save names, read under the types' shared lock that holds
 // until the save ends: refused when it no longer exists.
 void verifierEmballage(Connexion &cx, std::optional<int> emballageId) {
-    if (emballageId && !TypesEmballage::verrouiller(cx, {*emballageId}).contains(*emballageId))
-        throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(*emballageId));
+    if (emballageId)
+        TypesEmballage::exiger(cx, {*emballageId});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
 #include "services/base/liste_sql.h"
+#include "services/base/valeurs_saisies.h"
 
 #include <algorithm>
 
@@ -49,6 +50,16 @@ QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouiller(Connexion &cx, QL
     QVariantMap valeurs;
     const QString marques = ListeSql::marques(ids, u"e"_s, valeurs);
     return lire(cx, u" WHERE id IN ("_s + marques + u")"_s, valeurs);
+}
+
+QMap<int, TypeEmballageEnregistre> TypesEmballage::exiger(Connexion &cx, const QList<int> &ids) {
+    QMap<int, TypeEmballageEnregistre> types = verrouiller(cx, ids);
+    QList<int> tries = ids;
+    std::sort(tries.begin(), tries.end());
+    for (int id : std::as_const(tries))
+        if (!types.contains(id))
+            throw SaisieRefusee(u"Type d'emballage introuvable (n° %1)."_s.arg(id));
+    return types;
 }
 
 QMap<int, TypeEmballageEnregistre> TypesEmballage::verrouillerTous(Connexion &cx) {

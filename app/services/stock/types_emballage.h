@@ -46,6 +46,10 @@ public:
     // These types, locked in id order; a type without a row is missing from the answer.
     static QMap<int, TypeEmballageEnregistre> verrouiller(Connexion &cx, QList<int> ids);
 
+    // The same, refused (SaisieRefusee, "Type d'emballage introuvable (n° 7).") when one of
+    // them no longer exists: a holding, a stock or a product would name nothing.
+    static QMap<int, TypeEmballageEnregistre> exiger(Connexion &cx, const QList<int> &ids);
+
     // Every type, locked in id order with the gaps between them: no type can be added, named
     // "Plastique" or activated either until the transaction ends, so that "no active Plastique"
     // stays as true as a value read.

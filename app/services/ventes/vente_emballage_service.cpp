@@ -156,13 +156,9 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     if (v.montantPaye > 0.0)
         ModesPaiement::exigerActif(cx, v.mode == u"credit"_s ? modeAvance : v.mode);
     // The cashier's name as the account is stored now, not as the session kept it.
-    const QueryResult compte =
-        cx.query(u"SELECT CONCAT_WS(' ', NULLIF(TRIM(prenom), ''), NULLIF(TRIM(nom), '')) AS nom "
-                 "FROM utilisateurs WHERE id = :id"_s,
-                 {{u"id"_s, caissier.auteur}});
-    const QString caissierNom = ValeursSaisies::texte(
-        compte.isEmpty() ? caissier.nom : RowReader::text(compte.first(), u"nom"_s), u"Caissier"_s,
-        255);
+    const QString stocke = GardeAcces::nomStocke(cx, caissier.auteur);
+    const QString caissierNom =
+        ValeursSaisies::texte(stocke.isEmpty() ? caissier.nom : stocke, u"Caissier"_s, 255);
     using ValeursSaisies::Reference;
     QList<std::pair<Reference, int>> ids;
     if (caissier.caisseId)
