@@ -12,6 +12,7 @@
 #include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/type_supprime.h"
 
 #include <QtTest>
 #include <atomic>
@@ -521,13 +522,7 @@ private slots:
     // type removed since (before the cancellation, or on another workstation while it runs):
     // refused, nothing written, rather than a holding of a type that no longer exists. The type
     // still there, the holding comes back.
-    void typeSupprime_data() {
-        QTest::addColumn<bool>("avant");
-        QTest::addColumn<bool>("pendant");
-        QTest::newRow("type still there") << false << false;
-        QTest::newRow("type removed since") << true << false;
-        QTest::newRow("type removed meanwhile") << false << true;
-    }
+    void typeSupprime_data() { lignesTypeSupprime(); }
     void typeSupprime() {
         QFETCH(bool, avant);
         QFETCH(bool, pendant);

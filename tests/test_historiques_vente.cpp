@@ -13,6 +13,7 @@
 #include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/type_supprime.h"
 
 #include <QtTest>
 
@@ -581,13 +582,7 @@ private slots:
     // removed since (before the cancellation, or on another workstation while it runs):
     // refused, nothing written, rather than a holding of a type that no longer exists. The type
     // still there, the holding comes back.
-    void cancellationOfARemovedType_data() {
-        QTest::addColumn<bool>("avant");
-        QTest::addColumn<bool>("pendant");
-        QTest::newRow("type still there") << false << false;
-        QTest::newRow("type removed since") << true << false;
-        QTest::newRow("type removed meanwhile") << false << true;
-    }
+    void cancellationOfARemovedType_data() { lignesTypeSupprime(); }
     void cancellationOfARemovedType() {
         QFETCH(bool, avant);
         QFETCH(bool, pendant);

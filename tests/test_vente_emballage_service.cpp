@@ -12,6 +12,7 @@
 #include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/type_supprime.h"
 
 #include <QtTest>
 #include <atomic>
@@ -390,13 +391,7 @@ private slots:
     // shop had none left, nobody held any), before the cancellation or while it runs on
     // another workstation: refused naming the type, nothing written, rather than a stock row
     // of a type that no longer exists. The type still there, the crates go back.
-    void cancellationOfARemovedType_data() {
-        QTest::addColumn<bool>("avant");   // removed before the cancellation
-        QTest::addColumn<bool>("pendant"); // removed on another workstation while it runs
-        QTest::newRow("type still there") << false << false;
-        QTest::newRow("type removed since") << true << false;
-        QTest::newRow("type removed meanwhile") << false << true;
-    }
+    void cancellationOfARemovedType_data() { lignesTypeSupprime(); }
     void cancellationOfARemovedType() {
         QFETCH(bool, avant);
         QFETCH(bool, pendant);
