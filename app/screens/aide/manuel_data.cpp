@@ -78,7 +78,9 @@ remboursement se répartit entre les modes de paiement.
 
 La liste des retours, filtrée par statut. Le journal s'ouvre dans une
 fenêtre flottante que l'on garde à portée de main pendant le travail ;
-un retour peut y être annulé.
+un retour peut y être annulé. Un retour remboursé en caisse ne s'annule
+plus une fois compté par un arrêt de caisse, tant que cet arrêt n'est
+pas annulé.
 
 ### Versement client
 
@@ -94,7 +96,9 @@ aussi lui être remboursé, jamais au-delà du crédit enregistré.
 
 Les versements des clients et des partenaires, réunis sur une période,
 imprimables ; un versement peut y être annulé, tant que le magasin a
-encore les emballages vides qu'il avait repris.
+encore les emballages vides qu'il avait repris. Un versement compté par
+un arrêt de caisse ne s'annule plus, tant que cet arrêt n'est pas
+annulé.
 
 ### Gestion des dépenses caisse
 
@@ -105,7 +109,8 @@ caisse.
 ### Historique de vente
 
 Retrouvez une vente par période ou par client, réimprimez son reçu ou
-annulez-la.
+annulez-la. Une vente comptée par un arrêt de caisse ne s'annule plus,
+tant que cet arrêt n'est pas annulé.
 
 ### Historique des mouvements client
 
@@ -240,7 +245,10 @@ const char *const kCaisse = R"md(### Arrêt de caisse
 Chaque caisse se clôture à part : comptez l'argent par mode de
 paiement, le programme le compare au total attendu et note les
 écarts. L'arrêt s'imprime en PDF ; l'onglet Historique liste les
-arrêts passés.
+arrêts passés. Seul le dernier arrêt d'une caisse s'annule : une vente,
+un versement, un retour ou une dépense qu'un arrêt a comptés ne
+s'annulent qu'après l'annulation des arrêts de la caisse, du plus
+récent jusqu'à celui-là.
 
 ### Rapport du jour
 

@@ -51,6 +51,40 @@ void CaisseService::verifierCaisseLibre(Connexion &cx, std::optional<int> caisse
         phraseVerrou(nom.isEmpty() ? QVariant() : nom.first().value(u"nom"_s)));
 }
 
+void CaisseService::verifierHorsArret(Connexion &cx, std::optional<int> caisseId,
+                                      const QVariant &creeLe, const QString &action,
+                                      const QString &objet) {
+    if (!caisseId)
+        return;
+    // A row stored in the very second of a closing opened the next period: only a closing
+    // strictly later counted it, as the register's totals read it.
+    const QVariantMap p{{u"cid"_s, *caisseId}, {u"quand"_s, creeLe}};
+    const QString comptants = u"FROM caisses_arrets WHERE caisse_id = :cid AND statut <> "
+                              "'annule' AND created_at > :quand"_s;
+    const QueryResult premier =
+        cx.query(u"SELECT created_at, agent_texte "_s + comptants +
+                     u" ORDER BY created_at, id LIMIT 1 LOCK IN SHARE MODE"_s,
+                 p);
+    if (premier.isEmpty())
+        return;
+    const int nombre = static_cast<int>(RowReader::integer(
+        cx.query(u"SELECT COUNT(*) AS n "_s + comptants + u" LOCK IN SHARE MODE"_s, p).first(),
+        u"n"_s));
+    const std::optional<QDateTime> quand =
+        RowReader::dateTimeOrNone(premier.first(), u"created_at"_s);
+    QString arret = u"l'arrêt de caisse"_s;
+    if (quand)
+        arret += quand->toString(u" 'du' dd/MM/yyyy 'à' HH:mm"_s);
+    const QString auteur = RowReader::text(premier.first(), u"agent_texte"_s).trimmed();
+    if (!auteur.isEmpty())
+        arret += u", fait par "_s + auteur + u","_s;
+    throw Refus(action + u" impossible : "_s + arret + u" a déjà compté "_s + objet +
+                u". Seul le dernier arrêt d'une caisse peut être annulé : "_s +
+                (nombre > 1 ? u"annulez d'abord les %1 arrêts de cette caisse, du plus récent "
+                              "jusqu'à celui-ci."_s.arg(nombre)
+                            : u"annulez d'abord cet arrêt."_s));
+}
+
 Resultat CaisseService::bloquerCaisse(int caisseId) {
     return Diagnostic::repondreRefus(
         lcCaisse,

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class AuthService;
@@ -51,6 +52,19 @@ public:
     // sentence when it is locked. A register id of none is never locked. A failing read
     // throws too, so that the save is refused rather than let through.
     static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId);
+
+    // What a closing counted stays counted. Inside a reversal's open transaction, right after
+    // verifierCaisseLibre: throws Refus when a closing of the register that is not cancelled
+    // has counted the row stored at `creeLe` (a closing counts the rows stored before its own
+    // time), naming the oldest such closing and who made it. Only a register's newest closing
+    // can be cancelled, so the message asks to cancel the closings from the newest down to
+    // that one first. `action` and `objet` open it ("Annulation", "cette vente"). The
+    // closings are read under a shared lock: one committed while the caller waited on the
+    // register row is seen, and none can be cancelled before the caller ends. A register id
+    // of none has no closing.
+    static void verifierHorsArret(Connexion &cx, std::optional<int> caisseId,
+                                  const QVariant &creeLe, const QString &action,
+                                  const QString &objet);
 
     // The system totals of the register's open period (since its newest closing that is
     // not cancelled); none with the failure's text when a read fails (logged).

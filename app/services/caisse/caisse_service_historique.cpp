@@ -91,25 +91,31 @@ Resultat CaisseService::annulerArret(int arretId) {
             _db.transaction([&](Connexion &cx) {
                 // The right is read from the account as stored, not taken from the caller.
                 const int userId = GardeAcces::exiger(cx, _auth, SousDroit::CaisseHistoriqueArrets);
+                // The register row first, before the closing's own row, as a closing and the
+                // reversal of a till row (verifierHorsArret) take them: none waits on another
+                // in a circle. Its id never changes, so it is read without a lock. A closing
+                // being stored meanwhile is either wholly seen or not started.
+                const QueryResult nomme = cx.query(
+                    u"SELECT caisse_id FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arretId}});
+                if (nomme.isEmpty())
+                    throw ExceptionMessage(u"Arrêt introuvable."_s);
+                ArretHistorique arret;
+                arret.caisseId = RowReader::intOrNone(nomme.first(), u"caisse_id"_s);
+                if (arret.caisseId)
+                    cx.query(u"SELECT id FROM caisses WHERE id = :cid FOR UPDATE"_s,
+                             {{u"cid"_s, *arret.caisseId}});
                 const QueryResult a =
-                    cx.query(u"SELECT id, caisse_id, cree_par, COALESCE(statut, 'actif') AS statut "
+                    cx.query(u"SELECT id, cree_par, COALESCE(statut, 'actif') AS statut "
                              "FROM caisses_arrets WHERE id = :id FOR UPDATE"_s,
                              {{u"id"_s, arretId}});
                 if (a.isEmpty())
                     throw ExceptionMessage(u"Arrêt introuvable."_s);
-                ArretHistorique arret;
                 arret.creePar = RowReader::intOrNone(a.first(), u"cree_par"_s);
-                arret.caisseId = RowReader::intOrNone(a.first(), u"caisse_id"_s);
                 // Its author, or a manager (a closing without an author is a manager's).
                 GardeAcces::exigerAuteurOuGestionnaire(
                     cx, userId, arret.creePar, u"Vous n'avez pas le droit d'annuler cet arrêt."_s);
                 if (RowReader::text(a.first(), u"statut"_s) == u"annule"_s)
                     throw ExceptionMessage(u"Cet arrêt est déjà annulé."_s);
-                // The register row first, as a closing takes it: a closing being stored
-                // meanwhile is either wholly seen or not started.
-                if (arret.caisseId)
-                    cx.query(u"SELECT id FROM caisses WHERE id = :cid FOR UPDATE"_s,
-                             {{u"cid"_s, *arret.caisseId}});
                 const QString memeCaisse =
                     arret.caisseId ? u"caisse_id = :cid"_s : u"caisse_id IS NULL"_s;
                 QVariantMap p;

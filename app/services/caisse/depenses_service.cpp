@@ -149,14 +149,8 @@ Resultat DepensesService::supprimerDepense(int id) {
                 const std::optional<int> caisseId = RowReader::intOrNone(row, u"caisse_id"_s);
                 if (caisse && caisseId) {
                     CaisseService::verifierCaisseLibre(cx, caisseId);
-                    // A closing counts what its register recorded up to its own time.
-                    const QueryResult arret = cx.query(
-                        u"SELECT 1 FROM caisses_arrets WHERE caisse_id = :cid AND statut <> "
-                        "'annule' AND created_at >= :quand LIMIT 1"_s,
-                        {{u"cid"_s, *caisseId}, {u"quand"_s, row.value(u"created_at"_s)}});
-                    if (!arret.isEmpty())
-                        throw Refus(u"Cette dépense a déjà été comptée dans un arrêt de caisse : "
-                                    "elle ne peut plus être supprimée."_s);
+                    CaisseService::verifierHorsArret(cx, caisseId, row.value(u"created_at"_s),
+                                                     u"Suppression"_s, u"cette dépense"_s);
                 }
                 cx.query(u"DELETE FROM depenses WHERE id = :id"_s, {{u"id"_s, id}});
             });

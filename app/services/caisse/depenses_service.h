@@ -27,7 +27,7 @@ public:
     // stored settings switch on.
     Resultat saveDepense(const SaisieDepense &saisie);
     // For its author or a manager. A "caisse" expense stays while its register is being
-    // closed, and for good once a stored closing has counted it.
+    // closed, and while a stored closing has counted it (CaisseService::verifierHorsArret).
     Resultat supprimerDepense(int id);
 
     // The rights the dialog offers: the till kind (106 and a register) and the accounting

@@ -31,7 +31,8 @@ public:
     // Cancels the payment in the name of the signed-in user, giving back the balance, the
     // deposit, the holdings and the shop's packaging stock. Refused with a French message
     // unless their stored account holds "Historique des versements" and is the payment's
-    // author or a manager's (peutAnnuler, as stored).
+    // author or a manager's (peutAnnuler, as stored), and once a closing of its register
+    // counted it.
     Resultat annulerVersement(const VersementHistorique &versement);
 
 private:

@@ -333,12 +333,16 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
     // The account and the register are named by the payment and never change: read first,
     // so that the register and the account are locked before the payment row, in the order
     // a payment's recording takes them.
-    const QueryResult nomme = cx.query(
-        u"SELECT client_id, caisse_id FROM "_s + tableVersements(type) + u" WHERE id = :id"_s, cle);
+    const QueryResult nomme = cx.query(u"SELECT client_id, caisse_id, created_at FROM "_s +
+                                           tableVersements(type) + u" WHERE id = :id"_s,
+                                       cle);
     if (nomme.isEmpty())
         throw ExceptionMessage(u"Ce versement n'existe plus."_s);
     const int compteId = static_cast<int>(RowReader::integer(nomme.first(), u"client_id"_s));
-    CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(nomme.first(), u"caisse_id"_s));
+    const std::optional<int> caisseId = RowReader::intOrNone(nomme.first(), u"caisse_id"_s);
+    CaisseService::verifierCaisseLibre(cx, caisseId);
+    CaisseService::verifierHorsArret(cx, caisseId, nomme.first().value(u"created_at"_s),
+                                     u"Annulation"_s, u"ce versement"_s);
     ComptesTiers::lireSoldes(cx, type, compteId);
     // The holdings go with their account, right after it, before the packaging types and stock.
     ComptesTiers::detentionsVerrouillees(cx, type, compteId);

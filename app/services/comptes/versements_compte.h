@@ -73,7 +73,8 @@ int enregistrer(Connexion &cx, TypeCompte type, const NouveauVersement &v, int u
 // workstations do, and the account, holdings and shop stock get back what it moved. The bare
 // crates come out of the stock of the type that took them (for lines recorded before that was
 // kept, the active "Plastique"). Refused (Refus), nothing written, when the shop no longer has
-// the packaging to take back, or a packaging type it names is gone.
+// the packaging to take back, a packaging type it names is gone, or a closing of its register
+// counted it.
 void annuler(Connexion &cx, TypeCompte type, int versementId, int userId);
 
 } // namespace VersementsCompte

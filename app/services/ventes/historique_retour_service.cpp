@@ -172,6 +172,7 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
             const QList<Row> rows =
                 cx.query(u"SELECT id, client_id, boisson_id, quantite, montant_compte, statut, "
                          "cree_par, retour_id, emballage_id, emballage_repris, caisse_id, "
+                         "created_at, "
                          "COALESCE(montant_especes, 0) + COALESCE(montant_mobile, 0) + "
                          "COALESCE(montant_carte, 0) + COALESCE(montant_virement, 0) + "
                          "COALESCE(montant_cheque, 0) AS hors_compte FROM retour_boisson "
@@ -185,12 +186,17 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                 cx, userId, entierOuRien(rows.first(), u"cree_par"_s),
                 u"Seul l'auteur du retour ou un gérant peut l'annuler"_s);
             // Money given back from the till comes back into it: not while its register is
-            // being closed, whose totals count this return.
+            // being closed, whose totals count this return, nor once a closing has counted it.
             double horsCompte = 0.0;
             for (const Row &row : rows)
                 horsCompte += RowReader::real(row, u"hors_compte"_s);
-            if (horsCompte > 0.0)
-                CaisseService::verifierCaisseLibre(cx, entierOuRien(rows.first(), u"caisse_id"_s));
+            if (horsCompte > 0.0) {
+                const std::optional<int> caisse = entierOuRien(rows.first(), u"caisse_id"_s);
+                CaisseService::verifierCaisseLibre(cx, caisse);
+                // Its lines are stored together; the first one is the oldest.
+                CaisseService::verifierHorsArret(cx, caisse, rows.first().value(u"created_at"_s),
+                                                 u"Annulation"_s, u"ce retour"_s);
+            }
 
             std::optional<int> clientId;
             double compte = 0.0;

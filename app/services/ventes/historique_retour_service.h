@@ -71,8 +71,8 @@ public:
     // Cancels the return in the name of the signed-in user (holding the returns-journal
     // right, and its author or a super_admin, admin or gerant): the stock goes back down, the
     // customer gets back the packaging and the account credit the return took. False when
-    // there was nothing to cancel, the user may not, or the change failed, with the reason in
-    // dernierEchec().
+    // there was nothing to cancel, the user may not, money it paid out of the till was counted
+    // by a closing of its register, or the change failed, with the reason in dernierEchec().
     bool annulerRetour(int retourId);
 
     const EchecOperation &dernierEchec() const { return _dernierEchec; }

@@ -396,7 +396,10 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     // The creator or a manager, as the account is stored.
     GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(folio, u"cree_par"_s),
                                            u"Vous n'avez pas le droit d'annuler cette vente."_s);
-    CaisseService::verifierCaisseLibre(cx, RowReader::intOrNone(folio, u"caisse_id"_s));
+    const std::optional<int> caisseId = RowReader::intOrNone(folio, u"caisse_id"_s);
+    CaisseService::verifierCaisseLibre(cx, caisseId);
+    CaisseService::verifierHorsArret(cx, caisseId, folio.value(u"created_at"_s), u"Annulation"_s,
+                                     u"cette vente"_s);
     // Lock order: the accounts, then the products, then the shop's packaging stock.
     const ComptesVente comptesLus = comptesVente(cx, folio);
     const QList<CompteVente> &comptes = comptesLus.presents;

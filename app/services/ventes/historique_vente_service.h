@@ -54,7 +54,8 @@ public:
     // Cancels the sale in the name of the signed-in user: stock back with its journal rows,
     // the packaging and deposit and balance movements reversed, payments deleted. Refused
     // with a French message for a sale already cancelled, a user without the sales-history
-    // right or who is neither its creator nor a manager, or a register being closed.
+    // right or who is neither its creator nor a manager, a register being closed, or a sale a
+    // closing of its register counted.
     ResultatAnnulation annulerVente(int venteId);
 
     // The cancellation inside an open transaction, in the name of `userId` (whose right the

@@ -351,9 +351,10 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
     GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(v, u"cree_par"_s),
                                            u"Vous n'avez pas le droit d'annuler cette vente."_s);
 
-    const std::optional<qint64> caisse = RowReader::integerOrNone(v, u"caisse_id"_s);
-    CaisseService::verifierCaisseLibre(cx, caisse ? std::optional<int>(static_cast<int>(*caisse))
-                                                  : std::nullopt);
+    const std::optional<int> caisse = RowReader::intOrNone(v, u"caisse_id"_s);
+    CaisseService::verifierCaisseLibre(cx, caisse);
+    CaisseService::verifierHorsArret(cx, caisse, v.value(u"created_at"_s), u"Annulation"_s,
+                                     u"cette vente d'emballages"_s);
 
     if (cx.query(u"UPDATE ventes_emballages SET statut = 'annule' WHERE id = :id AND "
                  "statut <> 'annule'"_s,

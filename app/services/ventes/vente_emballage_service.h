@@ -76,7 +76,7 @@ public:
     // Cancels a sale once: the packaging goes back into the shop's stock and the buyer's
     // balance changes are reversed. Refused (false) for a sale unknown or already cancelled,
     // for a user without the packaging-sale right or who is neither its creator nor a
-    // manager, and while its register is locked.
+    // manager, while its register is locked, and once a closing of its register counted it.
     bool annulerVente(int id);
 
     // Why the last save or cancellation failed, for the screen.
