@@ -1,9 +1,11 @@
 // The sales history against the real server: the list with its filters, amounts and
 // packaging, the detail and the reprinted receipt, and the cancellation that gives back
 // exactly what a sale did, once, to those allowed.
+#include "core/utils/formatters.h"
 #include "models/base/exception_message.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
+#include "services/comptes/versement_client_service.h"
 #include "services/ventes/historique_vente_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
@@ -600,6 +602,76 @@ private slots:
         QCOMPARE(r.succes, refus.isEmpty());
         if (r.succes)
             return;
+        QCOMPARE(r.message, refus);
+        QCOMPARE(empreinte(), avant);
+    }
+
+    // The sale left 3 crates with the customer (deposit 2 000 before it) for a deposit of
+    // 3 000; that deposit is refunded since by a payment, or meanwhile on another workstation:
+    // the cancellation is refused naming the deposit left, nothing written, rather than take
+    // back a deposit paid out already. While the account still holds it, the deposit leaves it.
+    void consigneRendue_data() {
+        QTest::addColumn<double>("rembourseAvant"); // by a payment of the customer
+        QTest::addColumn<double>("remboursePendant");
+        QTest::addColumn<double>("consigneApres");
+        QTest::addColumn<QString>("refus"); // empty: cancelled
+        const QString reste2000 =
+            u"Annulation impossible : la consigne du compte n'est plus que "
+            "de %1 (%2 à reprendre)."_s.arg(Formatters::montant(2000), Formatters::montant(3000));
+        QTest::newRow("still held") << 0.0 << 0.0 << 2000.0 << QString();
+        QTest::newRow("exactly what it took left") << 2000.0 << 0.0 << 0.0 << QString();
+        QTest::newRow("refunded since by a payment") << 3000.0 << 0.0 << 2000.0 << reste2000;
+        QTest::newRow("refunded meanwhile on another workstation")
+            << 0.0 << 3000.0 << 2000.0 << reste2000;
+    }
+    void consigneRendue() {
+        QFETCH(double, rembourseAvant);
+        QFETCH(double, remboursePendant);
+        QFETCH(double, consigneApres);
+        QFETCH(QString, refus);
+        const Monde m = monde();
+        NouvelleVente v = base(m);
+        v.clientId = m.client;
+        v.lignes = {ligneVente(m.castel, u"Castel"_s, 3, 1000)};
+        v.emballages = {emballageVendu(m.casier, 3, 0)};
+        v.consignation = 3000;
+        v.montantPaye = 6000;
+        v.montantEspeces = 6000;
+        const int id = vendre(v);
+        const auto consigne = [&] {
+            return reel(u"SELECT consigne FROM clients WHERE id = :c"_s, {{u"c"_s, m.client}});
+        };
+        QCOMPARE(consigne(), 5000.0);
+        if (rembourseAvant > 0) {
+            NouveauVersement rembourse;
+            rembourse.compteId = m.client;
+            rembourse.consigneRendue = rembourseAvant;
+            const Resultat r = VersementClientService(db(), auth()).saveVersement(rembourse);
+            QVERIFY2(r.success, qPrintable(r.message));
+            QCOMPARE(consigne(), 5000.0 - rembourseAvant);
+        }
+        // Everything but the deposit, which the other workstation moves.
+        const auto empreinte = [] {
+            return EtatBase::empreinte(
+                {u"SELECT id, statut FROM folios"_s, u"SELECT id, stock_actuel FROM tarifs"_s,
+                 u"SELECT COUNT(*) FROM mouvements_stock"_s, u"SELECT COUNT(*) FROM paiements"_s,
+                 u"SELECT id, solde FROM clients"_s,
+                 u"SELECT client_id, emballage_id, quantite FROM client_emballages"_s,
+                 u"SELECT emballage_id, qte_magasin FROM stock_emballages"_s});
+        };
+        const QString avant = empreinte();
+
+        ResultatAnnulation r;
+        ChangementTenu paiement({u"UPDATE clients SET consigne = consigne - :q WHERE id = :c"_s},
+                                {{u"q"_s, remboursePendant}, {u"c"_s, m.client}});
+        paiement.pendant([&] { r = HistoriqueVenteService(db(), auth()).annulerVente(id); });
+
+        QCOMPARE(consigne(), consigneApres);
+        QCOMPARE(r.succes, refus.isEmpty());
+        if (r.succes) {
+            QCOMPARE(reel(u"SELECT quantite FROM client_emballages"_s), 3.0);
+            return;
+        }
         QCOMPARE(r.message, refus);
         QCOMPARE(empreinte(), avant);
     }

@@ -110,7 +110,8 @@ caisse.
 
 Retrouvez une vente par période ou par client, réimprimez son reçu ou
 annulez-la. Une vente comptée par un arrêt de caisse ne s'annule plus,
-tant que cet arrêt n'est pas annulé.
+tant que cet arrêt n'est pas annulé ; ni une vente dont la consigne a
+été remboursée depuis au client.
 
 ### Historique des mouvements client
 

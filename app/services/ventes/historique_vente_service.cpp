@@ -1,5 +1,6 @@
 #include "historique_vente_service.h"
 
+#include "core/utils/au_centime.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/meme_quantite.h"
@@ -445,6 +446,17 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     if (detteReglee > 0.0)
         deltaSolde += detteReglee;
     const double deltaConsigne = consignation > 0.0 ? -consignation : 0.0;
+    // The deposit leaves the account again only while it still holds it: one refunded since
+    // (by a payment) is not paid out a second time.
+    if (consignation > 0.0)
+        for (const CompteVente &c : comptes) {
+            const double consigne = ComptesTiers::lireSoldes(cx, c.type, c.id).consigne;
+            if (auCentime(consigne) < auCentime(consignation))
+                throw ExceptionMessage(
+                    u"Annulation impossible : la consigne du compte n'est plus que de %1 (%2 à "
+                    "reprendre)."_s.arg(Formatters::montant(consigne),
+                                        Formatters::montant(consignation)));
+        }
 
     // What the sale moved on an account removed since has nowhere to go back to: the sale
     // stays, as a payment of that account does.

@@ -54,8 +54,9 @@ public:
     // Cancels the sale in the name of the signed-in user: stock back with its journal rows,
     // the packaging and deposit and balance movements reversed, payments deleted. Refused
     // with a French message for a sale already cancelled, a user without the sales-history
-    // right or who is neither its creator nor a manager, a register being closed, or a sale a
-    // closing of its register counted.
+    // right or who is neither its creator nor a manager, a register being closed, a sale a
+    // closing of its register counted, or a deposit to take back above the one the account
+    // still holds.
     ResultatAnnulation annulerVente(int venteId);
 
     // The cancellation inside an open transaction, in the name of `userId` (whose right the
