@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(magasin(m.casier), 10.0);
         // A type without a stock row has none to sell.
         const int neuf = DonneesTest::emballage({.nom = u"Neuf"_s, .valeur = 10});
-        NouvelleVenteEmballage n = vente(m, 1, 0);
+        NouvelleVenteEmballage n = vente(m, 1, 10);
         n.lignes = {{neuf, u"Neuf"_s, 10, 1}};
         QVERIFY(!service.saveVente(n));
         QVERIFY(service.dernierEchec().message.startsWith(u"Stock insuffisant pour Neuf"_s));
@@ -424,10 +424,12 @@ private slots:
                  empreinte);
     }
 
-    // The money of a sale is paid in a mode that the stored settings switched off after the
-    // tab read them: refused naming the mode, nothing written. A sale on credit without an
-    // advance pays nothing, and a mode still on goes through.
-    void paymentModeSwitchedOff_data() {
+    // The till counts a sale in any mode but credit for its whole total in that mode: such a
+    // sale names a mode that the stored settings switched off after the tab read them, paid
+    // or not, or is paid below its total: refused naming the mode or both amounts, nothing
+    // written. A credit sale's advance is judged in the mode it was paid in, and a sale paid
+    // in full in a mode still on goes through.
+    void paymentModeAndAmountPaid_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("modeAvance");
         QTest::addColumn<double>("paye");
@@ -439,8 +441,20 @@ private slots:
         QTest::newRow("credit without advance") << u"credit"_s << u"carte"_s << 0.0 << QString();
         QTest::newRow("paid by mobile money") << u"mobile"_s << u"mobile"_s << 2000.0 << QString();
         QTest::newRow("paid in cash") << u"especes"_s << u"especes"_s << 2000.0 << QString();
+        QTest::newRow("card, nothing paid") << u"carte"_s << QString() << 0.0 << carte;
+        QTest::newRow("cheque, nothing paid")
+            << u"cheque"_s << QString() << 0.0
+            << u"Montant payé (%1) inférieur au total (%2) : une vente payée en partie est une "
+               "vente à crédit."_s.arg(Formatters::montant(0), Formatters::montant(2000));
+        QTest::newRow("cash, part paid")
+            << u"especes"_s << QString() << 1500.0
+            << u"Montant payé (%1) inférieur au total (%2) : une vente payée en partie est une "
+               "vente à crédit."_s.arg(Formatters::montant(1500), Formatters::montant(2000));
+        QTest::newRow("cheque paid in full") << u"cheque"_s << QString() << 2000.0 << QString();
+        QTest::newRow("credit, part paid by mobile money")
+            << u"credit"_s << u"mobile"_s << 500.0 << QString();
     }
-    void paymentModeSwitchedOff() {
+    void paymentModeAndAmountPaid() {
         QFETCH(QString, mode);
         QFETCH(QString, modeAvance);
         QFETCH(double, paye);
@@ -510,7 +524,7 @@ private slots:
         NouvelleVenteEmballage a = vente(m, 1, 1000);
         a.clientNom = u"Chez 100% O'Neil_\\"_s;
         const auto idA = service.saveVente(a);
-        NouvelleVenteEmballage b = vente(m, 2, 2000);
+        NouvelleVenteEmballage b = vente(m, 2, 2200);
         b.clientNom = u"Chez 1000 Oneil"_s;
         b.lignes << LigneVenteEmballage{m.bouteille, u"Bouteille"_s, 100, 2};
         const auto idB = service.saveVente(b);

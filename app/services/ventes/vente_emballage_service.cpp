@@ -152,9 +152,19 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
     const bool avance = v.mode == u"credit"_s && v.montantPaye > 0.0;
     const QString modeAvance =
         v.modeAvance.isEmpty() || v.modeAvance == u"credit"_s ? u"especes"_s : v.modeAvance;
-    // The mode the money is paid in, as the stored settings take it now.
-    if (v.montantPaye > 0.0)
-        ModesPaiement::exigerActif(cx, v.mode == u"credit"_s ? modeAvance : v.mode);
+    // The modes as the stored settings take them now. The till counts a sale in any mode but
+    // credit for its whole total in that mode, paid or not; a credit sale's advance in the
+    // mode it was paid in.
+    if (v.mode != u"credit"_s)
+        ModesPaiement::exigerActif(cx, v.mode);
+    else if (v.montantPaye > 0.0)
+        ModesPaiement::exigerActif(cx, modeAvance);
+    // So the till never expects money that did not come in: what is left unpaid is credit.
+    if (v.mode != u"credit"_s && auCentime(v.montantPaye) < auCentime(v.total()))
+        throw SaisieRefusee(
+            u"Montant payé (%1) inférieur au total (%2) : une vente payée en "
+            "partie est une vente à crédit."_s.arg(Formatters::montant(v.montantPaye),
+                                                   Formatters::montant(v.total())));
     // The cashier's name as the account is stored now, not as the session kept it.
     const QString stocke = GardeAcces::nomStocke(cx, caissier.auteur);
     const QString caissierNom =

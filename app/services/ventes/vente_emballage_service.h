@@ -33,7 +33,7 @@ struct NouvelleVenteEmballage {
     QString clientTel;
     QList<LigneVenteEmballage> lignes;
     // The key stored: "especes", "mobile", "carte", "virement", "cheque", or "credit" when the
-    // amount paid is below the total.
+    // amount paid is below the total (any other mode paid below it is refused).
     QString mode = QStringLiteral("especes");
     // The mode the advance of a credit sale was paid in (the cashier's choice).
     QString modeAvance;
@@ -61,10 +61,11 @@ public:
     std::optional<QList<Client>> rechercherClients(const QString &texte);
 
     // The new sale's number, or none (nothing recorded; dernierEchec() says why: an empty
-    // sale, a missing right, a value refused, a unit price that is no longer the stored deposit
-    // value, a short stock, a server out of reach). Recorded on the signed-in account's register
-    // under its name, with the packaging's and the chosen customer's names as stored; throws
-    // CaisseVerrouilleeException while that register is being closed.
+    // sale, a missing right, a value refused, a mode switched off in the stored settings, a
+    // mode other than credit paid below the total, a unit price that is no longer the stored
+    // deposit value, a short stock, a server out of reach). Recorded on the signed-in account's
+    // register under its name, with the packaging's and the chosen customer's names as stored;
+    // throws CaisseVerrouilleeException while that register is being closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.
