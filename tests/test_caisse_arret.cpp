@@ -5,6 +5,7 @@
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/session_test.h"
@@ -407,6 +408,29 @@ private slots:
         valider.join();
         QVERIFY(!r.success);
         QCOMPARE(r.message, u"Cet arrêt est déjà annulé."_s);
+    }
+
+    // A closing's cancellation takes its register's row before the closing's own, as a
+    // reversal of a till row takes them (the register, then the closings it reads): while
+    // another workstation holds the register, the cancellation waits without holding the
+    // closing, so that the two never wait on each other in a circle.
+    void annulationAttendLaCaisse() {
+        const int c = DonneesTest::caisse({.nom = u"A"_s});
+        SessionTest::ouvrir(auth, {.nom = u"Chef"_s, .role = u"gerant"_s});
+        const int id = arret(c, T0);
+        qsizetype libre = -1;
+        Resultat r;
+        ChangementTenu caisse({u"SELECT id FROM caisses WHERE id = :c LOCK IN SHARE MODE"_s},
+                              {{u"c"_s, c}});
+        caisse.pendant([&] { r = service.annulerArret(id); },
+                       [&](Connexion &cx) {
+                           libre = cx.query(u"SELECT id FROM caisses_arrets WHERE id = :a "
+                                            "FOR UPDATE SKIP LOCKED"_s,
+                                            {{u"a"_s, id}})
+                                       .rows.size();
+                       });
+        QVERIFY2(r.success, qPrintable(r.message));
+        QCOMPARE(libre, 1);
     }
 
     void historique_data() {
