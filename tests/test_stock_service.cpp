@@ -11,6 +11,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/panne_test.h"
+#include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -748,7 +749,11 @@ private slots:
         service.saveMouvement(u"Vente"_s, nonCompte, u"sortie"_s, 1);
         db().query(u"DELETE FROM mouvements_stock"_s);
 
-        QVERIFY(service.cloturerInventaire(*inv));
+        // Closed on another workstation than the one that opened it: the journal names the
+        // user who closed it.
+        PosteDeTest bureau({.role = u"gerant"_s});
+        StockService cloture(bureau.db(), bureau.auth());
+        QVERIFY(cloture.cloturerInventaire(*inv));
 
         QCOMPARE(stock(excedent), 10.0);
         QCOMPARE(stock(manquant), 3.0);
@@ -763,12 +768,13 @@ private slots:
         QCOMPARE(reel(e, u"stock_apres"_s), 10.0);
         QCOMPARE(texte(e, u"motif"_s), u"Inventaire — excédent"_s);
         QCOMPARE(texte(e, u"reference"_s), u"INV-"_s + QString::number(*inv));
-        QVERIFY(e.value(u"created_by"_s).isNull());
+        QCOMPARE(RowReader::integer(e, u"created_by"_s), bureau.userId());
         const Row m = journal(manquant).value(0);
         QCOMPARE(reel(m, u"quantite"_s), 2.0);
         QCOMPARE(reel(m, u"stock_avant"_s), 5.0);
         QCOMPARE(reel(m, u"stock_apres"_s), 3.0);
         QCOMPARE(texte(m, u"motif"_s), u"Inventaire — manquant"_s);
+        QCOMPARE(RowReader::integer(m, u"created_by"_s), bureau.userId());
         const Row tete = db().query(u"SELECT * FROM inventaires"_s).first();
         QCOMPARE(texte(tete, u"statut"_s), u"cloture"_s);
         QVERIFY(!tete.value(u"cloture_at"_s).isNull());

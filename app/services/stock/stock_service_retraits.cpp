@@ -169,7 +169,7 @@ std::optional<double> StockService::majLigneInventaire(int ligneId, double stock
 bool StockService::cloturerInventaire(int inventaireId) {
     return repondre(lcStock, nullptr, false, _dernierEchec, [&] {
         return _db.transaction([&](Connexion &cx) {
-            GardeAcces::exiger(cx, _auth, SousDroit::StockInventaire);
+            const int userId = GardeAcces::exiger(cx, _auth, SousDroit::StockInventaire);
             // Closing first is the guard: a second close (or a close of a missing
             // inventory) changes no row and writes nothing.
             if (cx.query(u"UPDATE inventaires SET statut = 'cloture', cloture_at = NOW() "
@@ -203,6 +203,8 @@ bool StockService::cloturerInventaire(int inventaireId) {
                 l.quantite = std::abs(ecart);
                 l.motif = ecart > 0 ? u"Inventaire — excédent"_s : u"Inventaire — manquant"_s;
                 l.reference = reference;
+                // Like every other move, the journal names who made it: the closing user.
+                l.createdBy = userId;
                 JournalStock::deplacer(cx, l, ecart);
             }
             return true;
