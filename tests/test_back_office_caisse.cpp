@@ -279,40 +279,47 @@ private slots:
                 ->isEmpty());
     }
 
-    // A deposit is deleted as its list loaded it: read at 5 000 and corrected to 50 000 on
-    // another workstation, before or while the deletion runs, it stays, at 50 000, and the
-    // deletion says why. Left as loaded, it goes.
+    // A deposit is deleted as its list loaded it: a field changed on another workstation,
+    // before or while the deletion runs (the deposit's row held meanwhile), keeps the deposit
+    // as now stored, and the deletion says why. Left as loaded, it goes.
     void versementSupprimeCommeCharge_data() {
         QTest::addColumn<QString>("autrePoste"); // avant | pendant | rien
-        QTest::addColumn<bool>("supprime");
-        QTest::newRow("corrected before") << u"avant"_s << false;
-        QTest::newRow("corrected meanwhile") << u"pendant"_s << false;
-        QTest::newRow("unchanged") << u"rien"_s << true;
+        // The other workstation's change, also the condition the kept deposit meets.
+        QTest::addColumn<QString>("changement");
+        const QList<std::pair<const char *, QString>> champs{
+            {"amount", u"montant = 50000"_s},
+            {"date", u"date = DATE_SUB(CURDATE(), INTERVAL 1 DAY)"_s},
+            {"mode", u"mode = 'cheque'"_s},
+            {"bank", u"banque_id = 2"_s},
+            {"account", u"compte_bancaire_id = 10"_s}};
+        for (const auto &[champ, changement] : champs) {
+            QTest::addRow("%s changed before", champ) << u"avant"_s << changement;
+            QTest::addRow("%s changed meanwhile", champ) << u"pendant"_s << changement;
+        }
+        QTest::newRow("unchanged") << u"rien"_s << QString();
     }
     void versementSupprimeCommeCharge() {
         QFETCH(QString, autrePoste);
-        QFETCH(bool, supprime);
-        const int banque = int(inserer(u"INSERT INTO banques (nom) VALUES ('SGBCI')"_s));
+        QFETCH(QString, changement);
+        const bool supprime = autrePoste == u"rien"_s;
+        db().query(u"INSERT INTO banques (id, nom) VALUES (1, 'SGBCI'), (2, 'BOA')"_s);
+        db().query(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) "
+                   "VALUES (10, 1, 'Courant')"_s);
         AuthService auth(db());
         SessionTest::ouvrir(auth, {.role = u"gerant"_s, .caisseId = DonneesTest::caisse()});
         VersementBancaireService service(db(), auth);
-        const SaisieVersement saisie{QDate::currentDate(), banque, std::nullopt, 5000};
+        const SaisieVersement saisie{QDate::currentDate(), 1, std::nullopt, 5000};
         QVERIFY(service.saveVersement(saisie).success);
         const VersementBancaire charge =
             service.getVersements(std::nullopt, std::nullopt, saisie.date, saisie.date)->first();
 
-        SaisieVersement corrige = saisie;
-        corrige.montant = 50000;
+        const QString autre =
+            u"UPDATE versements_bancaires SET "_s + changement + u" WHERE id = :id"_s;
         Resultat r;
-        if (autrePoste == u"avant"_s) {
-            PosteDeTest bureau({.role = u"gerant"_s});
-            VersementBancaireService autre(bureau.db(), bureau.auth());
-            QVERIFY(autre.updateVersement(charge, corrige).success);
-        }
+        if (autrePoste == u"avant"_s)
+            db().query(autre, {{u"id"_s, charge.id}});
         if (autrePoste == u"pendant"_s) {
-            ChangementTenu correction(
-                {u"UPDATE versements_bancaires SET montant = 50000 WHERE id = :id"_s},
-                {{u"id"_s, charge.id}});
+            ChangementTenu correction({autre}, {{u"id"_s, charge.id}});
             correction.pendant([&] { r = service.supprimerVersement(charge); });
         } else {
             r = service.supprimerVersement(charge);
@@ -325,7 +332,9 @@ private slots:
                             "liste : rien n'a été supprimé. Actualisez la liste et recommencez."_s);
         QCOMPARE(compter(u"versements_bancaires"_s), supprime ? 0 : 1);
         if (!supprime)
-            QCOMPARE(reel(u"SELECT montant FROM versements_bancaires"_s), 50000.0);
+            QCOMPARE(
+                valeur(u"SELECT COUNT(*) FROM versements_bancaires WHERE "_s + changement).toInt(),
+                1);
     }
 
     void versementRefuse() {

@@ -1164,25 +1164,31 @@ private slots:
                      0);
     }
 
-    // A deposit recorded or corrected on another workstation names the bank being deleted:
-    // never both. The deposit reads its bank in shared mode before its own row; the deletion
-    // locks the bank, its accounts, then the deposits. Held by a third workstation (the
-    // deposits' table, the deposit's row, the bank's accounts), the first of the two waits with
-    // its first locks taken while the other runs.
+    // A deposit recorded or corrected on another workstation names the bank (or the account)
+    // being deleted: never both. The deposit reads its bank, then its account, in shared mode
+    // before its own row; the deletion locks the bank, its accounts, then the deposits. Held by
+    // a third workstation (the deposits' table, the deposit's row, the bank's accounts), the
+    // first of the two waits with its first locks taken while the other runs. The account
+    // deleted alone takes no lock on the bank: only the account's own shared lock orders it.
     void versementPendantLaSuppressionDeLaBanque_data() {
         QTest::addColumn<QString>("premier"); // saisie | correction | suppression
+        QTest::addColumn<bool>("compte");     // the account deleted alone, else the bank
         QTest::addColumn<QString>("tenu");
         QTest::newRow("deposit recorded first")
-            << u"saisie"_s << u"SELECT id FROM versements_bancaires FOR UPDATE"_s;
+            << u"saisie"_s << false << u"SELECT id FROM versements_bancaires FOR UPDATE"_s;
         QTest::newRow("deposit corrected first")
-            << u"correction"_s << u"SELECT id FROM versements_bancaires WHERE id = 5 FOR UPDATE"_s;
+            << u"correction"_s << false
+            << u"SELECT id FROM versements_bancaires WHERE id = 5 FOR UPDATE"_s;
         QTest::newRow("bank deleted first")
-            << u"suppression"_s
+            << u"suppression"_s << false
             << u"SELECT id FROM comptes_bancaires WHERE banque_id = 1 FOR UPDATE"_s;
+        QTest::newRow("deposit recorded first, account deleted")
+            << u"saisie"_s << true << u"SELECT id FROM versements_bancaires FOR UPDATE"_s;
     }
 
     void versementPendantLaSuppressionDeLaBanque() {
         QFETCH(QString, premier);
+        QFETCH(bool, compte);
         QFETCH(QString, tenu);
         sql(u"INSERT INTO banques (id, nom) VALUES (1, 'BOA'), (2, 'Ecobank')"_s);
         sql(u"INSERT INTO comptes_bancaires (id, banque_id, intitule) VALUES (10, 1, 'Courant')"_s);
@@ -1207,7 +1213,10 @@ private slots:
                 verse = versements.saveVersement(saisie);
         };
         bool supprime = true;
-        const auto supprimer = [&] { supprime = service().supprimerBanque(1); };
+        const auto supprimer = [&] {
+            supprime =
+                compte ? service().supprimerCompteBancaire(10) : service().supprimerBanque(1);
+        };
         ChangementTenu autrePoste({tenu});
         if (premier == u"suppression"_s)
             autrePoste.pendant({supprimer, verser});
@@ -1224,8 +1233,10 @@ private slots:
             QVERIFY2(verse.success, qPrintable(verse.message));
             QVERIFY(!supprime);
             QCOMPARE(service().dernierEchec().message,
-                     u"La banque « BOA » ne peut pas être supprimée : 1 versement bancaire y est "
-                     "enregistré."_s);
+                     compte ? u"Le compte « Courant » ne peut pas être supprimé : 1 versement "
+                              "bancaire y est enregistré."_s
+                            : u"La banque « BOA » ne peut pas être supprimée : 1 versement "
+                              "bancaire y est enregistré."_s);
             QCOMPARE(compter(u"banques"_s), 2);
             QCOMPARE(compter(u"comptes_bancaires"_s), 1);
         }
