@@ -6,6 +6,7 @@
 #include "services/base/database_service.h"
 #include "services/donnees/export_service.h"
 #include "services/donnees/import_service.h"
+#include "support/changement_tenu.h"
 #include "support/classeur_xlsx.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -368,6 +369,24 @@ private slots:
         auth.deconnecter();
         SessionTest::connecter(auth, {.role = u"comptable"_s, .permissions = u"[12,1202]"_s});
         const ImportResult r = service.importerClients(fichier(u"c.csv"_s, "Nom\nHôtel\n"));
+        QCOMPARE(r.erreurs, QStringList{u"Droit refusé : Import"_s});
+        QCOMPARE(r.inseres, 0);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM clients"_s), QStringList{u"0"_s});
+    }
+
+    // The right is read where the rows are stored: withdrawn on another workstation while the
+    // import runs (the account's row held there meanwhile), the import waits for the change,
+    // reads it and stores nothing.
+    void droitRetirePendantLImport() {
+        auth.deconnecter();
+        const int moi = SessionTest::connecter(
+            auth, {.role = u"comptable"_s, .permissions = u"[12,1202,1203]"_s});
+        const QString chemin = fichier(u"c.csv"_s, "Nom\nHôtel\nBar du Port\n");
+        ChangementTenu retrait(
+            {u"UPDATE utilisateurs SET permissions = '[12,1202]' WHERE id = :id"_s},
+            {{u"id"_s, moi}});
+        ImportResult r;
+        retrait.pendant([&] { r = service.importerClients(chemin); });
         QCOMPARE(r.erreurs, QStringList{u"Droit refusé : Import"_s});
         QCOMPARE(r.inseres, 0);
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM clients"_s), QStringList{u"0"_s});

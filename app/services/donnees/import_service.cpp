@@ -8,6 +8,7 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/base/refus.h"
 #include "services/base/valeurs_saisies.h"
 
 #include <QFile>
@@ -168,15 +169,6 @@ QList<ImportService::Ligne> ImportService::_lireExcel(const QString &chemin) {
 }
 
 ImportResult ImportService::importer(const Table &table, const QString &chemin) {
-    try {
-        _db.transaction(
-            [&](Connexion &cx) { GardeAcces::exiger(cx, _auth, SousDroit::DonneesImport); });
-    } catch (const std::exception &e) {
-        const QString refus = Diagnostic::pourEcran(e).message;
-        Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
-        return ImportResult::echec(refus.isEmpty() ? u"Vérification des droits impossible."_s
-                                                   : refus);
-    }
     QList<Ligne> lignes;
     try {
         lignes = _lireFichier(chemin);
@@ -190,11 +182,23 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
     const QString insertion = u"INSERT "_s + table.ouverture + table.colonnes + table.valeurs;
     const QString insertionAvecId = u"INSERT IGNORE "_s + table.ouverture + u"id, "_s +
                                     table.colonnes + u":id, "_s + table.valeurs;
+    // Set once the right is checked: a failure before it is the check's refusal alone.
+    bool autorise = false;
     try {
         // One transaction for the whole file: a commit per row made a large file slow. A row
         // the server refuses is rolled back alone and gives its error line like a row refused
         // here; run again whole after a deadlock.
         return _db.transaction([&](Connexion &cx) {
+            autorise = false;
+            // The right is the one the rows are stored under: the account is read in this
+            // transaction, after a shared lock on its row that is held until the rows are
+            // stored. A change of its rights on another workstation is waited for and then
+            // read here, or waits for the import to end.
+            if (_auth.userId())
+                cx.query(u"SELECT id FROM utilisateurs WHERE id = :uid LOCK IN SHARE MODE"_s,
+                         {{u"uid"_s, *_auth.userId()}});
+            GardeAcces::exiger(cx, _auth, SousDroit::DonneesImport);
+            autorise = true;
             ImportResult r;
             for (qsizetype i = 0; i < lignes.size(); ++i) {
                 const Ligne &ligne = lignes.at(i);
@@ -246,6 +250,8 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
         Diagnostic::ligne(lcDonnees, QString::fromUtf8(table.tag) + Diagnostic::texte(e));
         const EchecOperation pourquoi = Diagnostic::pourEcran(e);
         if (pourquoi.incertain)
+            return ImportResult::echec(pourquoi.message);
+        if (!autorise && dynamic_cast<const Refus *>(&e))
             return ImportResult::echec(pourquoi.message);
         return ImportResult::echec(
             u"Import interrompu, aucune ligne enregistrée : "_s +

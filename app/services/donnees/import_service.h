@@ -18,8 +18,9 @@ class DatabaseService;
 // error line and the import goes on; a value the table cannot hold as given (a negative
 // price, a name longer than its column) refuses its row with a French line naming the
 // column. A failure that ends the transaction (a lost connection) stores no row and gives
-// one line. Importing needs the import right of the signed-in user's account as stored when
-// it starts. Never throws.
+// one line. Importing needs the import right of the signed-in user's account, read in the
+// transaction that stores the rows, the account's row held under a shared lock until then.
+// Never throws.
 class ImportService {
 public:
     // One data row: column title -> cell text (empty past the end of a short row).
