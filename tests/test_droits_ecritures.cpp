@@ -3,12 +3,14 @@
 // deactivated or demoted after signing in, is refused with the reason and nothing written; a
 // user holding it succeeds.
 #include "droits/cas_droits.h"
+#include "platform/platform_registry.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/permissions.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
 #include "support/donnees_test.h"
 #include "support/empreinte_test.h"
+#include "support/memory_secure_storage.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -39,6 +41,8 @@ class TestDroitsEcritures : public QObject {
     Q_OBJECT
 
     QTemporaryDir _racine;
+    // The test server's password, where the backup tools read it: an emptying dumps first.
+    MemorySecureStorage _coffre;
     std::unique_ptr<Services> _services;
 
     int ouvrir(const QString &role, std::optional<int> sauf, int caisse) {
@@ -77,10 +81,15 @@ class TestDroitsEcritures : public QObject {
 private slots:
     void initTestCase() {
         TestDatabase::preparer(u"droits_ecritures"_s);
+        _coffre.valeurs.insert(u"korvanel_user_pwd"_s, TestDatabase::parametres().motDePasse);
+        PlatformRegistry::instance().registerSecureStorage(&_coffre);
         _services = std::make_unique<Services>(
             TestDatabase::service(), TestDatabase::emplacementsSauvegarde(_racine.path()));
     }
-    void cleanupTestCase() { _services.reset(); }
+    void cleanupTestCase() {
+        _services.reset();
+        PlatformRegistry::instance().registerSecureStorage(nullptr);
+    }
 
     void ecriture_data() {
         QTest::addColumn<CasDroit>("cas");

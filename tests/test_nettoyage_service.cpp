@@ -1,13 +1,17 @@
 // NettoyageService against the real server: the duplicates of imported rows with the rows
-// that belong to them, the emptying of tables, its refusals, and the rollback of a whole
-// emptying when one table refuses.
+// that belong to them, the emptying of tables, its safety copy, its refusals, and the rollback
+// of a whole emptying when one table refuses.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/donnees/nettoyage_service.h"
+#include "services/donnees/sauvegarde_service.h"
 #include "support/changement_tenu.h"
+#include "support/credentials_de_test.h"
 #include "support/test_database.h"
+#include "support/vidage_attendu.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +55,31 @@ class TestNettoyageService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AuthService> auth;
+    CredentialsDeTest secrets;
+    std::unique_ptr<QTemporaryDir> dossier;
+    std::unique_ptr<SauvegardeService> sauvegarde;
     std::unique_ptr<NettoyageService> service;
     QString hash;
+
+    // The service with its safety copies written under `dossierSauvegardes`.
+    void construire(const QString &dossierSauvegardes) {
+        service.reset();
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(dossier->path());
+        e.dossierSauvegardes = dossierSauvegardes;
+        sauvegarde = std::make_unique<SauvegardeService>(&secrets.credentials,
+                                                         TestDatabase::service(), *auth, e);
+        service = std::make_unique<NettoyageService>(TestDatabase::service(), *auth, *sauvegarde);
+    }
+
+    int viderTable(const QString &table, QString *copie = nullptr) {
+        const auto comptes = videJusquAuBout(
+            [&](NettoyageService::FinVidage fini) { service->viderTable(table, fini); }, copie);
+        return comptes.isEmpty() ? 0 : comptes.first().second;
+    }
+    QList<std::pair<QString, int>> viderTables(const QStringList &noms, QString *copie = nullptr) {
+        return videJusquAuBout(
+            [&](NettoyageService::FinVidage fini) { service->viderTables(noms, fini); }, copie);
+    }
 
     void connecter(const QString &role) {
         sql(u"INSERT INTO caves (id, nom) VALUES (1, 'Cave du Port')"_s);
@@ -72,7 +99,8 @@ private slots:
     void init() {
         TestDatabase::vider();
         auth = std::make_unique<AuthService>(TestDatabase::service());
-        service = std::make_unique<NettoyageService>(TestDatabase::service(), *auth);
+        dossier = std::make_unique<QTemporaryDir>();
+        construire(dossier->filePath(u"backups"_s));
     }
 
     void reserveAuSupport_data() {
@@ -98,8 +126,8 @@ private slots:
         QVERIFY(refuse([&] { service->analyser(); }));
         QVERIFY(refuse([&] { service->listerToutesLesTables(); }));
         QVERIFY(refuse([&] { service->nettoyerDoublons(u"approvisionnements"_s); }));
-        QVERIFY(refuse([&] { service->viderTable(u"approvisionnements"_s); }));
-        QVERIFY(refuse([&] { service->viderTables({u"tarifs"_s}); }));
+        QVERIFY(refuse([&] { viderTable(u"approvisionnements"_s); }));
+        QVERIFY(refuse([&] { viderTables({u"tarifs"_s}); }));
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"2"_s});
         Q_UNUSED(a);
     }
@@ -200,7 +228,7 @@ private slots:
         connecter(u"super_admin"_s);
         QVERIFY_THROWS_EXCEPTION(NettoyageRefuse, service->nettoyerDoublons(u"tarifs"_s));
         try {
-            service->viderTable(u"tarifs"_s);
+            viderTable(u"tarifs"_s);
             QFAIL("emptied a table outside the five");
         } catch (const NettoyageRefuse &e) {
             QCOMPARE(QString::fromUtf8(e.what()), u"Table non autorisée pour le vidage : tarifs"_s);
@@ -211,7 +239,7 @@ private slots:
         connecter(u"super_admin"_s);
         commande(1, 10, QVariant(), u"Import KORVANEL"_s);
         commande(1, 10, QVariant(), u"saisie"_s, 3);
-        QCOMPARE(service->viderTable(u"approvisionnements"_s), 2);
+        QCOMPARE(viderTable(u"approvisionnements"_s), 2);
         for (const QString &t :
              {u"approvisionnements"_s, u"lignes_approvisionnement"_s, u"appro_emballages"_s})
             QCOMPARE(colonne(u"SELECT COUNT(*) FROM "_s + t), QStringList{u"0"_s});
@@ -222,14 +250,69 @@ private slots:
         sql(u"CREATE TABLE `bi``zarre` (id INT PRIMARY KEY)"_s);
         sql(u"INSERT INTO `bi``zarre` VALUES (1), (2), (3)"_s);
         sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
-        const auto comptes = service->viderTables(
+        const auto comptes = viderTables(
             {u"tarifs"_s, u"pas_une_table"_s, u"bi`zarre"_s, u"tarifs`; DROP TABLE caves; --"_s});
         sql(u"DROP TABLE `bi``zarre`"_s);
         QCOMPARE(comptes.size(), 2);
         QCOMPARE(comptes.at(0), (std::pair<QString, int>{u"tarifs"_s, 2}));
         QCOMPARE(comptes.at(1), (std::pair<QString, int>{u"bi`zarre"_s, 3}));
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{u"0"_s});
-        QVERIFY(service->viderTables({u"pas_une_table"_s}).isEmpty());
+        QVERIFY(viderTables({u"pas_une_table"_s}).isEmpty());
+    }
+
+    // The service takes the safety copy itself, whoever calls it: the copy, in the backups
+    // folder, holds the rows that the emptying then deletes.
+    void copieAvantVidage_data() {
+        QTest::addColumn<bool>("plusieurs");
+        QTest::newRow("one cleanable table") << false;
+        QTest::newRow("chosen tables") << true;
+    }
+    void copieAvantVidage() {
+        QFETCH(bool, plusieurs);
+        connecter(u"super_admin"_s);
+        commande(1, 10, QVariant(), u"Commande Zanzibar"_s);
+        QString copie;
+        if (plusieurs)
+            QCOMPARE(viderTables({u"approvisionnements"_s}, &copie).size(), 1);
+        else
+            QCOMPARE(viderTable(u"approvisionnements"_s, &copie), 1);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"0"_s});
+        QCOMPARE(QFileInfo(copie).absolutePath(), dossier->filePath(u"backups"_s));
+        QFile f(copie);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(copie));
+        QVERIFY(f.readAll().contains("Commande Zanzibar"));
+    }
+
+    // No copy, no emptying: the backups folder cannot be made (a file stands in its way), so
+    // nothing is deleted and the refusal says why.
+    void copieImpossible_data() {
+        QTest::addColumn<bool>("plusieurs");
+        QTest::newRow("one cleanable table") << false;
+        QTest::newRow("chosen tables") << true;
+    }
+    void copieImpossible() {
+        QFETCH(bool, plusieurs);
+        connecter(u"super_admin"_s);
+        commande(1, 10, QVariant(), u"Import KORVANEL"_s);
+        QFile bouchon(dossier->filePath(u"bouchon"_s));
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        bouchon.close();
+        const QString sauvegardes = dossier->filePath(u"bouchon/backups"_s);
+        construire(sauvegardes);
+        try {
+            if (plusieurs)
+                viderTables({u"approvisionnements"_s});
+            else
+                viderTable(u"approvisionnements"_s);
+            QFAIL("emptied without its safety copy");
+        } catch (const CopieSecuriteImpossible &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     u"Sauvegarde de sécurité impossible — vidage annulé par prudence. Raison : "
+                     "Dossier de sauvegarde impossible à créer : "_s +
+                         sauvegardes);
+        }
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"1"_s});
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), QStringList{u"2"_s});
     }
 
     void tablesProtegees_data() {
@@ -241,7 +324,7 @@ private slots:
         QFETCH(QString, table);
         connecter(u"super_admin"_s);
         sql(u"INSERT INTO tarifs (nom) VALUES ('A')"_s);
-        QVERIFY_THROWS_EXCEPTION(NettoyageRefuse, service->viderTables({u"tarifs"_s, table}));
+        QVERIFY_THROWS_EXCEPTION(NettoyageRefuse, viderTables({u"tarifs"_s, table}));
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{u"1"_s});
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM utilisateurs"_s), QStringList{u"1"_s});
     }
@@ -256,7 +339,7 @@ private slots:
         sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
         bool echec = false;
         try {
-            service->viderTables({u"tarifs"_s, u"t_parent"_s});
+            viderTables({u"tarifs"_s, u"t_parent"_s});
         } catch (const std::exception &) {
             echec = true;
         }

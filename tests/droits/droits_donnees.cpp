@@ -1,6 +1,6 @@
-// The writes of this area in the rights test. The dumps and restores need the test server's
-// password, which the composition root's secret store does not hold: their rights are tried
-// in the backup service's own test.
+// The writes of this area in the rights test. The dumps and restores are tried in the backup
+// service's own test; the emptyings, which dump first, find the test server's password in the
+// secret store the rights test registers.
 #include "core/utils/diagnostic.h"
 #include "droits/cas_droits.h"
 #include "models/donnees/korvanel_import.h"
@@ -12,6 +12,7 @@
 #include "services/donnees/nettoyage_service.h"
 #include "services/donnees/sauvegarde_service.h"
 #include "support/test_database.h"
+#include "support/vidage_attendu.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,17 @@ QString fichierDeSauvegarde(Services &s) {
 Ecrit refus(const std::exception &e) {
     const QString pourquoi = Diagnostic::pourEcran(e).message;
     return {false, pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi};
+}
+
+// An emptying run to its end (after its safety copy): done when its first table lost `lignes`
+// rows.
+Ecrit vidage(const std::function<void(NettoyageService::FinVidage)> &lancer, int lignes) {
+    try {
+        const auto comptes = videJusquAuBout(lancer);
+        return {!comptes.isEmpty() && comptes.first().second == lignes, {}};
+    } catch (const std::exception &e) {
+        return refus(e);
+    }
 }
 
 // Two imported twins of one supplier order: the cleaning keeps the first.
@@ -135,11 +147,9 @@ QList<CasDroit> casDroitsDonnees() {
          [] {
              commandesJumelles();
              return [](Services &s) {
-                 try {
-                     return Ecrit{s.nettoyage().viderTable(u"approvisionnements"_s) == 2, {}};
-                 } catch (const std::exception &e) {
-                     return refus(e);
-                 }
+                 return vidage(
+                     [&s](auto fini) { s.nettoyage().viderTable(u"approvisionnements"_s, fini); },
+                     2);
              };
          },
          {u"SELECT * FROM approvisionnements"_s},
@@ -149,11 +159,8 @@ QList<CasDroit> casDroitsDonnees() {
          [] {
              sql(u"INSERT INTO banques (nom) VALUES ('BOA')"_s);
              return [](Services &s) {
-                 try {
-                     return Ecrit{!s.nettoyage().viderTables({u"banques"_s}).isEmpty(), {}};
-                 } catch (const std::exception &e) {
-                     return refus(e);
-                 }
+                 return vidage([&s](auto fini) { s.nettoyage().viderTables({u"banques"_s}, fini); },
+                               1);
              };
          },
          {u"SELECT * FROM banques"_s},

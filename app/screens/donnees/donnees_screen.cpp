@@ -123,8 +123,7 @@ QWidget *DonneesScreen::_contenuPour(const QString &cle) {
     if (cle == u"import"_s)
         return new ImportTab(*_services.imports, _interactions, this);
     if (cle == u"nettoyage"_s)
-        return new NettoyageTab(*_services.nettoyage, *_services.sauvegarde, *_services.auth,
-                                _interactions, this);
+        return new NettoyageTab(*_services.nettoyage, *_services.auth, _interactions, this);
     if (cle == u"korvanel_import"_s)
         return new KorvanelImportTab(*_services.korvanelImport, _interactions, this);
     for (const DefinitionOnglet &d : definitions())

@@ -13,7 +13,6 @@
 #include "fichier_tile.h"
 #include "services/acces/auth_service.h"
 #include "services/donnees/nettoyage_service.h"
-#include "services/donnees/sauvegarde_service.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -60,12 +59,24 @@ template <typename Work> std::optional<QString> essayer(Work &&work) {
     }
 }
 
+// What the tab says of an emptying that did not happen: a missing safety copy in its own
+// words, any other failure after "Erreur lors du vidage : ".
+QString texteEchecVidage(const std::exception_ptr &echec) {
+    try {
+        std::rethrow_exception(echec);
+    } catch (const CopieSecuriteImpossible &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    const auto erreur = essayer([&] { std::rethrow_exception(echec); });
+    return u"Erreur lors du vidage : "_s + erreur.value_or(QString());
+}
+
 } // namespace
 
-NettoyageTab::NettoyageTab(NettoyageService &service, SauvegardeService &sauvegarde,
-                           AuthService &auth, InteractionsDonnees &interactions, QWidget *parent)
-    : QWidget(parent), _service(service), _sauvegarde(sauvegarde), _auth(auth),
-      _interactions(interactions) {
+NettoyageTab::NettoyageTab(NettoyageService &service, AuthService &auth,
+                           InteractionsDonnees &interactions, QWidget *parent)
+    : QWidget(parent), _service(service), _auth(auth), _interactions(interactions) {
     setObjectName(u"NettoyageTab"_s);
     if (!estSupport()) {
         auto *l = new QVBoxLayout(this);
@@ -425,25 +436,19 @@ void NettoyageTab::_viderTable(const DoublonRapport &rapport) {
     construireCartes();
     snack(u"Sauvegarde de sécurité en cours…"_s, false);
     QPointer<NettoyageTab> moi(this);
-    _sauvegarde.sauvegarderMaintenant([moi, rapport](std::optional<QString> securite) {
+    _service.viderTable(rapport.table, [moi, rapport](const NettoyageService::Vidage &v) {
         if (!moi)
             return;
-        if (!securite) {
-            moi->snack(u"Sauvegarde de sécurité impossible — vidage annulé par prudence."_s, true);
+        if (v.echec) {
+            moi->snack(texteEchecVidage(v.echec), true);
         } else {
-            int n = 0;
-            const auto erreur = essayer([&] { n = moi->_service.viderTable(rapport.table); });
-            if (erreur) {
-                moi->snack(u"Erreur lors du vidage : "_s + *erreur, true);
-            } else {
-                moi->snack(
-                    u"%1 ligne(s) supprimée(s) dans \"%2\". Sauvegarde de sécurité : %3"_s.arg(n)
-                        .arg(rapport.label, FichierTile::_nomFichier(*securite)),
-                    false);
-                moi->_tablesEnCours.remove(rapport.table);
-                moi->_analyser();
-                return;
-            }
+            moi->snack(u"%1 ligne(s) supprimée(s) dans \"%2\". Sauvegarde de sécurité : %3"_s
+                           .arg(v.comptes.value(0).second)
+                           .arg(rapport.label, FichierTile::_nomFichier(v.copieSecurite)),
+                       false);
+            moi->_tablesEnCours.remove(rapport.table);
+            moi->_analyser();
+            return;
         }
         moi->_tablesEnCours.remove(rapport.table);
         moi->construireCartes();
@@ -466,31 +471,25 @@ void NettoyageTab::_viderSelection() {
     construireTables();
     snack(u"Sauvegarde de sécurité en cours…"_s, false);
     QPointer<NettoyageTab> moi(this);
-    _sauvegarde.sauvegarderMaintenant([moi, noms](std::optional<QString> securite) {
+    _service.viderTables(noms, [moi](const NettoyageService::Vidage &v) {
         if (!moi)
             return;
-        if (!securite) {
-            moi->snack(u"Sauvegarde de sécurité impossible — vidage annulé par prudence."_s, true);
+        if (v.echec) {
+            moi->snack(texteEchecVidage(v.echec), true);
         } else {
-            QList<std::pair<QString, int>> comptes;
-            const auto erreur = essayer([&] { comptes = moi->_service.viderTables(noms); });
-            if (erreur) {
-                moi->snack(u"Erreur lors du vidage : "_s + *erreur, true);
-            } else {
-                int total = 0;
-                for (const auto &c : std::as_const(comptes))
-                    total += c.second;
-                moi->snack(u"%1 ligne(s) supprimée(s) sur %2 table(s). Sauvegarde de sécurité : "
-                           "%3"_s.arg(total)
-                               .arg(comptes.size())
-                               .arg(FichierTile::_nomFichier(*securite)),
-                           false);
-                moi->_selection.clear();
-                moi->_vidageEnCours = false;
-                moi->_chargerTables();
-                moi->_analyser();
-                return;
-            }
+            int total = 0;
+            for (const auto &c : std::as_const(v.comptes))
+                total += c.second;
+            moi->snack(u"%1 ligne(s) supprimée(s) sur %2 table(s). Sauvegarde de sécurité : "
+                       "%3"_s.arg(total)
+                           .arg(v.comptes.size())
+                           .arg(FichierTile::_nomFichier(v.copieSecurite)),
+                       false);
+            moi->_selection.clear();
+            moi->_vidageEnCours = false;
+            moi->_chargerTables();
+            moi->_analyser();
+            return;
         }
         moi->_vidageEnCours = false;
         moi->construireTables();

@@ -12,15 +12,15 @@ class AuthService;
 class NettoyageService;
 class QDialog;
 class QVBoxLayout;
-class SauvegardeService;
 
 // The cleaning tab, for the support account only: the duplicates of the five tables the
-// legacy import marks, their removal, and the emptying of tables after a safety backup.
+// legacy import marks, their removal, and the emptying of tables (the service takes its safety
+// backup first).
 class NettoyageTab : public QWidget {
     Q_OBJECT
 public:
-    NettoyageTab(NettoyageService &service, SauvegardeService &sauvegarde, AuthService &auth,
-                 InteractionsDonnees &interactions, QWidget *parent = nullptr);
+    NettoyageTab(NettoyageService &service, AuthService &auth, InteractionsDonnees &interactions,
+                 QWidget *parent = nullptr);
 
     void _analyser();
     void _chargerTables();
@@ -47,7 +47,6 @@ private:
     void snack(const QString &texte, bool erreur);
 
     NettoyageService &_service;
-    SauvegardeService &_sauvegarde;
     AuthService &_auth;
     InteractionsDonnees &_interactions;
 

@@ -56,7 +56,7 @@ Services::Services(DatabaseService &db, const EmplacementsSauvegarde &sauvegarde
       _transferts(std::make_unique<TransfertService>(db, *_auth)),
       _export(std::make_unique<ExportService>(db, *_auth)),
       _import(std::make_unique<ImportService>(db, *_auth)),
-      _nettoyage(std::make_unique<NettoyageService>(db, *_auth)),
+      _nettoyage(std::make_unique<NettoyageService>(db, *_auth, *_sauvegarde)),
       _versementsClient(std::make_unique<VersementClientService>(db, *_auth)),
       _versementsAffinite(std::make_unique<VersementAffiniteService>(db, *_auth)),
       _historiqueVersements(std::make_unique<HistoriqueVersementsService>(db, *_auth)),

@@ -7,6 +7,7 @@
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/base/liste_sql.h"
+#include "services/donnees/sauvegarde_service.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,7 +79,9 @@ const QStringList &NettoyageService::tablesProtegees() {
     return tables;
 }
 
-NettoyageService::NettoyageService(DatabaseService &db, AuthService &auth) : _db(db), _auth(auth) {}
+NettoyageService::NettoyageService(DatabaseService &db, AuthService &auth,
+                                   SauvegardeService &sauvegarde)
+    : _db(db), _auth(auth), _sauvegarde(sauvegarde) {}
 
 QString NettoyageService::identifiant(const QString &nom) {
     QString n = nom;
@@ -214,42 +217,87 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
     });
 }
 
-int NettoyageService::viderTable(const QString &table) {
-    const TableNettoyable &t = nettoyable(table, u"Table non autorisée pour le vidage : "_s);
-    Occupation occupation(_enCours);
-    return _db.transaction([&](Connexion &cx) {
-        verifierRole(cx);
-        for (const auto &enfant : t.enfants)
-            cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
-        return static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(t.table)).affectedRows);
-    });
+void NettoyageService::viderTable(const QString &table, FinVidage fini) {
+    QString nom;
+    try {
+        nom = nettoyable(table, u"Table non autorisée pour le vidage : "_s).table;
+    } catch (...) {
+        fini({{}, {}, std::current_exception()});
+        return;
+    }
+    viderApresCopie({nom}, std::move(fini));
 }
 
-QList<std::pair<QString, int>> NettoyageService::viderTables(const QStringList &noms) {
-    for (const QString &n : noms)
-        if (tablesProtegees().contains(n))
-            throw NettoyageRefuse(u"Cette table n'est jamais vidée : "_s + n);
-    QStringList existantes;
-    for (const TableInfo &t : listerToutesLesTables())
-        existantes << t.nom;
+void NettoyageService::viderTables(const QStringList &noms, FinVidage fini) {
     QStringList retenues;
-    for (const QString &n : noms)
-        if (existantes.contains(n) && !retenues.contains(n))
-            retenues << n;
-    if (retenues.isEmpty())
-        return {};
-    Occupation occupation(_enCours);
-    return _db.transaction([&](Connexion &cx) {
-        verifierRole(cx);
-        QList<std::pair<QString, int>> comptes;
-        for (const QString &n : retenues) {
-            for (const TableNettoyable &t : tablesNettoyables())
-                if (t.table == n)
-                    for (const auto &enfant : t.enfants)
-                        cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
-            comptes.append(
-                {n, static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(n)).affectedRows)});
+    try {
+        for (const QString &n : noms)
+            if (tablesProtegees().contains(n))
+                throw NettoyageRefuse(u"Cette table n'est jamais vidée : "_s + n);
+        QStringList existantes;
+        for (const TableInfo &t : listerToutesLesTables())
+            existantes << t.nom;
+        for (const QString &n : noms)
+            if (existantes.contains(n) && !retenues.contains(n))
+                retenues << n;
+    } catch (...) {
+        fini({{}, {}, std::current_exception()});
+        return;
+    }
+    if (retenues.isEmpty()) {
+        fini({});
+        return;
+    }
+    viderApresCopie(retenues, std::move(fini));
+}
+
+void NettoyageService::viderApresCopie(const QStringList &tables, FinVidage fini) {
+    try {
+        if (_enCours)
+            throw NettoyageRefuse(u"Un nettoyage est déjà en cours."_s);
+        // Checked before the copy too: a refused user starts no dump. The deletion checks
+        // again in its own transaction.
+        _db.transaction([&](Connexion &cx) { verifierRole(cx); });
+    } catch (...) {
+        fini({{}, {}, std::current_exception()});
+        return;
+    }
+    _enCours = true;
+    const std::weak_ptr<bool> vivant = _vivant;
+    // The copy is the service's, not its screen's: whoever asks for an emptying gets it, and
+    // nothing is deleted without it.
+    _sauvegarde.sauvegarderMaintenant([this, vivant, tables,
+                                       fini = std::move(fini)](std::optional<QString> copie) {
+        if (vivant.expired())
+            return;
+        Vidage v;
+        if (!copie) {
+            const QString raison = _sauvegarde.dernierMessage().value_or(QString());
+            v.echec = std::make_exception_ptr(CopieSecuriteImpossible(
+                u"Sauvegarde de sécurité impossible — vidage annulé par prudence."_s +
+                (raison.isEmpty() ? QString() : u" Raison : "_s + raison)));
+        } else {
+            v.copieSecurite = *copie;
+            try {
+                v.comptes = _db.transaction([&](Connexion &cx) {
+                    verifierRole(cx);
+                    QList<std::pair<QString, int>> comptes;
+                    for (const QString &n : tables) {
+                        for (const TableNettoyable &t : tablesNettoyables())
+                            if (t.table == n)
+                                for (const auto &enfant : t.enfants)
+                                    cx.query(u"DELETE FROM "_s + identifiant(enfant.first));
+                        comptes.append(
+                            {n, static_cast<int>(
+                                    cx.query(u"DELETE FROM "_s + identifiant(n)).affectedRows)});
+                    }
+                    return comptes;
+                });
+            } catch (...) {
+                v.echec = std::current_exception();
+            }
         }
-        return comptes;
+        _enCours = false;
+        fini(v);
     });
 }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -13,11 +16,18 @@
 class AuthService;
 class Connexion;
 class DatabaseService;
+class SauvegardeService;
 
 // A cleaning the service will not run, with its French text for the screen.
 class NettoyageRefuse : public std::runtime_error {
 public:
     explicit NettoyageRefuse(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// An emptying given up before anything was deleted: its safety copy could not be taken.
+class CopieSecuriteImpossible : public NettoyageRefuse {
+public:
+    using NettoyageRefuse::NettoyageRefuse;
 };
 
 // Repairs the database after the legacy import ran more than once: finds and removes the
@@ -26,8 +36,10 @@ public:
 // supplier entries under its reference) is refused whole, naming them. Only the support account
 // (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
 // user accounts, the shop settings and the schema version are never emptied. Each change runs in
-// one transaction, one at a time, and takes the rows that belong to what it deletes with it. Every
-// operation throws on failure.
+// one transaction, one at a time, and takes the rows that belong to what it deletes with it. An
+// emptying first takes a safety copy of the whole database (a backup of the backup service) and
+// empties nothing when that copy fails. Every operation throws on failure; an emptying, which
+// waits for its copy, hands its failure to its caller's function instead.
 class NettoyageService {
 public:
     // The five tables the legacy import marks, in their order.
@@ -50,15 +62,27 @@ public:
     // Tables never emptied, whatever is asked.
     static const QStringList &tablesProtegees();
 
-    NettoyageService(DatabaseService &db, AuthService &auth);
+    // The end of an emptying: each emptied table with its deleted rows, in the given order,
+    // and the safety copy taken before anything was deleted; or, in `echec`, what stopped it
+    // (a refusal, a failed copy, a failed deletion), nothing being emptied then.
+    struct Vidage {
+        QList<std::pair<QString, int>> comptes;
+        QString copieSecurite;
+        std::exception_ptr echec;
+    };
+    using FinVidage = std::function<void(const Vidage &)>;
+
+    NettoyageService(DatabaseService &db, AuthService &auth, SauvegardeService &sauvegarde);
 
     QList<TableInfo> listerToutesLesTables();
     QList<DoublonRapport> analyser();
     int nettoyerDoublons(const QString &table);
-    int viderTable(const QString &table);
-    // Each emptied table with its deleted rows, in the given order; names that are no
-    // table of the database are left out.
-    QList<std::pair<QString, int>> viderTables(const QStringList &noms);
+    // Empties one of the five tables once its safety copy is written; `fini` is called once,
+    // at the end (at once when refused before the copy starts).
+    void viderTable(const QString &table, FinVidage fini);
+    // The same for the given tables; names that are no table of the database are left out,
+    // and with none left nothing is copied or emptied.
+    void viderTables(const QStringList &noms, FinVidage fini);
 
     // `nom` as an SQL identifier: in backquotes, a backquote inside doubled.
     static QString identifiant(const QString &nom);
@@ -71,8 +95,14 @@ private:
     static void refuserSiCites(Connexion &cx, const TableNettoyable &t, const QList<qint64> &ids);
     // Marks the service busy for one change; refuses a second one meanwhile.
     class Occupation;
+    // Takes the safety copy, then empties `tables` (names of the database) in one
+    // transaction; the service is busy from the call to the end.
+    void viderApresCopie(const QStringList &tables, FinVidage fini);
 
     DatabaseService &_db;
     AuthService &_auth;
+    SauvegardeService &_sauvegarde;
     bool _enCours = false;
+    // Gone with the service: a copy ending afterwards empties nothing.
+    std::shared_ptr<bool> _vivant = std::make_shared<bool>(true);
 };
