@@ -5,6 +5,7 @@
 #include "services/base/database_service.h"
 #include "services/comptes/affinite_service.h"
 #include "services/comptes/clients_service.h"
+#include "services/comptes/comptes_tiers.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
@@ -49,6 +50,13 @@ Row ligne(const QString &table, int id) {
 void apresVente(int id, const QMap<int, double> &emballages, double versCompte, double consignation,
                 double resteCredit, double detteReglee, double avoir) {
     db().transaction([&](Connexion &cx) {
+        // The account, then the holdings the sale moves, as the sale locks them first.
+        ComptesTiers::verrouiller(cx, TypeCompte::Affinite, id);
+        QList<int> types;
+        for (auto it = emballages.cbegin(); it != emballages.cend(); ++it)
+            if (it.value() != 0.0)
+                types << it.key();
+        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Affinite, id, types);
         AffiniteService::mettreAJourApresVente(cx, id, emballages, versCompte, consignation,
                                                resteCredit, detteReglee, avoir);
     });

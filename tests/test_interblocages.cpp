@@ -2,14 +2,22 @@
 // that customer's payments with crates brought back, and receive crates from a depot, all on
 // one packaging type: row locks are taken in one order, and a transaction the server still
 // rolls back on a deadlock is run again by the database layer, so no operation fails and
-// the stock, the holdings and the balance come out exact.
+// the stock, the holdings and the balance come out exact. Two workstations on two accounts,
+// one giving its account a holding while the other holds its own account's holdings, meet
+// in that order too: the server never has to roll either back.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/comptes/versement_client_service.h"
 #include "services/transferts/transfert_service.h"
+#include "services/ventes/historique_vente_service.h"
 #include "services/ventes/vente_emballage_service.h"
+#include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
+#include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/poste_de_test.h"
 #include "support/test_database.h"
 
 #include <QtTest>
@@ -124,6 +132,7 @@ class TestInterblocages : public QObject {
 
 private slots:
     void initTestCase() { TestDatabase::preparer(u"interblocages"_s); }
+    void init() { TestDatabase::vider(); }
 
     void quatrePostesSansEchec() {
         Fixture f;
@@ -190,6 +199,143 @@ private slots:
         QCOMPARE(fin.stock, attendu(&Etat::stock));
         QCOMPARE(fin.detenu, attendu(&Etat::detenu));
         QCOMPARE(fin.solde, attendu(&Etat::solde));
+    }
+
+    // Bintou's workstation takes her holdings, then waits on a lock another workstation
+    // holds (a packaging type her payment returns, a product of the sale it cancels). Awa's
+    // sale meanwhile gives Awa a holding of the same type; Awa's id comes first, so that her
+    // new row goes into the gap before Bintou's rows. Once the lock goes, Bintou's operation
+    // goes on to the packaging stock or the product Awa's sale holds.
+    void deuxComptesSansInterblocage_data() {
+        QTest::addColumn<bool>("annulation");
+        QTest::newRow("paiement avec emballages rendus") << false;
+        QTest::newRow("annulation d'une vente") << true;
+    }
+
+    void deuxComptesSansInterblocage() {
+        using namespace DonneesComptoir;
+        QFETCH(bool, annulation);
+        DatabaseService &db = TestDatabase::service();
+        const int caisse = DonneesTest::caisse();
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int pack = DonneesTest::emballage({.nom = u"Pack"_s, .valeur = 500});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int bintou = DonneesTest::client({.nom = u"Bintou"_s});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 100, .pvStandard = 300});
+        const int castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 100, .pvStandard = 1000, .emballageId = casier});
+        QVERIFY(awa < bintou && eau < castel);
+        for (const int e : {casier, pack})
+            db.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                     "VALUES (:e, 50, 0)"_s,
+                     {{u"e"_s, e}});
+        PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
+        PosteDeTest posteBintou({.role = u"admin"_s, .caisseId = caisse});
+
+        // Awa: two Castel on credit, their two crates out and one empty back into the shop.
+        NouvelleVente venteAwa;
+        venteAwa.caisseId = caisse;
+        venteAwa.clientId = awa;
+        venteAwa.mode = u"credit"_s;
+        venteAwa.lignes = {ligneVente(castel, u"Castel"_s, 2, 1000)};
+        venteAwa.emballages = {emballageVendu(casier, 2, 1)};
+
+        VenteService ventesAwa(posteAwa.db(), posteAwa.auth());
+        VenteService ventesBintou(posteBintou.db(), posteBintou.auth());
+        HistoriqueVenteService historique(posteBintou.db(), posteBintou.auth());
+        VersementClientService versements(posteBintou.db(), posteBintou.auth());
+        std::optional<int> venteBintou;
+        QString verrou;
+        QVariantMap cle;
+        if (annulation) {
+            // Water and two Castel, with their two crates, to be cancelled.
+            NouvelleVente v;
+            v.caisseId = caisse;
+            v.clientId = bintou;
+            v.mode = u"credit"_s;
+            v.lignes = {ligneVente(eau, u"Eau"_s, 1, 300),
+                        ligneVente(castel, u"Castel"_s, 2, 1000)};
+            v.emballages = {emballageVendu(casier, 2, 0)};
+            venteBintou = ventesBintou.saveVente(v);
+            QVERIFY2(venteBintou, qPrintable(ventesBintou.dernierEchec().message));
+            verrou = u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s;
+            cle = {{u"id"_s, eau}};
+        } else {
+            db.query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                     "VALUES (:c, :e1, 10), (:c, :e2, 10)"_s,
+                     {{u"c"_s, bintou}, {u"e1"_s, casier}, {u"e2"_s, pack}});
+            verrou = u"SELECT id FROM emballages WHERE id = :id FOR UPDATE"_s;
+            cle = {{u"id"_s, pack}};
+        }
+
+        const auto interblocages = [&] {
+            quint64 n = 0;
+            for (PosteDeTest *p : {&posteAwa, &posteBintou})
+                n += p->db().transaction([](Connexion &cx) { return cx.nbInterblocages(); });
+            return n;
+        };
+        const quint64 avant = interblocages();
+        QString echecBintou = u"pas lancé"_s;
+        QString echecAwa = u"pas lancé"_s;
+        const auto operationBintou = [&] {
+            if (annulation) {
+                const ResultatAnnulation r = historique.annulerVente(*venteBintou);
+                echecBintou = r.succes ? QString() : r.message;
+                return;
+            }
+            NouveauVersement v;
+            v.compteId = bintou;
+            for (const auto &[id, nom, valeur] :
+                 {std::tuple{casier, u"Casier"_s, 1000.0}, std::tuple{pack, u"Pack"_s, 500.0}}) {
+                LigneVersementEmballage l;
+                l.eid = id;
+                l.nom = nom;
+                l.valeur = valeur;
+                l.quantite = 10;
+                l.qteComplet = 1;
+                v.lignes << l;
+            }
+            const Resultat r = versements.saveVersement(v);
+            echecBintou = r.success ? QString() : r.message;
+        };
+        const auto operationAwa = [&] {
+            echecAwa = ventesAwa.saveVente(venteAwa) ? QString() : ventesAwa.dernierEchec().message;
+        };
+        ChangementTenu(QStringList{verrou}, cle).pendant({operationBintou, operationAwa});
+
+        QCOMPARE(echecBintou, QString());
+        QCOMPARE(echecAwa, QString());
+        QCOMPARE(interblocages(), avant);
+
+        const auto detenu = [](int client, int emballage) {
+            return reel(u"SELECT quantite FROM client_emballages WHERE client_id = :c AND "
+                        "emballage_id = :e"_s,
+                        {{u"c"_s, client}, {u"e"_s, emballage}});
+        };
+        const auto magasin = [](int emballage) {
+            return reel(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                        {{u"e"_s, emballage}});
+        };
+        const auto stock = [](int produit) {
+            return reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, produit}});
+        };
+        QCOMPARE(detenu(awa, casier), 1.0);
+        if (annulation) {
+            QCOMPARE(detenu(bintou, casier), 0.0);
+            QCOMPARE(magasin(casier), 51.0);
+            QCOMPARE(stock(eau), 100.0);
+            QCOMPARE(stock(castel), 98.0);
+            QCOMPARE(
+                valeur(u"SELECT statut FROM folios WHERE id = :id"_s, {{u"id"_s, *venteBintou}})
+                    .toString(),
+                u"annule"_s);
+        } else {
+            QCOMPARE(detenu(bintou, casier), 9.0);
+            QCOMPARE(detenu(bintou, pack), 9.0);
+            QCOMPARE(magasin(casier), 52.0);
+            QCOMPARE(magasin(pack), 51.0);
+            QCOMPARE(stock(castel), 98.0);
+        }
     }
 };
 

@@ -102,17 +102,42 @@ SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
     return {RowReader::real(r.first(), u"solde"_s), RowReader::real(r.first(), u"consigne"_s)};
 }
 
-QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id) {
-    // Lock order: the holdings go with their account, right after it.
+QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id,
+                                                       QList<int> emballageIds) {
+    std::sort(emballageIds.begin(), emballageIds.end());
+    emballageIds.erase(std::unique(emballageIds.begin(), emballageIds.end()), emballageIds.end());
     QMap<int, double> out;
-    for (const Row &row :
-         cx.query(u"SELECT emballage_id, quantite FROM "_s + tableEmballages(type) +
-                      u" WHERE client_id = :id FOR UPDATE"_s,
-                  {{u"id"_s, id}})
-             .rows)
-        out[static_cast<int>(RowReader::integer(row, u"emballage_id"_s))] +=
-            RowReader::real(row, u"quantite"_s);
+    if (emballageIds.isEmpty())
+        return out;
+    // Another workstation's gap lock may make the insert wait, but only while this one holds
+    // no product or stock.
+    QVariantMap valeurs{{u"id"_s, id}};
+    QStringList lignes;
+    for (qsizetype i = 0; i < emballageIds.size(); ++i) {
+        valeurs.insert(u"e%1"_s.arg(i), emballageIds.at(i));
+        lignes << u"(:id, :e%1, 0)"_s.arg(i);
+    }
+    cx.query(u"INSERT IGNORE INTO "_s + tableEmballages(type) +
+                 u" (client_id, emballage_id, quantite) VALUES "_s + lignes.join(u", "_s),
+             valeurs);
+    for (const int emballageId : std::as_const(emballageIds)) {
+        const std::optional<double> q = detentionVerrouillee(cx, type, id, emballageId);
+        if (!q)
+            throw std::runtime_error("ligne d'emballages détenus absente");
+        out.insert(emballageId, *q);
+    }
     return out;
+}
+
+std::optional<double> ComptesTiers::detentionVerrouillee(Connexion &cx, TypeCompte type, int id,
+                                                         int emballageId) {
+    const QueryResult r =
+        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
+                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
+                 {{u"id"_s, id}, {u"eid"_s, emballageId}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return RowReader::real(r.first(), u"quantite"_s);
 }
 
 void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
@@ -141,16 +166,25 @@ void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
 
 void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                     double delta) {
-    cx.query(u"INSERT INTO "_s + tableEmballages(type) +
-                 u" (client_id, emballage_id, quantite) VALUES (:id, :eid, :q) "
-                 "ON DUPLICATE KEY UPDATE quantite = quantite + VALUES(quantite)"_s,
-             {{u"id"_s, id}, {u"eid"_s, emballageId}, {u"q"_s, delta}});
+    const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
+    QVariantMap valeurs = cles;
+    valeurs.insert(u"q"_s, delta);
+    // By its exact key: no gap locked, no row inserted this late in the lock order.
+    const qint64 changees = cx.query(u"UPDATE "_s + tableEmballages(type) +
+                                         u" SET quantite = quantite + :q WHERE client_id = :id "
+                                         "AND emballage_id = :eid"_s,
+                                     valeurs)
+                                .affectedRows;
+    // A delta that rounds to nothing changes no row: only a missing row is a fault.
+    if (changees == 0 && !detentionVerrouillee(cx, type, id, emballageId))
+        throw std::logic_error("emballages détenus non préparés après le compte");
 }
 
 double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                            double quantite) {
     const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
-    // Lock order: the holding right after its account, which the caller has locked.
+    // Lock order: the holding right after its account, which the caller has locked; by its
+    // exact key, on the row the caller made with detentionsVerrouillees, so no gap is locked.
     const QueryResult r =
         cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
                      u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
@@ -179,7 +213,7 @@ void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
             changes << it.key();
     if (changes.isEmpty())
         return;
-    detentionsVerrouillees(cx, type, id);
+    detentionsVerrouillees(cx, type, id, changes);
     // Refuses a type gone since the dialog loaded, naming it as every entry check does.
     const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::exiger(cx, changes);
     for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {

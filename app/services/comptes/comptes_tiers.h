@@ -62,8 +62,20 @@ public:
     // Throws ExceptionMessage when the account does not exist.
     static SoldesCompte lireSoldes(Connexion &cx, TypeCompte type, int id);
 
-    // Packaging id -> quantity held by one account, read under lock.
-    static QMap<int, double> detentionsVerrouillees(Connexion &cx, TypeCompte type, int id);
+    // Lock order: an account's holdings come right after the account (which the caller has
+    // locked), before the supplier account, the products, the packaging types and the stock.
+    // Gives the account a row of each of these packaging types (at 0 when it held none) and
+    // locks each row by its exact key, which locks no gap. A row inserted later, or a range of
+    // rows locked, would hold or wait on the gap between two accounts' rows: one workstation
+    // waiting there under the products or the stock it holds, another waiting for those under
+    // its own holdings, is a deadlock. Answers packaging id -> quantity held.
+    static QMap<int, double> detentionsVerrouillees(Connexion &cx, TypeCompte type, int id,
+                                                    QList<int> emballageIds);
+
+    // The quantity held of one packaging type, its row locked by its exact key; none when the
+    // account has no row of it, and none is made.
+    static std::optional<double> detentionVerrouillee(Connexion &cx, TypeCompte type, int id,
+                                                      int emballageId);
 
     // Moves the balance and the deposit by the given amounts (nothing runs for two zeros).
     static void mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
@@ -72,14 +84,14 @@ public:
     // An account's part of a sale, each amount counting only when above 0: the balance
     // moves by + resteCredit - versCompte + avoirUtilise - detteReglee, the deposit rises
     // by consignation, and each packaging entry (delivered minus returned, negative when
-    // more came back) is added to the holdings.
+    // more came back) is added to the holdings, whose rows detentionsVerrouillees made.
     static void appliquerVente(Connexion &cx, TypeCompte type, int id,
                                const QMap<int, double> &emballages, double versCompte,
                                double consignation, double resteCredit, double detteReglee,
                                double avoirUtilise);
 
-    // Adds `delta` (which may be negative) to the held quantity of one packaging type,
-    // creating the row when the account holds none yet.
+    // Adds `delta` (which may be negative) to the held quantity of one packaging type, whose
+    // row detentionsVerrouillees made and locked; throws std::logic_error when there is none.
     static void ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                  double delta);
 

@@ -135,13 +135,14 @@ void verifierCompte(Connexion &cx, TypeCompte type, const NouveauVersement &v) {
             u"Le remboursement de consigne ("_s + Formatters::montant(v.consigneRendue) +
             u") dépasse la consigne détenue ("_s + Formatters::montant(soldes.consigne) + u")."_s);
     verifierAvoir(v, soldes);
-    const QMap<int, double> detenus = ComptesTiers::detentionsVerrouillees(cx, type, v.compteId);
     QMap<int, double> rendus;
     QMap<int, QString> noms;
     for (const LigneVersementEmballage &l : v.lignes) {
         rendus[l.eid] += l.rendus();
         noms[l.eid] = l.nom;
     }
+    const QMap<int, double> detenus =
+        ComptesTiers::detentionsVerrouillees(cx, type, v.compteId, rendus.keys());
     for (auto it = rendus.cbegin(); it != rendus.cend(); ++it)
         if (it.value() > detenus.value(it.key()) + kTolerance)
             throw ExceptionMessage(u"Quantité rendue supérieure à ce que le compte détient ("_s +
@@ -344,8 +345,6 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
     CaisseService::verifierHorsArret(cx, caisseId, nomme.first().value(u"created_at"_s),
                                      u"Annulation"_s, u"ce versement"_s);
     ComptesTiers::lireSoldes(cx, type, compteId);
-    // The holdings go with their account, right after it, before the packaging types and stock.
-    ComptesTiers::detentionsVerrouillees(cx, type, compteId);
 
     const QueryResult r = cx.query(u"SELECT montant, consigne_rendue, cree_par, "_s +
                                        (affinite ? u"montant_avoir, "_s : QString()) +
@@ -395,7 +394,10 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
         }
     }
 
-    // Lock order: the packaging types (shared) after the account, then the packaging stock.
+    // Lock order: the account's holdings, then the packaging types (shared), then the packaging
+    // stock. The payment's row, locked between the account and its holdings, is only ever
+    // locked after that same account.
+    ComptesTiers::detentionsVerrouillees(cx, type, compteId, detentions.keys());
     QList<int> ids = detentions.keys();
     for (int id : magasin.keys())
         if (!detentions.contains(id))
@@ -415,7 +417,7 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
     // What the shop no longer has refuses the cancellation rather than leave its stock below 0.
     for (auto it = magasin.cbegin(); it != magasin.cend(); ++it)
         StockEmballages::reprendreMagasin(cx, it.key(), it.value());
-    // The holding comes back, its row recreated when it has gone.
+    // The holding comes back, on its row made again above when it had gone.
     for (auto it = detentions.cbegin(); it != detentions.cend(); ++it)
         ComptesTiers::ajouterEmballage(cx, type, compteId, it.key(), it.value());
     const double avoir = affinite ? RowReader::real(row, u"montant_avoir"_s) : 0.0;

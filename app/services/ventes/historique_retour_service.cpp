@@ -209,15 +209,22 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                     clientId = static_cast<int>(RowReader::integer(row, u"client_id"_s));
                     break;
                 }
-            // Lock order: the customer's account, then the products.
-            if (clientId)
+            // Lock order: the customer's account, then the holdings its lines gave back to,
+            // then the products.
+            if (clientId) {
                 ComptesTiers::verrouiller(cx, TypeCompte::Client, *clientId);
+                QList<int> repris;
+                for (const Row &row : rows)
+                    if (RowReader::text(row, u"statut"_s) != u"annule"_s &&
+                        !RowReader::isNull(row, u"emballage_repris"_s) &&
+                        RowReader::real(row, u"emballage_repris"_s) != 0.0)
+                        if (const auto e = RowReader::intOrNone(row, u"emballage_id"_s))
+                            repris << *e;
+                ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *clientId, repris);
+            }
             // The products as stored: an older line gives back to its product's packaging.
             const QHash<int, JournalStock::Produit> stockes =
                 JournalStock::verrouiller(cx, produits);
-            // The customer's holdings, read once when a line stored before the packaging
-            // taken was kept needs them.
-            std::optional<QMap<int, double>> detenus;
 
             for (const Row &row : rows) {
                 const int id = static_cast<int>(RowReader::integer(row, u"id"_s));
@@ -246,14 +253,13 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                     emballage = RowReader::integerOrNone(row, u"emballage_id"_s);
                     rendu = RowReader::real(row, u"emballage_repris"_s);
                 } else {
+                    // By its exact key: a holding the customer has is locked alone, and one
+                    // missing is not made (its gap, locked, holds no insert of this transaction).
                     const auto p = stockes.constFind(produit);
-                    if (p != stockes.cend() && p->emballageId)
+                    if (p != stockes.cend() && p->emballageId &&
+                        ComptesTiers::detentionVerrouillee(cx, TypeCompte::Client, *clientId,
+                                                           static_cast<int>(*p->emballageId)))
                         emballage = *p->emballageId;
-                    if (!detenus)
-                        detenus =
-                            ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *clientId);
-                    if (emballage && !detenus->contains(static_cast<int>(*emballage)))
-                        emballage.reset();
                 }
                 // A type removed since would keep them on a holding that no page shows.
                 if (emballage && rendu != 0.0 &&

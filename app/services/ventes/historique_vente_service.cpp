@@ -401,7 +401,8 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     CaisseService::verifierCaisseLibre(cx, caisseId);
     CaisseService::verifierHorsArret(cx, caisseId, folio.value(u"created_at"_s), u"Annulation"_s,
                                      u"cette vente"_s);
-    // Lock order: the accounts, then the products, then the shop's packaging stock.
+    // Lock order: the accounts, then their holdings, then the products, then the shop's
+    // packaging stock.
     const ComptesVente comptesLus = comptesVente(cx, folio);
     const QList<CompteVente> &comptes = comptesLus.presents;
 
@@ -466,12 +467,15 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     if (comptesLus.supprime && (deltaSolde != 0.0 || deltaConsigne != 0.0 || emballagesGardes))
         throw ExceptionMessage(u"Ce compte n'existe plus."_s);
 
-    // The accounts' holdings, locked with their accounts, when the sale left crates with them.
+    // The accounts' holdings that the sale moved, right after their accounts, before the
+    // products and the packaging stock.
+    QList<int> mouvementes;
+    for (const EmballageVendu &e : emballages)
+        if (e.id != 0 && e.livree != e.rendue)
+            mouvementes << e.id;
     QList<QMap<int, double>> detenus;
-    if (std::any_of(emballages.cbegin(), emballages.cend(),
-                    [](const EmballageVendu &e) { return e.id != 0 && e.livree > e.rendue; }))
-        for (const CompteVente &c : comptes)
-            detenus << ComptesTiers::detentionsVerrouillees(cx, c.type, c.id);
+    for (const CompteVente &c : comptes)
+        detenus << ComptesTiers::detentionsVerrouillees(cx, c.type, c.id, mouvementes);
 
     // Conditional: of two workstations cancelling together, only one changes the row.
     if (cx.query(u"UPDATE folios SET statut = 'annule', annule_par = :uid, annule_at = NOW() "

@@ -145,9 +145,16 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
                                Formatters::montant(total) + u")."_s);
     if (r.montantCompte > 0.0 && !r.clientId)
         throw ExceptionMessage(u"Sélectionnez un client"_s);
-    // Lock order: the customer's account, then the products.
-    if (r.clientId)
+    // Lock order: the customer's account, then the holdings the lines take crates from (of the
+    // packaging the page read, checked below), then the products.
+    if (r.clientId) {
         ComptesTiers::verrouiller(cx, TypeCompte::Client, *r.clientId);
+        QList<int> repris;
+        for (const LigneRetour &l : r.lignes)
+            if (l.produit.emballageId)
+                repris << *l.produit.emballageId;
+        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *r.clientId, repris);
+    }
     QList<int> produitIds;
     for (const LigneRetour &l : r.lignes)
         produitIds << l.produit.id;

@@ -237,9 +237,9 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
                                            u") dépasse le montant dû ("_s +
                                            QString::number(std::llround(m.du)) + u")."_s);
 
-    // Lock order: the accounts, then the products (with the packaging types they read, shared),
-    // then the shop's packaging stock (in enregistrerEmballages). A partner account the sale
-    // creates is its account's step.
+    // Lock order: the accounts, then their holdings, then the products (with the packaging
+    // types they read, shared), then the shop's packaging stock (in enregistrerEmballages). A
+    // partner account the sale creates is its account's step.
     if (v.creerCompteAffinite && !v.clientId && !v.clientAffiniteId)
         v.clientAffiniteId =
             AffiniteService::creerPourVente(cx, v.clientNomCache, v.clientTelCache);
@@ -247,6 +247,16 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
         verifierSoldeOffert(cx, TypeCompte::Client, *v.clientId, v);
     if (v.clientAffiniteId)
         verifierSoldeOffert(cx, TypeCompte::Affinite, *v.clientAffiniteId, v);
+    const QMap<int, double> restants = emballagesRestants(v);
+    QList<int> detenus;
+    for (auto it = restants.cbegin(); it != restants.cend(); ++it)
+        if (it.value() != 0.0)
+            detenus << it.key();
+    if (v.clientId)
+        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *v.clientId, detenus);
+    if (v.clientAffiniteId)
+        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Affinite, *v.clientAffiniteId,
+                                             detenus);
     QList<int> ids;
     for (const LigneVente &l : v.lignes)
         ids << l.produit.id;
@@ -290,7 +300,6 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
     sortirLignes(cx, id, v, auteur, produits);
     enregistrerEmballages(cx, id, v);
 
-    const QMap<int, double> restants = emballagesRestants(v);
     if (v.clientId)
         ComptesTiers::appliquerVente(cx, TypeCompte::Client, *v.clientId, restants, m.versCompte,
                                      v.consignation, m.resteCredit, v.detteReglee, v.soldeUtilise);
