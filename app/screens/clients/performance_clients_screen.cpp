@@ -310,9 +310,11 @@ void PerformanceClientsScreen::_imprimerListe() {
                           _du.toString(kFormat) + u" → "_s + _au.toString(kFormat));
     if (choix.isEmpty() || !garde)
         return;
-    const std::optional<ConfigCave> lue =
-        ConfigImpression::lue(this, _services.parametres->lireConfig());
-    if (!garde || !lue)
+    const Reponse<ConfigCave> lecture = _services.parametres->lireConfig();
+    if (!garde)
+        return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, lecture);
+    if (!lue)
         return;
     const ConfigCave config = *lue;
     const QString papier = config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;

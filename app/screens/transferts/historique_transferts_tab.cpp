@@ -471,9 +471,11 @@ void HistoriqueTransfertsTab::_confirmerAnnulation(const Transfert &tr) {
 
 void HistoriqueTransfertsTab::_imprimerListe() {
     const QPointer<HistoriqueTransfertsTab> garde(this);
-    const std::optional<ConfigCave> lue =
-        ConfigImpression::lue(this, _impression.parametres->lireConfig());
-    if (!garde || !lue)
+    const Reponse<ConfigCave> lecture = _impression.parametres->lireConfig();
+    if (!garde)
+        return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, lecture);
+    if (!lue)
         return;
     const ConfigCave cave = *lue;
     const QString titre = envoi() ? u"HISTORIQUE DES TRANSFERTS"_s : u"HISTORIQUE DES RÉCEPTIONS"_s;

@@ -274,9 +274,11 @@ void proposerImpressionBon(QWidget *vue, const ImpressionTransfert &impression,
 
 void apercuBonTransfert(QWidget *vue, const ImpressionTransfert &impression, const Transfert &tr) {
     const QPointer<QWidget> garde(vue);
-    const std::optional<ConfigCave> lue =
-        ConfigImpression::lue(vue, impression.parametres->lireConfig());
-    if (!garde || !lue)
+    const Reponse<ConfigCave> lecture = impression.parametres->lireConfig();
+    if (!garde)
+        return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(vue, lecture);
+    if (!lue)
         return;
     const ConfigCave cave = *lue;
     const FormatPdf format =
@@ -301,9 +303,11 @@ void apercuBonTransfert(QWidget *vue, const ImpressionTransfert &impression, con
 void imprimerBonTransfert(QWidget *vue, const ImpressionTransfert &impression,
                           const Transfert &tr) {
     const QPointer<QWidget> garde(vue);
-    const std::optional<ConfigCave> cave =
-        ConfigImpression::lue(vue, impression.parametres->lireConfig());
-    if (!garde || !cave)
+    const Reponse<ConfigCave> lecture = impression.parametres->lireConfig();
+    if (!garde)
+        return;
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(vue, lecture);
+    if (!cave)
         return;
     // Laid out in the shop's format; the job takes the page size of the document.
     ListeurImprimantes listeur = impression.imprimantes;
