@@ -585,7 +585,8 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"rapport-apercu"_s, 11, 2,
          [](Scene &s) {
              auto *t = qobject_cast<RapportJournalierTab *>(s.page);
-             t->document()->apercu(t->documentPdf());
+             ParametresService parametres(TestDatabase::service(), *s.auth);
+             t->document()->apercu(t->documentPdf(parametres.getConfig()));
          },
          1500},
         {u"depense-nouvelle"_s, 1, 8, cliquer(u"nouvelleDepense"_s)},

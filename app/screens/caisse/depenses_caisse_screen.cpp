@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
@@ -215,8 +216,10 @@ void DepensesCaisseScreen::_supprimer(const Depense &d) {
 void DepensesCaisseScreen::_imprimerListe() {
     if (_depenses.isEmpty())
         return;
-    const DepensesPdfArgs args{
-        .config = _parametres.getConfig(), .depenses = _depenses, .du = _du, .au = _au};
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    const DepensesPdfArgs args{.config = *cave, .depenses = _depenses, .du = _du, .au = _au};
     DocumentImprimable doc;
     doc.titre = u"Aperçu — Dépenses de caisse"_s;
     doc.construire = [args](const QString &format, bool) {

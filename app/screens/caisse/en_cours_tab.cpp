@@ -5,6 +5,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/busy_button.h"
@@ -274,7 +275,10 @@ void EnCoursTab::_faireLArret() {
 }
 
 void EnCoursTab::_imprimerArret(const ArretSnapshot &snapshot) {
-    _document.imprimerOuApercu(ImpressionArrets::arret(snapshot, _paramService.getConfig()),
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _paramService.lireConfig());
+    if (!cave)
+        return;
+    _document.imprimerOuApercu(ImpressionArrets::arret(snapshot, *cave),
                                u"Arrêt du "_s + snapshot.date.toString(u"dd/MM/yyyy HH:mm"_s),
                                u"Impression arrêt"_s);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
@@ -467,13 +468,19 @@ void HistoriqueArretsTab::_imprimerListe() {
     const QString texte = QString::number(_arrets.size()) + u" arrêt(s) — "_s +
                           _dateDebut.toString(u"dd/MM/yyyy"_s) + u" → "_s +
                           _dateFin.toString(u"dd/MM/yyyy"_s);
-    _document.imprimerOuApercu(ImpressionArrets::liste(_arrets, _dateDebut.date(), _dateFin.date(),
-                                                       _parametres.getConfig()),
-                               texte, u"Impression"_s);
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    _document.imprimerOuApercu(
+        ImpressionArrets::liste(_arrets, _dateDebut.date(), _dateFin.date(), *cave), texte,
+        u"Impression"_s);
 }
 
 void HistoriqueArretsTab::_imprimerArretHistorique(const ArretHistorique &arret) {
-    _document.imprimerOuApercu(ImpressionArrets::arretHistorique(arret, _parametres.getConfig()),
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    _document.imprimerOuApercu(ImpressionArrets::arretHistorique(arret, *cave),
                                u"Arrêt du "_s + arret.createdAt.toString(u"dd/MM/yyyy HH:mm"_s),
                                u"Impression arrêt"_s);
 }

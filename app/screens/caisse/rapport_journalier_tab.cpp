@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
@@ -393,9 +394,9 @@ void RapportJournalierTab::sectionVerifStock() {
                            lignes, {}, {3, 1, 1, 1, 1, 1}));
 }
 
-RapportJournalierPdfArgs RapportJournalierTab::prepPdf() const {
+RapportJournalierPdfArgs RapportJournalierTab::prepPdf(const ConfigCave &cave) const {
     RapportJournalierPdfArgs a;
-    a.config = _parametres.getConfig();
+    a.config = cave;
     a.data = *_data;
     a.stock = _stock;
     a.agent = _auth.userNomComplet();
@@ -412,12 +413,15 @@ bool RapportJournalierTab::stockPret() {
 }
 
 void RapportJournalierTab::_imprimerPdf() {
-    if (_data && stockPret())
-        _document->imprimer(documentPdf());
+    if (!_data || !stockPret())
+        return;
+    if (const std::optional<ConfigCave> cave =
+            ConfigImpression::lue(this, _parametres.lireConfig()))
+        _document->imprimer(documentPdf(*cave));
 }
 
-DocumentImprimable RapportJournalierTab::documentPdf() const {
-    const RapportJournalierPdfArgs args = prepPdf();
+DocumentImprimable RapportJournalierTab::documentPdf(const ConfigCave &cave) const {
+    const RapportJournalierPdfArgs args = prepPdf(cave);
     DocumentImprimable doc;
     doc.titre = u"Rapport journalier"_s;
     doc.nomFichier = u"Rapport_"_s + _date.toString(u"dd-MM-yyyy"_s);
@@ -432,7 +436,10 @@ DocumentImprimable RapportJournalierTab::documentPdf() const {
 QString RapportJournalierTab::_exporterPdf() {
     if (!_data || !stockPret())
         return QString();
-    const QByteArray pdf = construireRapportJournalierPdf(prepPdf());
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return QString();
+    const QByteArray pdf = construireRapportJournalierPdf(prepPdf(*cave));
     const QString dossier = dossierRapports();
     const QString chemin =
         QDir(dossier).filePath(u"Rapport_"_s + _date.toString(u"dd-MM-yyyy"_s) + u".pdf"_s);

@@ -15,6 +15,7 @@
 class AuthService;
 class CaisseService;
 class CarteSection;
+struct ConfigCave;
 class ParametresService;
 class QPushButton;
 class QStackedWidget;
@@ -40,8 +41,9 @@ public:
     // Saves "Rapport_dd-MM-yyyy.pdf" in the reports folder, replacing that day's file, then
     // opens it. The path, or empty when the file could not be written (said on screen).
     QString _exporterPdf();
-    // The printout of the report the page holds (it must hold one).
-    DocumentImprimable documentPdf() const;
+    // The printout of the report the page holds (it must hold one), with the shop's
+    // settings `cave` read for it.
+    DocumentImprimable documentPdf(const ConfigCave &cave) const;
 
     const std::optional<RapportJournalierData> &data() const { return _data; }
     QDateTime date() const { return _date; }
@@ -62,7 +64,7 @@ private:
     // said on screen, while it cannot be.
     bool stockPret();
     void remplirSections();
-    RapportJournalierPdfArgs prepPdf() const;
+    RapportJournalierPdfArgs prepPdf(const ConfigCave &cave) const;
     CarteSection *carte(const QString &titre, const QString &icone, CouleurTheme accent,
                         const QString &resume);
     void sectionBoissons();

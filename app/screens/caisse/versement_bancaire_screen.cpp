@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
@@ -256,7 +257,10 @@ void VersementBancaireScreen::_confirmerSupprimer(const VersementBancaire &v) {
 void VersementBancaireScreen::_imprimerListe() {
     if (_versements.isEmpty())
         return;
-    const VersementsBancairesPdfArgs args{.config = _parametres.getConfig(),
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    const VersementsBancairesPdfArgs args{.config = *cave,
                                           .versements = _versements,
                                           .du = _du,
                                           .au = _au,

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
@@ -74,7 +75,11 @@ void AffiniteScreen::_imprimerListe() {
     const QString choix = choisirImpression(u"Liste Affinité"_s, QString());
     if (choix.isEmpty() || !garde)
         return;
-    const ConfigCave config = _services.parametres->getConfig();
+    const std::optional<ConfigCave> lue =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!lue)
+        return;
+    const ConfigCave config = *lue;
     const QString papier = config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     const QList<Emballage> embs = model()->emballages();
     const ImpressionComptes impression{u"Aperçu — Liste Affinité"_s, u"Liste_Affinite"_s,

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "screens/clients/comptes_pdf.h"
@@ -121,7 +122,11 @@ void ClientsScreen::imprimer(Document document) {
         choisirImpression(titres[i], QString::number(lignes.size()) + u" client(s)"_s);
     if (choix.isEmpty() || !garde)
         return;
-    const ConfigCave config = _services.parametres->getConfig();
+    const std::optional<ConfigCave> lue =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!lue)
+        return;
+    const ConfigCave config = *lue;
     const QString papier = config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     const QList<Emballage> embs = model()->emballages();
     ImpressionComptes impression{u"Aperçu — "_s + titres[i], fichiers[i], fichiers[i], papier};

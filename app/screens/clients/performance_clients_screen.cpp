@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_impression.h"
@@ -309,9 +310,13 @@ void PerformanceClientsScreen::_imprimerListe() {
                           _du.toString(kFormat) + u" → "_s + _au.toString(kFormat));
     if (choix.isEmpty() || !garde)
         return;
-    const ConfigCave config = _services.parametres->getConfig();
+    const Reponse<ConfigCave> lecture = _services.parametres->lireConfig();
     if (!garde)
         return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, lecture);
+    if (!lue)
+        return;
+    const ConfigCave config = *lue;
     const QString papier = config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
     const QString nom = u"PerformanceClients_"_s + _du.toString(u"dd-MM-yyyy"_s) + u"_"_s +
                         _au.toString(u"dd-MM-yyyy"_s);

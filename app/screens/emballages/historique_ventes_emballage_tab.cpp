@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
@@ -258,9 +259,12 @@ void HistoriqueVentesEmballageTab::afficher() {
 }
 
 void HistoriqueVentesEmballageTab::_reimprimer(const VenteEmballageRecord &vente) {
-    const ConfigCave config = _services.parametres->getConfig();
-    apercu(FactureEmballageData::depuisRecord(vente, config),
-           config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s);
+    const std::optional<ConfigCave> config =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!config)
+        return;
+    apercu(FactureEmballageData::depuisRecord(vente, *config),
+           config->formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s);
 }
 
 void HistoriqueVentesEmballageTab::_annuler(const VenteEmballageRecord &vente) {

@@ -5,6 +5,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/diagnostic.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
@@ -584,8 +585,12 @@ void VenteEmballageTab::_dialogImpression(int id, const FactureEmballageData &fa
     const QString choix = choisirImpression(id);
     if (choix != u"apercu"_s && choix != u"imprimer"_s)
         return;
+    const std::optional<ConfigCave> config =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!config)
+        return;
     FactureEmballageData f = facture;
-    f.config = _services.parametres->getConfig();
+    f.config = *config;
     if (choix == u"imprimer"_s)
         imprimer(f);
     else

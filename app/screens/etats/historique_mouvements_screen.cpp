@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/utils/repris_par_id.h"
@@ -444,8 +445,12 @@ void HistoriqueMouvementsScreen::dialogEmballages(const QString &titre,
 void HistoriqueMouvementsScreen::_imprimerMouvements() {
     if (!_clientSelectionne || _mouvements.isEmpty())
         return;
+    const std::optional<ConfigCave> cave =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!cave)
+        return;
     MouvementsClientPdfArgs args;
-    args.config = _services.parametres->getConfig();
+    args.config = *cave;
     args.client = *_clientSelectionne;
     args.soldeLu = _soldeLu;
     args.debut = _debut.date();

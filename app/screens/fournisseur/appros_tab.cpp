@@ -1,6 +1,7 @@
 #include "screens/fournisseur/appros_tab.h"
 
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/widgets/etat_vide.h"
 
 #include "core/theme/app_theme.h"
@@ -508,7 +509,10 @@ void ApprosTab::_imprimerListe() {
     const QString choix = choisirImpression(static_cast<int>(args.commandes.size()));
     if (!moi || choix.isEmpty())
         return;
-    args.config = _parametres.getConfig();
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    args.config = *cave;
     args.debut = _debut;
     args.fin = _fin;
     args.statut = _statut;

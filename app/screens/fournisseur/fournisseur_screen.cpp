@@ -1,6 +1,7 @@
 #include "screens/fournisseur/fournisseur_screen.h"
 
 #include "core/utils/bon_commande_pdf.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/impression_pdf.h"
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/dialog_cadre.h"
@@ -52,6 +53,11 @@ const DefinitionOnglet &definition(int id) {
     return table[id];
 }
 
+// The paper an order form starts on: the shop's.
+QString formatBC(const ConfigCave &cave) {
+    return cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+}
+
 } // namespace
 
 FournisseurScreen::FournisseurScreen(const ServicesPartages &services, int ongletInitial,
@@ -76,8 +82,7 @@ FournisseurScreen::FournisseurScreen(const ServicesPartages &services, int ongle
     imprimerPdf = [this](const QByteArray &pdf, const QString &nom) {
         return imprimerDirect(this, pdf, nom);
     };
-    apercuBC = [this](const StockAppro &a, const QString &format) {
-        const ConfigCave cave = _parametres.getConfig();
+    apercuBC = [this](const StockAppro &a, const ConfigCave &cave, const QString &format) {
         OptionsApercu options;
         options.choixOrientation = false;
         const QString numero = BonCommandePdf::numero(a.id);
@@ -307,15 +312,28 @@ void FournisseurScreen::_passerCommande(int fournisseurId, const QString &date,
     const QString choix = offrirImpression(numero);
     if (!moi)
         return;
-    if (choix == u"apercu"_s) {
-        _imprimerBC(*commande);
-    } else if (choix == u"imprimer"_s) {
+    std::optional<ConfigCave> cave;
+    if (choix == u"apercu"_s || choix == u"imprimer"_s) {
         // The order is stored whatever happens to its printing: a failure here is told as
         // a print error, never as an order to place again.
+        const Reponse<ConfigCave> lue = _parametres.lireConfig();
+        cave = ConfigImpression::lue(nullptr, lue);
+        if (!moi)
+            return;
+        if (!cave) {
+            SnackBar::erreur(this,
+                             u"La commande %1 est enregistrée. "_s.arg(numero) +
+                                 ConfigImpression::message(lue.message),
+                             8000);
+            return;
+        }
+    }
+    if (choix == u"apercu"_s) {
+        apercuBC(*commande, *cave, formatBC(*cave));
+    } else if (choix == u"imprimer"_s) {
         bool imprime = false;
         try {
-            imprime =
-                imprimerPdf(BonCommandePdf::generer(*commande, _parametres.getConfig()), numero);
+            imprime = imprimerPdf(BonCommandePdf::generer(*commande, *cave), numero);
         } catch (const std::exception &) {
             imprime = false;
         }
@@ -428,6 +446,7 @@ void FournisseurScreen::_reprendreCommande(const StockAppro &appro) {
 }
 
 void FournisseurScreen::_imprimerBC(const StockAppro &appro) {
-    const ConfigCave cave = _parametres.getConfig();
-    apercuBC(appro, cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s);
+    if (const std::optional<ConfigCave> cave =
+            ConfigImpression::lue(this, _parametres.lireConfig()))
+        apercuBC(appro, *cave, formatBC(*cave));
 }

@@ -20,6 +20,7 @@ class ApprosTab;
 class ApproService;
 class AuthService;
 class CommandeDirecteTab;
+struct ConfigCave;
 class FournisseurService;
 class QDialog;
 class SaisieCommandeTab;
@@ -95,7 +96,10 @@ public:
     std::function<QString(const QString &numero)> offrirImpression;
     // True when a job reached the printer.
     std::function<bool(const QByteArray &pdf, const QString &nomTravail)> imprimerPdf;
-    std::function<void(const StockAppro &appro, const QString &formatInitial)> apercuBC;
+    // The order form of `appro` under the shop's settings `cave`, previewed.
+    std::function<void(const StockAppro &appro, const ConfigCave &cave,
+                       const QString &formatInitial)>
+        apercuBC;
 
 private:
     QWidget *construireOnglet(int id);

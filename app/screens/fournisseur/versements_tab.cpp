@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/lecture.h"
@@ -344,7 +345,10 @@ void VersementsTab::_imprimerListe() {
     const QString choix = choisirImpression(int(args.transactions.size()));
     if (!moi || choix.isEmpty())
         return;
-    args.config = _parametres.getConfig();
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    args.config = *cave;
     args.debut = _debut;
     args.fin = _fin;
     args.type = _type;

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture.h"
 #include "core/utils/recu_vente_pdf.h"
@@ -487,8 +488,12 @@ bool HistoriqueVenteScreen::eventFilter(QObject *objet, QEvent *event) {
 void HistoriqueVenteScreen::_imprimerListe() {
     if (_model->rowCount() == 0)
         return;
+    const std::optional<ConfigCave> cave =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!cave)
+        return;
     HistoriqueVentesPdfArgs args;
-    args.config = _services.parametres->getConfig();
+    args.config = *cave;
     args.ventes = _model->ventes();
     args.du = _debut.date();
     args.au = _fin.date();
@@ -517,9 +522,12 @@ void HistoriqueVenteScreen::_reimprimer(const LigneHistorique &vente) {
     const QString choix = choisirReimpression(vente);
     if (!garde || choix.isEmpty())
         return;
-    const ConfigCave cave = _services.parametres->getConfig();
+    const std::optional<ConfigCave> cave =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!cave)
+        return;
     const std::optional<RecuVenteData> recu = _services.historiqueVente->getRecuPourReimpression(
-        vente.id, cave, _services.auth->userNomComplet());
+        vente.id, *cave, _services.auth->userNomComplet());
     if (!recu) {
         snack(u"Impossible de charger les données de la facture"_s, true);
         return;

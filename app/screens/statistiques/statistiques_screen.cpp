@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/filtre_chip.h"
@@ -235,9 +236,9 @@ void StatistiquesScreen::majOnglets() {
     _topTab->setDonnees(_topProduits, _topEmballages, _echec, _loading);
 }
 
-RapportStatsArgs StatistiquesScreen::argsRapport() const {
-    return RapportStatsArgs{_parametres.getConfig(),    _debut, _fin,           _jours,
-                            _kpis.value_or(StatKpis()), _modes, _topEmballages, _topProduits};
+RapportStatsArgs StatistiquesScreen::argsRapport(const ConfigCave &cave) const {
+    return RapportStatsArgs{cave,   _debut,         _fin,        _jours, _kpis.value_or(StatKpis()),
+                            _modes, _topEmballages, _topProduits};
 }
 
 void StatistiquesScreen::_imprimer() {
@@ -251,7 +252,10 @@ void StatistiquesScreen::_imprimer() {
     if (choix.isEmpty())
         return;
     // The figures are taken as they are now; the settings are read once, after the choice.
-    const RapportStatsArgs args = argsRapport();
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    const RapportStatsArgs args = argsRapport(*cave);
     DocumentImprimable doc;
     doc.titre = u"Aperçu — Rapport de statistiques"_s;
     const QString fichier = nomFichierRapport(_debut, _fin);

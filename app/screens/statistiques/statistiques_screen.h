@@ -26,6 +26,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TopProduitsTab;
+struct ConfigCave;
 struct RapportStatsArgs;
 
 // "Statistiques": the figures of a period of whole days chosen by preset or by range, in two
@@ -72,8 +73,8 @@ public:
     QPushButton *boutonImprimer() const { return _imprimerBtn; }
     FiltreChip *chip(Preset preset) const;
     ActionDocument *action() const { return _action; }
-    // The report as it would be built now (the settings read once more).
-    RapportStatsArgs argsRapport() const;
+    // The report as it would be built now, under the shop's settings `cave`.
+    RapportStatsArgs argsRapport(const ConfigCave &cave) const;
 
 signals:
     // A load has stored its figures.

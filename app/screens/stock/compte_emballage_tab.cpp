@@ -1,5 +1,6 @@
 #include "compte_emballage_tab.h"
 
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/etat_vide.h"
@@ -224,7 +225,10 @@ void CompteEmballageTab::_imprimerListe() {
     const QString choix = _document->choisir(u"Compte Emballage — "_s + jour, u"Impression"_s);
     if (choix.isEmpty() || !moi)
         return;
-    const ConfigCave cave = _parametres.getConfig();
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!lue)
+        return;
+    const ConfigCave cave = *lue;
     DocumentImprimable d;
     d.titre = u"Aperçu — Compte Emballage"_s;
     d.nomFichier = u"CompteEmballage_"_s + QDate::currentDate().toString(u"dd-MM-yyyy"_s);

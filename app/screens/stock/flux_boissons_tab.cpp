@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/disposition_barre.h"
@@ -317,9 +318,9 @@ bool FluxBoissonsTab::eventFilter(QObject *objet, QEvent *event) {
     return QWidget::eventFilter(objet, event);
 }
 
-DocumentImprimable FluxBoissonsTab::documentFlux() {
+DocumentImprimable FluxBoissonsTab::documentFlux(const ConfigCave &cave) {
     FluxPdfArgs args;
-    args.config = _parametres.getConfig();
+    args.config = cave;
     args.categories = _categories;
     args.ventes = _options.ventes;
     args.defectueux = _options.defectueux;
@@ -343,7 +344,10 @@ DocumentImprimable FluxBoissonsTab::documentFlux() {
 }
 
 void FluxBoissonsTab::_imprimerListe() {
-    _document->imprimerOuApercu(documentFlux(), QStringLiteral("Choisissez une action :"),
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    _document->imprimerOuApercu(documentFlux(*cave), QStringLiteral("Choisissez une action :"),
                                 QStringLiteral("Imprimer Flux boissons"));
 }
 
@@ -352,5 +356,8 @@ void FluxBoissonsTab::_exporterPdf() {
     if (dossier.isEmpty())
         dossier = QDir::homePath();
     const QString propose = QDir(dossier).filePath(nomFichierPropose(QDateTime::currentDateTime()));
-    _document->enregistrer(documentFlux(), propose);
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    _document->enregistrer(documentFlux(*cave), propose);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class FluxBoissonsTableModel;
+struct ConfigCave;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -70,7 +71,7 @@ private:
     void _exporterPdf();
     // The report as it is now, built on a worker; its bytes are dropped when another load
     // was asked for meanwhile.
-    DocumentImprimable documentFlux();
+    DocumentImprimable documentFlux(const ConfigCave &cave);
     void rafraichir();
     // Every heading whole where the window has room, the product column giving way first.
     void majLargeurs();

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
 #include "core/theme/texte_riche.h"
+#include "core/utils/config_impression.h"
 #include "core/widgets/action_document.h"
 #include "core/widgets/dialog_choix_date.h"
 #include "core/widgets/etat_vide.h"
@@ -377,7 +378,10 @@ void MouvementsTab::_imprimerListe() {
         _document->choisir(u"Choisissez une action :"_s, u"Imprimer les mouvements"_s);
     if (choix.isEmpty() || !moi)
         return;
-    const ConfigCave cave = _parametres.getConfig();
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!lue)
+        return;
+    const ConfigCave cave = *lue;
     DocumentImprimable d;
     d.titre = u"Aperçu — Mouvements de stock"_s;
     d.nomFichier =
@@ -396,7 +400,10 @@ void MouvementsTab::_imprimerListe() {
 }
 
 void MouvementsTab::_exporterPdf() {
-    const ConfigCave cave = _parametres.getConfig();
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!lue)
+        return;
+    const ConfigCave cave = *lue;
     DocumentImprimable d;
     d.nomFichier =
         u"mouvements_stock_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmm"_s);

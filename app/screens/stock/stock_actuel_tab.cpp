@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/dialog_cadre.h"
 #include "core/widgets/disposition_barre.h"
@@ -532,7 +533,10 @@ void StockActuelTab::_imprimerListe() {
     if (choix.isEmpty() || !moi)
         return;
     // The settings are read once the user has chosen.
-    args.config = _parametres.getConfig();
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(this, _parametres.lireConfig());
+    if (!cave)
+        return;
+    args.config = *cave;
     DocumentImprimable d;
     d.titre = u"Aperçu — Stock actuel"_s;
     d.nomFichier = u"StockActuel_"_s + QDateTime::currentDateTime().toString(u"dd-MM-yyyy_HHmm"_s);

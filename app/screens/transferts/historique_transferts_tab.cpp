@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/lecture.h"
 #include "core/widgets/disposition_barre.h"
 #include "core/widgets/panneau_flottant.h"
@@ -470,9 +471,13 @@ void HistoriqueTransfertsTab::_confirmerAnnulation(const Transfert &tr) {
 
 void HistoriqueTransfertsTab::_imprimerListe() {
     const QPointer<HistoriqueTransfertsTab> garde(this);
-    const ConfigCave cave = _impression.parametres->getConfig();
+    const Reponse<ConfigCave> lecture = _impression.parametres->lireConfig();
     if (!garde)
         return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(this, lecture);
+    if (!lue)
+        return;
+    const ConfigCave cave = *lue;
     const QString titre = envoi() ? u"HISTORIQUE DES TRANSFERTS"_s : u"HISTORIQUE DES RÉCEPTIONS"_s;
     const QString periode =
         u"Du "_s + _debut.toString(u"dd/MM/yyyy"_s) + u" au "_s + _fin.toString(u"dd/MM/yyyy"_s);

@@ -4,6 +4,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/widgets/bouton_plein.h"
 #include "core/widgets/dialog_apercu_pdf.h"
@@ -273,9 +274,13 @@ void proposerImpressionBon(QWidget *vue, const ImpressionTransfert &impression,
 
 void apercuBonTransfert(QWidget *vue, const ImpressionTransfert &impression, const Transfert &tr) {
     const QPointer<QWidget> garde(vue);
-    const ConfigCave cave = impression.parametres->getConfig();
+    const Reponse<ConfigCave> lecture = impression.parametres->lireConfig();
     if (!garde)
         return;
+    const std::optional<ConfigCave> lue = ConfigImpression::lue(vue, lecture);
+    if (!lue)
+        return;
+    const ConfigCave cave = *lue;
     const FormatPdf format =
         FormatPdf::depuisNom(cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s);
     // The note keeps the layout of the shop's format whatever the preview proposes.
@@ -298,12 +303,15 @@ void apercuBonTransfert(QWidget *vue, const ImpressionTransfert &impression, con
 void imprimerBonTransfert(QWidget *vue, const ImpressionTransfert &impression,
                           const Transfert &tr) {
     const QPointer<QWidget> garde(vue);
-    const ConfigCave cave = impression.parametres->getConfig();
+    const Reponse<ConfigCave> lecture = impression.parametres->lireConfig();
     if (!garde)
+        return;
+    const std::optional<ConfigCave> cave = ConfigImpression::lue(vue, lecture);
+    if (!cave)
         return;
     // Laid out in the shop's format; the job takes the page size of the document.
     ListeurImprimantes listeur = impression.imprimantes;
     if (!listeur)
         listeur = imprimantesSysteme;
-    imprimerDirect(vue, TransfertPdf::genererBon(tr, cave), tr.numeroBon(), listeur);
+    imprimerDirect(vue, TransfertPdf::genererBon(tr, *cave), tr.numeroBon(), listeur);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/suivi_theme.h"
+#include "core/utils/config_impression.h"
 #include "core/utils/formatters.h"
 #include "core/utils/lecture_nombre.h"
 #include "core/utils/montant_formatter.h"
@@ -969,7 +970,11 @@ void EcranVente::dialogImpression(int folioId, const NouvelleVente &vente) {
     const QString choix = choisirImpression(folioId);
     if (choix != QLatin1String("apercu") && choix != QLatin1String("imprimer"))
         return;
-    const RecuVenteData d = recu(folioId, vente, _services.parametres->getConfig());
+    const std::optional<ConfigCave> cave =
+        ConfigImpression::lue(this, _services.parametres->lireConfig());
+    if (!cave)
+        return;
+    const RecuVenteData d = recu(folioId, vente, *cave);
     if (choix == QLatin1String("apercu"))
         apercu(d);
     else

@@ -45,7 +45,8 @@ public:
     // of the database.
     const EchecOperation &dernierEchec() const { return _dernierEchec; }
 
-    // The settings, their blank values when they cannot be read.
+    // The settings, their blank values when they cannot be read. Never for a printout:
+    // a document's header is read with lireConfig, through ConfigImpression.
     ConfigCave getConfig();
     // The same, or none with the failure's text: for a page that must tell a failed read.
     Reponse<ConfigCave> lireConfig();
