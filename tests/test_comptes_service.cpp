@@ -431,8 +431,9 @@ private slots:
         QCOMPARE(compter(u"clients_affinite"_s), 1); // never removed here
     }
 
-    // A removed account takes its holding rows (none above 0) with it: none is left pointing at
-    // no account.
+    // Only an account whose balance, deposit and every holding are exactly 0 goes, its holding
+    // rows (at 0) with it: none is left pointing at no account. A figure below 0 (a deposit of
+    // -3 000, 2 crates owed) stays with its account, as does one above 0.
     void nettoyerSoldes_data() {
         QTest::addColumn<double>("solde");
         QTest::addColumn<double>("consigne");
@@ -442,8 +443,8 @@ private slots:
         QTest::addColumn<bool>("garde");
         QTest::newRow("settled, never used") << 0.0 << 0.0 << 0.0 << u""_s << false;
         QTest::newRow("settled, a holding row at 0") << 0.0 << 0.0 << -0.0 << u""_s << false;
-        QTest::newRow("negative deposit") << 0.0 << -5.0 << 0.0 << u""_s << false;
-        QTest::newRow("packaging at or below 0") << 0.0 << 0.0 << -2.0 << u""_s << false;
+        QTest::newRow("negative deposit") << 0.0 << -3000.0 << 0.0 << u""_s << true;
+        QTest::newRow("negative holding") << 0.0 << 0.0 << -2.0 << u""_s << true;
         QTest::newRow("owes") << 100.0 << 0.0 << 0.0 << u""_s << true;
         QTest::newRow("holds a credit") << -100.0 << 0.0 << 0.0 << u""_s << true;
         QTest::newRow("deposit held") << 0.0 << 50.0 << 0.0 << u""_s << true;
@@ -485,6 +486,14 @@ private slots:
             1);
         QCOMPARE(detentions(u"client_affinite_emballages"_s, bar).size(), garde && ligne ? 1 : 0);
         QCOMPARE(detentions(u"client_affinite_emballages"_s, autre).size(), 1);
+        if (garde) {
+            QCOMPARE(
+                valeur(u"SELECT consigne FROM clients_affinite WHERE id = :id"_s, {{u"id"_s, bar}})
+                    .toDouble(),
+                consigne);
+            QCOMPARE(detentions(u"client_affinite_emballages"_s, bar).value(1),
+                     ligne ? detenu : 0.0);
+        }
     }
 
     // A holding typed in the account dialog for a packaging type that another workstation

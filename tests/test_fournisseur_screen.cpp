@@ -315,6 +315,9 @@ private slots:
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         const int f = DonneesTest::fournisseur({.nom = u"Sobebra"_s, .solde = 5000});
         balance(f, casier, 10, 0);
+        // The shop has the crates it hands back.
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 2)"_s,
+            {{u"e"_s, casier}});
         auto e = ecran();
         FournisseursTab &t = *e->fournisseursTab();
         t.selectionner(f);

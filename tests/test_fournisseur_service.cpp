@@ -69,9 +69,22 @@ int entree(int fournisseurId, const QString &type, double montant, const QString
 
 // What the writes of this service may touch.
 QString empreinte() {
-    return empreinteTables(
-        {u"SELECT * FROM fournisseurs"_s, u"SELECT * FROM fournisseur_transactions"_s,
-         u"SELECT * FROM fournisseur_emballages"_s, u"SELECT * FROM retour_embf"_s});
+    return empreinteTables({u"SELECT * FROM fournisseurs"_s,
+                            u"SELECT * FROM fournisseur_transactions"_s,
+                            u"SELECT * FROM fournisseur_emballages"_s,
+                            u"SELECT * FROM retour_embf"_s, u"SELECT * FROM stock_emballages"_s});
+}
+
+// The shop's empties of a type (-1 without a row).
+double magasin(int emballageId) {
+    const QueryResult r = sql(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                              {{u"e"_s, emballageId}});
+    return r.isEmpty() ? -1 : RowReader::real(r.first(), u"qte_magasin"_s);
+}
+
+void mettreEnMagasin(int emballageId, double quantite) {
+    sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, :q)"_s,
+        {{u"e"_s, emballageId}, {u"q"_s, quantite}});
 }
 
 SaisieFournisseur saisie(const QString &nom, double solde = 0, QMap<int, int> emballages = {}) {
@@ -185,6 +198,7 @@ private slots:
         const int f = DonneesTest::fournisseur({.nom = u"Brasseries"_s});
         const int g = DonneesTest::fournisseur({.nom = u"Sobebra"_s});
         const int ancienne = entree(f, u"debit"_s, 5000, u"2026-03-01 09:00:00"_s);
+        mettreEnMagasin(casier, 3);
         QVERIFY(service.saveTransaction(g, u"paiement"_s, 2000, u"espèces"_s,
                                         {{casier, 2}, {casier, 1}}));
         QVERIFY(service.supprimerFournisseur(g));
@@ -289,8 +303,7 @@ private slots:
         const int palette = DonneesTest::emballage({.nom = u"Palette"_s, .type = u"palette"_s});
         const int f = DonneesTest::fournisseur({.solde = 10000});
         fixerBalance(f, casier, 20, 2);
-        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 30)"_s,
-            {{u"e"_s, casier}});
+        mettreEnMagasin(casier, 30);
 
         QVERIFY(service.saveTransaction(f, u"paiement"_s, montant, motif,
                                         {{casier, 3}, {palette, 0}, {casier, 2}, {palette, -1}}));
@@ -298,8 +311,7 @@ private slots:
         QCOMPARE(solde(f), 10000 - montant);
         QCOMPARE(balance(f, casier), qMakePair(20.0, 7.0));
         QCOMPARE(balance(f, palette), qMakePair(-1.0, -1.0));
-        // The shop's own empties are not moved by an account entry.
-        QCOMPARE(valeur(u"SELECT qte_magasin FROM stock_emballages"_s), 30.0);
+        QCOMPARE(magasin(casier), 25.0);
         const QList<Row> retours = sql(u"SELECT * FROM retour_embf ORDER BY id"_s).rows;
         QCOMPARE(retours.size(), 2);
         const qint64 entree =
@@ -313,6 +325,77 @@ private slots:
         QCOMPARE(RowReader::integer(retours.at(0), u"cree_par"_s), moi);
     }
 
+    // The empties handed back to the supplier leave the shop's stock, read under its lock and
+    // bounded by it, counts of one type added up; another workstation may take some while the
+    // payment waits on the stock row. Beyond the stock: refused naming the type and what is
+    // left, nothing written; within it, the supplier is credited with what left the shop.
+    void saveTransactionVidesBornesParLeMagasin_data() {
+        QTest::addColumn<double>("enMagasin"); // -1: no stock row
+        QTest::addColumn<double>("prisPendant");
+        QTest::addColumn<QList<double>>("rendus");
+        QTest::addColumn<QString>("refus"); // empty: stored
+        QTest::newRow("within the stock") << 10.0 << 0.0 << QList<double>{3} << QString();
+        QTest::newRow("the whole stock") << 3.0 << 0.0 << QList<double>{3} << QString();
+        QTest::newRow("beyond the stock")
+            << 2.0 << 0.0 << QList<double>{3}
+            << u"Le magasin n'a que 2 emballage(s) vide(s) « Casier » en stock : 3 ne peuvent "
+               "pas être rendus au fournisseur."_s;
+        QTest::newRow("no stock row")
+            << -1.0 << 0.0 << QList<double>{1}
+            << u"Le magasin n'a aucun emballage vide « Casier » en stock : 1 ne peut pas être "
+               "rendu au fournisseur."_s;
+        QTest::newRow("one type twice, beyond the stock together")
+            << 4.0 << 0.0 << QList<double>{3, 2}
+            << u"Le magasin n'a que 1 emballage(s) vide(s) « Casier » en stock : 2 ne peuvent "
+               "pas être rendus au fournisseur."_s;
+        QTest::newRow("taken meanwhile on another workstation")
+            << 5.0 << 4.0 << QList<double>{3}
+            << u"Le magasin n'a que 1 emballage(s) vide(s) « Casier » en stock : 3 ne peuvent "
+               "pas être rendus au fournisseur."_s;
+        QTest::newRow("some taken meanwhile, enough left")
+            << 5.0 << 2.0 << QList<double>{3} << QString();
+    }
+
+    void saveTransactionVidesBornesParLeMagasin() {
+        QFETCH(double, enMagasin);
+        QFETCH(double, prisPendant);
+        QFETCH(QList<double>, rendus);
+        QFETCH(QString, refus);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1500});
+        const int f = DonneesTest::fournisseur({.solde = 10000});
+        fixerBalance(f, casier, 20, 2);
+        if (enMagasin >= 0)
+            mettreEnMagasin(casier, enMagasin);
+        QList<RetourVide> retours;
+        double total = 0;
+        for (double q : std::as_const(rendus)) {
+            retours.append({casier, q});
+            total += q;
+        }
+        const QString avant = empreinte();
+
+        bool ok = false;
+        ChangementTenu vente({u"UPDATE stock_emballages SET qte_magasin = qte_magasin - :q "
+                              "WHERE emballage_id = :e"_s},
+                             {{u"q"_s, prisPendant}, {u"e"_s, casier}});
+        vente.pendant(
+            [&] { ok = service.saveTransaction(f, u"paiement"_s, 1000, QString(), retours); });
+
+        QCOMPARE(service.dernierEchec().message, refus);
+        QCOMPARE(ok, refus.isEmpty());
+        if (!ok) {
+            if (prisPendant == 0)
+                QCOMPARE(empreinte(), avant);
+            QCOMPARE(magasin(casier), enMagasin - prisPendant);
+            QCOMPARE(balance(f, casier), qMakePair(20.0, 2.0));
+            QCOMPARE(valeur(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 0.0);
+            return;
+        }
+        QCOMPARE(magasin(casier), enMagasin - prisPendant - total);
+        QCOMPARE(balance(f, casier), qMakePair(20.0, 2.0 + total));
+        QCOMPARE(solde(f), 9000.0);
+    }
+
     // A failure at the last return leaves the balance, the entry and the earlier returns
     // as they were.
     void saveTransactionEchoueEnEntier() {
@@ -320,6 +403,8 @@ private slots:
         const int bouteille = DonneesTest::emballage({.nom = u"Bouteille"_s});
         const int f = DonneesTest::fournisseur({.solde = 10000});
         fixerBalance(f, casier, 20, 2);
+        mettreEnMagasin(casier, 3);
+        mettreEnMagasin(bouteille, 1);
         const QString avant = empreinte();
         auto retirer = panneInsertion(u"retour_embf"_s, u"NEW.emballage_id = %1"_s.arg(bouteille));
         QTest::ignoreMessage(QtDebugMsg, "✗ saveTransaction: panne");
@@ -345,6 +430,7 @@ private slots:
         QFETCH(QString, refus);
         const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1500});
         const int f = DonneesTest::fournisseur({.solde = 10000});
+        mettreEnMagasin(casier, 2);
         const QString avant = empreinte();
         ChangementTenu reglages({instruction}, {{u"e"_s, casier}});
         if (!refus.isEmpty())

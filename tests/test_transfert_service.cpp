@@ -19,6 +19,7 @@
 #include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
+#include "support/type_supprime.h"
 
 #include <QtTest>
 #include <chrono>
@@ -565,6 +566,41 @@ private slots:
         }
         QCOMPARE(produits ? stock(a.id) : vides(a.id), reste - 5);
         QCOMPARE(RowReader::text(note(t.id), u"statut"_s), u"annule"_s);
+    }
+
+    // The 5 empties a cancelled send puts back go to a packaging type removed since the send
+    // (the shop had none left, nothing counted it), before the cancellation or on another
+    // workstation while it runs: refused naming the type, nothing written, rather than a stock
+    // row of a type that no longer exists. The type still there, the empties come back.
+    void annulerEnvoiDUnTypeSupprime_data() { lignesTypeSupprime(); }
+    void annulerEnvoiDUnTypeSupprime() {
+        QFETCH(bool, avant);
+        QFETCH(bool, pendant);
+        const Depot d = depot();
+        const ArticleTransfert casier = emballage();
+        sql(u"INSERT INTO stock_emballages (emballage_id, qte_magasin) VALUES (:e, 5)"_s,
+            {{u"e"_s, casier.id}});
+        const Transfert t = enregistrer(saisie(u"envoi"_s, u"emballages"_s, d, {{casier, 5}}));
+        QCOMPARE(vides(casier.id), 0.0);
+        const QString suppression = u"DELETE FROM emballages WHERE id = :e"_s;
+        if (avant)
+            sql(suppression, {{u"e"_s, casier.id}});
+        const QString etatAvant = empreinte();
+
+        Resultat r;
+        ChangementTenu autre({pendant ? suppression : u"SELECT 1"_s}, {{u"e"_s, casier.id}});
+        autre.pendant([&] { r = service->annuler(t.id); });
+
+        if (!avant && !pendant) {
+            QVERIFY2(r.success, qPrintable(r.message));
+            QCOMPARE(vides(casier.id), 5.0);
+            QCOMPARE(RowReader::text(note(t.id), u"statut"_s), u"annule"_s);
+            return;
+        }
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"Annulation impossible : le type d'emballage « Casier » a été "
+                            "supprimé depuis le transfert."_s);
+        QCOMPARE(empreinte(), etatAvant);
     }
 
     // Another workstation cancels the same note and commits while this one waits on the

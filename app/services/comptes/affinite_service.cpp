@@ -160,11 +160,13 @@ void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
 
 void AffiniteService::nettoyerSoldes(DatabaseService &db) {
     Diagnostic::repondre(lcComptes, "AffiniteService.nettoyerSoldes error: ", false, [&] {
-        // An account that a sale, a payment or a packaging sale names stays, so that its
-        // history keeps its name.
-        const QString regle = u"solde = 0 AND consigne <= 0 "
+        // Only an account with nothing left between it and the shop goes: a deposit or a
+        // holding below zero is a figure still owed, which would go with the account. An
+        // account that a sale, a payment or a packaging sale names stays, so that its history
+        // keeps its name.
+        const QString regle = u"solde = 0 AND consigne = 0 "
                               "AND NOT EXISTS (SELECT 1 FROM client_affinite_emballages e "
-                              "WHERE e.client_id = clients_affinite.id AND e.quantite > 0) "
+                              "WHERE e.client_id = clients_affinite.id AND e.quantite <> 0) "
                               "AND NOT EXISTS (SELECT 1 FROM folios f "
                               "WHERE f.client_affinite_id = clients_affinite.id) "
                               "AND NOT EXISTS (SELECT 1 FROM versements_affinite v "
@@ -180,9 +182,8 @@ void AffiniteService::nettoyerSoldes(DatabaseService &db) {
             if (ids.isEmpty())
                 return;
             cx.query(u"DELETE FROM clients_affinite WHERE "_s + regle);
-            // Their holding rows (none above 0) go with them: left behind, a row at 0 or below
-            // would point at no account, and one below 0 would keep its packaging type from
-            // ever being removed.
+            // Their holding rows (all at 0) go with them: left behind, they would point at no
+            // account.
             QVariantMap valeurs;
             const QString marques = ListeSql::marques(ids, u"c"_s, valeurs);
             cx.query(u"DELETE FROM client_affinite_emballages WHERE client_id IN ("_s + marques +

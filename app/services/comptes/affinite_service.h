@@ -72,8 +72,8 @@ public:
                                       double versCompte, double consignation, double resteCredit,
                                       double detteReglee, double avoirUtilise);
 
-    // Removes every settled account (balance 0, deposit 0 or below, no packaging held)
-    // that no sale, payment or packaging sale refers to. Run after a committed payment or
+    // Removes every settled account (balance, deposit and every holding exactly 0) that no
+    // sale, payment or packaging sale refers to. Run after a committed payment or
     // sale cancellation; its failure is only logged.
     static void nettoyerSoldes(DatabaseService &db);
 

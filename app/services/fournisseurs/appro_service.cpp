@@ -141,17 +141,7 @@ void emballagesRetournes(Connexion &cx, int approId, std::optional<int> fourniss
         if (type == types.cend())
             throw Refus(u"Type d'emballage introuvable (n° %1)."_s.arg(retour.emballageId));
         const double q = retour.quantite;
-        const double stock = StockEmballages::lireMagasin(cx, retour.emballageId);
-        if (q > stock + 0.0005) {
-            const QString enStock = stock > 0.0005
-                                        ? u"n'a que "_s + Formatters::quantite(stock) +
-                                              u" emballage(s) vide(s) « "_s + type->nom + u" »"_s
-                                        : u"n'a aucun emballage vide « "_s + type->nom + u" »"_s;
-            throw Refus(u"Le magasin "_s + enStock + u" en stock : "_s + Formatters::quantite(q) +
-                        (q >= 2 ? u" ne peuvent pas être rendus"_s : u" ne peut pas être rendu"_s) +
-                        u" au fournisseur."_s);
-        }
-        StockEmballages::ajouterMagasin(cx, retour.emballageId, -q);
+        StockEmballages::rendreAuFournisseur(cx, retour.emballageId, type->nom, q);
         if (fournisseurId)
             CompteFournisseur::ajouterEmballages(cx, *fournisseurId, retour.emballageId, 0, q);
         cx.query(u"INSERT INTO appro_emballages (appro_id, emballage_id, qte_retournees) "

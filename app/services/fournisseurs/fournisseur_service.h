@@ -53,9 +53,10 @@ public:
     Reponse<QList<FournisseurTransaction>> getHistorique(int fournisseurId);
 
     // A debt ("debit") or a payment ("paiement") with the empties handed back to the
-    // supplier; the author is the signed-in user. False, with nothing stored, for an
-    // unknown supplier or packaging type, another type, an amount below 0 or a non-finite
-    // one, a non-finite count; counts of 0 or below are no return.
+    // supplier, which leave the shop's stock; the author is the signed-in user. False, with
+    // nothing stored, for an unknown supplier or packaging type, another type, an amount
+    // below 0 or a non-finite one, a non-finite count, or more empties than the shop holds;
+    // counts of 0 or below are no return.
     bool saveTransaction(int fournisseurId, const QString &type, double montant,
                          const QString &motif, const QList<RetourVide> &retours);
     // Creates or edits a supplier with its packaging balances, all in one transaction; the

@@ -59,3 +59,18 @@ void StockEmballages::reprendreMagasin(Connexion &cx, int emballageId, double qu
                                                       Formatters::quantite(quantite)));
     ajouterMagasin(cx, emballageId, -quantite);
 }
+
+void StockEmballages::rendreAuFournisseur(Connexion &cx, int emballageId, const QString &nom,
+                                          double quantite) {
+    const double stock = lireMagasin(cx, emballageId);
+    if (quantite > stock + 0.0005) {
+        const QString enStock = stock > 0.0005 ? u"n'a que "_s + Formatters::quantite(stock) +
+                                                     u" emballage(s) vide(s) « "_s + nom + u" »"_s
+                                               : u"n'a aucun emballage vide « "_s + nom + u" »"_s;
+        throw Refus(
+            u"Le magasin "_s + enStock + u" en stock : "_s + Formatters::quantite(quantite) +
+            (quantite >= 2 ? u" ne peuvent pas être rendus"_s : u" ne peut pas être rendu"_s) +
+            u" au fournisseur."_s);
+    }
+    ajouterMagasin(cx, emballageId, -quantite);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <optional>
 
 class Connexion;
@@ -25,4 +26,11 @@ public:
     // left since (sold, handed back, sent away). Locks the row; in the lock order, after the
     // accounts and the products.
     static void reprendreMagasin(Connexion &cx, int emballageId, double quantite);
+
+    // Takes out of the shop empties of type `nom` handed back to a supplier: only what the shop
+    // holds can leave, read under the row's lock (a screen's figure may be old); more than it
+    // is refused (Refus, naming the type and the units in stock). In the lock order, after the
+    // accounts, their holdings and the types.
+    static void rendreAuFournisseur(Connexion &cx, int emballageId, const QString &nom,
+                                    double quantite);
 };

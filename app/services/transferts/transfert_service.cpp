@@ -575,10 +575,21 @@ Resultat TransfertService::annuler(int transfertId) {
             for (const TransfertLigne &l : note->lignes)
                 if (const std::optional<int> a = note->estProduits() ? l.produitId : l.emballageId)
                     articles.append(*a);
-            if (note->estProduits())
+            if (note->estProduits()) {
                 JournalStock::verrouiller(cx, articles);
-            else
+            } else {
+                // The empties go back to (or come out of) types that still exist, held in shared
+                // mode before their stock so that none is removed meanwhile: a type removed
+                // since would keep them on a stock row that no page shows.
+                const QMap<int, TypeEmballageEnregistre> types =
+                    TypesEmballage::verrouiller(cx, articles);
+                for (const TransfertLigne &l : note->lignes)
+                    if (l.emballageId && !types.contains(*l.emballageId))
+                        throw TransfertException(
+                            u"Annulation impossible : le type d'emballage « "_s + l.designation +
+                            u" » a été supprimé depuis le transfert."_s);
                 StockEmballages::verrouiller(cx, articles);
+            }
             for (const TransfertLigne &l : note->lignes)
                 reprendreLigne(cx, *note, l);
             JournalStock::annulerTransfert(cx, transfertId);
