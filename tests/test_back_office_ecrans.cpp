@@ -105,11 +105,7 @@ bool contient(const QString &texte, const QString &attendu) {
 }
 
 QString toutLeTexte(const QByteArray &pdf) {
-    PdfLu lu(pdf);
-    QString t;
-    for (int p = 0; p < lu.pages(); ++p)
-        t += lu.texte(p) + u'\n';
-    return t;
+    return PdfLu(pdf).toutLeTexte();
 }
 
 } // namespace

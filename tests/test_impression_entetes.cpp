@@ -48,11 +48,7 @@ QString compact(QString texte) {
 }
 
 QString toutLeTexte(const QByteArray &pdf) {
-    PdfLu lu(pdf);
-    QString t;
-    for (int p = 0; p < lu.pages(); ++p)
-        t += lu.texte(p) + u'\n';
-    return t;
+    return PdfLu(pdf).toutLeTexte();
 }
 
 QString dernierSnack(const QWidget *ecran) {

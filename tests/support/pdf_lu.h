@@ -20,6 +20,13 @@ struct PdfLu {
     int pages() const { return document.pageCount(); }
     QSizeF taille(int page) const { return document.pagePointSize(page); }
     QString texte(int page) { return document.getAllText(page).text(); }
+    // Every page's text, one line break after each.
+    QString toutLeTexte() {
+        QString t;
+        for (int p = 0; p < pages(); ++p)
+            t += texte(p) + u'\n';
+        return t;
+    }
     // Where `mot` is drawn on `page`; empty when it is not there.
     QRectF cadre(int page, const QString &mot) {
         const int i = texte(page).indexOf(mot);
