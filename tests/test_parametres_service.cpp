@@ -718,27 +718,50 @@ private slots:
 
     // A register switched off leaves the closing page: refused while a closing holds it or an
     // active account is still given it, stored beforehand or being given it on another
-    // workstation (the switch-off waits for that); an inactive account is no reason.
+    // workstation (the switch-off waits for that); an inactive account is no reason. The same
+    // from the list's switch and from the edit dialog, which renames it at the same time:
+    // refused, nothing of the dialog is written. A dialog that leaves the flag alone is not
+    // held back by them.
     void caisseDesactivee_data() {
+        QTest::addColumn<QString>("voie");  // liste | dialogue | nom seul (dialog, flag left on)
         QTest::addColumn<QString>("avant"); // SQL run beforehand, empty: none
         QTest::addColumn<QString>("autre"); // SQL held by another workstation, empty: none
-        QTest::addColumn<QString>("refus"); // empty: switched off
+        QTest::addColumn<QString>("refus"); // empty: saved
         const QString attribuee =
             u"« Comptoir » ne peut pas être désactivée : elle est encore attribuée à Rita "
             "Agossou. Attribuez-leur une autre caisse d'abord."_s;
         const QString donnee = u"UPDATE utilisateurs SET caisse_id = 3 WHERE id = 11"_s;
-        QTest::newRow("free") << QString() << QString() << QString();
-        QTest::newRow("closing under way")
-            << u"UPDATE caisses SET verrouillee_par = 11 WHERE id = 3"_s << QString()
-            << u"« Comptoir » ne peut pas être désactivée : un arrêt de caisse est en cours."_s;
-        QTest::newRow("given to an active account") << donnee << QString() << attribuee;
-        QTest::newRow("given to an inactive account")
-            << u"UPDATE utilisateurs SET caisse_id = 3, actif = 0 WHERE id = 11"_s << QString()
-            << QString();
-        QTest::newRow("being given to an account") << QString() << donnee << attribuee;
+        const QString cloture = u"UPDATE caisses SET verrouillee_par = 11 WHERE id = 3"_s;
+        struct Cas {
+            const char *nom;
+            QString avant;
+            QString autre;
+            QString refus;
+        };
+        const QList<Cas> cas{
+            {"free", {}, {}, {}},
+            {"closing under way",
+             cloture,
+             {},
+             u"« Comptoir » ne peut pas être désactivée : un arrêt de caisse est en cours."_s},
+            {"given to an active account", donnee, {}, attribuee},
+            {"given to an inactive account",
+             u"UPDATE utilisateurs SET caisse_id = 3, actif = 0 WHERE id = 11"_s,
+             {},
+             {}},
+            {"being given to an account", {}, donnee, attribuee}};
+        for (const auto &[nomVoie, voie] : QList<std::pair<const char *, QString>>{
+                 {"list switch", u"liste"_s}, {"dialog save", u"dialogue"_s}})
+            for (const Cas &c : cas)
+                QTest::addRow("%s: %s", nomVoie, c.nom) << voie << c.avant << c.autre << c.refus;
+        QTest::newRow("dialog renames only: closing under way")
+            << u"nom seul"_s << cloture << QString() << QString();
+        QTest::newRow("dialog renames only: given to an active account")
+            << u"nom seul"_s << donnee << QString() << QString();
     }
 
     void caisseDesactivee() {
+        QFETCH(QString, voie);
         QFETCH(QString, avant);
         QFETCH(QString, autre);
         QFETCH(QString, refus);
@@ -747,17 +770,25 @@ private slots:
             "(11, 'rita', 'h', 'Agossou', 'Rita', 4)"_s);
         if (!avant.isEmpty())
             sql(avant);
+        const Caisse chargee{3, u"Comptoir"_s, true};
+        const bool eteinte = voie != u"nom seul"_s;
         bool ok = false;
+        const auto changer = [&] {
+            ok = voie == u"liste"_s
+                     ? service().toggleActifCaisse(3, false)
+                     : service().sauvegarderCaisse(chargee, {3, u"Comptoir 1"_s, !eteinte});
+        };
         if (autre.isEmpty()) {
-            ok = service().toggleActifCaisse(3, false);
+            changer();
         } else {
             ChangementTenu autrePoste({autre});
-            autrePoste.pendant([&] { ok = service().toggleActifCaisse(3, false); });
+            autrePoste.pendant(changer);
         }
         QCOMPARE(ok, refus.isEmpty());
         QCOMPARE(service().dernierEchec().message, refus);
-        QCOMPARE(valeur(u"SELECT actif FROM caisses WHERE id = 3"_s).toInt(),
-                 refus.isEmpty() ? 0 : 1);
+        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', actif) FROM caisses WHERE id = 3"_s).toString(),
+                 (voie == u"liste"_s || !ok ? u"Comptoir"_s : u"Comptoir 1"_s) + u"|"_s +
+                     (ok && eteinte ? u"0"_s : u"1"_s));
     }
 
     // A register newly given to an account must be active; one the account already has stays,
@@ -785,36 +816,51 @@ private slots:
                  u"Houngbo|3"_s);
     }
 
-    // An account that holds a register's closing is neither deleted nor switched off: the
-    // register would stay blocked in the name of someone who can no longer end it. The closing
-    // stored beforehand, or being written on another workstation (the deletion waits for it),
-    // refuses; once the register is released the same change goes through.
+    // An account that holds a register's closing is neither deleted nor switched off, from the
+    // list's switch or from its dialog (which renames it at the same time: nothing of it is
+    // written): the register would stay blocked in the name of someone who can no longer end
+    // it. The closing stored beforehand, or being written on another workstation (the change
+    // waits for it), refuses; once the register is released the same change goes through. A
+    // dialog that leaves the account on is not held back.
     void compteQuiTientUneCaisse_data() {
-        QTest::addColumn<bool>("suppression"); // else switched off
-        QTest::addColumn<QString>("blocage");  // stockee | pendant | aucun
-        QTest::newRow("deleted, closing stored") << true << u"stockee"_s;
-        QTest::newRow("deleted, closing being written") << true << u"pendant"_s;
-        QTest::newRow("deleted, register free") << true << u"aucun"_s;
-        QTest::newRow("switched off, closing stored") << false << u"stockee"_s;
-        QTest::newRow("switched off, closing being written") << false << u"pendant"_s;
-        QTest::newRow("switched off, register free") << false << u"aucun"_s;
+        QTest::addColumn<QString>("voie");    // suppression | liste | dialogue | nom seul
+        QTest::addColumn<QString>("blocage"); // stockee | pendant | aucun
+        const QList<std::pair<const char *, QString>> voies{{"deleted", u"suppression"_s},
+                                                            {"list switch", u"liste"_s},
+                                                            {"dialog save", u"dialogue"_s},
+                                                            {"dialog renames only", u"nom seul"_s}};
+        const QList<std::pair<const char *, QString>> blocages{
+            {"closing stored", u"stockee"_s},
+            {"closing being written", u"pendant"_s},
+            {"register free", u"aucun"_s}};
+        for (const auto &[nomVoie, voie] : voies)
+            for (const auto &[nomBlocage, blocage] : blocages)
+                QTest::addRow("%s, %s", nomVoie, nomBlocage) << voie << blocage;
     }
 
     void compteQuiTientUneCaisse() {
-        QFETCH(bool, suppression);
+        QFETCH(QString, voie);
         QFETCH(QString, blocage);
         sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
-        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, role, caisse_id) VALUES "
-            "(11, 'koffi', 'h', 'caissier', 3)"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, role, caisse_id) VALUES "
+            "(11, 'koffi', 'h', 'Koffi', 'caissier', 3)"_s);
         if (blocage == u"stockee"_s)
             sql(u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis = NOW() "
                 "WHERE id = 3"_s);
         const QString avant = EtatBase::empreinte(
             {u"SELECT * FROM utilisateurs WHERE id = 11"_s, u"SELECT * FROM caisses"_s});
+        const Utilisateur chargee = service().getUtilisateurs()->first();
+        Utilisateur saisie = chargee;
+        saisie.nom = u"Koffi Mensah"_s;
+        saisie.actif = voie == u"nom seul"_s;
         Resultat r;
         const auto changer = [&] {
-            r = suppression ? service().supprimerUtilisateur(11)
-                            : service().toggleActifUtilisateur(11, false);
+            if (voie == u"suppression"_s)
+                r = service().supprimerUtilisateur(11);
+            else if (voie == u"liste"_s)
+                r = service().toggleActifUtilisateur(11, false);
+            else
+                r = service().sauvegarderUtilisateur(chargee, saisie, std::nullopt);
         };
         if (blocage == u"pendant"_s) {
             ChangementTenu cloture({u"UPDATE caisses SET verrouillee_par = 11, verrouillee_depuis "
@@ -824,22 +870,25 @@ private slots:
             changer();
         }
 
-        const bool refuse = blocage != u"aucun"_s;
+        const bool refuse = blocage != u"aucun"_s && voie != u"nom seul"_s;
         QCOMPARE(r.success, !refuse);
+        const QString etat =
+            valeur(u"SELECT CONCAT(nom, '|', actif) FROM utilisateurs WHERE id = 11"_s).toString();
         if (refuse) {
             QCOMPARE(r.message,
                      u"Ce compte tient la caisse « Comptoir » en cours de clôture : terminez ou "
                      "levez ce blocage avant de "_s +
-                         (suppression ? u"le supprimer."_s : u"le désactiver."_s));
+                         (voie == u"suppression"_s ? u"le supprimer."_s : u"le désactiver."_s));
             if (blocage == u"stockee"_s)
                 QCOMPARE(EtatBase::empreinte({u"SELECT * FROM utilisateurs WHERE id = 11"_s,
                                               u"SELECT * FROM caisses"_s}),
                          avant);
-            QCOMPARE(valeur(u"SELECT actif FROM utilisateurs WHERE id = 11"_s).toInt(), 1);
+            QCOMPARE(etat, u"Koffi|1"_s);
+        } else if (voie == u"suppression"_s) {
+            QCOMPARE(etat, QString());
         } else {
-            QCOMPARE(
-                valeur(u"SELECT COUNT(*) FROM utilisateurs WHERE id = 11 AND actif = 1"_s).toInt(),
-                0);
+            QCOMPARE(etat, (voie == u"liste"_s ? u"Koffi|"_s : u"Koffi Mensah|"_s) +
+                               (saisie.actif ? u"1"_s : u"0"_s));
         }
     }
 

@@ -168,6 +168,13 @@ void exigerCaisseInutilisee(Connexion &cx, int caisseId) {
                     "Attribuez-leur une autre caisse d'abord."_s.arg(nom, comptes.join(u", "_s)));
 }
 
+// The one check of a register's active flag, whichever screen sets it (the list's switch, the
+// edit dialog): switching it off must leave no closing and no active account behind.
+void exigerActifCaissePermis(Connexion &cx, int caisseId, bool actif) {
+    if (!actif)
+        exigerCaisseInutilisee(cx, caisseId);
+}
+
 // True when `chemin`, with every symbolic link resolved, names a file inside `dossier`.
 bool fichierDans(const QString &chemin, const QString &dossier) {
     const QString fichierReel = QFileInfo(chemin).canonicalFilePath();
@@ -319,6 +326,9 @@ bool ParametresService::sauvegarderCaisse(const Caisse &chargee, const Caisse &s
             return;
         }
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, c.id);
+        // The dialog's "Active" switch is the list's switch by another road.
+        if (c.actif != chargee.actif)
+            exigerActifCaissePermis(cx, c.id, c.actif);
         ModificationFiche<Caisse>(u"caisses"_s, c.id, u"Cette caisse"_s, chargee, c)
             .champ(u"nom"_s, &Caisse::nom)
             .champ(u"actif"_s, &Caisse::actif)
@@ -330,8 +340,7 @@ bool ParametresService::toggleActifCaisse(int id, bool actif) {
     return ecrire("toggleActifCaisse", [&](Connexion &cx) {
         GardeAcces::exiger(cx, _auth, SousDroit::ParametresModifierCaisse);
         ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, id);
-        if (!actif)
-            exigerCaisseInutilisee(cx, id);
+        exigerActifCaissePermis(cx, id, actif);
         cx.query(u"UPDATE caisses SET actif=:actif WHERE id=:id"_s,
                  {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
     });

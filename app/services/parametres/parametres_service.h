@@ -76,7 +76,8 @@ public:
     // nothing is written.
     bool sauvegarderCaisse(const Caisse &chargee, const Caisse &saisie);
     // Switching a register off is refused while a closing holds it or active accounts are
-    // still given it (the reason names them).
+    // still given it (the reason names them); the same from sauvegarderCaisse when its form
+    // changed the flag.
     bool toggleActifCaisse(int id, bool actif);
 
     Reponse<QList<Emballage>> getEmballages();
@@ -101,7 +102,8 @@ public:
     Resultat sauvegarderUtilisateur(const Utilisateur &chargee, const Utilisateur &saisie,
                                     const std::optional<QString> &motDePasse);
     // Switching an account off, or deleting it, is refused while it holds a register's closing
-    // (caisses.verrouillee_par), whose blocking would stay in the name of nobody who can end it.
+    // (caisses.verrouillee_par), whose blocking would stay in the name of nobody who can end it;
+    // the same from sauvegarderUtilisateur when its form changed the flag.
     Resultat toggleActifUtilisateur(int id, bool actif);
     Resultat supprimerUtilisateur(int id);
 

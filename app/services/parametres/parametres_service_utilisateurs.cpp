@@ -61,6 +61,16 @@ void exigerAucuneCaisseTenue(Connexion &cx, int id, const QString &action) {
                     "blocage avant de %2."_s.arg(RowReader::text(r.first(), u"nom"_s), action));
 }
 
+// The one check of an account's active flag, whichever screen sets it (the list's switch, the
+// user dialog): the editor may switch the account, and one switched off holds no closing.
+void exigerActivationPermise(Connexion &cx, const EditionComptes::Editeur &qui,
+                             const EditionComptes::Compte &cible, bool actif) {
+    if (auto refus = EditionComptes::refusAction(qui, cible, EditionComptes::Action::Activation))
+        throw Refus(*refus);
+    if (!actif)
+        exigerAucuneCaisseTenue(cx, cible.id, u"le désactiver"_s);
+}
+
 } // namespace
 
 EditionComptes::Editeur ParametresService::editeur(Connexion &cx, int sousDroit) const {
@@ -129,6 +139,9 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
             }
             if (auto refus = EditionComptes::refusEnregistrement(qui, avant, apres))
                 throw Refus(*refus);
+            // The dialog's "Actif" switch is the list's switch by another road.
+            if (avant && saisie.actif != chargee.actif)
+                exigerActivationPermise(cx, qui, *avant, saisie.actif);
             // The rules of a password one chooses oneself hold for one handed out here too.
             const bool changeMdp = motDePasse && !motDePasse->isEmpty();
             if (changeMdp)
@@ -170,21 +183,17 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
 }
 
 Resultat ParametresService::toggleActifUtilisateur(int id, bool actif) {
-    return changerCompte(
-        _db, "toggleActifUtilisateur", u"Erreur lors de la modification"_s, [&](Connexion &cx) {
-            const EditionComptes::Editeur qui =
-                editeur(cx, SousDroit::ParametresModifierUtilisateur);
-            const auto cible = compteVerrouille(cx, id);
-            if (!cible)
-                throw Refus(kCompteIntrouvable);
-            if (auto refus =
-                    EditionComptes::refusAction(qui, *cible, EditionComptes::Action::Activation))
-                throw Refus(*refus);
-            if (!actif)
-                exigerAucuneCaisseTenue(cx, id, u"le désactiver"_s);
-            cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
-                     {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
-        });
+    return changerCompte(_db, "toggleActifUtilisateur", u"Erreur lors de la modification"_s,
+                         [&](Connexion &cx) {
+                             const EditionComptes::Editeur qui =
+                                 editeur(cx, SousDroit::ParametresModifierUtilisateur);
+                             const auto cible = compteVerrouille(cx, id);
+                             if (!cible)
+                                 throw Refus(kCompteIntrouvable);
+                             exigerActivationPermise(cx, qui, *cible, actif);
+                             cx.query(u"UPDATE utilisateurs SET actif=:actif WHERE id=:id"_s,
+                                      {{u"actif"_s, bit(actif)}, {u"id"_s, id}});
+                         });
 }
 
 Resultat ParametresService::supprimerUtilisateur(int id) {
