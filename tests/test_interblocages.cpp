@@ -21,6 +21,7 @@
 #include "support/test_database.h"
 
 #include <QtTest>
+#include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -336,6 +337,79 @@ private slots:
             QCOMPARE(magasin(pack), 51.0);
             QCOMPARE(stock(castel), 98.0);
         }
+    }
+
+    // Bintou's holding of crates is held by another workstation while Awa's sale gives Awa
+    // crates, or Awa's payment hands crates back: Awa's write touches Awa's row alone and ends
+    // without waiting on Bintou's, whatever plan the server picks for it.
+    void detentionDUnAutreCompte_data() {
+        QTest::addColumn<bool>("versement");
+        QTest::newRow("vente à crédit avec casiers") << false;
+        QTest::newRow("versement avec casiers rendus") << true;
+    }
+
+    void detentionDUnAutreCompte() {
+        using namespace DonneesComptoir;
+        QFETCH(bool, versement);
+        DatabaseService &db = TestDatabase::service();
+        const int caisse = DonneesTest::caisse();
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int bintou = DonneesTest::client({.nom = u"Bintou"_s});
+        const int castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 100, .pvStandard = 1000, .emballageId = casier});
+        db.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
+                 "VALUES (:e, 50, 0)"_s,
+                 {{u"e"_s, casier}});
+        db.query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                 "VALUES (:a, :e, 5), (:b, :e, 5)"_s,
+                 {{u"a"_s, awa}, {u"b"_s, bintou}, {u"e"_s, casier}});
+        PosteDeTest poste({.role = u"admin"_s, .caisseId = caisse});
+        VenteService ventes(poste.db(), poste.auth());
+        VersementClientService versements(poste.db(), poste.auth());
+
+        std::atomic<bool> fini = false;
+        QString echec = u"pas lancé"_s;
+        const auto operationAwa = [&] {
+            if (versement) {
+                NouveauVersement v;
+                v.compteId = awa;
+                LigneVersementEmballage l;
+                l.eid = casier;
+                l.nom = u"Casier"_s;
+                l.valeur = 1000;
+                l.quantite = 2;
+                l.qteComplet = 2;
+                v.lignes = {l};
+                const Resultat r = versements.saveVersement(v);
+                echec = r.success ? QString() : r.message;
+            } else {
+                NouvelleVente v;
+                v.caisseId = caisse;
+                v.clientId = awa;
+                v.mode = u"credit"_s;
+                v.lignes = {ligneVente(castel, u"Castel"_s, 2, 1000)};
+                v.emballages = {emballageVendu(casier, 2, 0)};
+                echec = ventes.saveVente(v) ? QString() : ventes.dernierEchec().message;
+            }
+            fini = true;
+        };
+        bool finiAvantLaFin = false;
+        ChangementTenu(QStringList{u"SELECT quantite FROM client_emballages WHERE client_id = :b "
+                                   "AND emballage_id = :e FOR UPDATE"_s},
+                       {{u"b"_s, bintou}, {u"e"_s, casier}})
+            .pendant(operationAwa, [&](Connexion &) { finiAvantLaFin = fini; });
+
+        QCOMPARE(echec, QString());
+        QVERIFY2(finiAvantLaFin, "Awa's write waited on Bintou's holding");
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages WHERE client_id = :c AND "
+                      "emballage_id = :e"_s,
+                      {{u"c"_s, awa}, {u"e"_s, casier}}),
+                 versement ? 3.0 : 7.0);
+        QCOMPARE(reel(u"SELECT quantite FROM client_emballages WHERE client_id = :c AND "
+                      "emballage_id = :e"_s,
+                      {{u"c"_s, bintou}, {u"e"_s, casier}}),
+                 5.0);
     }
 };
 

@@ -28,6 +28,26 @@ QString tableEmballages(TypeCompte type) {
     return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
 }
 
+struct Detention {
+    qint64 ligne = 0;
+    double quantite = 0.0;
+};
+
+// A holding row read and locked by the account and the type, through the unique key on both.
+// Its writes then go by the row's own id: a write by the account and the type may be planned
+// on the type's index alone, and would then lock every account's row of that type, so that two
+// accounts' writes meet in a deadlock.
+std::optional<Detention> detention(Connexion &cx, TypeCompte type, int id, int emballageId) {
+    const QueryResult r =
+        cx.query(u"SELECT id, quantite FROM "_s + tableEmballages(type) +
+                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
+                 {{u"id"_s, id}, {u"eid"_s, emballageId}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return Detention{RowReader::integer(r.first(), u"id"_s),
+                     RowReader::real(r.first(), u"quantite"_s)};
+}
+
 bool change(const std::optional<MontantModifie> &m) {
     return m && auCentime(m->ancien) != auCentime(m->nouveau);
 }
@@ -131,13 +151,10 @@ QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte
 
 std::optional<double> ComptesTiers::detentionVerrouillee(Connexion &cx, TypeCompte type, int id,
                                                          int emballageId) {
-    const QueryResult r =
-        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
-                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
-                 {{u"id"_s, id}, {u"eid"_s, emballageId}});
-    if (r.isEmpty())
+    const std::optional<Detention> d = detention(cx, type, id, emballageId);
+    if (!d)
         return std::nullopt;
-    return RowReader::real(r.first(), u"quantite"_s);
+    return d->quantite;
 }
 
 void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
@@ -166,39 +183,27 @@ void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
 
 void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                     double delta) {
-    const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
-    QVariantMap valeurs = cles;
-    valeurs.insert(u"q"_s, delta);
-    // By its exact key: no gap locked, no row inserted this late in the lock order.
-    const qint64 changees = cx.query(u"UPDATE "_s + tableEmballages(type) +
-                                         u" SET quantite = quantite + :q WHERE client_id = :id "
-                                         "AND emballage_id = :eid"_s,
-                                     valeurs)
-                                .affectedRows;
-    // A delta that rounds to nothing changes no row: only a missing row is a fault.
-    if (changees == 0 && !detentionVerrouillee(cx, type, id, emballageId))
+    // By its exact key, on the row detentionsVerrouillees made: no gap locked, no row
+    // inserted this late in the lock order.
+    const std::optional<Detention> d = detention(cx, type, id, emballageId);
+    if (!d)
         throw std::logic_error("emballages détenus non préparés après le compte");
+    cx.query(u"UPDATE "_s + tableEmballages(type) +
+                 u" SET quantite = quantite + :q WHERE id = :l"_s,
+             {{u"q"_s, delta}, {u"l"_s, d->ligne}});
 }
 
 double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                            double quantite) {
-    const QVariantMap cles{{u"id"_s, id}, {u"eid"_s, emballageId}};
     // Lock order: the holding right after its account, which the caller has locked; by its
     // exact key, on the row the caller made with detentionsVerrouillees, so no gap is locked.
-    const QueryResult r =
-        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
-                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
-                 cles);
-    if (r.isEmpty())
+    const std::optional<Detention> d = detention(cx, type, id, emballageId);
+    if (!d)
         return 0.0;
-    const double avant = RowReader::real(r.first(), u"quantite"_s);
-    QVariantMap valeurs = cles;
-    valeurs.insert(u"q"_s, quantite);
     cx.query(u"UPDATE "_s + tableEmballages(type) +
-                 u" SET quantite = GREATEST(quantite - :q, 0) WHERE client_id = :id AND "
-                 "emballage_id = :eid"_s,
-             valeurs);
-    return avant - std::max(avant - quantite, 0.0);
+                 u" SET quantite = GREATEST(quantite - :q, 0) WHERE id = :l"_s,
+             {{u"q"_s, quantite}, {u"l"_s, d->ligne}});
+    return d->quantite - std::max(d->quantite - quantite, 0.0);
 }
 
 void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
@@ -236,9 +241,9 @@ void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
             .appliquer(cx);
         // A count typed to 0 leaves no row, so the account reads as holding nothing.
         if (q == 0.0)
-            cx.query(u"DELETE FROM "_s + tableEmballages(type) +
-                         u" WHERE client_id = :id AND emballage_id = :eid"_s,
-                     {{u"id"_s, id}, {u"eid"_s, it.key()}});
+            if (const std::optional<Detention> d = detention(cx, type, id, it.key()))
+                cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE id = :l"_s,
+                         {{u"l"_s, d->ligne}});
     }
 }
 
