@@ -32,6 +32,18 @@ constexpr int kPostes = 4;
 constexpr int kOperations = 300;
 const QString kMotDePasse = u"secret1"_s;
 
+// A payment's line handing back `quantite` crates of a type, `complets` of them full.
+LigneVersementEmballage casiersRendus(int emballageId, const QString &nom, double valeur,
+                                      double quantite, double complets) {
+    LigneVersementEmballage l;
+    l.eid = emballageId;
+    l.nom = nom;
+    l.valeur = valeur;
+    l.quantite = quantite;
+    l.qteComplet = complets;
+    return l;
+}
+
 struct Fixture {
     int caisse = 0;
     int client = 0;
@@ -79,13 +91,7 @@ public:
     QString verser() {
         NouveauVersement v;
         v.compteId = _f.client;
-        LigneVersementEmballage l;
-        l.eid = _f.casier;
-        l.nom = u"Casier"_s;
-        l.valeur = 1000;
-        l.quantite = 1;
-        l.qteComplet = 1;
-        v.lignes = {l};
+        v.lignes = {casiersRendus(_f.casier, u"Casier"_s, 1000, 1, 1)};
         v.montant = 500;
         v.especes = 500;
         const Resultat r = _versements.saveVersement(v);
@@ -288,13 +294,7 @@ private slots:
             v.compteId = bintou;
             for (const auto &[id, nom, valeur] :
                  {std::tuple{casier, u"Casier"_s, 1000.0}, std::tuple{pack, u"Pack"_s, 500.0}}) {
-                LigneVersementEmballage l;
-                l.eid = id;
-                l.nom = nom;
-                l.valeur = valeur;
-                l.quantite = 10;
-                l.qteComplet = 1;
-                v.lignes << l;
+                v.lignes << casiersRendus(id, nom, valeur, 10, 1);
             }
             const Resultat r = versements.saveVersement(v);
             echecBintou = r.success ? QString() : r.message;
@@ -374,13 +374,7 @@ private slots:
             if (versement) {
                 NouveauVersement v;
                 v.compteId = awa;
-                LigneVersementEmballage l;
-                l.eid = casier;
-                l.nom = u"Casier"_s;
-                l.valeur = 1000;
-                l.quantite = 2;
-                l.qteComplet = 2;
-                v.lignes = {l};
+                v.lignes = {casiersRendus(casier, u"Casier"_s, 1000, 2, 2)};
                 const Resultat r = versements.saveVersement(v);
                 echec = r.success ? QString() : r.message;
             } else {
