@@ -34,9 +34,9 @@ struct Detention {
 };
 
 // A holding row read and locked by the account and the type, through the unique key on both.
-// Its writes then go by the row's own id: a write by the account and the type may be planned
-// on the type's index alone, and would then lock every account's row of that type, so that two
-// accounts' writes meet in a deadlock.
+// Its writes then go by the row's own id, or name that key: a write by the account and the type
+// may be planned on the type's index alone, and would then lock every account's row of that
+// type, so that two accounts' writes meet in a deadlock.
 std::optional<Detention> detention(Connexion &cx, TypeCompte type, int id, int emballageId) {
     const QueryResult r =
         cx.query(u"SELECT id, quantite FROM "_s + tableEmballages(type) +
@@ -133,19 +133,28 @@ QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte
     // no product or stock.
     QVariantMap valeurs{{u"id"_s, id}};
     QStringList lignes;
+    QStringList marques;
     for (qsizetype i = 0; i < emballageIds.size(); ++i) {
         valeurs.insert(u"e%1"_s.arg(i), emballageIds.at(i));
         lignes << u"(:id, :e%1, 0)"_s.arg(i);
+        marques << u":e%1"_s.arg(i);
     }
-    cx.query(u"INSERT IGNORE INTO "_s + tableEmballages(type) +
-                 u" (client_id, emballage_id, quantite) VALUES "_s + lignes.join(u", "_s),
+    const QString table = tableEmballages(type);
+    cx.query(u"INSERT IGNORE INTO "_s + table + u" (client_id, emballage_id, quantite) VALUES "_s +
+                 lignes.join(u", "_s),
              valeurs);
-    for (const int emballageId : std::as_const(emballageIds)) {
-        const std::optional<double> q = detentionVerrouillee(cx, type, id, emballageId);
-        if (!q)
-            throw std::runtime_error("ligne d'emballages détenus absente");
-        out.insert(emballageId, *q);
-    }
+    // The rows now exist: read by the unique key, named so that the plan never walks the type's
+    // index through other accounts' rows, each is locked alone, no gap with it.
+    const QueryResult r =
+        cx.query(u"SELECT emballage_id, quantite FROM "_s + table + u" FORCE INDEX (uq_"_s + table +
+                     u") WHERE client_id = :id AND emballage_id IN ("_s + marques.join(u", "_s) +
+                     u") FOR UPDATE"_s,
+                 valeurs);
+    for (const Row &row : r.rows)
+        out.insert(static_cast<int>(RowReader::integer(row, u"emballage_id"_s)),
+                   RowReader::real(row, u"quantite"_s));
+    if (out.size() != emballageIds.size())
+        throw std::runtime_error("ligne d'emballages détenus absente");
     return out;
 }
 
@@ -184,13 +193,18 @@ void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
 void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                     double delta) {
     // By its exact key, on the row detentionsVerrouillees made: no gap locked, no row
-    // inserted this late in the lock order.
-    const std::optional<Detention> d = detention(cx, type, id, emballageId);
-    if (!d)
+    // inserted this late in the lock order. The unique key is named: planned on the type's
+    // index alone, the update would lock every account's row of that type.
+    const QString table = tableEmballages(type);
+    const qint64 changees =
+        cx.query(u"UPDATE "_s + table + u" FORCE INDEX (uq_"_s + table +
+                     u") SET quantite = quantite + :q WHERE client_id = :id AND "
+                     "emballage_id = :eid"_s,
+                 {{u"q"_s, delta}, {u"id"_s, id}, {u"eid"_s, emballageId}})
+            .affectedRows;
+    // A delta that rounds to nothing changes no row: only a missing row is a fault.
+    if (changees == 0 && !detention(cx, type, id, emballageId))
         throw std::logic_error("emballages détenus non préparés après le compte");
-    cx.query(u"UPDATE "_s + tableEmballages(type) +
-                 u" SET quantite = quantite + :q WHERE id = :l"_s,
-             {{u"q"_s, delta}, {u"l"_s, d->ligne}});
 }
 
 double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
