@@ -121,14 +121,16 @@ void CompteFournisseur::fixerSolde(Connexion &cx, int fournisseurId, double anci
         throw Refus(u"Le solde du fournisseur %1 a changé sur un autre poste"_s.arg(fournisseurId));
 }
 
-void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId,
-                                         int emballageId, double quantite, const QString &motif,
-                                         const QVariant &creePar) {
+QString CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId,
+                                            int emballageId, double quantite, const QString &motif,
+                                            const QVariant &creePar) {
     ajouterEmballages(cx, fournisseurId, emballageId, 0, quantite);
     // The type as stored, under its shared lock, after the supplier's holding in the one lock
     // order: its deposit value of the moment, not the transaction's first view of it, and a type
     // removed meanwhile refuses the return rather than leave a count that names nothing.
-    const double valeur = TypesEmballage::exiger(cx, {emballageId}).value(emballageId).valeur;
+    const TypeEmballageEnregistre stocke =
+        TypesEmballage::exiger(cx, {emballageId}).value(emballageId);
+    const double valeur = stocke.valeur;
     cx.query(u"INSERT INTO retour_embf (fournisseur_id, transaction_id, emballage_id, quantite, "
              "valeur_unitaire, montant, notes, cree_par) VALUES (:fid, :tid, :eid, :qte, "
              ":valeur, :montant, :notes, :uid)"_s,
@@ -140,6 +142,7 @@ void CompteFournisseur::rendreEmballages(Connexion &cx, int fournisseurId, qint6
               {u"montant"_s, std::round(quantite * valeur * 100.0) / 100.0},
               {u"notes"_s, motif.isEmpty() ? u"Retour emballages au paiement"_s : motif},
               {u"uid"_s, creePar}});
+    return stocke.nom;
 }
 
 void CompteFournisseur::fixerEmballagesEnCours(Connexion &cx, int fournisseurId, int emballageId,

@@ -60,9 +60,11 @@ public:
 
     // Empties handed back within an entry: raises the returned count and stores the return
     // at the packaging type's deposit value of the moment, read under the type's shared lock
-    // (shown only; the balance stays). Throws Refus when the type no longer exists.
-    static void rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId, int emballageId,
-                                 double quantite, const QString &motif, const QVariant &creePar);
+    // (shown only; the balance stays). Throws Refus when the type no longer exists. Answers the
+    // type's stored name.
+    static QString rendreEmballages(Connexion &cx, int fournisseurId, qint64 entreeId,
+                                    int emballageId, double quantite, const QString &motif,
+                                    const QVariant &creePar);
     // Sets the units of a packaging type still held from the supplier (sent less returned)
     // to `enCours`, the returned count staying as it is, only while the stored units are still
     // `charge` (what the form loaded); throws Refus, nothing written, when another workstation

@@ -8,10 +8,8 @@
 #include "services/base/valeurs_saisies.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 #include "services/stock/stock_emballages.h"
-#include "services/stock/types_emballage.h"
 
 #include <QHash>
-#include <QMap>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -206,22 +204,21 @@ bool FournisseurService::saveTransaction(int fournisseurId, const QString &type,
             }
             const qint64 entree =
                 CompteFournisseur::ecrire(cx, {fournisseurId, type, m, raison, u""_s, auteur});
-            QList<int> types;
-            for (const RetourVide &r : rendus) {
-                CompteFournisseur::rendreEmballages(cx, fournisseurId, entree, r.emballageId,
-                                                    r.quantite, raison, auteur);
-                types << r.emballageId;
-            }
-            if (types.isEmpty())
+            // The type's stored name, read under its shared lock as the return is valued.
+            QHash<int, QString> noms;
+            for (const RetourVide &r : rendus)
+                noms.insert(r.emballageId, CompteFournisseur::rendreEmballages(
+                                               cx, fournisseurId, entree, r.emballageId, r.quantite,
+                                               raison, auteur));
+            if (noms.isEmpty())
                 return;
             // The empties handed back leave the shop's stock, bounded by it, as a reception's
             // do: the supplier is credited with exactly what left. In the one lock order: the
             // account and its holdings above, the types (shared, held already), then the stock.
-            const QMap<int, TypeEmballageEnregistre> stockes = TypesEmballage::exiger(cx, types);
-            StockEmballages::verrouiller(cx, types);
+            StockEmballages::verrouiller(cx, noms.keys());
             for (const RetourVide &r : rendus)
-                StockEmballages::rendreAuFournisseur(cx, r.emballageId,
-                                                     stockes.value(r.emballageId).nom, r.quantite);
+                StockEmballages::rendreAuFournisseur(cx, r.emballageId, noms.value(r.emballageId),
+                                                     r.quantite);
         });
         return true;
     });
