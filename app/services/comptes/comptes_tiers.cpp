@@ -130,7 +130,9 @@ QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte
     if (emballageIds.isEmpty())
         return out;
     // Another workstation's gap lock may make the insert wait, but only while this one holds
-    // no product or stock.
+    // no product or stock. One upsert, as the shop's stock rows are locked: a missing row is
+    // made and an existing one locked exclusively at once (an INSERT IGNORE would first take a
+    // shared lock, which the locking read below would then have to upgrade).
     QVariantMap valeurs{{u"id"_s, id}};
     QStringList lignes;
     QStringList marques;
@@ -140,8 +142,8 @@ QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte
         marques << u":e%1"_s.arg(i);
     }
     const QString table = tableEmballages(type);
-    cx.query(u"INSERT IGNORE INTO "_s + table + u" (client_id, emballage_id, quantite) VALUES "_s +
-                 lignes.join(u", "_s),
+    cx.query(u"INSERT INTO "_s + table + u" (client_id, emballage_id, quantite) VALUES "_s +
+                 lignes.join(u", "_s) + u" ON DUPLICATE KEY UPDATE quantite = quantite"_s,
              valeurs);
     // The rows now exist: read by the unique key, named so that the plan never walks the type's
     // index through other accounts' rows, each is locked alone, no gap with it.
