@@ -18,11 +18,13 @@ struct CompteStocke {
 
 // The signed-in user's account as stored now; an account gone or deactivated since the
 // sign-in holds no right at all.
-CompteStocke compteStocke(Connexion &cx, const AuthService &auth, const QString &refus) {
+CompteStocke compteStocke(Connexion &cx, const AuthService &auth, const QString &refus,
+                          bool tenu = false) {
     if (!auth.userId())
         throw Refus(u"Aucun utilisateur connecté"_s);
     const QueryResult r =
-        cx.query(u"SELECT role, permissions, actif FROM utilisateurs WHERE id = :uid"_s,
+        cx.query(u"SELECT role, permissions, actif FROM utilisateurs WHERE id = :uid"_s +
+                     (tenu ? u" LOCK IN SHARE MODE"_s : QString()),
                  {{u"uid"_s, *auth.userId()}});
     if (r.isEmpty() || RowReader::integer(r.first(), u"actif"_s) != 1)
         throw Refus(refus);
@@ -42,6 +44,14 @@ QString GardeAcces::messageDroitRefuse(int sousDroit) {
 
 int GardeAcces::exiger(Connexion &cx, const AuthService &auth, int sousDroit) {
     return exigerUnDe(cx, auth, {sousDroit});
+}
+
+int GardeAcces::exigerTenu(Connexion &cx, const AuthService &auth, int sousDroit) {
+    const QString refus = messageDroitRefuse(sousDroit);
+    const CompteStocke compte = compteStocke(cx, auth, refus, true);
+    if (!compte.droits.detient(sousDroit))
+        throw Refus(refus);
+    return compte.id;
 }
 
 int GardeAcces::exigerUnDe(Connexion &cx, const AuthService &auth,

@@ -21,6 +21,10 @@ QString messageDroitRefuse(int sousDroit);
 // Inside a write's transaction: the signed-in user's id, once their stored account holds
 // `sousDroit` (an action code, or a module id below 100).
 int exiger(Connexion &cx, const AuthService &auth, int sousDroit);
+// The same, the account's row then held in share mode until the transaction ends: for a long
+// write whose right must still hold when it is stored (a change of the account's rights on
+// another workstation waits for it, or is waited for and read here).
+int exigerTenu(Connexion &cx, const AuthService &auth, int sousDroit);
 // The same when any one of `sousDroits` is enough (an action offered by two screens).
 int exigerUnDe(Connexion &cx, const AuthService &auth, std::initializer_list<int> sousDroits);
 // The signed-in user's id, once their stored account is an active administrator (admin or

@@ -190,14 +190,9 @@ ImportResult ImportService::importer(const Table &table, const QString &chemin) 
         // here; run again whole after a deadlock.
         return _db.transaction([&](Connexion &cx) {
             autorise = false;
-            // The right is the one the rows are stored under: the account is read in this
-            // transaction, after a shared lock on its row that is held until the rows are
-            // stored. A change of its rights on another workstation is waited for and then
-            // read here, or waits for the import to end.
-            if (_auth.userId())
-                cx.query(u"SELECT id FROM utilisateurs WHERE id = :uid LOCK IN SHARE MODE"_s,
-                         {{u"uid"_s, *_auth.userId()}});
-            GardeAcces::exiger(cx, _auth, SousDroit::DonneesImport);
+            // The right is the one the rows are stored under: read in this transaction, the
+            // account's row held until the rows are stored.
+            GardeAcces::exigerTenu(cx, _auth, SousDroit::DonneesImport);
             autorise = true;
             ImportResult r;
             for (qsizetype i = 0; i < lignes.size(); ++i) {
