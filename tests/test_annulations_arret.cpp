@@ -10,6 +10,7 @@
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
 #include "services/caisse/depenses_service.h"
+#include "services/comptes/historique_mouvements_service.h"
 #include "services/comptes/historique_versements_service.h"
 #include "services/comptes/versement_affinite_service.h"
 #include "services/comptes/versement_client_service.h"
@@ -348,6 +349,119 @@ private slots:
         QVERIFY(!annulee(quoi, id));
         QCOMPARE(compter(u"caisses_arrets"_s), 1);
         QCOMPARE(empreinte(), avant);
+    }
+
+    // The refusal names the oldest closing that counted the row, whoever made the later ones:
+    // two closings by two people at different minutes.
+    void arretLePlusAncienNomme_data() {
+        QTest::addColumn<Quoi>("quoi");
+        QTest::newRow("customer payment") << Quoi::VersementClient;
+        QTest::newRow("drink return") << Quoi::Retour;
+    }
+    void arretLePlusAncienNomme() {
+        QFETCH(Quoi, quoi);
+        const Monde m = monde(auth);
+        const int id = enregistrer(auth, m, quoi);
+        const QString table = quoi == Quoi::Retour ? u"retour_boisson"_s : u"versements_client"_s;
+        db().query(u"UPDATE "_s + table +
+                       u" SET created_at = NOW(6) - INTERVAL 3 HOUR WHERE id = :id"_s,
+                   {{u"id"_s, id}});
+        const auto arret = [&](const QString &agent, int minutes) {
+            db().query(u"INSERT INTO caisses_arrets (caisse_id, created_at, agent_texte) "
+                       "VALUES (:c, NOW() - INTERVAL :m MINUTE, :a)"_s,
+                       {{u"c"_s, m.caisse}, {u"m"_s, minutes}, {u"a"_s, agent}});
+            return *RowReader::dateTimeOrNone(
+                valeur(u"SELECT created_at FROM caisses_arrets WHERE id = :id"_s,
+                       {{u"id"_s, dernier(u"caisses_arrets"_s)}}));
+        };
+        const QDateTime premier = arret(u"Koffi"_s, 120);
+        arret(u"Awa Diallo"_s, 60);
+
+        const auto [ok, message] = annuler(auth, quoi, id);
+
+        QVERIFY(!ok);
+        QCOMPARE(message, u"Annulation impossible : l'arrêt de caisse du "_s +
+                              premier.toString(u"dd/MM/yyyy 'à' HH:mm"_s) +
+                              u", fait par Koffi, a déjà compté "_s + objet(quoi) +
+                              u". Seul le dernier arrêt d'une caisse peut être annulé : annulez "
+                              "d'abord les 2 arrêts de cette caisse, du plus récent jusqu'à "
+                              "celui-ci."_s);
+        QVERIFY(!annulee(quoi, id));
+    }
+
+    // A payment and a drink return refunded in cash, each dated yesterday after the register
+    // was closed this morning: the customer's history shows them on yesterday, while the till
+    // counts them in the period open when they were recorded. The closing already stored keeps
+    // equal to its rows, the next one stores the cash that changed hands, and a cancellation
+    // names the closing that did count the payment.
+    void jourChoisiCompteDansLaPeriodeOuverte() {
+        const Monde m = monde(auth);
+        enregistrer(auth, m, Quoi::Vente); // 3 000 in cash
+        const int premier = fermer(m.caisse);
+        const QDate hier = QDate::currentDate().addDays(-1);
+
+        NouveauVersement v;
+        v.compteId = m.client;
+        v.montant = 1000;
+        v.especes = 1000;
+        v.jour = hier;
+        QVERIFY(VersementClientService(db(), auth).saveVersement(v).success);
+        const int versement = dernier(u"versements_client"_s);
+        NouveauRetour r;
+        r.clientId = m.client;
+        r.jour = hier;
+        r.lignes = {{DonneesTest::produitCharge(m.castel), 1, 400}};
+        r.montantEspeces = 400;
+        RetourBoissonService retours(db(), auth);
+        QVERIFY2(retours.saveRetour(r), qPrintable(retours.dernierEchec().message));
+
+        // What the customer sees: both on the day picked.
+        const auto versements = HistoriqueVersementsService(db(), auth)
+                                    .getVersements(hier.startOfDay(), hier.startOfDay());
+        QVERIFY(versements.ok());
+        QCOMPARE(versements->size(), 1);
+        QCOMPARE(versements->first().createdAt, hier.startOfDay());
+        const auto mouvements =
+            HistoriqueMouvementsService(db()).getMouvements(m.client, hier, hier, u"tous"_s);
+        QVERIFY(mouvements.ok());
+        QCOMPARE(mouvements->size(), 2);
+        for (const MouvementClient &mc : *mouvements)
+            QCOMPARE(mc.createdAt, hier.startOfDay());
+        const auto listes = HistoriqueRetourService(db(), auth).getRetours(hier, hier, u"tous"_s);
+        QVERIFY(listes.ok());
+        QCOMPARE(listes->size(), 1);
+
+        // The closing stored this morning counted the sale alone, and still does.
+        const QVariantMap p{{u"id"_s, premier}};
+        const QString avantPremier = u"created_at < (SELECT created_at FROM caisses_arrets "
+                                     "WHERE id = :id)"_s;
+        QCOMPARE(reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, p), 3000.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM versements_client WHERE "_s + avantPremier, p), 0.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM retour_boisson WHERE "_s + avantPremier, p), 0.0);
+
+        // The open period expects what is in the drawer: 1 000 in, 400 out.
+        const CaisseArretData ouverte = *caisse.getCaisseArret(m.caisse);
+        QCOMPARE(ouverte.versementsEspeces, 1000.0);
+        QCOMPARE(ouverte.retoursEspeces, 400.0);
+        QCOMPARE(ouverte.netEspeces(), 600.0);
+        const int second = fermer(m.caisse);
+        QCOMPARE(
+            reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, second}}),
+            600.0);
+        QCOMPARE(reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, p), 3000.0);
+
+        // Only the second closing counted the payment: it is the one named.
+        VersementHistorique h;
+        h.id = versement;
+        const Resultat annulation = HistoriqueVersementsService(db(), auth).annulerVersement(h);
+        QVERIFY(!annulation.success);
+        const QDateTime quand = *RowReader::dateTimeOrNone(
+            valeur(u"SELECT created_at FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, second}}));
+        QCOMPARE(annulation.message,
+                 u"Annulation impossible : l'arrêt de caisse du "_s +
+                     quand.toString(u"dd/MM/yyyy 'à' HH:mm"_s) +
+                     u", fait par Awa Diallo, a déjà compté ce versement. Seul le dernier arrêt "
+                     "d'une caisse peut être annulé : annulez d'abord cet arrêt."_s);
     }
 };
 

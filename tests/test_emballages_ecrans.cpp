@@ -499,7 +499,7 @@ private slots:
         QCOMPARE(reel(u"SELECT solde FROM clients"_s), -1500.0);
         QCOMPARE(reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s, {{u"id"_s, castel}}),
                  22.5);
-        QCOMPARE(valeur(u"SELECT DATE(created_at) FROM retour_boisson"_s).toString(),
+        QCOMPARE(valeur(u"SELECT DATE(date_operation) FROM retour_boisson"_s).toString(),
                  QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s));
         QVERIFY(page.panier().isEmpty());
         QVERIFY(!page.client());

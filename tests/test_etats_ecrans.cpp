@@ -117,8 +117,9 @@ private slots:
                 "'especes', 1000, :q)"_s,
                 {{u"c"_s, awa}, {u"q"_s, hier(u"09:00:00"_s)}});
         const int produit = DonneesTest::produit();
-        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, montant, created_at) VALUES "
-                "(:c, :b, 700, :q)"_s,
+        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, montant, created_at, "
+                u"date_operation) VALUES "
+                "(:c, :b, 700, :q, :q)"_s,
                 {{u"c"_s, awa}, {u"b"_s, produit}, {u"q"_s, hier(u"10:00:00"_s)}});
 
         auto e = ouvrir<HistoriqueMouvementsScreen>();
@@ -421,22 +422,25 @@ private slots:
         const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 0});
-        const int tete = inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
-                                 "prix_unitaire, montant, montant_compte, cree_par, created_at) "
-                                 "VALUES (:c, :b, 2, 500, 1000, 1000, :u, :q)"_s,
-                                 {{u"c"_s, awa},
-                                  {u"b"_s, castel},
-                                  {u"u"_s, auteur ? agent : autre},
-                                  {u"q"_s, hier(u"10:00:00"_s)}});
-        inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, montant, "
-                "cree_par, retour_id, created_at) VALUES (:c, :b, 1, 400, :u, :t, :q)"_s,
-                {{u"c"_s, awa},
-                 {u"b"_s, castel},
-                 {u"u"_s, auteur ? agent : autre},
-                 {u"t"_s, tete},
-                 {u"q"_s, hier(u"10:00:00"_s)}});
-        inserer(u"INSERT INTO retour_boisson (boisson_id, montant, statut, created_at) VALUES "
-                "(:b, 300, 'annule', :q)"_s,
+        const int tete =
+            inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
+                    "prix_unitaire, montant, montant_compte, cree_par, created_at, date_operation) "
+                    "VALUES (:c, :b, 2, 500, 1000, 1000, :u, :q, :q)"_s,
+                    {{u"c"_s, awa},
+                     {u"b"_s, castel},
+                     {u"u"_s, auteur ? agent : autre},
+                     {u"q"_s, hier(u"10:00:00"_s)}});
+        inserer(
+            u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, montant, "
+            "cree_par, retour_id, created_at, date_operation) VALUES (:c, :b, 1, 400, :u, :t, :q, :q)"_s,
+            {{u"c"_s, awa},
+             {u"b"_s, castel},
+             {u"u"_s, auteur ? agent : autre},
+             {u"t"_s, tete},
+             {u"q"_s, hier(u"10:00:00"_s)}});
+        inserer(u"INSERT INTO retour_boisson (boisson_id, montant, statut, created_at, "
+                u"date_operation) VALUES "
+                "(:b, 300, 'annule', :q, :q)"_s,
                 {{u"b"_s, castel}, {u"q"_s, hier(u"11:00:00"_s)}});
 
         auto e = ouvrir<HistoriqueRetourScreen>();

@@ -188,25 +188,27 @@ private slots:
                .statut = u"annule"_s});
         vente({.quand = kJour + u" 09:00:00"_s, .client = autre, .total = 77});
         vente({.quand = u"2026-03-11 00:00:00"_s, .client = awa, .total = 55});
-        const int v = inserer(u"INSERT INTO versements_client (client_id, montant, "
-                              "consigne_rendue, created_at) VALUES (:c, 5000, 2000, :q)"_s,
-                              {{u"c"_s, awa}, {u"q"_s, kJour + u" 10:00:00"_s}});
+        const int v = inserer(
+            u"INSERT INTO versements_client (client_id, montant, "
+            "consigne_rendue, created_at, date_operation) VALUES (:c, 5000, 2000, :q, :q)"_s,
+            {{u"c"_s, awa}, {u"q"_s, kJour + u" 10:00:00"_s}});
         for (const auto &[q, t] :
              QList<std::pair<double, QString>>{{2, u"complet"_s}, {1.5, u"plastique"_s}})
             inserer(u"INSERT INTO versement_emballages (versement_id, emballage_id, quantite, "
                     "type_retour) VALUES (:v, :e, :q, :t)"_s,
                     {{u"v"_s, v}, {u"e"_s, casier}, {u"q"_s, q}, {u"t"_s, t}});
-        inserer(u"INSERT INTO versements_client (client_id, montant, statut, created_at) VALUES "
-                "(:c, 8000, 'annule', :q)"_s,
+        inserer(u"INSERT INTO versements_client (client_id, montant, statut, created_at, "
+                u"date_operation) VALUES "
+                "(:c, 8000, 'annule', :q, :q)"_s,
                 {{u"c"_s, awa}, {u"q"_s, kJour + u" 10:30:00"_s}});
         // A return of two lines gives two entries.
         const int tete =
             inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, montant, "
-                    "created_at) VALUES (:c, :b, 1500, :q)"_s,
+                    "created_at, date_operation) VALUES (:c, :b, 1500, :q, :q)"_s,
                     {{u"c"_s, awa}, {u"b"_s, castel}, {u"q"_s, kJour + u" 23:59:59"_s}});
         inserer(
             u"INSERT INTO retour_boisson (client_id, boisson_id, montant, retour_id, "
-            "created_at) VALUES (:c, :b, 600, :t, :q)"_s,
+            "created_at, date_operation) VALUES (:c, :b, 600, :t, :q, :q)"_s,
             {{u"c"_s, awa}, {u"b"_s, castel}, {u"t"_s, tete}, {u"q"_s, kJour + u" 23:59:59"_s}});
 
         const QList<MouvementClient> liste = *mouvements.getMouvements(awa, jour, jour, type);
@@ -394,16 +396,17 @@ private slots:
         const int flag = DonneesTest::produit({.nom = u"Flag"_s});
         const auto ligne = [&](std::optional<int> client, int produit, double montant,
                                const QVariant &tete, const QString &quand, const QString &statut) {
-            return inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, montant, "
-                           "cree_par, retour_id, statut, created_at) VALUES (:c, :b, :m, :u, "
-                           ":t, :s, :q)"_s,
-                           {{u"c"_s, client ? QVariant(*client) : QVariant()},
-                            {u"b"_s, produit},
-                            {u"m"_s, montant},
-                            {u"u"_s, caissier},
-                            {u"t"_s, tete},
-                            {u"s"_s, statut},
-                            {u"q"_s, quand}});
+            return inserer(
+                u"INSERT INTO retour_boisson (client_id, boisson_id, montant, "
+                "cree_par, retour_id, statut, created_at, date_operation) VALUES (:c, :b, :m, :u, "
+                ":t, :s, :q, :q)"_s,
+                {{u"c"_s, client ? QVariant(*client) : QVariant()},
+                 {u"b"_s, produit},
+                 {u"m"_s, montant},
+                 {u"u"_s, caissier},
+                 {u"t"_s, tete},
+                 {u"s"_s, statut},
+                 {u"q"_s, quand}});
         };
         const int ancien = ligne(awa, castel, 1000, QVariant(), kJour + u" 08:00:00"_s, u"actif"_s);
         ligne(awa, flag, 500, ancien, kJour + u" 08:00:00"_s, u"actif"_s);

@@ -245,23 +245,27 @@ private slots:
         QVERIFY(service.saveRetour(r));
     }
 
-    // Today takes the server's present time; a day picked in the past is stored as that day.
+    // Today takes the server's present time; a day picked in the past is stored as that day
+    // for the account, while the return is recorded, and counted by the till, now.
     void chosenDay() {
         const Monde m = monde(auth);
         NouveauRetour r = retour(m);
         r.lignes = {{m.castel, 1, 100}};
         r.montantEspeces = 100;
         QVERIFY(service.saveRetour(r));
-        QVERIFY(valeur(u"SELECT ABS(TIMESTAMPDIFF(SECOND, created_at, NOW(6))) < 60 FROM "
+        QVERIFY(valeur(u"SELECT ABS(TIMESTAMPDIFF(SECOND, date_operation, NOW(6))) < 60 FROM "
                        "retour_boisson"_s)
                     .toBool());
         db().query(u"DELETE FROM retour_boisson"_s);
         r.jour = QDate(2025, 2, 3);
         QVERIFY(service.saveRetour(r));
-        QCOMPARE(valeur(u"SELECT DATE_FORMAT(created_at, '%Y-%m-%d %H:%i:%s') FROM "
+        QCOMPARE(valeur(u"SELECT DATE_FORMAT(date_operation, '%Y-%m-%d %H:%i:%s') FROM "
                         "retour_boisson"_s)
                      .toString(),
                  u"2025-02-03 00:00:00"_s);
+        QVERIFY(valeur(u"SELECT ABS(TIMESTAMPDIFF(SECOND, created_at, NOW(6))) < 60 FROM "
+                       "retour_boisson"_s)
+                    .toBool());
     }
 
     void listsForThePage() {

@@ -473,7 +473,8 @@ private slots:
         QCOMPARE(detenu(TypeCompte::Client, m.compte, m.casier), 0.0);
     }
 
-    // Today is the server's present moment; a past day is that day at 00:00.
+    // Today is the server's present moment; a past day is that day at 00:00 for the account,
+    // while the payment is recorded, and counted by the till, now.
     void date() {
         const Monde m = monde(TypeCompte::Client);
         NouveauVersement v = versement(m);
@@ -481,12 +482,15 @@ private slots:
         QVERIFY(clients.saveVersement(v).success);
         v.jour = QDate::currentDate().addDays(-3);
         QVERIFY(clients.saveVersement(v).success);
-        QVERIFY(reel(u"SELECT ABS(TIMESTAMPDIFF(SECOND, created_at, NOW())) FROM "
+        QVERIFY(reel(u"SELECT ABS(TIMESTAMPDIFF(SECOND, date_operation, NOW())) FROM "
                      "versements_client ORDER BY id LIMIT 1"_s) < 60);
-        QCOMPARE(valeur(u"SELECT created_at FROM versements_client ORDER BY id DESC LIMIT 1"_s)
+        QCOMPARE(valeur(u"SELECT date_operation FROM versements_client ORDER BY id DESC LIMIT 1"_s)
                      .toString()
                      .left(19),
                  v.jour->toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM versements_client WHERE "
+                      "ABS(TIMESTAMPDIFF(SECOND, created_at, NOW())) < 60"_s),
+                 2.0);
     }
 
     // The clean-up after a partner payment removes settled accounts that nothing refers

@@ -203,6 +203,10 @@ INSERT INTO retour_boisson (id, client_id, boisson_id, quantite, prix_unitaire, 
     (43, 2, 13, 6, 1300, 7800, 'mobile', 0, 0, 7800, 2, 1, NULL, 'actif', NOW() - INTERVAL 2 DAY),
     (44, NULL, 8, 12, 250, 3000, 'especes', 0, 3000, 0, 2, 2, NULL, 'annule', NOW() - INTERVAL 1 DAY),
     (45, 3, 2, 3, 7300, 21900, 'compte', 21900, 0, 0, 1, 1, NULL, 'actif', NOW() - INTERVAL 10 DAY);
+-- Recorded on the days they were made: the accounts' histories show the same days.
+UPDATE versements_client SET date_operation = created_at;
+UPDATE versements_affinite SET date_operation = created_at;
+UPDATE retour_boisson SET date_operation = created_at;
 
 -- A fortnight of takings for the statistics charts: cash, mobile and credit sales, one of
 -- them cancelled, with their lines.

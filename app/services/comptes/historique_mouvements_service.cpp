@@ -16,7 +16,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QDateTime moment(const Row &row) {
-    return RowReader::dateTimeOrNone(row, u"created_at"_s).value_or(QDateTime::currentDateTime());
+    return RowReader::dateTimeOrNone(row, u"quand"_s).value_or(QDateTime::currentDateTime());
+}
+
+// The rows of the account in the period, by the column that dates them for the account: a
+// payment or a drink return on the day its user picked, a sale when it was made.
+QString filtre(const QString &colonne) {
+    return u" WHERE client_id = :c AND statut <> 'annule' AND "_s + colonne + u" >= :du AND "_s +
+           colonne + u" < :au"_s;
 }
 
 QString libelleMode(const QVariant &mode) {
@@ -91,19 +98,17 @@ Reponse<QList<MouvementClient>> HistoriqueMouvementsService::getMouvements(int c
     if (!ventes && !versements && !retours)
         return Reponse<QList<MouvementClient>>::succes({});
     return Diagnostic::lire(lcVente, "HistoriqueMouvementsService.getMouvements error: ", [&] {
-        // A range on created_at keeps the date index usable; the end is the next midnight.
+        // A range on the column keeps its index usable; the end is the next midnight.
         const QVariantMap periode{
             {u"c"_s, clientId},
             {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
             {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
-        const QString filtre = u" WHERE client_id = :c AND statut <> 'annule' AND "
-                               "created_at >= :du AND created_at < :au"_s;
         QList<MouvementClient> out;
         if (ventes || versements) {
             for (const Row &row :
-                 _db.query(u"SELECT id, created_at, montant_total, mode_paiement, "
+                 _db.query(u"SELECT id, created_at AS quand, montant_total, mode_paiement, "
                            "COALESCE(vers_compte, 0) AS vers_compte FROM folios"_s +
-                               filtre + u" ORDER BY created_at"_s,
+                               filtre(u"created_at"_s) + u" ORDER BY created_at"_s,
                            periode)
                      .rows) {
                 const QString id = RowReader::text(row, u"id"_s);
@@ -122,9 +127,9 @@ Reponse<QList<MouvementClient>> HistoriqueMouvementsService::getMouvements(int c
         }
         if (versements) {
             const QList<Row> lignes =
-                _db.query(u"SELECT id, created_at, montant, consigne_rendue FROM "
+                _db.query(u"SELECT id, date_operation AS quand, montant, consigne_rendue FROM "
                           "versements_client"_s +
-                              filtre + u" ORDER BY created_at"_s,
+                              filtre(u"date_operation"_s) + u" ORDER BY date_operation"_s,
                           periode)
                     .rows;
             QHash<qint64, QList<EmballageDetailLigne>> emballages;
@@ -160,8 +165,8 @@ Reponse<QList<MouvementClient>> HistoriqueMouvementsService::getMouvements(int c
         }
         if (retours)
             for (const Row &row :
-                 _db.query(u"SELECT id, created_at, montant FROM retour_boisson"_s + filtre +
-                               u" ORDER BY created_at"_s,
+                 _db.query(u"SELECT id, date_operation AS quand, montant FROM retour_boisson"_s +
+                               filtre(u"date_operation"_s) + u" ORDER BY date_operation"_s,
                            periode)
                      .rows)
                 out << MouvementClient{moment(row), u"retour"_s, u"Retour boisson"_s, 0.0,

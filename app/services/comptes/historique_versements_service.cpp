@@ -19,19 +19,21 @@ HistoriqueVersementsService::HistoriqueVersementsService(DatabaseService &db,
 namespace {
 
 QString requete(bool affinite) {
-    // Fixed table names; the days are bound.
-    return affinite ? u"SELECT v.id, v.created_at, v.montant, v.montant_avoir, v.consigne_rendue, "
-                      "v.cree_par, v.statut, c.nom AS client_nom, l.emballage_id, l.type_retour, "
-                      "l.quantite FROM versements_affinite v JOIN clients_affinite c "
-                      "ON c.id = v.client_id LEFT JOIN versement_affinite_emballages l "
-                      "ON l.versement_id = v.id WHERE DATE(v.created_at) BETWEEN :du AND :au "
-                      "AND v.statut <> 'annule' ORDER BY v.created_at, v.id, l.id"_s
-                    : u"SELECT v.id, v.created_at, v.montant, v.consigne_rendue, v.cree_par, "
-                      "v.statut, c.nom AS client_nom, l.emballage_id, l.type_retour, l.quantite "
-                      "FROM versements_client v JOIN clients c ON c.id = v.client_id "
-                      "LEFT JOIN versement_emballages l ON l.versement_id = v.id "
-                      "WHERE DATE(v.created_at) BETWEEN :du AND :au AND v.statut <> 'annule' "
-                      "ORDER BY v.created_at, v.id, l.id"_s;
+    // Fixed table names; the days are bound. A payment is listed on the day its user picked,
+    // the day the account holder paid.
+    return affinite
+               ? u"SELECT v.id, v.date_operation, v.montant, v.montant_avoir, v.consigne_rendue, "
+                 "v.cree_par, v.statut, c.nom AS client_nom, l.emballage_id, l.type_retour, "
+                 "l.quantite FROM versements_affinite v JOIN clients_affinite c "
+                 "ON c.id = v.client_id LEFT JOIN versement_affinite_emballages l "
+                 "ON l.versement_id = v.id WHERE DATE(v.date_operation) BETWEEN :du AND :au "
+                 "AND v.statut <> 'annule' ORDER BY v.date_operation, v.id, l.id"_s
+               : u"SELECT v.id, v.date_operation, v.montant, v.consigne_rendue, v.cree_par, "
+                 "v.statut, c.nom AS client_nom, l.emballage_id, l.type_retour, l.quantite "
+                 "FROM versements_client v JOIN clients c ON c.id = v.client_id "
+                 "LEFT JOIN versement_emballages l ON l.versement_id = v.id "
+                 "WHERE DATE(v.date_operation) BETWEEN :du AND :au AND v.statut <> 'annule' "
+                 "ORDER BY v.date_operation, v.id, l.id"_s;
 }
 
 void ajouterLigneEmballage(VersementHistorique &v, const Row &row) {
@@ -61,7 +63,7 @@ void HistoriqueVersementsService::ajouterLignes(QList<VersementHistorique> &list
         if (it == index.cend()) {
             VersementHistorique v;
             v.id = id;
-            v.createdAt = RowReader::dateTimeOrNone(row, u"created_at"_s).value_or(maintenant);
+            v.createdAt = RowReader::dateTimeOrNone(row, u"date_operation"_s).value_or(maintenant);
             v.clientNom = RowReader::text(row, u"client_nom"_s);
             v.estAffinite = affinite;
             v.montant = RowReader::real(row, u"montant"_s) -

@@ -285,8 +285,10 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     const double emballages = montantEmballages(lignes, v.plastique.valeur);
     const bool affinite = type == TypeCompte::Affinite;
     const double net = emballages + v.montant - v.consigneRendue - v.avoirRembourse;
-    // A day picked in the past is stored as that day; today is the server's present moment.
-    const QString quand =
+    // A day picked in the past is what the account shows, stored as that day; today is the
+    // server's present moment. The till counts the payment when it is recorded, whatever its
+    // day: `created_at` is always now.
+    const QString jour =
         v.jour ? u"IF(:jour >= CURDATE(), NOW(6), CAST(:jour AS DATETIME(6)))"_s : u"NOW(6)"_s;
     QVariantMap p{
         {u"cid"_s, v.compteId},          {u"mt"_s, v.montant}, {u"cr"_s, v.consigneRendue},
@@ -299,16 +301,17 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     if (affinite)
         p.insert(u"avoir"_s, v.avoirRembourse);
     const qint64 id =
-        cx.query(
-              u"INSERT INTO "_s + tableVersements(type) + u" (client_id, montant, "_s +
-                  (affinite ? u"montant_avoir, "_s : QString()) +
-                  u"consigne_rendue, montant_emballages, net_encaisse, mode_paiement, "
-                  "montant_especes, montant_mobile, montant_carte, montant_virement, "
-                  "montant_cheque, notes, cree_par, caisse_id, created_at) VALUES (:cid, :mt, "_s +
-                  (affinite ? u":avoir, "_s : QString()) +
-                  u":cr, :me, :net, :mode, :esp, :mob, :car, :vir, :chq, '', :uid, :caisse, "_s +
-                  quand + u")"_s,
-              p)
+        cx.query(u"INSERT INTO "_s + tableVersements(type) + u" (client_id, montant, "_s +
+                     (affinite ? u"montant_avoir, "_s : QString()) +
+                     u"consigne_rendue, montant_emballages, net_encaisse, mode_paiement, "
+                     "montant_especes, montant_mobile, montant_carte, montant_virement, "
+                     "montant_cheque, notes, cree_par, caisse_id, created_at, date_operation) "
+                     "VALUES (:cid, :mt, "_s +
+                     (affinite ? u":avoir, "_s : QString()) +
+                     u":cr, :me, :net, :mode, :esp, :mob, :car, :vir, :chq, '', :uid, :caisse, "
+                     "NOW(6), "_s +
+                     jour + u")"_s,
+                 p)
             .lastInsertId;
     if (id <= 0)
         throw std::runtime_error("versement non créé");

@@ -125,8 +125,9 @@ ImportResult KorvanelImportService::_importerVersementsClients(const QVariantLis
             const qint64 id =
                 cx.query(u"INSERT INTO versements_client (client_id, montant, consigne_rendue, "
                          "montant_emballages, net_encaisse, mode_paiement, montant_especes, notes, "
-                         "caisse_id, created_at, ref_import) VALUES (:cid, :montant, 0, "
-                         ":embMontant, :net, 'especes', :net, :notes, :caisse, :created, :ref)"_s,
+                         "caisse_id, created_at, date_operation, ref_import) VALUES (:cid, "
+                         ":montant, 0, :embMontant, :net, 'especes', :net, :notes, :caisse, "
+                         ":created, :created, :ref)"_s,
                          {{u"cid"_s, cid},
                           {u"montant"_s, especes + emballages},
                           {u"embMontant"_s, emballages},
@@ -175,9 +176,9 @@ ImportResult KorvanelImportService::_importerVersementsAffinite(const QVariantLi
             const qint64 id =
                 cx.query(u"INSERT INTO versements_affinite (client_id, montant, montant_avoir, "
                          "consigne_rendue, montant_emballages, net_encaisse, mode_paiement, "
-                         "montant_especes, notes, caisse_id, created_at, ref_import) VALUES (:cid, "
-                         ":montant, 0, 0, :embMontant, :net, 'especes', :net, :notes, :caisse, "
-                         ":created, :ref)"_s,
+                         "montant_especes, notes, caisse_id, created_at, date_operation, "
+                         "ref_import) VALUES (:cid, :montant, 0, 0, :embMontant, :net, 'especes', "
+                         ":net, :notes, :caisse, :created, :created, :ref)"_s,
                          {{u"cid"_s, cid},
                           {u"montant"_s, especes + emballages},
                           {u"embMontant"_s, emballages},

@@ -127,7 +127,9 @@ HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin, const 
         QVariantMap valeurs{
             {u"du"_s, debut.startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
             {u"au"_s, fin.addDays(1).startOfDay().toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
-        QString conditions = u"rb.created_at >= :du AND rb.created_at < :au"_s;
+        // A return is listed on the day its user picked, the day the customer brought the
+        // drinks back.
+        QString conditions = u"rb.date_operation >= :du AND rb.date_operation < :au"_s;
         if (statut != u"tous"_s) {
             conditions += u" AND rb.statut = :statut"_s;
             valeurs.insert(u"statut"_s, statut);
@@ -137,13 +139,14 @@ HistoriqueRetourService::getRetours(const QDate &debut, const QDate &fin, const 
                       u"rb.montant_compte, "
                       "rb.montant_especes, rb.montant_mobile, rb.montant_carte, "
                       "rb.montant_virement, rb.montant_cheque, rb.cree_par, rb.statut, "
-                      "rb.retour_id, rb.created_at, COALESCE(t.nom, '') AS produit_nom, "
+                      "rb.retour_id, rb.date_operation AS created_at, COALESCE(t.nom, '') AS "
+                      "produit_nom, "
                       "COALESCE(t.unite, 'unité') AS produit_unite, COALESCE(c.nom, "
                       "'Client de passage') AS client_nom, COALESCE(CONCAT(u.prenom, ' ', "
                       "u.nom), '') AS user_nom FROM retour_boisson rb LEFT JOIN tarifs t ON "
                       "t.id = rb.boisson_id LEFT JOIN clients c ON c.id = rb.client_id LEFT "
                       "JOIN utilisateurs u ON u.id = rb.cree_par WHERE "_s +
-                          conditions + u" ORDER BY rb.created_at DESC, rb.id DESC"_s,
+                          conditions + u" ORDER BY rb.date_operation DESC, rb.id DESC"_s,
                       valeurs)
                 .rows;
         QList<LigneRetourBoisson> lignes;

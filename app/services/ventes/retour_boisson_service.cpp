@@ -180,16 +180,17 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
             repris = ComptesTiers::retirerEmballageBorne(cx, TypeCompte::Client, *r.clientId,
                                                          *l.produit.emballageId, l.quantite);
         // Today (or a workstation clock ahead of the server) takes the server's time; a day
-        // picked in the past is stored as that day.
+        // picked in the past is what the account shows, stored as that day. The till counts
+        // the refund when it is recorded: `created_at` is always now.
         const qint64 id =
             cx.query(
                   u"INSERT INTO retour_boisson (client_id, boisson_id, emballage_id, "
                   "emballage_repris, quantite, prix_unitaire, montant, mode_remboursement, "
                   "montant_compte, montant_especes, montant_mobile, montant_carte, "
                   "montant_virement, montant_cheque, notes, cree_par, caisse_id, retour_id, "
-                  "created_at) VALUES (:cid, :bid, :eid, :repris, :q, :pu, :mt, :mode, :cpt, "
-                  ":esp, :mob, :car, :vir, :chq, '', :uid, :caisse, :tete, IF(:jour >= "
-                  "CURDATE(), NOW(6), CAST(:jour AS DATETIME(6))))"_s,
+                  "created_at, date_operation) VALUES (:cid, :bid, :eid, :repris, :q, :pu, "
+                  ":mt, :mode, :cpt, :esp, :mob, :car, :vir, :chq, '', :uid, :caisse, :tete, "
+                  "NOW(6), IF(:jour >= CURDATE(), NOW(6), CAST(:jour AS DATETIME(6))))"_s,
                   {{u"cid"_s, r.clientId ? QVariant(*r.clientId) : QVariant()},
                    {u"bid"_s, l.produit.id},
                    {u"eid"_s, r.clientId && l.produit.emballageId ? QVariant(*l.produit.emballageId)
