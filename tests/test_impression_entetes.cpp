@@ -10,10 +10,16 @@
 #include "platform/platform_registry.h"
 #include "screens/caisse/arret_snapshot.h"
 #include "screens/caisse/en_cours_tab.h"
+#include "screens/caisse/historique_arrets_tab.h"
 #include "screens/caisse/rapport_journalier_tab.h"
+#include "screens/caisse/versement_bancaire_screen.h"
 #include "screens/emballages/historique_ventes_emballage_tab.h"
 #include "screens/fournisseur/fournisseur_screen.h"
 #include "screens/historique_ventes/historique_vente_screen.h"
+#include "screens/stock/flux_boissons_tab.h"
+#include "screens/stock/stock_actuel_tab.h"
+#include "screens/stock/stock_screen.h"
+#include "screens/transferts/transfert_commun.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/base/services.h"
@@ -28,6 +34,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -193,6 +201,88 @@ class TestImpressionEntetes : public QObject {
             v.caissierNom = u"Awa Diallo"_s;
             v.createdAt = u"2025-05-06 14:30:00"_s;
             i.lancer = [t, v] { t->_reimprimer(v); };
+        } else if (document == u"réimpression d'arrêt de caisse"_s) {
+            auto *t =
+                new HistoriqueArretsTab(composition->caisse(), composition->parametres(), *auth);
+            i.ecran.reset(t);
+            capturer(t->document(), sorties);
+            ArretHistorique a;
+            a.id = 4;
+            a.createdAt = QDateTime::currentDateTime();
+            a.periodeDebut = a.createdAt.addSecs(-3600);
+            a.periodeFin = a.createdAt;
+            a.netSysteme = 12000;
+            a.cntEspeces = 12000;
+            a.agentNom = u"Awa Diallo"_s;
+            i.lancer = [t, a] { t->_imprimerArretHistorique(a); };
+        } else if (document == u"bon de transfert imprimé"_s ||
+                   document == u"bon de transfert en aperçu"_s) {
+            auto *vue = new QWidget;
+            i.ecran.reset(vue);
+            ImpressionTransfert impression;
+            impression.parametres = &composition->parametres();
+            impression.executer = [sorties](QDialog &d) {
+                if (const auto *apercu = qobject_cast<DialogApercuPdf *>(&d))
+                    *sorties << apercu->pdf();
+                return 0;
+            };
+            impression.imprimer = [sorties](QWidget *, const QByteArray &pdf, const QString &) {
+                *sorties << pdf;
+            };
+            Transfert tr;
+            tr.id = 2;
+            tr.sens = u"envoi"_s;
+            tr.nature = u"produits"_s;
+            tr.numero = 2;
+            tr.depotNomCache = u"Dépôt Nord"_s;
+            tr.statut = u"valide"_s;
+            tr.agentNomCache = u"Awa Diallo"_s;
+            tr.createdAt = QDateTime::currentDateTime();
+            TransfertLigne eau;
+            eau.designation = u"Eau"_s;
+            eau.unite = u"unité"_s;
+            eau.quantite = 6;
+            tr.lignes = {eau};
+            if (document == u"bon de transfert imprimé"_s)
+                i.lancer = [vue, impression, tr] { imprimerBonTransfert(vue, impression, tr); };
+            else
+                i.lancer = [vue, impression, tr] { apercuBonTransfert(vue, impression, tr); };
+        } else if (document == u"liste du stock actuel"_s) {
+            DonneesTest::produit({.nom = u"Eau"_s, .stock = 100});
+            auto *e = new StockScreen(services(), StockScreen::OngletStock);
+            i.ecran.reset(e);
+            StockActuelTab *t = e->stockActuelTab();
+            if (t->_filtres().isEmpty())
+                qFatal("stock non lu");
+            capturer(t->document(), sorties);
+            i.lancer = [t] { t->_imprimerListe(); };
+        } else if (document == u"liste des versements bancaires"_s) {
+            const qint64 banque =
+                db().query(u"INSERT INTO banques (nom) VALUES ('SGBCI')"_s).lastInsertId;
+            db().query(u"INSERT INTO versements_bancaires (date, banque_id, montant, mode) "
+                       "VALUES (CURDATE(), :b, 70000, 'especes')"_s,
+                       {{u"b"_s, banque}});
+            auto *e = new VersementBancaireScreen(composition->versementsBancaires(),
+                                                  composition->parametres());
+            i.ecran.reset(e);
+            e->_init();
+            if (e->versements().isEmpty())
+                qFatal("versement non listé");
+            capturer(*e->document(), sorties);
+            i.lancer = [e] { e->_imprimerListe(); };
+        } else if (document == u"flux des boissons"_s) {
+            vendre();
+            auto *t = new FluxBoissonsTab(composition->rapports(), composition->parametres());
+            i.ecran.reset(t);
+            QSignalSpy charge(t, &FluxBoissonsTab::chargementTermine);
+            if (!charge.wait(5000) || t->categories().isEmpty())
+                qFatal("flux non lu");
+            capturer(t->document(), sorties);
+            // Built on a worker: the request ends when the tab no longer awaits its bytes.
+            i.lancer = [t] {
+                t->findChild<QPushButton *>(u"imprimer"_s)->click();
+                QTRY_VERIFY(!t->property("operationEnCours").toBool());
+            };
         } else {
             qFatal("document inconnu");
         }
@@ -224,7 +314,10 @@ private slots:
         QTest::addColumn<QString>("document");
         for (const QString &d : {u"reçu de vente"_s, u"liste des ventes"_s, u"arrêt de caisse"_s,
                                  u"rapport journalier"_s, u"rapport journalier enregistré"_s,
-                                 u"bon de commande"_s, u"facture d'emballages"_s})
+                                 u"bon de commande"_s, u"facture d'emballages"_s,
+                                 u"réimpression d'arrêt de caisse"_s, u"bon de transfert imprimé"_s,
+                                 u"bon de transfert en aperçu"_s, u"liste du stock actuel"_s,
+                                 u"liste des versements bancaires"_s, u"flux des boissons"_s})
             QTest::newRow(qPrintable(d)) << d;
     }
 

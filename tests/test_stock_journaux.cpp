@@ -18,6 +18,7 @@
 #include "screens/stock/journal_retraits_tab.h"
 #include "screens/stock/mouvements_pdf.h"
 #include "screens/stock/mouvements_tab.h"
+#include "screens/stock/stock_actuel_tab.h"
 #include "screens/stock/stock_screen.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
@@ -37,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -228,6 +230,85 @@ private slots:
         if (au.isValid())
             a.au = au.toDate();
         QCOMPARE(MouvementsPdf::ligneFiltres(a), attendu);
+    }
+
+    // The movements' and the current stock's printouts hold the rows listed when the user
+    // asked for them, wherever and whenever they are built (the document toolkit may build
+    // them on a worker, and the preview builds again for another format): a read of the page
+    // meanwhile, or the page closed, changes nothing in them.
+    void documentsDesLignesDuClic_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("fermer");
+        QTest::newRow("mouvements en aperçu, relus") << u"mouvements en aperçu"_s << false;
+        QTest::newRow("mouvements en aperçu, page fermée") << u"mouvements en aperçu"_s << true;
+        QTest::newRow("mouvements enregistrés, relus") << u"mouvements enregistrés"_s << false;
+        QTest::newRow("stock actuel en aperçu, relu") << u"stock actuel en aperçu"_s << false;
+        QTest::newRow("stock actuel en aperçu, page fermée") << u"stock actuel en aperçu"_s << true;
+    }
+    void documentsDesLignesDuClic() {
+        QFETCH(QString, document);
+        QFETCH(bool, fermer);
+        const int casier = DonneesTest::emballage({.nom = u"Casier 12"_s});
+        const int castel =
+            DonneesTest::produit({.nom = u"Castel"_s, .stock = 10, .emballageId = casier});
+        StockService &service = *racine->partages().stock;
+        service.saveMouvement(u"Livraison"_s, castel, u"entree"_s, 5);
+        const bool mouvements = document.startsWith(u"mouvements"_s);
+        auto s = ecran(mouvements ? StockScreen::OngletMouvements : StockScreen::OngletStock);
+        s->show();
+        ActionDocument &action =
+            mouvements ? *s->mouvementsTab()->document() : s->stockActuelTab()->document();
+        // What changes on the page after the click: a new movement, or the crate renamed.
+        const auto relire = [&] {
+            if (mouvements) {
+                service.saveMouvement(u"Casse"_s, castel, u"defectueux"_s, 1);
+                s->mouvementsTab()->_charger();
+                QCOMPARE(s->mouvementsTab()->mouvements().size(), 2);
+            } else {
+                db().query(u"UPDATE emballages SET nom = 'Casier 24' WHERE id = :id"_s,
+                           {{u"id"_s, casier}});
+                s->_charger(true);
+            }
+        };
+
+        QByteArray pdf;
+        if (document == u"mouvements enregistrés"_s) {
+            QTemporaryDir dossier;
+            const QString chemin = dossier.filePath(u"mouvements.pdf"_s);
+            action.choisirFichier = [&](const QString &, const QString &) {
+                relire();
+                return chemin;
+            };
+            s->mouvementsTab()->_exporterPdf();
+            QFile fichier(chemin);
+            QVERIFY(fichier.open(QIODevice::ReadOnly));
+            pdf = fichier.readAll();
+        } else {
+            std::optional<DocumentImprimable> apercu;
+            action.choisir = [](const QString &, const QString &) { return u"apercu"_s; };
+            action.montrerApercu = [&](const DocumentImprimable &d, const QByteArray &) {
+                apercu = d;
+            };
+            if (mouvements)
+                s->mouvementsTab()->_imprimerListe();
+            else
+                s->stockActuelTab()->_imprimerListe();
+            QVERIFY(apercu);
+            if (fermer)
+                s.reset();
+            else
+                relire();
+            pdf = apercu->construire(apercu->format, apercu->paysage);
+        }
+        const QString t = texte(pdf);
+        QVERIFY2(t.contains(u"Castel"_s), qPrintable(t));
+        if (mouvements) {
+            QVERIFY2(t.contains(u"Livraison"_s), qPrintable(t));
+            QVERIFY2(!t.contains(u"Casse"_s), qPrintable(t));
+        } else {
+            QVERIFY2(t.contains(u"Casier 12"_s), qPrintable(t));
+            QVERIFY2(!t.contains(u"Casier 24"_s), qPrintable(t));
+        }
     }
 
     // A long journal: every page has the document's header, the column titles head the

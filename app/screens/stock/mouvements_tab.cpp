@@ -75,6 +75,30 @@ QDateTime lireDate(const QString &texte) {
     return d;
 }
 
+// The shop's page format unless `format` is given.
+QByteArray pdfMouvements(const MouvementsPdfArgs &args, const QString &format, bool paysage) {
+    const QString f = !format.isEmpty()                      ? format
+                      : args.config.formatFacture == u"A5"_s ? u"A5"_s
+                                                             : u"A4"_s;
+    return MouvementsPdf::construire(args, f, paysage);
+}
+
+// The journal's printout as the print, the preview and the saved file share it. It is built
+// from `args` alone, a copy taken on the UI thread, so it may be built on any thread, after
+// the tab has read again or gone.
+DocumentImprimable documentMouvements(const MouvementsPdfArgs &args) {
+    DocumentImprimable d;
+    d.nomFichier =
+        u"mouvements_stock_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmm"_s);
+    d.format = args.config.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
+    // Laid out in landscape; the print job follows its pages.
+    d.paysage = true;
+    d.construire = [args](const QString &format, bool paysage) {
+        return pdfMouvements(args, format, paysage);
+    };
+    return d;
+}
+
 } // namespace
 
 MouvementsTab::MouvementsTab(StockService &service, ParametresService &parametres,
@@ -351,8 +375,7 @@ void MouvementsTab::_pickDate(bool debut) {
     _charger();
 }
 
-QByteArray MouvementsTab::_genererPdf(const ConfigCave &cave, const QString &format,
-                                      bool paysage) const {
+MouvementsPdfArgs MouvementsTab::_argsPdf(const ConfigCave &cave) const {
     MouvementsPdfArgs a;
     a.config = cave;
     a.mouvements = _mouvements;
@@ -366,13 +389,18 @@ QByteArray MouvementsTab::_genererPdf(const ConfigCave &cave, const QString &for
             if (t.cle == _type)
                 a.libelleType = t.libelle;
     }
-    const QString f = !format.isEmpty()               ? format
-                      : cave.formatFacture == u"A5"_s ? u"A5"_s
-                                                      : u"A4"_s;
-    return MouvementsPdf::construire(a, f, paysage);
+    return a;
+}
+
+QByteArray MouvementsTab::_genererPdf(const ConfigCave &cave, const QString &format,
+                                      bool paysage) const {
+    return pdfMouvements(_argsPdf(cave), format, paysage);
 }
 
 void MouvementsTab::_imprimerListe() {
+    // The rows listed when the user asked: a reload while the document is built or
+    // previewed changes nothing in it.
+    MouvementsPdfArgs args = _argsPdf(ConfigCave());
     QPointer<MouvementsTab> moi(this);
     const QString choix =
         _document->choisir(u"Choisissez une action :"_s, u"Imprimer les mouvements"_s);
@@ -381,18 +409,10 @@ void MouvementsTab::_imprimerListe() {
     const std::optional<ConfigCave> lue = ConfigImpression::lue(this, _parametres.lireConfig());
     if (!lue)
         return;
-    const ConfigCave cave = *lue;
-    DocumentImprimable d;
+    args.config = *lue;
+    DocumentImprimable d = documentMouvements(args);
     d.titre = u"Aperçu — Mouvements de stock"_s;
-    d.nomFichier =
-        u"mouvements_stock_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmm"_s);
-    d.format = cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
-    // The document is laid out in landscape; the print job follows its pages.
-    d.paysage = true;
     d.apercu.copie = OptionsApercu::Copie::Aucune;
-    d.construire = [this, moi, cave](const QString &format, bool paysage) {
-        return moi ? _genererPdf(cave, format, paysage) : QByteArray();
-    };
     if (choix == u"imprimer"_s)
         _document->imprimer(d);
     else
@@ -403,15 +423,6 @@ void MouvementsTab::_exporterPdf() {
     const std::optional<ConfigCave> lue = ConfigImpression::lue(this, _parametres.lireConfig());
     if (!lue)
         return;
-    const ConfigCave cave = *lue;
-    DocumentImprimable d;
-    d.nomFichier =
-        u"mouvements_stock_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmm"_s);
-    d.format = cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s;
-    d.paysage = true;
-    QPointer<MouvementsTab> moi(this);
-    d.construire = [this, moi, cave](const QString &format, bool) {
-        return moi ? _genererPdf(cave, format) : QByteArray();
-    };
+    const DocumentImprimable d = documentMouvements(_argsPdf(*lue));
     _document->enregistrer(d, d.nomFichier + u".pdf"_s);
 }

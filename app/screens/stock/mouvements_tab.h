@@ -4,6 +4,7 @@
 #include "models/parametres/config_cave.h"
 #include "models/stock/stock_mouvement.h"
 #include "models/stock/stock_produit.h"
+#include "screens/stock/mouvements_pdf.h"
 
 #include <QDate>
 #include <QList>
@@ -64,6 +65,8 @@ protected:
 
 private:
     void construire();
+    // What the printout shows, copied from the list and filters on screen.
+    MouvementsPdfArgs _argsPdf(const ConfigCave &cave) const;
     void majFiltres();
     void majListe();
     int compter(const QString &type) const;

@@ -520,8 +520,11 @@ QString StockActuelTab::criteres() const {
 }
 
 void StockActuelTab::_imprimerListe() {
+    // The list as shown when the user asked: a reload while the document is built or
+    // previewed changes nothing in it.
     ListeStockPdfArgs args;
     args.produits = _filtres();
+    args.emballages = _emballages;
     args.criteres = criteres();
     const int n = static_cast<int>(args.produits.size());
     QString texte = pluriel(n, u"boisson"_s);
@@ -544,11 +547,9 @@ void StockActuelTab::_imprimerListe() {
     d.apercu.choixOrientation = false;
     d.apercu.copie = OptionsApercu::Copie::Enregistrer;
     d.apercu.taille = QSize(960, 720);
-    // Each build shows the packaging list as it is then, and takes a new print time.
-    d.construire = [this, moi, args](const QString &f, bool paysage) {
+    // Built from the copy alone; each build takes a new print time.
+    d.construire = [args](const QString &f, bool paysage) {
         ListeStockPdfArgs a = args;
-        if (moi)
-            a.emballages = _emballages;
         a.imprimeLe = QDateTime::currentDateTime();
         return construireListeStockPdf(a, f, paysage);
     };

@@ -310,8 +310,13 @@ void imprimerBonTransfert(QWidget *vue, const ImpressionTransfert &impression,
     if (!cave)
         return;
     // Laid out in the shop's format; the job takes the page size of the document.
+    const QByteArray pdf = TransfertPdf::genererBon(tr, *cave);
+    if (impression.imprimer) {
+        impression.imprimer(vue, pdf, tr.numeroBon());
+        return;
+    }
     ListeurImprimantes listeur = impression.imprimantes;
     if (!listeur)
         listeur = imprimantesSysteme;
-    imprimerDirect(vue, TransfertPdf::genererBon(tr, *cave), tr.numeroBon(), listeur);
+    imprimerDirect(vue, pdf, tr.numeroBon(), listeur);
 }

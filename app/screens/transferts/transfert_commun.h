@@ -63,6 +63,9 @@ struct ImpressionTransfert {
     ParametresService *parametres = nullptr;
     std::function<int(QDialog &)> executer;
     ListeurImprimantes imprimantes;
+    // Hands a note's bytes to the printer; when empty, the default printer that
+    // `imprimantes` lists takes them.
+    std::function<void(QWidget *vue, const QByteArray &pdf, const QString &travail)> imprimer;
 
     // The real dialogs and the system's printers.
     static ImpressionTransfert systeme(ParametresService &parametres);
