@@ -384,13 +384,14 @@ private slots:
         NettoyageService &second = autrePoste ? service2 : *service;
 
         std::optional<NettoyageService::Vidage> refus;
+        bool aussitot = false;
         const NettoyageService::Vidage premier = finDuVidage([&](NettoyageService::FinVidage fini) {
             service->viderTables({u"tarifs"_s}, fini);
             second.viderTables({u"tarifs"_s},
                                [&](const NettoyageService::Vidage &v) { refus = v; });
-            QVERIFY(refus.has_value());
+            aussitot = refus.has_value();
         });
-        QVERIFY(refus.has_value());
+        QVERIFY(aussitot);
         QCOMPARE(echecDe(refus->echec), u"Un nettoyage est déjà en cours."_s);
         QCOMPARE(echecDe(premier.echec), QString());
         QCOMPARE(comptes(premier), QStringList{u"tarifs=2"_s});
