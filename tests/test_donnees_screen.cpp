@@ -407,16 +407,50 @@ private slots:
         QVERIFY(compris->width() >= compris->sizeHint().width());
     }
 
+    // The selection is emptied after its safety copy, named in the answer. A ticked table
+    // dropped since the tab read its list is named and leaves the list; with all of them gone
+    // the tab says that nothing was emptied and why, and no copy is made.
+    void nettoyageSupport_data() {
+        QTest::addColumn<QStringList>("cochees");
+        QTest::addColumn<QStringList>("disparues");
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<int>("tarifs"); // rows left
+        const QString videe = u"2 ligne(s) supprimée(s) sur 1 table(s). Sauvegarde de sécurité : "
+                              "korvanel_"_s;
+        QTest::newRow("all there")
+            << QStringList{u"tarifs"_s} << QStringList() << videe << u".sql"_s << 0;
+        QTest::newRow("one gone among others")
+            << QStringList{u"t_a"_s, u"tarifs"_s} << QStringList{u"t_a"_s} << videe
+            << u".sql. Non vidée(s), car absente(s) de la base : t_a."_s << 0;
+        QTest::newRow("all gone") << QStringList{u"t_a"_s, u"t_b"_s}
+                                  << QStringList{u"t_a"_s, u"t_b"_s}
+                                  << u"Rien n'a été vidé : aucune des tables choisies n'est plus "
+                                     "dans la base (supprimée(s) depuis la lecture de la liste : "
+                                     "t_a, t_b). "_s
+                                  << u"Aucune sauvegarde de sécurité n'a été prise."_s << 2;
+    }
     void nettoyageSupport() {
+        QFETCH(QStringList, cochees);
+        QFETCH(QStringList, disparues);
+        QFETCH(QString, debut);
+        QFETCH(QString, fin);
+        QFETCH(int, tarifs);
         connecter(u"super_admin"_s);
+        sql(u"DROP TABLE IF EXISTS t_a, t_b"_s);
+        sql(u"CREATE TABLE t_a (id INT PRIMARY KEY)"_s);
+        sql(u"CREATE TABLE t_b (id INT PRIMARY KEY)"_s);
         sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
         auto s = ecran(5);
         auto *t = onglet<NettoyageTab>(*s);
         QVERIFY(!t->tables().isEmpty());
         // Protected tables cannot be ticked; the others can.
         QVERIFY(!t->findChild<QCheckBox *>(u"table_utilisateurs"_s)->isEnabled());
-        t->findChild<QCheckBox *>(u"table_tarifs"_s)->click();
-        QCOMPARE(t->selection(), QSet<QString>{u"tarifs"_s});
+        for (const QString &table : cochees)
+            t->findChild<QCheckBox *>(u"table_"_s + table)->click();
+        QCOMPARE(t->selection(), QSet<QString>(cochees.begin(), cochees.end()));
+        for (const QString &table : disparues)
+            sql(u"DROP TABLE "_s + table);
         pilote = [](QDialog &d) {
             d.findChild<QCheckBox *>(u"compris"_s)->setChecked(true);
             d.findChild<QPushButton *>(u"confirmer"_s)->click();
@@ -424,11 +458,16 @@ private slots:
         EcouteSnacks ecoute(t);
         t->findChild<QPushButton *>(u"viderSelection"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(t->selection().isEmpty(), 30000);
-        QCOMPARE(sql(u"SELECT COUNT(*) AS n FROM tarifs"_s).first().value(u"n"_s).toInt(), 0);
+        sql(u"DROP TABLE IF EXISTS t_a, t_b"_s);
+        QCOMPARE(sql(u"SELECT COUNT(*) AS n FROM tarifs"_s).first().value(u"n"_s).toInt(), tarifs);
         QCOMPARE(ecoute.textes.value(0), u"Sauvegarde de sécurité en cours…"_s);
-        QVERIFY2(ecoute.textes.value(1).startsWith(u"2 ligne(s) supprimée(s) sur 1 table(s). "
-                                                   "Sauvegarde de sécurité : korvanel_"_s),
+        const QString reponse = ecoute.textes.value(1);
+        QVERIFY2(reponse.startsWith(debut) && reponse.endsWith(fin),
                  qPrintable(ecoute.textes.join(u" / "_s)));
+        const QDir copies(services->sauvegarde().emplacements().dossierSauvegardes);
+        QCOMPARE(copies.entryList({u"*.sql"_s}, QDir::Files).size(), tarifs == 0 ? 1 : 0);
+        for (const QString &table : disparues)
+            QVERIFY(!t->findChild<QCheckBox *>(u"table_"_s + table));
     }
 
     void captures() {

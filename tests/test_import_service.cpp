@@ -3,11 +3,13 @@
 // number rule with its error lines, unreadable files, and the export → import round trip.
 #include "core/utils/lecteur_xlsx.h"
 #include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/donnees/export_service.h"
 #include "services/donnees/import_service.h"
 #include "support/changement_tenu.h"
 #include "support/classeur_xlsx.h"
+#include "support/donnees_comptoir.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -390,6 +392,41 @@ private slots:
         QCOMPARE(r.erreurs, QStringList{u"Droit refusé : Import"_s});
         QCOMPARE(r.inseres, 0);
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM clients"_s), QStringList{u"0"_s});
+    }
+
+    // The right and the rows are stored in one transaction, the account's row held in it: a
+    // withdrawal of the right on another workstation while the rows are written (the import
+    // waiting there on a client row that a third holds) waits for the import, and the rows
+    // stored under the right are there when it goes. A check in a transaction of its own
+    // lets the withdrawal through first, and the rows are then stored without the right.
+    void droitRetireApresSaLecture() {
+        auth.deconnecter();
+        const int moi = SessionTest::connecter(
+            auth, {.role = u"comptable"_s, .permissions = u"[12,1202,1203]"_s});
+        sql(u"INSERT INTO clients (id, nom) VALUES (1, 'Déjà là')"_s);
+        const QString chemin = fichier(u"c.csv"_s, "ID;Nom\n1;H\xC3\xB4tel\n;Bar du Port\n");
+        const std::unique_ptr<Connexion> poste = DonneesComptoir::autrePoste();
+        qlonglong clientsAuRetrait = -1;
+        ChangementTenu tenu({u"SELECT id FROM clients WHERE id = 1 FOR UPDATE"_s});
+        ImportResult r;
+        tenu.pendant({[&] { r = service.importerClients(chemin); },
+                      [&] {
+                          poste->query(u"START TRANSACTION"_s);
+                          poste->query(
+                              u"UPDATE utilisateurs SET permissions = '[12,1202]' WHERE id = :id"_s,
+                              {{u"id"_s, moi}});
+                          clientsAuRetrait = poste->query(u"SELECT COUNT(*) AS n FROM clients"_s)
+                                                 .first()
+                                                 .value(u"n"_s)
+                                                 .toLongLong();
+                          poste->query(u"COMMIT"_s);
+                      }});
+        QCOMPARE(r.erreurs, QStringList());
+        QCOMPARE(r.inseres, 1);
+        QCOMPARE(clientsAuRetrait, 2);
+        QCOMPARE(
+            colonne(u"SELECT permissions FROM utilisateurs WHERE id = "_s + QString::number(moi)),
+            QStringList{u"[12,1202]"_s});
     }
 
     void allerRetour() {

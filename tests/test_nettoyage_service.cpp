@@ -1,6 +1,7 @@
 // NettoyageService against the real server: the duplicates of imported rows with the rows
-// that belong to them, the emptying of tables, its safety copy, its refusals, and the rollback
-// of a whole emptying when one table refuses.
+// that belong to them, the emptying of tables, its safety copy, its refusals, the rollback
+// of a whole emptying when one table refuses, tables gone before it, one cleaning at a time
+// across workstations, and the support role read again once the copy is written.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
@@ -8,6 +9,8 @@
 #include "services/donnees/sauvegarde_service.h"
 #include "support/changement_tenu.h"
 #include "support/credentials_de_test.h"
+#include "support/donnees_comptoir.h"
+#include "support/poste_de_test.h"
 #include "support/test_database.h"
 #include "support/vidage_attendu.h"
 
@@ -33,6 +36,32 @@ QStringList colonne(const QString &requete) {
     for (const Row &r : sql(requete).rows)
         valeurs << (r.first().isNull() ? u"NULL"_s : r.first().toString());
     return valeurs;
+}
+
+// What ended an emptying, an empty text when it went through; an emptying with nothing left
+// to empty says so as such.
+QString echecDe(const std::exception_ptr &echec) {
+    if (!echec)
+        return {};
+    try {
+        std::rethrow_exception(echec);
+    } catch (const AucuneTableAVider &e) {
+        return u"[rien à vider] "_s + QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QStringList comptes(const NettoyageService::Vidage &v) {
+    QStringList textes;
+    for (const auto &[table, n] : v.comptes)
+        textes << table + u"="_s + QString::number(n);
+    return textes;
+}
+
+// The dumps a backups folder holds.
+QStringList copies(const QString &dossier) {
+    return QDir(dossier).entryList({u"*.sql"_s}, QDir::Files);
 }
 
 // An order with `lignes` lines and one packaging line.
@@ -257,7 +286,154 @@ private slots:
         QCOMPARE(comptes.at(0), (std::pair<QString, int>{u"tarifs"_s, 2}));
         QCOMPARE(comptes.at(1), (std::pair<QString, int>{u"bi`zarre"_s, 3}));
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{u"0"_s});
-        QVERIFY(viderTables({u"pas_une_table"_s}).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AucuneTableAVider, viderTables({u"pas_une_table"_s}));
+    }
+
+    // Chosen tables dropped since the list was read are left out and named, the others
+    // emptied; with none left nothing is copied and the end says that nothing was emptied and
+    // why. Tables dropped while the copy is written are left out the same way.
+    void tablesDisparues_data() {
+        QTest::addColumn<QStringList>("choisies");
+        QTest::addColumn<QStringList>("disparues");
+        QTest::addColumn<bool>("pendantCopie");
+        QTest::addColumn<QStringList>("videes");
+        QTest::addColumn<QString>("echec"); // empty: emptied
+        const QString avant = u"[rien à vider] Rien n'a été vidé : aucune des tables choisies "
+                              "n'est plus dans la base (supprimée(s) depuis la lecture de la "
+                              "liste : t_a, t_b). Aucune sauvegarde de sécurité n'a été prise."_s;
+        const QString pendant = u"[rien à vider] Rien n'a été vidé : aucune des tables choisies "
+                                "n'est plus dans la base (supprimée(s) pendant la sauvegarde de "
+                                "sécurité : t_a, t_b). Sauvegarde de sécurité prise : "_s;
+        QTest::newRow("all there")
+            << QStringList{u"t_a"_s, u"t_b"_s, u"tarifs"_s} << QStringList() << false
+            << QStringList{u"t_a=1"_s, u"t_b=3"_s, u"tarifs=2"_s} << QString();
+        QTest::newRow("one gone among others")
+            << QStringList{u"t_a"_s, u"t_b"_s, u"tarifs"_s} << QStringList{u"t_b"_s} << false
+            << QStringList{u"t_a=1"_s, u"tarifs=2"_s} << QString();
+        QTest::newRow("all gone") << QStringList{u"t_a"_s, u"t_b"_s}
+                                  << QStringList{u"t_a"_s, u"t_b"_s} << false << QStringList()
+                                  << avant;
+        QTest::newRow("one gone during the copy")
+            << QStringList{u"t_a"_s, u"t_b"_s, u"tarifs"_s} << QStringList{u"t_b"_s} << true
+            << QStringList{u"t_a=1"_s, u"tarifs=2"_s} << QString();
+        QTest::newRow("all gone during the copy")
+            << QStringList{u"t_a"_s, u"t_b"_s} << QStringList{u"t_a"_s, u"t_b"_s} << true
+            << QStringList() << pendant;
+    }
+    void tablesDisparues() {
+        QFETCH(QStringList, choisies);
+        QFETCH(QStringList, disparues);
+        QFETCH(bool, pendantCopie);
+        QFETCH(QStringList, videes);
+        QFETCH(QString, echec);
+        connecter(u"super_admin"_s);
+        sql(u"DROP TABLE IF EXISTS t_a, t_b"_s);
+        sql(u"CREATE TABLE t_a (id INT PRIMARY KEY)"_s);
+        sql(u"CREATE TABLE t_b (id INT PRIMARY KEY)"_s);
+        sql(u"INSERT INTO t_a VALUES (1)"_s);
+        sql(u"INSERT INTO t_b VALUES (1), (2), (3)"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        const auto supprimer = [&] {
+            for (const QString &t : disparues)
+                sql(u"DROP TABLE "_s + t);
+        };
+        if (!pendantCopie)
+            supprimer();
+        QMetaObject::Connection apresCopie;
+        const NettoyageService::Vidage fin = finDuVidage([&](NettoyageService::FinVidage fini) {
+            service->viderTables(choisies, fini);
+            // Once the copy is written, before the emptying reads its tables again.
+            if (pendantCopie)
+                apresCopie = connect(sauvegarde.get(), &SauvegardeService::changed, this, [&] {
+                    if (!sauvegarde->enCours()) {
+                        disconnect(apresCopie);
+                        supprimer();
+                    }
+                });
+        });
+        disconnect(apresCopie);
+        sql(u"DROP TABLE IF EXISTS t_a, t_b"_s);
+        const bool copie = echec.isEmpty() || pendantCopie;
+        QCOMPARE(echecDe(fin.echec), pendantCopie && !echec.isEmpty()
+                                         ? echec + QFileInfo(fin.copieSecurite).fileName() + u"."_s
+                                         : echec);
+        QCOMPARE(comptes(fin), videes);
+        QCOMPARE(fin.absentes, disparues);
+        QCOMPARE(copies(dossier->filePath(u"backups"_s)).size(), copie ? 1 : 0);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s),
+                 QStringList{videes.contains(u"tarifs=2"_s) ? u"0"_s : u"2"_s});
+    }
+
+    // One cleaning at a time: a second emptying started while the first waits for its copy,
+    // on this workstation or another one, is refused at once and copies nothing; once the
+    // first has ended, it goes through.
+    void deuxVidagesEnsemble_data() {
+        QTest::addColumn<bool>("autrePoste");
+        QTest::newRow("this workstation") << false;
+        QTest::newRow("another workstation") << true;
+    }
+    void deuxVidagesEnsemble() {
+        QFETCH(bool, autrePoste);
+        connecter(u"super_admin"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        PosteDeTest poste({.role = u"super_admin"_s});
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(dossier->path());
+        e.dossierSauvegardes = dossier->filePath(u"backups_poste2"_s);
+        SauvegardeService sauvegarde2(&secrets.credentials, poste.db(), poste.auth(), e);
+        NettoyageService service2(poste.db(), poste.auth(), sauvegarde2);
+        NettoyageService &second = autrePoste ? service2 : *service;
+
+        std::optional<NettoyageService::Vidage> refus;
+        bool aussitot = false;
+        const NettoyageService::Vidage premier = finDuVidage([&](NettoyageService::FinVidage fini) {
+            service->viderTables({u"tarifs"_s}, fini);
+            second.viderTables({u"tarifs"_s},
+                               [&](const NettoyageService::Vidage &v) { refus = v; });
+            aussitot = refus.has_value();
+        });
+        QVERIFY(aussitot);
+        QCOMPARE(echecDe(refus->echec), u"Un nettoyage est déjà en cours."_s);
+        QCOMPARE(echecDe(premier.echec), QString());
+        QCOMPARE(comptes(premier), QStringList{u"tarifs=2"_s});
+        QCOMPARE(copies(dossier->filePath(u"backups"_s)).size() +
+                     copies(e.dossierSauvegardes).size(),
+                 1);
+
+        const NettoyageService::Vidage ensuite = finDuVidage(
+            [&](NettoyageService::FinVidage fini) { second.viderTables({u"tarifs"_s}, fini); });
+        QCOMPARE(echecDe(ensuite.echec), QString());
+        QCOMPARE(comptes(ensuite), QStringList{u"tarifs=0"_s});
+    }
+
+    // The support role is read again in the deletion's transaction, once the copy is written:
+    // an account demoted or switched off on another workstation meanwhile empties nothing.
+    void roleRelueApresCopie_data() {
+        QTest::addColumn<QString>("changement");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("demoted to administrator")
+            << u"UPDATE utilisateurs SET role = 'admin' WHERE login = 'moi'"_s << true;
+        QTest::newRow("switched off")
+            << u"UPDATE utilisateurs SET actif = 0 WHERE login = 'moi'"_s << true;
+        QTest::newRow("renamed") << u"UPDATE utilisateurs SET nom = 'Support 2' WHERE login = "
+                                    "'moi'"_s
+                                 << false;
+    }
+    void roleRelueApresCopie() {
+        QFETCH(QString, changement);
+        QFETCH(bool, refuse);
+        connecter(u"super_admin"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        const std::unique_ptr<Connexion> poste = DonneesComptoir::autrePoste();
+        const NettoyageService::Vidage fin = finDuVidage([&](NettoyageService::FinVidage fini) {
+            service->viderTables({u"tarifs"_s}, fini);
+            // The role was checked before the copy, which is now being written.
+            poste->query(changement);
+        });
+        QCOMPARE(copies(dossier->filePath(u"backups"_s)).size(), 1);
+        QCOMPARE(echecDe(fin.echec),
+                 refuse ? u"Le nettoyage des données est réservé au compte de support."_s
+                        : QString());
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s), QStringList{refuse ? u"2"_s : u"0"_s});
     }
 
     // The service takes the safety copy itself, whoever calls it: the copy, in the backups

@@ -978,6 +978,50 @@ private slots:
             QCOMPARE(mode(f), 0600u);
     }
 
+    // Only a backup of its own folder is deleted, judged where the path really leads: a file
+    // outside, a `..` out of the folder, a link in the folder to a file outside or through a
+    // linked folder is refused with nothing deleted (the link neither), and a link leading out
+    // is not listed.
+    void deletesOnlyItsOwnBackups_data() {
+        QTest::addColumn<QString>("chemin"); // from the root; `B` the backups folder
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("its own backup") << u"B/korvanel_2026-01-05_1200.sql"_s << false;
+        QTest::newRow("a file outside") << u"dehors/precieux.sql"_s << true;
+        QTest::newRow("dot-dot out of the folder") << u"B/../dehors/precieux.sql"_s << true;
+        QTest::newRow("link to a file outside") << u"B/piege.sql"_s << true;
+        QTest::newRow("through a linked folder") << u"B/lien/precieux.sql"_s << true;
+        QTest::newRow("the folder itself") << u"B/."_s << true;
+    }
+    void deletesOnlyItsOwnBackups() {
+        QFETCH(QString, chemin);
+        QFETCH(bool, refuse);
+        const QString dossier = emplacements().dossierSauvegardes;
+        QVERIFY(QDir().mkpath(dossier));
+        QVERIFY(QDir().mkpath(racine->filePath(u"dehors"_s)));
+        const QString precieux = racine->filePath(u"dehors/precieux.sql"_s);
+        const QString propre = dossier + u"/korvanel_2026-01-05_1200.sql"_s;
+        ecrire(precieux, "-- ailleurs\n");
+        ecrire(propre, "-- dump\n");
+        QVERIFY(QFile::link(precieux, dossier + u"/piege.sql"_s));
+        QVERIFY(QFile::link(racine->filePath(u"dehors"_s), dossier + u"/lien"_s));
+        const QString demande =
+            racine->path() + u"/"_s + QString(chemin).replace(u"B/"_s, u"backups/"_s);
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, emplacements());
+        QStringList listees;
+        for (const QFileInfo &f : s.listeSauvegardes())
+            listees << f.fileName();
+        QCOMPARE(listees, QStringList{u"korvanel_2026-01-05_1200.sql"_s});
+
+        QCOMPARE(s.supprimer(demande), !refuse);
+        QVERIFY(QFileInfo::exists(precieux));
+        QVERIFY(QFileInfo(dossier + u"/piege.sql"_s).isSymLink());
+        QCOMPARE(QFileInfo::exists(propre), refuse);
+        QCOMPARE(s.dernierMessage().value_or(QString()),
+                 refuse ? u"Suppression refusée : %1 n'est pas une sauvegarde du dossier des "
+                          "sauvegardes (%2). Rien n'a été supprimé."_s.arg(demande, dossier)
+                        : QString());
+    }
+
     // The program ends while a dump runs (the automatic one at start-up, say): the tool is
     // stopped, its partial file removed, and nothing crashes on the way out.
     void endingDuringADumpStopsTheTool() {

@@ -59,12 +59,14 @@ template <typename Work> std::optional<QString> essayer(Work &&work) {
     }
 }
 
-// What the tab says of an emptying that did not happen: a missing safety copy in its own
-// words, any other failure after "Erreur lors du vidage : ".
+// What the tab says of an emptying that did not happen: a missing safety copy or tables all
+// gone in their own words, any other failure after "Erreur lors du vidage : ".
 QString texteEchecVidage(const std::exception_ptr &echec) {
     try {
         std::rethrow_exception(echec);
     } catch (const CopieSecuriteImpossible &e) {
+        return QString::fromUtf8(e.what());
+    } catch (const AucuneTableAVider &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
     }
@@ -480,11 +482,14 @@ void NettoyageTab::_viderSelection() {
             int total = 0;
             for (const auto &c : std::as_const(v.comptes))
                 total += c.second;
-            moi->snack(u"%1 ligne(s) supprimée(s) sur %2 table(s). Sauvegarde de sécurité : "
-                       "%3"_s.arg(total)
-                           .arg(v.comptes.size())
-                           .arg(FichierTile::_nomFichier(v.copieSecurite)),
-                       false);
+            QString texte = u"%1 ligne(s) supprimée(s) sur %2 table(s). Sauvegarde de sécurité : "
+                            "%3"_s.arg(total)
+                                .arg(v.comptes.size())
+                                .arg(FichierTile::_nomFichier(v.copieSecurite));
+            if (!v.absentes.isEmpty())
+                texte += u". Non vidée(s), car absente(s) de la base : "_s +
+                         v.absentes.join(u", "_s) + u"."_s;
+            moi->snack(texte, false);
             moi->_selection.clear();
             moi->_vidageEnCours = false;
             moi->_chargerTables();
@@ -492,6 +497,10 @@ void NettoyageTab::_viderSelection() {
             return;
         }
         moi->_vidageEnCours = false;
-        moi->construireTables();
+        // Tables gone from the base leave the list and the selection.
+        if (!v.absentes.isEmpty())
+            moi->_chargerTables();
+        else
+            moi->construireTables();
     });
 }

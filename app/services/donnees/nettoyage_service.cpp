@@ -1,5 +1,6 @@
 #include "nettoyage_service.h"
 
+#include "core/utils/diagnostic.h"
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
 #include "services/acces/codes_acces.h"
@@ -9,25 +10,61 @@
 #include "services/base/liste_sql.h"
 #include "services/donnees/sauvegarde_service.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString kNettoyageEnCours = u"Un nettoyage est déjà en cours."_s;
+// The server's lock of this database's cleanings: its name holds 64 characters at most.
+const QString kVerrouNettoyage = u"CONCAT('korvanel_nettoyage_', MD5(DATABASE()))"_s;
+
+// The base tables of the database as they are now.
+QStringList tablesDeLaBase(Connexion &cx) {
+    QStringList noms;
+    for (const Row &r : cx.query(u"SELECT TABLE_NAME AS nom FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"_s)
+                            .rows)
+        noms << RowReader::text(r, u"nom"_s);
+    return noms;
+}
+
+// `noms` split into those among `presentes` and the others, each once, in their order.
+void partagerTables(const QStringList &noms, const QStringList &presentes, QStringList &retenues,
+                    QStringList &absentes) {
+    retenues.clear();
+    absentes.clear();
+    for (const QString &n : noms) {
+        QStringList &liste = presentes.contains(n) ? retenues : absentes;
+        if (!liste.contains(n))
+            liste << n;
+    }
+}
+
+// Why an emptying emptied nothing: its tables gone `quand` ("depuis la lecture de la liste").
+QString texteRienVide(const QStringList &absentes, const QString &quand) {
+    if (absentes.isEmpty())
+        return u"Rien n'a été vidé : aucune table n'a été choisie."_s;
+    return u"Rien n'a été vidé : aucune des tables choisies n'est plus dans la base (supprimée(s) "
+           "%1 : %2)."_s.arg(quand, absentes.join(u", "_s));
+}
+
+} // namespace
+
+// One change of the cleaning at a time, for as long as the object lives.
 class NettoyageService::Occupation {
 public:
-    explicit Occupation(bool &enCours) : _enCours(enCours) {
-        if (_enCours)
-            throw NettoyageRefuse(u"Un nettoyage est déjà en cours."_s);
-        _enCours = true;
-    }
-    ~Occupation() { _enCours = false; }
+    explicit Occupation(NettoyageService &service) : _service(service) { _service.occuper(); }
+    ~Occupation() { _service.liberer(); }
     Occupation(const Occupation &) = delete;
     Occupation &operator=(const Occupation &) = delete;
 
 private:
-    bool &_enCours;
+    NettoyageService &_service;
 };
 
 QString NettoyageService::TableNettoyable::filtre(const QString &alias) const {
@@ -82,6 +119,42 @@ const QStringList &NettoyageService::tablesProtegees() {
 NettoyageService::NettoyageService(DatabaseService &db, AuthService &auth,
                                    SauvegardeService &sauvegarde)
     : _db(db), _auth(auth), _sauvegarde(sauvegarde) {}
+
+NettoyageService::~NettoyageService() {
+    liberer();
+}
+
+void NettoyageService::occuper() {
+    if (_enCours)
+        throw NettoyageRefuse(kNettoyageEnCours);
+    // Another workstation's cleaning is not waited for: it is told.
+    const QueryResult r = _db.query(u"SELECT GET_LOCK("_s + kVerrouNettoyage + u", 0) AS pris"_s);
+    if (r.isEmpty() || RowReader::integer(r.first(), u"pris"_s) != 1)
+        throw NettoyageRefuse(kNettoyageEnCours);
+    _enCours = true;
+}
+
+void NettoyageService::resterOccupe(Connexion &cx) const {
+    const QueryResult r = cx.query(u"SELECT COALESCE(IS_USED_LOCK("_s + kVerrouNettoyage +
+                                   u") = CONNECTION_ID(), 0) AS mien"_s);
+    if (!r.isEmpty() && RowReader::integer(r.first(), u"mien"_s) == 1)
+        return;
+    const QueryResult p = cx.query(u"SELECT GET_LOCK("_s + kVerrouNettoyage + u", 0) AS pris"_s);
+    if (p.isEmpty() || RowReader::integer(p.first(), u"pris"_s) != 1)
+        throw NettoyageRefuse(kNettoyageEnCours);
+}
+
+void NettoyageService::liberer() noexcept {
+    if (!_enCours)
+        return;
+    _enCours = false;
+    try {
+        _db.query(u"SELECT RELEASE_LOCK("_s + kVerrouNettoyage + u")"_s);
+    } catch (const std::exception &e) {
+        // The server lets it go with the connection that held it.
+        Diagnostic::ligne(lcDonnees, u"[Nettoyage] verrou non relâché : "_s + Diagnostic::texte(e));
+    }
+}
 
 QString NettoyageService::identifiant(const QString &nom) {
     QString n = nom;
@@ -183,7 +256,7 @@ QList<DoublonRapport> NettoyageService::analyser() {
 
 int NettoyageService::nettoyerDoublons(const QString &table) {
     const TableNettoyable &t = nettoyable(table, u"Table non nettoyable : "_s);
-    Occupation occupation(_enCours);
+    Occupation occupation(*this);
     const QString nom = identifiant(t.table);
     const QString cles = t.cles.join(u", "_s);
     // The kept row of each group of marked twins: the first inserted.
@@ -194,6 +267,7 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
         egal << u"a."_s + c + u" <=> k."_s + c;
     return _db.transaction([&](Connexion &cx) {
         verifierRole(cx);
+        resterOccupe(cx);
         if (!t.citations.isEmpty()) {
             // The twins about to go, locked: an operation on one of them running meanwhile is
             // waited for, and what it wrote is then read below.
@@ -225,48 +299,44 @@ void NettoyageService::viderTable(const QString &table, FinVidage fini) {
         fini({{}, {}, std::current_exception()});
         return;
     }
-    viderApresCopie({nom}, std::move(fini));
+    viderExistantes({nom}, std::move(fini));
 }
 
 void NettoyageService::viderTables(const QStringList &noms, FinVidage fini) {
-    QStringList retenues;
     try {
         for (const QString &n : noms)
             if (tablesProtegees().contains(n))
                 throw NettoyageRefuse(u"Cette table n'est jamais vidée : "_s + n);
-        QStringList existantes;
-        for (const TableInfo &t : listerToutesLesTables())
-            existantes << t.nom;
-        for (const QString &n : noms)
-            if (existantes.contains(n) && !retenues.contains(n))
-                retenues << n;
     } catch (...) {
         fini({{}, {}, std::current_exception()});
         return;
     }
-    if (retenues.isEmpty()) {
-        fini({});
-        return;
-    }
-    viderApresCopie(retenues, std::move(fini));
+    viderExistantes(noms, std::move(fini));
 }
 
-void NettoyageService::viderApresCopie(const QStringList &tables, FinVidage fini) {
+void NettoyageService::viderExistantes(const QStringList &noms, FinVidage fini) {
+    QStringList retenues;
+    QStringList absentes;
     try {
-        if (_enCours)
-            throw NettoyageRefuse(u"Un nettoyage est déjà en cours."_s);
-        // Checked before the copy too: a refused user starts no dump. The deletion checks
-        // again in its own transaction.
-        _db.transaction([&](Connexion &cx) { verifierRole(cx); });
+        // Checked before the copy too: a refused user starts no dump, and tables dropped
+        // since the list was read are not copied for nothing. The deletion checks again.
+        const QStringList presentes = _db.transaction([&](Connexion &cx) {
+            verifierRole(cx);
+            return tablesDeLaBase(cx);
+        });
+        partagerTables(noms, presentes, retenues, absentes);
+        if (retenues.isEmpty())
+            throw AucuneTableAVider(texteRienVide(absentes, u"depuis la lecture de la liste"_s) +
+                                    u" Aucune sauvegarde de sécurité n'a été prise."_s);
+        occuper();
     } catch (...) {
-        fini({{}, {}, std::current_exception()});
+        fini({{}, {}, std::current_exception(), absentes});
         return;
     }
-    _enCours = true;
     const std::weak_ptr<bool> vivant = _vivant;
     // The copy is the service's, not its screen's: whoever asks for an emptying gets it, and
     // nothing is deleted without it.
-    _sauvegarde.sauvegarderMaintenant([this, vivant, tables,
+    _sauvegarde.sauvegarderMaintenant([this, vivant, noms,
                                        fini = std::move(fini)](std::optional<QString> copie) {
         if (vivant.expired())
             return;
@@ -281,6 +351,15 @@ void NettoyageService::viderApresCopie(const QStringList &tables, FinVidage fini
             try {
                 v.comptes = _db.transaction([&](Connexion &cx) {
                     verifierRole(cx);
+                    resterOccupe(cx);
+                    // A table dropped while the copy was written is left out and named.
+                    QStringList tables;
+                    partagerTables(noms, tablesDeLaBase(cx), tables, v.absentes);
+                    if (tables.isEmpty())
+                        throw AucuneTableAVider(
+                            texteRienVide(v.absentes, u"pendant la sauvegarde de sécurité"_s) +
+                            u" Sauvegarde de sécurité prise : "_s + QFileInfo(*copie).fileName() +
+                            u"."_s);
                     QList<std::pair<QString, int>> comptes;
                     for (const QString &n : tables) {
                         for (const TableNettoyable &t : tablesNettoyables())
@@ -297,7 +376,7 @@ void NettoyageService::viderApresCopie(const QStringList &tables, FinVidage fini
                 v.echec = std::current_exception();
             }
         }
-        _enCours = false;
+        liberer();
         fini(v);
     });
 }

@@ -30,16 +30,26 @@ public:
     using NettoyageRefuse::NettoyageRefuse;
 };
 
+// An emptying with nothing to empty: none of the chosen tables is in the database any more.
+class AucuneTableAVider : public NettoyageRefuse {
+public:
+    using NettoyageRefuse::NettoyageRefuse;
+};
+
 // Repairs the database after the legacy import ran more than once: finds and removes the
 // repeated imported rows of five tables, and empties tables whole. A removal of twins that
 // another row still names (a supply order whose cancellation or change wrote stock movements or
 // supplier entries under its reference) is refused whole, naming them. Only the support account
 // (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
 // user accounts, the shop settings and the schema version are never emptied. Each change runs in
-// one transaction, one at a time, and takes the rows that belong to what it deletes with it. An
-// emptying first takes a safety copy of the whole database (a backup of the backup service) and
-// empties nothing when that copy fails. Every operation throws on failure; an emptying, which
-// waits for its copy, hands its failure to its caller's function instead.
+// one transaction, and takes the rows that belong to what it deletes with it. One change runs at
+// a time in the whole shop: while one runs, a second one, from this program or another
+// workstation, is refused at once (a lock named after the database, held on the server by the
+// connection of the program that runs the first). An emptying first takes a safety copy of the
+// whole database (a backup of the backup service) and empties nothing when that copy fails; with
+// none of its tables left in the database it copies nothing either. Every operation throws on
+// failure; an emptying, which waits for its copy, hands its failure to its caller's function
+// instead.
 class NettoyageService {
 public:
     // The five tables the legacy import marks, in their order.
@@ -64,15 +74,22 @@ public:
 
     // The end of an emptying: each emptied table with its deleted rows, in the given order,
     // and the safety copy taken before anything was deleted; or, in `echec`, what stopped it
-    // (a refusal, a failed copy, a failed deletion), nothing being emptied then.
+    // (a refusal, a failed copy, a failed deletion, no table left to empty), nothing being
+    // emptied then. `absentes`: chosen names that were no table of the database (any more),
+    // left out.
     struct Vidage {
         QList<std::pair<QString, int>> comptes;
         QString copieSecurite;
         std::exception_ptr echec;
+        QStringList absentes{};
     };
     using FinVidage = std::function<void(const Vidage &)>;
 
     NettoyageService(DatabaseService &db, AuthService &auth, SauvegardeService &sauvegarde);
+    // An emptying still waiting for its copy lets the other workstations clean again.
+    ~NettoyageService();
+    NettoyageService(const NettoyageService &) = delete;
+    NettoyageService &operator=(const NettoyageService &) = delete;
 
     QList<TableInfo> listerToutesLesTables();
     QList<DoublonRapport> analyser();
@@ -80,8 +97,9 @@ public:
     // Empties one of the five tables once its safety copy is written; `fini` is called once,
     // at the end (at once when refused before the copy starts).
     void viderTable(const QString &table, FinVidage fini);
-    // The same for the given tables; names that are no table of the database are left out,
-    // and with none left nothing is copied or emptied.
+    // The same for the given tables; names that are no table of the database (a table dropped
+    // since the list was read) are left out and named in the end, and with none left nothing
+    // is copied or emptied: the end is then AucuneTableAVider, naming them.
     void viderTables(const QStringList &noms, FinVidage fini);
 
     // `nom` as an SQL identifier: in backquotes, a backquote inside doubled.
@@ -93,11 +111,18 @@ private:
     const TableNettoyable &nettoyable(const QString &table, const QString &refus) const;
     // Refuses, naming them, rows among `ids` of `t` that another row still names.
     static void refuserSiCites(Connexion &cx, const TableNettoyable &t, const QList<qint64> &ids);
-    // Marks the service busy for one change; refuses a second one meanwhile.
+    // Marks the cleaning busy for one change, here and on the server; refuses a second one
+    // meanwhile, from this program or another workstation.
     class Occupation;
-    // Takes the safety copy, then empties `tables` (names of the database) in one
-    // transaction; the service is busy from the call to the end.
-    void viderApresCopie(const QStringList &tables, FinVidage fini);
+    void occuper();
+    // Inside the deletion's transaction: the server's lock is still this connection's, or
+    // taken again when the connection was replaced since (a lost connection lets it go).
+    void resterOccupe(Connexion &cx) const;
+    void liberer() noexcept;
+    // Empties those of `noms` still in the database once the safety copy is written, in one
+    // transaction; the others are named in the end. With none of them there, refuses before
+    // anything is copied. Busy from the call to the end.
+    void viderExistantes(const QStringList &noms, FinVidage fini);
 
     DatabaseService &_db;
     AuthService &_auth;

@@ -331,13 +331,34 @@ void SauvegardeService::annuler() {
         _processus->tuer();
 }
 
+bool SauvegardeService::estAElle(const QString &chemin) const {
+    const QString dossier = QFileInfo(_emplacements.dossierSauvegardes).canonicalFilePath();
+    if (dossier.isEmpty())
+        return false;
+    const QFileInfo f(chemin);
+    // Where the path really leads: through its links and `..`, the file's own link included.
+    QString reel;
+    if (f.exists()) {
+        if (f.isDir())
+            return false;
+        reel = f.canonicalFilePath();
+    } else {
+        const QString parent = QFileInfo(f.absolutePath()).canonicalFilePath();
+        if (parent.isEmpty() || f.fileName().isEmpty() || f.fileName() == QLatin1String(".."))
+            return false;
+        reel = parent + QLatin1Char('/') + f.fileName();
+    }
+    return QFileInfo(reel).absolutePath() == dossier;
+}
+
 QList<QFileInfo> SauvegardeService::listeSauvegardes() const {
     QList<QFileInfo> fichiers;
     const QDir dossier(_emplacements.dossierSauvegardes);
     if (!dossier.exists())
         return fichiers;
     for (const QFileInfo &f : dossier.entryInfoList(QDir::Files, QDir::Time))
-        if (f.fileName().endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+        if (f.fileName().endsWith(QLatin1String(".sql"), Qt::CaseInsensitive) &&
+            estAElle(f.absoluteFilePath()))
             fichiers.append(f);
     return fichiers;
 }
@@ -361,6 +382,16 @@ void SauvegardeService::nettoyer(const QString &epargne) {
 bool SauvegardeService::supprimer(const QString &chemin) {
     if (refuserSansDroit({SousDroit::DonneesSauvegarde}))
         return false;
+    if (!estAElle(chemin)) {
+        _dernierMessage =
+            QStringLiteral("Suppression refusée : %1 n'est pas une sauvegarde du dossier des "
+                           "sauvegardes (%2). Rien n'a été supprimé.")
+                .arg(QDir::toNativeSeparators(chemin),
+                     QDir::toNativeSeparators(_emplacements.dossierSauvegardes));
+        _log(QStringLiteral("Suppression refusée hors du dossier des sauvegardes : ") + chemin);
+        emit changed();
+        return false;
+    }
     if (!QFileInfo::exists(chemin) || QFile::remove(chemin))
         return true;
     _dernierMessage = QStringLiteral("Impossible de supprimer le fichier");

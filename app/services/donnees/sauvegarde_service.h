@@ -104,10 +104,12 @@ public:
     void definirIntervalle(const QString &cle);
     void annuler();
 
+    // The .sql files of the backups folder that are really there (not a link leading out).
     QList<QFileInfo> listeSauvegardes() const;
     void nettoyerVieilles();
-    // False, with the reason in dernierMessage(), when refused or when the file exists and
-    // cannot be deleted.
+    // False, with the reason in dernierMessage(), when refused (no right, or a path that is
+    // not a file of the backups folder once its links and `..` are followed: nothing is
+    // deleted then) or when the file exists and cannot be deleted.
     bool supprimer(const QString &chemin);
     // False when refused, or when a file could not be deleted (the others are).
     bool supprimerTout();
@@ -120,6 +122,8 @@ signals:
 
 private:
     bool refuserSiOccupe();
+    // `chemin` is a file of the backups folder itself, compared where both really lead.
+    bool estAElle(const QString &chemin) const;
     // True, with the reason in dernierMessage, when the signed-in user's stored account holds
     // none of `sousDroits`.
     bool refuserSansDroit(std::initializer_list<int> sousDroits);
