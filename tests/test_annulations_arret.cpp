@@ -463,6 +463,24 @@ private slots:
                      u", fait par Awa Diallo, a déjà compté ce versement. Seul le dernier arrêt "
                      "d'une caisse peut être annulé : annulez d'abord cet arrêt."_s);
     }
+
+    // A register switched off takes no new money, but what it took before is still given back:
+    // each reversal of a row it holds goes through once it is off.
+    void annulationSurCaisseEteinte_data() {
+        QTest::addColumn<Quoi>("quoi");
+        lignesQuoi([](const char *nom, Quoi quoi) { QTest::newRow(nom) << quoi; });
+    }
+    void annulationSurCaisseEteinte() {
+        QFETCH(Quoi, quoi);
+        const Monde m = monde(auth);
+        const int id = enregistrer(auth, m, quoi);
+        db().query(u"UPDATE caisses SET actif = 0 WHERE id = :c"_s, {{u"c"_s, m.caisse}});
+
+        const auto [ok, message] = annuler(auth, quoi, id);
+
+        QVERIFY2(ok, qPrintable(message));
+        QVERIFY(annulee(quoi, id));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAnnulationsArret)

@@ -364,27 +364,36 @@ private slots:
         QCOMPARE(compte(u"root"_s).value(u"changement_mdp_requis"_s).toInt(), 0);
     }
 
-    // The change without the current password serves only an account that, as stored now,
-    // must still choose its own: a session left open on another account cannot take it over,
-    // nor one whose change was made meanwhile on another workstation.
+    // The change without the current password serves only an active account that, as stored
+    // now, must still choose its own: a session left open on another account cannot take it
+    // over, nor one whose change was made meanwhile on another workstation, nor one switched
+    // off since the sign-in screen loaded it.
     void forcedChangeNeedsTheStoredFlag_data() {
-        QTest::addColumn<bool>("apresConnexion"); // the flag cleared after the sign-in
-        QTest::newRow("never flagged") << false;
-        QTest::newRow("changed on another workstation") << true;
+        QTest::addColumn<bool>("demande");    // the flag stored at the sign-in
+        QTest::addColumn<QString>("ensuite"); // what another workstation stores after it
+        QTest::addColumn<QString>("message");
+        const QString nonDemande = u"Aucun changement de mot de passe n'est demandé pour ce "
+                                   u"compte : passez par « Changer mon mot de passe »."_s;
+        QTest::newRow("never flagged") << false << QString() << nonDemande;
+        QTest::newRow("changed on another workstation")
+            << true << u"changement_mdp_requis = 0"_s << nonDemande;
+        QTest::newRow("switched off since the sign-in")
+            << true << u"actif = 0"_s << u"Utilisateur introuvable"_s;
     }
     void forcedChangeNeedsTheStoredFlag() {
-        QFETCH(bool, apresConnexion);
-        ajouter(u"ama"_s, {{u"changement_mdp_requis"_s, apresConnexion ? 1 : 0}});
+        QFETCH(bool, demande);
+        QFETCH(QString, ensuite);
+        QFETCH(QString, message);
+        ajouter(u"ama"_s, {{u"changement_mdp_requis"_s, demande ? 1 : 0}});
         auto auth = service();
         QVERIFY(auth->connecter(u"ama"_s, kMotDePasse).success);
-        QCOMPARE(auth->changementMdpRequis(), apresConnexion);
-        if (apresConnexion)
-            db.query(u"UPDATE utilisateurs SET changement_mdp_requis = 0 WHERE login = 'ama'"_s);
+        QCOMPARE(auth->changementMdpRequis(), demande);
+        if (!ensuite.isEmpty())
+            db.query(u"UPDATE utilisateurs SET "_s + ensuite + u" WHERE login = 'ama'"_s);
         QSignalSpy spy(auth.get(), &AuthService::changed);
         const Resultat r = auth->forcerChangementMdp(u"Nouveau-42"_s);
         QVERIFY(!r.success);
-        QCOMPARE(r.message, u"Aucun changement de mot de passe n'est demandé pour ce compte : "
-                            u"passez par « Changer mon mot de passe »."_s);
+        QCOMPARE(r.message, message);
         QCOMPARE(compte(u"ama"_s).value(u"mot_de_passe"_s).toString(), hashBon);
         QCOMPARE(spy.count(), 0);
     }

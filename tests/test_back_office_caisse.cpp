@@ -460,6 +460,54 @@ private slots:
         QVERIFY(r.message.startsWith(u"Seul l'auteur"_s));
         QCOMPARE(compter(u"depenses"_s), 1);
     }
+
+    // An expense's deletion judges the row as it is stored when it deletes it: another
+    // workstation holding the row (under its lock) deletes it, hands it to another author,
+    // moves it before a stored closing, or corrects its amount; the deletion waits for it and
+    // then refuses with the reason of the row's new state, or deletes the corrected row.
+    void suppressionDepenseApresAutrePoste_data() {
+        QTest::addColumn<QString>("changement");
+        QTest::addColumn<QString>("refus"); // the refusal's start, empty: deleted
+        QTest::newRow("deleted there")
+            << u"DELETE FROM depenses WHERE id = :id"_s
+            << u"Cette dépense n'existe plus : la liste va être actualisée."_s;
+        QTest::newRow("handed to another author")
+            << u"UPDATE depenses SET cree_par = :autre WHERE id = :id"_s
+            << u"Seul l'auteur de la dépense"_s;
+        QTest::newRow("moved before a stored closing")
+            << u"UPDATE depenses SET created_at = NOW(6) - INTERVAL 2 HOUR WHERE id = :id"_s
+            << u"Suppression impossible : l'arrêt de caisse du "_s;
+        QTest::newRow("amount corrected")
+            << u"UPDATE depenses SET montant = 3000 WHERE id = :id"_s << QString();
+    }
+    void suppressionDepenseApresAutrePoste() {
+        QFETCH(QString, changement);
+        QFETCH(QString, refus);
+        const int c = DonneesTest::caisse();
+        const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
+        inserer(u"INSERT INTO caisses_arrets (caisse_id, created_at) VALUES "
+                "(:c, NOW() - INTERVAL 1 HOUR)"_s,
+                {{u"c"_s, c}});
+        AuthService auth(db());
+        SessionTest::ouvrir(auth,
+                            {.role = u"caissier"_s, .permissions = u"[1, 106]"_s, .caisseId = c});
+        DepensesService service(db(), auth);
+        const Resultat saisie = service.saveDepense(
+            {QDate::currentDate(), u"Eau"_s, {}, {}, u"caisse"_s, 2500, u"especes"_s, {}});
+        QVERIFY2(saisie.success, qPrintable(saisie.message));
+        const int id = static_cast<int>(reel(u"SELECT MAX(id) FROM depenses"_s));
+
+        ChangementTenu autrePoste(
+            {u"SELECT id FROM depenses WHERE id = :id FOR UPDATE"_s, changement},
+            {{u"id"_s, id}, {u"autre"_s, autre}});
+        Resultat r;
+        autrePoste.pendant([&] { r = service.supprimerDepense(id); });
+
+        QCOMPARE(r.success, refus.isEmpty());
+        QVERIFY2(r.message.startsWith(refus), qPrintable(r.message));
+        QCOMPARE(compter(u"depenses"_s),
+                 refus.isEmpty() || changement.startsWith(u"DELETE"_s) ? 0 : 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackOfficeCaisse)

@@ -1,12 +1,20 @@
 // The register lock against the real server: the lock sentence, locking and releasing by
-// the holder and by a manager, the check made inside a sale's transaction, and a lock
-// that waits for the sale in flight on another workstation.
+// the holder and by a manager, the check made inside a sale's transaction, a lock that waits
+// for the sale in flight on another workstation, and no new till money on a register that is
+// switched off.
 #include "models/caisse/caisse_verrouillee_exception.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
+#include "services/caisse/depenses_service.h"
+#include "services/comptes/versement_client_service.h"
+#include "services/ventes/retour_boisson_service.h"
+#include "services/ventes/vente_emballage_service.h"
+#include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/etat_base.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -33,15 +41,91 @@ void verrouiller(int caisseId, int userId) {
 // The sentence the check inside a transaction raises, or none when the register is free.
 std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
     try {
-        TestDatabase::service().transaction(
-            [&](Connexion &cx) { CaisseService::verifierCaisseLibre(cx, caisseId); });
+        TestDatabase::service().transaction([&](Connexion &cx) {
+            CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Nouvelle);
+        });
     } catch (const CaisseVerrouilleeException &e) {
         return e.message();
     }
     return std::nullopt;
 }
 
+// The writes that bring new money into a register or pay it out of it.
+enum class Encaissement { Vente, Versement, VenteEmballages, Retour, Depense };
+
+// What those writes sell, take back and are paid for.
+struct Comptoir {
+    int casier = 0; // deposit 1 000, 10 in the shop
+    int castel = 0; // stock 100, in crates
+    int client = 0; // owes 10 000
+};
+
+Comptoir comptoir() {
+    Comptoir m;
+    m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+    m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = m.casier});
+    TestDatabase::service().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, "
+                                  "qte_affinite) VALUES (:e, 10, 0)"_s,
+                                  {{u"e"_s, m.casier}});
+    m.client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 10000});
+    return m;
+}
+
+// Records one write of that kind, paid in cash on the register of the user signed in on
+// `auth` (a sale names it itself): whether it was stored, and the refusal.
+std::pair<bool, QString> encaisser(AuthService &auth, int caisse, const Comptoir &m,
+                                   Encaissement quoi) {
+    DatabaseService &db = TestDatabase::service();
+    switch (quoi) {
+    case Encaissement::Vente: {
+        NouvelleVente v;
+        v.caisseId = caisse;
+        v.lignes = {ligneVente(m.castel, u"Castel"_s, 3, 1000)};
+        v.emballages = {emballageVendu(m.casier, 3, 3)};
+        v.montantPaye = 3000;
+        v.montantEspeces = 3000;
+        VenteService s(db, auth);
+        const bool ok = s.saveVente(v).has_value();
+        return {ok, s.dernierEchec().message};
+    }
+    case Encaissement::Versement: {
+        NouveauVersement v;
+        v.compteId = m.client;
+        v.montant = 5000;
+        v.especes = 5000;
+        const Resultat r = VersementClientService(db, auth).saveVersement(v);
+        return {r.success, r.message};
+    }
+    case Encaissement::VenteEmballages: {
+        NouvelleVenteEmballage v;
+        v.clientNom = u"Passant"_s;
+        v.lignes = {{m.casier, u"Casier"_s, 1000, 2}};
+        v.montantPaye = 2000;
+        VenteEmballageService s(db, auth);
+        const bool ok = s.saveVente(v).has_value();
+        return {ok, s.dernierEchec().message};
+    }
+    case Encaissement::Retour: {
+        NouveauRetour r;
+        r.jour = QDate::currentDate();
+        r.lignes = {{DonneesTest::produitCharge(m.castel), 2, 1000}};
+        r.montantEspeces = 2000;
+        RetourBoissonService s(db, auth);
+        const bool ok = s.saveRetour(r);
+        return {ok, s.dernierEchec().message};
+    }
+    case Encaissement::Depense: {
+        const Resultat r = DepensesService(db, auth).saveDepense(
+            {QDate::currentDate(), u"Carburant"_s, {}, {}, u"caisse"_s, 2500, u"especes"_s, {}});
+        return {r.success, r.message};
+    }
+    }
+    return {false, QString()};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Encaissement)
 
 class TestCaisseService : public QObject {
     Q_OBJECT
@@ -199,7 +283,7 @@ private slots:
         koffiConnecte();
         auto poste = autrePoste();
         poste->query(u"START TRANSACTION"_s);
-        CaisseService::verifierCaisseLibre(*poste, c);
+        CaisseService::verifierCaisseLibre(*poste, c, CaisseService::Ecriture::Nouvelle);
         std::thread valider([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             poste->query(u"COMMIT"_s);
@@ -213,9 +297,61 @@ private slots:
         QVERIFY(r.success);
         QVERIFY2(attente >= 300, qPrintable(QString::number(attente)));
         poste->query(u"START TRANSACTION"_s);
-        QVERIFY_THROWS_EXCEPTION(CaisseVerrouilleeException,
-                                 CaisseService::verifierCaisseLibre(*poste, c));
+        QVERIFY_THROWS_EXCEPTION(
+            CaisseVerrouilleeException,
+            CaisseService::verifierCaisseLibre(*poste, c, CaisseService::Ecriture::Nouvelle));
         poste->query(u"ROLLBACK"_s);
+    }
+
+    // No new till money goes into a switched-off register, which no closing page lists: each
+    // write on it is refused naming it, nothing stored, whether it was off beforehand or is
+    // switched off on another workstation holding its row while the write waits on it (the
+    // write's locked read then sees it off); the same write on an active register goes through.
+    void encaissementSurCaisseEteinte_data() {
+        QTest::addColumn<Encaissement>("quoi");
+        QTest::addColumn<QString>("caisse"); // eteinte | pendant (switched off meanwhile) | active
+        const QList<std::pair<const char *, Encaissement>> quois{
+            {"counter sale", Encaissement::Vente},
+            {"customer payment", Encaissement::Versement},
+            {"packaging sale", Encaissement::VenteEmballages},
+            {"drink return refunded in cash", Encaissement::Retour},
+            {"till expense", Encaissement::Depense}};
+        for (const auto &[nom, quoi] : quois) {
+            QTest::addRow("%s, register off", nom) << quoi << u"eteinte"_s;
+            QTest::addRow("%s, register switched off meanwhile", nom) << quoi << u"pendant"_s;
+            QTest::addRow("%s, register on", nom) << quoi << u"active"_s;
+        }
+    }
+    void encaissementSurCaisseEteinte() {
+        QFETCH(Encaissement, quoi);
+        QFETCH(QString, caisse);
+        const int c = DonneesTest::caisse({.nom = u"Comptoir"_s, .actif = caisse != u"eteinte"_s});
+        SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"admin"_s, .caisseId = c});
+        const Comptoir m = comptoir();
+        const QString avant = EtatBase::empreinteComplete();
+
+        std::pair<bool, QString> r;
+        if (caisse == u"pendant"_s) {
+            ChangementTenu extinction({u"UPDATE caisses SET actif = 0 WHERE id = :c"_s},
+                                      {{u"c"_s, c}});
+            extinction.pendant([&] { r = encaisser(auth, c, m, quoi); });
+        } else {
+            r = encaisser(auth, c, m, quoi);
+        }
+
+        const auto [ok, message] = r;
+        if (caisse == u"active"_s) {
+            QVERIFY2(ok, qPrintable(message));
+            return;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(message, u"La caisse « Comptoir » est désactivée : aucune opération ne peut y "
+                          "être enregistrée. Demandez à un gérant de la réactiver ou de vous "
+                          "attribuer une autre caisse."_s);
+        // The register switched off by the other workstation put back on: nothing else moved.
+        if (caisse == u"pendant"_s)
+            TestDatabase::service().query(u"UPDATE caisses SET actif = 1"_s);
+        QCOMPARE(EtatBase::empreinteComplete(), avant);
     }
 };
 

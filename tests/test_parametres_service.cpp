@@ -720,10 +720,13 @@ private slots:
     // active account is still given it, stored beforehand or being given it on another
     // workstation (the switch-off waits for that); an inactive account is no reason. The same
     // from the list's switch and from the edit dialog, which renames it at the same time:
-    // refused, nothing of the dialog is written. A dialog that leaves the flag alone is not
-    // held back by them.
+    // refused, nothing of the dialog is written. The check runs only when the flag goes off: a
+    // dialog that leaves the flag alone, on or off, and the list's switch putting it back on
+    // are not held back by them.
     void caisseDesactivee_data() {
-        QTest::addColumn<QString>("voie");  // liste | dialogue | nom seul (dialog, flag left on)
+        // liste | dialogue | nom seul (dialog, flag left on) | nom seul eteinte (dialog, flag
+        // left off) | rallumer (list's switch back on)
+        QTest::addColumn<QString>("voie");
         QTest::addColumn<QString>("avant"); // SQL run beforehand, empty: none
         QTest::addColumn<QString>("autre"); // SQL held by another workstation, empty: none
         QTest::addColumn<QString>("refus"); // empty: saved
@@ -758,6 +761,14 @@ private slots:
             << u"nom seul"_s << cloture << QString() << QString();
         QTest::newRow("dialog renames only: given to an active account")
             << u"nom seul"_s << donnee << QString() << QString();
+        for (const auto &[nomVoie, voie] : QList<std::pair<const char *, QString>>{
+                 {"dialog renames a switched-off one", u"nom seul eteinte"_s},
+                 {"list switches one back on", u"rallumer"_s}}) {
+            QTest::addRow("%s: closing under way", nomVoie)
+                << voie << cloture << QString() << QString();
+            QTest::addRow("%s: given to an active account", nomVoie)
+                << voie << donnee << QString() << QString();
+        }
     }
 
     void caisseDesactivee() {
@@ -770,13 +781,18 @@ private slots:
             "(11, 'rita', 'h', 'Agossou', 'Rita', 4)"_s);
         if (!avant.isEmpty())
             sql(avant);
-        const Caisse chargee{3, u"Comptoir"_s, true};
-        const bool eteinte = voie != u"nom seul"_s;
+        // Off beforehand, and staying off or put back on.
+        const bool deja = voie == u"nom seul eteinte"_s || voie == u"rallumer"_s;
+        if (deja)
+            sql(u"UPDATE caisses SET actif = 0 WHERE id = 3"_s);
+        const bool liste = voie == u"liste"_s || voie == u"rallumer"_s;
+        const bool eteinte =
+            voie == u"liste"_s || voie == u"dialogue"_s || voie == u"nom seul eteinte"_s;
+        const Caisse chargee{3, u"Comptoir"_s, !deja};
         bool ok = false;
         const auto changer = [&] {
-            ok = voie == u"liste"_s
-                     ? service().toggleActifCaisse(3, false)
-                     : service().sauvegarderCaisse(chargee, {3, u"Comptoir 1"_s, !eteinte});
+            ok = liste ? service().toggleActifCaisse(3, !eteinte)
+                       : service().sauvegarderCaisse(chargee, {3, u"Comptoir 1"_s, !eteinte});
         };
         if (autre.isEmpty()) {
             changer();
@@ -787,33 +803,97 @@ private slots:
         QCOMPARE(ok, refus.isEmpty());
         QCOMPARE(service().dernierEchec().message, refus);
         QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', actif) FROM caisses WHERE id = 3"_s).toString(),
-                 (voie == u"liste"_s || !ok ? u"Comptoir"_s : u"Comptoir 1"_s) + u"|"_s +
-                     (ok && eteinte ? u"0"_s : u"1"_s));
+                 (liste || !ok ? u"Comptoir"_s : u"Comptoir 1"_s) + u"|"_s +
+                     ((ok ? eteinte : deja) ? u"0"_s : u"1"_s));
     }
 
-    // A register newly given to an account must be active; one the account already has stays,
-    // whatever became of it.
-    void compteSurCaisseInactive() {
-        caisseDesComptes();
-        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (4, 'Bar', 0)"_s);
-        Utilisateur rita = utilisateur(u"rita"_s);
-        rita.caisseId = 4;
-        const Resultat r = service().sauvegarderUtilisateur({}, rita, u"s3cret"_s);
-        QVERIFY(!r.success);
-        QCOMPARE(r.message, u"Caisse inactive (n° 4)."_s);
-        QVERIFY(service().sauvegarderUtilisateur({}, utilisateur(u"rita"_s), u"s3cret"_s).success);
-        sql(u"UPDATE caisses SET actif = 0 WHERE id = 3"_s);
-        Utilisateur charge;
-        for (const Utilisateur &u : *service().getUtilisateurs())
-            if (u.login == u"rita"_s)
-                charge = u;
-        Utilisateur renomme = charge;
-        renomme.nom = u"Houngbo"_s;
-        QVERIFY(service().sauvegarderUtilisateur(charge, renomme, std::nullopt).success);
-        QCOMPARE(valeur(u"SELECT CONCAT(nom, '|', caisse_id) FROM utilisateurs WHERE login = "
-                        "'rita'"_s)
-                     .toString(),
-                 u"Houngbo|3"_s);
+    // An account is neither switched on nor given a register while that register is switched
+    // off, by any road: the list's switch, the dialog's switch, the dialog creating it or
+    // changing its register. Refused naming the register, nothing written, the register off
+    // beforehand or being switched off on another workstation that holds its row (the change
+    // waits for it and then sees it off); the same change on an active register goes through.
+    // An account left on or off as it was keeps its register, whatever became of it.
+    void compteSurCaisseEteinte_data() {
+        QTest::addColumn<QString>("voie");   // liste | dialogue | creation | attribution | nom seul
+        QTest::addColumn<QString>("caisse"); // eteinte | pendant (switched off meanwhile) | active
+        const QList<std::pair<const char *, QString>> voies{
+            {"list switch on", u"liste"_s},
+            {"dialog switch on", u"dialogue"_s},
+            {"dialog creates", u"creation"_s},
+            {"dialog gives the register", u"attribution"_s},
+            {"dialog renames an active account", u"nom seul"_s}};
+        const QList<std::pair<const char *, QString>> caisses{
+            {"register off", u"eteinte"_s},
+            {"register switched off meanwhile", u"pendant"_s},
+            {"register on", u"active"_s}};
+        for (const auto &[nomVoie, voie] : voies)
+            for (const auto &[nomCaisse, caisse] : caisses)
+                QTest::addRow("%s, %s", nomVoie, nomCaisse) << voie << caisse;
+    }
+
+    void compteSurCaisseEteinte() {
+        QFETCH(QString, voie);
+        QFETCH(QString, caisse);
+        sql(u"INSERT INTO caisses (id, nom, actif) VALUES (3, 'Comptoir', 1), (4, 'Bar', :a)"_s,
+            {{u"a"_s, caisse == u"eteinte"_s ? 0 : 1}});
+        // Rita is on Bar, switched off where the road switches her on, on Comptoir where it
+        // gives her Bar.
+        if (voie != u"creation"_s)
+            sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, prenom, role, "
+                "caisse_id, actif) VALUES (11, 'rita', 'h', 'Agossou', 'Rita', 'caissier', :c, "
+                ":a)"_s,
+                {{u"c"_s, voie == u"attribution"_s ? 3 : 4},
+                 {u"a"_s, voie == u"liste"_s || voie == u"dialogue"_s ? 0 : 1}});
+        const auto etat = [] {
+            return valeur(u"SELECT GROUP_CONCAT(CONCAT(nom, '|', actif, '|', caisse_id)) FROM "
+                          "utilisateurs WHERE role <> 'super_admin'"_s)
+                .toString();
+        };
+        const QString avant = etat();
+        Resultat r;
+        const auto changer = [&] {
+            if (voie == u"liste"_s) {
+                r = service().toggleActifUtilisateur(11, true);
+                return;
+            }
+            if (voie == u"creation"_s) {
+                Utilisateur rita = utilisateur(u"rita"_s);
+                rita.caisseId = 4;
+                r = service().sauvegarderUtilisateur({}, rita, u"s3cret"_s);
+                return;
+            }
+            const Utilisateur chargee = service().getUtilisateurs()->first();
+            Utilisateur saisie = chargee;
+            if (voie == u"dialogue"_s)
+                saisie.actif = true;
+            else if (voie == u"attribution"_s)
+                saisie.caisseId = 4;
+            else
+                saisie.nom = u"Houngbo"_s;
+            r = service().sauvegarderUtilisateur(chargee, saisie, std::nullopt);
+        };
+        if (caisse == u"pendant"_s) {
+            ChangementTenu extinction({u"UPDATE caisses SET actif = 0 WHERE id = 4"_s});
+            extinction.pendant(changer);
+        } else {
+            changer();
+        }
+
+        const bool refuse = caisse != u"active"_s && voie != u"nom seul"_s;
+        QCOMPARE(r.success, !refuse);
+        if (refuse) {
+            QCOMPARE(r.message,
+                     voie == u"liste"_s || voie == u"dialogue"_s
+                         ? u"La caisse « Bar » de ce compte est désactivée : le compte ne peut pas "
+                           "être activé sur elle. Réactivez-la ou attribuez-lui une autre caisse "
+                           "d'abord."_s
+                         : u"La caisse « Bar » est désactivée : elle ne peut pas être attribuée à "
+                           "un compte. Réactivez-la d'abord ou choisissez-en une autre."_s);
+            QCOMPARE(etat(), avant);
+            return;
+        }
+        const QString nom = voie == u"nom seul"_s ? u"Houngbo"_s : u"Agossou"_s;
+        QCOMPARE(etat(), nom + u"|1|4"_s);
     }
 
     // An account that holds a register's closing is neither deleted nor switched off, from the

@@ -35,15 +35,25 @@ std::optional<QString> CaisseService::caisseVerrouilleeMessage(std::optional<int
         });
 }
 
-void CaisseService::verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId) {
+void CaisseService::verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId,
+                                        Ecriture ecriture) {
     if (!caisseId)
         return;
     // A shared lock: sales on one register do not queue behind each other, but the
-    // closing's conditional update waits for them, and they wait for it.
-    const QueryResult r =
-        cx.query(u"SELECT verrouillee_par FROM caisses WHERE id = :cid LOCK IN SHARE MODE"_s,
-                 {{u"cid"_s, *caisseId}});
-    if (r.isEmpty() || RowReader::isNull(r.first(), u"verrouillee_par"_s))
+    // closing's conditional update waits for them, and they wait for it; so does a switch-off
+    // of the register, which this read then sees.
+    const QueryResult r = cx.query(
+        u"SELECT nom, actif, verrouillee_par FROM caisses WHERE id = :cid LOCK IN SHARE MODE"_s,
+        {{u"cid"_s, *caisseId}});
+    if (r.isEmpty())
+        return;
+    // A switched-off register is on no closing page: money recorded there would be counted
+    // by nobody but the cashier.
+    if (ecriture == Ecriture::Nouvelle && !RowReader::flag(r.first(), u"actif"_s))
+        throw Refus(u"La caisse « %1 » est désactivée : aucune opération ne peut y être "
+                    "enregistrée. Demandez à un gérant de la réactiver ou de vous attribuer une "
+                    "autre caisse."_s.arg(RowReader::text(r.first(), u"nom"_s)));
+    if (RowReader::isNull(r.first(), u"verrouillee_par"_s))
         return;
     const QueryResult nom = cx.query(u"SELECT nom FROM utilisateurs WHERE id = :uid"_s,
                                      {{u"uid"_s, r.first().value(u"verrouillee_par"_s)}});

@@ -21,12 +21,17 @@ class DatabaseService;
 // register or pays it out refuses. A money-taking save checks the lock inside its own
 // transaction, under a shared lock of the register row (`verifierCaisseLibre`), and the
 // lock itself is a conditional update of that row: a lock waits for the sales in flight,
-// and no sale can slip in between a closing's totals and the next period.
+// and no sale can slip in between a closing's totals and the next period. The same read
+// refuses new money on a register that is switched off, which no closing page lists.
 //
 // Its writes act in the name of the user signed in on `auth`, whose account, as stored at
 // that moment, must hold the right the screens offer them under.
 class CaisseService {
 public:
+    // What a till write does on its register: records new money there (a sale, a payment, a
+    // packaging sale, a drink return, an expense), or reverses a row stored there before.
+    enum class Ecriture { Nouvelle, Annulation };
+
     CaisseService(DatabaseService &db, const AuthService &auth);
 
     // "Cette caisse est en cours de clôture par <nom>, veuillez patienter." while the
@@ -49,9 +54,11 @@ public:
 
     // Inside a money-taking save's open transaction, before its first write: reads the
     // register row under a shared lock and throws CaisseVerrouilleeException with the lock
-    // sentence when it is locked. A register id of none is never locked. A failing read
-    // throws too, so that the save is refused rather than let through.
-    static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId);
+    // sentence when it is locked. A new row is also refused (Refus, naming the register)
+    // when the register is switched off; a reversal is not, so that what a register took
+    // before it was switched off can still be given back. A register id of none is never
+    // locked. A failing read throws too, so that the save is refused rather than let through.
+    static void verifierCaisseLibre(Connexion &cx, std::optional<int> caisseId, Ecriture ecriture);
 
     // What a closing counted stays counted. Inside a reversal's open transaction, right after
     // verifierCaisseLibre: throws Refus when a closing of the register that is not cancelled

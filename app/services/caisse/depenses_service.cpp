@@ -102,7 +102,7 @@ Resultat DepensesService::saveDepense(const SaisieDepense &s) {
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, caisseId);
                 // Under a shared lock of the register row: a closing waits for this expense,
                 // and this expense is refused once a closing holds the register.
-                CaisseService::verifierCaisseLibre(cx, caisseId);
+                CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Nouvelle);
                 cx.query(u"INSERT INTO depenses (date, description, categorie, beneficiaire, "
                          "type, montant, mode_reglement, piece_ref, cree_par, caisse_id) VALUES "
                          "(:date, :desc, :cat, :benef, :type, :montant, :mode, :piece, :auteur, "
@@ -148,7 +148,8 @@ Resultat DepensesService::supprimerDepense(int id) {
                     "supprimer."_s);
                 const std::optional<int> caisseId = RowReader::intOrNone(row, u"caisse_id"_s);
                 if (caisse && caisseId) {
-                    CaisseService::verifierCaisseLibre(cx, caisseId);
+                    CaisseService::verifierCaisseLibre(cx, caisseId,
+                                                       CaisseService::Ecriture::Annulation);
                     CaisseService::verifierHorsArret(cx, caisseId, row.value(u"created_at"_s),
                                                      u"Suppression"_s, u"cette dépense"_s);
                 }

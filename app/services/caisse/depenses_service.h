@@ -22,8 +22,8 @@ public:
     Reponse<QList<Depense>> getDepenses(const QDate &du, const QDate &au, const QString &type);
 
     // Records an expense in the signed-in user's name. A "caisse" expense needs the till
-    // right and the user's own register, checked free of a closing inside the same
-    // transaction; a "comptable" one needs the accounting right. Its mode must be one the
+    // right and the user's own register, checked switched on and free of a closing inside
+    // the same transaction; a "comptable" one needs the accounting right. Its mode must be one the
     // stored settings switch on.
     Resultat saveDepense(const SaisieDepense &saisie);
     // For its author or a manager. A "caisse" expense stays while its register is being

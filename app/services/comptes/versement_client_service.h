@@ -29,8 +29,8 @@ public:
 
     // Records the payment whole, or refuses it with a French message: nothing to record,
     // no right, a refused amount, quantity, day or reference (VersementsCompte::enregistrer),
-    // the register being closed, or a database failure (logged). Nothing is written when it
-    // fails.
+    // the register being closed or switched off, or a database failure (logged). Nothing is written
+    // when it fails.
     Resultat saveVersement(const NouveauVersement &versement);
 
 private:

@@ -264,7 +264,7 @@ int VersementsCompte::enregistrer(Connexion &cx, TypeCompte type, const NouveauV
     verifierReferences(cx, type, v, caisseId);
     // Lock order: the register's shared lock as a sale takes it, then the account and its
     // holdings, then the packaging types returned, then the packaging stock.
-    CaisseService::verifierCaisseLibre(cx, caisseId);
+    CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Nouvelle);
     verifierCompte(cx, type, v);
 
     QList<LigneVersementEmballage> lignes;
@@ -344,7 +344,7 @@ void VersementsCompte::annuler(Connexion &cx, TypeCompte type, int versementId, 
         throw ExceptionMessage(u"Ce versement n'existe plus."_s);
     const int compteId = static_cast<int>(RowReader::integer(nomme.first(), u"client_id"_s));
     const std::optional<int> caisseId = RowReader::intOrNone(nomme.first(), u"caisse_id"_s);
-    CaisseService::verifierCaisseLibre(cx, caisseId);
+    CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Annulation);
     CaisseService::verifierHorsArret(cx, caisseId, nomme.first().value(u"created_at"_s),
                                      u"Annulation"_s, u"ce versement"_s);
     ComptesTiers::lireSoldes(cx, type, compteId);

@@ -61,6 +61,49 @@ void exigerAucuneCaisseTenue(Connexion &cx, int id, const QString &action) {
                     "blocage avant de %2."_s.arg(RowReader::text(r.first(), u"nom"_s), action));
 }
 
+// A register switched off is on no closing page: an account switched on there, or given it,
+// would sell into a till that nobody counts. The register is read under its shared lock, before
+// any account row, in the order a register's switch-off takes them (the register, then its
+// accounts): a switch-off under way is waited for and seen, and one that comes after waits for
+// this change and then sees the account.
+enum class Usage { Activation, Attribution };
+
+void exigerCaisseActive(Connexion &cx, int caisseId, Usage usage) {
+    const QueryResult r =
+        cx.query(u"SELECT nom, actif FROM caisses WHERE id = :id LOCK IN SHARE MODE"_s,
+                 {{u"id"_s, caisseId}});
+    if (r.isEmpty())
+        throw SaisieRefusee(u"Caisse introuvable (n° %1)."_s.arg(caisseId));
+    if (RowReader::flag(r.first(), u"actif"_s))
+        return;
+    const QString nom = RowReader::text(r.first(), u"nom"_s);
+    throw Refus(
+        usage == Usage::Activation
+            ? u"La caisse « %1 » de ce compte est désactivée : le compte ne peut pas être "
+              "activé sur elle. Réactivez-la ou attribuez-lui une autre caisse d'abord."_s.arg(nom)
+            : u"La caisse « %1 » est désactivée : elle ne peut pas être attribuée à un "
+              "compte. Réactivez-la d'abord ou choisissez-en une autre."_s.arg(nom));
+}
+
+// Before an account keeping its register is switched on, and before its row is locked: the
+// register it has as stored must be active. The account's row, locked next, must still name
+// that register; one changed meanwhile on another workstation is refused rather than locked
+// out of order.
+void exigerCaisseDuCompteActive(Connexion &cx, int compteId) {
+    const QVariantMap cle{{u"id"_s, compteId}};
+    const QueryResult lu = cx.query(u"SELECT caisse_id FROM utilisateurs WHERE id = :id"_s, cle);
+    if (lu.isEmpty())
+        return; // the account's locked read refuses
+    const std::optional<int> caisse = RowReader::intOrNone(lu.first(), u"caisse_id"_s);
+    if (caisse)
+        exigerCaisseActive(cx, *caisse, Usage::Activation);
+    const QueryResult tenu =
+        cx.query(u"SELECT caisse_id FROM utilisateurs WHERE id = :id FOR UPDATE"_s, cle);
+    if (!tenu.isEmpty() && RowReader::intOrNone(tenu.first(), u"caisse_id"_s) != caisse)
+        throw Refus(u"La caisse de ce compte vient d'être changée sur un autre poste : "
+                    "actualisez la liste et recommencez."_s);
+}
+
 // The one check of an account's active flag, whichever screen sets it (the list's switch, the
 // user dialog): the editor may switch the account, and one switched off holds no closing.
 void exigerActivationPermise(Connexion &cx, const EditionComptes::Editeur &qui,
@@ -114,14 +157,14 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
                                     : SousDroit::ParametresModifierUtilisateur);
             EditionComptes::Compte apres{saisie.id, roleUtilisateurName(saisie.role),
                                          saisie.permissions};
-            // A register given to the account is read under its shared lock, before the
-            // account's own row, as the register's switch-off takes them: that switch-off waits
-            // for this save and then sees the account. Only an active one is given; a register
-            // the account already had stays whatever became of it.
+            // Only an active register is given, and an account kept on its register is
+            // switched on only when that register is active; an account left as it was keeps
+            // its register, whatever became of it.
             if (nouveau || saisie.caisseId != chargee.caisseId) {
                 if (saisie.caisseId)
-                    ValeursSaisies::referenceVerrouillee(cx, ValeursSaisies::Reference::Caisse,
-                                                         *saisie.caisseId, true);
+                    exigerCaisseActive(cx, *saisie.caisseId, Usage::Attribution);
+            } else if (saisie.actif && !chargee.actif) {
+                exigerCaisseDuCompteActive(cx, saisie.id);
             } else {
                 ValeursSaisies::reference(cx, ValeursSaisies::Reference::Caisse, saisie.caisseId);
             }
@@ -187,6 +230,8 @@ Resultat ParametresService::toggleActifUtilisateur(int id, bool actif) {
                          [&](Connexion &cx) {
                              const EditionComptes::Editeur qui =
                                  editeur(cx, SousDroit::ParametresModifierUtilisateur);
+                             if (actif)
+                                 exigerCaisseDuCompteActive(cx, id);
                              const auto cible = compteVerrouille(cx, id);
                              if (!cible)
                                  throw Refus(kCompteIntrouvable);

@@ -195,7 +195,7 @@ bool HistoriqueRetourService::annulerRetour(int retourId) {
                 horsCompte += RowReader::real(row, u"hors_compte"_s);
             if (horsCompte > 0.0) {
                 const std::optional<int> caisse = entierOuRien(rows.first(), u"caisse_id"_s);
-                CaisseService::verifierCaisseLibre(cx, caisse);
+                CaisseService::verifierCaisseLibre(cx, caisse, CaisseService::Ecriture::Annulation);
                 // Its lines are stored together; the first one is the oldest.
                 CaisseService::verifierHorsArret(cx, caisse, rows.first().value(u"created_at"_s),
                                                  u"Annulation"_s, u"ce retour"_s);

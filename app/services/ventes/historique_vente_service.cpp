@@ -398,7 +398,7 @@ QStringList HistoriqueVenteService::annulerDans(Connexion &cx, int venteId, int 
     GardeAcces::exigerAuteurOuGestionnaire(cx, userId, RowReader::intOrNone(folio, u"cree_par"_s),
                                            u"Vous n'avez pas le droit d'annuler cette vente."_s);
     const std::optional<int> caisseId = RowReader::intOrNone(folio, u"caisse_id"_s);
-    CaisseService::verifierCaisseLibre(cx, caisseId);
+    CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Annulation);
     CaisseService::verifierHorsArret(cx, caisseId, folio.value(u"created_at"_s), u"Annulation"_s,
                                      u"cette vente"_s);
     // Lock order: the accounts, then their holdings, then the products, then the shop's

@@ -135,9 +135,9 @@ void RetourBoissonService::enregistrer(Connexion &cx, const NouveauRetour &saisi
 
     const double horsCompte =
         r.montantEspeces + r.montantMobile + r.montantCarte + r.montantVirement + r.montantCheque;
-    // Only money leaving the till needs the register free.
+    // Only money leaving the till needs the register free and switched on.
     if (horsCompte > 0.0)
-        CaisseService::verifierCaisseLibre(cx, caisseId);
+        CaisseService::verifierCaisseLibre(cx, caisseId, CaisseService::Ecriture::Nouvelle);
 
     const double total = r.total();
     if (auCentime(r.montantCompte + horsCompte - total) > 0.01)

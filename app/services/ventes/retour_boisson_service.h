@@ -58,8 +58,8 @@ public:
     Reponse<QList<StockProduit>> getProduits();
 
     // True when stored. Throws CaisseVerrouilleeException when money would leave a register
-    // that is being closed. A refusal's text (a right, a value, a row that does not exist) is
-    // kept in dernierEchec().
+    // that is being closed. A refusal's text (a right, a value, a row that does not exist,
+    // money leaving a register that is switched off) is kept in dernierEchec().
     bool saveRetour(const NouveauRetour &retour);
 
     const EchecOperation &dernierEchec() const { return _dernierEchec; }

@@ -183,7 +183,7 @@ int VenteEmballageService::enregistrer(Connexion &cx, const NouvelleVenteEmballa
         noms.insert(l.emballageId, l.emballageNom);
     }
     ValeursSaisies::references(cx, ids);
-    CaisseService::verifierCaisseLibre(cx, caissier.caisseId);
+    CaisseService::verifierCaisseLibre(cx, caissier.caisseId, CaisseService::Ecriture::Nouvelle);
 
     const double total = v.total();
     const double reste = std::max(total - v.montantPaye, 0.0);
@@ -362,7 +362,7 @@ void VenteEmballageService::annuler(Connexion &cx, int id, int userId) {
                                            u"Vous n'avez pas le droit d'annuler cette vente."_s);
 
     const std::optional<int> caisse = RowReader::intOrNone(v, u"caisse_id"_s);
-    CaisseService::verifierCaisseLibre(cx, caisse);
+    CaisseService::verifierCaisseLibre(cx, caisse, CaisseService::Ecriture::Annulation);
     CaisseService::verifierHorsArret(cx, caisse, v.value(u"created_at"_s), u"Annulation"_s,
                                      u"cette vente d'emballages"_s);
 

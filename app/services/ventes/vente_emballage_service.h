@@ -63,9 +63,10 @@ public:
     // The new sale's number, or none (nothing recorded; dernierEchec() says why: an empty
     // sale, a missing right, a value refused, a mode switched off in the stored settings, a
     // mode other than credit paid below the total, a unit price that is no longer the stored
-    // deposit value, a short stock, a server out of reach). Recorded on the signed-in account's
-    // register under its name, with the packaging's and the chosen customer's names as stored;
-    // throws CaisseVerrouilleeException while that register is being closed.
+    // deposit value, a short stock, a register switched off, a server out of reach). Recorded
+    // on the signed-in account's register under its name, with the packaging's and the chosen
+    // customer's names as stored; throws CaisseVerrouilleeException while that register is being
+    // closed.
     std::optional<int> saveVente(const NouvelleVenteEmballage &vente);
 
     // Newest first, at most 500. `statut` "actif" or "annule"; none or "tous" for both.

@@ -228,7 +228,7 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
                                      {u"virement"_s, v.montantVirement},
                                      {u"cheque"_s, v.montantCheque}});
     verifierReferences(cx, v);
-    CaisseService::verifierCaisseLibre(cx, v.caisseId);
+    CaisseService::verifierCaisseLibre(cx, v.caisseId, CaisseService::Ecriture::Nouvelle);
     const MontantsVente m = MontantsVente::calculer(v);
     // Compared to the cent, so that a sum of doubles never refuses an exact split.
     if (v.mode != u"credit"_s && auCentime(m.repartition - m.du) > 0.01)

@@ -95,9 +95,10 @@ public:
 
     // The new sale's number, or none (an empty cart, or a failure, which is logged), with the
     // reason in dernierEchec(): a missing right, a value that cannot be stored, a row that
-    // does not exist, a server out of reach. Throws CaisseVerrouilleeException while the register
-    // is being closed and RepartitionPaiementException when a cash sale's split exceeds the amount
-    // due by more than 0.01; nothing is written then.
+    // does not exist, a register switched off, a server out of reach. Throws
+    // CaisseVerrouilleeException while the register is being closed and
+    // RepartitionPaiementException when a cash sale's split exceeds the amount due by more than
+    // 0.01; nothing is written then.
     std::optional<int> saveVente(const NouvelleVente &vente);
 
     // Why the last saveVente answered none. `incertain` means the sale may be stored
