@@ -20,6 +20,9 @@ const QString kMarqueur = u"$2y$10$testmarker1"_s;
 const QString kSecours = u"secours"_s;
 
 const QString kIncorrects = u"Identifiants incorrects"_s;
+const QString kCompteFerme =
+    u"Ce compte a été désactivé ou supprimé depuis la connexion : le mot de passe n'est pas "
+    u"changé. Adressez-vous à un administrateur."_s;
 const QString kVerrouille = u"Trop de tentatives échouées — compte verrouillé 15 min."_s;
 const QString kSuperAdminRefuse = u"Identifiants incorrects ou compte non Super-Admin"_s;
 const QString kSuperAdminSansMdpPersonnel =
@@ -377,8 +380,7 @@ private slots:
         QTest::newRow("never flagged") << false << QString() << nonDemande;
         QTest::newRow("changed on another workstation")
             << true << u"changement_mdp_requis = 0"_s << nonDemande;
-        QTest::newRow("switched off since the sign-in")
-            << true << u"actif = 0"_s << u"Utilisateur introuvable"_s;
+        QTest::newRow("switched off since the sign-in") << true << u"actif = 0"_s << kCompteFerme;
     }
     void forcedChangeNeedsTheStoredFlag() {
         QFETCH(bool, demande);
@@ -619,8 +621,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
 
         db.query(u"DELETE FROM utilisateurs WHERE id = :id"_s, {{u"id"_s, id}});
-        QCOMPARE(auth->changerMotDePasse(u"Autre-7"_s, u"Autre-8"_s).message,
-                 u"Utilisateur introuvable"_s);
+        QCOMPARE(auth->changerMotDePasse(u"Autre-7"_s, u"Autre-8"_s).message, kCompteFerme);
     }
 
     // Another workstation changes the account while the change waits for its row: the current
@@ -635,8 +636,7 @@ private slots:
             << u"UPDATE utilisateurs SET mot_de_passe = :reset WHERE id = :id"_s
             << u"Mot de passe actuel incorrect"_s << u"reset"_s;
         QTest::newRow("account switched off meanwhile")
-            << u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s << u"Utilisateur introuvable"_s
-            << u"avant"_s;
+            << u"UPDATE utilisateurs SET actif = 0 WHERE id = :id"_s << kCompteFerme << u"avant"_s;
     }
 
     void changerMotDePassePendantUnAutrePoste() {

@@ -27,6 +27,11 @@ const QString kChangementNonDemande =
     u"Aucun changement de mot de passe n'est demandé pour ce compte : passez par « Changer mon "
     u"mot de passe »."_s;
 
+// The account was switched off or deleted on another workstation since the sign-in.
+const QString kCompteFerme =
+    u"Ce compte a été désactivé ou supprimé depuis la connexion : le mot de passe n'est pas "
+    u"changé. Adressez-vous à un administrateur."_s;
+
 // What a sign-in or a super administrator's check that failed on the database tells: the
 // missing table or database when the server said so, `sinon` otherwise (a server out of
 // reach included).
@@ -234,7 +239,7 @@ Resultat AuthService::changerMotDePasse(const QString &actuel, const QString &no
                                            u"WHERE id = :id AND actif = 1 FOR UPDATE"_s,
                                            cle);
             if (r.isEmpty())
-                throw Refus(u"Utilisateur introuvable"_s);
+                throw Refus(kCompteFerme);
             if (!_verifierMdp(actuel, RowReader::text(r.first(), u"mot_de_passe"_s)))
                 throw Refus(u"Mot de passe actuel incorrect"_s);
             cx.query(u"UPDATE utilisateurs SET mot_de_passe = :hash, changement_mdp_requis = 0 "
@@ -263,7 +268,7 @@ Resultat AuthService::forcerChangementMdp(const QString &nouveau) {
                                            u"FOR UPDATE"_s,
                                            cle);
             if (r.isEmpty())
-                throw Refus(u"Utilisateur introuvable"_s);
+                throw Refus(kCompteFerme);
             if (!_estMarqueur(RowReader::text(r.first(), u"mot_de_passe"_s)) &&
                 RowReader::integer(r.first(), u"changement_mdp_requis"_s) == 0)
                 throw Refus(kChangementNonDemande);
