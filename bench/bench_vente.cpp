@@ -1,7 +1,9 @@
 // The sale's storage on a real server: 2 000 VenteService::saveVente of three lines with
 // packaging for an account customer, against the same statements (the signed-in user's
 // right and the rows the sale names read first) sent in the same transactions through the
-// MariaDB C client directly.
+// MariaDB C client directly. The direct client takes its locks in the program's one order, as
+// a fair floor must: the customer's holdings are made, locked and moved in one upsert right
+// after the account, before the products.
 // Run through scripts/bench, which starts a private server.
 #include "client_direct.h"
 #include "services/acces/auth_service.h"
@@ -52,8 +54,8 @@ NouvelleVente vente(const Ids &ids) {
 // The same statements through the C client, prepared once, values bound, results read
 // back as text: what the service's layer does, without the layer.
 struct Direct : ClientDirect {
-    MYSQL_STMT *droit, *references, *verrou, *compte, *folio, *produit, *types, *stock, *ligne,
-        *sortie, *journal, *emb, *vides, *detenu, *solde, *paiement;
+    MYSQL_STMT *droit, *references, *verrou, *compte, *detenus, *folio, *produit, *types, *stock,
+        *ligne, *sortie, *journal, *emb, *vides, *solde, *paiement;
 
     explicit Direct(const ParametresConnexion &p) : ClientDirect(p) {
         droit = prepare("SELECT role, permissions, actif FROM utilisateurs WHERE id = ?");
@@ -63,6 +65,9 @@ struct Direct : ClientDirect {
                              "SELECT 8 AS t, id FROM caisses WHERE id IN (?)");
         verrou = prepare("SELECT verrouillee_par FROM caisses WHERE id = ? LOCK IN SHARE MODE");
         compte = prepare("SELECT id FROM clients WHERE id = ? FOR UPDATE");
+        detenus = prepare("INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                          "VALUES (?, ?, ?), (?, ?, ?) ON DUPLICATE KEY UPDATE quantite = "
+                          "quantite + VALUES(quantite)");
         folio = prepare("INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
                         "client_tel_cache, cree_par, caisse_id, statut, montant_total, remise, "
                         "montant_paye, mode_paiement, consignation, vers_compte, solde_utilise, "
@@ -86,9 +91,6 @@ struct Direct : ClientDirect {
         vides = prepare("INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
                         "VALUES (?, ?, 0) ON DUPLICATE KEY UPDATE qte_magasin = qte_magasin + "
                         "VALUES(qte_magasin)");
-        detenu = prepare("INSERT INTO client_emballages (client_id, emballage_id, quantite) "
-                         "VALUES (?, ?, ?) ON DUPLICATE KEY UPDATE quantite = quantite + "
-                         "VALUES(quantite)");
         solde = prepare("UPDATE clients SET solde = solde + ?, consigne = consigne + ? "
                         "WHERE id = ?");
         paiement = prepare("INSERT INTO paiements (folio_id, montant, montant_paye, "
@@ -138,6 +140,10 @@ struct Direct : ClientDirect {
             die("verrou", "register locked");
         if (lire(compte, {ll(&client)}).empty())
             die("compte", "no customer");
+        // The sale's two packaging types, each delivered minus returned.
+        double reste0 = v.emballages[0].qteLivree - v.emballages[0].qteRendue,
+               reste1 = v.emballages[1].qteLivree - v.emballages[1].qteRendue;
+        executer(detenus, {ll(&client), ll(&e0), dbl(&reste0), ll(&client), ll(&e1), dbl(&reste1)});
         long long tries[3] = {ids.produits[0], ids.produits[1], ids.produits[2]};
         std::sort(tries, tries + 3);
         lire(produit, {ll(&tries[0]), ll(&tries[1]), ll(&tries[2])});
@@ -163,11 +169,10 @@ struct Direct : ClientDirect {
         }
         for (const VenteEmballage &e : v.emballages) {
             long long eid = e.emballage.id;
-            double liv = e.qteLivree, ren = e.qteRendue, reste = liv - ren;
+            double liv = e.qteLivree, ren = e.qteRendue;
             executer(emb, {ll(&fid), ll(&eid), dbl(&liv), dbl(&ren)});
             if (ren > 0)
                 executer(vides, {ll(&eid), dbl(&ren)});
-            executer(detenu, {ll(&client), ll(&eid), dbl(&reste)});
         }
         double ds = -vc;
         executer(solde, {dbl(&ds), dbl(&consig), ll(&client)});

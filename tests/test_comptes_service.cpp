@@ -50,15 +50,11 @@ Row ligne(const QString &table, int id) {
 void apresVente(int id, const QMap<int, double> &emballages, double versCompte, double consignation,
                 double resteCredit, double detteReglee, double avoir) {
     db().transaction([&](Connexion &cx) {
-        // The account, then the holdings the sale moves, as the sale locks them first.
+        // The account, then the holdings the sale moves, in the sale's order.
         ComptesTiers::verrouiller(cx, TypeCompte::Affinite, id);
-        QList<int> types;
-        for (auto it = emballages.cbegin(); it != emballages.cend(); ++it)
-            if (it.value() != 0.0)
-                types << it.key();
-        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Affinite, id, types);
-        AffiniteService::mettreAJourApresVente(cx, id, emballages, versCompte, consignation,
-                                               resteCredit, detteReglee, avoir);
+        ComptesTiers::ajouterDetentions(cx, TypeCompte::Affinite, id, emballages);
+        AffiniteService::mettreAJourApresVente(cx, id, versCompte, consignation, resteCredit,
+                                               detteReglee, avoir);
     });
 }
 
@@ -429,6 +425,39 @@ private slots:
         QCOMPARE(detentions(u"client_affinite_emballages"_s, bar),
                  (QMap<int, double>{{1, 1}, {3, -1}}));
         QCOMPARE(compter(u"clients_affinite"_s), 1); // never removed here
+    }
+
+    // A holding is added to only on the row its account's step made and locked: for a row
+    // never made, the writer throws and makes none (made this late in the lock order, under
+    // the products its caller holds, the row would wait on the gap beside another account's).
+    void ajouterEmballageSansLigne_data() {
+        QTest::addColumn<bool>("ligneFaite");
+        QTest::addColumn<double>("delta");
+        QTest::newRow("no row, 2 crates") << false << 2.0;
+        QTest::newRow("no row, nothing to add") << false << 0.0;
+        QTest::newRow("row made, 2 crates") << true << 2.0;
+        QTest::newRow("row made, 2 crates back") << true << -2.0;
+    }
+    void ajouterEmballageSansLigne() {
+        QFETCH(bool, ligneFaite);
+        QFETCH(double, delta);
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s});
+        bool rejete = false;
+        try {
+            db().transaction([&](Connexion &cx) {
+                ComptesTiers::verrouiller(cx, TypeCompte::Client, awa);
+                if (ligneFaite)
+                    ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, awa, {casier});
+                ComptesTiers::ajouterEmballage(cx, TypeCompte::Client, awa, casier, delta);
+            });
+        } catch (const std::logic_error &) {
+            rejete = true;
+        }
+        QCOMPARE(rejete, !ligneFaite);
+        const QMap<int, double> attendues =
+            ligneFaite ? QMap<int, double>{{casier, delta}} : QMap<int, double>();
+        QCOMPARE(detentions(u"client_emballages"_s, awa), attendues);
     }
 
     // Only an account whose balance, deposit and every holding are exactly 0 goes, its holding

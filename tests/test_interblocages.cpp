@@ -4,14 +4,21 @@
 // rolls back on a deadlock is run again by the database layer, so no operation fails and
 // the stock, the holdings and the balance come out exact. Two workstations on two accounts,
 // one giving its account a holding while the other holds its own account's holdings, meet
-// in that order too: the server never has to roll either back.
+// in that order too: the server never has to roll either back. An account's holdings are
+// locked row by row by the account and the type, so that another account's sale, payment or
+// dialog on the same type never waits on them.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/comptes/affinite_service.h"
+#include "services/comptes/clients_service.h"
+#include "services/comptes/comptes_tiers.h"
 #include "services/comptes/versement_client_service.h"
+#include "services/parametres/parametres_service.h"
 #include "services/transferts/transfert_service.h"
 #include "services/ventes/historique_vente_service.h"
+#include "services/ventes/retour_boisson_service.h"
 #include "services/ventes/vente_emballage_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
@@ -42,6 +49,33 @@ LigneVersementEmballage casiersRendus(int emballageId, const QString &nom, doubl
     l.quantite = quantite;
     l.qteComplet = complets;
     return l;
+}
+
+// The deadlocks the server met on these workstations' connections, each rolled back and run
+// again by the database layer.
+quint64 interblocages(std::initializer_list<PosteDeTest *> postes) {
+    quint64 n = 0;
+    for (PosteDeTest *p : postes)
+        n += p->db().transaction([](Connexion &cx) { return cx.nbInterblocages(); });
+    return n;
+}
+
+double detenu(const QString &table, int compte, int emballage) {
+    return DonneesComptoir::reel(u"SELECT quantite FROM "_s + table +
+                                     u" WHERE client_id = :c AND emballage_id = :e"_s,
+                                 {{u"c"_s, compte}, {u"e"_s, emballage}});
+}
+
+// A sale on credit of `quantite` of a drink in crates, its crates all kept.
+NouvelleVente venteACredit(int caisse, int client, int produit, const QString &nom, int casier,
+                           double quantite) {
+    NouvelleVente v;
+    v.caisseId = caisse;
+    v.clientId = client;
+    v.mode = u"credit"_s;
+    v.lignes = {DonneesComptoir::ligneVente(produit, nom, quantite, 1000)};
+    v.emballages = {DonneesComptoir::emballageVendu(casier, quantite, 0)};
+    return v;
 }
 
 struct Fixture {
@@ -404,6 +438,253 @@ private slots:
                       "emballage_id = :e"_s,
                       {{u"c"_s, bintou}, {u"e"_s, casier}}),
                  5.0);
+    }
+
+    // Two account dialogs save the same packaging type on two accounts: one save is held open
+    // (run, not committed) while the other runs, and the other ends without waiting, whichever
+    // account comes first and whether each held a row of the type before. Written through the
+    // type's index, a save locked every account's row of that type; through a unique key
+    // beside the primary one, it locked the gap before its row, where the previous account's
+    // first row of the type goes.
+    void deuxFichesDeComptes_data() {
+        QTest::addColumn<bool>("partenaires");
+        QTest::addColumn<bool>("awaTenue"); // Awa's save is the one held; else Bintou's
+        QTest::addColumn<bool>("ligneTenue");
+        QTest::addColumn<bool>("ligneEcrite");
+        QTest::newRow("Awa tenue, Bintou fait sa première ligne") << false << true << true << false;
+        QTest::newRow("Awa tenue, Bintou change la sienne") << false << true << true << true;
+        QTest::newRow("Bintou tenu, Awa fait sa première ligne") << false << false << true << false;
+        QTest::newRow("Bintou tenu sur sa première ligne, Awa aussi")
+            << false << false << false << false;
+        QTest::newRow("partenaires : Bintou tenu, Awa fait sa première ligne")
+            << true << false << true << false;
+    }
+
+    void deuxFichesDeComptes() {
+        QFETCH(bool, partenaires);
+        QFETCH(bool, awaTenue);
+        QFETCH(bool, ligneTenue);
+        QFETCH(bool, ligneEcrite);
+        const TypeCompte type = partenaires ? TypeCompte::Affinite : TypeCompte::Client;
+        const QString table =
+            partenaires ? u"client_affinite_emballages"_s : u"client_emballages"_s;
+        const auto compte = [&](const QString &nom) {
+            return partenaires ? DonneesTest::affinite({.nom = nom})
+                               : DonneesTest::client({.nom = nom});
+        };
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int awa = compte(u"Awa"_s);
+        const int bintou = compte(u"Bintou"_s);
+        QVERIFY(awa < bintou);
+        const int tenu = awaTenue ? awa : bintou;
+        const int autre = awaTenue ? bintou : awa;
+        for (const auto &[id, ligne] : {std::pair{tenu, ligneTenue}, std::pair{autre, ligneEcrite}})
+            if (ligne)
+                TestDatabase::service().query(
+                    u"INSERT INTO "_s + table +
+                        u" (client_id, emballage_id, quantite) VALUES (:c, :e, 4)"_s,
+                    {{u"c"_s, id}, {u"e"_s, casier}});
+        PosteDeTest poste;
+        ClientsService clients(poste.db(), poste.auth());
+        AffiniteService affinites(poste.db(), poste.auth());
+        const quint64 avant = interblocages({&poste});
+
+        ChangementTenu ficheTenue([&](Connexion &cx) {
+            ComptesTiers::modifierEmballages(cx, type, tenu,
+                                             {{casier, {ligneTenue ? 4.0 : 0.0, 7.0}}});
+        });
+        std::atomic<bool> fini = false;
+        bool finiAvantLaFin = false;
+        Resultat r;
+        ficheTenue.pendant(
+            [&] {
+                const QMap<int, ValeurModifiee> q{{casier, {ligneEcrite ? 4.0 : 0.0, 9.0}}};
+                r = partenaires ? affinites.saveClientEmballages(autre, q)
+                                : clients.saveClientEmballages(autre, q);
+                fini = true;
+            },
+            [&](Connexion &) { finiAvantLaFin = fini; });
+
+        QVERIFY2(r.success, qPrintable(r.message));
+        QVERIFY2(finiAvantLaFin, "the dialog's save waited on the other account's held save");
+        QCOMPARE(interblocages({&poste}), avant);
+        QCOMPARE(detenu(table, tenu, casier), 7.0);
+        QCOMPARE(detenu(table, autre, casier), 9.0);
+    }
+
+    // Awa's sale has made and locked her holding of crates and waits on a product another
+    // workstation holds; Bintou, the next account, is meanwhile given his first holding of
+    // crates, by a sale of another drink or by his account's dialog: his write ends without
+    // waiting, whether Awa held crates before or her sale made her row. A read of Awa's
+    // holdings as a range would lock the gap after her rows, where Bintou's first row goes.
+    void premiereDetentionDuCompteSuivant_data() {
+        QTest::addColumn<bool>("fiche");
+        QTest::addColumn<bool>("awaDetient");
+        QTest::newRow("vente de Bintou, Awa sans ligne") << false << false;
+        QTest::newRow("vente de Bintou, Awa détient déjà") << false << true;
+        QTest::newRow("fiche de Bintou, Awa sans ligne") << true << false;
+        QTest::newRow("fiche de Bintou, Awa détient déjà") << true << true;
+    }
+
+    void premiereDetentionDuCompteSuivant() {
+        QFETCH(bool, fiche);
+        QFETCH(bool, awaDetient);
+        const int caisse = DonneesTest::caisse();
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int bintou = DonneesTest::client({.nom = u"Bintou"_s});
+        QVERIFY(awa < bintou);
+        const int castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 100, .pvStandard = 1000, .emballageId = casier});
+        const int flag = DonneesTest::produit(
+            {.nom = u"Flag"_s, .stock = 100, .pvStandard = 1000, .emballageId = casier});
+        if (awaDetient)
+            TestDatabase::service().query(
+                u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                "VALUES (:c, :e, 5)"_s,
+                {{u"c"_s, awa}, {u"e"_s, casier}});
+        PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
+        PosteDeTest posteBintou({.role = u"admin"_s, .caisseId = caisse});
+        VenteService ventesAwa(posteAwa.db(), posteAwa.auth());
+        VenteService ventesBintou(posteBintou.db(), posteBintou.auth());
+        ClientsService clientsBintou(posteBintou.db(), posteBintou.auth());
+        const quint64 avant = interblocages({&posteAwa, &posteBintou});
+
+        QString echecAwa = u"pas lancé"_s;
+        QString echecBintou = u"pas lancé"_s;
+        std::atomic<bool> finiAwa = false;
+        std::atomic<bool> finiBintou = false;
+        const auto operationAwa = [&] {
+            echecAwa =
+                ventesAwa.saveVente(venteACredit(caisse, awa, castel, u"Castel"_s, casier, 2))
+                    ? QString()
+                    : ventesAwa.dernierEchec().message;
+            finiAwa = true;
+        };
+        const auto operationBintou = [&] {
+            if (fiche) {
+                const Resultat r = clientsBintou.saveClientEmballages(bintou, {{casier, {0, 3}}});
+                echecBintou = r.success ? QString() : r.message;
+            } else {
+                echecBintou =
+                    ventesBintou.saveVente(venteACredit(caisse, bintou, flag, u"Flag"_s, casier, 1))
+                        ? QString()
+                        : ventesBintou.dernierEchec().message;
+            }
+            finiBintou = true;
+        };
+        bool awaAttendait = false;
+        bool bintouFini = false;
+        ChangementTenu(QStringList{u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s},
+                       {{u"id"_s, castel}})
+            .pendant({operationAwa, operationBintou}, [&](Connexion &) {
+                awaAttendait = !finiAwa;
+                bintouFini = finiBintou;
+            });
+
+        QCOMPARE(echecAwa, QString());
+        QCOMPARE(echecBintou, QString());
+        QVERIFY2(awaAttendait, "Awa's sale did not wait on the product held");
+        QVERIFY2(bintouFini, "Bintou's first holding waited on Awa's holdings");
+        QCOMPARE(interblocages({&posteAwa, &posteBintou}), avant);
+        QCOMPARE(detenu(u"client_emballages"_s, awa, casier), awaDetient ? 7.0 : 2.0);
+        QCOMPARE(detenu(u"client_emballages"_s, bintou, casier), fiche ? 3.0 : 1.0);
+    }
+
+    // A drink return makes and locks its customer's holding before its products. Awa's return
+    // waits on a product another workstation holds, her first holding of its crates made; the
+    // crates' type is being deleted meanwhile, and the deletion waits on her new holding among
+    // the type's. Once the product is free, the return ends and the deletion is refused (a
+    // product names the type). Made after the products, her holding would wait on the
+    // deletion's lock of the type's holdings while the deletion waits for her product.
+    void retourAvantSesProduits() {
+        const int caisse = DonneesTest::caisse();
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 10, .pvStandard = 1000, .emballageId = casier});
+        PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
+        PosteDeTest posteGerant;
+        RetourBoissonService retours(posteAwa.db(), posteAwa.auth());
+        ParametresService parametres(posteGerant.db(), posteGerant.auth());
+        const quint64 avant = interblocages({&posteAwa, &posteGerant});
+
+        NouveauRetour r;
+        r.clientId = awa;
+        r.jour = QDate::currentDate();
+        r.lignes = {{StockProduit::fromJson(
+                         TestDatabase::service()
+                             .query(u"SELECT * FROM tarifs WHERE id = :id"_s, {{u"id"_s, castel}})
+                             .first()),
+                     2, 500}};
+        r.montantCompte = 1000;
+        QString echecRetour = u"pas lancé"_s;
+        std::optional<bool> supprime;
+        ChangementTenu(QStringList{u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s},
+                       {{u"id"_s, castel}})
+            .pendant({[&] {
+                          echecRetour =
+                              retours.saveRetour(r) ? QString() : retours.dernierEchec().message;
+                      },
+                      [&] { supprime = parametres.supprimerEmballage(casier); }});
+
+        QCOMPARE(echecRetour, QString());
+        QCOMPARE(supprime, std::optional<bool>(false));
+        QVERIFY2(parametres.dernierEchec().message.contains(u"Castel"_s),
+                 qPrintable(parametres.dernierEchec().message));
+        QCOMPARE(interblocages({&posteAwa, &posteGerant}), avant);
+        QCOMPARE(DonneesComptoir::reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s,
+                                       {{u"id"_s, castel}}),
+                 12.0);
+        QCOMPARE(detenu(u"client_emballages"_s, awa, casier), 0.0);
+    }
+
+    // A packaging note's cancellation takes the types (shared) before their stock, as the
+    // type's deletion takes the type before the stock. The deletion, held on the type by another
+    // workstation, waits there; the cancellation then waits behind it on the type, holding no
+    // stock. Once the type is free, the deletion finds the crates the note brought in and is
+    // refused, and the cancellation ends. With the stock taken first, the cancellation would
+    // hold the row the deletion reads next while it waits for the type the deletion holds.
+    void annulationDeTransfertEtSuppressionDuType() {
+        DatabaseService &db = TestDatabase::service();
+        db.query(u"INSERT INTO caves (nom) VALUES ('Cave de test')"_s);
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        Depot depot;
+        depot.id = int(db.query(u"INSERT INTO depots (nom) VALUES ('Dépôt Nord')"_s).lastInsertId);
+        depot.nom = u"Dépôt Nord"_s;
+        PosteDeTest posteMagasin;
+        PosteDeTest posteGerant;
+        TransfertService transferts(posteMagasin.db(), posteMagasin.auth());
+        ParametresService parametres(posteGerant.db(), posteGerant.auth());
+        SaisieTransfert s;
+        s.sens = u"reception"_s;
+        s.nature = u"emballages"_s;
+        s.depot = depot;
+        s.date = QDate::currentDate();
+        ArticleTransfert a;
+        a.id = casier;
+        a.nom = u"Casier"_s;
+        s.lignes = {{a, 5}};
+        const EnregistrementTransfert recu = transferts.enregistrer(s);
+        QVERIFY2(recu.enregistre && recu.transfert, qPrintable(recu.message));
+        const quint64 avant = interblocages({&posteMagasin, &posteGerant});
+
+        std::optional<bool> supprime;
+        Resultat annulation;
+        ChangementTenu(QStringList{u"SELECT id FROM emballages WHERE id = :e FOR UPDATE"_s},
+                       {{u"e"_s, casier}})
+            .pendant({[&] { supprime = parametres.supprimerEmballage(casier); },
+                      [&] { annulation = transferts.annuler(recu.transfert->id); }});
+
+        QVERIFY2(annulation.success, qPrintable(annulation.message));
+        QCOMPARE(supprime, std::optional<bool>(false));
+        QVERIFY2(parametres.dernierEchec().message.contains(u"magasin : 5"_s),
+                 qPrintable(parametres.dernierEchec().message));
+        QCOMPARE(interblocages({&posteMagasin, &posteGerant}), avant);
+        QCOMPARE(DonneesComptoir::reel(
+                     u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :e"_s,
+                     {{u"e"_s, casier}}),
+                 0.0);
     }
 };
 

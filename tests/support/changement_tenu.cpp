@@ -23,6 +23,16 @@ ChangementTenu::ChangementTenu(const QStringList &instructions, const QVariantMa
     }
 }
 
+ChangementTenu::ChangementTenu(const std::function<void(Connexion &)> &ecriture)
+    : _cx(DonneesComptoir::autrePoste()) {
+    try {
+        _cx->query(u"START TRANSACTION"_s);
+        ecriture(*_cx);
+    } catch (const std::exception &e) {
+        qFatal("held change: %s", e.what());
+    }
+}
+
 ChangementTenu::~ChangementTenu() {
     try {
         _cx->query(u"ROLLBACK"_s);

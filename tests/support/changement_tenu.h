@@ -19,6 +19,9 @@ public:
     // `instructions` there (":name" values from `valeurs`); stops the test program when one
     // fails.
     explicit ChangementTenu(const QStringList &instructions, const QVariantMap &valeurs = {});
+    // The same change made by the program's own code: `ecriture` (a shared writer, say) runs
+    // on that connection, in that transaction; stops the test program when it throws.
+    explicit ChangementTenu(const std::function<void(Connexion &)> &ecriture);
     ~ChangementTenu();
     ChangementTenu(const ChangementTenu &) = delete;
     ChangementTenu &operator=(const ChangementTenu &) = delete;

@@ -62,6 +62,11 @@ ModificationLigne &ModificationLigne::creerSiAbsente() {
     return *this;
 }
 
+ModificationLigne &ModificationLigne::parClePrimaire() {
+    _index = u" FORCE INDEX (PRIMARY)"_s;
+    return *this;
+}
+
 ModificationLigne &ModificationLigne::messageConflit(const QString &message) {
     _conflit = message;
     return *this;
@@ -75,8 +80,9 @@ ModificationLigne &ModificationLigne::messageAbsente(const QString &message) {
 std::optional<Row> ModificationLigne::verrouiller(Connexion &cx) const {
     QVariantMap valeurs;
     const QString condition = conditionCle(_cle, valeurs);
-    const QueryResult r = cx.query(
-        u"SELECT * FROM "_s + _table + u" WHERE "_s + condition + u" FOR UPDATE"_s, valeurs);
+    const QueryResult r = cx.query(u"SELECT * FROM "_s + _table + _index + u" WHERE "_s +
+                                       condition + u" FOR UPDATE"_s,
+                                   valeurs);
     if (r.isEmpty() && !_creer)
         throw Refus(_absente);
     const std::optional<Row> stocke = r.isEmpty() ? std::nullopt : std::optional(r.first());
@@ -113,8 +119,8 @@ void ModificationLigne::ecrire(Connexion &cx, bool existe) const {
     QStringList affectations;
     for (const Champ &c : _champs)
         affectations << c.colonne + u" = :"_s + valeurParam(c.colonne);
-    cx.query(u"UPDATE "_s + _table + u" SET "_s + affectations.join(u", "_s) + u" WHERE "_s +
-                 condition,
+    cx.query(u"UPDATE "_s + _table + _index + u" SET "_s + affectations.join(u", "_s) +
+                 u" WHERE "_s + condition,
              valeurs);
 }
 

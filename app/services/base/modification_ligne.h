@@ -31,6 +31,9 @@ public:
     ModificationLigne &condition(Inchange inchange);
     // A missing row is inserted with its key and the changed fields instead of refused.
     ModificationLigne &creerSiAbsente();
+    // The key is the table's primary key, named in the read and the write: a write planned on
+    // another index that holds one of its columns would lock the other rows that index lists.
+    ModificationLigne &parClePrimaire();
     // The refusal says that the row changed since its list was loaded and that nothing was
     // deleted, for a deletion that checks its row with condition() before it deletes it.
     ModificationLigne &avantSuppression();
@@ -59,5 +62,6 @@ private:
     QString _conflit;
     QString _absente;
     bool _creer = false;
+    QString _index;
     QList<Champ> _champs;
 };

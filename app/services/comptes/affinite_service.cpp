@@ -150,11 +150,10 @@ int AffiniteService::creerPourVente(Connexion &cx, const QString &nom, const QSt
     return id;
 }
 
-void AffiniteService::mettreAJourApresVente(Connexion &cx, int id,
-                                            const QMap<int, double> &emballages, double versCompte,
+void AffiniteService::mettreAJourApresVente(Connexion &cx, int id, double versCompte,
                                             double consignation, double resteCredit,
                                             double detteReglee, double avoirUtilise) {
-    ComptesTiers::appliquerVente(cx, TypeCompte::Affinite, id, emballages, versCompte, consignation,
+    ComptesTiers::appliquerVente(cx, TypeCompte::Affinite, id, versCompte, consignation,
                                  resteCredit, detteReglee, avoirUtilise);
 }
 

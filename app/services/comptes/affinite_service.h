@@ -66,11 +66,10 @@ public:
     // The account's part of a walk-in sale, written inside the sale's transaction on its
     // connection; throws. Each amount counts only when above 0: the balance ends at its
     // previous value + resteCredit - versCompte + avoirUtilise - detteReglee, the deposit
-    // rises by consignation; each packaging entry (delivered minus returned, negative when
-    // more came back) is added to the account's holdings.
-    static void mettreAJourApresVente(Connexion &cx, int id, const QMap<int, double> &emballages,
-                                      double versCompte, double consignation, double resteCredit,
-                                      double detteReglee, double avoirUtilise);
+    // rises by consignation. Its holdings are the sale's earlier step
+    // (ComptesTiers::ajouterDetentions), in the lock order.
+    static void mettreAJourApresVente(Connexion &cx, int id, double versCompte, double consignation,
+                                      double resteCredit, double detteReglee, double avoirUtilise);
 
     // Removes every settled account (balance, deposit and every holding exactly 0) that no
     // sale, payment or packaging sale refers to. Run after a committed payment or

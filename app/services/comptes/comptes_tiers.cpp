@@ -28,24 +28,51 @@ QString tableEmballages(TypeCompte type) {
     return type == TypeCompte::Client ? u"client_emballages"_s : u"client_affinite_emballages"_s;
 }
 
-struct Detention {
-    qint64 ligne = 0;
-    double quantite = 0.0;
-};
-
-// A holding row read and locked by the account and the type, through the unique key on both.
-// Its writes then go by the row's own id, or name that key: a write by the account and the type
-// may be planned on the type's index alone, and would then lock every account's row of that
-// type, so that two accounts' writes meet in a deadlock.
-std::optional<Detention> detention(Connexion &cx, TypeCompte type, int id, int emballageId) {
+// An account's holding of one packaging type, read and locked by its primary key, the account
+// and the type: the row alone is locked, and a missing row locks only the gap where it would go.
+// Every statement on one holding names that key, so that no plan walks the type's index
+// through other accounts' rows of that type and locks them.
+std::optional<double> detention(Connexion &cx, TypeCompte type, int id, int emballageId) {
     const QueryResult r =
-        cx.query(u"SELECT id, quantite FROM "_s + tableEmballages(type) +
-                     u" WHERE client_id = :id AND emballage_id = :eid FOR UPDATE"_s,
+        cx.query(u"SELECT quantite FROM "_s + tableEmballages(type) +
+                     u" FORCE INDEX (PRIMARY) WHERE client_id = :id AND emballage_id = :eid "
+                     "FOR UPDATE"_s,
                  {{u"id"_s, id}, {u"eid"_s, emballageId}});
     if (r.isEmpty())
         return std::nullopt;
-    return Detention{RowReader::integer(r.first(), u"id"_s),
-                     RowReader::real(r.first(), u"quantite"_s)};
+    return RowReader::real(r.first(), u"quantite"_s);
+}
+
+// One upsert on the primary key makes the account's missing rows of these types, locks every
+// row alone (an existing one exclusively at once, no shared lock to upgrade later) and adds
+// each delta; `relire` answers the quantities stored afterwards in the same statement.
+QMap<int, double> upsert(Connexion &cx, TypeCompte type, int id, const QMap<int, double> &deltas,
+                         bool relire) {
+    QMap<int, double> out;
+    if (deltas.isEmpty())
+        return out;
+    QVariantMap valeurs{{u"id"_s, id}};
+    QStringList lignes;
+    int i = 0;
+    for (auto it = deltas.cbegin(); it != deltas.cend(); ++it, ++i) {
+        valeurs.insert(u"e%1"_s.arg(i), it.key());
+        valeurs.insert(u"q%1"_s.arg(i), it.value());
+        lignes << u"(:id, :e%1, :q%1)"_s.arg(i);
+    }
+    const QueryResult r =
+        cx.query(u"INSERT INTO "_s + tableEmballages(type) +
+                     u" (client_id, emballage_id, quantite) VALUES "_s + lignes.join(u", "_s) +
+                     u" ON DUPLICATE KEY UPDATE quantite = quantite + VALUES(quantite)"_s +
+                     (relire ? u" RETURNING emballage_id, quantite"_s : QString()),
+                 valeurs);
+    if (!relire)
+        return out;
+    for (const Row &row : r.rows)
+        out.insert(static_cast<int>(RowReader::integer(row, u"emballage_id"_s)),
+                   RowReader::real(row, u"quantite"_s));
+    if (out.size() != deltas.size())
+        throw std::runtime_error("ligne d'emballages détenus absente");
+    return out;
 }
 
 bool change(const std::optional<MontantModifie> &m) {
@@ -123,49 +150,25 @@ SoldesCompte ComptesTiers::lireSoldes(Connexion &cx, TypeCompte type, int id) {
 }
 
 QMap<int, double> ComptesTiers::detentionsVerrouillees(Connexion &cx, TypeCompte type, int id,
-                                                       QList<int> emballageIds) {
-    std::sort(emballageIds.begin(), emballageIds.end());
-    emballageIds.erase(std::unique(emballageIds.begin(), emballageIds.end()), emballageIds.end());
-    QMap<int, double> out;
-    if (emballageIds.isEmpty())
-        return out;
-    // Another workstation's gap lock may make the insert wait, but only while this one holds
-    // no product or stock. One upsert, as the shop's stock rows are locked: a missing row is
-    // made and an existing one locked exclusively at once (an INSERT IGNORE would first take a
-    // shared lock, which the locking read below would then have to upgrade).
-    QVariantMap valeurs{{u"id"_s, id}};
-    QStringList lignes;
-    QStringList marques;
-    for (qsizetype i = 0; i < emballageIds.size(); ++i) {
-        valeurs.insert(u"e%1"_s.arg(i), emballageIds.at(i));
-        lignes << u"(:id, :e%1, 0)"_s.arg(i);
-        marques << u":e%1"_s.arg(i);
-    }
-    const QString table = tableEmballages(type);
-    cx.query(u"INSERT INTO "_s + table + u" (client_id, emballage_id, quantite) VALUES "_s +
-                 lignes.join(u", "_s) + u" ON DUPLICATE KEY UPDATE quantite = quantite"_s,
-             valeurs);
-    // The rows now exist: read by the unique key, named so that the plan never walks the type's
-    // index through other accounts' rows, each is locked alone, no gap with it.
-    const QueryResult r =
-        cx.query(u"SELECT emballage_id, quantite FROM "_s + table + u" FORCE INDEX (uq_"_s + table +
-                     u") WHERE client_id = :id AND emballage_id IN ("_s + marques.join(u", "_s) +
-                     u") FOR UPDATE"_s,
-                 valeurs);
-    for (const Row &row : r.rows)
-        out.insert(static_cast<int>(RowReader::integer(row, u"emballage_id"_s)),
-                   RowReader::real(row, u"quantite"_s));
-    if (out.size() != emballageIds.size())
-        throw std::runtime_error("ligne d'emballages détenus absente");
-    return out;
+                                                       const QList<int> &emballageIds) {
+    QMap<int, double> zeros;
+    for (const int e : emballageIds)
+        zeros.insert(e, 0.0);
+    return upsert(cx, type, id, zeros, true);
+}
+
+void ComptesTiers::ajouterDetentions(Connexion &cx, TypeCompte type, int id,
+                                     const QMap<int, double> &deltas) {
+    QMap<int, double> nonNuls;
+    for (auto it = deltas.cbegin(); it != deltas.cend(); ++it)
+        if (it.value() != 0.0)
+            nonNuls.insert(it.key(), it.value());
+    upsert(cx, type, id, nonNuls, false);
 }
 
 std::optional<double> ComptesTiers::detentionVerrouillee(Connexion &cx, TypeCompte type, int id,
                                                          int emballageId) {
-    const std::optional<Detention> d = detention(cx, type, id, emballageId);
-    if (!d)
-        return std::nullopt;
-    return d->quantite;
+    return detention(cx, type, id, emballageId);
 }
 
 void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
@@ -177,8 +180,7 @@ void ComptesTiers::mouvement(Connexion &cx, TypeCompte type, int id, double delt
              {{u"ds"_s, deltaSolde}, {u"dc"_s, deltaConsigne}, {u"id"_s, id}});
 }
 
-void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
-                                  const QMap<int, double> &emballages, double versCompte,
+void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id, double versCompte,
                                   double consignation, double resteCredit, double detteReglee,
                                   double avoirUtilise) {
     const auto positif = [](double v) { return std::max(v, 0.0); };
@@ -186,22 +188,16 @@ void ComptesTiers::appliquerVente(Connexion &cx, TypeCompte type, int id,
               positif(resteCredit) - positif(versCompte) + positif(avoirUtilise) -
                   positif(detteReglee),
               positif(consignation));
-    for (auto it = emballages.cbegin(); it != emballages.cend(); ++it) {
-        if (it.value() != 0.0)
-            ajouterEmballage(cx, type, id, it.key(), it.value());
-    }
 }
 
 void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int emballageId,
                                     double delta) {
-    // By its exact key, on the row detentionsVerrouillees made: no gap locked, no row
-    // inserted this late in the lock order. The unique key is named: planned on the type's
-    // index alone, the update would lock every account's row of that type.
-    const QString table = tableEmballages(type);
+    // On the row detentionsVerrouillees made, by its key: no row inserted this late in the
+    // lock order.
     const qint64 changees =
-        cx.query(u"UPDATE "_s + table + u" FORCE INDEX (uq_"_s + table +
-                     u") SET quantite = quantite + :q WHERE client_id = :id AND "
-                     "emballage_id = :eid"_s,
+        cx.query(u"UPDATE "_s + tableEmballages(type) +
+                     u" FORCE INDEX (PRIMARY) SET quantite = quantite + :q WHERE client_id = :id "
+                     "AND emballage_id = :eid"_s,
                  {{u"q"_s, delta}, {u"id"_s, id}, {u"eid"_s, emballageId}})
             .affectedRows;
     // A delta that rounds to nothing changes no row: only a missing row is a fault.
@@ -211,15 +207,16 @@ void ComptesTiers::ajouterEmballage(Connexion &cx, TypeCompte type, int id, int 
 
 double ComptesTiers::retirerEmballageBorne(Connexion &cx, TypeCompte type, int id, int emballageId,
                                            double quantite) {
-    // Lock order: the holding right after its account, which the caller has locked; by its
-    // exact key, on the row the caller made with detentionsVerrouillees, so no gap is locked.
-    const std::optional<Detention> d = detention(cx, type, id, emballageId);
-    if (!d)
+    // Lock order: the holding right after its account, which the caller has locked, on the
+    // row the caller made with detentionsVerrouillees.
+    const std::optional<double> avant = detention(cx, type, id, emballageId);
+    if (!avant)
         return 0.0;
     cx.query(u"UPDATE "_s + tableEmballages(type) +
-                 u" SET quantite = GREATEST(quantite - :q, 0) WHERE id = :l"_s,
-             {{u"q"_s, quantite}, {u"l"_s, d->ligne}});
-    return d->quantite - std::max(d->quantite - quantite, 0.0);
+                 u" FORCE INDEX (PRIMARY) SET quantite = GREATEST(quantite - :q, 0) "
+                 "WHERE client_id = :id AND emballage_id = :eid"_s,
+             {{u"q"_s, quantite}, {u"id"_s, id}, {u"eid"_s, emballageId}});
+    return *avant - std::max(*avant - quantite, 0.0);
 }
 
 void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
@@ -234,32 +231,34 @@ void ComptesTiers::modifierEmballages(Connexion &cx, TypeCompte type, int id,
             changes << it.key();
     if (changes.isEmpty())
         return;
+    // Made and locked by their key, as a sale or a payment does: another account's dialog or
+    // sale, on the same types, neither waits on these rows nor holds one this save waits on.
     detentionsVerrouillees(cx, type, id, changes);
     // Refuses a type gone since the dialog loaded, naming it as every entry check does.
     const QMap<int, TypeEmballageEnregistre> types = TypesEmballage::exiger(cx, changes);
-    for (auto it = quantites.cbegin(); it != quantites.cend(); ++it) {
-        const double charge = it->ancien;
-        if (memeQuantite(charge, it->nouveau))
-            continue;
-        const QString nom = types.value(it.key()).nom;
+    const QString table = tableEmballages(type);
+    for (const int emballageId : std::as_const(changes)) {
+        const double charge = quantites.value(emballageId).ancien;
+        const QString nom = types.value(emballageId).nom;
         // Below 0 is allowed: the dialog corrects what sales recorded.
-        const double q =
-            ValeursSaisies::quantiteSignee(it->nouveau, u"Quantité détenue (%1)"_s.arg(nom));
-        ModificationLigne(tableEmballages(type),
-                          {{u"client_id"_s, id}, {u"emballage_id"_s, it.key()}},
+        const double q = ValeursSaisies::quantiteSignee(quantites.value(emballageId).nouveau,
+                                                        u"Quantité détenue (%1)"_s.arg(nom));
+        ModificationLigne(table, {{u"client_id"_s, id}, {u"emballage_id"_s, emballageId}},
                           u"La quantité de %1 détenue par ce compte"_s.arg(nom))
-            .creerSiAbsente()
+            .parClePrimaire()
             .champ(u"quantite"_s, q,
                    [charge](const Row *stocke) {
                        return memeQuantite(stocke ? RowReader::real(*stocke, u"quantite"_s) : 0.0,
                                            charge);
                    })
             .appliquer(cx);
-        // A count typed to 0 leaves no row, so the account reads as holding nothing.
+        // A count typed to 0 leaves no row, so the account reads as holding nothing. Only the
+        // multiple-table form of DELETE takes an index's name, as the other statements do.
         if (q == 0.0)
-            if (const std::optional<Detention> d = detention(cx, type, id, it.key()))
-                cx.query(u"DELETE FROM "_s + tableEmballages(type) + u" WHERE id = :l"_s,
-                         {{u"l"_s, d->ligne}});
+            cx.query(u"DELETE d FROM "_s + table +
+                         u" d FORCE INDEX (PRIMARY) WHERE d.client_id = :id AND "
+                         "d.emballage_id = :eid"_s,
+                     {{u"id"_s, id}, {u"eid"_s, emballageId}});
     }
 }
 

@@ -65,14 +65,24 @@ public:
     // Lock order: an account's holdings come right after the account (which the caller has
     // locked), before the supplier account, the products, the packaging types and the stock.
     // Gives the account a row of each of these packaging types (at 0 when it held none) and
-    // locks each row by its exact key, which locks no gap. A row inserted later, or a range of
-    // rows locked, would hold or wait on the gap between two accounts' rows: one workstation
-    // waiting there under the products or the stock it holds, another waiting for those under
-    // its own holdings, is a deadlock. Answers packaging id -> quantity held.
+    // locks each by its primary key, the account and the type, all in one statement: the row
+    // alone is locked, no gap beside it, so that another account's sale, payment or dialog on
+    // the same types neither waits on these rows nor holds one that this one waits on. A row
+    // inserted later, or a range of rows locked, would hold or wait on the gap between two
+    // accounts' rows: one workstation waiting there under the products or the stock it holds,
+    // another waiting for those under its own holdings, is a deadlock. Answers packaging id ->
+    // quantity held.
     static QMap<int, double> detentionsVerrouillees(Connexion &cx, TypeCompte type, int id,
-                                                    QList<int> emballageIds);
+                                                    const QList<int> &emballageIds);
 
-    // The quantity held of one packaging type, its row locked by its exact key; none when the
+    // A sale's holdings, at the same step of the lock order as detentionsVerrouillees and in
+    // one statement too: makes and locks the account's rows of these packaging types and adds
+    // each entry (delivered minus returned, negative when more came back); an entry of 0 makes
+    // no row.
+    static void ajouterDetentions(Connexion &cx, TypeCompte type, int id,
+                                  const QMap<int, double> &deltas);
+
+    // The quantity held of one packaging type, its row locked by its key; none when the
     // account has no row of it, and none is made.
     static std::optional<double> detentionVerrouillee(Connexion &cx, TypeCompte type, int id,
                                                       int emballageId);
@@ -81,12 +91,10 @@ public:
     static void mouvement(Connexion &cx, TypeCompte type, int id, double deltaSolde,
                           double deltaConsigne);
 
-    // An account's part of a sale, each amount counting only when above 0: the balance
-    // moves by + resteCredit - versCompte + avoirUtilise - detteReglee, the deposit rises
-    // by consignation, and each packaging entry (delivered minus returned, negative when
-    // more came back) is added to the holdings, whose rows detentionsVerrouillees made.
-    static void appliquerVente(Connexion &cx, TypeCompte type, int id,
-                               const QMap<int, double> &emballages, double versCompte,
+    // An account's part of a sale besides its holdings (ajouterDetentions), each amount
+    // counting only when above 0: the balance moves by + resteCredit - versCompte +
+    // avoirUtilise - detteReglee and the deposit rises by consignation.
+    static void appliquerVente(Connexion &cx, TypeCompte type, int id, double versCompte,
                                double consignation, double resteCredit, double detteReglee,
                                double avoirUtilise);
 
@@ -103,7 +111,8 @@ public:
 
     // The holdings an edit dialog changed, packaging id -> the count it loaded and the one
     // typed: each is written only while the stored count is still the loaded one, the account
-    // locked first; a holding left as loaded is not touched. Throws SaisieRefusee for a
+    // locked first and the changed holdings made and locked as detentionsVerrouillees does; a
+    // holding left as loaded is not touched. Throws SaisieRefusee for a
     // quantity not finite or out of the column's range, or a packaging type that does not
     // exist, and ExceptionMessage when the account is gone or a count moved meanwhile.
     static void modifierEmballages(Connexion &cx, TypeCompte type, int id,

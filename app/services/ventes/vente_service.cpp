@@ -247,16 +247,13 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
         verifierSoldeOffert(cx, TypeCompte::Client, *v.clientId, v);
     if (v.clientAffiniteId)
         verifierSoldeOffert(cx, TypeCompte::Affinite, *v.clientAffiniteId, v);
+    // The packaging the account keeps is added to its holdings here, in the statement that
+    // makes and locks them: the rest of the sale, refused, takes it back with the transaction.
     const QMap<int, double> restants = emballagesRestants(v);
-    QList<int> detenus;
-    for (auto it = restants.cbegin(); it != restants.cend(); ++it)
-        if (it.value() != 0.0)
-            detenus << it.key();
     if (v.clientId)
-        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Client, *v.clientId, detenus);
+        ComptesTiers::ajouterDetentions(cx, TypeCompte::Client, *v.clientId, restants);
     if (v.clientAffiniteId)
-        ComptesTiers::detentionsVerrouillees(cx, TypeCompte::Affinite, *v.clientAffiniteId,
-                                             detenus);
+        ComptesTiers::ajouterDetentions(cx, TypeCompte::Affinite, *v.clientAffiniteId, restants);
     QList<int> ids;
     for (const LigneVente &l : v.lignes)
         ids << l.produit.id;
@@ -301,10 +298,10 @@ int VenteService::enregistrer(Connexion &cx, const NouvelleVente &saisi, int aut
     enregistrerEmballages(cx, id, v);
 
     if (v.clientId)
-        ComptesTiers::appliquerVente(cx, TypeCompte::Client, *v.clientId, restants, m.versCompte,
+        ComptesTiers::appliquerVente(cx, TypeCompte::Client, *v.clientId, m.versCompte,
                                      v.consignation, m.resteCredit, v.detteReglee, v.soldeUtilise);
     if (v.clientAffiniteId)
-        AffiniteService::mettreAJourApresVente(cx, *v.clientAffiniteId, restants, m.versCompte,
+        AffiniteService::mettreAJourApresVente(cx, *v.clientAffiniteId, m.versCompte,
                                                v.consignation, m.resteCredit, v.detteReglee,
                                                v.soldeUtilise);
 
