@@ -133,7 +133,7 @@ private:
     // the reason the user may read in dernierEchec(), on a refusal or any failure.
     template <typename Work> bool ecrire(const char *operation, Work &&travail);
     // The account's values as stored (texts trimmed), once they may be; throws SaisieRefusee.
-    static Utilisateur utilisateurVerifie(Connexion &cx, const Utilisateur &utilisateur);
+    static Utilisateur utilisateurVerifie(const Utilisateur &utilisateur);
     // The stored account under its row lock; none when it does not exist.
     static std::optional<EditionComptes::Compte> compteVerrouille(Connexion &cx, int id);
     // The signed-in user, once their stored account holds `sousDroit`, with their stored

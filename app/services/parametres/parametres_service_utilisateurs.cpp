@@ -136,7 +136,7 @@ std::optional<EditionComptes::Compte> ParametresService::compteVerrouille(Connex
                                   Utilisateur::_parsePermissions(row.value(u"permissions"_s))};
 }
 
-Utilisateur ParametresService::utilisateurVerifie(Connexion &cx, const Utilisateur &utilisateur) {
+Utilisateur ParametresService::utilisateurVerifie(const Utilisateur &utilisateur) {
     Utilisateur u = utilisateur;
     u.nom = ValeursSaisies::texte(utilisateur.nom, u"Nom"_s, 100);
     u.prenom = ValeursSaisies::texte(utilisateur.prenom, u"Prénom"_s, 100);
@@ -190,7 +190,7 @@ Resultat ParametresService::sauvegarderUtilisateur(const Utilisateur &chargee,
             if (changeMdp)
                 if (auto refus = _auth.refusNouveauMotDePasse(*motDePasse))
                     throw Refus(*refus);
-            const Utilisateur u = utilisateurVerifie(cx, saisie);
+            const Utilisateur u = utilisateurVerifie(saisie);
             if (nouveau && !changeMdp)
                 throw SaisieRefusee(u"Mot de passe requis"_s);
             const QString hash = changeMdp ? MotDePasse::hacher(*motDePasse) : QString();
