@@ -1,7 +1,7 @@
-// NettoyageService against the real server: the duplicates of imported rows with the rows
-// that belong to them, the emptying of tables, its safety copy, its refusals, the rollback
-// of a whole emptying when one table refuses, tables gone before it, one cleaning at a time
-// across workstations, and the support role read again once the copy is written.
+// NettoyageService against the real server: the duplicates of imported rows (copies of one
+// legacy row only) with the rows that belong to them, the emptying of tables, its safety copy, its
+// refusals, the rollback of a whole emptying when one table refuses, tables gone before it, one
+// cleaning at a time across workstations, and the support role read again once the copy is written.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
@@ -251,6 +251,176 @@ private slots:
                 {{u"m"_s, motif}});
         QCOMPARE(service->nettoyerDoublons(u"mouvements_stock"_s), 2);
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM mouvements_stock"_s), QStringList{u"2"_s});
+    }
+
+    // Two imported rows alike on every figure are copies of one legacy row only when they
+    // carry the same legacy reference: two payments of 500 on one day from two legacy rows
+    // are two real payments. Rows imported before the reference was kept (none) group on
+    // their figures alone. The analysis finds exactly the groups the removal deletes, and the
+    // oldest row of each stays.
+    void doublonsParReference_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("refs"); // "-" for none
+        QTest::addColumn<int>("groupes");
+        QTest::addColumn<QList<int>>("gardees"); // indexes of `refs`
+        const QStringList tables{u"caisses_arrets"_s, u"approvisionnements"_s,
+                                 u"versements_client"_s, u"mouvements_stock"_s,
+                                 u"fournisseur_transactions"_s};
+        for (const QString &t : tables) {
+            const auto ligne = [&](const char *cas, const QStringList &refs, int groupes,
+                                   const QList<int> &gardees) {
+                QTest::addRow("%s, %s", qPrintable(t), cas) << t << refs << groupes << gardees;
+            };
+            ligne("two legacy rows", {u"r:1"_s, u"r:2"_s}, 0, {0, 1});
+            ligne("one legacy row twice", {u"r:1"_s, u"r:1"_s}, 1, {0});
+            ligne("no reference", {u"-"_s, u"-"_s}, 1, {0});
+            ligne("one without reference", {u"-"_s, u"r:1"_s}, 0, {0, 1});
+            ligne("a copy among real rows", {u"r:1"_s, u"r:2"_s, u"r:1"_s}, 1, {0, 1});
+        }
+    }
+    void doublonsParReference() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, refs);
+        QFETCH(int, groupes);
+        QFETCH(QList<int>, gardees);
+        connecter(u"super_admin"_s);
+        // One legacy row of each table, as the import writes it; only the reference varies.
+        const QHash<QString, QString> insertions{
+            {u"caisses_arrets"_s,
+             u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "
+             "sys_especes, cnt_especes, notes, caisse_id, created_at, ref_import) VALUES "
+             "('2024-08-01 00:00:00', '2024-08-01 00:00:00', 100000, 100000, 98000, "
+             "'Import KORVANEL — Vendeur: Moussa', 1, '2024-08-01 23:59:59', :ref)"_s},
+            {u"approvisionnements"_s,
+             u"INSERT INTO approvisionnements (fournisseur_id, statut, montant_total, notes, "
+             "date_livraison, created_at, ref_import) VALUES (3, 'recu', 5000, "
+             "'Import KORVANEL', '2024-01-02', '2024-01-02', :ref)"_s},
+            {u"versements_client"_s,
+             u"INSERT INTO versements_client (client_id, montant, net_encaisse, "
+             "montant_especes, notes, caisse_id, created_at, date_operation, ref_import) "
+             "VALUES (1, 500, 500, 500, 'Import KORVANEL', 1, '2024-05-03', '2024-05-03', "
+             ":ref)"_s},
+            {u"mouvements_stock"_s,
+             u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
+             "created_at, ref_import) VALUES (1, 'defectueux', 2, 'Retrait défectueux (import "
+             "KORVANEL)', '2024-03-01', :ref)"_s},
+            {u"fournisseur_transactions"_s,
+             u"INSERT INTO fournisseur_transactions (fournisseur_id, type, montant, motif, "
+             "created_at, ref_import) VALUES (2, 'paiement', 300, 'Import KORVANEL', "
+             "'2024-02-01', :ref)"_s}};
+        QStringList ids;
+        for (const QString &ref : refs)
+            ids << QString::number(inserer(
+                insertions.value(table), {{u"ref"_s, ref == u"-"_s ? QVariant() : QVariant(ref)}}));
+        QStringList attendus;
+        for (const int i : gardees)
+            attendus << ids.at(i);
+        const int excedent = static_cast<int>(refs.size() - gardees.size());
+
+        DoublonRapport rapport;
+        for (const DoublonRapport &r : service->analyser())
+            if (r.table == table)
+                rapport = r;
+        QCOMPARE(rapport.n, groupes);
+        QCOMPARE(rapport.excedent, excedent);
+        QCOMPARE(service->nettoyerDoublons(table), excedent);
+        QCOMPARE(colonne(u"SELECT id FROM "_s + table + u" ORDER BY id"_s), attendus);
+    }
+
+    // One cleaning at a time across workstations, for the removal of duplicates too: refused at
+    // once while another workstation's emptying waits for its copy, or while another
+    // workstation's removal waits on a row; the removal that holds the turn deletes the twin.
+    void doublonsUnSeulALaFois_data() {
+        QTest::addColumn<bool>("pendantUnVidage");
+        QTest::newRow("another workstation's emptying") << true;
+        QTest::newRow("another workstation's removal") << false;
+    }
+    void doublonsUnSeulALaFois() {
+        QFETCH(bool, pendantUnVidage);
+        connecter(u"super_admin"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        const int jumelle = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
+        PosteDeTest poste({.role = u"super_admin"_s});
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(dossier->path());
+        e.dossierSauvegardes = dossier->filePath(u"backups_poste2"_s);
+        SauvegardeService sauvegarde2(&secrets.credentials, poste.db(), poste.auth(), e);
+        NettoyageService autre(poste.db(), poste.auth(), sauvegarde2);
+        const auto refus = [&](NettoyageService &s) {
+            try {
+                s.nettoyerDoublons(u"approvisionnements"_s);
+            } catch (const NettoyageRefuse &r) {
+                return QString::fromUtf8(r.what());
+            }
+            return QString();
+        };
+
+        QString refusDoublons;
+        int supprimes = -1;
+        if (pendantUnVidage) {
+            const NettoyageService::Vidage vidage =
+                finDuVidage([&](NettoyageService::FinVidage fini) {
+                    autre.viderTables({u"tarifs"_s}, fini);
+                    refusDoublons = refus(*service);
+                });
+            QCOMPARE(echecDe(vidage.echec), QString());
+            QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"2"_s});
+            supprimes = service->nettoyerDoublons(u"approvisionnements"_s);
+        } else {
+            // The twin held by a third party: the first removal waits on it, holding the turn.
+            ChangementTenu tenue({u"SELECT id FROM approvisionnements WHERE id = :a FOR UPDATE"_s},
+                                 {{u"a"_s, jumelle}});
+            tenue.pendant({[&] { supprimes = autre.nettoyerDoublons(u"approvisionnements"_s); },
+                           [&] { refusDoublons = refus(*service); }});
+        }
+        QCOMPARE(refusDoublons, u"Un nettoyage est déjà en cours."_s);
+        QCOMPARE(supprimes, 1);
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements WHERE id = "_s +
+                         QString::number(jumelle)),
+                 QStringList{u"0"_s});
+    }
+
+    // An emptying holds the turn from before its copy to its end. A connection lost while the
+    // copy is written lets the server's lock go: the emptying takes it again before it
+    // deletes, and when another workstation took it meanwhile, empties nothing.
+    void vidageReprendSonTour_data() {
+        QTest::addColumn<bool>("prisAilleurs");
+        QTest::newRow("taken by another workstation") << true;
+        QTest::newRow("nobody took it") << false;
+    }
+    void vidageReprendSonTour() {
+        QFETCH(bool, prisAilleurs);
+        connecter(u"super_admin"_s);
+        sql(u"INSERT INTO tarifs (nom) VALUES ('A'), ('B')"_s);
+        const QString connexion =
+            sql(u"SELECT CONNECTION_ID() AS c"_s).first().value(u"c"_s).toString();
+        const std::unique_ptr<Connexion> poste = DonneesComptoir::autrePoste();
+        QMetaObject::Connection apresCopie;
+        const NettoyageService::Vidage fin = finDuVidage([&](NettoyageService::FinVidage fini) {
+            service->viderTables({u"tarifs"_s}, fini);
+            // Once the copy is written, before the emptying deletes.
+            apresCopie = connect(sauvegarde.get(), &SauvegardeService::changed, this, [&] {
+                if (sauvegarde->enCours())
+                    return;
+                disconnect(apresCopie);
+                TestDatabase::admin(u"KILL "_s + connexion);
+                // The server lets the lock go once the killed connection has ended.
+                const QString verrou = u"CONCAT('korvanel_nettoyage_', MD5(DATABASE()))"_s;
+                QVERIFY(QTest::qWaitFor([&] {
+                    return poste->query(u"SELECT IS_FREE_LOCK("_s + verrou + u") AS libre"_s)
+                               .first()
+                               .value(u"libre"_s)
+                               .toInt() == 1;
+                }));
+                if (prisAilleurs)
+                    poste->query(u"SELECT GET_LOCK("_s + verrou + u", 0)"_s);
+            });
+        });
+        disconnect(apresCopie);
+        QCOMPARE(echecDe(fin.echec),
+                 prisAilleurs ? u"Un nettoyage est déjà en cours."_s : QString());
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM tarifs"_s),
+                 QStringList{prisAilleurs ? u"2"_s : u"0"_s});
     }
 
     void refusParNom() {

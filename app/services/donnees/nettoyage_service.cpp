@@ -73,19 +73,22 @@ QString NettoyageService::TableNettoyable::filtre(const QString &alias) const {
 }
 
 const QList<NettoyageService::TableNettoyable> &NettoyageService::tablesNettoyables() {
+    // Each key ends with the legacy row's reference: two legacy rows alike on every figure
+    // (two payments of 500 on one day) are two real rows, never a copy of one another. Rows
+    // imported before the reference was kept have none, and group on the figures alone.
     static const QList<TableNettoyable> tables = {
         {u"caisses_arrets"_s,
          u"Arrêts de caisse"_s,
          u"notes"_s,
          u"LIKE 'Import KORVANEL%'"_s,
          {u"periode_debut"_s, u"sys_especes"_s, u"cnt_especes"_s, u"sys_mobile"_s, u"sys_carte"_s,
-          u"sys_virement"_s, u"sys_credit"_s},
+          u"sys_virement"_s, u"sys_credit"_s, u"ref_import"_s},
          {{u"stock_snapshots_arret"_s, u"arret_id"_s}}},
         {u"approvisionnements"_s,
          u"Commandes fournisseur"_s,
          u"notes"_s,
          u"= 'Import KORVANEL'"_s,
-         {u"fournisseur_id"_s, u"montant_total"_s, u"date_livraison"_s},
+         {u"fournisseur_id"_s, u"montant_total"_s, u"date_livraison"_s, u"ref_import"_s},
          {{u"lignes_approvisionnement"_s, u"appro_id"_s}, {u"appro_emballages"_s, u"appro_id"_s}},
          {{u"mouvements_stock"_s, u"reference"_s, {u"APPRO-"_s, u"ANNUL-APPRO-"_s}},
           {u"fournisseur_transactions"_s, u"ref_source"_s, {u"APPRO-"_s, u"ANNUL-APPRO-"_s}}}},
@@ -93,19 +96,19 @@ const QList<NettoyageService::TableNettoyable> &NettoyageService::tablesNettoyab
          u"Versements clients"_s,
          u"notes"_s,
          u"= 'Import KORVANEL'"_s,
-         {u"client_id"_s, u"montant"_s, u"created_at"_s},
+         {u"client_id"_s, u"montant"_s, u"created_at"_s, u"ref_import"_s},
          {{u"versement_emballages"_s, u"versement_id"_s}}},
         {u"mouvements_stock"_s,
          u"Retraits défectueux / Corrections de stock"_s,
          u"motif"_s,
          u"LIKE '%KORVANEL%'"_s,
-         {u"boisson_id"_s, u"type_mouvement"_s, u"quantite"_s, u"created_at"_s},
+         {u"boisson_id"_s, u"type_mouvement"_s, u"quantite"_s, u"created_at"_s, u"ref_import"_s},
          {}},
         {u"fournisseur_transactions"_s,
          u"Remboursements fournisseurs"_s,
          u"motif"_s,
          u"= 'Import KORVANEL'"_s,
-         {u"fournisseur_id"_s, u"montant"_s, u"created_at"_s},
+         {u"fournisseur_id"_s, u"montant"_s, u"created_at"_s, u"ref_import"_s},
          {{u"retour_embf"_s, u"transaction_id"_s}}},
     };
     return tables;

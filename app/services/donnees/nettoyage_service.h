@@ -37,7 +37,8 @@ public:
 };
 
 // Repairs the database after the legacy import ran more than once: finds and removes the
-// repeated imported rows of five tables, and empties tables whole. A removal of twins that
+// copies of one legacy row among the imported rows of five tables (equal figures and equal
+// legacy reference), and empties tables whole. A removal of twins that
 // another row still names (a supply order whose cancellation or change wrote stock movements or
 // supplier entries under its reference) is refused whole, naming them. Only the support account
 // (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
@@ -58,6 +59,7 @@ public:
         QString label;
         QString colonneMarqueur;
         QString conditionMarqueur;
+        // The columns two copies share, compared null-safely; the legacy reference last.
         QStringList cles;
         // Rows of other tables that belong to a row of this one: (table, column of its id).
         QList<std::pair<QString, QString>> enfants;
