@@ -39,9 +39,11 @@ ImportResult KorvanelImportService::_importerDepenses(const QVariantList &lignes
             if (montant <= 0 || !jour || _dejaImporte(cx, u"depenses"_s, refs.at(i)))
                 return Compte{0, 1};
             _dateReelle(u"Date"_s, texte, *jour);
+            _verifierCaisseSansArret(cx, _caisseDefautId, false);
             cx.query(u"INSERT INTO depenses (date, montant, description, categorie, type, "
                      "mode_reglement, caisse_id, created_at, ref_import) VALUES (:date, :montant, "
-                     ":desc, :cat, 'caisse', 'especes', :caisse, :created, :ref)"_s,
+                     ":desc, :cat, 'caisse', 'especes', :caisse, "_s +
+                         _auPlusTardMaintenant(u"created"_s) + u", :ref)"_s,
                      {{u"date"_s, *jour},
                       {u"montant"_s, montant},
                       {u"desc"_s, _str(l.value(u"Designation"_s))},
@@ -121,13 +123,14 @@ ImportResult KorvanelImportService::_importerVersementsClients(const QVariantLis
                 _dejaImporte(cx, u"versements_client"_s, refs.at(i)))
                 return Compte{0, 1};
             const QString jour = jourRequis(l, u"DateRetour"_s);
+            _verifierCaisseSansArret(cx, _caisseDefautId, false);
             const int cid = _obtenirOuCreerClient(cx, nom);
             const qint64 id =
                 cx.query(u"INSERT INTO versements_client (client_id, montant, consigne_rendue, "
                          "montant_emballages, net_encaisse, mode_paiement, montant_especes, notes, "
                          "caisse_id, created_at, date_operation, ref_import) VALUES (:cid, "
-                         ":montant, 0, :embMontant, :net, 'especes', :net, :notes, :caisse, "
-                         ":created, :created, :ref)"_s,
+                         ":montant, 0, :embMontant, :net, 'especes', :net, :notes, :caisse, "_s +
+                             _auPlusTardMaintenant(u"created"_s) + u", :created, :ref)"_s,
                          {{u"cid"_s, cid},
                           {u"montant"_s, especes + emballages},
                           {u"embMontant"_s, emballages},
@@ -167,6 +170,7 @@ ImportResult KorvanelImportService::_importerVersementsAffinite(const QVariantLi
                 _dejaImporte(cx, u"versements_affinite"_s, refs.at(i)))
                 return Compte{0, 1};
             const QString jour = jourRequis(l, u"DateRetour"_s);
+            _verifierCaisseSansArret(cx, _caisseDefautId, false);
             const QueryResult compte = cx.query(
                 u"SELECT id FROM clients_affinite WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
             // A walk-in buyer's payment has no account of its own: it goes to the archive.
@@ -178,7 +182,8 @@ ImportResult KorvanelImportService::_importerVersementsAffinite(const QVariantLi
                          "consigne_rendue, montant_emballages, net_encaisse, mode_paiement, "
                          "montant_especes, notes, caisse_id, created_at, date_operation, "
                          "ref_import) VALUES (:cid, :montant, 0, 0, :embMontant, :net, 'especes', "
-                         ":net, :notes, :caisse, :created, :created, :ref)"_s,
+                         ":net, :notes, :caisse, "_s +
+                             _auPlusTardMaintenant(u"created"_s) + u", :created, :ref)"_s,
                          {{u"cid"_s, cid},
                           {u"montant"_s, especes + emballages},
                           {u"embMontant"_s, emballages},

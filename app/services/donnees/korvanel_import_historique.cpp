@@ -119,12 +119,13 @@ ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList
             const double total = _dbl(o, u"TotalPaiement"_s);
             const std::optional<int> numero = _numeroCaisseDe(cle);
             const int caisse = numero ? _obtenirOuCreerCaisse(cx, *numero) : _caisseDefautId;
+            _verifierCaisseSansArret(cx, caisse, false);
             const qint64 fid =
                 cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
                          "statut, montant_total, montant_paye, mode_paiement, montant_especes, "
                          "consignation, caisse_id, created_at, ref_import) VALUES (:cid, :caid, "
-                         ":cnom, 'ferme', :total, :paye, :mode, :especes, :consig, :caisse, "
-                         ":created, :ref)"_s,
+                         ":cnom, 'ferme', :total, :paye, :mode, :especes, :consig, :caisse, "_s +
+                             _auPlusTardMaintenant(u"created"_s) + u", :ref)"_s,
                          {{u"cid"_s, clientId},
                           {u"caid"_s, affiniteId},
                           {u"cnom"_s, nomCache},
@@ -213,6 +214,8 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
             const double final = _dbl(l, u"Mt_Final"_s);
             const double compte = _dbl(l, u"Mt_Caisse"_s);
             const QString vendeur = _str(l.value(u"Vendeur"_s));
+            _verifierCaisseSansArret(cx, _caisseDefautId, true);
+            const QString moment = _momentArret(cx, _caisseDefautId, *jour);
             cx.query(
                 u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "
                 "cnt_especes, sys_especes, depenses_caisse, retours_especes, ecart_especes, "
@@ -229,7 +232,7 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
                   vendeur.isEmpty() ? kMarqueur : kMarqueur + u" — Vendeur: "_s + vendeur},
                  {u"agent"_s, vendeur.isEmpty() ? QVariant() : QVariant(vendeur)},
                  {u"caisse"_s, _caisseDefautId},
-                 {u"created"_s, *jour + u" 23:59:59"_s},
+                 {u"created"_s, moment},
                  {u"ref"_s, refs.at(i)}});
             return Compte{1, 0};
         });

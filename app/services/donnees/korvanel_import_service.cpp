@@ -302,9 +302,14 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     _cacheCaisses.clear();
     _dernierEchec.clear();
     try {
-        _db.transaction([&](Connexion &cx) {
+        const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
             GardeAcces::exiger(cx, _auth, SousDroit::DonneesImportKorvanel);
+            return _phasesDeCaisse(options) ? _refusArretsDuProgramme(cx) : std::nullopt;
         });
+        if (refus) {
+            _dernierEchec = *refus;
+            return std::nullopt;
+        }
     } catch (const std::exception &e) {
         const QString refus = Diagnostic::pourEcran(e).message;
         _dernierEchec = refus.isEmpty() ? Diagnostic::texte(e) : refus;

@@ -25,6 +25,17 @@ class DatabaseService;
 // payment or an order had to create from its name alone is filled in by its own row on the
 // next run (ImportResult::completes). Running it needs the legacy-import
 // right of the signed-in user's account as stored when it starts.
+//
+// The rows a register's periods count (till expenses, customer and partner payments, sales,
+// closings) are imported only while no closing of this program stands: a closing stores what
+// its period's rows add up to, and a legacy row dated inside that period would change it. A
+// run with one of those phases on is refused whole, before anything is written, once a
+// closing of this program is stored (the legacy history goes in before the first closing);
+// a closing stored on another workstation during the run refuses the rows of its register
+// that come after it. A legacy closing is stored no later than the import runs and than the
+// first row this program recorded on its register, so that what this program took stays in
+// the open period; a till row dated after the import is recorded at the import's moment,
+// keeping its legacy day where the table has a column for it.
 class KorvanelImportService {
 public:
     using Progression = ParcoursImport::Progression;
@@ -79,6 +90,17 @@ private:
     static std::optional<int> _produitIdParNom(Connexion &cx, const QString &nom);
     static double _valeurEmballage(Connexion &cx, int id);
     static bool _aDesEmballages(const QVariantMap &ligne);
+    // The till rules (see the class comment).
+    static bool _phasesDeCaisse(const KorvanelImportOptions &options);
+    // Why the till phases cannot run, once a closing of this program is stored; none otherwise.
+    static std::optional<QString> _refusArretsDuProgramme(Connexion &cx);
+    // Inside a till row's transaction, before it writes: the register's row locked (shared,
+    // or exclusive for a closing), then refused when a closing of this program stands on it.
+    static void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif);
+    // The moment a legacy closing of `jour` is stored at on that register, under its lock.
+    static QString _momentArret(Connexion &cx, int caisseId, const QString &jour);
+    // The SQL value of a till row's time from placeholder `marque`: never after now.
+    static QString _auPlusTardMaintenant(const QString &marque);
     // Whether a row of `table` already carries that legacy key.
     static bool _dejaImporte(Connexion &cx, const QString &table, const QString &ref);
     // The legacy key of each row: its own id when it has one, otherwise a fingerprint of its

@@ -1,0 +1,404 @@
+// The legacy migration and the till, against the real server: once this program has stored a
+// closing, a run that would write till rows (expenses, payments, sales, closings) is refused
+// before it writes anything, so every stored closing keeps equal to the rows of its period and
+// the open period expects what it expected; a closing stored on another workstation during a
+// run refuses the rows that would land in its period. Into a new base, a legacy closing of
+// today stands no later than the import and than this program's first row, so that what is
+// sold afterwards is counted by this program's next closing, and the legacy's own open period
+// carries on into this program's first one.
+#include "models/base/row_reader.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/comptes/versement_client_service.h"
+#include "services/donnees/korvanel_import_service.h"
+#include "services/ventes/vente_service.h"
+#include "support/changement_tenu.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/etat_base.h"
+#include "support/session_test.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DatabaseService &db() {
+    return TestDatabase::service();
+}
+
+QVariant valeurDe(const QString &requete, const QVariantMap &valeurs = {}) {
+    const QueryResult r = db().query(requete, valeurs);
+    return r.isEmpty() ? QVariant() : r.first().first();
+}
+
+double reelDe(const QString &requete, const QVariantMap &valeurs = {}) {
+    return valeurDe(requete, valeurs).toDouble();
+}
+
+// A day as the legacy base writes it: month/day/year.
+QString us(int joursDepuisAujourdhui) {
+    const QDate d = QDate::currentDate().addDays(joursDepuisAujourdhui);
+    return u"%1/%2/%3"_s.arg(d.month()).arg(d.day()).arg(d.year());
+}
+
+QVariantMap paiement(const QString &id, const QString &nom, int jour, double especes) {
+    return {{u"IdRetour"_s, id},
+            {u"NomClient"_s, nom},
+            {u"DateRetour"_s, us(jour)},
+            {u"Consignation"_s, u"0"_s},
+            {u"Credit"_s, QString::number(especes)},
+            {u"Emb12"_s, u"0"_s},
+            {u"Emb16"_s, u"0"_s},
+            {u"Emb24"_s, u"0"_s}};
+}
+
+QVariantMap vente(const QString &id, int jour, double montant) {
+    return {{u"IdOperation"_s, id},
+            {u"NomClient"_s, u"Bar Awa"_s},
+            {u"DateOperation"_s, us(jour)},
+            {u"HeureOperation"_s, QString()},
+            {u"ModePayement"_s, u"cash"_s},
+            {u"MontantPaye"_s, QString::number(montant)},
+            {u"TotalPaiement"_s, QString::number(montant)}};
+}
+
+QVariantMap ligne(const QString &id, double montant) {
+    return {{u"IdOperation"_s, id},
+            {u"Désignation"_s, u"Castel"_s},
+            {u"Quantité"_s, QString::number(montant / 500)},
+            {u"Prix_unitaire"_s, u"500"_s},
+            {u"Prix_total"_s, QString::number(montant)}};
+}
+
+// A legacy file of yesterday and today on one register: customer payments of 500 and 500
+// yesterday and 700 today, a partner payment of 300 today, cash sales of 1 500 yesterday and
+// 1 000 today, a till expense of 200 today, a supplier payment; and closings of the days
+// `arrets` (0 today, -1 yesterday…). All the legacy rows of a day carry that day only.
+QVariantMap fichier(const QList<int> &arrets) {
+    QVariantList fermetures;
+    for (const int jour : arrets)
+        fermetures << QVariantMap{
+            {u"Date_Arret"_s, us(jour)},  {u"Vendeur"_s, u"Moussa"_s},
+            {u"Mt_Caisse"_s, u"4000"_s},  {u"Mt_Final"_s, u"4000"_s},
+            {u"Mt_Depenses"_s, u"0"_s},   {u"Mt_RetourConsignation"_s, u"0"_s},
+            {u"Mt_AvoirsPayes"_s, u"0"_s}};
+    return {{u"caissePending"_s, QVariant()},
+            {u"retoursClients"_s, QVariantList{paiement(u"R1"_s, u"Bar Awa"_s, -1, 500),
+                                               paiement(u"R2"_s, u"Bar Awa"_s, -1, 500),
+                                               paiement(u"R3"_s, u"Bar Awa"_s, 0, 700)}},
+            {u"retoursAffinite"_s, QVariantList{paiement({}, u"Kiosque Ali"_s, 0, 300)}},
+            {u"operations"_s, QVariantList{vente(u"V1"_s, -1, 1500), vente(u"V2"_s, 0, 1000)}},
+            {u"ventes"_s, QVariantList{ligne(u"V1"_s, 1500), ligne(u"V2"_s, 1000)}},
+            {u"depenses"_s, QVariantList{QVariantMap{{u"Date"_s, us(0)},
+                                                     {u"Montant"_s, u"200"_s},
+                                                     {u"Categorie"_s, u"Divers"_s},
+                                                     {u"Designation"_s, u"Sachets"_s}}}},
+            {u"retoursFournisseurs"_s, QVariantList{QVariantMap{{u"NomF"_s, u"Brasserie"_s},
+                                                                {u"DateRetour"_s, us(0)},
+                                                                {u"Versement"_s, u"5000"_s}}}},
+            {u"arrets"_s, fermetures}};
+}
+
+// What the legacy file puts in a register's cash: its sales, payments and expense.
+constexpr double kEspecesDuFichier = 1500 + 1000 + 500 + 500 + 700 + 300 - 200;
+
+// A closing's figures as stored, and as the rows of its period add them up now: its period
+// runs from the register's previous closing that is not cancelled (whoever stored it) to
+// its own time.
+QString figuresStockees(int arret) {
+    return valeurDe(u"SELECT CONCAT_WS('|', sys_ventes, sys_versements, depenses_caisse) "
+                    "FROM caisses_arrets WHERE id = :id"_s,
+                    {{u"id"_s, arret}})
+        .toString();
+}
+QString figuresDeSaPeriode(int arret) {
+    const QString periode =
+        u" WHERE caisse_id = a.caisse_id AND created_at < a.created_at AND created_at >= "
+        "COALESCE((SELECT MAX(p.created_at) FROM caisses_arrets p WHERE p.caisse_id = "
+        "a.caisse_id AND p.statut <> 'annule' AND (p.created_at < a.created_at OR "
+        "(p.created_at = a.created_at AND p.id < a.id))), '1000-01-01')"_s;
+    const QString modes = u"montant_especes + montant_mobile + montant_carte + "
+                          "montant_virement + montant_cheque"_s;
+    return valeurDe(u"SELECT CONCAT_WS('|', "
+                    "(SELECT CAST(COALESCE(SUM("_s +
+                        modes + u"), 0) AS DECIMAL(15,2)) FROM folios"_s + periode +
+                        u" AND statut <> 'annule'), "
+                        "(SELECT CAST(COALESCE(SUM("_s +
+                        modes + u"), 0) AS DECIMAL(15,2)) FROM versements_client"_s + periode +
+                        u" AND statut <> 'annule') + (SELECT CAST(COALESCE(SUM("_s + modes +
+                        u"), 0) AS DECIMAL(15,2)) FROM versements_affinite"_s + periode +
+                        u" AND statut <> 'annule'), "
+                        "(SELECT CAST(COALESCE(SUM(montant), 0) AS DECIMAL(15,2)) FROM "
+                        "depenses"_s +
+                        periode +
+                        u" AND type = 'caisse')) FROM caisses_arrets a WHERE a.id = :id"_s,
+                    {{u"id"_s, arret}})
+        .toString();
+}
+
+// Every closing this program stored, with its figures as stored and as its rows add up.
+QStringList arretsDuProgramme() {
+    QStringList lignes;
+    for (const Row &r :
+         db().query(u"SELECT id FROM caisses_arrets WHERE ref_import IS NULL ORDER BY id"_s).rows) {
+        const int id = r.first().toInt();
+        lignes << figuresStockees(id) + u" = "_s + figuresDeSaPeriode(id);
+    }
+    return lignes;
+}
+
+struct Monde {
+    int caisse = 0;
+    int castel = 0;
+    int client = 0;
+};
+
+} // namespace
+
+class TestKorvanelImportCaisse : public QObject {
+    Q_OBJECT
+
+    AuthService auth{TestDatabase::service()};
+    CaisseService caisse{TestDatabase::service(), auth};
+    KorvanelImportService import{TestDatabase::service(), auth};
+
+    // The register the legacy file's rows go to, its cashier (an administrator) signed in.
+    Monde monde() {
+        Monde m;
+        m.caisse = DonneesTest::caisse({.nom = u"Caisse 1"_s});
+        SessionTest::ouvrir(
+            auth,
+            {.nom = u"Diallo"_s, .prenom = u"Awa"_s, .role = u"admin"_s, .caisseId = m.caisse});
+        m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
+        m.client = DonneesTest::client({.nom = u"Bar Awa"_s});
+        DonneesTest::affinite({.nom = u"Kiosque Ali"_s});
+        return m;
+    }
+
+    void vendre(const Monde &m, double montant) {
+        NouvelleVente v;
+        v.caisseId = m.caisse;
+        v.lignes = {DonneesComptoir::ligneVente(m.castel, u"Castel"_s, 1, montant)};
+        v.montantPaye = montant;
+        v.montantEspeces = montant;
+        if (!VenteService(db(), auth).saveVente(v))
+            qFatal("vente non enregistrée");
+    }
+
+    void verser(const Monde &m, double montant) {
+        NouveauVersement v;
+        v.compteId = m.client;
+        v.montant = montant;
+        v.especes = montant;
+        const Resultat r = VersementClientService(db(), auth).saveVersement(v);
+        if (!r.success)
+            qFatal("versement non enregistré : %s", qPrintable(r.message));
+    }
+
+    int fermer(int c) {
+        if (!caisse.bloquerCaisse(c).success)
+            qFatal("caisse non bloquée");
+        const CaisseArretData d = *caisse.getCaisseArret(c);
+        const Resultat r = caisse.fermerCaisseArret(c, u"Caisse 1"_s, d, 0, 0, 0, 0, {});
+        if (!r.success)
+            qFatal("arrêt non enregistré : %s", qPrintable(r.message));
+        return valeurDe(u"SELECT MAX(id) FROM caisses_arrets"_s).toInt();
+    }
+
+    double attendu(int c) { return caisse.getCaisseArret(c)->netEspeces(); }
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"korvanel_import_caisse"_s); }
+    void init() {
+        TestDatabase::vider();
+        auth.deconnecter();
+    }
+
+    // This morning's closing counted a sale of 2 000 and a payment of 1 000; 800 were sold
+    // since. A run with any till phase on is refused whole: nothing is written, the closing
+    // still equals its rows, the open period still expects 800. The phases that touch no
+    // till go through; so does every phase once that closing is cancelled.
+    void apresUnArret_data() {
+        QTest::addColumn<QString>("phases");
+        QTest::addColumn<bool>("annule");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("every phase") << u"toutes"_s << false << true;
+        QTest::newRow("customer payments") << u"versementsClients"_s << false << true;
+        QTest::newRow("partner payments") << u"versementsAffinite"_s << false << true;
+        QTest::newRow("sales") << u"historiqueVentes"_s << false << true;
+        QTest::newRow("till expenses") << u"depenses"_s << false << true;
+        QTest::newRow("closings") << u"arretsCaisse"_s << false << true;
+        QTest::newRow("no till phase") << u"horsCaisse"_s << false << false;
+        QTest::newRow("every phase, the closing cancelled") << u"toutes"_s << true << false;
+    }
+    void apresUnArret() {
+        QFETCH(QString, phases);
+        QFETCH(bool, annule);
+        QFETCH(bool, refuse);
+        const Monde m = monde();
+        vendre(m, 2000);
+        verser(m, 1000);
+        const int arret = fermer(m.caisse);
+        vendre(m, 800);
+        if (annule)
+            QVERIFY(caisse.annulerArret(arret).success);
+        const QStringList arretsAvant = arretsDuProgramme();
+        QCOMPARE(arretsAvant.size(), 1);
+        QCOMPARE(figuresStockees(arret), u"2000.00|1000.00|0.00"_s);
+        const double ouverte = attendu(m.caisse);
+        QCOMPARE(ouverte, annule ? 3800.0 : 800.0);
+        const QString avant = EtatBase::empreinteComplete();
+
+        KorvanelImportOptions o = KorvanelImportOptions::toutes(phases == u"toutes"_s);
+        o.versementsClients |= phases == u"versementsClients"_s;
+        o.versementsAffinite |= phases == u"versementsAffinite"_s;
+        o.historiqueVentes |= phases == u"historiqueVentes"_s;
+        o.depenses |= phases == u"depenses"_s;
+        o.arretsCaisse |= phases == u"arretsCaisse"_s;
+        if (phases == u"horsCaisse"_s)
+            o.emballages = o.produits = o.clients = o.clientsAffinite = o.fournisseurs = o.banques =
+                o.versementsBancaires = o.versementsFournisseurs = o.commandesFournisseur =
+                    o.retraitsDefectueux = true;
+        const std::optional<KorvanelImportResult> r = import.importer(fichier({-1, 0}), o);
+
+        if (refuse) {
+            QVERIFY(!r);
+            const QDateTime quand =
+                *RowReader::dateTimeOrNone(valeurDe(u"SELECT created_at FROM caisses_arrets"_s));
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car un arrêt de caisse a déjà été fait dans "
+                     "KORVANEL (le "_s +
+                         quand.toString(u"dd/MM/yyyy 'à' HH:mm"_s) +
+                         u", caisse « Caisse 1 »). Les dépenses, les versements des clients et "
+                         "des clients affinité, l'historique de vente et les arrêts de caisse "
+                         "de l'ancien logiciel tomberaient dans des périodes de caisse déjà "
+                         "arrêtées et changeraient ce que ces arrêts ont compté. Décochez ces "
+                         "cinq phases pour importer le reste : l'historique de caisse de "
+                         "l'ancien logiciel s'importe avant le premier arrêt de caisse."_s);
+            QCOMPARE(EtatBase::empreinteComplete(), avant);
+        } else {
+            QVERIFY2(r, qPrintable(import.dernierEchec()));
+            QVERIFY(r->totalInseres() > 0);
+        }
+        if (!annule) {
+            QCOMPARE(arretsDuProgramme(), arretsAvant);
+            QCOMPARE(attendu(m.caisse), ouverte);
+        }
+    }
+
+    // A closing stored on another workstation while the run waits on the register: the rows
+    // of that register that would land in its period are refused, each with its reason, and
+    // the closing keeps equal to its rows.
+    void arretPendantLImport() {
+        const Monde m = monde();
+        vendre(m, 2000);
+        // Sold a minute before the closing that counts it.
+        db().query(u"UPDATE folios SET created_at = NOW() - INTERVAL 1 MINUTE"_s);
+        const int auteur = valeurDe(u"SELECT id FROM utilisateurs"_s).toInt();
+        ChangementTenu arret(
+            {u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s,
+             u"INSERT INTO caisses_arrets (caisse_id, sys_ventes, sys_especes, net_systeme, "
+             "cree_par, agent_texte, created_at) VALUES (:c, 2000, 2000, 2000, :u, "
+             "'Koffi', NOW())"_s},
+            {{u"c"_s, m.caisse}, {u"u"_s, auteur}});
+        std::optional<KorvanelImportResult> r;
+        arret.pendant([&] { r = import.importer(fichier({-1}), KorvanelImportOptions{}); });
+
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        for (const QString &phase :
+             {u"Dépenses"_s, u"Versements clients"_s, u"Versements affinité"_s,
+              u"Historique de vente"_s, u"Arrêts de caisse"_s}) {
+            ImportResult p;
+            for (const auto &[label, resultat] : r->resultats)
+                if (label == phase)
+                    p = resultat;
+            QVERIFY2(p.inseres == 0, qPrintable(phase));
+            QVERIFY2(!p.erreurs.isEmpty(), qPrintable(phase));
+            for (const QString &e : p.erreurs)
+                QVERIFY2(e.contains(u" : non importé : un arrêt de caisse a été fait dans "
+                                    "KORVANEL sur cette caisse le "_s),
+                         qPrintable(e));
+        }
+        for (const QString &t : {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s})
+            QCOMPARE(reelDe(u"SELECT COUNT(*) FROM "_s + t), 0.0);
+        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM folios"_s), 1.0);
+        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets"_s), 1.0);
+        QCOMPARE(arretsDuProgramme(), QStringList{u"2000.00|0.00|0.00 = 2000.00|0.00|0.00"_s});
+        // The supplier's payment touches no till: it went in.
+        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 1.0);
+    }
+
+    // Into a new base, the legacy closings of yesterday and today: the last one is stored no
+    // later than the import runs and than this program's first sale, so that a sale made
+    // before the import or after it stays in the open period, the next closing counts it and
+    // equals its rows, and can be cancelled as the register's last one. With closings of past
+    // days only, the legacy rows after the last one carry on into the open period.
+    void baseNeuve_data() {
+        QTest::addColumn<QList<int>>("arrets");
+        QTest::addColumn<double>("venduAvant");
+        QTest::addColumn<double>("heritees"); // the legacy's open period
+        QTest::newRow("closing of today") << QList<int>{-1, 0} << 0.0 << 0.0;
+        QTest::newRow("closing of today, a sale before the import")
+            << QList<int>{-1, 0} << 1000.0 << 0.0;
+        QTest::newRow("closings of past days") << QList<int>{-3, -2} << 0.0 << kEspecesDuFichier;
+    }
+    void baseNeuve() {
+        QFETCH(QList<int>, arrets);
+        QFETCH(double, venduAvant);
+        QFETCH(double, heritees);
+        const Monde m = monde();
+        if (venduAvant > 0)
+            vendre(m, venduAvant);
+        const std::optional<KorvanelImportResult> r =
+            import.importer(fichier(arrets), KorvanelImportOptions{});
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets"_s), double(arrets.size()));
+        QVERIFY(reelDe(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s) == 0);
+        if (venduAvant > 0)
+            QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > "
+                            "(SELECT MIN(created_at) FROM folios WHERE ref_import IS NULL)"_s),
+                     0.0);
+        QCOMPARE(attendu(m.caisse), venduAvant + heritees);
+
+        vendre(m, 2000);
+        QCOMPARE(attendu(m.caisse), venduAvant + heritees + 2000);
+        const int arret = fermer(m.caisse);
+        QCOMPARE(
+            reelDe(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arret}}),
+            venduAvant + heritees + 2000);
+        const QStringList egaux = arretsDuProgramme();
+        QCOMPARE(egaux.size(), 1);
+        const QStringList cotes = egaux.first().split(u" = "_s);
+        QCOMPARE(cotes.first(), cotes.last());
+        QCOMPARE(attendu(m.caisse), 0.0);
+        const Resultat annulation = caisse.annulerArret(arret);
+        QVERIFY2(annulation.success, qPrintable(annulation.message));
+    }
+
+    // A legacy row dated after the import (a wrong day in the legacy base) is recorded at the
+    // import's moment, its day kept for the account's history: the next closing counts it
+    // once, and the period after that does not expect it again.
+    void ligneDateeApresLImport() {
+        const Monde m = monde();
+        QVariantMap d{{u"caissePending"_s, QVariant()},
+                      {u"retoursClients"_s, QVariantList{paiement(u"R9"_s, u"Bar Awa"_s, 2, 900)}}};
+        KorvanelImportOptions o = KorvanelImportOptions::toutes(false);
+        o.versementsClients = true;
+        QVERIFY(import.importer(d, o));
+        QCOMPARE(valeurDe(u"SELECT DATE(date_operation) FROM versements_client"_s).toDate(),
+                 QDate::currentDate().addDays(2));
+        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM versements_client WHERE created_at > NOW()"_s), 0.0);
+        QCOMPARE(attendu(m.caisse), 900.0);
+        fermer(m.caisse);
+        QCOMPARE(attendu(m.caisse), 0.0);
+        const QStringList egaux = arretsDuProgramme();
+        QCOMPARE(egaux, QStringList{u"0.00|900.00|0.00 = 0.00|900.00|0.00"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKorvanelImportCaisse)
+#include "test_korvanel_import_caisse.moc"
