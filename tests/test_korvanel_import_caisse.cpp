@@ -351,8 +351,11 @@ private slots:
         QFETCH(double, venduAvant);
         QFETCH(double, heritees);
         const Monde m = monde();
-        if (venduAvant > 0)
+        if (venduAvant > 0) {
             vendre(m, venduAvant);
+            // Sold this morning, before the import.
+            db().query(u"UPDATE folios SET created_at = created_at - INTERVAL 1 MINUTE"_s);
+        }
         const std::optional<KorvanelImportResult> r =
             import.importer(fichier(arrets), KorvanelImportOptions{});
         QVERIFY2(r, qPrintable(import.dernierEchec()));
