@@ -901,6 +901,39 @@ private slots:
         QCOMPARE(etat(), nom + (arret ? u"|0|4"_s : u"|1|4"_s));
     }
 
+    // Switched on while another workstation moves the account to another register: the
+    // switch-on checked the register it read, and its locked read of the account, which waits
+    // for that move, finds another one. Refused rather than switched on against a register it
+    // never checked, nor locked out of order; the other workstation's move stands.
+    void compteChangeDeCaissePendantSonActivation_data() {
+        QTest::addColumn<bool>("liste"); // the list's switch; else the dialog's
+        QTest::newRow("list switch on") << true;
+        QTest::newRow("dialog switch on") << false;
+    }
+
+    void compteChangeDeCaissePendantSonActivation() {
+        QFETCH(bool, liste);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, prenom, role, caisse_id, "
+            "actif) VALUES (11, 'rita', 'h', 'Agossou', 'Rita', 'caissier', 4, 0)"_s);
+        const Utilisateur chargee = service().getUtilisateurs()->first();
+        Utilisateur saisie = chargee;
+        saisie.actif = true;
+        Resultat r;
+        ChangementTenu deplacement({u"UPDATE utilisateurs SET caisse_id = 3 WHERE id = 11"_s});
+        deplacement.pendant([&] {
+            r = liste ? service().toggleActifUtilisateur(11, true)
+                      : service().sauvegarderUtilisateur(chargee, saisie, std::nullopt);
+        });
+
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"La caisse de ce compte vient d'être changée sur un autre poste : "
+                            "actualisez la liste et recommencez."_s);
+        QCOMPARE(valeur(u"SELECT CONCAT(actif, '|', caisse_id) FROM utilisateurs WHERE id = 11"_s)
+                     .toString(),
+                 u"0|3"_s);
+    }
+
     // An account that holds a register's closing is neither deleted nor switched off, from the
     // list's switch or from its dialog (which renames it at the same time: nothing of it is
     // written): the register would stay blocked in the name of someone who can no longer end
