@@ -639,6 +639,62 @@ private slots:
         QCOMPARE(detenu(u"client_emballages"_s, awa, casier), 0.0);
     }
 
+    // A sale makes and locks its customer's holding before its products, as a return does.
+    // Awa's sale waits on a product another workstation holds, her holding of crates made (her
+    // first row) or locked (the row she had); the crates' type is being deleted meanwhile, and
+    // the deletion waits on her holding among the type's. Once the product is free, the sale
+    // ends and the deletion is refused (Awa holds crates). With the products taken first, the
+    // deletion would hold the gap or the row where her holding goes while it waits for her
+    // product: a deadlock, one of the two rolled back and run again.
+    void venteAvantSesProduits_data() {
+        QTest::addColumn<bool>("awaDetient");
+        QTest::newRow("première ligne de casiers d'Awa") << false;
+        QTest::newRow("Awa détient déjà des casiers") << true;
+    }
+
+    void venteAvantSesProduits() {
+        QFETCH(bool, awaDetient);
+        const int caisse = DonneesTest::caisse();
+        const int casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
+        const int awa = DonneesTest::client({.nom = u"Awa"_s});
+        const int castel = DonneesTest::produit(
+            {.nom = u"Castel"_s, .stock = 10, .pvStandard = 1000, .emballageId = casier});
+        if (awaDetient)
+            TestDatabase::service().query(
+                u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
+                "VALUES (:c, :e, 5)"_s,
+                {{u"c"_s, awa}, {u"e"_s, casier}});
+        PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
+        PosteDeTest posteGerant;
+        VenteService ventes(posteAwa.db(), posteAwa.auth());
+        ParametresService parametres(posteGerant.db(), posteGerant.auth());
+        const quint64 avant = interblocages({&posteAwa, &posteGerant});
+
+        QString echecVente = u"pas lancé"_s;
+        std::optional<bool> supprime;
+        ChangementTenu(QStringList{u"SELECT id FROM tarifs WHERE id = :id FOR UPDATE"_s},
+                       {{u"id"_s, castel}})
+            .pendant({[&] {
+                          echecVente = ventes.saveVente(venteACredit(caisse, awa, castel,
+                                                                     u"Castel"_s, casier, 2))
+                                           ? QString()
+                                           : ventes.dernierEchec().message;
+                      },
+                      [&] { supprime = parametres.supprimerEmballage(casier); }});
+
+        QCOMPARE(echecVente, QString());
+        QCOMPARE(interblocages({&posteAwa, &posteGerant}), avant);
+        const double detient = awaDetient ? 7.0 : 2.0;
+        QCOMPARE(supprime, std::optional<bool>(false));
+        QVERIFY2(
+            parametres.dernierEchec().message.contains(u"clients : "_s + QString::number(detient)),
+            qPrintable(parametres.dernierEchec().message));
+        QCOMPARE(DonneesComptoir::reel(u"SELECT stock_actuel FROM tarifs WHERE id = :id"_s,
+                                       {{u"id"_s, castel}}),
+                 8.0);
+        QCOMPARE(detenu(u"client_emballages"_s, awa, casier), detient);
+    }
+
     // A packaging note's cancellation takes the types (shared) before their stock, as the
     // type's deletion takes the type before the stock. The deletion, held on the type by another
     // workstation, waits there; the cancellation then waits behind it on the type, holding no

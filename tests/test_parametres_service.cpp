@@ -812,16 +812,20 @@ private slots:
     // changing its register. Refused naming the register, nothing written, the register off
     // beforehand or being switched off on another workstation that holds its row (the change
     // waits for it and then sees it off); the same change on an active register goes through.
-    // An account left on or off as it was keeps its register, whatever became of it.
+    // An account left on or off as it was keeps its register, whatever became of it, and one
+    // switched off, from the list or the dialog, is never held back by its register.
     void compteSurCaisseEteinte_data() {
-        QTest::addColumn<QString>("voie");   // liste | dialogue | creation | attribution | nom seul
+        // liste | dialogue | creation | attribution | nom seul | liste arret | dialogue arret
+        QTest::addColumn<QString>("voie");
         QTest::addColumn<QString>("caisse"); // eteinte | pendant (switched off meanwhile) | active
         const QList<std::pair<const char *, QString>> voies{
             {"list switch on", u"liste"_s},
             {"dialog switch on", u"dialogue"_s},
             {"dialog creates", u"creation"_s},
             {"dialog gives the register", u"attribution"_s},
-            {"dialog renames an active account", u"nom seul"_s}};
+            {"dialog renames an active account", u"nom seul"_s},
+            {"list switch off", u"liste arret"_s},
+            {"dialog switch off", u"dialogue arret"_s}};
         const QList<std::pair<const char *, QString>> caisses{
             {"register off", u"eteinte"_s},
             {"register switched off meanwhile", u"pendant"_s},
@@ -851,9 +855,10 @@ private slots:
         };
         const QString avant = etat();
         Resultat r;
+        const bool arret = voie.endsWith(u" arret"_s);
         const auto changer = [&] {
-            if (voie == u"liste"_s) {
-                r = service().toggleActifUtilisateur(11, true);
+            if (voie.startsWith(u"liste"_s)) {
+                r = service().toggleActifUtilisateur(11, !arret);
                 return;
             }
             if (voie == u"creation"_s) {
@@ -864,8 +869,8 @@ private slots:
             }
             const Utilisateur chargee = service().getUtilisateurs()->first();
             Utilisateur saisie = chargee;
-            if (voie == u"dialogue"_s)
-                saisie.actif = true;
+            if (voie.startsWith(u"dialogue"_s))
+                saisie.actif = !arret;
             else if (voie == u"attribution"_s)
                 saisie.caisseId = 4;
             else
@@ -879,7 +884,7 @@ private slots:
             changer();
         }
 
-        const bool refuse = caisse != u"active"_s && voie != u"nom seul"_s;
+        const bool refuse = caisse != u"active"_s && voie != u"nom seul"_s && !arret;
         QCOMPARE(r.success, !refuse);
         if (refuse) {
             QCOMPARE(r.message,
@@ -893,7 +898,40 @@ private slots:
             return;
         }
         const QString nom = voie == u"nom seul"_s ? u"Houngbo"_s : u"Agossou"_s;
-        QCOMPARE(etat(), nom + u"|1|4"_s);
+        QCOMPARE(etat(), nom + (arret ? u"|0|4"_s : u"|1|4"_s));
+    }
+
+    // Switched on while another workstation moves the account to another register: the
+    // switch-on checked the register it read, and its locked read of the account, which waits
+    // for that move, finds another one. Refused rather than switched on against a register it
+    // never checked, nor locked out of order; the other workstation's move stands.
+    void compteChangeDeCaissePendantSonActivation_data() {
+        QTest::addColumn<bool>("liste"); // the list's switch; else the dialog's
+        QTest::newRow("list switch on") << true;
+        QTest::newRow("dialog switch on") << false;
+    }
+
+    void compteChangeDeCaissePendantSonActivation() {
+        QFETCH(bool, liste);
+        sql(u"INSERT INTO caisses (id, nom) VALUES (3, 'Comptoir'), (4, 'Bar')"_s);
+        sql(u"INSERT INTO utilisateurs (id, login, mot_de_passe, nom, prenom, role, caisse_id, "
+            "actif) VALUES (11, 'rita', 'h', 'Agossou', 'Rita', 'caissier', 4, 0)"_s);
+        const Utilisateur chargee = service().getUtilisateurs()->first();
+        Utilisateur saisie = chargee;
+        saisie.actif = true;
+        Resultat r;
+        ChangementTenu deplacement({u"UPDATE utilisateurs SET caisse_id = 3 WHERE id = 11"_s});
+        deplacement.pendant([&] {
+            r = liste ? service().toggleActifUtilisateur(11, true)
+                      : service().sauvegarderUtilisateur(chargee, saisie, std::nullopt);
+        });
+
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, u"La caisse de ce compte vient d'être changée sur un autre poste : "
+                            "actualisez la liste et recommencez."_s);
+        QCOMPARE(valeur(u"SELECT CONCAT(actif, '|', caisse_id) FROM utilisateurs WHERE id = 11"_s)
+                     .toString(),
+                 u"0|3"_s);
     }
 
     // An account that holds a register's closing is neither deleted nor switched off, from the

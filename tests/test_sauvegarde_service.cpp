@@ -980,8 +980,8 @@ private slots:
 
     // Only a backup of its own folder is deleted, judged where the path really leads: a file
     // outside, a `..` out of the folder, a link in the folder to a file outside or through a
-    // linked folder is refused with nothing deleted (the link neither), and a link leading out
-    // is not listed.
+    // linked folder, or a backup in a folder within it, is refused with nothing deleted (the
+    // link neither), and a link leading out is not listed, nor is the folder within.
     void deletesOnlyItsOwnBackups_data() {
         QTest::addColumn<QString>("chemin"); // from the root; `B` the backups folder
         QTest::addColumn<bool>("refuse");
@@ -991,6 +991,8 @@ private slots:
         QTest::newRow("link to a file outside") << u"B/piege.sql"_s << true;
         QTest::newRow("through a linked folder") << u"B/lien/precieux.sql"_s << true;
         QTest::newRow("the folder itself") << u"B/."_s << true;
+        QTest::newRow("a backup in a folder within")
+            << u"B/ancien/korvanel_2025-12-01_0900.sql"_s << true;
     }
     void deletesOnlyItsOwnBackups() {
         QFETCH(QString, chemin);
@@ -1002,6 +1004,9 @@ private slots:
         const QString propre = dossier + u"/korvanel_2026-01-05_1200.sql"_s;
         ecrire(precieux, "-- ailleurs\n");
         ecrire(propre, "-- dump\n");
+        QVERIFY(QDir().mkpath(dossier + u"/ancien"_s));
+        const QString rangee = dossier + u"/ancien/korvanel_2025-12-01_0900.sql"_s;
+        ecrire(rangee, "-- ancien dump\n");
         QVERIFY(QFile::link(precieux, dossier + u"/piege.sql"_s));
         QVERIFY(QFile::link(racine->filePath(u"dehors"_s), dossier + u"/lien"_s));
         const QString demande =
@@ -1014,6 +1019,7 @@ private slots:
 
         QCOMPARE(s.supprimer(demande), !refuse);
         QVERIFY(QFileInfo::exists(precieux));
+        QVERIFY(QFileInfo::exists(rangee));
         QVERIFY(QFileInfo(dossier + u"/piege.sql"_s).isSymLink());
         QCOMPARE(QFileInfo::exists(propre), refuse);
         QCOMPARE(s.dernierMessage().value_or(QString()),

@@ -235,15 +235,17 @@ private slots:
     // The movements' and the current stock's printouts hold the rows listed when the user
     // asked for them, wherever and whenever they are built (the document toolkit may build
     // them on a worker, and the preview builds again for another format): a read of the page
-    // meanwhile, or the page closed, changes nothing in them.
+    // meanwhile, or the page closed, changes nothing in them, previewed, saved or printed.
     void documentsDesLignesDuClic_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<bool>("fermer");
         QTest::newRow("mouvements en aperçu, relus") << u"mouvements en aperçu"_s << false;
         QTest::newRow("mouvements en aperçu, page fermée") << u"mouvements en aperçu"_s << true;
         QTest::newRow("mouvements enregistrés, relus") << u"mouvements enregistrés"_s << false;
+        QTest::newRow("mouvements imprimés, relus") << u"mouvements imprimés"_s << false;
         QTest::newRow("stock actuel en aperçu, relu") << u"stock actuel en aperçu"_s << false;
         QTest::newRow("stock actuel en aperçu, page fermée") << u"stock actuel en aperçu"_s << true;
+        QTest::newRow("stock actuel imprimé, relu") << u"stock actuel imprimé"_s << false;
     }
     void documentsDesLignesDuClic() {
         QFETCH(QString, document);
@@ -283,6 +285,20 @@ private slots:
             QFile fichier(chemin);
             QVERIFY(fichier.open(QIODevice::ReadOnly));
             pdf = fichier.readAll();
+        } else if (document.contains(u"imprimé"_s)) {
+            // Read again while the user is asked what to do, once the click has taken its rows.
+            action.choisir = [&](const QString &, const QString &) {
+                relire();
+                return u"imprimer"_s;
+            };
+            action.imprimerDirectement = [&](const QByteArray &envoye, const QString &) {
+                pdf = envoye;
+            };
+            if (mouvements)
+                s->mouvementsTab()->_imprimerListe();
+            else
+                s->stockActuelTab()->_imprimerListe();
+            QTRY_VERIFY(!pdf.isEmpty());
         } else {
             std::optional<DocumentImprimable> apercu;
             action.choisir = [](const QString &, const QString &) { return u"apercu"_s; };
