@@ -230,15 +230,7 @@ class TestAnnulationsArret : public QObject {
 
     // The register's closing as the closing screen stores it (nothing counted: the gaps are
     // stored).
-    int fermer(int c) {
-        if (!caisse.bloquerCaisse(c).success)
-            qFatal("caisse non bloquée");
-        const CaisseArretData d = *caisse.getCaisseArret(c);
-        const Resultat r = caisse.fermerCaisseArret(c, u"Comptoir"_s, d, 0, 0, 0, 0, {});
-        if (!r.success)
-            qFatal("arrêt non enregistré : %s", qPrintable(r.message));
-        return dernier(u"caisses_arrets"_s);
-    }
+    int fermer(int c) { return fermerCaisse(caisse, c, u"Comptoir"_s); }
 
     static void lignesQuoi(const std::function<void(const char *, Quoi)> &ligne) {
         ligne("customer payment", Quoi::VersementClient);

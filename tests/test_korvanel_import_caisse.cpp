@@ -26,17 +26,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using DonneesComptoir::reel;
+using DonneesComptoir::valeur;
+
 DatabaseService &db() {
     return TestDatabase::service();
-}
-
-QVariant valeurDe(const QString &requete, const QVariantMap &valeurs = {}) {
-    const QueryResult r = db().query(requete, valeurs);
-    return r.isEmpty() ? QVariant() : r.first().first();
-}
-
-double reelDe(const QString &requete, const QVariantMap &valeurs = {}) {
-    return valeurDe(requete, valeurs).toDouble();
 }
 
 // A day as the legacy base writes it: month/day/year.
@@ -110,9 +104,9 @@ constexpr double kEspecesDuFichier = 1500 + 1000 + 500 + 500 + 700 + 300 - 200;
 // runs from the register's previous closing that is not cancelled (whoever stored it) to
 // its own time.
 QString figuresStockees(int arret) {
-    return valeurDe(u"SELECT CONCAT_WS('|', sys_ventes, sys_versements, depenses_caisse) "
-                    "FROM caisses_arrets WHERE id = :id"_s,
-                    {{u"id"_s, arret}})
+    return valeur(u"SELECT CONCAT_WS('|', sys_ventes, sys_versements, depenses_caisse) "
+                  "FROM caisses_arrets WHERE id = :id"_s,
+                  {{u"id"_s, arret}})
         .toString();
 }
 QString figuresDeSaPeriode(int arret) {
@@ -123,20 +117,19 @@ QString figuresDeSaPeriode(int arret) {
         "(p.created_at = a.created_at AND p.id < a.id))), '1000-01-01')"_s;
     const QString modes = u"montant_especes + montant_mobile + montant_carte + "
                           "montant_virement + montant_cheque"_s;
-    return valeurDe(u"SELECT CONCAT_WS('|', "
-                    "(SELECT CAST(COALESCE(SUM("_s +
-                        modes + u"), 0) AS DECIMAL(15,2)) FROM folios"_s + periode +
-                        u" AND statut <> 'annule'), "
-                        "(SELECT CAST(COALESCE(SUM("_s +
-                        modes + u"), 0) AS DECIMAL(15,2)) FROM versements_client"_s + periode +
-                        u" AND statut <> 'annule') + (SELECT CAST(COALESCE(SUM("_s + modes +
-                        u"), 0) AS DECIMAL(15,2)) FROM versements_affinite"_s + periode +
-                        u" AND statut <> 'annule'), "
-                        "(SELECT CAST(COALESCE(SUM(montant), 0) AS DECIMAL(15,2)) FROM "
-                        "depenses"_s +
-                        periode +
-                        u" AND type = 'caisse')) FROM caisses_arrets a WHERE a.id = :id"_s,
-                    {{u"id"_s, arret}})
+    return valeur(u"SELECT CONCAT_WS('|', "
+                  "(SELECT CAST(COALESCE(SUM("_s +
+                      modes + u"), 0) AS DECIMAL(15,2)) FROM folios"_s + periode +
+                      u" AND statut <> 'annule'), "
+                      "(SELECT CAST(COALESCE(SUM("_s +
+                      modes + u"), 0) AS DECIMAL(15,2)) FROM versements_client"_s + periode +
+                      u" AND statut <> 'annule') + (SELECT CAST(COALESCE(SUM("_s + modes +
+                      u"), 0) AS DECIMAL(15,2)) FROM versements_affinite"_s + periode +
+                      u" AND statut <> 'annule'), "
+                      "(SELECT CAST(COALESCE(SUM(montant), 0) AS DECIMAL(15,2)) FROM "
+                      "depenses"_s +
+                      periode + u" AND type = 'caisse')) FROM caisses_arrets a WHERE a.id = :id"_s,
+                  {{u"id"_s, arret}})
         .toString();
 }
 
@@ -199,15 +192,7 @@ class TestKorvanelImportCaisse : public QObject {
             qFatal("versement non enregistré : %s", qPrintable(r.message));
     }
 
-    int fermer(int c) {
-        if (!caisse.bloquerCaisse(c).success)
-            qFatal("caisse non bloquée");
-        const CaisseArretData d = *caisse.getCaisseArret(c);
-        const Resultat r = caisse.fermerCaisseArret(c, u"Caisse 1"_s, d, 0, 0, 0, 0, {});
-        if (!r.success)
-            qFatal("arrêt non enregistré : %s", qPrintable(r.message));
-        return valeurDe(u"SELECT MAX(id) FROM caisses_arrets"_s).toInt();
-    }
+    int fermer(int c) { return DonneesComptoir::fermerCaisse(caisse, c, u"Caisse 1"_s); }
 
     double attendu(int c) { return caisse.getCaisseArret(c)->netEspeces(); }
 
@@ -268,7 +253,7 @@ private slots:
         if (refuse) {
             QVERIFY(!r);
             const QDateTime quand =
-                *RowReader::dateTimeOrNone(valeurDe(u"SELECT created_at FROM caisses_arrets"_s));
+                *RowReader::dateTimeOrNone(valeur(u"SELECT created_at FROM caisses_arrets"_s));
             QCOMPARE(import.dernierEchec(),
                      u"rien n'a été importé, car un arrêt de caisse a déjà été fait dans "
                      "KORVANEL (le "_s +
@@ -298,7 +283,7 @@ private slots:
         vendre(m, 2000);
         // Sold a minute before the closing that counts it.
         db().query(u"UPDATE folios SET created_at = NOW() - INTERVAL 1 MINUTE"_s);
-        const int auteur = valeurDe(u"SELECT id FROM utilisateurs"_s).toInt();
+        const int auteur = valeur(u"SELECT id FROM utilisateurs"_s).toInt();
         ChangementTenu arret(
             {u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s,
              u"INSERT INTO caisses_arrets (caisse_id, sys_ventes, sys_especes, net_systeme, "
@@ -324,12 +309,12 @@ private slots:
                          qPrintable(e));
         }
         for (const QString &t : {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s})
-            QCOMPARE(reelDe(u"SELECT COUNT(*) FROM "_s + t), 0.0);
-        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM folios"_s), 1.0);
-        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets"_s), 1.0);
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM "_s + t), 0.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM folios"_s), 1.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), 1.0);
         QCOMPARE(arretsDuProgramme(), QStringList{u"2000.00|0.00|0.00 = 2000.00|0.00|0.00"_s});
         // The supplier's payment touches no till: it went in.
-        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 1.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 1.0);
     }
 
     // Into a new base, the legacy closings of yesterday and today: the last one is stored no
@@ -359,11 +344,11 @@ private slots:
         const std::optional<KorvanelImportResult> r =
             import.importer(fichier(arrets), KorvanelImportOptions{});
         QVERIFY2(r, qPrintable(import.dernierEchec()));
-        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets"_s), double(arrets.size()));
-        QVERIFY(reelDe(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s) == 0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), double(arrets.size()));
+        QVERIFY(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s) == 0);
         if (venduAvant > 0)
-            QCOMPARE(reelDe(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > "
-                            "(SELECT MIN(created_at) FROM folios WHERE ref_import IS NULL)"_s),
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > "
+                          "(SELECT MIN(created_at) FROM folios WHERE ref_import IS NULL)"_s),
                      0.0);
         QCOMPARE(attendu(m.caisse), venduAvant + heritees);
 
@@ -371,7 +356,7 @@ private slots:
         QCOMPARE(attendu(m.caisse), venduAvant + heritees + 2000);
         const int arret = fermer(m.caisse);
         QCOMPARE(
-            reelDe(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arret}}),
+            reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arret}}),
             venduAvant + heritees + 2000);
         const QStringList egaux = arretsDuProgramme();
         QCOMPARE(egaux.size(), 1);
@@ -392,9 +377,9 @@ private slots:
         KorvanelImportOptions o = KorvanelImportOptions::toutes(false);
         o.versementsClients = true;
         QVERIFY(import.importer(d, o));
-        QCOMPARE(valeurDe(u"SELECT DATE(date_operation) FROM versements_client"_s).toDate(),
+        QCOMPARE(valeur(u"SELECT DATE(date_operation) FROM versements_client"_s).toDate(),
                  QDate::currentDate().addDays(2));
-        QCOMPARE(reelDe(u"SELECT COUNT(*) FROM versements_client WHERE created_at > NOW()"_s), 0.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM versements_client WHERE created_at > NOW()"_s), 0.0);
         QCOMPARE(attendu(m.caisse), 900.0);
         fermer(m.caisse);
         QCOMPARE(attendu(m.caisse), 0.0);

@@ -1,6 +1,7 @@
 #include "donnees_comptoir.h"
 
 #include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 #include "test_database.h"
 
 #include <QtTest>
@@ -42,6 +43,16 @@ double reel(const QString &sql, const QVariantMap &valeurs) {
 
 int compter(const QString &table) {
     return static_cast<int>(RowReader::integer(valeur(u"SELECT COUNT(*) FROM "_s + table)));
+}
+
+int fermerCaisse(CaisseService &caisse, int caisseId, const QString &nom) {
+    if (!caisse.bloquerCaisse(caisseId).success)
+        qFatal("caisse non bloquée");
+    const CaisseArretData d = *caisse.getCaisseArret(caisseId);
+    const Resultat r = caisse.fermerCaisseArret(caisseId, nom, d, 0, 0, 0, 0, {});
+    if (!r.success)
+        qFatal("arrêt non enregistré : %s", qPrintable(r.message));
+    return valeur(u"SELECT MAX(id) FROM caisses_arrets"_s).toInt();
 }
 
 std::unique_ptr<Connexion> autrePoste() {

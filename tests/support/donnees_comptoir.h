@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <memory>
 
+class CaisseService;
+
 namespace DonneesComptoir {
 
 // A cart line and a packaging row as the sale screens hand them over; the line's product
@@ -23,6 +25,10 @@ VenteEmballage emballageVendu(int emballageId, double livree, double rendue);
 QVariant valeur(const QString &sql, const QVariantMap &valeurs = {});
 double reel(const QString &sql, const QVariantMap &valeurs = {});
 int compter(const QString &table);
+
+// The register's closing as the closing screen stores it, nothing counted (the gaps are
+// stored); answers its id. Stops the test program when it is refused.
+int fermerCaisse(CaisseService &caisse, int caisseId, const QString &nom);
 
 // Another workstation: its own open connection to the test database.
 std::unique_ptr<Connexion> autrePoste();
