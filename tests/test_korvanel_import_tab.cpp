@@ -219,6 +219,39 @@ private slots:
         QVERIFY(d->findChild<QLabel *>(u"iconeInfo"_s));
     }
 
+    // Once the shop has closed a register in this program, a run with the till phases on is
+    // refused on the tab, which says why and what to do; the analysis stays, and the run
+    // without those phases goes through.
+    void refusApresUnArret() {
+        const int caisse = static_cast<int>(
+            TestDatabase::service()
+                .query(u"INSERT INTO caisses (nom, actif) VALUES ('Caisse 1', 1)"_s)
+                .lastInsertId);
+        TestDatabase::service().query(
+            u"INSERT INTO caisses_arrets (caisse_id, cree_par, agent_texte, created_at) VALUES "
+            "(:c, (SELECT MIN(id) FROM utilisateurs), 'Awa', '2026-12-16 09:12:00')"_s,
+            {{u"c"_s, caisse}});
+        auto t = onglet();
+        analyser(*t);
+        QTest::mouseClick(t->findChild<BusyButton *>(u"importer"_s), Qt::LeftButton);
+        auto *boite = t->findChild<QLabel *>(u"erreur"_s);
+        QTRY_VERIFY(boite->isVisible());
+        QVERIFY2(boite->text().startsWith(
+                     u"L'importation s'est arrêtée : rien n'a été importé, car un arrêt de "
+                     "caisse a déjà été fait dans KORVANEL (le 16/12/2026 à 09:12, caisse « "
+                     "Caisse 1 »)."_s),
+                 qPrintable(boite->text()));
+        QVERIFY(boite->text().endsWith(u"s'importe avant le premier arrêt de caisse."_s));
+        QVERIFY(dialogue.isEmpty());
+        QVERIFY(t->analyse());
+        QVERIFY(t->findChild<QWidget *>(u"cartePhases"_s)->isVisible());
+
+        QTest::mouseClick(t->findChild<QCheckBox *>(u"caseTout"_s), Qt::LeftButton);
+        t->basculerPhase(1, true); // Produits
+        QTest::mouseClick(t->findChild<BusyButton *>(u"importer"_s), Qt::LeftButton);
+        QVERIFY2(dialogue.contains(u"3 importés"_s), qPrintable(dialogue.join(u'|')));
+    }
+
     void dialogueAvecErreurs() {
         KorvanelImportResult r;
         r.resultats = {{u"Dépenses"_s, {2, 1, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}}},
