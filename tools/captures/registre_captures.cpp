@@ -359,6 +359,15 @@ void analyseKorvanel(Scene &s, const QString &sortie, bool erreur) {
     t->_analyser();
 }
 
+// The tab once a run with every phase was refused: the shop has already closed its registers
+// in this program.
+void refusKorvanel(Scene &s) {
+    auto *t = trouver<KorvanelImportTab>(s.page);
+    analyseKorvanel(s, u"{\"tarifs\":[{},{},{}],\"retoursClients\":[{}],\"arrets\":[{}]}"_s, false);
+    QTest::qWaitFor([t] { return t->analyse().has_value(); }, 10000);
+    t->_importer();
+}
+
 // A run's summary with counts, ignored rows and errors.
 void resultatKorvanel(Scene &s) {
     KorvanelImportResult r;
@@ -821,5 +830,6 @@ QList<Capture> RegistreCaptures::tableau() {
         {u"korvanel-import-erreur"_s, 12, 4,
          [](Scene &s) { analyseKorvanel(s, u"Error: Wrong password"_s, true); }, 1500},
         {u"korvanel-import-resultat"_s, 12, 4, resultatKorvanel},
+        {u"korvanel-import-refus"_s, 12, 4, refusKorvanel, 500},
     };
 }
