@@ -32,7 +32,7 @@ int inserer(const QString &sql, const QVariantMap &valeurs) {
 
 struct VenteFixture {
     QString quand;
-    std::optional<int> client;
+    std::optional<int> client = std::nullopt;
     QString mode = u"especes"_s;
     double total = 0;
     double paye = 0;
