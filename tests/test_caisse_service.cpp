@@ -50,8 +50,9 @@ std::optional<QString> verifierDansTransaction(std::optional<int> caisseId) {
     return std::nullopt;
 }
 
-// The writes that bring new money into a register or pay it out of it.
-enum class Encaissement { Vente, Versement, VenteEmballages, Retour, Depense };
+// The writes that bring new money into a register or pay it out of it, and a drink return
+// refunded on the customer's account alone, which moves none.
+enum class Encaissement { Vente, Versement, VenteEmballages, Retour, RetourSurCompte, Depense };
 
 // What those writes sell, take back and are paid for.
 struct Comptoir {
@@ -71,8 +72,9 @@ Comptoir comptoir() {
     return m;
 }
 
-// Records one write of that kind, paid in cash on the register of the user signed in on
-// `auth` (a sale names it itself): whether it was stored, and the refusal.
+// Records one write of that kind, paid in cash (but for the return on the account) on the
+// register of the user signed in on `auth` (a sale names it itself): whether it was stored,
+// and the refusal.
 std::pair<bool, QString> encaisser(AuthService &auth, int caisse, const Comptoir &m,
                                    Encaissement quoi) {
     DatabaseService &db = TestDatabase::service();
@@ -105,11 +107,17 @@ std::pair<bool, QString> encaisser(AuthService &auth, int caisse, const Comptoir
         const bool ok = s.saveVente(v).has_value();
         return {ok, s.dernierEchec().message};
     }
-    case Encaissement::Retour: {
+    case Encaissement::Retour:
+    case Encaissement::RetourSurCompte: {
         NouveauRetour r;
         r.jour = QDate::currentDate();
         r.lignes = {{DonneesTest::produitCharge(m.castel), 2, 1000}};
-        r.montantEspeces = 2000;
+        if (quoi == Encaissement::Retour) {
+            r.montantEspeces = 2000;
+        } else {
+            r.clientId = m.client;
+            r.montantCompte = 2000;
+        }
         RetourBoissonService s(db, auth);
         const bool ok = s.saveRetour(r);
         return {ok, s.dernierEchec().message};
@@ -307,24 +315,31 @@ private slots:
     // write on it is refused naming it, nothing stored, whether it was off beforehand or is
     // switched off on another workstation holding its row while the write waits on it (the
     // write's locked read then sees it off); the same write on an active register goes through.
+    // A drink return refunded on the account alone takes nothing from the till: it is stored
+    // whatever the register's state.
     void encaissementSurCaisseEteinte_data() {
         QTest::addColumn<Encaissement>("quoi");
         QTest::addColumn<QString>("caisse"); // eteinte | pendant (switched off meanwhile) | active
+        QTest::addColumn<bool>("refuse");
         const QList<std::pair<const char *, Encaissement>> quois{
             {"counter sale", Encaissement::Vente},
             {"customer payment", Encaissement::Versement},
             {"packaging sale", Encaissement::VenteEmballages},
             {"drink return refunded in cash", Encaissement::Retour},
+            {"drink return refunded on the account", Encaissement::RetourSurCompte},
             {"till expense", Encaissement::Depense}};
         for (const auto &[nom, quoi] : quois) {
-            QTest::addRow("%s, register off", nom) << quoi << u"eteinte"_s;
-            QTest::addRow("%s, register switched off meanwhile", nom) << quoi << u"pendant"_s;
-            QTest::addRow("%s, register on", nom) << quoi << u"active"_s;
+            const bool tiroir = quoi != Encaissement::RetourSurCompte;
+            QTest::addRow("%s, register off", nom) << quoi << u"eteinte"_s << tiroir;
+            QTest::addRow("%s, register switched off meanwhile", nom)
+                << quoi << u"pendant"_s << tiroir;
+            QTest::addRow("%s, register on", nom) << quoi << u"active"_s << false;
         }
     }
     void encaissementSurCaisseEteinte() {
         QFETCH(Encaissement, quoi);
         QFETCH(QString, caisse);
+        QFETCH(bool, refuse);
         const int c = DonneesTest::caisse({.nom = u"Comptoir"_s, .actif = caisse != u"eteinte"_s});
         SessionTest::ouvrir(auth, {.nom = u"Koffi"_s, .role = u"admin"_s, .caisseId = c});
         const Comptoir m = comptoir();
@@ -340,7 +355,7 @@ private slots:
         }
 
         const auto [ok, message] = r;
-        if (caisse == u"active"_s) {
+        if (!refuse) {
             QVERIFY2(ok, qPrintable(message));
             return;
         }

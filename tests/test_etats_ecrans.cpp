@@ -422,17 +422,18 @@ private slots:
         const int autre = DonneesTest::utilisateur({.nom = u"Autre"_s});
         const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 10});
         const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 0});
+        // Awa's return is recorded today for yesterday, the day picked.
         const int tete =
             inserer(u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, "
                     "prix_unitaire, montant, montant_compte, cree_par, created_at, date_operation) "
-                    "VALUES (:c, :b, 2, 500, 1000, 1000, :u, :q, :q)"_s,
+                    "VALUES (:c, :b, 2, 500, 1000, 1000, :u, NOW(6), :q)"_s,
                     {{u"c"_s, awa},
                      {u"b"_s, castel},
                      {u"u"_s, auteur ? agent : autre},
                      {u"q"_s, hier(u"10:00:00"_s)}});
         inserer(
             u"INSERT INTO retour_boisson (client_id, boisson_id, quantite, montant, "
-            "cree_par, retour_id, created_at, date_operation) VALUES (:c, :b, 1, 400, :u, :t, :q, :q)"_s,
+            "cree_par, retour_id, created_at, date_operation) VALUES (:c, :b, 1, 400, :u, :t, NOW(6), :q)"_s,
             {{u"c"_s, awa},
              {u"b"_s, castel},
              {u"u"_s, auteur ? agent : autre},
@@ -450,6 +451,9 @@ private slots:
         QCOMPARE(e->table()->rowCount(), 2); // not before the pause
         QTRY_COMPARE(e->table()->rowCount(), 1);
         QVERIFY(e->pied()->text().startsWith(u"1 retour(s)"_s));
+        QCOMPARE(texte(e->table(), 0, 1),
+                 QDate::currentDate().addDays(-1).toString(u"dd/MM/yyyy"_s));
+        QCOMPARE(texte(e->table(), 0, 2), u"10:00"_s);
 
         cliquer(e->table(), 0);
         QCOMPARE(e->selection()->id, tete);

@@ -32,7 +32,7 @@ int inserer(const QString &sql, const QVariantMap &valeurs) {
 
 struct VenteFixture {
     QString quand;
-    std::optional<int> client;
+    std::optional<int> client = std::nullopt;
     QString mode = u"especes"_s;
     double total = 0;
     double paye = 0;
@@ -429,6 +429,33 @@ private slots:
         QCOMPARE(retours.getRetours(jour, jour, u"annule"_s)->size(), 1);
         QCOMPARE(retours.getRetours(jour, jour, u"actif"_s)->size(), 1);
         QVERIFY(retours.getRetours(jour.addDays(1), jour, u"tous"_s)->isEmpty());
+    }
+
+    // A return recorded now for a day picked in the past is listed on that day and dated
+    // with it, head and lines alike, not with the moment it was recorded.
+    void backDatedReturnOnItsPickedDay() {
+        connecter(u"Koffi"_s, u"caissier"_s, DonneesTest::caisse());
+        const int awa = DonneesTest::client({.nom = u"Awa"_s, .solde = 5000});
+        const int castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 4});
+        const int eau = DonneesTest::produit({.nom = u"Eau"_s, .stock = 2});
+        const QDate choisi = QDate::currentDate().addDays(-2);
+        NouveauRetour r;
+        r.clientId = awa;
+        r.jour = choisi;
+        r.lignes = {{produit(castel), 2, 500}, {produit(eau), 1, 300}};
+        r.montantCompte = 1300;
+        RetourBoissonService saisie(db(), auth);
+        QVERIFY2(saisie.saveRetour(r), qPrintable(saisie.dernierEchec().message));
+
+        const QString attendu = choisi.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s;
+        const QList<RetourHistorique> liste = *retours.getRetours(choisi, choisi, u"tous"_s);
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].createdAt.left(19), attendu);
+        QCOMPARE(liste[0].lignes.size(), 2);
+        for (const LigneRetourBoisson &l : liste[0].lignes)
+            QCOMPARE(l.createdAt.left(19), attendu);
+        const QDate aujourdhui = QDate::currentDate();
+        QVERIFY(retours.getRetours(aujourdhui, aujourdhui, u"tous"_s)->isEmpty());
     }
 
     void grouping() {

@@ -454,6 +454,15 @@ private slots:
                  u"Kiosque Ali:Import KORVANEL|Clients de passage soldés (import):Import "
                  "KORVANEL — Inconnu"_s);
         QCOMPARE(nb(u"versement_affinite_emballages"_s), 1);
+        // A payment's legacy day is both when it was recorded and the day it was made.
+        const QString jours = u"SELECT GROUP_CONCAT(CONCAT(created_at, ' ', date_operation) "
+                              "ORDER BY id SEPARATOR '|') FROM "_s;
+        QCOMPARE(un(jours + u"versements_client"_s),
+                 u"2024-05-02 00:00:00.000000 2024-05-02 00:00:00.000000|"
+                 "2024-05-03 00:00:00.000000 2024-05-03 00:00:00.000000"_s);
+        QCOMPARE(un(jours + u"versements_affinite"_s),
+                 u"2024-05-04 00:00:00.000000 2024-05-04 00:00:00.000000|"
+                 "2024-05-04 00:00:00.000000 2024-05-04 00:00:00.000000"_s);
         // Balances came over with the accounts: payments change none.
         QCOMPARE(un(u"SELECT solde FROM clients_affinite WHERE nom = 'Kiosque Ali'"_s),
                  u"1200.00"_s);

@@ -202,6 +202,32 @@ class TestSauvegardeService : public QObject {
         return entrees;
     }
 
+    // A backup, made by the program, of a database the migrations up to `version` built and
+    // `lignes` then filled, as an older version of the program left it. Empty when none.
+    QString dumpDeVersion(int version, const QString &lignes) {
+        const QString ancienne = TestDatabase::base() + u"_v%1"_s.arg(version);
+        auto retirer = qScopeGuard(
+            [&] { TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`"_s.arg(ancienne)); });
+        TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
+                            "utf8mb4 COLLATE utf8mb4_general_ci"_s.arg(ancienne));
+        const QDir migrations(
+            TestDatabase::emplacementsSauvegarde(racine->path()).dossierMigrations);
+        QByteArray schema;
+        for (int v = 1; v <= version; ++v)
+            if (migrations.exists(u"migration_v%1.sql"_s.arg(v)))
+                schema += lire(migrations.filePath(u"migration_v%1.sql"_s.arg(v))).toUtf8() + '\n';
+        TestDatabase::admin(QString::fromUtf8(schema) + lignes, ancienne);
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
+        e.base = ancienne;
+        SauvegardeService s(&credentials, TestDatabase::service(), auth, e);
+        bool fini = false;
+        const QString fichier = racine->filePath(u"v%1.sql"_s.arg(version));
+        s.sauvegarderVers(fichier, [&](std::optional<QString>) { fini = true; });
+        if (!QTest::qWaitFor([&] { return fini; }, 60000))
+            qFatal("dump of the older database did not end");
+        return lire(fichier).contains(u"Dump completed"_s) ? fichier : QString();
+    }
+
 private slots:
     void initTestCase() {
         QCoreApplication::setOrganizationName(QStringLiteral("KORVANEL-tests"));
@@ -1128,37 +1154,17 @@ private slots:
     // A whole dump of an older version comes back whole: the replay adds what the later
     // migrations add. Neither the load nor the replay goes on past a failing statement.
     void olderDumpIsBroughtUpToDate() {
-        const QString ancienne = TestDatabase::base() + u"_v9"_s;
-        auto retirer = qScopeGuard(
-            [&] { TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`"_s.arg(ancienne)); });
-        TestDatabase::admin(u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
-                            "utf8mb4 COLLATE utf8mb4_general_ci"_s.arg(ancienne));
         const QDir migrations(
             TestDatabase::emplacementsSauvegarde(racine->path()).dossierMigrations);
-        QByteArray jusquA9;
         int rejouees = 0;
-        for (int v = 1; v <= 30; ++v) {
-            if (!migrations.exists(u"migration_v%1.sql"_s.arg(v)))
-                continue;
-            if (v > 9)
-                ++rejouees;
-            else
-                jusquA9 += lire(migrations.filePath(u"migration_v%1.sql"_s.arg(v))).toUtf8() + '\n';
-        }
+        for (int v = 10; v <= 30; ++v)
+            rejouees += migrations.exists(u"migration_v%1.sql"_s.arg(v)) ? 1 : 0;
         QVERIFY(rejouees > 0);
-        TestDatabase::admin(QString::fromUtf8(jusquA9) +
-                                u"INSERT INTO tarifs (nom) VALUES ('Ancienne');"_s,
-                            ancienne);
-        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
-        e.base = ancienne;
-        SauvegardeService versionNeuf(&credentials, TestDatabase::service(), auth, e);
-        bool fini = false;
-        const QString fichier = racine->filePath(u"v9.sql"_s);
-        versionNeuf.sauvegarderVers(fichier, [&](std::optional<QString>) { fini = true; });
-        QVERIFY(QTest::qWaitFor([&] { return fini; }, 60000));
-        QVERIFY(lire(fichier).contains(u"Dump completed"_s));
+        const QString fichier =
+            dumpDeVersion(9, u"INSERT INTO tarifs (nom) VALUES ('Ancienne');"_s);
+        QVERIFY(!fichier.isEmpty());
 
-        e = TestDatabase::emplacementsSauvegarde(racine->path());
+        EmplacementsSauvegarde e = TestDatabase::emplacementsSauvegarde(racine->path());
         e.client = faux(u"client-note"_s,
                         "printf '%s\\n' \"$*\" >> \"$0.arguments\"\nexec '" +
                             QStandardPaths::findExecutable(u"mariadb"_s).toUtf8() + "' \"$@\"");
@@ -1175,6 +1181,38 @@ private slots:
                  1 + rejouees);
         for (const QString &a : runs)
             QVERIFY2(!a.contains(u"--force"_s), qPrintable(a));
+    }
+
+    // Payments on account and drink returns stored while they had one time only come back
+    // from an older backup with that time, to the microsecond, as their day too.
+    void olderRowsTakeTheirOneTimeAsTheirDay() {
+        const QString fichier = dumpDeVersion(
+            17, u"INSERT INTO clients (id, nom) VALUES (1, 'Awa');"
+                "INSERT INTO clients_affinite (id, nom) VALUES (1, 'Kiosque Ali');"
+                "INSERT INTO tarifs (id, nom) VALUES (1, 'Castel');"
+                "INSERT INTO versements_client (client_id, montant, created_at) VALUES "
+                "(1, 5000, '2025-11-03 17:45:12.250000'), (1, 2000, '2026-01-02 00:00:00');"
+                "INSERT INTO versements_affinite (client_id, montant, created_at) VALUES "
+                "(1, 700, '2025-12-31 23:59:59.999999');"
+                "INSERT INTO retour_boisson (client_id, boisson_id, montant, created_at) VALUES "
+                "(1, 1, 1000, '2025-10-10 09:30:00.000001'), (NULL, 1, 400, "
+                "'2026-02-28 12:00:00');"_s);
+        QVERIFY(!fichier.isEmpty());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth,
+                            TestDatabase::emplacementsSauvegarde(racine->path()));
+        QVERIFY2(restaurer(s, fichier), qPrintable(s.dernierMessage().value_or(QString())));
+
+        const QList<std::pair<QString, QString>> attendus{
+            {u"versements_client"_s, u"2025-11-03 17:45:12.250000|2026-01-02 00:00:00.000000"_s},
+            {u"versements_affinite"_s, u"2025-12-31 23:59:59.999999"_s},
+            {u"retour_boisson"_s, u"2025-10-10 09:30:00.000001|2026-02-28 12:00:00.000000"_s}};
+        for (const auto &[table, temps] : attendus) {
+            for (const QString &colonne : {u"created_at"_s, u"date_operation"_s})
+                QCOMPARE(
+                    scalaire(u"SELECT GROUP_CONCAT(%1 ORDER BY id SEPARATOR '|') FROM %2"_s.arg(
+                        colonne, table)),
+                    temps);
+        }
     }
 
     // Another workstation keeps recording during a restore: what it was told is stored is

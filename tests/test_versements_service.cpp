@@ -475,21 +475,30 @@ private slots:
 
     // Today is the server's present moment; a past day is that day at 00:00 for the account,
     // while the payment is recorded, and counted by the till, now.
+    void date_data() {
+        QTest::addColumn<TypeCompte>("type");
+        QTest::addColumn<int>("joursAvant"); // the day picked for the second payment
+        QTest::newRow("client, three days back") << TypeCompte::Client << 3;
+        QTest::newRow("affinite, yesterday") << TypeCompte::Affinite << 1;
+    }
     void date() {
-        const Monde m = monde(TypeCompte::Client);
+        QFETCH(TypeCompte, type);
+        QFETCH(int, joursAvant);
+        const QString table = tableVersements(type);
+        const Monde m = monde(type);
         NouveauVersement v = versement(m);
         v.jour = QDate::currentDate();
-        QVERIFY(clients.saveVersement(v).success);
-        v.jour = QDate::currentDate().addDays(-3);
-        QVERIFY(clients.saveVersement(v).success);
-        QVERIFY(reel(u"SELECT ABS(TIMESTAMPDIFF(SECOND, date_operation, NOW())) FROM "
-                     "versements_client ORDER BY id LIMIT 1"_s) < 60);
-        QCOMPARE(valeur(u"SELECT date_operation FROM versements_client ORDER BY id DESC LIMIT 1"_s)
+        QVERIFY(enregistrer(type, v).success);
+        v.jour = QDate::currentDate().addDays(-joursAvant);
+        QVERIFY(enregistrer(type, v).success);
+        QVERIFY(reel(u"SELECT ABS(TIMESTAMPDIFF(SECOND, date_operation, NOW())) FROM "_s + table +
+                     u" ORDER BY id LIMIT 1"_s) < 60);
+        QCOMPARE(valeur(u"SELECT date_operation FROM "_s + table + u" ORDER BY id DESC LIMIT 1"_s)
                      .toString()
                      .left(19),
                  v.jour->toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s);
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM versements_client WHERE "
-                      "ABS(TIMESTAMPDIFF(SECOND, created_at, NOW())) < 60"_s),
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM "_s + table +
+                      u" WHERE ABS(TIMESTAMPDIFF(SECOND, created_at, NOW())) < 60"_s),
                  2.0);
     }
 
