@@ -66,6 +66,13 @@ double detenu(const QString &table, int compte, int emballage) {
                                  {{u"c"_s, compte}, {u"e"_s, emballage}});
 }
 
+// The account holds `quantite` of that packaging type before the test begins.
+void detenir(int compte, int emballage, double quantite) {
+    TestDatabase::service().query(u"INSERT INTO client_emballages (client_id, emballage_id, "
+                                  "quantite) VALUES (:c, :e, :q)"_s,
+                                  {{u"c"_s, compte}, {u"e"_s, emballage}, {u"q"_s, quantite}});
+}
+
 // A sale on credit of `quantite` of a drink in crates, its crates all kept.
 NouvelleVente venteACredit(int caisse, int client, int produit, const QString &nom, int casier,
                            double quantite) {
@@ -182,9 +189,7 @@ private slots:
         f.caisse = DonneesTest::caisse();
         f.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
         f.client = DonneesTest::client({.nom = u"Awa"_s});
-        db.query(u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
-                 "VALUES (:c, :e, 5000)"_s,
-                 {{u"c"_s, f.client}, {u"e"_s, f.casier}});
+        detenir(f.client, f.casier, 5000);
         db.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
                  "VALUES (:e, 5000, 0)"_s,
                  {{u"e"_s, f.casier}});
@@ -539,10 +544,7 @@ private slots:
         const int flag = DonneesTest::produit(
             {.nom = u"Flag"_s, .stock = 100, .pvStandard = 1000, .emballageId = casier});
         if (awaDetient)
-            TestDatabase::service().query(
-                u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
-                "VALUES (:c, :e, 5)"_s,
-                {{u"c"_s, awa}, {u"e"_s, casier}});
+            detenir(awa, casier, 5);
         PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
         PosteDeTest posteBintou({.role = u"admin"_s, .caisseId = caisse});
         VenteService ventesAwa(posteAwa.db(), posteAwa.auth());
@@ -660,10 +662,7 @@ private slots:
         const int castel = DonneesTest::produit(
             {.nom = u"Castel"_s, .stock = 10, .pvStandard = 1000, .emballageId = casier});
         if (awaDetient)
-            TestDatabase::service().query(
-                u"INSERT INTO client_emballages (client_id, emballage_id, quantite) "
-                "VALUES (:c, :e, 5)"_s,
-                {{u"c"_s, awa}, {u"e"_s, casier}});
+            detenir(awa, casier, 5);
         PosteDeTest posteAwa({.role = u"admin"_s, .caisseId = caisse});
         PosteDeTest posteGerant;
         VenteService ventes(posteAwa.db(), posteAwa.auth());

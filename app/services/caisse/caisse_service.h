@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -72,6 +73,10 @@ public:
     static void verifierHorsArret(Connexion &cx, std::optional<int> caisseId,
                                   const QVariant &creeLe, const QString &action,
                                   const QString &objet);
+
+    // Every table whose rows of a register (its `caisse_id`, at their `created_at`) make up
+    // the register's periods.
+    static const QStringList &tablesDesPeriodes();
 
     // The system totals of the register's open period (since its newest closing that is
     // not cancelled); none with the failure's text when a read fails (logged).

@@ -33,11 +33,6 @@ const QString kSommesModes =
 // same second as a row it counts (see attendreSecondeSuivante).
 const QString kPeriode = u" WHERE caisse_id = :cid AND created_at >= :debut"_s;
 
-// Every table whose rows of a register make up its period.
-const QStringList kSources{
-    u"folios"_s,         u"versements_client"_s, u"versements_affinite"_s, u"ventes_emballages"_s,
-    u"retour_boisson"_s, u"depenses"_s,          u"versements_bancaires"_s};
-
 struct Modes {
     double especes = 0, mobile = 0, carte = 0, virement = 0, cheque = 0;
 
@@ -99,7 +94,7 @@ void ventilerEmballages(const QList<Row> &groupes, QHash<QString, double> &parMo
 // from what comes after it. Called under the register's row lock, which holds new rows back.
 void attendreSecondeSuivante(Connexion &cx, int caisseId) {
     QStringList existe;
-    for (const QString &t : kSources)
+    for (const QString &t : CaisseService::tablesDesPeriodes())
         existe << u"EXISTS (SELECT 1 FROM "_s + t +
                       u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
     cx.query(u"SET @korvanel_maintenant = NOW()"_s);
@@ -250,6 +245,17 @@ constexpr int kLongueurNotes = 16000;
 constexpr int kLongueurCaisse = 150;
 
 } // namespace
+
+const QStringList &CaisseService::tablesDesPeriodes() {
+    static const QStringList tables{u"folios"_s,
+                                    u"versements_client"_s,
+                                    u"versements_affinite"_s,
+                                    u"ventes_emballages"_s,
+                                    u"retour_boisson"_s,
+                                    u"depenses"_s,
+                                    u"versements_bancaires"_s};
+    return tables;
+}
 
 Reponse<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
     return Diagnostic::lire(lcCaisse,

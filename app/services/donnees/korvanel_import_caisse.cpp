@@ -5,6 +5,7 @@
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
 #include "services/base/refus.h"
+#include "services/caisse/caisse_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,15 +17,10 @@ const QString kArretDuProgramme =
     u"a.statut <> 'annule' AND a.ref_import IS NULL AND NOT (a.cree_par IS NULL AND "
     "COALESCE(a.notes, '') LIKE 'Import KORVANEL%')"_s;
 
-// Every table whose rows of a register make up its periods, with whether it holds imported
-// rows (the others are this program's own).
-const QList<std::pair<QString, bool>> kLignesDeCaisse{{u"folios"_s, true},
-                                                      {u"versements_client"_s, true},
-                                                      {u"versements_affinite"_s, true},
-                                                      {u"depenses"_s, true},
-                                                      {u"versements_bancaires"_s, true},
-                                                      {u"ventes_emballages"_s, false},
-                                                      {u"retour_boisson"_s, false}};
+// The tables of a register's periods that this import writes, with its reference; the rows
+// of the others are all this program's own.
+const QStringList kTablesImportees{u"folios"_s, u"versements_client"_s, u"versements_affinite"_s,
+                                   u"depenses"_s, u"versements_bancaires"_s};
 
 QString quand(const Row &r) {
     const std::optional<QDateTime> t = RowReader::dateTimeOrNone(r, u"created_at"_s);
@@ -84,9 +80,10 @@ void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId
 
 QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const QString &jour) {
     QStringList premieres;
-    for (const auto &[table, importees] : kLignesDeCaisse)
+    for (const QString &table : CaisseService::tablesDesPeriodes())
         premieres << u"SELECT MIN(created_at) AS t FROM "_s + table + u" WHERE caisse_id = :c"_s +
-                         (importees ? u" AND ref_import IS NULL"_s : QString());
+                         (kTablesImportees.contains(table) ? u" AND ref_import IS NULL"_s
+                                                           : QString());
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
     // program has taken money on the register since (a row stored in a closing's second
     // belongs to the next period).
