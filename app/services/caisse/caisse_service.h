@@ -77,6 +77,13 @@ public:
     // Every table whose rows of a register (its `caisse_id`, at their `created_at`) make up
     // the register's periods.
     static const QStringList &tablesDesPeriodes();
+    // The SQL condition, on the table's own columns, under which a row of one of those tables
+    // counts in its register's period (a sale or payment not cancelled, a till expense…).
+    static QString ligneComptee(const QString &table);
+    // The SQL condition, on the closing `alias`, of a closing this program stored that still
+    // counts: not cancelled, not brought by the legacy import (rows imported before the
+    // legacy reference was kept carry its marker and no author).
+    static QString arretDuProgramme(const QString &alias);
 
     // The system totals of the register's open period (since its newest closing that is
     // not cancelled); none with the failure's text when a read fails (logged).

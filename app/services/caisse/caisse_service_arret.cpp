@@ -130,7 +130,7 @@ template <typename Requete> CaisseArretData totauxPeriode(Requete &&requete, int
     const Row v = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes +
                               u", COALESCE(SUM(consignation), 0) AS cons, "
                               "COALESCE(SUM(vers_compte), 0) AS vc FROM folios"_s +
-                              kPeriode + u" AND statut <> 'annule'"_s,
+                              kPeriode + u" AND "_s + CaisseService::ligneComptee(u"folios"_s),
                           p)
                       .first();
     const Modes ventes = Modes::lire(v);
@@ -138,29 +138,31 @@ template <typename Requete> CaisseArretData totauxPeriode(Requete &&requete, int
         u"SELECT COUNT(*) AS n, "_s + kSommesModes +
         u", COALESCE(SUM(consigne_rendue), 0) AS cr, "
         "COALESCE(SUM(montant_emballages), 0) AS emb, %1 AS avoir FROM %2"_s +
-        kPeriode + u" AND statut <> 'annule'"_s;
+        kPeriode + u" AND "_s + CaisseService::ligneComptee(u"versements_client"_s);
     const Row vc = requete(versements.arg(u"0"_s, u"versements_client"_s), p).first();
     const Row va =
         requete(versements.arg(u"COALESCE(SUM(montant_avoir), 0)"_s, u"versements_affinite"_s), p)
             .first();
     const Modes vClient = Modes::lire(vc);
     const Modes vAffinite = Modes::lire(va);
-    const Row ret = requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes + u" FROM retour_boisson"_s +
-                                kPeriode + u" AND statut <> 'annule'"_s,
-                            p)
-                        .first();
+    const Row ret =
+        requete(u"SELECT COUNT(*) AS n, "_s + kSommesModes + u" FROM retour_boisson"_s + kPeriode +
+                    u" AND "_s + CaisseService::ligneComptee(u"retour_boisson"_s),
+                p)
+            .first();
     const Modes retours = Modes::lire(ret);
     const QList<Row> emballages =
         requete(u"SELECT mode_paiement, mode_avance, COUNT(*) AS n, "
                 "SUM(montant_total) AS total, SUM(vers_compte) AS vc, "
                 "SUM(LEAST(GREATEST(montant_paye, 0), montant_total)) AS paye "
                 "FROM ventes_emballages"_s +
-                    kPeriode + u" AND statut = 'actif' GROUP BY mode_paiement, mode_avance"_s,
+                    kPeriode + u" AND "_s + CaisseService::ligneComptee(u"ventes_emballages"_s) +
+                    u" GROUP BY mode_paiement, mode_avance"_s,
                 p)
             .rows;
     const Row dep = requete(u"SELECT COUNT(*) AS n, COALESCE(SUM(montant), 0) AS m "
                             "FROM depenses"_s +
-                                kPeriode + u" AND type = 'caisse'"_s,
+                                kPeriode + u" AND "_s + CaisseService::ligneComptee(u"depenses"_s),
                             p)
                         .first();
     const Row banque =
@@ -245,6 +247,24 @@ constexpr int kLongueurNotes = 16000;
 constexpr int kLongueurCaisse = 150;
 
 } // namespace
+
+QString CaisseService::ligneComptee(const QString &table) {
+    static const QHash<QString, QString> conditions{
+        {u"folios"_s, u"statut <> 'annule'"_s},
+        {u"versements_client"_s, u"statut <> 'annule'"_s},
+        {u"versements_affinite"_s, u"statut <> 'annule'"_s},
+        {u"ventes_emballages"_s, u"statut = 'actif'"_s},
+        {u"retour_boisson"_s, u"statut <> 'annule'"_s},
+        {u"depenses"_s, u"type = 'caisse'"_s},
+        {u"versements_bancaires"_s, u"TRUE"_s}};
+    Q_ASSERT(conditions.contains(table));
+    return conditions.value(table, u"TRUE"_s);
+}
+
+QString CaisseService::arretDuProgramme(const QString &alias) {
+    return u"%1.statut <> 'annule' AND %1.ref_import IS NULL AND NOT (%1.cree_par IS NULL AND "
+           "COALESCE(%1.notes, '') LIKE 'Import KORVANEL%')"_s.arg(alias);
+}
 
 const QStringList &CaisseService::tablesDesPeriodes() {
     static const QStringList tables{u"folios"_s,

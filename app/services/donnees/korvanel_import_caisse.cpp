@@ -11,11 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A closing this program stored and that still counts: neither cancelled nor imported (rows
-// imported before the legacy reference was kept carry the marker and no author).
-const QString kArretDuProgramme =
-    u"a.statut <> 'annule' AND a.ref_import IS NULL AND NOT (a.cree_par IS NULL AND "
-    "COALESCE(a.notes, '') LIKE 'Import KORVANEL%')"_s;
+// A closing this program stored and that still counts.
+const QString kArretDuProgramme = CaisseService::arretDuProgramme(u"a"_s);
 
 // The tables of a register's periods that this import writes, with its reference; the rows
 // of the others are all this program's own.
