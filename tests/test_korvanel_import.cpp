@@ -3,7 +3,9 @@
 // a failing legacy row left out whole, and a second run of the same document adding nothing.
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
+#include "services/caisse/rapport_journalier_service.h"
 #include "services/donnees/korvanel_import_service.h"
+#include "services/ventes/statistiques_service.h"
 #include "support/panne_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
@@ -546,6 +548,34 @@ private slots:
                     "f.id = a.fournisseur_id WHERE f.nom = 'Autre Fournisseur'"_s),
                  u"9000.00"_s);
         QCOMPARE(nb(u"lignes_approvisionnement"_s), 1);
+    }
+
+    // A legacy day in the daily report: the imported sales and their drinks, as the statistics
+    // count them (the report counts a sale by its closing time).
+    void rapportJournalierDUnJourAncien_data() {
+        QTest::addColumn<QDate>("jour");
+        QTest::addColumn<double>("boissons");
+        QTest::addColumn<int>("ventes");
+        QTest::newRow("a cash sale at 14:35") << QDate(2021, 5, 2) << 12000.0 << 1;
+        QTest::newRow("a credit sale, one line dropped") << QDate(2021, 5, 3) << 12000.0 << 1;
+        QTest::newRow("a walk-in's sale") << QDate(2021, 5, 4) << 600.0 << 1;
+        QTest::newRow("no sale") << QDate(2021, 5, 6) << 0.0 << 0;
+    }
+    void rapportJournalierDUnJourAncien() {
+        QFETCH(QDate, jour);
+        QFETCH(double, boissons);
+        QFETCH(int, ventes);
+        importer(doc(kDocument));
+        const std::optional<RapportJournalierData> rapport =
+            RapportJournalierService(TestDatabase::service()).getRapport(jour);
+        QVERIFY(rapport);
+        QCOMPARE(rapport->totalBoissons(), boissons);
+        QCOMPARE(rapport->nbFolios(), ventes);
+        const Reponse<StatKpis> kpis =
+            StatistiquesService(TestDatabase::service()).getKpis(jour, jour);
+        QVERIFY(kpis.ok());
+        QCOMPARE(kpis->nbVentes, ventes);
+        QCOMPARE(kpis->caTtc, boissons);
     }
 
     void periodeOuverte() {

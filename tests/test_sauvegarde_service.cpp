@@ -1215,6 +1215,26 @@ private slots:
         }
     }
 
+    // Sales brought by the legacy import before they carried a closing time come back from an
+    // older backup with their own time as their closing time, so that the daily report of their
+    // day counts them; this program's sales and cancelled ones keep theirs.
+    void importedSalesTakeTheirTimeAsClosingTime() {
+        const QString fichier = dumpDeVersion(
+            19, u"INSERT INTO folios (id, statut, cree_par, date_fermeture, ref_import, "
+                "created_at) VALUES "
+                "(1, 'ferme', NULL, NULL, 'hv:V1C3', '2021-05-02 14:35:00'), "
+                "(2, 'ferme', NULL, NULL, NULL, '2021-05-03 00:00:00'), "
+                "(3, 'ferme', 7, '2026-12-01 10:00:05', NULL, '2026-12-01 10:00:04'), "
+                "(4, 'annule', NULL, NULL, 'hv:V5', '2021-05-04 09:00:00');"_s);
+        QVERIFY(!fichier.isEmpty());
+        SauvegardeService s(&credentials, TestDatabase::service(), auth,
+                            TestDatabase::emplacementsSauvegarde(racine->path()));
+        QVERIFY2(restaurer(s, fichier), qPrintable(s.dernierMessage().value_or(QString())));
+        QCOMPARE(scalaire(u"SELECT GROUP_CONCAT(IFNULL(date_fermeture, 'NULL') ORDER BY id "
+                          "SEPARATOR '|') FROM folios"_s),
+                 u"2021-05-02 14:35:00|2021-05-03 00:00:00|2026-12-01 10:00:05|NULL"_s);
+    }
+
     // Another workstation keeps recording during a restore: what it was told is stored is
     // afterwards in the restored database or in the safety copy, never in neither.
     void writesDuringARestoreAreKept() {

@@ -120,11 +120,15 @@ ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList
             const std::optional<int> numero = _numeroCaisseDe(cle);
             const int caisse = numero ? _obtenirOuCreerCaisse(cx, *numero) : _caisseDefautId;
             _verifierCaisseSansArret(cx, caisse, false);
+            // A legacy sale was closed when it was made: the daily report counts a sale by
+            // its closing time.
             const qint64 fid =
                 cx.query(u"INSERT INTO folios (client_id, client_affinite_id, client_nom_cache, "
                          "statut, montant_total, montant_paye, mode_paiement, montant_especes, "
-                         "consignation, caisse_id, created_at, ref_import) VALUES (:cid, :caid, "
-                         ":cnom, 'ferme', :total, :paye, :mode, :especes, :consig, :caisse, "_s +
+                         "consignation, caisse_id, created_at, date_fermeture, ref_import) "
+                         "VALUES (:cid, :caid, :cnom, 'ferme', :total, :paye, :mode, :especes, "
+                         ":consig, :caisse, "_s +
+                             _auPlusTardMaintenant(u"created"_s) + u", "_s +
                              _auPlusTardMaintenant(u"created"_s) + u", :ref)"_s,
                          {{u"cid"_s, clientId},
                           {u"caid"_s, affiniteId},
