@@ -23,6 +23,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/lignes_de_caisse.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -37,101 +38,19 @@ DatabaseService &db() {
     return TestDatabase::service();
 }
 
-// The till rows a user can reverse.
-enum class Quoi { VersementClient, VersementPartenaire, Vente, VenteEmballages, Retour, Depense };
-
-struct Monde {
-    int caisse = 0;
-    int casier = 0; // deposit 1 000, 10 in the shop
-    int castel = 0; // stock 100, in crates
-    int client = 0;
-    int partenaire = 0;
-};
+using LignesDeCaisse::Quoi;
+using Monde = LignesDeCaisse::Comptoir;
 
 // Awa Diallo, an administrator at the register "Comptoir", is signed in on `auth`.
 Monde monde(AuthService &auth) {
-    Monde m;
-    m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-    SessionTest::ouvrir(
-        auth, {.nom = u"Diallo"_s, .prenom = u"Awa"_s, .role = u"admin"_s, .caisseId = m.caisse});
-    m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
-    m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100, .emballageId = m.casier});
-    db().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) "
-               "VALUES (:e, 10, 0)"_s,
-               {{u"e"_s, m.casier}});
-    m.client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 10000});
-    m.partenaire = DonneesTest::affinite({.nom = u"Boutique Bio"_s, .solde = 10000});
-    return m;
+    return LignesDeCaisse::comptoir(auth);
 }
 
 int dernier(const QString &table) {
     return static_cast<int>(reel(u"SELECT MAX(id) FROM "_s + table));
 }
 
-// Records one row of that kind, paid in cash at the register; answers its id.
-int enregistrer(AuthService &auth, const Monde &m, Quoi quoi) {
-    bool ok = false;
-    QString table;
-    switch (quoi) {
-    case Quoi::VersementClient:
-    case Quoi::VersementPartenaire: {
-        const bool client = quoi == Quoi::VersementClient;
-        NouveauVersement v;
-        v.compteId = client ? m.client : m.partenaire;
-        v.montant = 5000;
-        v.especes = 5000;
-        ok = client ? VersementClientService(db(), auth).saveVersement(v).success
-                    : VersementAffiniteService(db(), auth).saveVersement(v).success;
-        table = client ? u"versements_client"_s : u"versements_affinite"_s;
-        break;
-    }
-    case Quoi::Vente: {
-        NouvelleVente v;
-        v.caisseId = m.caisse;
-        v.lignes = {ligneVente(m.castel, u"Castel"_s, 3, 1000)};
-        v.emballages = {emballageVendu(m.casier, 3, 3)};
-        v.montantPaye = 3000;
-        v.montantEspeces = 3000;
-        ok = VenteService(db(), auth).saveVente(v).has_value();
-        table = u"folios"_s;
-        break;
-    }
-    case Quoi::VenteEmballages: {
-        NouvelleVenteEmballage v;
-        v.clientNom = u"Passant"_s;
-        v.lignes = {{m.casier, u"Casier"_s, 1000, 2}};
-        v.montantPaye = 2000;
-        ok = VenteEmballageService(db(), auth).saveVente(v).has_value();
-        table = u"ventes_emballages"_s;
-        break;
-    }
-    case Quoi::Retour: {
-        NouveauRetour r;
-        r.jour = QDate::currentDate();
-        r.lignes = {{DonneesTest::produitCharge(m.castel), 2, 1000}};
-        r.montantEspeces = 2000;
-        ok = RetourBoissonService(db(), auth).saveRetour(r);
-        table = u"retour_boisson"_s;
-        break;
-    }
-    case Quoi::Depense:
-        ok = DepensesService(db(), auth)
-                 .saveDepense({QDate::currentDate(),
-                               u"Carburant"_s,
-                               u"Transport"_s,
-                               {},
-                               u"caisse"_s,
-                               2500,
-                               u"especes"_s,
-                               {}})
-                 .success;
-        table = u"depenses"_s;
-        break;
-    }
-    if (!ok)
-        qFatal("ligne de caisse non enregistrée");
-    return dernier(table);
-}
+using LignesDeCaisse::enregistrer;
 
 // The reversal of that row, as its screen asks it: whether it went through, and the refusal.
 std::pair<bool, QString> annuler(AuthService &auth, Quoi quoi, int id) {
@@ -162,6 +81,8 @@ std::pair<bool, QString> annuler(AuthService &auth, Quoi quoi, int id) {
         const Resultat r = DepensesService(db(), auth).supprimerDepense(id);
         return {r.success, r.message};
     }
+    case Quoi::VersementBancaire: // moves no money through the register
+        break;
     }
     return {false, QString()};
 }
@@ -182,6 +103,8 @@ bool annulee(Quoi quoi, int id) {
         return valeur(u"SELECT statut FROM retour_boisson WHERE id = :id"_s, p) == u"annule"_s;
     case Quoi::Depense:
         return compter(u"depenses"_s) == 0;
+    case Quoi::VersementBancaire:
+        break;
     }
     return false;
 }
@@ -199,6 +122,8 @@ QString objet(Quoi quoi) {
         return u"ce retour"_s;
     case Quoi::Depense:
         return u"cette dépense"_s;
+    case Quoi::VersementBancaire:
+        break;
     }
     return {};
 }

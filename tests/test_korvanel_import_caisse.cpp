@@ -9,14 +9,18 @@
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
+#include "services/base/tour_serveur.h"
 #include "services/caisse/caisse_service.h"
 #include "services/comptes/versement_client_service.h"
 #include "services/donnees/korvanel_import_service.h"
+#include "services/ventes/historique_vente_service.h"
 #include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/lignes_de_caisse.h"
+#include "support/poste_de_test.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -33,10 +37,24 @@ DatabaseService &db() {
     return TestDatabase::service();
 }
 
+// "This morning": two hours ago at the latest, and no later than 22:00 on its day, so that a
+// legacy sale an hour after it is of the same day and already past. Its day is the legacy
+// file's "today". Read from the server's clock at the start of each test.
+QDateTime g_matin;
+
+QDate aujourdhui() {
+    return g_matin.date();
+}
+
 // A day as the legacy base writes it: month/day/year.
 QString us(int joursDepuisAujourdhui) {
-    const QDate d = QDate::currentDate().addDays(joursDepuisAujourdhui);
+    const QDate d = aujourdhui().addDays(joursDepuisAujourdhui);
     return u"%1/%2/%3"_s.arg(d.month()).arg(d.day()).arg(d.year());
+}
+
+// A time of day as the legacy base writes it, on its epoch day.
+QString heureUs(const QDateTime &t) {
+    return u"12/30/1899 "_s + t.toString(u"HH:mm:ss"_s);
 }
 
 QVariantMap paiement(const QString &id, const QString &nom, int jour, double especes) {
@@ -50,11 +68,11 @@ QVariantMap paiement(const QString &id, const QString &nom, int jour, double esp
             {u"Emb24"_s, u"0"_s}};
 }
 
-QVariantMap vente(const QString &id, int jour, double montant) {
+QVariantMap vente(const QString &id, int jour, double montant, const QString &heure = {}) {
     return {{u"IdOperation"_s, id},
             {u"NomClient"_s, u"Bar Awa"_s},
             {u"DateOperation"_s, us(jour)},
-            {u"HeureOperation"_s, QString()},
+            {u"HeureOperation"_s, heure},
             {u"ModePayement"_s, u"cash"_s},
             {u"MontantPaye"_s, QString::number(montant)},
             {u"TotalPaiement"_s, QString::number(montant)}};
@@ -71,8 +89,9 @@ QVariantMap ligne(const QString &id, double montant) {
 // A legacy file of yesterday and today on one register: customer payments of 500 and 500
 // yesterday and 700 today, a partner payment of 300 today, cash sales of 1 500 yesterday and
 // 1 000 today, a till expense of 200 today, a supplier payment; and closings of the days
-// `arrets` (0 today, -1 yesterday…). All the legacy rows of a day carry that day only.
-QVariantMap fichier(const QList<int> &arrets) {
+// `arrets` (0 today, -1 yesterday…). All the legacy rows of a day carry that day only, but
+// today's sale, which carries `heureVente` when given.
+QVariantMap fichier(const QList<int> &arrets, const QString &heureVente = {}) {
     QVariantList fermetures;
     for (const int jour : arrets)
         fermetures << QVariantMap{
@@ -85,7 +104,8 @@ QVariantMap fichier(const QList<int> &arrets) {
                                                paiement(u"R2"_s, u"Bar Awa"_s, -1, 500),
                                                paiement(u"R3"_s, u"Bar Awa"_s, 0, 700)}},
             {u"retoursAffinite"_s, QVariantList{paiement({}, u"Kiosque Ali"_s, 0, 300)}},
-            {u"operations"_s, QVariantList{vente(u"V1"_s, -1, 1500), vente(u"V2"_s, 0, 1000)}},
+            {u"operations"_s,
+             QVariantList{vente(u"V1"_s, -1, 1500), vente(u"V2"_s, 0, 1000, heureVente)}},
             {u"ventes"_s, QVariantList{ligne(u"V1"_s, 1500), ligne(u"V2"_s, 1000)}},
             {u"depenses"_s, QVariantList{QVariantMap{{u"Date"_s, us(0)},
                                                      {u"Montant"_s, u"200"_s},
@@ -99,6 +119,11 @@ QVariantMap fichier(const QList<int> &arrets) {
 
 // What the legacy file puts in a register's cash: its sales, payments and expense.
 constexpr double kEspecesDuFichier = 1500 + 1000 + 500 + 500 + 700 + 300 - 200;
+
+// A run while another workstation's holds the shop's import turn.
+const QString kDejaEnCours =
+    u"rien n'a été importé. Une importation est déjà en cours sur un autre poste : relancez-la "
+    "quand celle-ci sera terminée, seul ce qu'elle n'aura pas apporté sera ajouté."_s;
 
 // A closing's figures as stored, and as the rows of its period add them up now: its period
 // runs from the register's previous closing that is not cancelled (whoever stored it) to
@@ -201,6 +226,9 @@ private slots:
     void init() {
         TestDatabase::vider();
         auth.deconnecter();
+        g_matin = *RowReader::dateTimeOrNone(
+            valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 "
+                   "HOUR), '22:00:00'))"_s));
     }
 
     // This morning's closing counted a sale of 2 000 and a payment of 1 000; 800 were sold
@@ -317,54 +345,235 @@ private slots:
         QCOMPARE(reel(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 1.0);
     }
 
-    // Into a new base, the legacy closings of yesterday and today: the last one is stored no
-    // later than the import runs and than this program's first sale, so that a sale made
-    // before the import or after it stays in the open period, the next closing counts it and
-    // equals its rows, and can be cancelled as the register's last one. With closings of past
-    // days only, the legacy rows after the last one carry on into the open period.
-    void baseNeuve_data() {
+    // Where a legacy closing goes, by this program's first row on the register before the
+    // import and the legacy file's closings. It stands after the legacy rows it counted,
+    // before this program's first row that counts and no later than the import: every closing
+    // this program stores afterwards equals its rows, the open period expects what the shop
+    // holds (this program's rows plus the legacy's own open period), and the next closing
+    // stores exactly that. When both programs took money on the register in the stretch of
+    // one legacy closing, no such moment exists: the run is refused before it writes.
+    void ouVaLArret_data() {
+        QTest::addColumn<QString>("premiere");
         QTest::addColumn<QList<int>>("arrets");
-        QTest::addColumn<double>("venduAvant");
-        QTest::addColumn<double>("heritees"); // the legacy's open period
-        QTest::newRow("closing of today") << QList<int>{-1, 0} << 0.0 << 0.0;
-        QTest::newRow("closing of today, a sale before the import")
-            << QList<int>{-1, 0} << 1000.0 << 0.0;
-        QTest::newRow("closings of past days") << QList<int>{-3, -2} << 0.0 << kEspecesDuFichier;
-    }
-    void baseNeuve() {
-        QFETCH(QList<int>, arrets);
-        QFETCH(double, venduAvant);
-        QFETCH(double, heritees);
-        const Monde m = monde();
-        if (venduAvant > 0) {
-            vendre(m, venduAvant);
-            // Sold this morning, before the import.
-            db().query(u"UPDATE folios SET created_at = created_at - INTERVAL 1 MINUTE"_s);
+        QTest::addColumn<int>("refusee"); // the day of the closing that cannot go, or 1
+        for (const QList<int> &arrets : {QList<int>{-1}, QList<int>{-1, 0}}) {
+            const char *const quand = arrets.size() == 1 ? "yesterday" : "yesterday and today";
+            const auto ligne = [&](const char *cas, const QString &premiere, int refusee) {
+                QTest::addRow("%s; closings of %s", cas, quand) << premiere << arrets << refusee;
+            };
+            ligne("no row of this program", u"aucune"_s, 1);
+            ligne("a sale this morning", u"matin"_s, 1);
+            ligne("a sale on an earlier day, not closed", u"passee"_s, -1);
+            ligne("the same sale cancelled", u"annulee"_s, 1);
+            ligne("a sale this morning, a legacy sale of today after it", u"avantLAncien"_s,
+                  arrets.size() == 1 ? 1 : 0);
+            ligne("a sale on another register only", u"autreCaisse"_s, 1);
+            ligne("a row of an older import, without reference", u"importAncien"_s, 1);
         }
-        const std::optional<KorvanelImportResult> r =
-            import.importer(fichier(arrets), KorvanelImportOptions{});
+        using LignesDeCaisse::Quoi;
+        for (const auto &[quoi, nom] :
+             {std::pair(Quoi::Vente, "a sale"), std::pair(Quoi::VersementClient, "a payment"),
+              std::pair(Quoi::VersementPartenaire, "a partner's payment"),
+              std::pair(Quoi::VenteEmballages, "crates sold"),
+              std::pair(Quoi::Retour, "a drink return"), std::pair(Quoi::Depense, "an expense"),
+              std::pair(Quoi::VersementBancaire, "a bank deposit")})
+            QTest::addRow("%s this morning; closings of yesterday and today", nom)
+                << u"ligne:%1"_s.arg(int(quoi)) << QList<int>{-1, 0} << 1;
+    }
+    void ouVaLArret() {
+        QFETCH(QString, premiere);
+        QFETCH(QList<int>, arrets);
+        QFETCH(int, refusee);
+        using LignesDeCaisse::Quoi;
+        const LignesDeCaisse::Comptoir m =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const QString passee = aujourdhui().addDays(-2).toString(u"yyyy-MM-dd 10:00:00"_s);
+        const auto placer = [&](Quoi quoi, int id, const QString &quand) {
+            db().query(u"UPDATE "_s + LignesDeCaisse::table(quoi) +
+                           u" SET created_at = :q WHERE id = :id"_s,
+                       {{u"q"_s, quand}, {u"id"_s, id}});
+        };
+        const QString matin = g_matin.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        if (premiere == u"matin"_s || premiere == u"avantLAncien"_s)
+            placer(Quoi::Vente, LignesDeCaisse::enregistrer(auth, m, Quoi::Vente), matin);
+        if (premiere == u"passee"_s || premiere == u"annulee"_s) {
+            const int id = LignesDeCaisse::enregistrer(auth, m, Quoi::Vente);
+            placer(Quoi::Vente, id, passee);
+            if (premiere == u"annulee"_s)
+                QVERIFY(HistoriqueVenteService(db(), auth).annulerVente(id).succes);
+        }
+        if (premiere == u"autreCaisse"_s) {
+            NouvelleVente v;
+            v.caisseId = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+            v.lignes = {DonneesComptoir::ligneVente(m.castel, u"Castel"_s, 2, 1000)};
+            v.emballages = {DonneesComptoir::emballageVendu(m.casier, 2, 2)};
+            v.montantPaye = v.montantEspeces = 2000;
+            QVERIFY(VenteService(db(), auth).saveVente(v));
+            db().query(u"UPDATE folios SET created_at = :q"_s, {{u"q"_s, passee}});
+        }
+        if (premiere.startsWith(u"ligne:"_s)) {
+            const Quoi quoi = Quoi(premiere.mid(6).toInt());
+            placer(quoi, LignesDeCaisse::enregistrer(auth, m, quoi), matin);
+        }
+        // What the shop holds of this program's own rows.
+        const double avant = attendu(m.caisse);
+        // A sale an older run of the import brought, before the legacy reference was kept:
+        // counted by the legacy closing of its day, like the legacy rows.
+        if (premiere == u"importAncien"_s)
+            db().query(u"INSERT INTO folios (caisse_id, statut, montant_total, montant_paye, "
+                       "montant_especes, created_at) VALUES (:c, 'ferme', 2000, 2000, 2000, "
+                       ":q)"_s,
+                       {{u"c"_s, m.caisse}, {u"q"_s, passee}});
+        const QString empreinte = EtatBase::empreinteComplete();
+
+        const std::optional<KorvanelImportResult> r = import.importer(
+            fichier(arrets,
+                    premiere == u"avantLAncien"_s ? heureUs(g_matin.addSecs(3600)) : QString()),
+            KorvanelImportOptions{});
+
+        if (refusee <= 0) {
+            QVERIFY(!r);
+            const QDateTime t = *RowReader::dateTimeOrNone(
+                valeur(u"SELECT MIN(created_at) FROM folios WHERE statut <> 'annule'"_s));
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « "
+                     "Caisse 1 » pendant la même période : KORVANEL y a fait sa première "
+                     "opération le %1, avant des opérations de l'ancien logiciel que son arrêt de "
+                     "caisse du %2 a comptées. Aucun moment ne sépare ce que cet arrêt a compté "
+                     "de ce que KORVANEL a encaissé. Décochez les cinq phases de caisse (dépenses, "
+                     "versements des clients et des clients affinité, historique de vente, arrêts "
+                     "de caisse) pour importer le reste."_s.arg(
+                         t.toString(u"dd/MM/yyyy 'à' HH:mm"_s),
+                         aujourdhui().addDays(refusee).toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(EtatBase::empreinteComplete(), empreinte);
+            return;
+        }
         QVERIFY2(r, qPrintable(import.dernierEchec()));
         QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), double(arrets.size()));
-        QVERIFY(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s) == 0);
-        if (venduAvant > 0)
-            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > "
-                          "(SELECT MIN(created_at) FROM folios WHERE ref_import IS NULL)"_s),
+        // None after the import, none after this program's first row that counts on the
+        // register; yesterday's stays at its day's end when nothing of this program bounds it.
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s), 0.0);
+        if (premiere == u"matin"_s || premiere == u"avantLAncien"_s ||
+            premiere.startsWith(u"ligne:"_s))
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > :q"_s,
+                          {{u"q"_s, matin}}),
                      0.0);
-        QCOMPARE(attendu(m.caisse), venduAvant + heritees);
+        else
+            QCOMPARE(valeur(u"SELECT MIN(created_at) FROM caisses_arrets"_s).toString(),
+                     aujourdhui().addDays(-1).toString(u"yyyy-MM-dd 23:59:59.000000"_s));
+        const double heritees = arrets.size() == 1 ? 1000 + 700 + 300 - 200 : 0;
+        QCOMPARE(attendu(m.caisse), avant + heritees);
 
-        vendre(m, 2000);
-        QCOMPARE(attendu(m.caisse), venduAvant + heritees + 2000);
         const int arret = fermer(m.caisse);
-        QCOMPARE(
-            reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arret}}),
-            venduAvant + heritees + 2000);
+        for (
+            const Row &dbg :
+            db().query(
+                    u"SELECT CONCAT_WS(' ', id, created_at, statut, ref_import, cree_par, sys_ventes) AS x FROM caisses_arrets ORDER BY id"_s)
+                .rows)
+            for (
+                const Row &dbg :
+                db().query(
+                        u"SELECT CONCAT_WS(' ', id, created_at, caisse_id, montant_especes) AS x FROM folios ORDER BY id"_s)
+                    .rows)
+                QCOMPARE(reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s,
+                              {{u"id"_s, arret}}),
+                         avant + heritees);
         const QStringList egaux = arretsDuProgramme();
         QCOMPARE(egaux.size(), 1);
         const QStringList cotes = egaux.first().split(u" = "_s);
         QCOMPARE(cotes.first(), cotes.last());
         QCOMPARE(attendu(m.caisse), 0.0);
-        const Resultat annulation = caisse.annulerArret(arret);
-        QVERIFY2(annulation.success, qPrintable(annulation.message));
+    }
+
+    // A sale saved on another workstation while a legacy closing of today is imported: it
+    // holds the register's row and has written its folio, not yet committed, when the import
+    // reaches the closing. The closing waits for it, then stands before it: the open period
+    // expects the sale.
+    void venteEnCoursPendantLImport() {
+        const Monde m = monde();
+        const int auteur = valeur(u"SELECT id FROM utilisateurs"_s).toInt();
+        ChangementTenu vente(
+            {u"SELECT id FROM caisses WHERE id = :c LOCK IN SHARE MODE"_s,
+             u"INSERT INTO folios (cree_par, caisse_id, statut, montant_total, montant_paye, "
+             "montant_especes, date_fermeture) VALUES (:u, :c, 'ferme', 2000, 2000, 2000, "
+             "NOW())"_s},
+            {{u"c"_s, m.caisse}, {u"u"_s, auteur}});
+        std::optional<KorvanelImportResult> r;
+        // Today's closing is the first to wait on the register: what its own transaction reads
+        // after the wait decides.
+        // The sale commits a second after it was stamped, so that the closing's own time
+        // tells before from after.
+        vente.pendant([&] { r = import.importer(fichier({0}), KorvanelImportOptions{}); },
+                      [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > (SELECT "
+                      "created_at FROM folios WHERE cree_par IS NOT NULL)"_s),
+                 0.0);
+        QCOMPARE(attendu(m.caisse), 2000.0);
+        fermer(m.caisse);
+        const QStringList egaux = arretsDuProgramme();
+        QCOMPARE(egaux, QStringList{u"2000.00|0.00|0.00 = 2000.00|0.00|0.00"_s});
+    }
+
+    // Two workstations start the import of one file at once. The first waits on a row both
+    // need (the register, held by a third connection) while holding the shop's import turn:
+    // the second is refused at once, before it writes. Every legacy row is then stored once.
+    void deuxImportsALaFois() {
+        const Monde m = monde();
+        PosteDeTest poste;
+        KorvanelImportService autre(poste.db(), poste.auth());
+        std::optional<KorvanelImportResult> premier, second;
+        QString refus;
+        {
+            ChangementTenu tenue({u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s},
+                                 {{u"c"_s, m.caisse}});
+            tenue.pendant({[&] { premier = autre.importer(fichier({}), KorvanelImportOptions{}); },
+                           [&] {
+                               second = import.importer(fichier({}), KorvanelImportOptions{});
+                               refus = import.dernierEchec();
+                           }});
+        }
+        QVERIFY2(premier, qPrintable(autre.dernierEchec()));
+        QVERIFY(!second);
+        QCOMPARE(refus, kDejaEnCours);
+        for (const auto &[table, lignes] :
+             {std::pair(u"depenses"_s, 1), std::pair(u"versements_client"_s, 3),
+              std::pair(u"versements_affinite"_s, 1), std::pair(u"folios"_s, 2),
+              std::pair(u"fournisseur_transactions"_s, 1)}) {
+            QVERIFY2(reel(u"SELECT COUNT(*) FROM "_s + table) == lignes, qPrintable(table));
+            QVERIFY2(reel(u"SELECT COUNT(DISTINCT ref_import) FROM "_s + table) == lignes,
+                     qPrintable(table));
+        }
+        QCOMPARE(attendu(m.caisse), kEspecesDuFichier);
+        // Once the first is over, the second brings nothing more.
+        const std::optional<KorvanelImportResult> apres =
+            import.importer(fichier({}), KorvanelImportOptions{});
+        QVERIFY2(apres, qPrintable(import.dernierEchec()));
+        QVERIFY(apres->rienDeNouveau());
+    }
+
+    // A workstation whose program dies during its import holds nothing: while its connection
+    // lives, another workstation's run is refused before it writes; once the server has seen
+    // it go, the run goes through.
+    void posteTombeEnCoursDImport() {
+        const Monde m = monde();
+        auto poste = std::make_unique<PosteDeTest>();
+        TourServeur tour(poste->db(), u"import"_s);
+        QVERIFY(tour.prendre());
+        const QString empreinte = EtatBase::empreinteComplete();
+        QVERIFY(!import.importer(fichier({}), KorvanelImportOptions{}));
+        QCOMPARE(import.dernierEchec(), kDejaEnCours);
+        QCOMPARE(EtatBase::empreinteComplete(), empreinte);
+
+        const QString connexion =
+            poste->db().query(u"SELECT CONNECTION_ID() AS c"_s).first().value(u"c"_s).toString();
+        db().query(u"KILL CONNECTION "_s + QString::number(connexion.toLongLong()));
+        QTRY_VERIFY(reel(u"SELECT COUNT(*) FROM information_schema.processlist WHERE id = :c"_s,
+                         {{u"c"_s, connexion}}) == 0);
+        const std::optional<KorvanelImportResult> r =
+            import.importer(fichier({}), KorvanelImportOptions{});
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(attendu(m.caisse), kEspecesDuFichier);
     }
 
     // A legacy row dated after the import (a wrong day in the legacy base) is recorded at the

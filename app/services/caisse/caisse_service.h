@@ -84,6 +84,11 @@ public:
     // counts: not cancelled, not brought by the legacy import (rows imported before the
     // legacy reference was kept carry its marker and no author).
     static QString arretDuProgramme(const QString &alias);
+    // Times are kept to the second: a closing about to be stored at NOW() first waits for the
+    // next second when a row of its register was stored in the current one, so that its time
+    // separates what it counts from what comes after it. Called under the register's row lock,
+    // which holds new rows back.
+    static void attendreSecondeSuivante(Connexion &cx, int caisseId);
 
     // The system totals of the register's open period (since its newest closing that is
     // not cancelled); none with the failure's text when a read fails (logged).

@@ -89,22 +89,6 @@ void ventilerEmballages(const QList<Row> &groupes, QHash<QString, double> &parMo
     }
 }
 
-// Times are kept to the second. When a row the closing counts was stored in the current
-// second, the closing waits for the next one, so that its time separates what it counts
-// from what comes after it. Called under the register's row lock, which holds new rows back.
-void attendreSecondeSuivante(Connexion &cx, int caisseId) {
-    QStringList existe;
-    for (const QString &t : CaisseService::tablesDesPeriodes())
-        existe << u"EXISTS (SELECT 1 FROM "_s + t +
-                      u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
-    cx.query(u"SET @korvanel_maintenant = NOW()"_s);
-    const Row r =
-        cx.query(u"SELECT ("_s + existe.join(u" OR "_s) + u") AS meme"_s, {{u"cid"_s, caisseId}})
-            .first();
-    if (RowReader::integer(r, u"meme"_s) != 0)
-        cx.query(u"DO SLEEP(1.02 - MICROSECOND(NOW(6)) / 1000000)"_s);
-}
-
 // The system figures handed back by the closing dialog: each one finite and within what its
 // column holds, so that no gap is computed from a figure that cannot be stored.
 void verifierTotaux(const CaisseArretData &d) {
@@ -277,6 +261,22 @@ const QStringList &CaisseService::tablesDesPeriodes() {
     return tables;
 }
 
+// Times are kept to the second. When a row the closing counts was stored in the current
+// second, the closing waits for the next one, so that its time separates what it counts
+// from what comes after it. Called under the register's row lock, which holds new rows back.
+void CaisseService::attendreSecondeSuivante(Connexion &cx, int caisseId) {
+    QStringList existe;
+    for (const QString &t : CaisseService::tablesDesPeriodes())
+        existe << u"EXISTS (SELECT 1 FROM "_s + t +
+                      u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
+    cx.query(u"SET @korvanel_maintenant = NOW()"_s);
+    const Row r =
+        cx.query(u"SELECT ("_s + existe.join(u" OR "_s) + u") AS meme"_s, {{u"cid"_s, caisseId}})
+            .first();
+    if (RowReader::integer(r, u"meme"_s) != 0)
+        cx.query(u"DO SLEEP(1.02 - MICROSECOND(NOW(6)) / 1000000)"_s);
+}
+
 Reponse<CaisseArretData> CaisseService::getCaisseArret(int caisseId) {
     return Diagnostic::lire(lcCaisse,
                             "CaisseService.getCaisseArret error: ", [&]() -> CaisseArretData {
@@ -330,7 +330,7 @@ Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom
                 // The closing names its user as their account is stored now.
                 const QString agentNom = GardeAcces::nomStocke(cx, userId);
 
-                attendreSecondeSuivante(cx, caisseId);
+                CaisseService::attendreSecondeSuivante(cx, caisseId);
                 const double netSysteme = data.netEspeces();
                 const QString debut = data.createdAt.date().year() >= 2010
                                           ? data.createdAt.toString(u"yyyy-MM-dd HH:mm:ss"_s)

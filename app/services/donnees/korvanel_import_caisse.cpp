@@ -7,6 +7,9 @@
 #include "services/base/refus.h"
 #include "services/caisse/caisse_service.h"
 
+#include <QDate>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -14,14 +17,29 @@ namespace {
 // A closing this program stored and that still counts.
 const QString kArretDuProgramme = CaisseService::arretDuProgramme(u"a"_s);
 
-// The tables of a register's periods that this import writes, with its reference; the rows
-// of the others are all this program's own.
-const QStringList kTablesImportees{u"folios"_s, u"versements_client"_s, u"versements_affinite"_s,
-                                   u"depenses"_s, u"versements_bancaires"_s};
+const QString kFormatMoment = u"yyyy-MM-dd HH:mm:ss"_s;
 
 QString quand(const Row &r) {
     const std::optional<QDateTime> t = RowReader::dateTimeOrNone(r, u"created_at"_s);
     return t ? t->toString(u"dd/MM/yyyy 'à' HH:mm"_s) : u"?"_s;
+}
+
+QString quand(const QString &moment) {
+    const std::optional<QDateTime> t = RowReader::dateTimeOrNone(QVariant(moment));
+    return t ? t->toString(u"dd/MM/yyyy 'à' HH:mm"_s) : moment;
+}
+
+// Whether this program's first row (as the server stores it) comes no later than a legacy
+// row stored at `borne`.
+bool pasApres(const QString &premiere, const QString &borne) {
+    const std::optional<QDateTime> p = RowReader::dateTimeOrNone(QVariant(premiere));
+    const QDateTime b = QDateTime::fromString(borne, kFormatMoment);
+    return p && b.isValid() && *p <= b;
+}
+
+// A legacy day "yyyy-MM-dd" as the closing's day reads in a message.
+QString jourLisible(const QString &jour) {
+    return QDate::fromString(jour, u"yyyy-MM-dd"_s).toString(u"dd/MM/yyyy"_s);
 }
 
 } // namespace
@@ -75,20 +93,130 @@ void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId
                 quand(r.first())));
 }
 
-QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const QString &jour) {
+QHash<QString, QString> KorvanelImportService::_bornesArrets(const QVariantMap &donnees,
+                                                             int numero) const {
+    // The legacy closings' days, in order: a legacy row belongs to the first one on or after
+    // its own day.
+    QList<QDate> jours;
+    for (const QVariant &v : _toList(donnees.value(u"arrets"_s))) {
+        const std::optional<QString> j = _parseDateUS(_str(v.toMap().value(u"Date_Arret"_s)));
+        const QDate d = j ? QDate::fromString(*j, u"yyyy-MM-dd"_s) : QDate();
+        if (d.isValid() && !jours.contains(d))
+            jours << d;
+    }
+    std::sort(jours.begin(), jours.end());
+    QHash<QString, QString> bornes;
+    const auto compter = [&](const std::optional<QString> &moment) {
+        if (!moment)
+            return;
+        QDateTime t = QDateTime::fromString(*moment, kFormatMoment);
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(moment->left(10), u"yyyy-MM-dd"_s), QTime(0, 0));
+        if (!t.isValid())
+            return; // a day that does not exist: the row is refused on its own
+        const auto arret = std::lower_bound(jours.cbegin(), jours.cend(), t.date());
+        if (arret == jours.cend())
+            return; // the legacy's open period
+        QString &borne = bornes[arret->toString(u"yyyy-MM-dd"_s)];
+        const QString texte = t.toString(kFormatMoment);
+        if (borne.isEmpty() || borne < texte)
+            borne = texte;
+    };
+    const auto jourDe = [](const QVariant &ligne, const QString &cle) {
+        return _parseDateUS(_str(ligne.toMap().value(cle)));
+    };
+    // Expenses and payments go to the run's register, at 00:00 of their day; the rows of the
+    // legacy's open period are counted by no closing.
+    for (const QVariant &v : _toList(donnees.value(u"depenses"_s)))
+        compter(jourDe(v, u"Date"_s));
+    for (const QVariant &v : _toList(donnees.value(u"retoursClients"_s)))
+        if (!_retoursEnAttente.contains(_str(v.toMap().value(u"IdRetour"_s))))
+            compter(jourDe(v, u"DateRetour"_s));
+    for (const QVariant &v : _toList(donnees.value(u"retoursAffinite"_s)))
+        compter(jourDe(v, u"DateRetour"_s));
+    // A sale keeps its time, on the register its id names.
+    for (const QVariant &v : _toList(donnees.value(u"operations"_s))) {
+        const QVariantMap o = v.toMap();
+        const QString id = _str(o.value(u"IdOperation"_s));
+        const std::optional<int> n = _numeroCaisseDe(id);
+        if (_operationsEnAttente.contains(id) || (n && *n != numero))
+            continue;
+        compter(_parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
+                                  _str(o.value(u"HeureOperation"_s))));
+    }
+    return bornes;
+}
+
+std::optional<QString> KorvanelImportService::_premiereLigneDuProgramme(Connexion &cx,
+                                                                        int caisseId) {
     QStringList premieres;
     for (const QString &table : CaisseService::tablesDesPeriodes())
-        premieres << u"SELECT MIN(created_at) AS t FROM "_s + table + u" WHERE caisse_id = :c"_s +
-                         (kTablesImportees.contains(table) ? u" AND ref_import IS NULL"_s
-                                                           : QString());
+        premieres << u"SELECT MIN(created_at) AS t FROM "_s + table +
+                         u" WHERE caisse_id = :c AND cree_par IS NOT NULL AND "_s +
+                         CaisseService::ligneComptee(table);
+    const QueryResult r = cx.query(u"SELECT MIN(t) AS t FROM ("_s +
+                                       premieres.join(u" UNION ALL "_s) + u") premieres"_s,
+                                   {{u"c"_s, caisseId}});
+    if (r.isEmpty() || RowReader::isNull(r.first(), u"t"_s))
+        return std::nullopt;
+    return RowReader::text(r.first(), u"t"_s);
+}
+
+std::optional<QString>
+KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
+                                              const QVariantList &arrets) const {
+    if (_bornes.isEmpty())
+        return std::nullopt;
+    const QString nom = u"Caisse "_s + QString::number(numero);
+    const QueryResult c =
+        cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
+    if (c.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> premiere =
+        _premiereLigneDuProgramme(cx, c.first().value(u"id"_s).toInt());
+    if (!premiere)
+        return std::nullopt;
+    // The first legacy closing still to import that cannot stand before that row.
+    const QStringList refs = _refs(u"ac"_s, arrets);
+    QString jour;
+    for (qsizetype i = 0; i < arrets.size(); ++i) {
+        const std::optional<QString> j =
+            _parseDateUS(_str(arrets.at(i).toMap().value(u"Date_Arret"_s)));
+        if (!j || !pasApres(*premiere, _bornes.value(*j)) ||
+            _dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
+            continue;
+        if (jour.isEmpty() || *j < jour)
+            jour = *j;
+    }
+    if (jour.isEmpty())
+        return std::nullopt;
+    return u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « %1 » "
+           "pendant la même période : KORVANEL y a fait sa première opération le %2, avant des "
+           "opérations de l'ancien logiciel que son arrêt de caisse du %3 a comptées. Aucun "
+           "moment ne sépare ce que cet arrêt a compté de ce que KORVANEL a encaissé. Décochez "
+           "les cinq phases de caisse (dépenses, versements des clients et des clients affinité, "
+           "historique de vente, arrêts de caisse) pour importer le reste."_s.arg(
+               nom, quand(*premiere), jourLisible(jour));
+}
+
+QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId,
+                                            const QString &jour) const {
+    // Read after the register's exclusive lock: a sale saved meanwhile has committed.
+    const std::optional<QString> premiere = _premiereLigneDuProgramme(cx, caisseId);
+    if (premiere && pasApres(*premiere, _bornes.value(jour)))
+        throw Refus(
+            u"non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
+            "opérations de l'ancien logiciel que cet arrêt a comptées ; aucun moment ne "
+            "sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(quand(*premiere)));
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
-    // program has taken money on the register since (a row stored in a closing's second
-    // belongs to the next period).
-    const QueryResult r = cx.query(
-        u"SELECT LEAST(CAST(:fin AS DATETIME(6)), NOW(), COALESCE((SELECT MIN(t) FROM ("_s +
-            premieres.join(u" UNION ALL "_s) +
-            u") premieres), CAST(:fin AS DATETIME(6)))) AS quand"_s,
-        {{u"fin"_s, jour + u" 23:59:59"_s}, {u"c"_s, caisseId}});
+    // program has taken money on the register since (a row stored at a closing's moment
+    // belongs to the next period). Stored now, it comes after a row stored in this second.
+    CaisseService::attendreSecondeSuivante(cx, caisseId);
+    const QueryResult r =
+        cx.query(u"SELECT LEAST(CAST(:fin AS DATETIME(6)), NOW(), "
+                 "COALESCE(CAST(:premiere AS DATETIME(6)), CAST(:fin AS DATETIME(6)))) AS quand"_s,
+                 {{u"fin"_s, jour + u" 23:59:59"_s},
+                  {u"premiere"_s, premiere ? QVariant(*premiere) : QVariant()}});
     return RowReader::text(r.first(), u"quand"_s);
 }
 

@@ -212,13 +212,17 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
         u"Arrêts de caisse"_s, lignes, _colonne(u"Date_Arret"_s),
         [&](Connexion &cx, const QVariantMap &l, const QString &texte, int i) {
             const std::optional<QString> jour = _parseDateUS(texte);
-            if (!jour || _dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
+            if (!jour)
+                return Compte{0, 1};
+            // The register's lock first: every read after it sees what committed while it
+            // waited, a sale saved on another workstation among them.
+            _verifierCaisseSansArret(cx, _caisseDefautId, true);
+            if (_dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
                 return Compte{0, 1};
             _dateReelle(u"Date_Arret"_s, texte, *jour);
             const double final = _dbl(l, u"Mt_Final"_s);
             const double compte = _dbl(l, u"Mt_Caisse"_s);
             const QString vendeur = _str(l.value(u"Vendeur"_s));
-            _verifierCaisseSansArret(cx, _caisseDefautId, true);
             const QString moment = _momentArret(cx, _caisseDefautId, *jour);
             cx.query(
                 u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "

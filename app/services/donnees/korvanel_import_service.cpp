@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +40,10 @@ int idOuAjout(Connexion &cx, const QString &table, const QString &nom, bool comp
 } // namespace
 
 KorvanelImportService::KorvanelImportService(DatabaseService &db, const AuthService &auth)
-    : _db(db), _auth(auth), _parcours(db, [this] { _oublierCaches(); }) {}
+    : _db(db), _auth(auth),
+      _parcours(
+          db, [this](Connexion &cx) { _garderLeTour(cx); }, [this] { _oublierCaches(); }),
+      _tour(db, u"import"_s) {}
 
 void KorvanelImportService::analyser(const QString &chemin, const QString &motDePasse,
                                      QObject *contexte,
@@ -300,23 +304,25 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     // Registers are looked up again on each run: one deleted since the last run (data
     // cleaning, a restore) must not leave its id cached.
     _cacheCaisses.clear();
+    _bornes.clear();
     _dernierEchec.clear();
+    const auto echec = [&](const std::exception &e) {
+        const QString pourquoi = Diagnostic::pourEcran(e).message;
+        _dernierEchec = pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi;
+        Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
+    };
     try {
-        const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
-            GardeAcces::exiger(cx, _auth, SousDroit::DonneesImportKorvanel);
-            return _phasesDeCaisse(options) ? _refusArretsDuProgramme(cx) : std::nullopt;
-        });
-        if (refus) {
-            _dernierEchec = *refus;
+        if (!_tour.prendre()) {
+            _dernierEchec = u"rien n'a été importé. Une importation est déjà en cours sur un autre "
+                            "poste : relancez-la quand celle-ci sera terminée, seul ce qu'elle "
+                            "n'aura pas apporté sera ajouté."_s;
             return std::nullopt;
         }
     } catch (const std::exception &e) {
-        const QString refus = Diagnostic::pourEcran(e).message;
-        _dernierEchec = refus.isEmpty() ? Diagnostic::texte(e) : refus;
-        Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
+        echec(e);
         return std::nullopt;
     }
-    _parcours.setProgression(progression);
+    const auto rendre = qScopeGuard([this] { _tour.rendre(); });
 
     const QVariant caisse = donnees.value(u"caissePending"_s);
     if (!caisse.isNull() && caisse.typeId() != QMetaType::QVariantMap) {
@@ -324,17 +330,6 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
         return std::nullopt;
     }
     const QVariantMap enAttente = caisse.toMap();
-    try {
-        const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
-        _caisseDefautId =
-            _db.transaction([&](Connexion &cx) { return _obtenirOuCreerCaisse(cx, numero); });
-    } catch (const std::exception &e) {
-        _cacheCaisses.clear();
-        const QString pourquoi = Diagnostic::pourEcran(e).message;
-        _dernierEchec = pourquoi.isEmpty() ? Diagnostic::texte(e) : pourquoi;
-        Diagnostic::ligne(lcDonnees, u"[KorvanelImport] importer: "_s + _dernierEchec);
-        return std::nullopt;
-    }
     for (const QVariant &v : _toList(enAttente.value(u"operations"_s))) {
         const QString id = _str(v.toMap().value(u"IdOperation"_s));
         if (!id.isEmpty())
@@ -345,12 +340,53 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
         if (!id.isEmpty())
             _retoursEnAttente.insert(id);
     }
+    const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
+    _bornes = _bornesArrets(donnees, numero);
+    try {
+        const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
+            _garderLeTour(cx);
+            GardeAcces::exiger(cx, _auth, SousDroit::DonneesImportKorvanel);
+            if (!_phasesDeCaisse(options))
+                return std::optional<QString>();
+            if (const std::optional<QString> r = _refusArretsDuProgramme(cx))
+                return r;
+            return options.arretsCaisse
+                       ? _refusArretsEntremeles(cx, numero, _toList(donnees.value(u"arrets"_s)))
+                       : std::nullopt;
+        });
+        if (refus) {
+            _dernierEchec = *refus;
+            return std::nullopt;
+        }
+        _caisseDefautId = _db.transaction([&](Connexion &cx) {
+            _garderLeTour(cx);
+            return _obtenirOuCreerCaisse(cx, numero);
+        });
+    } catch (const std::exception &e) {
+        _cacheCaisses.clear();
+        echec(e);
+        return std::nullopt;
+    }
+    _parcours.setProgression(progression);
+    const auto sansProgression = qScopeGuard([this] { _parcours.setProgression({}); });
 
+    KorvanelImportResult res;
+    try {
+        _phases(res, donnees, options, enAttente);
+    } catch (const ImportInterrompu &e) {
+        echec(e);
+        return std::nullopt;
+    }
+    return res;
+}
+
+void KorvanelImportService::_phases(KorvanelImportResult &res, const QVariantMap &donnees,
+                                    const KorvanelImportOptions &options,
+                                    const QVariantMap &enAttente) {
     auto liste = [&](const QString &cle) { return _toList(donnees.value(cle)); };
     auto present = [&](const QString &cle) {
         return donnees.contains(cle) && !donnees.value(cle).isNull();
     };
-    KorvanelImportResult res;
     auto phase = [&](bool active, const QString &label, const QString &cle, auto &&faire) {
         if (!active)
             return;
@@ -392,6 +428,13 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
           [&] { return _importerRetraitsDefectueux(liste(u"defectueux"_s)); });
     phase(options.arretsCaisse, u"Arrêts de caisse"_s, u"arrets"_s,
           [&] { return _importerArretsCaisse(liste(u"arrets"_s)); });
-    _parcours.setProgression({});
-    return res;
+}
+
+void KorvanelImportService::_garderLeTour(Connexion &cx) const {
+    if (!_tour.garder(cx))
+        throw ImportInterrompu(
+            u"l'importation a été interrompue : la connexion au serveur a été perdue et une "
+            "importation a été lancée sur un autre poste entre-temps. Ce qui a été importé "
+            "jusque-là reste ; relancez-la quand l'autre sera terminée, seul ce qui manque sera "
+            "ajouté."_s);
 }

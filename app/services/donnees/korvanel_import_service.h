@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/donnees/korvanel_import.h"
+#include "services/base/tour_serveur.h"
 #include "services/donnees/lecteur_access.h"
 #include "services/donnees/parcours_import.h"
 
@@ -32,10 +33,17 @@ class DatabaseService;
 // run with one of those phases on is refused whole, before anything is written, once a
 // closing of this program is stored (the legacy history goes in before the first closing);
 // a closing stored on another workstation during the run refuses the rows of its register
-// that come after it. A legacy closing is stored no later than the import runs and than the
-// first row this program recorded on its register, so that what this program took stays in
-// the open period; a till row dated after the import is recorded at the import's moment,
-// keeping its legacy day where the table has a column for it.
+// that come after it. A legacy closing stands between what it counted and what this program
+// took: after the legacy till rows of its register dated after the previous legacy closing
+// up to its own day, before this program's first row that counts on that register, and no
+// later than the import runs; when both programs took money on the register in one stretch
+// no such moment exists, and the run is refused before it writes. A till row dated after the
+// import is recorded at the import's moment, keeping its legacy day where the table has a
+// column for it.
+//
+// One run at a time across workstations: a run takes the shop's import turn (a lock on the
+// server, let go with the connection of a workstation that dies) and is refused while
+// another holds it; each row checks it still holds the turn before it writes.
 class KorvanelImportService {
 public:
     using Progression = ParcoursImport::Progression;
@@ -77,6 +85,9 @@ private:
     using Compte = ParcoursImport::Compte;
 
     void _oublierCaches();
+    // The phases switched on in `options`, in their order; throws ImportInterrompu.
+    void _phases(KorvanelImportResult &res, const QVariantMap &donnees,
+                 const KorvanelImportOptions &options, const QVariantMap &enAttente);
     // A row's key: the text of its column `cle`.
     static ParcoursImport::Cle _colonne(const QString &cle);
 
@@ -90,15 +101,33 @@ private:
     static std::optional<int> _produitIdParNom(Connexion &cx, const QString &nom);
     static double _valeurEmballage(Connexion &cx, int id);
     static bool _aDesEmballages(const QVariantMap &ligne);
+    // The run's turn, checked first in each of its transactions: ImportInterrompu when the
+    // connection was lost and another workstation took the turn meanwhile.
+    void _garderLeTour(Connexion &cx) const;
     // The till rules (see the class comment).
     static bool _phasesDeCaisse(const KorvanelImportOptions &options);
     // Why the till phases cannot run, once a closing of this program is stored; none otherwise.
     static std::optional<QString> _refusArretsDuProgramme(Connexion &cx);
+    // For each day of a legacy closing in `donnees`, the latest moment (as the import stores
+    // it) of the legacy till rows of register `numero` that closing counted: those dated after
+    // the previous legacy closing's day, up to its own. The legacy's open period is counted by
+    // none. Reads `_operationsEnAttente` and `_retoursEnAttente`.
+    QHash<QString, QString> _bornesArrets(const QVariantMap &donnees, int numero) const;
+    // Why the legacy closings of `arrets` (not yet imported) cannot be placed on register
+    // `numero`: this program's first row there comes before a legacy row one of them counted.
+    std::optional<QString> _refusArretsEntremeles(Connexion &cx, int numero,
+                                                  const QVariantList &arrets) const;
+    // This program's first row that counts on the register: its time as stored; none when
+    // there is none. Rows the import brought (no author) are never this program's.
+    static std::optional<QString> _premiereLigneDuProgramme(Connexion &cx, int caisseId);
     // Inside a till row's transaction, before it writes: the register's row locked (shared,
     // or exclusive for a closing), then refused when a closing of this program stands on it.
+    // A closing calls it first, so that every read after it sees what committed while it
+    // waited (a sale in flight on the register).
     static void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif);
-    // The moment a legacy closing of `jour` is stored at on that register, under its lock.
-    static QString _momentArret(Connexion &cx, int caisseId, const QString &jour);
+    // The moment a legacy closing of `jour` is stored at on that register, under its lock;
+    // throws Refus when none separates what it counted from this program's first row.
+    QString _momentArret(Connexion &cx, int caisseId, const QString &jour) const;
     // The SQL value of a till row's time from placeholder `marque`: never after now.
     static QString _auPlusTardMaintenant(const QString &marque);
     // Whether a row of `table` already carries that legacy key.
@@ -153,5 +182,8 @@ private:
     QSet<QString> _retoursEnAttente;
     std::optional<int> _compteArchiveId;
     QHash<int, int> _cacheCaisses;
+    // The run's bounds of the legacy closings (see _bornesArrets).
+    QHash<QString, QString> _bornes;
     QString _dernierEchec;
+    TourServeur _tour;
 };

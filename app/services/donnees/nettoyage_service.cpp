@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNettoyageEnCours = u"Un nettoyage est déjà en cours."_s;
-// The server's lock of this database's cleanings: its name holds 64 characters at most.
-const QString kVerrouNettoyage = u"CONCAT('korvanel_nettoyage_', MD5(DATABASE()))"_s;
 
 // The base tables of the database as they are now.
 QStringList tablesDeLaBase(Connexion &cx) {
@@ -121,42 +119,25 @@ const QStringList &NettoyageService::tablesProtegees() {
 
 NettoyageService::NettoyageService(DatabaseService &db, AuthService &auth,
                                    SauvegardeService &sauvegarde)
-    : _db(db), _auth(auth), _sauvegarde(sauvegarde) {}
+    : _db(db), _auth(auth), _sauvegarde(sauvegarde), _tour(db, u"nettoyage"_s) {}
 
 NettoyageService::~NettoyageService() {
     liberer();
 }
 
 void NettoyageService::occuper() {
-    if (_enCours)
-        throw NettoyageRefuse(kNettoyageEnCours);
     // Another workstation's cleaning is not waited for: it is told.
-    const QueryResult r = _db.query(u"SELECT GET_LOCK("_s + kVerrouNettoyage + u", 0) AS pris"_s);
-    if (r.isEmpty() || RowReader::integer(r.first(), u"pris"_s) != 1)
+    if (!_tour.prendre())
         throw NettoyageRefuse(kNettoyageEnCours);
-    _enCours = true;
 }
 
 void NettoyageService::resterOccupe(Connexion &cx) const {
-    const QueryResult r = cx.query(u"SELECT COALESCE(IS_USED_LOCK("_s + kVerrouNettoyage +
-                                   u") = CONNECTION_ID(), 0) AS mien"_s);
-    if (!r.isEmpty() && RowReader::integer(r.first(), u"mien"_s) == 1)
-        return;
-    const QueryResult p = cx.query(u"SELECT GET_LOCK("_s + kVerrouNettoyage + u", 0) AS pris"_s);
-    if (p.isEmpty() || RowReader::integer(p.first(), u"pris"_s) != 1)
+    if (!_tour.garder(cx))
         throw NettoyageRefuse(kNettoyageEnCours);
 }
 
 void NettoyageService::liberer() noexcept {
-    if (!_enCours)
-        return;
-    _enCours = false;
-    try {
-        _db.query(u"SELECT RELEASE_LOCK("_s + kVerrouNettoyage + u")"_s);
-    } catch (const std::exception &e) {
-        // The server lets it go with the connection that held it.
-        Diagnostic::ligne(lcDonnees, u"[Nettoyage] verrou non relâché : "_s + Diagnostic::texte(e));
-    }
+    _tour.rendre();
 }
 
 QString NettoyageService::identifiant(const QString &nom) {

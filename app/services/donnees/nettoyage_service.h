@@ -2,6 +2,7 @@
 
 #include "models/donnees/doublon_rapport.h"
 #include "models/donnees/table_info.h"
+#include "services/base/tour_serveur.h"
 
 #include <QList>
 #include <QString>
@@ -129,7 +130,7 @@ private:
     DatabaseService &_db;
     AuthService &_auth;
     SauvegardeService &_sauvegarde;
-    bool _enCours = false;
+    TourServeur _tour;
     // Gone with the service: a copy ending afterwards empties nothing.
     std::shared_ptr<bool> _vivant = std::make_shared<bool>(true);
 };

@@ -6,8 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
-ParcoursImport::ParcoursImport(DatabaseService &db, std::function<void()> apresEchec)
-    : _db(db), _apresEchec(std::move(apresEchec)) {}
+ParcoursImport::ParcoursImport(DatabaseService &db, std::function<void(Connexion &)> avantLigne,
+                               std::function<void()> apresEchec)
+    : _db(db), _avantLigne(std::move(avantLigne)), _apresEchec(std::move(apresEchec)) {}
 
 void ParcoursImport::progres(const QString &label, int fait, int total) const {
     if (_progression)
@@ -16,13 +17,21 @@ void ParcoursImport::progres(const QString &label, int fait, int total) const {
 
 void ParcoursImport::ligne(ImportResult &r, const QString &cle, const Travail &travail) const {
     try {
-        const Compte c = _db.transaction([&](Connexion &cx) { return travail(cx); });
+        const Compte c = _db.transaction([&](Connexion &cx) {
+            if (_avantLigne)
+                _avantLigne(cx);
+            return travail(cx);
+        });
         r.inseres += c.inseres;
         r.ignores += c.ignores;
         if (!c.complete.isEmpty())
             r.completes << c.complete;
         if (!c.ignoreNomme.isEmpty())
             r.ignoresNommes << c.ignoreNomme;
+    } catch (const ImportInterrompu &) {
+        if (_apresEchec)
+            _apresEchec();
+        throw;
     } catch (const std::exception &e) {
         r.erreurs << cle + u" : "_s + Diagnostic::texte(e);
         if (_apresEchec)

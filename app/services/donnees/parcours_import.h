@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/base/exception_message.h"
 #include "models/donnees/import_result.h"
 
 #include <QString>
@@ -9,6 +10,13 @@
 
 class Connexion;
 class DatabaseService;
+
+// What ends a run outside its rows' own failures (its turn across workstations lost): the
+// phase stops there and the run with it; what earlier rows stored stays.
+class ImportInterrompu : public ExceptionMessage {
+public:
+    using ExceptionMessage::ExceptionMessage;
+};
 
 // The frame every phase of the legacy migration runs in: each legacy row's work in a
 // transaction of its own, counted once it has committed, or turned into one "key : reason"
@@ -33,9 +41,11 @@ public:
     using TravailLigne = std::function<Compte(Connexion &cx, const QVariantMap &ligne,
                                               const QString &cle, int rang)>;
 
-    // `apresEchec` runs after a row rolled back: what was cached during it may name rows
-    // that no longer exist.
-    ParcoursImport(DatabaseService &db, std::function<void()> apresEchec);
+    // `avantLigne` runs first in each row's transaction (it throws ImportInterrompu when the
+    // run cannot go on); `apresEchec` runs after a row rolled back: what was cached during it
+    // may name rows that no longer exist.
+    ParcoursImport(DatabaseService &db, std::function<void(Connexion &)> avantLigne,
+                   std::function<void()> apresEchec);
 
     void setProgression(const Progression &progression) { _progression = progression; }
 
@@ -49,6 +59,7 @@ private:
     void progres(const QString &label, int fait, int total) const;
 
     DatabaseService &_db;
+    std::function<void(Connexion &)> _avantLigne;
     std::function<void()> _apresEchec;
     Progression _progression;
 };
