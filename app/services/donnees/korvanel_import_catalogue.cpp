@@ -2,12 +2,12 @@
 // packaging stock, products, customers, partner accounts, suppliers, banks and accounts.
 // Existing names are kept as they are, except an account a later phase had to create from
 // its name alone, which its own row fills in; packaging held and packaging stock are set
-// again.
+// again, but for the counts this program has moved since an import set them (CasiersImportes).
 #include "services/donnees/korvanel_import_service.h"
 
 #include "services/base/connexion.h"
-
-#include <cmath>
+#include "services/comptes/comptes_tiers.h"
+#include "services/donnees/casiers_importes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,22 +82,21 @@ ParcoursImport::Compte existant(Connexion &cx, const TableComptes &t, int id, co
 
 } // namespace
 
-bool KorvanelImportService::_upsertStockEmballage(Connexion &cx, int id, double quantite) {
-    const QueryResult r =
-        cx.query(u"SELECT qte_magasin FROM stock_emballages WHERE emballage_id = :id FOR UPDATE"_s,
-                 {{u"id"_s, id}});
-    if (r.isEmpty()) {
-        cx.query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, qte_affinite) VALUES "
-                 "(:id, :qte, 0)"_s,
-                 {{u"id"_s, id}, {u"qte"_s, quantite}});
-        return true;
+ParcoursImport::Compte KorvanelImportService::_upsertStockEmballage(Connexion &cx, int id,
+                                                                    const QString &nom,
+                                                                    double quantite) {
+    const CasiersImportes::Stock s = CasiersImportes::magasin(cx, {id, nom, quantite});
+    switch (s.issue) {
+    case CasiersImportes::Issue::Cree:
+    case CasiersImportes::Issue::Remis:
+        return {1, 0};
+    case CasiersImportes::Issue::Laisse:
+        return {0, 1, {}, s.ligne};
+    case CasiersImportes::Issue::Pareil:
+        break;
     }
-    // The column keeps three decimals: a stock read back equal to the legacy one is no news.
-    if (std::llround(_dbl(r.first(), u"qte_magasin"_s) * 1000) == std::llround(quantite * 1000))
-        return false;
-    cx.query(u"UPDATE stock_emballages SET qte_magasin = :qte WHERE emballage_id = :id"_s,
-             {{u"id"_s, id}, {u"qte"_s, quantite}});
-    return true;
+    // A stock already as the legacy base holds it is nothing new taken.
+    return {0, 1};
 }
 
 std::optional<int> KorvanelImportService::_emballageIdDepuisTaille(Connexion &cx,
@@ -117,17 +116,15 @@ ImportResult KorvanelImportService::_importerEmballages(const QVariant &emballag
         _parcours.ligne(r, nomEmballage(taille), [&](Connexion &cx) {
             const int id = _obtenirOuCreerEmballage(cx, nomEmballage(taille),
                                                     _dbl(valeurs, u"Valeur"_s + taille));
-            // A stock already as the legacy base holds it is nothing new taken.
-            return _upsertStockEmballage(cx, id, _dbl(stock, u"Emb"_s + taille)) ? Compte{1, 0}
-                                                                                 : Compte{0, 1};
+            return _upsertStockEmballage(cx, id, nomEmballage(taille),
+                                         _dbl(stock, u"Emb"_s + taille));
         });
     _parcours.ligne(r, u"Plastique"_s, [&](Connexion &cx) {
         const double p = _dbl(stock, u"Plast"_s);
         if (p == 0)
             return Compte{0, 1};
-        return _upsertStockEmballage(cx, _obtenirOuCreerEmballage(cx, u"Plastique"_s, 0), p)
-                   ? Compte{1, 0}
-                   : Compte{0, 1};
+        return _upsertStockEmballage(cx, _obtenirOuCreerEmballage(cx, u"Plastique"_s, 0),
+                                     u"Plastique"_s, p);
     });
     return r;
 }
@@ -157,28 +154,19 @@ ImportResult KorvanelImportService::_importerProduits(const QVariantList &lignes
         });
 }
 
-void KorvanelImportService::_importerEmballagesClient(Connexion &cx, int compteId,
-                                                      const QVariantMap &ligne,
-                                                      const QString &table) {
+QString KorvanelImportService::_importerEmballagesClient(Connexion &cx, int compteId,
+                                                         const QVariantMap &ligne,
+                                                         TypeCompte type) {
+    QList<CasiersImportes::Casier> casiers;
     for (const QString &taille : kTailles) {
         const double qte = _dbl(ligne, u"Emballage"_s + taille);
         if (qte == 0)
             continue;
-        const int emb = _obtenirOuCreerEmballage(cx, nomEmballage(taille), 0);
-        const QVariantMap v{{u"cid"_s, compteId}, {u"emb"_s, emb}, {u"qte"_s, qte}};
-        // `table` is client_emballages or client_affinite_emballages, named by this file.
-        if (cx.query(u"SELECT id FROM "_s + table +
-                         u" WHERE client_id = :cid AND emballage_id = :emb"_s,
-                     v)
-                .isEmpty())
-            cx.query(u"INSERT INTO "_s + table +
-                         u" (client_id, emballage_id, quantite) VALUES (:cid, :emb, :qte)"_s,
-                     v);
-        else
-            cx.query(u"UPDATE "_s + table +
-                         u" SET quantite = :qte WHERE client_id = :cid AND emballage_id = :emb"_s,
-                     v);
+        casiers.append(
+            {_obtenirOuCreerEmballage(cx, nomEmballage(taille), 0), nomEmballage(taille), qte});
     }
+    return CasiersImportes::ligne(_str(ligne.value(u"NomClient"_s)),
+                                  CasiersImportes::detentions(cx, type, compteId, casiers));
 }
 
 ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes) {
@@ -209,7 +197,7 @@ ImportResult KorvanelImportService::_importerClients(const QVariantList &lignes)
             }
             // An account left as its user made it keeps the packaging they count too.
             if (c.ignoreNomme.isEmpty())
-                _importerEmballagesClient(cx, *id, l, u"client_emballages"_s);
+                c.ignoreNomme = _importerEmballagesClient(cx, *id, l, TypeCompte::Client);
             return c;
         });
 }
@@ -229,6 +217,9 @@ ImportResult KorvanelImportService::_importerClientsAffinite(const QVariantList 
             std::optional<int> id =
                 idTrouve(cx, u"SELECT id FROM clients_affinite WHERE nom = :nom LIMIT 1"_s, nom);
             if (id) {
+                // Its holdings are read under their locks after the account's, in the one
+                // lock order.
+                ComptesTiers::verrouiller(cx, TypeCompte::Affinite, *id);
                 c.ignores = 1;
             } else {
                 id = static_cast<int>(
@@ -242,7 +233,7 @@ ImportResult KorvanelImportService::_importerClientsAffinite(const QVariantList 
                         .lastInsertId);
                 c.inseres = 1;
             }
-            _importerEmballagesClient(cx, *id, l, u"client_affinite_emballages"_s);
+            c.ignoreNomme = _importerEmballagesClient(cx, *id, l, TypeCompte::Affinite);
             return c;
         });
 }
@@ -272,26 +263,15 @@ ImportResult KorvanelImportService::_importerFournisseurs(const QVariantList &li
             }
             if (!c.ignoreNomme.isEmpty())
                 return c; // left as its user made it, packaging included
+            QList<CasiersImportes::Casier> casiers;
             for (const QString &taille : kTailles) {
                 const double qte = _dbl(l, u"Emballage"_s + taille);
-                if (qte == 0)
-                    continue;
-                const QVariantMap v{
-                    {u"id"_s, *id},
-                    {u"emb"_s, _obtenirOuCreerEmballage(cx, nomEmballage(taille), 0)},
-                    {u"qte"_s, qte}};
-                if (cx.query(u"SELECT fournisseur_id FROM fournisseur_emballages WHERE "
-                             "fournisseur_id = :id AND emballage_id = :emb"_s,
-                             v)
-                        .isEmpty())
-                    cx.query(u"INSERT INTO fournisseur_emballages (fournisseur_id, emballage_id, "
-                             "qte_envoyees, qte_retournees) VALUES (:id, :emb, :qte, 0)"_s,
-                             v);
-                else
-                    cx.query(u"UPDATE fournisseur_emballages SET qte_envoyees = :qte WHERE "
-                             "fournisseur_id = :id AND emballage_id = :emb"_s,
-                             v);
+                if (qte != 0)
+                    casiers.append({_obtenirOuCreerEmballage(cx, nomEmballage(taille), 0),
+                                    nomEmballage(taille), qte});
             }
+            c.ignoreNomme =
+                CasiersImportes::ligne(nom, CasiersImportes::fournisseur(cx, *id, casiers));
             return c;
         });
 }

@@ -17,6 +17,7 @@
 class AuthService;
 class Connexion;
 class DatabaseService;
+enum class TypeCompte;
 
 // Copies a decoded legacy document (see LecteurAccess) into the database, phase by phase.
 // Each legacy row is written in one transaction of its own: a row that fails leaves nothing
@@ -144,11 +145,14 @@ private:
     ImportResult _importerClientsAffinite(const QVariantList &lignes);
     ImportResult _importerFournisseurs(const QVariantList &lignes);
     ImportResult _importerBanques(const QVariantList &lignes);
-    // Sets the shop's stock of a packaging type; false when it already held that quantity.
-    bool _upsertStockEmballage(Connexion &cx, int id, double quantite);
+    // Sets the shop's stock of packaging type `nom` (CasiersImportes::magasin): one taken, or
+    // one skipped when it already held that quantity or was moved here since (then named).
+    Compte _upsertStockEmballage(Connexion &cx, int id, const QString &nom, double quantite);
     std::optional<int> _emballageIdDepuisTaille(Connexion &cx, const QString &taille);
-    void _importerEmballagesClient(Connexion &cx, int compteId, const QVariantMap &ligne,
-                                   const QString &table);
+    // Sets the packaging the account holds (CasiersImportes::detentions); the line naming the
+    // counts left as this program moved them, empty when none was.
+    QString _importerEmballagesClient(Connexion &cx, int compteId, const QVariantMap &ligne,
+                                      TypeCompte type);
 
     // Money.
     ImportResult _importerDepenses(const QVariantList &lignes);
