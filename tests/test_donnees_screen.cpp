@@ -1,7 +1,7 @@
 // The data page driven off screen: its tabs by right, the backup tab without the dump tool
 // and with its file selection, the export and import tabs with their messages and result
-// dialog, and the cleaning tab's access and confirmations. With KORVANEL_CAPTURES set, each
-// tab is also saved as PNG at 900, 1280 and 1600 px in both themes.
+// dialog, and the cleaning tab's access, confirmations and kept copies. With KORVANEL_CAPTURES
+// set, each tab is also saved as PNG at 900, 1280 and 1600 px in both themes.
 #include "core/theme/app_theme.h"
 #include "core/utils/mot_de_passe.h"
 #include "core/widgets/busy_button.h"
@@ -141,6 +141,39 @@ class TestDonneesScreen : public QObject {
         if (!f.open(QIODevice::WriteOnly))
             qFatal("file not written");
         f.write(contenu);
+    }
+
+    // An imported payment and its copy that a closing of this program (made by the signed-in
+    // user) counted, and with `autreCopie` another pair recorded after it; answers the line
+    // that tells the kept copy.
+    QString copieGardee(bool autreCopie) {
+        sql(u"INSERT INTO caisses (id, nom) VALUES (1, 'Caisse 1')"_s);
+        sql(u"INSERT INTO clients (id, nom) VALUES (1, 'Bar Awa')"_s);
+        // A payment and its copy, as the legacy import wrote them: one time for both.
+        const auto paire = [](const QString &ref, const QString &ilYA) {
+            const QString quand = sql(u"SELECT DATE_FORMAT(NOW(6) - INTERVAL "_s + ilYA +
+                                      u", '%Y-%m-%d %H:%i:%s.%f') AS q"_s)
+                                      .first()
+                                      .value(u"q"_s)
+                                      .toString();
+            for (int i = 0; i < 2; ++i)
+                sql(u"INSERT INTO versements_client (client_id, montant, net_encaisse, "
+                    "montant_especes, notes, caisse_id, created_at, date_operation, ref_import) "
+                    "VALUES (1, 700, 700, 700, 'Import KORVANEL', 1, :q, :q, :ref)"_s,
+                    {{u"q"_s, quand}, {u"ref"_s, ref}});
+        };
+        paire(u"r:1"_s, u"1 HOUR"_s);
+        sql(u"INSERT INTO caisses_arrets (caisse_id, sys_versements, cree_par, agent_texte, "
+            "created_at) VALUES (1, 1400, (SELECT id FROM utilisateurs WHERE login = 'moi'), "
+            "'Issa Kaboré', NOW() - INTERVAL 30 MINUTE)"_s);
+        if (autreCopie)
+            paire(u"r:2"_s, u"10 MINUTE"_s);
+        return u"1 copie gardée : comptée par l'arrêt de caisse du "_s +
+               sql(u"SELECT DATE_FORMAT(created_at, '%d/%m/%Y à %H:%i') AS q FROM caisses_arrets"_s)
+                   .first()
+                   .value(u"q"_s)
+                   .toString() +
+               u" (Caisse 1), fait par Issa Kaboré"_s;
     }
 
 private slots:
@@ -470,6 +503,52 @@ private slots:
             QVERIFY(!t->findChild<QCheckBox *>(u"table_"_s + table));
     }
 
+    // A copy that a stored closing counted is told on its card, and the removal keeps it and
+    // says why; with nothing else to remove, the card offers no removal.
+    void nettoyageCopieGardee_data() {
+        QTest::addColumn<bool>("autreCopie"); // a copy recorded after the closing
+        QTest::newRow("only the counted copy") << false;
+        QTest::newRow("and a copy after the closing") << true;
+    }
+    void nettoyageCopieGardee() {
+        QFETCH(bool, autreCopie);
+        connecter(u"super_admin"_s);
+        const QString garde = copieGardee(autreCopie);
+        auto s = ecran(5);
+        auto *t = onglet<NettoyageTab>(*s);
+        const auto carte = [t] { return t->findChild<QFrame *>(u"carte_versements_client"_s); };
+        const auto texte = [&](const QString &nom) {
+            auto *l = carte()->findChild<QLabel *>(nom);
+            return l ? l->text() : QString();
+        };
+        QCOMPARE(texte(u"statut"_s), autreCopie ? u"1 groupe(s) dupliqué(s) — 1 ligne(s) en trop"_s
+                                                : u"Aucun doublon à supprimer"_s);
+        QCOMPARE(texte(u"gardees"_s), garde);
+        auto *action = carte()->findChild<QPushButton *>(u"action"_s);
+        QCOMPARE(action->isEnabled(), autreCopie);
+        // The other cards say nothing of kept copies.
+        QVERIFY(!t->findChild<QFrame *>(u"carte_approvisionnements"_s)
+                     ->findChild<QLabel *>(u"gardees"_s));
+        if (!autreCopie)
+            return;
+
+        EcouteSnacks ecoute(t);
+        action->click();
+        QCOMPARE(dialogues,
+                 QStringList{u"Supprimer les doublons ? | 1 ligne(s) en trop seront supprimées "
+                             "dans \"Versements clients\", la ligne la plus ancienne de chaque "
+                             "groupe est conservée. "_s +
+                             garde + u"."_s});
+        QCOMPARE(ecoute.textes,
+                 QStringList{u"1 ligne(s) supprimée(s) dans \"Versements clients\". "_s + garde +
+                             u". Un arrêt de caisse enregistré doit toujours correspondre aux "
+                             "lignes de sa période."_s});
+        QCOMPARE(
+            sql(u"SELECT COUNT(*) AS n FROM versements_client"_s).first().value(u"n"_s).toInt(), 3);
+        QCOMPARE(texte(u"statut"_s), u"Aucun doublon à supprimer"_s);
+        QCOMPARE(texte(u"gardees"_s), garde);
+    }
+
     void captures() {
         const QString sortie = qEnvironmentVariable("KORVANEL_CAPTURES");
         if (sortie.isEmpty())
@@ -477,6 +556,7 @@ private slots:
         QDir().mkpath(sortie);
         connecter(u"super_admin"_s);
         sql(u"INSERT INTO fournisseurs (nom) VALUES ('SOBEBRA')"_s);
+        copieGardee(true);
         const QString d = services->sauvegarde().emplacements().dossierSauvegardes;
         fichier(d + u"/korvanel_2026-12-13_2022.sql"_s, QByteArray(250000, 'x'));
         fichier(d + u"/korvanel_auto.sql"_s, QByteArray(2400000, 'x'));

@@ -1,15 +1,19 @@
 // NettoyageService against the real server: the duplicates of imported rows (copies of one
-// legacy row only) with the rows that belong to them, the emptying of tables, its safety copy, its
+// legacy row only) with the rows that belong to them, the copies a stored closing of this
+// program needs (kept and told, also when that closing is stored while the removal waits),
+// the emptying of tables, its safety copy, its
 // refusals, the rollback of a whole emptying when one table refuses, tables gone before it, one
 // cleaning at a time across workstations, and the support role read again once the copy is written.
 #include "core/utils/mot_de_passe.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 #include "services/donnees/nettoyage_service.h"
 #include "services/donnees/sauvegarde_service.h"
 #include "support/changement_tenu.h"
 #include "support/credentials_de_test.h"
 #include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
 #include "support/poste_de_test.h"
 #include "support/test_database.h"
 #include "support/vidage_attendu.h"
@@ -31,9 +35,9 @@ int inserer(const QString &texte, const QVariantMap &valeurs = {}) {
     return static_cast<int>(sql(texte, valeurs).lastInsertId);
 }
 
-QStringList colonne(const QString &requete) {
+QStringList colonne(const QString &requete, const QVariantMap &parametres = {}) {
     QStringList valeurs;
-    for (const Row &r : sql(requete).rows)
+    for (const Row &r : sql(requete, parametres).rows)
         valeurs << (r.first().isNull() ? u"NULL"_s : r.first().toString());
     return valeurs;
 }
@@ -78,6 +82,78 @@ int commande(const QVariant &fournisseur, double montant, const QVariant &livrai
     return id;
 }
 
+// A time of the server, to the microsecond, as text.
+QString instant(const QString &expression = u"NOW(6)"_s, const QVariantMap &valeurs = {}) {
+    return colonne(u"SELECT DATE_FORMAT("_s + expression + u", '%Y-%m-%d %H:%i:%s.%f')"_s, valeurs)
+        .value(0);
+}
+
+// Once the server's clock has left the second of `quand`: a closing then stored (at the
+// second) comes after it.
+void apresLaSeconde(const QString &quand) {
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return colonne(u"SELECT NOW() > :q"_s, {{u"q"_s, quand}}).value(0) == u"1"_s;
+        },
+        3000));
+}
+
+// A customer payment as the legacy import writes it: its marker and reference, no author.
+int versementImporte(int caisse, const QString &ref, double montant, const QString &quand,
+                     const QString &statut = u"actif"_s) {
+    return inserer(
+        u"INSERT INTO versements_client (client_id, montant, consigne_rendue, "
+        "montant_emballages, net_encaisse, mode_paiement, montant_especes, notes, "
+        "caisse_id, created_at, date_operation, ref_import, statut) VALUES ((SELECT "
+        "MIN(id) FROM clients), :m, 0, 0, :m, 'especes', :m, 'Import KORVANEL', :c, "
+        ":q, :q, :ref, :s)"_s,
+        {{u"m"_s, montant}, {u"c"_s, caisse}, {u"q"_s, quand}, {u"ref"_s, ref}, {u"s"_s, statut}});
+}
+
+// A legacy closing as the import writes it; the same reference and figures make a copy.
+int arretImporte(int caisse, const QString &ref, const QString &quand) {
+    return inserer(u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "
+                   "sys_especes, cnt_especes, notes, caisse_id, created_at, ref_import) VALUES "
+                   "('2024-08-01 00:00:00', '2024-08-01 00:00:00', 4000, 4000, 4000, "
+                   "'Import KORVANEL — Vendeur: Moussa', :c, :q, :ref)"_s,
+                   {{u"c"_s, caisse}, {u"q"_s, quand}, {u"ref"_s, ref}});
+}
+
+// Each closing this program stored (not cancelled), as "id: customer payments it stored =
+// what the rows of its period add up to now". Its period runs from the register's previous
+// closing that is not cancelled, whoever stored it, to its own time.
+QStringList arretsEtLeursLignes() {
+    return colonne(
+        u"SELECT CONCAT(a.id, ': ', a.sys_versements, ' = ', (SELECT CAST(COALESCE(SUM("
+        "v.montant_especes + v.montant_mobile + v.montant_carte + v.montant_virement + "
+        "v.montant_cheque), 0) AS DECIMAL(15,2)) FROM versements_client v WHERE v.caisse_id = "
+        "a.caisse_id AND v.statut <> 'annule' AND v.created_at < a.created_at AND v.created_at "
+        ">= COALESCE((SELECT MAX(p.created_at) FROM caisses_arrets p WHERE p.caisse_id = "
+        "a.caisse_id AND p.statut <> 'annule' AND (p.created_at < a.created_at OR (p.created_at "
+        "= a.created_at AND p.id < a.id))), '1000-01-01'))) FROM caisses_arrets a WHERE "
+        "a.cree_par IS NOT NULL AND a.statut <> 'annule' ORDER BY a.id"_s);
+}
+
+// Each closing holds its own figure on both sides.
+bool egalesASesLignes(const QStringList &arrets) {
+    for (const QString &a : arrets) {
+        const QStringList cotes = a.section(u": "_s, 1).split(u" = "_s);
+        if (cotes.size() != 2 || cotes.at(0) != cotes.at(1))
+            return false;
+    }
+    return true;
+}
+
+// How a kept copy names a closing of this program, made by the signed-in user.
+QString nomArret(int arret, const QString &caisse = u"Caisse 1"_s) {
+    return u"l'arrêt de caisse du "_s +
+           colonne(u"SELECT DATE_FORMAT(created_at, '%d/%m/%Y à %H:%i') FROM caisses_arrets "
+                   "WHERE id = "_s +
+                   QString::number(arret))
+               .value(0) +
+           u" ("_s + caisse + u"), fait par Support"_s;
+}
+
 } // namespace
 
 class TestNettoyageService : public QObject {
@@ -108,6 +184,14 @@ class TestNettoyageService : public QObject {
     QList<std::pair<QString, int>> viderTables(const QStringList &noms, QString *copie = nullptr) {
         return videJusquAuBout(
             [&](NettoyageService::FinVidage fini) { service->viderTables(noms, fini); }, copie);
+    }
+
+    // The analysis of one table.
+    DoublonRapport rapportDe(const QString &table) {
+        for (const DoublonRapport &r : service->analyser())
+            if (r.table == table)
+                return r;
+        return {};
     }
 
     void connecter(const QString &role) {
@@ -175,7 +259,7 @@ private slots:
         const int a3 = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL"_s);
         const int presque = commande(3, 5000, u"2024-01-02"_s, u"Import KORVANEL (copie)"_s);
 
-        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s), 3);
+        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s).supprimees, 3);
         QCOMPARE(colonne(u"SELECT id FROM approvisionnements ORDER BY id"_s),
                  (QStringList{QString::number(a1), QString::number(b1), QString::number(seul),
                               QString::number(manuel), QString::number(presque)}));
@@ -188,7 +272,7 @@ private slots:
                      QStringList{u"0"_s});
         }
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM lignes_approvisionnement"_s), QStringList{u"9"_s});
-        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s), 0);
+        QCOMPARE(service->nettoyerDoublons(u"approvisionnements"_s).supprimees, 0);
     }
 
     // A twin order cancelled or changed since the import is named by the stock movements and
@@ -236,7 +320,7 @@ private slots:
         const int premier = transaction(u"Import KORVANEL"_s, u"2024-02-01 10:00:00"_s);
         transaction(u"Import KORVANEL"_s, u"2024-02-01 10:00:00"_s);
         const int nonMarque = transaction(u"Paiement"_s, u"2024-02-01 10:00:00"_s);
-        QCOMPARE(service->nettoyerDoublons(u"fournisseur_transactions"_s), 1);
+        QCOMPARE(service->nettoyerDoublons(u"fournisseur_transactions"_s).supprimees, 1);
         QCOMPARE(colonne(u"SELECT transaction_id FROM retour_embf ORDER BY transaction_id"_s),
                  (QStringList{QString::number(premier), QString::number(nonMarque)}));
     }
@@ -249,7 +333,7 @@ private slots:
             sql(u"INSERT INTO mouvements_stock (boisson_id, type_mouvement, quantite, motif, "
                 "created_at) VALUES (1, 'sortie', 2, :m, '2024-03-01 08:00:00')"_s,
                 {{u"m"_s, motif}});
-        QCOMPARE(service->nettoyerDoublons(u"mouvements_stock"_s), 2);
+        QCOMPARE(service->nettoyerDoublons(u"mouvements_stock"_s).supprimees, 2);
         QCOMPARE(colonne(u"SELECT COUNT(*) FROM mouvements_stock"_s), QStringList{u"2"_s});
     }
 
@@ -323,8 +407,222 @@ private slots:
                 rapport = r;
         QCOMPARE(rapport.n, groupes);
         QCOMPARE(rapport.excedent, excedent);
-        QCOMPARE(service->nettoyerDoublons(table), excedent);
+        QCOMPARE(service->nettoyerDoublons(table).supprimees, excedent);
         QCOMPARE(colonne(u"SELECT id FROM "_s + table + u" ORDER BY id"_s), attendus);
+    }
+
+    // A copy of an imported customer payment that a closing of this program counted stays:
+    // the closing still equals the rows of its period, and the analysis and the removal say
+    // which closing kept it. A copy no closing of this program counted goes: recorded after
+    // the closing or in its very second, on a register never closed, counted by an imported
+    // closing, cancelled before the closing, or left to no closing by its cancellation. Steps,
+    // in time order: "paire" (a payment and its copy, on register 1), "paire2" (on register 2),
+    // "annulee" (the copy cancelled), "seconde" (at the last closing's very time), "arret"
+    // (this program's closing of register 1), "importe" (an imported closing of register 1),
+    // "annuler" (the last closing of this program cancelled). Every scenario starts with a
+    // lone imported payment of 1 000 on register 1.
+    void copiesCompteesParUnArret_data() {
+        QTest::addColumn<QStringList>("etapes");
+        QTest::addColumn<int>("supprimees");
+        QTest::addColumn<int>("gardees");
+        QTest::addColumn<QString>("garde"); // %1: the first closing of this program
+        const QString une = u"1 copie gardée : comptée par %1"_s;
+        QTest::newRow("counted by this program's closing")
+            << QStringList{u"paire"_s, u"arret"_s} << 0 << 1 << une;
+        QTest::newRow("counted, and another copy after the closing")
+            << QStringList{u"paire"_s, u"arret"_s, u"paire"_s} << 1 << 1 << une;
+        QTest::newRow("counted by two closings")
+            << QStringList{u"paire"_s, u"arret"_s, u"paire"_s, u"paire"_s, u"arret"_s} << 0 << 3
+            << u"3 copies gardées : comptées par %1, et par 1 autre arrêt de caisse"_s;
+        QTest::newRow("recorded after the closing")
+            << QStringList{u"arret"_s, u"paire"_s} << 1 << 0 << QString();
+        QTest::newRow("recorded in the closing's very second")
+            << QStringList{u"arret"_s, u"seconde"_s} << 1 << 0 << QString();
+        QTest::newRow("on a register never closed")
+            << QStringList{u"paire2"_s, u"arret"_s} << 1 << 0 << QString();
+        QTest::newRow("counted by an imported closing")
+            << QStringList{u"paire"_s, u"importe"_s, u"arret"_s} << 1 << 0 << QString();
+        QTest::newRow("cancelled before the closing")
+            << QStringList{u"annulee"_s, u"arret"_s} << 1 << 0 << QString();
+        QTest::newRow("the closing cancelled since")
+            << QStringList{u"paire"_s, u"arret"_s, u"annuler"_s} << 1 << 0 << QString();
+    }
+    void copiesCompteesParUnArret() {
+        QFETCH(QStringList, etapes);
+        QFETCH(int, supprimees);
+        QFETCH(int, gardees);
+        QFETCH(QString, garde);
+        connecter(u"super_admin"_s);
+        const int caisse1 = DonneesTest::caisse({.nom = u"Caisse 1"_s});
+        const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        DonneesTest::client({.nom = u"Bar Awa"_s});
+        CaisseService caisse(TestDatabase::service(), *auth);
+        versementImporte(caisse1, u"r:0"_s, 1000, instant());
+        QList<int> arrets;
+        QString dernier = instant();
+        QStringList gardeesAttendues;
+        for (qsizetype i = 0; i < etapes.size(); ++i) {
+            const QString &e = etapes.at(i);
+            const QString ref = u"r:%1"_s.arg(i + 1);
+            if (e == u"arret"_s) {
+                apresLaSeconde(dernier);
+                arrets << DonneesComptoir::fermerCaisse(caisse, caisse1, u"Caisse 1"_s);
+            } else if (e == u"annuler"_s) {
+                QVERIFY(caisse.annulerArret(arrets.takeLast()).success);
+            } else if (e == u"importe"_s) {
+                arretImporte(caisse1, u"a:1"_s, dernier = instant());
+            } else {
+                const QString quand =
+                    e == u"seconde"_s ? instant(u"(SELECT MAX(created_at) FROM caisses_arrets)"_s)
+                                      : instant();
+                const int c = e == u"paire2"_s ? caisse2 : caisse1;
+                versementImporte(c, ref, 700, quand);
+                versementImporte(c, ref, 700, quand, e == u"annulee"_s ? u"annule"_s : u"actif"_s);
+                dernier = quand;
+            }
+        }
+        const QStringList avant = arretsEtLeursLignes();
+        QVERIFY2(egalesASesLignes(avant), qPrintable(avant.join(u" | "_s)));
+        const QString texte = garde.isEmpty() ? QString() : garde.arg(nomArret(arrets.value(0)));
+
+        const DoublonRapport rapport = rapportDe(u"versements_client"_s);
+        QCOMPARE(rapport.n, supprimees);
+        QCOMPARE(rapport.excedent, supprimees);
+        QCOMPARE(rapport.gardees, gardees);
+        QCOMPARE(rapport.garde, texte);
+        const int lignes = DonneesComptoir::compter(u"versements_client"_s);
+        const DoublonsSupprimes fin = service->nettoyerDoublons(u"versements_client"_s);
+        QCOMPARE(arretsEtLeursLignes(), avant);
+        QCOMPARE(fin.supprimees, supprimees);
+        QCOMPARE(fin.gardees, gardees);
+        QCOMPARE(fin.garde, texte);
+        QCOMPARE(DonneesComptoir::compter(u"versements_client"_s), lignes - supprimees);
+        // Nothing is left to remove, and what stays is still told.
+        const DoublonRapport apres = rapportDe(u"versements_client"_s);
+        QCOMPARE(apres.excedent, 0);
+        QCOMPARE(apres.gardees, gardees);
+    }
+
+    // An imported closing and its copy: the copy stays when the next closing of its register
+    // that is not cancelled is this program's (its time starts that closing's period, which
+    // would otherwise take in the payments recorded between the two copies), and goes
+    // otherwise. Steps, in time order: "A" (an imported closing), "A'" (its copy), "A' avant"
+    // (its copy, a minute before it), "B" (another imported closing), "v" (an imported
+    // payment), "arret" (this program's closing), "annuler" (that closing cancelled).
+    void copiesDArrets_data() {
+        QTest::addColumn<QStringList>("etapes");
+        QTest::addColumn<bool>("gardee");
+        QTest::newRow("next is this program's")
+            << QStringList{u"A"_s, u"v"_s, u"A'"_s, u"v"_s, u"arret"_s} << true;
+        QTest::newRow("next is an imported closing")
+            << QStringList{u"A"_s, u"v"_s, u"A'"_s, u"B"_s, u"v"_s, u"arret"_s} << false;
+        QTest::newRow("last of its register") << QStringList{u"A"_s, u"v"_s, u"A'"_s} << false;
+        QTest::newRow("before its original")
+            << QStringList{u"A"_s, u"A' avant"_s, u"v"_s, u"arret"_s} << false;
+        QTest::newRow("next is this program's, cancelled since")
+            << QStringList{u"A"_s, u"v"_s, u"A'"_s, u"v"_s, u"arret"_s, u"annuler"_s} << false;
+    }
+    void copiesDArrets() {
+        QFETCH(QStringList, etapes);
+        QFETCH(bool, gardee);
+        connecter(u"super_admin"_s);
+        const int caisse1 = DonneesTest::caisse({.nom = u"Caisse 1"_s});
+        DonneesTest::client({.nom = u"Bar Awa"_s});
+        CaisseService caisse(TestDatabase::service(), *auth);
+        int copie = 0;
+        int arret = 0;
+        QString dernier = instant();
+        for (qsizetype i = 0; i < etapes.size(); ++i) {
+            const QString &e = etapes.at(i);
+            if (e == u"arret"_s) {
+                apresLaSeconde(dernier);
+                arret = DonneesComptoir::fermerCaisse(caisse, caisse1, u"Caisse 1"_s);
+            } else if (e == u"annuler"_s) {
+                QVERIFY(caisse.annulerArret(arret).success);
+            } else if (e == u"v"_s) {
+                versementImporte(caisse1, u"r:%1"_s.arg(i), 500, dernier = instant());
+            } else if (e == u"A' avant"_s) {
+                copie = arretImporte(caisse1, u"a:1"_s, instant(u"NOW(6) - INTERVAL 1 MINUTE"_s));
+            } else {
+                const int id =
+                    arretImporte(caisse1, e == u"B"_s ? u"a:2"_s : u"a:1"_s, dernier = instant());
+                if (e == u"A'"_s)
+                    copie = id;
+            }
+        }
+        const QStringList avant = arretsEtLeursLignes();
+        QVERIFY2(egalesASesLignes(avant), qPrintable(avant.join(u" | "_s)));
+        const QString texte =
+            gardee ? u"1 copie gardée : elle ouvre la période de "_s + nomArret(arret) : QString();
+
+        const DoublonRapport rapport = rapportDe(u"caisses_arrets"_s);
+        QCOMPARE(rapport.excedent, gardee ? 0 : 1);
+        QCOMPARE(rapport.gardees, gardee ? 1 : 0);
+        QCOMPARE(rapport.garde, texte);
+        const DoublonsSupprimes fin = service->nettoyerDoublons(u"caisses_arrets"_s);
+        QCOMPARE(arretsEtLeursLignes(), avant);
+        QCOMPARE(fin.supprimees, gardee ? 0 : 1);
+        QCOMPARE(fin.garde, texte);
+        QCOMPARE(
+            colonne(u"SELECT COUNT(*) FROM caisses_arrets WHERE id = "_s + QString::number(copie)),
+            QStringList{gardee ? u"1"_s : u"0"_s});
+    }
+
+    // Another workstation stores a closing of a register while the removal runs: it holds the
+    // register's row, and stores the closing either before the removal waits on it or while
+    // it waits. The removal waits for the register, then sees the closing under lock, and
+    // keeps the copy that closing counted. With copies on two registers, the removal holds
+    // the first while it waits for the second, whose closing is then stored: it reads no
+    // closing before it holds both, so that closing is not kept waiting in its turn.
+    void arretPendantLeNettoyage_data() {
+        QTest::addColumn<bool>("pendantLAttente");
+        QTest::addColumn<bool>("deuxCaisses");
+        QTest::newRow("stored before the removal waits") << false << false;
+        QTest::newRow("stored while the removal waits") << true << false;
+        QTest::newRow("on the second register, while the removal holds the first") << true << true;
+    }
+    void arretPendantLeNettoyage() {
+        QFETCH(bool, pendantLAttente);
+        QFETCH(bool, deuxCaisses);
+        connecter(u"super_admin"_s);
+        const int caisse1 = DonneesTest::caisse({.nom = u"Caisse 1"_s});
+        const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const int tenue = deuxCaisses ? caisse2 : caisse1;
+        DonneesTest::client({.nom = u"Bar Awa"_s});
+        const QString quand = instant(u"NOW(6) - INTERVAL 1 HOUR"_s);
+        versementImporte(tenue, u"r:1"_s, 1000, quand);
+        const int copie = versementImporte(tenue, u"r:1"_s, 1000, quand);
+        // Never closed: its copy goes.
+        if (deuxCaisses) {
+            versementImporte(caisse1, u"r:2"_s, 300, quand);
+            versementImporte(caisse1, u"r:2"_s, 300, quand);
+        }
+        const QString arret =
+            u"INSERT INTO caisses_arrets (caisse_id, sys_versements, sys_especes, net_systeme, "
+            "cree_par, agent_texte, created_at) VALUES (:c, 2000, 2000, 2000, (SELECT id FROM "
+            "utilisateurs WHERE login = 'moi'), 'Support', NOW())"_s;
+        const QVariantMap valeurs{{u"c"_s, tenue}};
+        QStringList instructions{u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s};
+        if (!pendantLAttente)
+            instructions << arret;
+        ChangementTenu fermeture(instructions, valeurs);
+        DoublonsSupprimes fin;
+        fermeture.pendant([&] { fin = service->nettoyerDoublons(u"versements_client"_s); },
+                          [&](Connexion &cx) {
+                              if (pendantLAttente)
+                                  cx.query(arret, valeurs);
+                          });
+
+        const int stocke = colonne(u"SELECT MAX(id) FROM caisses_arrets"_s).value(0).toInt();
+        QCOMPARE(arretsEtLeursLignes(),
+                 QStringList{QString::number(stocke) + u": 2000.00 = 2000.00"_s});
+        QCOMPARE(colonne(u"SELECT COUNT(*) FROM versements_client WHERE id = "_s +
+                         QString::number(copie)),
+                 QStringList{u"1"_s});
+        QCOMPARE(fin.supprimees, deuxCaisses ? 1 : 0);
+        QCOMPARE(fin.gardees, 1);
+        QCOMPARE(fin.garde, u"1 copie gardée : comptée par "_s +
+                                nomArret(stocke, deuxCaisses ? u"Caisse 2"_s : u"Caisse 1"_s));
     }
 
     // One cleaning at a time across workstations, for the removal of duplicates too: refused at
@@ -365,13 +663,14 @@ private slots:
                 });
             QCOMPARE(echecDe(vidage.echec), QString());
             QCOMPARE(colonne(u"SELECT COUNT(*) FROM approvisionnements"_s), QStringList{u"2"_s});
-            supprimes = service->nettoyerDoublons(u"approvisionnements"_s);
+            supprimes = service->nettoyerDoublons(u"approvisionnements"_s).supprimees;
         } else {
             // The twin held by a third party: the first removal waits on it, holding the turn.
             ChangementTenu tenue({u"SELECT id FROM approvisionnements WHERE id = :a FOR UPDATE"_s},
                                  {{u"a"_s, jumelle}});
-            tenue.pendant({[&] { supprimes = autre.nettoyerDoublons(u"approvisionnements"_s); },
-                           [&] { refusDoublons = refus(*service); }});
+            tenue.pendant(
+                {[&] { supprimes = autre.nettoyerDoublons(u"approvisionnements"_s).supprimees; },
+                 [&] { refusDoublons = refus(*service); }});
         }
         QCOMPARE(refusDoublons, u"Un nettoyage est déjà en cours."_s);
         QCOMPARE(supprimes, 1);

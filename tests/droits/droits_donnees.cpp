@@ -134,7 +134,9 @@ QList<CasDroit> casDroitsDonnees() {
              commandesJumelles();
              return [](Services &s) {
                  try {
-                     return Ecrit{s.nettoyage().nettoyerDoublons(u"approvisionnements"_s) == 1, {}};
+                     return Ecrit{
+                         s.nettoyage().nettoyerDoublons(u"approvisionnements"_s).supprimees == 1,
+                         {}};
                  } catch (const std::exception &e) {
                      return refus(e);
                  }

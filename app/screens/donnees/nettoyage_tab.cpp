@@ -188,7 +188,9 @@ void NettoyageTab::construireCartes() {
         auto *statut = new QLabel(carte);
         statut->setObjectName(u"statut"_s);
         if (r.excedent < 1) {
-            statut->setText(u"Aucun doublon détecté"_s);
+            // Twins whose only surplus a closing needs: nothing to remove, but not nothing.
+            statut->setText(r.gardees > 0 ? u"Aucun doublon à supprimer"_s
+                                          : u"Aucun doublon détecté"_s);
             SuiviTheme::feuille(
                 statut, [=](const AppTheme &t) { return u"color: %1;"_s.arg(t.success.name()); });
         } else {
@@ -199,6 +201,14 @@ void NettoyageTab::construireCartes() {
             });
         }
         textes->addWidget(statut);
+        if (r.gardees > 0) {
+            auto *gardees = new QLabel(r.garde, carte);
+            gardees->setObjectName(u"gardees"_s);
+            gardees->setWordWrap(true);
+            SuiviTheme::feuille(
+                gardees, [](const AppTheme &t) { return u"color: %1;"_s.arg(t.accent.name()); });
+            textes->addWidget(gardees);
+        }
         haut->addLayout(textes, 1);
         auto *action =
             new BusyButton(vidage ? u"Vider la table"_s : u"Nettoyer les doublons"_s,
@@ -310,21 +320,28 @@ void NettoyageTab::toutCocher(bool cocher) {
 }
 
 void NettoyageTab::_nettoyerDoublons(const DoublonRapport &rapport) {
-    if (!_interactions.confirmer(
-            {u"Supprimer les doublons ?"_s,
-             u"%1 ligne(s) en trop seront supprimées dans \"%2\", la ligne "
-             "la plus ancienne de chaque groupe est conservée."_s.arg(rapport.excedent)
-                 .arg(rapport.label),
-             u"Annuler"_s, u"Supprimer les doublons"_s, DialogConfirmation::Ton::Danger}))
+    QString question = u"%1 ligne(s) en trop seront supprimées dans \"%2\", la ligne "
+                       "la plus ancienne de chaque groupe est conservée."_s.arg(rapport.excedent)
+                           .arg(rapport.label);
+    if (rapport.gardees > 0)
+        question += u" "_s + rapport.garde + u"."_s;
+    if (!_interactions.confirmer({u"Supprimer les doublons ?"_s, question, u"Annuler"_s,
+                                  u"Supprimer les doublons"_s, DialogConfirmation::Ton::Danger}))
         return;
     _tablesEnCours.insert(rapport.table);
     construireCartes();
-    int n = 0;
-    const auto erreur = essayer([&] { n = _service.nettoyerDoublons(rapport.table); });
+    DoublonsSupprimes fin;
+    const auto erreur = essayer([&] { fin = _service.nettoyerDoublons(rapport.table); });
     if (erreur) {
         snack(u"Erreur lors du nettoyage : "_s + *erreur, true);
     } else {
-        snack(u"%1 ligne(s) supprimée(s) dans \"%2\""_s.arg(n).arg(rapport.label), false);
+        QString texte =
+            u"%1 ligne(s) supprimée(s) dans \"%2\""_s.arg(fin.supprimees).arg(rapport.label);
+        if (fin.gardees > 0)
+            texte += u". "_s + fin.garde +
+                     u". Un arrêt de caisse enregistré doit toujours correspondre aux lignes de "
+                     "sa période."_s;
+        snack(texte, false);
         _tablesEnCours.remove(rapport.table);
         _analyser();
         return;

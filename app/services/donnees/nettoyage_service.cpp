@@ -8,6 +8,7 @@
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/base/liste_sql.h"
+#include "services/donnees/garde_arrets.h"
 #include "services/donnees/sauvegarde_service.h"
 
 #include <QFileInfo>
@@ -219,28 +220,8 @@ QList<TableInfo> NettoyageService::listerToutesLesTables() {
     });
 }
 
-QList<DoublonRapport> NettoyageService::analyser() {
-    return _db.transaction([&](Connexion &cx) {
-        verifierRole(cx);
-        QList<DoublonRapport> rapports;
-        for (const TableNettoyable &t : tablesNettoyables()) {
-            const QueryResult r =
-                cx.query(u"SELECT COUNT(*) AS n, COALESCE(SUM(c - 1), 0) AS excedent FROM ("
-                         "SELECT COUNT(*) AS c FROM "_s +
-                         identifiant(t.table) + u" WHERE "_s + t.filtre() + u" GROUP BY "_s +
-                         t.cles.join(u", "_s) + u" HAVING c > 1) groupes"_s);
-            const Row row = r.isEmpty() ? Row() : r.first();
-            rapports << DoublonRapport{t.table, t.label,
-                                       static_cast<int>(RowReader::integer(row, u"n"_s)),
-                                       static_cast<int>(RowReader::integer(row, u"excedent"_s))};
-        }
-        return rapports;
-    });
-}
-
-int NettoyageService::nettoyerDoublons(const QString &table) {
-    const TableNettoyable &t = nettoyable(table, u"Table non nettoyable : "_s);
-    Occupation occupation(*this);
+NettoyageService::Plan NettoyageService::planifier(Connexion &cx, const TableNettoyable &t,
+                                                   bool suppression) {
     const QString nom = identifiant(t.table);
     const QString cles = t.cles.join(u", "_s);
     // The kept row of each group of marked twins: the first inserted.
@@ -249,29 +230,76 @@ int NettoyageService::nettoyerDoublons(const QString &table) {
     QStringList egal;
     for (const QString &c : t.cles)
         egal << u"a."_s + c + u" <=> k."_s + c;
+    const QString colonnes = GardeArrets::colonnes(t.table, u"a"_s);
+    // Twins that other rows may name are locked before the removal decides: an operation on
+    // one of them running meanwhile is waited for, and what it wrote is then read.
+    const bool tenir = suppression && !t.citations.isEmpty();
+    const QList<Row> jumelles =
+        cx.query(u"SELECT a.id, k.keep_id"_s + (colonnes.isEmpty() ? QString() : u", "_s) +
+                 colonnes + u" FROM "_s + nom + u" a JOIN ("_s + gardes + u") k ON "_s +
+                 egal.join(u" AND "_s) + u" WHERE "_s + t.filtre(u"a"_s) +
+                 u" AND a.id <> k.keep_id ORDER BY a.id"_s + (tenir ? u" FOR UPDATE"_s : QString()))
+            .rows;
+    const GardeArrets::Garde garde = GardeArrets::garder(cx, t.table, jumelles, suppression);
+    Plan plan;
+    QSet<qint64> groupes;
+    for (const Row &r : jumelles) {
+        const qint64 id = RowReader::integer(r, u"id"_s);
+        if (garde.ids.contains(id))
+            continue;
+        plan.partants << id;
+        groupes.insert(RowReader::integer(r, u"keep_id"_s));
+    }
+    plan.groupes = static_cast<int>(groupes.size());
+    plan.gardees = static_cast<int>(garde.ids.size());
+    plan.garde = garde.texte;
+    if (tenir)
+        refuserSiCites(cx, t, plan.partants);
+    return plan;
+}
+
+QList<DoublonRapport> NettoyageService::analyser() {
+    return _db.transaction([&](Connexion &cx) {
+        verifierRole(cx);
+        QList<DoublonRapport> rapports;
+        for (const TableNettoyable &t : tablesNettoyables()) {
+            const Plan p = planifier(cx, t, false);
+            rapports << DoublonRapport{.table = t.table,
+                                       .label = t.label,
+                                       .n = p.groupes,
+                                       .excedent = static_cast<int>(p.partants.size()),
+                                       .gardees = p.gardees,
+                                       .garde = p.garde};
+        }
+        return rapports;
+    });
+}
+
+DoublonsSupprimes NettoyageService::nettoyerDoublons(const QString &table) {
+    const TableNettoyable &t = nettoyable(table, u"Table non nettoyable : "_s);
+    Occupation occupation(*this);
     return _db.transaction([&](Connexion &cx) {
         verifierRole(cx);
         resterOccupe(cx);
-        if (!t.citations.isEmpty()) {
-            // The twins about to go, locked: an operation on one of them running meanwhile is
-            // waited for, and what it wrote is then read below.
-            QList<qint64> partants;
-            for (const Row &r :
-                 cx.query(u"SELECT a.id FROM "_s + nom + u" a JOIN ("_s + gardes + u") k ON "_s +
-                          egal.join(u" AND "_s) + u" WHERE "_s + t.filtre(u"a"_s) +
-                          u" AND a.id <> k.keep_id ORDER BY a.id FOR UPDATE"_s)
-                     .rows)
-                partants << RowReader::integer(r, u"id"_s);
-            refuserSiCites(cx, t, partants);
+        const Plan p = planifier(cx, t, true);
+        DoublonsSupprimes fin{0, p.gardees, p.garde};
+        // By the rows' own ids, a few hundred at a time: only what goes is locked, and no
+        // statement holds more values than the server takes.
+        constexpr qsizetype kParLot = 500;
+        for (qsizetype debut = 0; debut < p.partants.size(); debut += kParLot) {
+            QVariantMap valeurs;
+            const QString marques =
+                ListeSql::marques(p.partants.mid(debut, kParLot), u"p"_s, valeurs);
+            for (const auto &[enfant, colonne] : t.enfants)
+                cx.query(u"DELETE FROM "_s + identifiant(enfant) + u" WHERE "_s +
+                             identifiant(colonne) + u" IN ("_s + marques + u")"_s,
+                         valeurs);
+            fin.supprimees += static_cast<int>(cx.query(u"DELETE FROM "_s + identifiant(t.table) +
+                                                            u" WHERE id IN ("_s + marques + u")"_s,
+                                                        valeurs)
+                                                   .affectedRows);
         }
-        for (const auto &[enfant, colonne] : t.enfants)
-            cx.query(u"DELETE e FROM "_s + identifiant(enfant) + u" e JOIN "_s + nom +
-                     u" a ON a.id = e."_s + identifiant(colonne) + u" WHERE "_s + t.filtre(u"a"_s) +
-                     u" AND a.id NOT IN (SELECT keep_id FROM ("_s + gardes + u") kk)"_s);
-        return static_cast<int>(cx.query(u"DELETE a FROM "_s + nom + u" a JOIN ("_s + gardes +
-                                         u") k ON "_s + egal.join(u" AND "_s) + u" WHERE "_s +
-                                         t.filtre(u"a"_s) + u" AND a.id <> k.keep_id"_s)
-                                    .affectedRows);
+        return fin;
     });
 }
 

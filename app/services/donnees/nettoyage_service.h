@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/donnees/doublon_rapport.h"
+#include "models/donnees/doublons_supprimes.h"
 #include "models/donnees/table_info.h"
 #include "services/base/tour_serveur.h"
 
@@ -39,7 +40,9 @@ public:
 
 // Repairs the database after the legacy import ran more than once: finds and removes the
 // copies of one legacy row among the imported rows of five tables (equal figures and equal
-// legacy reference), and empties tables whole. A removal of twins that
+// legacy reference), and empties tables whole. A copy that a stored closing of this program
+// needs (it counted it, or its time starts that closing's period) is kept and told, so that
+// every stored closing still equals the rows of its period. A removal of twins that
 // another row still names (a supply order whose cancellation or change wrote stock movements or
 // supplier entries under its reference) is refused whole, naming them. Only the support account
 // (role super_admin, as stored when the operation runs, holding the cleaning right) may use it; the
@@ -95,8 +98,9 @@ public:
     NettoyageService &operator=(const NettoyageService &) = delete;
 
     QList<TableInfo> listerToutesLesTables();
+    // Per cleanable table, what nettoyerDoublons would delete and keep now.
     QList<DoublonRapport> analyser();
-    int nettoyerDoublons(const QString &table);
+    DoublonsSupprimes nettoyerDoublons(const QString &table);
     // Empties one of the five tables once its safety copy is written; `fini` is called once,
     // at the end (at once when refused before the copy starts).
     void viderTable(const QString &table, FinVidage fini);
@@ -109,6 +113,17 @@ public:
     static QString identifiant(const QString &nom);
 
 private:
+    // A removal of twins in one table as it would run now: the rows that go, in id order,
+    // the groups they belong to, and the copies kept for a closing of this program.
+    struct Plan {
+        QList<qint64> partants;
+        int groupes = 0;
+        int gardees = 0;
+        QString garde;
+    };
+    // Inside the operation's transaction. `suppression`: the removal's own reads, which lock
+    // what they decide on (and refuse twins another row names).
+    static Plan planifier(Connexion &cx, const TableNettoyable &t, bool suppression);
     // Inside the operation's transaction, before anything is read or deleted.
     void verifierRole(Connexion &cx) const;
     const TableNettoyable &nettoyable(const QString &table, const QString &refus) const;
