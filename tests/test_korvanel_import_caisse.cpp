@@ -465,19 +465,9 @@ private slots:
         QCOMPARE(attendu(m.caisse), avant + heritees);
 
         const int arret = fermer(m.caisse);
-        for (
-            const Row &dbg :
-            db().query(
-                    u"SELECT CONCAT_WS(' ', id, created_at, statut, ref_import, cree_par, sys_ventes) AS x FROM caisses_arrets ORDER BY id"_s)
-                .rows)
-            for (
-                const Row &dbg :
-                db().query(
-                        u"SELECT CONCAT_WS(' ', id, created_at, caisse_id, montant_especes) AS x FROM folios ORDER BY id"_s)
-                    .rows)
-                QCOMPARE(reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s,
-                              {{u"id"_s, arret}}),
-                         avant + heritees);
+        QCOMPARE(
+            reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, arret}}),
+            avant + heritees);
         const QStringList egaux = arretsDuProgramme();
         QCOMPARE(egaux.size(), 1);
         const QStringList cotes = egaux.first().split(u" = "_s);
