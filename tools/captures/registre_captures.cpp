@@ -373,7 +373,12 @@ void resultatKorvanel(Scene &s) {
     KorvanelImportResult r;
     r.resultats = {{u"Emballages"_s, {4, 0, {}}},
                    {u"Produits"_s, {182, 3, {}}},
-                   {u"Clients"_s, {64, 2, {}}},
+                   {u"Clients"_s,
+                    {64,
+                     2,
+                     {},
+                     {u"Bar Awa : casiers changés dans KORVANEL depuis l'import, laissés tels "
+                      "quels (Emballage 12 : 6 ici, 5 dans le fichier)"_s}}},
                    {u"Historique de vente"_s,
                     {5230,
                      41,
