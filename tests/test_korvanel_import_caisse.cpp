@@ -8,6 +8,7 @@
 // carries on into this program's first one.
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/base/tour_serveur.h"
 #include "services/caisse/caisse_service.h"
@@ -233,37 +234,57 @@ private slots:
 
     // This morning's closing counted a sale of 2 000 and a payment of 1 000; 800 were sold
     // since. A run with any till phase on is refused whole: nothing is written, the closing
-    // still equals its rows, the open period still expects 800. The phases that touch no
-    // till go through; so does every phase once that closing is cancelled.
+    // still equals its rows, the open period still expects 800. With several closings, the
+    // refusal names the first one stored, whichever register and id it has. The phases that
+    // touch no till go through; so does every phase once that closing is cancelled, or when
+    // it is an earlier import's (its marker, no author) rather than this program's.
     void apresUnArret_data() {
         QTest::addColumn<QString>("phases");
-        QTest::addColumn<bool>("annule");
+        QTest::addColumn<QString>("arrets"); // "un", "deux", "annule", "importe"
         QTest::addColumn<bool>("refuse");
-        QTest::newRow("every phase") << u"toutes"_s << false << true;
-        QTest::newRow("customer payments") << u"versementsClients"_s << false << true;
-        QTest::newRow("partner payments") << u"versementsAffinite"_s << false << true;
-        QTest::newRow("sales") << u"historiqueVentes"_s << false << true;
-        QTest::newRow("till expenses") << u"depenses"_s << false << true;
-        QTest::newRow("closings") << u"arretsCaisse"_s << false << true;
-        QTest::newRow("no till phase") << u"horsCaisse"_s << false << false;
-        QTest::newRow("every phase, the closing cancelled") << u"toutes"_s << true << false;
+        QTest::newRow("every phase") << u"toutes"_s << u"un"_s << true;
+        QTest::newRow("customer payments") << u"versementsClients"_s << u"un"_s << true;
+        QTest::newRow("partner payments") << u"versementsAffinite"_s << u"un"_s << true;
+        QTest::newRow("sales") << u"historiqueVentes"_s << u"un"_s << true;
+        QTest::newRow("till expenses") << u"depenses"_s << u"un"_s << true;
+        QTest::newRow("closings") << u"arretsCaisse"_s << u"un"_s << true;
+        QTest::newRow("no till phase") << u"horsCaisse"_s << u"un"_s << false;
+        QTest::newRow("every phase, two closings") << u"toutes"_s << u"deux"_s << true;
+        QTest::newRow("every phase, the closing cancelled") << u"toutes"_s << u"annule"_s << false;
+        QTest::newRow("every phase, a closing of an earlier import")
+            << u"toutes"_s << u"importe"_s << false;
     }
     void apresUnArret() {
         QFETCH(QString, phases);
-        QFETCH(bool, annule);
+        QFETCH(QString, arrets);
         QFETCH(bool, refuse);
         const Monde m = monde();
         vendre(m, 2000);
         verser(m, 1000);
         const int arret = fermer(m.caisse);
         vendre(m, 800);
-        if (annule)
+        // A second closing, of a register where nothing was sold: the first by time
+        // (yesterday), the last by id.
+        int premier = arret;
+        if (arrets == u"deux"_s) {
+            const int autre = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+            premier = DonneesComptoir::fermerCaisse(caisse, autre, u"Caisse 2"_s);
+            db().query(u"UPDATE caisses_arrets SET created_at = created_at - INTERVAL 1 DAY, "
+                       "periode_fin = periode_fin - INTERVAL 1 DAY WHERE id = :id"_s,
+                       {{u"id"_s, premier}});
+        }
+        if (arrets == u"annule"_s)
             QVERIFY(caisse.annulerArret(arret).success);
+        // As a run made before the legacy reference was kept stored it.
+        if (arrets == u"importe"_s)
+            db().query(u"UPDATE caisses_arrets SET cree_par = NULL, notes = 'Import KORVANEL — "
+                       "Vendeur: Moussa' WHERE id = :id"_s,
+                       {{u"id"_s, arret}});
         const QStringList arretsAvant = arretsDuProgramme();
-        QCOMPARE(arretsAvant.size(), 1);
+        QCOMPARE(arretsAvant.size(), arrets == u"deux"_s ? 2 : 1);
         QCOMPARE(figuresStockees(arret), u"2000.00|1000.00|0.00"_s);
         const double ouverte = attendu(m.caisse);
-        QCOMPARE(ouverte, annule ? 3800.0 : 800.0);
+        QCOMPARE(ouverte, arrets == u"annule"_s ? 3800.0 : 800.0);
         const QString avant = EtatBase::empreinteComplete();
 
         KorvanelImportOptions o = KorvanelImportOptions::toutes(phases == u"toutes"_s);
@@ -280,13 +301,19 @@ private slots:
 
         if (refuse) {
             QVERIFY(!r);
-            const QDateTime quand =
-                *RowReader::dateTimeOrNone(valeur(u"SELECT created_at FROM caisses_arrets"_s));
+            const QDateTime quand = *RowReader::dateTimeOrNone(valeur(
+                u"SELECT created_at FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, premier}}));
+            const QString ou = u"le "_s + quand.toString(u"dd/MM/yyyy 'à' HH:mm"_s) +
+                               u", caisse « "_s +
+                               (arrets == u"deux"_s ? u"Caisse 2"_s : u"Caisse 1"_s) + u" »"_s;
             QCOMPARE(import.dernierEchec(),
-                     u"rien n'a été importé, car un arrêt de caisse a déjà été fait dans "
-                     "KORVANEL (le "_s +
-                         quand.toString(u"dd/MM/yyyy 'à' HH:mm"_s) +
-                         u", caisse « Caisse 1 »). Les dépenses, les versements des clients et "
+                     u"rien n'a été importé, car "_s +
+                         (arrets == u"deux"_s ? u"des arrêts de caisse ont déjà été faits dans "
+                                                "KORVANEL (le premier "_s
+                                              : u"un arrêt de caisse a déjà été fait dans "
+                                                "KORVANEL ("_s) +
+                         ou +
+                         u"). Les dépenses, les versements des clients et "
                          "des clients affinité, l'historique de vente et les arrêts de caisse "
                          "de l'ancien logiciel tomberaient dans des périodes de caisse déjà "
                          "arrêtées et changeraient ce que ces arrêts ont compté. Décochez ces "
@@ -296,50 +323,94 @@ private slots:
         } else {
             QVERIFY2(r, qPrintable(import.dernierEchec()));
             QVERIFY(r->totalInseres() > 0);
+            for (const auto &[label, resultat] : r->resultats)
+                QVERIFY2(resultat.erreurs.isEmpty(),
+                         qPrintable(label + u" : "_s + resultat.erreurs.join(u" ; "_s)));
         }
-        if (!annule) {
+        if (arrets == u"un"_s || arrets == u"deux"_s) {
             QCOMPARE(arretsDuProgramme(), arretsAvant);
             QCOMPARE(attendu(m.caisse), ouverte);
         }
     }
 
-    // A closing stored on another workstation while the run waits on the register: the rows
-    // of that register that would land in its period are refused, each with its reason, and
-    // the closing keeps equal to its rows.
+    // A closing stored on another workstation while the run waits on a register: the rows of
+    // that register that would land in its period are refused, each named with its reason,
+    // the other rows go in, and the closing keeps equal to its rows. The other workstation
+    // holds the register's row and has stored its closing, or stores it only once the run
+    // waits on that row (no closing stands yet for the run to wait on). The legacy sale whose
+    // number ends in C2 is booked on « Caisse 2 », the rest on « Caisse 1 ».
+    void arretPendantLImport_data() {
+        QTest::addColumn<QString>("fermee");       // the register the other workstation closes
+        QTest::addColumn<bool>("ensuite");         // its closing stored once the run waits on it
+        QTest::addColumn<QStringList>("refusees"); // phase : line
+        const QStringList caisse1{u"Dépenses : Sachets"_s,
+                                  u"Versements clients : Bar Awa"_s,
+                                  u"Versements clients : Bar Awa"_s,
+                                  u"Versements clients : Bar Awa"_s,
+                                  u"Versements affinité : Kiosque Ali"_s,
+                                  u"Historique de vente : Bar Awa (V1)"_s,
+                                  u"Historique de vente : Bar Awa (V2)"_s,
+                                  u"Arrêts de caisse : "_s + us(-1)};
+        QTest::newRow("the legacy's register") << u"Caisse 1"_s << false << caisse1;
+        QTest::newRow("the legacy's register, closed once the run waits")
+            << u"Caisse 1"_s << true << caisse1;
+        QTest::newRow("a second register")
+            << u"Caisse 2"_s << false << QStringList{u"Historique de vente : Bar Awa (V3C2)"_s};
+    }
     void arretPendantLImport() {
+        QFETCH(QString, fermee);
+        QFETCH(bool, ensuite);
+        QFETCH(QStringList, refusees);
         const Monde m = monde();
-        vendre(m, 2000);
+        const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const int c = fermee == u"Caisse 1"_s ? m.caisse : caisse2;
+        vendre({.caisse = c, .castel = m.castel, .client = m.client}, 2000);
         // Sold a minute before the closing that counts it.
         db().query(u"UPDATE folios SET created_at = NOW() - INTERVAL 1 MINUTE"_s);
-        const int auteur = valeur(u"SELECT id FROM utilisateurs"_s).toInt();
-        ChangementTenu arret(
-            {u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s,
-             u"INSERT INTO caisses_arrets (caisse_id, sys_ventes, sys_especes, net_systeme, "
-             "cree_par, agent_texte, created_at) VALUES (:c, 2000, 2000, 2000, :u, "
-             "'Koffi', NOW())"_s},
-            {{u"c"_s, m.caisse}, {u"u"_s, auteur}});
+        // The legacy's open till is register 1's; one of its sales was made on register 2.
+        QVariantMap d = fichier({-1});
+        d.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
+        d.insert(u"operations"_s, d.value(u"operations"_s).toList()
+                                      << QVariant(vente(u"V3C2"_s, 0, 600)));
+        d.insert(u"ventes"_s, d.value(u"ventes"_s).toList() << QVariant(ligne(u"V3C2"_s, 600)));
+        const QString stocker =
+            u"INSERT INTO caisses_arrets (caisse_id, sys_ventes, sys_especes, net_systeme, "
+            "cree_par, agent_texte, created_at) VALUES (:c, 2000, 2000, 2000, :u, 'Koffi', "
+            "NOW())"_s;
+        const QVariantMap valeurs{{u"c"_s, c},
+                                  {u"u"_s, valeur(u"SELECT id FROM utilisateurs"_s).toInt()}};
+        QStringList tenu{u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s};
+        if (!ensuite)
+            tenu << stocker;
+        ChangementTenu arret(tenu, valeurs);
         std::optional<KorvanelImportResult> r;
-        arret.pendant([&] { r = import.importer(fichier({-1}), KorvanelImportOptions{}); });
+        arret.pendant([&] { r = import.importer(d, KorvanelImportOptions{}); },
+                      [&](Connexion &cx) {
+                          if (ensuite)
+                              cx.query(stocker, valeurs);
+                      });
 
         QVERIFY2(r, qPrintable(import.dernierEchec()));
-        for (const QString &phase :
-             {u"Dépenses"_s, u"Versements clients"_s, u"Versements affinité"_s,
-              u"Historique de vente"_s, u"Arrêts de caisse"_s}) {
-            ImportResult p;
-            for (const auto &[label, resultat] : r->resultats)
-                if (label == phase)
-                    p = resultat;
-            QVERIFY2(p.inseres == 0, qPrintable(phase));
-            QVERIFY2(!p.erreurs.isEmpty(), qPrintable(phase));
-            for (const QString &e : p.erreurs)
-                QVERIFY2(e.contains(u" : non importé : un arrêt de caisse a été fait dans "
-                                    "KORVANEL sur cette caisse le "_s),
-                         qPrintable(e));
+        const QStringList phasesDeCaisse{u"Dépenses"_s, u"Versements clients"_s,
+                                         u"Versements affinité"_s, u"Historique de vente"_s,
+                                         u"Arrêts de caisse"_s};
+        const QString raison = u" : non importé : un arrêt de caisse a été fait dans KORVANEL sur "
+                               "cette caisse le "_s;
+        QStringList refus;
+        int inseres = 0;
+        for (const auto &[label, resultat] : r->resultats) {
+            if (!phasesDeCaisse.contains(label))
+                continue;
+            inseres += resultat.inseres;
+            for (const QString &e : resultat.erreurs) {
+                QVERIFY2(e.contains(raison), qPrintable(e));
+                refus << label + u" : "_s + e.left(e.indexOf(raison));
+            }
         }
-        for (const QString &t : {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s})
-            QCOMPARE(reel(u"SELECT COUNT(*) FROM "_s + t), 0.0);
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM folios"_s), 1.0);
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), 1.0);
+        QCOMPARE(refus, refusees);
+        // The file's nine till rows: those not refused went in.
+        QCOMPARE(inseres, 9 - int(refusees.size()));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE ref_import IS NULL"_s), 1.0);
         QCOMPARE(arretsDuProgramme(), QStringList{u"2000.00|0.00|0.00 = 2000.00|0.00|0.00"_s});
         // The supplier's payment touches no till: it went in.
         QCOMPARE(reel(u"SELECT COUNT(*) FROM fournisseur_transactions"_s), 1.0);
@@ -566,24 +637,65 @@ private slots:
         QCOMPARE(attendu(m.caisse), kEspecesDuFichier);
     }
 
-    // A legacy row dated after the import (a wrong day in the legacy base) is recorded at the
-    // import's moment, its day kept for the account's history: the next closing counts it
-    // once, and the period after that does not expect it again.
+    // A legacy till row dated after the import (a wrong day in the legacy base) is recorded at
+    // the import's moment, its day kept where the account's history shows it: the next closing
+    // counts it once, and the period after that does not expect it again.
+    void ligneDateeApresLImport_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QVariantMap>("lignes"); // the legacy file's rows, the day after tomorrow
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("jour");    // the column that keeps its day; none for a sale
+        QTest::addColumn<QString>("figures"); // the next closing's, as stored
+        QTest::newRow("customer payment")
+            << u"versementsClients"_s
+            << QVariantMap{{u"retoursClients"_s,
+                            QVariantList{paiement(u"R9"_s, u"Bar Awa"_s, 2, 900)}}}
+            << u"versements_client"_s << u"date_operation"_s << u"0.00|900.00|0.00"_s;
+        QTest::newRow("partner payment")
+            << u"versementsAffinite"_s
+            << QVariantMap{{u"retoursAffinite"_s,
+                            QVariantList{paiement({}, u"Kiosque Ali"_s, 2, 900)}}}
+            << u"versements_affinite"_s << u"date_operation"_s << u"0.00|900.00|0.00"_s;
+        QTest::newRow("till expense")
+            << u"depenses"_s
+            << QVariantMap{{u"depenses"_s,
+                            QVariantList{QVariantMap{{u"Date"_s, us(2)},
+                                                     {u"Montant"_s, u"900"_s},
+                                                     {u"Categorie"_s, u"Divers"_s},
+                                                     {u"Designation"_s, u"Sachets"_s}}}}}
+            << u"depenses"_s << u"date"_s << u"0.00|0.00|900.00"_s;
+        QTest::newRow("sale") << u"historiqueVentes"_s
+                              << QVariantMap{{u"operations"_s,
+                                              QVariantList{vente(u"V9"_s, 2, 900)}},
+                                             {u"ventes"_s, QVariantList{ligne(u"V9"_s, 900)}}}
+                              << u"folios"_s << QString() << u"900.00|0.00|0.00"_s;
+    }
     void ligneDateeApresLImport() {
+        QFETCH(QString, phase);
+        QFETCH(QVariantMap, lignes);
+        QFETCH(QString, table);
+        QFETCH(QString, jour);
+        QFETCH(QString, figures);
         const Monde m = monde();
-        QVariantMap d{{u"caissePending"_s, QVariant()},
-                      {u"retoursClients"_s, QVariantList{paiement(u"R9"_s, u"Bar Awa"_s, 2, 900)}}};
+        QVariantMap d = lignes;
+        d.insert(u"caissePending"_s, QVariant());
         KorvanelImportOptions o = KorvanelImportOptions::toutes(false);
-        o.versementsClients = true;
-        QVERIFY(import.importer(d, o));
-        QCOMPARE(valeur(u"SELECT DATE(date_operation) FROM versements_client"_s).toDate(),
-                 QDate::currentDate().addDays(2));
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM versements_client WHERE created_at > NOW()"_s), 0.0);
-        QCOMPARE(attendu(m.caisse), 900.0);
+        o.versementsClients = phase == u"versementsClients"_s;
+        o.versementsAffinite = phase == u"versementsAffinite"_s;
+        o.depenses = phase == u"depenses"_s;
+        o.historiqueVentes = phase == u"historiqueVentes"_s;
+        const std::optional<KorvanelImportResult> r = import.importer(d, o);
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(r->totalInseres(), 1);
+        if (!jour.isEmpty())
+            QCOMPARE(valeur(u"SELECT DATE(%1) FROM %2"_s.arg(jour, table)).toDate(),
+                     QDate::currentDate().addDays(2));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM "_s + table + u" WHERE created_at > NOW()"_s), 0.0);
+        const double net = table == u"depenses"_s ? -900.0 : 900.0;
+        QCOMPARE(attendu(m.caisse), net);
         fermer(m.caisse);
         QCOMPARE(attendu(m.caisse), 0.0);
-        const QStringList egaux = arretsDuProgramme();
-        QCOMPARE(egaux, QStringList{u"0.00|900.00|0.00 = 0.00|900.00|0.00"_s});
+        QCOMPARE(arretsDuProgramme(), QStringList{figures + u" = "_s + figures});
     }
 };
 
