@@ -145,8 +145,6 @@ QString refus(Quoi quoi, const QString &auteur, int nombre) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Quoi)
-
 class TestAnnulationsArret : public QObject {
     Q_OBJECT
 

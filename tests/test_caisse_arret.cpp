@@ -2,21 +2,13 @@
 // the closing stored with its stock under the register lock, the history and its filters,
 // the cancellation and the daily stock check that starts from the newest closing.
 #include "core/utils/formatters.h"
-#include "models/caisse/depense.h"
-#include "models/caisse/versement_bancaire.h"
 #include "services/acces/auth_service.h"
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
-#include "services/caisse/depenses_service.h"
-#include "services/caisse/versement_bancaire_service.h"
-#include "services/comptes/versement_affinite_service.h"
-#include "services/comptes/versement_client_service.h"
-#include "services/ventes/retour_boisson_service.h"
-#include "services/ventes/vente_emballage_service.h"
-#include "services/ventes/vente_service.h"
 #include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
+#include "support/lignes_de_caisse.h"
 #include "support/session_test.h"
 #include "support/test_database.h"
 
@@ -76,16 +68,6 @@ int nbArrets() {
 void debutDeSeconde() {
     TestDatabase::service().query(u"DO SLEEP(1.01 - MICROSECOND(NOW(6)) / 1000000)"_s);
 }
-
-// A register with what each kind of till row needs, its cashier signed in.
-struct Comptoir {
-    int caisse = 0;
-    int casier = 0; // deposit 1 000, 10 in the shop
-    int castel = 0;
-    int client = 0;
-    int partenaire = 0;
-    int banque = 0;
-};
 
 } // namespace
 
@@ -153,72 +135,6 @@ class TestCaisseArret : public QObject {
         ligne(u"versements_bancaires"_s,
               avec(ici, {{u"date"_s, u"2026-01-10"_s}, {u"banque_id"_s, 1}, {u"montant"_s, 5000}}));
         return c;
-    }
-
-    // Awa Diallo, an administrator at the register "Comptoir", signed in on this workstation.
-    Comptoir comptoir() {
-        Comptoir m;
-        m.caisse = DonneesTest::caisse({.nom = u"Comptoir"_s});
-        SessionTest::ouvrir(
-            auth,
-            {.nom = u"Diallo"_s, .prenom = u"Awa"_s, .role = u"admin"_s, .caisseId = m.caisse});
-        m.casier = DonneesTest::emballage({.nom = u"Casier"_s, .valeur = 1000});
-        TestDatabase::service().query(u"INSERT INTO stock_emballages (emballage_id, qte_magasin, "
-                                      "qte_affinite) VALUES (:e, 10, 0)"_s,
-                                      {{u"e"_s, m.casier}});
-        m.castel = DonneesTest::produit({.nom = u"Castel"_s, .stock = 100});
-        m.client = DonneesTest::client({.nom = u"Bar Awa"_s, .solde = 10000});
-        m.partenaire = DonneesTest::affinite({.nom = u"Boutique Bio"_s, .solde = 10000});
-        m.banque = ligne(u"banques"_s, {{u"nom"_s, u"SGBCI"_s}});
-        return m;
-    }
-
-    // One row of `table` on the register, recorded by the service that writes it; answers
-    // its id.
-    int enregistrer(const Comptoir &m, const QString &table) {
-        DatabaseService &db = TestDatabase::service();
-        bool ok = false;
-        if (table == u"folios"_s) {
-            NouvelleVente v;
-            v.caisseId = m.caisse;
-            v.lignes = {ligneVente(m.castel, u"Castel"_s, 1, 1000)};
-            v.montantPaye = 1000;
-            v.montantEspeces = 1000;
-            ok = VenteService(db, auth).saveVente(v).has_value();
-        } else if (table == u"versements_client"_s || table == u"versements_affinite"_s) {
-            const bool client = table == u"versements_client"_s;
-            NouveauVersement v;
-            v.compteId = client ? m.client : m.partenaire;
-            v.montant = 1000;
-            v.especes = 1000;
-            ok = client ? VersementClientService(db, auth).saveVersement(v).success
-                        : VersementAffiniteService(db, auth).saveVersement(v).success;
-        } else if (table == u"ventes_emballages"_s) {
-            NouvelleVenteEmballage v;
-            v.clientNom = u"Passant"_s;
-            v.lignes = {{m.casier, u"Casier"_s, 1000, 1}};
-            v.montantPaye = 1000;
-            ok = VenteEmballageService(db, auth).saveVente(v).has_value();
-        } else if (table == u"retour_boisson"_s) {
-            NouveauRetour r;
-            r.jour = QDate::currentDate();
-            r.lignes = {{DonneesTest::produitCharge(m.castel), 1, 1000}};
-            r.montantEspeces = 1000;
-            ok = RetourBoissonService(db, auth).saveRetour(r);
-        } else if (table == u"depenses"_s) {
-            SaisieDepense d;
-            d.date = QDate::currentDate();
-            d.description = u"Carburant"_s;
-            d.montant = 1000;
-            ok = DepensesService(db, auth).saveDepense(d).success;
-        } else if (table == u"versements_bancaires"_s) {
-            ok = VersementBancaireService(db, auth)
-                     .saveVersement({QDate::currentDate(), m.banque, std::nullopt, 1000})
-                     .success;
-        }
-        if (!ok)
-            qFatal("ligne de caisse non enregistrée : %s", qPrintable(table));
-        return static_cast<int>(reel(u"SELECT MAX(id) FROM "_s + table));
     }
 
 private slots:
@@ -412,17 +328,19 @@ private slots:
     // before it, is counted by it (the closing waits for the next second) and not by the next
     // period; one stored in the closing's very moment opens the next period.
     void ligneDansLaSecondeDeLArret_data() {
-        QTest::addColumn<QString>("table");
-        for (const char *table :
-             {"folios", "versements_client", "versements_affinite", "ventes_emballages",
-              "retour_boisson", "depenses", "versements_bancaires"})
-            QTest::newRow(table) << QString::fromLatin1(table);
+        QTest::addColumn<LignesDeCaisse::Quoi>("quoi");
+        using LignesDeCaisse::Quoi;
+        for (const Quoi quoi :
+             {Quoi::Vente, Quoi::VersementClient, Quoi::VersementPartenaire, Quoi::VenteEmballages,
+              Quoi::Retour, Quoi::Depense, Quoi::VersementBancaire})
+            QTest::newRow(qPrintable(LignesDeCaisse::table(quoi))) << quoi;
     }
     void ligneDansLaSecondeDeLArret() {
-        QFETCH(QString, table);
-        const Comptoir m = comptoir();
+        QFETCH(LignesDeCaisse::Quoi, quoi);
+        const QString table = LignesDeCaisse::table(quoi);
+        const LignesDeCaisse::Comptoir m = LignesDeCaisse::comptoir(auth);
         debutDeSeconde();
-        const int avant = enregistrer(m, table);
+        const int avant = LignesDeCaisse::enregistrer(auth, m, quoi);
         QVERIFY(service.bloquerCaisse(m.caisse).success);
         const CaisseArretData d = *service.getCaisseArret(m.caisse);
         QCOMPARE(d.nbTransactions + d.nbAutresOperations, 1);
@@ -435,7 +353,7 @@ private slots:
         QVERIFY(!ensuite.aDesMouvements());
         QCOMPARE(ensuite.netSystemeGlobal(), 0.0);
         // Right after the closing, in its very moment.
-        const int apres = enregistrer(m, table);
+        const int apres = LignesDeCaisse::enregistrer(auth, m, quoi);
         TestDatabase::service().query(u"UPDATE "_s + table +
                                           u" SET created_at = (SELECT created_at FROM "
                                           "caisses_arrets) WHERE id = :id"_s,

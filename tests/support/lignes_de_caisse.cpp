@@ -121,7 +121,8 @@ int enregistrer(AuthService &auth, const Comptoir &m, Quoi quoi) {
         break;
     case Quoi::VersementBancaire:
         ok = VersementBancaireService(db(), auth)
-                 .saveVersement({QDate::currentDate(), m.banque, std::nullopt, 4000})
+                 .saveVersement(
+                     {QDate::currentDate(), m.banque, std::nullopt, 4000, u"especes"_s, {}, {}})
                  .success;
         break;
     }

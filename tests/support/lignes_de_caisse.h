@@ -3,6 +3,7 @@
 // The till rows a cashier records at a register, one of each kind of a register's periods,
 // recorded through the program's own services.
 
+#include <QMetaType>
 #include <QString>
 
 class AuthService;
@@ -49,3 +50,5 @@ int enregistrer(AuthService &auth, const Comptoir &m, Quoi quoi);
 QString table(Quoi quoi);
 
 } // namespace LignesDeCaisse
+
+Q_DECLARE_METATYPE(LignesDeCaisse::Quoi)
