@@ -1,6 +1,6 @@
 # Written by scripts/lots: the batches of app sources that compile as one translation
 # unit each. A source named in no batch compiles alone.
-set(KORVANEL_NB_LOTS 45)
+set(KORVANEL_NB_LOTS 46)
 set(KORVANEL_LOT_0
     core/theme/app_theme.cpp
     core/theme/contraste.cpp
@@ -13,9 +13,10 @@ set(KORVANEL_LOT_0
     core/utils/bornes_nombre.cpp
     core/utils/cache_images.cpp
     core/utils/causes_echec.cpp
-    core/utils/diagnostic.cpp
+    core/utils/config_impression.cpp
 )
 set(KORVANEL_LOT_1
+    core/utils/diagnostic.cpp
     core/utils/ecriture_fichier.cpp
     core/utils/etat_serveur.cpp
     core/utils/facture_emballage_pdf.cpp
@@ -27,9 +28,9 @@ set(KORVANEL_LOT_1
     core/utils/installation_settings.cpp
     core/utils/lecteur_xlsx.cpp
     core/utils/lecture_nombre.cpp
-    core/utils/module_impression.cpp
 )
 set(KORVANEL_LOT_2
+    core/utils/module_impression.cpp
     core/utils/montant_formatter.cpp
     core/utils/mot_de_passe.cpp
     core/utils/paths.cpp
@@ -38,12 +39,12 @@ set(KORVANEL_LOT_2
     core/utils/pdf/entete_liste_pdf.cpp
     core/utils/pdf/format_pdf.cpp
     core/utils/pdf/mise_en_page_pdf.cpp
-    core/utils/pdf/pdf_font.cpp
     core/utils/pdf/table_pdf.cpp
     core/utils/recu_vente_pdf.cpp
     core/widgets/action_document.cpp
 )
 set(KORVANEL_LOT_3
+    core/utils/pdf/pdf_font.cpp
     core/widgets/apercu_facture_emballage.cpp
     core/widgets/badge_compteur.cpp
     core/widgets/bande_titre.cpp
@@ -55,9 +56,9 @@ set(KORVANEL_LOT_3
     core/widgets/bulle_message.cpp
     core/widgets/busy_button.cpp
     core/widgets/caisse_requise_view.cpp
-    core/widgets/carte_section.cpp
 )
 set(KORVANEL_LOT_4
+    core/widgets/carte_section.cpp
     core/widgets/champ_montant.cpp
     core/widgets/champ_nombre.cpp
     core/widgets/champ_texte.cpp
@@ -69,9 +70,9 @@ set(KORVANEL_LOT_4
     core/widgets/dialog_apercu_pdf.cpp
     core/widgets/dialog_attente.cpp
     core/widgets/dialog_cadre.cpp
-    core/widgets/dialog_choix_date.cpp
 )
 set(KORVANEL_LOT_5
+    core/widgets/dialog_choix_date.cpp
     core/widgets/dialog_choix_impression.cpp
     core/widgets/dialog_confirmation.cpp
     core/widgets/disposition_barre.cpp
@@ -83,9 +84,9 @@ set(KORVANEL_LOT_5
     core/widgets/etat_vide.cpp
     core/widgets/fermeture_au_clic_exterieur.cpp
     core/widgets/feuille_bas.cpp
-    core/widgets/filet.cpp
 )
 set(KORVANEL_LOT_6
+    core/widgets/filet.cpp
     core/widgets/filigrane_background.cpp
     core/widgets/filtre_chip.cpp
     core/widgets/image_icone.cpp
@@ -97,10 +98,10 @@ set(KORVANEL_LOT_6
     core/widgets/libelle_echec.cpp
     core/widgets/ligne_message.cpp
     core/widgets/notice_view.cpp
-    core/widgets/pile_caisse.cpp
 )
 set(KORVANEL_LOT_7
     core/widgets/panneau_flottant.cpp
+    core/widgets/pile_caisse.cpp
     core/widgets/selecteur_segments.cpp
     core/widgets/snack_bar.cpp
     core/widgets/table_liste.cpp
@@ -111,9 +112,9 @@ set(KORVANEL_LOT_7
     main.cpp
     models/acces/role_utilisateur.cpp
     models/acces/utilisateur.cpp
-    models/base/row_reader.cpp
 )
 set(KORVANEL_LOT_8
+    models/base/row_reader.cpp
     models/caisse/arret_historique.cpp
     models/caisse/banque.cpp
     models/caisse/caisse.cpp
@@ -125,9 +126,9 @@ set(KORVANEL_LOT_8
     models/comptes/client.cpp
     models/comptes/client_affinite.cpp
     models/comptes/client_affinite_emballage.cpp
-    models/comptes/client_emballage.cpp
 )
 set(KORVANEL_LOT_9
+    models/comptes/client_emballage.cpp
     models/comptes/compte_emballage_croise.cpp
     models/comptes/performance_client.cpp
     models/fournisseurs/appro_emballage_ligne.cpp
@@ -139,9 +140,9 @@ set(KORVANEL_LOT_9
     models/fournisseurs/stock_appro_ligne.cpp
     models/parametres/config_cave.cpp
     models/stock/emballage.cpp
-    models/stock/retrait_defectueux.cpp
 )
 set(KORVANEL_LOT_10
+    models/stock/retrait_defectueux.cpp
     models/stock/stock_inventaire.cpp
     models/stock/stock_inventaire_ligne.cpp
     models/stock/stock_mouvement.cpp
@@ -153,9 +154,9 @@ set(KORVANEL_LOT_10
     models/ventes/ligne_vente.cpp
     models/ventes/stat_mode_paiement.cpp
     models/ventes/vente_emballage.cpp
-    models/ventes/vente_emballage_record.cpp
 )
 set(KORVANEL_LOT_11
+    models/ventes/vente_emballage_record.cpp
     models/ventes/vente_emballage_record_ligne.cpp
     platform/application_lifecycle.cpp
     platform/platform_registry.cpp
@@ -167,7 +168,6 @@ set(KORVANEL_LOT_11
     screens/auth/dialog_restauration_super_admin.cpp
     screens/caisse/arret_pdf.cpp
     screens/caisse/bouton_carte.cpp
-    screens/caisse/caisse_arrets_screen.cpp
 )
 set(KORVANEL_LOT_12
     screens/aide/ecran_aide.cpp
@@ -177,13 +177,15 @@ set(KORVANEL_LOT_12
     screens/auth/forcer_changement_mdp_screen.cpp
     screens/auth/login_screen.cpp
     screens/auth/panneau_serveur.cpp
+    screens/caisse/caisse_arrets_screen.cpp
+    screens/caisse/choix_mode_reglement.cpp
     screens/caisse/depenses_caisse_screen.cpp
     screens/caisse/depenses_pdf.cpp
     screens/caisse/dialog_arret.cpp
-    screens/caisse/dialog_colonnes_historique.cpp
-    screens/caisse/dialog_depense.cpp
 )
 set(KORVANEL_LOT_13
+    screens/caisse/dialog_colonnes_historique.cpp
+    screens/caisse/dialog_depense.cpp
     screens/caisse/dialog_detail_arret.cpp
     screens/caisse/dialog_form_versement.cpp
     screens/caisse/dialog_saisie_caisse.cpp
@@ -194,12 +196,12 @@ set(KORVANEL_LOT_13
     screens/caisse/modes_versement.cpp
     screens/caisse/rapport_journalier_pdf.cpp
     screens/caisse/tableau_bordure.cpp
-    screens/caisse/versement_bancaire_screen.cpp
-    screens/caisse/versements_bancaires_pdf.cpp
 )
 set(KORVANEL_LOT_14
     screens/caisse/elements_caisse.cpp
     screens/caisse/rapport_journalier_tab.cpp
+    screens/caisse/versement_bancaire_screen.cpp
+    screens/caisse/versements_bancaires_pdf.cpp
     screens/clients/affinite_screen.cpp
     screens/clients/clients_screen.cpp
     screens/clients/comptes_delegate.cpp
@@ -208,11 +210,11 @@ set(KORVANEL_LOT_14
     screens/clients/dialog_compte.cpp
     screens/clients/impression_comptes.cpp
     screens/clients/performance_clients_screen.cpp
-    screens/dashboard/app_header.cpp
 )
 set(KORVANEL_LOT_15
     screens/caisse/en_cours_tab.cpp
     screens/clients/comptes_screen.cpp
+    screens/dashboard/app_header.cpp
     screens/dashboard/app_menu_bar.cpp
 )
 set(KORVANEL_LOT_16
@@ -405,11 +407,12 @@ set(KORVANEL_LOT_38
     services/base/motif_like.cpp
     services/base/named_sql.cpp
     services/base/services.cpp
+    services/base/tour_serveur.cpp
     services/base/valeurs_saisies.cpp
-    services/caisse/caisse_service.cpp
 )
 set(KORVANEL_LOT_39
     screens/transferts/transfert_form_tab.cpp
+    services/caisse/caisse_service.cpp
     services/caisse/caisse_service_arret.cpp
     services/caisse/caisse_service_historique.cpp
     services/caisse/rapport_journalier_service.cpp
@@ -420,26 +423,27 @@ set(KORVANEL_LOT_39
     services/comptes/historique_versements_service.cpp
     services/comptes/lecture_versements.cpp
     services/comptes/performance_clients_service.cpp
-    services/comptes/versement_affinite_service.cpp
 )
 set(KORVANEL_LOT_40
     services/caisse/depenses_service.cpp
+    services/comptes/versement_affinite_service.cpp
     services/comptes/versement_client_service.cpp
     services/comptes/versements_compte.cpp
     services/donnees/analyse_dump.cpp
+    services/donnees/casiers_importes.cpp
     services/donnees/client_drive.cpp
     services/donnees/consentement_oauth.cpp
     services/donnees/export_service.cpp
+    services/donnees/garde_arrets.cpp
     services/donnees/google_drive_backup_service.cpp
     services/donnees/google_drive_backup_service_restauration.cpp
-    services/donnees/import_service.cpp
-    services/donnees/korvanel_import_argent.cpp
-    services/donnees/korvanel_import_service.cpp
 )
 set(KORVANEL_LOT_41
     services/caisse/versement_bancaire_service.cpp
-    services/donnees/korvanel_import_catalogue.cpp
-    services/donnees/korvanel_import_historique.cpp
+    services/donnees/import_service.cpp
+    services/donnees/korvanel_import_argent.cpp
+    services/donnees/korvanel_import_caisse.cpp
+    services/donnees/korvanel_import_service.cpp
     services/donnees/lecteur_access.cpp
     services/donnees/nettoyage_service.cpp
     services/donnees/outil_mysql.cpp
@@ -447,35 +451,40 @@ set(KORVANEL_LOT_41
     services/donnees/regles_dump.cpp
     services/donnees/sauvegarde_cloud.cpp
     services/donnees/sauvegarde_service.cpp
-    services/donnees/sauvegarde_service_restauration.cpp
-    services/donnees/schema_reference.cpp
 )
 set(KORVANEL_LOT_42
+    services/donnees/korvanel_import_catalogue.cpp
+    services/donnees/korvanel_import_historique.cpp
+    services/donnees/sauvegarde_service_restauration.cpp
+    services/donnees/schema_reference.cpp
     services/fournisseurs/appro_service.cpp
     services/fournisseurs/compte_fournisseur.cpp
-    services/fournisseurs/fournisseur_service.cpp
     services/parametres/mise_a_jour_service.cpp
+    services/parametres/modes_paiement.cpp
     services/parametres/parametres_service.cpp
     services/parametres/saisie_config_cave.cpp
     services/stock/emballage_produit.cpp
     services/stock/inventaire_emballages_service.cpp
+)
+set(KORVANEL_LOT_43
+    services/fournisseurs/fournisseur_service.cpp
+    services/parametres/parametres_service_utilisateurs.cpp
     services/stock/journal_stock.cpp
     services/stock/rapports_service.cpp
     services/stock/stock_emballages.cpp
-    services/ventes/etats_vente_service.cpp
-)
-set(KORVANEL_LOT_43
-    services/parametres/parametres_service_utilisateurs.cpp
-    services/stock/stock_service.cpp
     services/stock/types_emballage.cpp
-    services/transferts/transfert_service.cpp
+    services/ventes/etats_vente_service.cpp
     services/ventes/historique_retour_service.cpp
     services/ventes/historique_vente_service.cpp
     services/ventes/retour_boisson_service.cpp
-    services/ventes/statistiques_service.cpp
     services/ventes/vente_emballage_service.cpp
 )
 set(KORVANEL_LOT_44
-    services/stock/stock_service_retraits.cpp
+    services/stock/stock_service.cpp
+    services/transferts/transfert_service.cpp
+    services/ventes/statistiques_service.cpp
     services/ventes/vente_service.cpp
+)
+set(KORVANEL_LOT_45
+    services/stock/stock_service_retraits.cpp
 )
