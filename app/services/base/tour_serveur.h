@@ -27,7 +27,6 @@ public:
     bool garder(Connexion &cx) const;
     // Gives the turn back; a failure is logged (the server lets it go with the connection).
     void rendre() noexcept;
-    bool pris() const { return _pris; }
 
 private:
     DatabaseService &_db;

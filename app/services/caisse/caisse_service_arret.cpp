@@ -266,7 +266,7 @@ const QStringList &CaisseService::tablesDesPeriodes() {
 // from what comes after it. Called under the register's row lock, which holds new rows back.
 void CaisseService::attendreSecondeSuivante(Connexion &cx, int caisseId) {
     QStringList existe;
-    for (const QString &t : CaisseService::tablesDesPeriodes())
+    for (const QString &t : tablesDesPeriodes())
         existe << u"EXISTS (SELECT 1 FROM "_s + t +
                       u" WHERE caisse_id = :cid AND created_at >= @korvanel_maintenant)"_s;
     cx.query(u"SET @korvanel_maintenant = NOW()"_s);
@@ -330,7 +330,7 @@ Resultat CaisseService::fermerCaisseArret(int caisseId, const QString &caisseNom
                 // The closing names its user as their account is stored now.
                 const QString agentNom = GardeAcces::nomStocke(cx, userId);
 
-                CaisseService::attendreSecondeSuivante(cx, caisseId);
+                attendreSecondeSuivante(cx, caisseId);
                 const double netSysteme = data.netEspeces();
                 const QString debut = data.createdAt.date().year() >= 2010
                                           ? data.createdAt.toString(u"yyyy-MM-dd HH:mm:ss"_s)

@@ -1,29 +1,24 @@
 #include "casiers_importes.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/meme_quantite.h"
 #include "models/base/row_reader.h"
 #include "services/base/connexion.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The columns keep three decimals: two counts equal there are one count.
-bool memeCasiers(double a, double b) {
-    return std::llround(a * 1000) == std::llround(b * 1000);
-}
-
 // Column `compte` of the row still holds what the import kept in `importe`, or the import
 // never kept anything there: nothing here has moved the count since the import set it.
 bool casiersIntacts(const Row &r, const QString &compte, const QString &importe) {
     return RowReader::isNull(r, importe) ||
-           memeCasiers(RowReader::real(r, compte), RowReader::real(r, importe));
+           memeQuantite(RowReader::real(r, compte), RowReader::real(r, importe));
 }
 
 // Fixed names, never outside input.
@@ -143,7 +138,7 @@ CasiersImportes::Stock CasiersImportes::magasin(Connexion &cx, const Casier &c) 
              v);
     if (cree)
         return {Issue::Cree, {}};
-    return {memeCasiers(ici, c.fichier) ? Issue::Pareil : Issue::Remis, {}};
+    return {memeQuantite(ici, c.fichier) ? Issue::Pareil : Issue::Remis, {}};
 }
 
 QString CasiersImportes::ligne(const QString &nom, const QList<Laisse> &laisses) {

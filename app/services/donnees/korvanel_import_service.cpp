@@ -341,7 +341,9 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
             _retoursEnAttente.insert(id);
     }
     const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
-    _bornes = _bornesArrets(donnees, numero);
+    // Only the closings phase places legacy closings.
+    if (options.arretsCaisse)
+        _bornes = _bornesArrets(donnees, numero);
     try {
         const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
             _garderLeTour(cx);
