@@ -72,11 +72,15 @@ void CaisseService::verifierHorsArret(Connexion &cx, std::optional<int> caisseId
     const QString comptants = u"FROM caisses_arrets WHERE caisse_id = :cid AND statut <> "
                               "'annule' AND created_at > :quand"_s;
     const QueryResult premier =
-        cx.query(u"SELECT created_at, agent_texte "_s + comptants +
+        cx.query(u"SELECT created_at, agent_texte, statut "_s + comptants +
                      u" ORDER BY created_at, id LIMIT 1 LOCK IN SHARE MODE"_s,
                  p);
     if (premier.isEmpty())
         return;
+    // A legacy row of a register whose closings the old program kept elsewhere.
+    if (RowReader::text(premier.first(), u"statut"_s) == statutClotureAncienLogiciel())
+        throw Refus(action + u" impossible : l'ancien logiciel a déjà clôturé "_s + objet +
+                    u" (ses arrêts de caisse ont été importés)."_s);
     const int nombre = static_cast<int>(RowReader::integer(
         cx.query(u"SELECT COUNT(*) AS n "_s + comptants + u" LOCK IN SHARE MODE"_s, p).first(),
         u"n"_s));

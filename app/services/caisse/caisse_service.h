@@ -84,6 +84,13 @@ public:
     // counts: not cancelled, not brought by the legacy import (rows imported before the
     // legacy reference was kept carry its marker and no author).
     static QString arretDuProgramme(const QString &alias);
+    // The status of the mark the legacy import leaves on a register whose legacy sales the old
+    // program closed while its closings went to another register: like a closing, it starts
+    // the register's next period; it holds no figure, is listed nowhere and is never cancelled.
+    static QString statutClotureAncienLogiciel();
+    // The SQL condition, on the closing `alias`, of a closing listed with its figures (the
+    // closings' history, its totals, the export): not cancelled, not such a mark.
+    static QString arretAvecChiffres(const QString &alias);
     // Times are kept to the second: a closing about to be stored at NOW() first waits for the
     // next second when a row of its register was stored in the current one, so that its time
     // separates what it counts from what comes after it. Called under the register's row lock,

@@ -250,6 +250,14 @@ QString CaisseService::arretDuProgramme(const QString &alias) {
            "COALESCE(%1.notes, '') LIKE 'Import KORVANEL%')"_s.arg(alias);
 }
 
+QString CaisseService::statutClotureAncienLogiciel() {
+    return u"cloture_import"_s;
+}
+
+QString CaisseService::arretAvecChiffres(const QString &alias) {
+    return u"%1.statut NOT IN ('annule', '%2')"_s.arg(alias, statutClotureAncienLogiciel());
+}
+
 const QStringList &CaisseService::tablesDesPeriodes() {
     static const QStringList tables{u"folios"_s,
                                     u"versements_client"_s,

@@ -58,7 +58,8 @@ Reponse<QList<ArretHistorique>> CaisseService::getHistorique(const QString &rech
             "a.avoir_affinite, a.consignation FROM caisses_arrets a "
             "LEFT JOIN utilisateurs u ON u.id = a.cree_par "
             "LEFT JOIN caisses c ON c.id = a.caisse_id "
-            "WHERE a.statut <> 'annule' AND a.created_at >= :du AND a.created_at < :apres"_s;
+            "WHERE "_s +
+            arretAvecChiffres(u"a"_s) + u" AND a.created_at >= :du AND a.created_at < :apres"_s;
         QVariantMap p{{u"du"_s, du.toString(Qt::ISODate)},
                       {u"apres"_s, au.addDays(1).toString(Qt::ISODate)}};
         const QString texte = recherche.trimmed();
@@ -116,6 +117,9 @@ Resultat CaisseService::annulerArret(int arretId) {
                     cx, userId, arret.creePar, u"Vous n'avez pas le droit d'annuler cet arrêt."_s);
                 if (RowReader::text(a.first(), u"statut"_s) == u"annule"_s)
                     throw ExceptionMessage(u"Cet arrêt est déjà annulé."_s);
+                if (RowReader::text(a.first(), u"statut"_s) == statutClotureAncienLogiciel())
+                    throw ExceptionMessage(u"Cette clôture vient de l'ancien logiciel : elle ne "
+                                           "s'annule pas."_s);
                 const QString memeCaisse =
                     arret.caisseId ? u"caisse_id = :cid"_s : u"caisse_id IS NULL"_s;
                 QVariantMap p;

@@ -10,6 +10,7 @@
 #include "services/acces/garde_acces.h"
 #include "services/base/connexion.h"
 #include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
 
 #include <cmath>
 
@@ -298,7 +299,8 @@ std::optional<QString> ExportService::exporterArretsCaisse() {
         {u"Date arrêt"_s, u"created_at"_s, Regle::Date},
         {u"Agent"_s, u"agent"_s, Regle::Texte},
     };
-    // Cancelled closings are left out, as every other reader of the closings does.
+    // Cancelled closings are left out, as every other reader of the closings does, and so
+    // are the legacy import's marks, which hold no figure.
     const auto lignes = lire("[Export] Arrêts caisse: ", std::optional<QList<QStringList>>(), [&] {
         return std::optional(
             table(_db.query(u"SELECT ca.id, ca.periode_debut, ca.periode_fin, ca.sys_especes, "
@@ -309,8 +311,9 @@ std::optional<QString> ExportService::exporterArretsCaisse() {
                             "COALESCE(CONCAT_WS(' ', NULLIF(u.prenom,''), NULLIF(u.nom,'')), '') "
                             "AS agent "
                             "FROM caisses_arrets ca LEFT JOIN utilisateurs u ON u.id = ca.cree_par "
-                            "WHERE ca.statut <> 'annule' "
-                            "ORDER BY ca.periode_debut DESC"_s),
+                            "WHERE "_s +
+                            CaisseService::arretAvecChiffres(u"ca"_s) +
+                            u" ORDER BY ca.periode_debut DESC"_s),
                   colonnes));
     });
     return lignes ? _ecrire(u"arrets_caisse"_s, *lignes) : std::nullopt;

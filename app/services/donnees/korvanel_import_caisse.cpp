@@ -8,7 +8,9 @@
 #include "services/caisse/caisse_service.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,21 @@ bool pasApres(const QString &premiere, const QString &borne) {
 // A legacy day "yyyy-MM-dd" as the closing's day reads in a message.
 QString jourLisible(const QString &jour) {
     return QDate::fromString(jour, u"yyyy-MM-dd"_s).toString(u"dd/MM/yyyy"_s);
+}
+
+// The day of the last legacy closing of `bornes` ("yyyy-MM-dd" texts compare in time order).
+QString dernierJour(const QHash<QString, QString> &bornes) {
+    QString jour;
+    for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
+        if (it.key() > jour)
+            jour = it.key();
+    return jour;
+}
+
+// The legacy reference of the mark that closes register `numero`'s legacy sales up to the
+// last legacy closing that counted one: a re-run of the same file finds it.
+QString refCloture(int numero, const QHash<QString, QString> &bornes) {
+    return u"ac-caisse:%1:%2"_s.arg(numero).arg(dernierJour(bornes));
 }
 
 } // namespace
@@ -93,8 +110,8 @@ void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId
                 quand(r.first())));
 }
 
-QHash<QString, QString> KorvanelImportService::_bornesArrets(const QVariantMap &donnees,
-                                                             int numero) const {
+QHash<int, QHash<QString, QString>> KorvanelImportService::_bornesArrets(const QVariantMap &donnees,
+                                                                         int numero) const {
     // The legacy closings' days, in order: a legacy row belongs to the first one on or after
     // its own day.
     QList<QDate> jours;
@@ -105,8 +122,8 @@ QHash<QString, QString> KorvanelImportService::_bornesArrets(const QVariantMap &
             jours << d;
     }
     std::sort(jours.begin(), jours.end());
-    QHash<QString, QString> bornes;
-    const auto compter = [&](const std::optional<QString> &moment) {
+    QHash<int, QHash<QString, QString>> bornes;
+    const auto compter = [&](int caisse, const std::optional<QString> &moment) {
         if (!moment)
             return;
         QDateTime t = QDateTime::fromString(*moment, kFormatMoment);
@@ -117,7 +134,7 @@ QHash<QString, QString> KorvanelImportService::_bornesArrets(const QVariantMap &
         const auto arret = std::lower_bound(jours.cbegin(), jours.cend(), t.date());
         if (arret == jours.cend())
             return; // the legacy's open period
-        QString &borne = bornes[arret->toString(u"yyyy-MM-dd"_s)];
+        QString &borne = bornes[caisse][arret->toString(u"yyyy-MM-dd"_s)];
         const QString texte = t.toString(kFormatMoment);
         if (borne.isEmpty() || borne < texte)
             borne = texte;
@@ -128,20 +145,20 @@ QHash<QString, QString> KorvanelImportService::_bornesArrets(const QVariantMap &
     // Expenses and payments go to the run's register, at 00:00 of their day; the rows of the
     // legacy's open period are counted by no closing.
     for (const QVariant &v : _toList(donnees.value(u"depenses"_s)))
-        compter(jourDe(v, u"Date"_s));
+        compter(numero, jourDe(v, u"Date"_s));
     for (const QVariant &v : _toList(donnees.value(u"retoursClients"_s)))
         if (!_retoursEnAttente.contains(_str(v.toMap().value(u"IdRetour"_s))))
-            compter(jourDe(v, u"DateRetour"_s));
+            compter(numero, jourDe(v, u"DateRetour"_s));
     for (const QVariant &v : _toList(donnees.value(u"retoursAffinite"_s)))
-        compter(jourDe(v, u"DateRetour"_s));
+        compter(numero, jourDe(v, u"DateRetour"_s));
     // A sale keeps its time, on the register its id names.
     for (const QVariant &v : _toList(donnees.value(u"operations"_s))) {
         const QVariantMap o = v.toMap();
         const QString id = _str(o.value(u"IdOperation"_s));
-        const std::optional<int> n = _numeroCaisseDe(id);
-        if (_operationsEnAttente.contains(id) || (n && *n != numero))
+        if (_operationsEnAttente.contains(id))
             continue;
-        compter(_parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
+        compter(_numeroCaisseDe(id).value_or(numero),
+                _parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
                                   _str(o.value(u"HeureOperation"_s))));
     }
     return bornes;
@@ -165,30 +182,44 @@ std::optional<QString> KorvanelImportService::_premiereLigneDuProgramme(Connexio
 std::optional<QString>
 KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
                                               const QVariantList &arrets) const {
-    if (_bornes.isEmpty())
-        return std::nullopt;
-    const QString nom = u"Caisse "_s + QString::number(numero);
-    const QueryResult c =
-        cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-    if (c.isEmpty())
-        return std::nullopt;
-    const std::optional<QString> premiere =
-        _premiereLigneDuProgramme(cx, c.first().value(u"id"_s).toInt());
-    if (!premiere)
-        return std::nullopt;
-    // The first legacy closing still to import that cannot stand before that row.
+    // The earliest legacy closing that cannot stand before this program's first row, on any
+    // register; the first register met keeps a tie.
+    struct Entremele {
+        QString caisse, premiere, jour;
+    };
+    std::optional<Entremele> pire;
+    const auto examiner = [&](int n, const QHash<QString, QString> &bornes,
+                              const std::function<bool(const QString &)> &aPlacer) {
+        const QString nom = u"Caisse "_s + QString::number(n);
+        const QueryResult c =
+            cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
+        if (c.isEmpty())
+            return;
+        const std::optional<QString> premiere =
+            _premiereLigneDuProgramme(cx, c.first().value(u"id"_s).toInt());
+        if (!premiere)
+            return;
+        for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
+            if (pasApres(*premiere, it.value()) && aPlacer(it.key()) &&
+                (!pire || it.key() < pire->jour))
+                pire = Entremele{nom, *premiere, it.key()};
+    };
+    // On the run's register, the legacy closings still to import.
     const QStringList refs = _refs(u"ac"_s, arrets);
-    QString jour;
+    QSet<QString> aImporter;
     for (qsizetype i = 0; i < arrets.size(); ++i) {
         const std::optional<QString> j =
             _parseDateUS(_str(arrets.at(i).toMap().value(u"Date_Arret"_s)));
-        if (!j || !pasApres(*premiere, _bornes.value(*j)) ||
-            _dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
-            continue;
-        if (jour.isEmpty() || *j < jour)
-            jour = *j;
+        if (j && !_dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
+            aImporter.insert(*j);
     }
-    if (jour.isEmpty())
+    if (!_bornes.isEmpty())
+        examiner(numero, _bornes, [&](const QString &jour) { return aImporter.contains(jour); });
+    // On the other registers, what their mark would close, unless it is stored already.
+    for (auto it = _bornesAutres.cbegin(); it != _bornesAutres.cend(); ++it)
+        if (!_dejaImporte(cx, u"caisses_arrets"_s, refCloture(it.key(), it.value())))
+            examiner(it.key(), it.value(), [](const QString &) { return true; });
+    if (!pire)
         return std::nullopt;
     return u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « %1 » "
            "pendant la même période : KORVANEL y a fait sa première opération le %2, avant des "
@@ -196,18 +227,18 @@ KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
            "moment ne sépare ce que cet arrêt a compté de ce que KORVANEL a encaissé. Décochez "
            "les cinq phases de caisse (dépenses, versements des clients et des clients affinité, "
            "historique de vente, arrêts de caisse) pour importer le reste."_s.arg(
-               nom, quand(*premiere), jourLisible(jour));
+               pire->caisse, quand(pire->premiere), jourLisible(pire->jour));
 }
 
-QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId,
-                                            const QString &jour) const {
+QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const QString &jour,
+                                            const QString &borne, const QString &arret) {
     // Read after the register's exclusive lock: a sale saved meanwhile has committed.
     const std::optional<QString> premiere = _premiereLigneDuProgramme(cx, caisseId);
-    if (premiere && pasApres(*premiere, _bornes.value(jour)))
-        throw Refus(
-            u"non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
-            "opérations de l'ancien logiciel que cet arrêt a comptées ; aucun moment ne "
-            "sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(quand(*premiere)));
+    if (premiere && pasApres(*premiere, borne))
+        throw Refus(u"non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
+                    "opérations de l'ancien logiciel que %2 a comptées ; aucun moment ne "
+                    "sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(
+                        quand(*premiere), arret));
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
     // program has taken money on the register since (a row stored at a closing's moment
     // belongs to the next period). Stored now, it comes after a row stored in this second.
@@ -218,6 +249,45 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId,
                  {{u"fin"_s, jour + u" 23:59:59"_s},
                   {u"premiere"_s, premiere ? QVariant(*premiere) : QVariant()}});
     return RowReader::text(r.first(), u"quand"_s);
+}
+
+KorvanelImportService::Compte
+KorvanelImportService::_cloturerAutreCaisse(Connexion &cx, int numero,
+                                            const QHash<QString, QString> &bornes) {
+    const QueryResult c = cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s,
+                                   {{u"nom"_s, u"Caisse "_s + QString::number(numero)}});
+    if (c.isEmpty())
+        return {}; // no legacy sale was brought there
+    const int caisseId = c.first().value(u"id"_s).toInt();
+    // The register's lock first, as a closing takes it: a sale in flight there is waited for.
+    _verifierCaisseSansArret(cx, caisseId, true);
+    const QString ref = refCloture(numero, bornes);
+    if (_dejaImporte(cx, u"caisses_arrets"_s, ref))
+        return {};
+    // The last legacy closing that counted a sale of the register, and that sale's moment.
+    const QString jour = dernierJour(bornes);
+    const QString borne = bornes.value(jour);
+    // Only the sales an import brought there (no author) need closing.
+    if (cx.query(u"SELECT 1 AS n FROM folios WHERE caisse_id = :c AND cree_par IS NULL AND "_s +
+                     CaisseService::ligneComptee(u"folios"_s) +
+                     u" AND created_at <= :borne LIMIT 1"_s,
+                 {{u"c"_s, caisseId}, {u"borne"_s, borne}})
+            .isEmpty())
+        return {};
+    const QString moment =
+        _momentArret(cx, caisseId, jour, borne, u"son arrêt de caisse du "_s + jourLisible(jour));
+    cx.query(u"INSERT INTO caisses_arrets (periode_debut, periode_fin, notes, caisse_id, statut, "
+             "created_at, ref_import) VALUES (:periode, :periode, :notes, :caisse, :statut, "
+             ":created, :ref)"_s,
+             {{u"periode"_s, jour + u" 00:00:00"_s},
+              {u"notes"_s, u"Import KORVANEL — ventes de l'ancien logiciel sur cette caisse, "
+                           "comptées par ses arrêts de caisse jusqu'à celui du "_s +
+                               jourLisible(jour)},
+              {u"caisse"_s, caisseId},
+              {u"statut"_s, CaisseService::statutClotureAncienLogiciel()},
+              {u"created"_s, moment},
+              {u"ref"_s, ref}});
+    return {};
 }
 
 QString KorvanelImportService::_auPlusTardMaintenant(const QString &marque) {

@@ -208,7 +208,7 @@ ImportResult KorvanelImportService::_importerRetraitsDefectueux(const QVariantLi
 
 ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &lignes) {
     const QStringList refs = _refs(u"ac"_s, lignes);
-    return _parcours.phase(
+    ImportResult r = _parcours.phase(
         u"Arrêts de caisse"_s, lignes, _colonne(u"Date_Arret"_s),
         [&](Connexion &cx, const QVariantMap &l, const QString &texte, int i) {
             const std::optional<QString> jour = _parseDateUS(texte);
@@ -223,7 +223,8 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
             const double final = _dbl(l, u"Mt_Final"_s);
             const double compte = _dbl(l, u"Mt_Caisse"_s);
             const QString vendeur = _str(l.value(u"Vendeur"_s));
-            const QString moment = _momentArret(cx, _caisseDefautId, *jour);
+            const QString moment =
+                _momentArret(cx, _caisseDefautId, *jour, _bornes.value(*jour), u"cet arrêt"_s);
             cx.query(
                 u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "
                 "cnt_especes, sys_especes, depenses_caisse, retours_especes, ecart_especes, "
@@ -244,4 +245,11 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
                  {u"ref"_s, refs.at(i)}});
             return Compte{1, 0};
         });
+    // The legacy closings counted every register: the legacy sales of the others are closed
+    // there too, by a mark of their own.
+    for (auto it = _bornesAutres.cbegin(); it != _bornesAutres.cend(); ++it)
+        _parcours.ligne(r, u"Caisse "_s + QString::number(it.key()), [&](Connexion &cx) {
+            return _cloturerAutreCaisse(cx, it.key(), it.value());
+        });
+    return r;
 }

@@ -305,6 +305,7 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     // cleaning, a restore) must not leave its id cached.
     _cacheCaisses.clear();
     _bornes.clear();
+    _bornesAutres.clear();
     _dernierEchec.clear();
     const auto echec = [&](const std::exception &e) {
         const QString pourquoi = Diagnostic::pourEcran(e).message;
@@ -342,8 +343,12 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     }
     const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
     // Only the closings phase places legacy closings.
-    if (options.arretsCaisse)
-        _bornes = _bornesArrets(donnees, numero);
+    if (options.arretsCaisse) {
+        QHash<int, QHash<QString, QString>> bornes = _bornesArrets(donnees, numero);
+        _bornes = bornes.take(numero);
+        for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
+            _bornesAutres.insert(it.key(), it.value());
+    }
     try {
         const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
             _garderLeTour(cx);

@@ -6,6 +6,7 @@
 #include "services/donnees/parcours_import.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -38,9 +39,11 @@ enum class TypeCompte;
 // took: after the legacy till rows of its register dated after the previous legacy closing
 // up to its own day, before this program's first row that counts on that register, and no
 // later than the import runs; when both programs took money on the register in one stretch
-// no such moment exists, and the run is refused before it writes. A till row dated after the
-// import is recorded at the import's moment, keeping its legacy day where the table has a
-// column for it.
+// no such moment exists, and the run is refused before it writes. The legacy closings name no
+// register and go to the run's; the legacy sales of another register that they counted are
+// closed there by a mark (a closing of the old program's with no figure), placed by the same
+// rule. A till row dated after the import is recorded at the import's moment, keeping its
+// legacy day where the table has a column for it.
 //
 // One run at a time across workstations: a run takes the shop's import turn (a lock on the
 // server, let go with the connection of a workstation that dies) and is refused while
@@ -109,15 +112,22 @@ private:
     static bool _phasesDeCaisse(const KorvanelImportOptions &options);
     // Why the till phases cannot run, once a closing of this program is stored; none otherwise.
     static std::optional<QString> _refusArretsDuProgramme(Connexion &cx);
-    // For each day of a legacy closing in `donnees`, the latest moment (as the import stores
-    // it) of the legacy till rows of register `numero` that closing counted: those dated after
-    // the previous legacy closing's day, up to its own. The legacy's open period is counted by
-    // none. Reads `_operationsEnAttente` and `_retoursEnAttente`.
-    QHash<QString, QString> _bornesArrets(const QVariantMap &donnees, int numero) const;
+    // Register number, then day of a legacy closing in `donnees`: the latest moment (as the
+    // import stores it) of the legacy till rows of that register that closing counted, those
+    // dated after the previous legacy closing's day, up to its own. The legacy closings name
+    // no register: they counted every one. Rows that name none go to register `numero`; the
+    // legacy's open period is counted by none. Reads `_operationsEnAttente` and
+    // `_retoursEnAttente`.
+    QHash<int, QHash<QString, QString>> _bornesArrets(const QVariantMap &donnees, int numero) const;
     // Why the legacy closings of `arrets` (not yet imported) cannot be placed on register
-    // `numero`: this program's first row there comes before a legacy row one of them counted.
+    // `numero`, or the old program's closing of another register's legacy sales cannot be
+    // marked: this program's first row on that register comes before a legacy row one of
+    // them counted.
     std::optional<QString> _refusArretsEntremeles(Connexion &cx, int numero,
                                                   const QVariantList &arrets) const;
+    // The mark that closes, on register `numero` (not the run's), the legacy sales the old
+    // program closed: stored once, after them and before this program's first row there.
+    Compte _cloturerAutreCaisse(Connexion &cx, int numero, const QHash<QString, QString> &bornes);
     // This program's first row that counts on the register: its time as stored; none when
     // there is none. Rows the import brought (no author) are never this program's.
     static std::optional<QString> _premiereLigneDuProgramme(Connexion &cx, int caisseId);
@@ -126,9 +136,11 @@ private:
     // A closing calls it first, so that every read after it sees what committed while it
     // waited (a sale in flight on the register).
     static void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif);
-    // The moment a legacy closing of `jour` is stored at on that register, under its lock;
-    // throws Refus when none separates what it counted from this program's first row.
-    QString _momentArret(Connexion &cx, int caisseId, const QString &jour) const;
+    // The moment a legacy closing of `jour`, whose last counted legacy row on that register
+    // stands at `borne`, is stored at, under the register's lock; throws Refus, naming the
+    // closing as `arret`, when none separates what it counted from this program's first row.
+    static QString _momentArret(Connexion &cx, int caisseId, const QString &jour,
+                                const QString &borne, const QString &arret);
     // The SQL value of a till row's time from placeholder `marque`: never after now.
     static QString _auPlusTardMaintenant(const QString &marque);
     // Whether a row of `table` already carries that legacy key.
@@ -186,8 +198,10 @@ private:
     QSet<QString> _retoursEnAttente;
     std::optional<int> _compteArchiveId;
     QHash<int, int> _cacheCaisses;
-    // The run's bounds of the legacy closings (see _bornesArrets).
+    // The run's bounds of the legacy closings (see _bornesArrets): on its register, and on
+    // each other register that holds legacy sales, by number.
     QHash<QString, QString> _bornes;
+    QMap<int, QHash<QString, QString>> _bornesAutres;
     QString _dernierEchec;
     TourServeur _tour;
 };

@@ -1,0 +1,278 @@
+// The legacy migration of a shop with two registers, against the real server. The old program
+// closes every register at once and its closings name none: they go to the run's register, and
+// the legacy sales of the other register, which they counted too, are closed there by a mark
+// that holds no figure. After the import, each register's open period expects what its drawer
+// holds; the next closing of each stores that and equals its rows; the closings' history
+// counts each legacy figure once; a re-run brings nothing and moves no register's boundary.
+// When this program took money on a register before a legacy row a legacy closing counted
+// there, nothing is imported.
+#include "models/base/row_reader.h"
+#include "services/acces/auth_service.h"
+#include "services/base/database_service.h"
+#include "services/caisse/caisse_service.h"
+#include "services/donnees/korvanel_import_service.h"
+#include "services/ventes/historique_vente_service.h"
+#include "support/donnees_comptoir.h"
+#include "support/donnees_test.h"
+#include "support/etat_base.h"
+#include "support/lignes_de_caisse.h"
+#include "support/test_database.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using DonneesComptoir::reel;
+using DonneesComptoir::valeur;
+
+DatabaseService &db() {
+    return TestDatabase::service();
+}
+
+// "This morning": two hours ago at the latest, and no later than 21:00 on its day, so that a
+// legacy sale half an hour after it is of the same day and already past.
+QDateTime matinDuServeur() {
+    return *RowReader::dateTimeOrNone(
+        valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 "
+               "HOUR), '21:00:00'))"_s));
+}
+
+// A day as the legacy base writes it (month/day/year), counted from `matin`'s day.
+QString us(const QDateTime &matin, int jours) {
+    const QDate d = matin.date().addDays(jours);
+    return u"%1/%2/%3"_s.arg(d.month()).arg(d.day()).arg(d.year());
+}
+
+QVariantMap vente(const QDateTime &matin, const QString &id, int jour, const QString &heure,
+                  double montant) {
+    return {{u"IdOperation"_s, id},
+            {u"NomClient"_s, u"Bar Awa"_s},
+            {u"DateOperation"_s, us(matin, jour)},
+            {u"HeureOperation"_s, u"12/30/1899 "_s + heure},
+            {u"ModePayement"_s, u"cash"_s},
+            {u"MontantPaye"_s, QString::number(montant)},
+            {u"TotalPaiement"_s, QString::number(montant)}};
+}
+
+QVariantMap ligne(const QString &id, double montant) {
+    return {{u"IdOperation"_s, id},
+            {u"Désignation"_s, u"Castel"_s},
+            {u"Quantité"_s, u"1"_s},
+            {u"Prix_unitaire"_s, QString::number(montant)},
+            {u"Prix_total"_s, QString::number(montant)}};
+}
+
+// The legacy file: sales on registers 1 and 2 two days back and yesterday, closed by the
+// legacy closings of those days (2 100 and 2 500); with the legacy's open stretch on register
+// `ouverte` (0: none), a sale of 500 on it this morning, half an hour after `matin`.
+QVariantMap fichier(const QDateTime &matin, int ouverte) {
+    QVariantList operations{vente(matin, u"A1C1"_s, -2, u"10:00:00"_s, 1000),
+                            vente(matin, u"A2C2"_s, -2, u"11:00:00"_s, 1100),
+                            vente(matin, u"A3C1"_s, -1, u"15:00:00"_s, 1200),
+                            vente(matin, u"A4C2"_s, -1, u"16:00:00"_s, 1300)};
+    QVariantList lignes;
+    for (const auto &[id, montant] : {std::pair(u"A1C1"_s, 1000), std::pair(u"A2C2"_s, 1100),
+                                      std::pair(u"A3C1"_s, 1200), std::pair(u"A4C2"_s, 1300)})
+        lignes << ligne(id, montant);
+    QVariant enAttente;
+    if (ouverte > 0) {
+        const QString id = u"A5C%1"_s.arg(ouverte);
+        const QVariantMap v = vente(matin, id, 0, matin.addSecs(1800).toString(u"HH:mm:ss"_s), 500);
+        operations << v;
+        lignes << ligne(id, 500);
+        enAttente = QVariantMap{{u"numero"_s, QString::number(ouverte)},
+                                {u"operations"_s, QVariantList{v}}};
+    }
+    QVariantList arrets;
+    for (const auto &[jour, montant] : {std::pair(-2, 2100), std::pair(-1, 2500)})
+        arrets << QVariantMap{{u"Date_Arret"_s, us(matin, jour)},
+                              {u"Vendeur"_s, u"Moussa"_s},
+                              {u"Mt_Caisse"_s, QString::number(montant)},
+                              {u"Mt_Final"_s, QString::number(montant)}};
+    return {{u"caissePending"_s, enAttente},
+            {u"operations"_s, operations},
+            {u"ventes"_s, lignes},
+            {u"arrets"_s, arrets}};
+}
+
+constexpr double kLegacyFinals = 2100 + 2500;
+
+// A closing's sales as stored, and as the sales of its period add up now: its period runs from
+// the register's previous closing or mark that is not cancelled to its own time.
+QString ventesStockeesEtComptees(int arret) {
+    return valeur(u"SELECT CONCAT(a.sys_ventes, ' = ', (SELECT CAST(COALESCE(SUM("
+                  "montant_especes), 0) AS DECIMAL(15,2)) FROM folios f WHERE f.caisse_id = "
+                  "a.caisse_id AND f.statut <> 'annule' AND f.created_at < a.created_at AND "
+                  "f.created_at >= COALESCE((SELECT MAX(p.created_at) FROM caisses_arrets p "
+                  "WHERE p.caisse_id = a.caisse_id AND p.statut <> 'annule' AND p.created_at < "
+                  "a.created_at), '1000-01-01'))) FROM caisses_arrets a WHERE a.id = :id"_s,
+                  {{u"id"_s, arret}})
+        .toString();
+}
+
+} // namespace
+
+class TestKorvanelImportCaisses : public QObject {
+    Q_OBJECT
+
+    AuthService auth{TestDatabase::service()};
+    CaisseService caisse{TestDatabase::service(), auth};
+    KorvanelImportService import{TestDatabase::service(), auth};
+
+    double attendu(int c) { return caisse.getCaisseArret(c)->netEspeces(); }
+
+private slots:
+    void initTestCase() { TestDatabase::preparer(u"korvanel_import_caisses"_s); }
+    void init() {
+        TestDatabase::vider();
+        auth.deconnecter();
+    }
+
+    // The legacy file's open stretch × this program's first row before the import: on
+    // register 2 two days back, before a legacy sale there that a legacy closing counted (both
+    // programs took money there in one stretch: refused), on register 2 this morning, or on
+    // register 1 this morning.
+    void chaqueCaisseAttendCeQuElleTient_data() {
+        QTest::addColumn<int>("ouverte");
+        QTest::addColumn<QString>("premiere"); // "aucune", "c2avant", "c2matin", "c1matin"
+        for (const auto &[ouverte, nom] :
+             {std::pair(1, "open stretch on register 1"),
+              std::pair(2, "open stretch on register 2"), std::pair(0, "no open stretch")})
+            for (const auto &[premiere, cas] :
+                 {std::pair("aucune", "no row of this program"),
+                  std::pair("c2avant", "a sale on register 2 before the last closing"),
+                  std::pair("c2matin", "a sale on register 2 this morning"),
+                  std::pair("c1matin", "a sale on register 1 this morning")})
+                QTest::addRow("%s; %s", nom, cas) << ouverte << QString::fromLatin1(premiere);
+    }
+    void chaqueCaisseAttendCeQuElleTient() {
+        QFETCH(int, ouverte);
+        QFETCH(QString, premiere);
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        LignesDeCaisse::Comptoir c2 = c1;
+        c2.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const int caisses[] = {c1.caisse, c2.caisse};
+        // What each drawer holds: this program's sale (3 000), the legacy's open stretch.
+        double tient[] = {0, 0};
+        if (premiere != u"aucune"_s) {
+            const bool surDeux = premiere.startsWith(u"c2"_s);
+            const int id =
+                LignesDeCaisse::enregistrer(auth, surDeux ? c2 : c1, LignesDeCaisse::Quoi::Vente);
+            const QDateTime quand = premiere == u"c2avant"_s
+                                        ? QDateTime(matin.date().addDays(-2), QTime(10, 30))
+                                        : matin;
+            db().query(u"UPDATE folios SET created_at = :q WHERE id = :id"_s,
+                       {{u"q"_s, quand.toString(u"yyyy-MM-dd HH:mm:ss"_s)}, {u"id"_s, id}});
+            tient[surDeux ? 1 : 0] += 3000;
+        }
+        if (ouverte > 0)
+            tient[ouverte - 1] += 500;
+        const QString empreinte = EtatBase::empreinteComplete();
+
+        const QVariantMap d = fichier(matin, ouverte);
+        const std::optional<KorvanelImportResult> r = import.importer(d, KorvanelImportOptions{});
+
+        if (premiere == u"c2avant"_s) {
+            QVERIFY(!r);
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « "
+                     "Caisse 2 » pendant la même période : KORVANEL y a fait sa première "
+                     "opération le %1 à 10:30, avant des opérations de l'ancien logiciel que son "
+                     "arrêt de caisse du %1 a comptées. Aucun moment ne sépare ce que cet arrêt a "
+                     "compté de ce que KORVANEL a encaissé. Décochez les cinq phases de caisse "
+                     "(dépenses, versements des clients et des clients affinité, historique de "
+                     "vente, arrêts de caisse) pour importer le reste."_s.arg(
+                         matin.date().addDays(-2).toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(EtatBase::empreinteComplete(), empreinte);
+            return;
+        }
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        for (const auto &[label, resultat] : r->resultats)
+            QVERIFY2(resultat.erreurs.isEmpty(), qPrintable(resultat.erreurs.join(u'\n')));
+        // The legacy closings stand on the run's register, a mark on the other one; no legacy
+        // closing stands after what this program took there.
+        const int principale = ouverte == 2 ? c2.caisse : c1.caisse;
+        const int autre = ouverte == 2 ? c1.caisse : c2.caisse;
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND statut = "
+                      "'actif'"_s,
+                      {{u"c"_s, principale}}),
+                 2.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND statut = "
+                      "'cloture_import' AND notes LIKE 'Import KORVANEL%' AND cree_par IS NULL"_s,
+                      {{u"c"_s, autre}}),
+                 1.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > (SELECT "
+                      "COALESCE(MIN(f.created_at), NOW()) FROM folios f WHERE f.cree_par IS NOT "
+                      "NULL AND f.caisse_id = a.caisse_id)"_s),
+                 0.0);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(attendu(caisses[i]), tient[i]);
+
+        // A re-run brings nothing and moves nothing, on either register.
+        const QString apresImport = EtatBase::empreinteComplete();
+        const std::optional<KorvanelImportResult> encore =
+            import.importer(d, KorvanelImportOptions{});
+        QVERIFY2(encore, qPrintable(import.dernierEchec()));
+        QVERIFY(encore->rienDeNouveau());
+        QCOMPARE(EtatBase::empreinteComplete(), apresImport);
+
+        // Each register's next closing stores what its drawer holds and equals its sales.
+        double fermes = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int arret =
+                DonneesComptoir::fermerCaisse(caisse, caisses[i], u"Caisse %1"_s.arg(i + 1));
+            QCOMPARE(reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s,
+                          {{u"id"_s, arret}}),
+                     tient[i]);
+            const QStringList cotes = ventesStockeesEtComptees(arret).split(u" = "_s);
+            QCOMPARE(cotes.first(), cotes.last());
+            QCOMPARE(attendu(caisses[i]), 0.0);
+            fermes += tient[i];
+        }
+        // The closings' history: the two legacy closings once each, this program's two, and
+        // no mark among them.
+        const Reponse<QList<ArretHistorique>> historique =
+            caisse.getHistorique({}, matin.date().addDays(-3), QDate::currentDate().addDays(1));
+        QVERIFY(historique);
+        double nets = 0, comptes = 0;
+        for (const ArretHistorique &a : *historique) {
+            nets += a.netSysteme;
+            comptes += a.cntEspeces;
+        }
+        QCOMPARE(historique->size(), 4);
+        QCOMPARE(nets, kLegacyFinals + fermes);
+        QCOMPARE(comptes, kLegacyFinals);
+    }
+
+    // A legacy sale of register 2 the old program closed cannot be cancelled here, and the
+    // mark that closed it cannot be cancelled either: what the old program counted stays.
+    void laMarqueTientCommeUnArret() {
+        LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const std::optional<KorvanelImportResult> r =
+            import.importer(fichier(matinDuServeur(), 0), KorvanelImportOptions{});
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        const int vente = valeur(u"SELECT id FROM folios WHERE ref_import LIKE '%A2C2'"_s).toInt();
+        const ResultatAnnulation venteAnnulee =
+            HistoriqueVenteService(db(), auth).annulerVente(vente);
+        QVERIFY(!venteAnnulee.succes);
+        QCOMPARE(venteAnnulee.message,
+                 u"Annulation impossible : l'ancien logiciel a déjà clôturé cette vente (ses "
+                 "arrêts de caisse ont été importés)."_s);
+        const int marque =
+            valeur(u"SELECT id FROM caisses_arrets WHERE statut = 'cloture_import'"_s).toInt();
+        QVERIFY(marque > 0);
+        const Resultat annulee = caisse.annulerArret(marque);
+        QVERIFY(!annulee.success);
+        QCOMPARE(annulee.message,
+                 u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE statut = 'annule'"_s), 0.0);
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM folios WHERE statut = 'annule'"_s), 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKorvanelImportCaisses)
+#include "test_korvanel_import_caisses.moc"
