@@ -176,6 +176,7 @@ private slots:
         QVERIFY(service->exporterVentes(std::nullopt, std::nullopt)->contains(u"/ventes_tout_"_s));
     }
 
+    // Cancelled closings and the legacy import's marks are left out.
     void arretsCaisse() {
         sql(u"INSERT INTO utilisateurs (id, login, nom, prenom, mot_de_passe) "
             "VALUES (4, 'awa', 'Zongo', '', 'x')"_s);
@@ -184,7 +185,10 @@ private slots:
             "VALUES (1, '2024-03-05 08:00:00.250000', '2024-03-05 20:00:00', 10000, 9500, -500, "
             "12, 'Caisse; soir', 4, 'actif', '2024-03-05 20:01:00'), "
             "(2, '2024-03-06 08:00:00', NULL, 1, 1, 0, 1, NULL, NULL, 'annule', "
-            "'2024-03-06 20:00:00')"_s);
+            "'2024-03-06 20:00:00'), "
+            // The legacy import's mark on another register: it holds no figure.
+            "(3, '2024-03-04 00:00:00', '2024-03-04 00:00:00', 0, 0, 0, 0, "
+            "'Import KORVANEL — ventes', NULL, 'cloture_import', '2024-03-04 23:59:59')"_s);
         QCOMPARE(lire(service->exporterArretsCaisse()),
                  kBom + u"ID;Période début;Période fin;Espèces système;Retours espèces;"
                         "Dépenses caisse;Mobile système;Carte système;Virement;Crédit;"
