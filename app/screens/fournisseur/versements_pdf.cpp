@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
+#include "screens/fournisseur/pied_versements_pdf.h"
 
 #include <QStringList>
 
@@ -110,7 +111,7 @@ TablePdf tableMouvements(const QList<FournisseurTransaction> &liste, const Taill
     s.zebre = QColor();
     s.bordure = QColor(0xBD, 0xBD, 0xBD);
     s.epaisseurBordure = 0.5;
-    s.espaceAvant = 4;
+    s.espaceAvant = 0; // the page header ends with its own space
     table.entete(QList<CellulePdf>{CellulePdf(u"Date"_s).alignee(Qt::AlignHCenter),
                                    CellulePdf(u"Fournisseur"_s), CellulePdf(u"Type"_s),
                                    CellulePdf(u"Motif"_s), CellulePdf(u"Montant"_s)});
@@ -162,19 +163,12 @@ QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString 
     const QString filtres = ligneFiltres(args);
     if (!filtres.isEmpty())
         doc.espace(3).texte(filtres, style(t.filtre, false, kGris, Qt::AlignLeft));
-    doc.table(tableMouvements(args.transactions, t));
-
+    // Each page opens with all of the above, and the table's column headings under it.
+    doc.espace(4).repeterEnTete();
     const TotauxVersements totaux = TotauxVersements::de(args.transactions);
-    doc.filet(0.8, kNoir).espace(4);
-    CellulePdf totauxCellule(u"Total débits : %1      Total paiements : %2"_s.arg(
-        montant(totaux.debits), montant(totaux.paiements)));
-    totauxCellule.taille = t.totalLibelle;
-    totauxCellule.gras = true;
-    CellulePdf solde(montant(totaux.solde()));
-    solde.taille = t.solde;
-    solde.gras = true;
-    doc.table(rangee({totauxCellule, CellulePdf::enTaille(u"Solde restant dû"_s, t.soldeLibelle)},
-                     {Qt::AlignLeft, Qt::AlignRight}, t.totalLibelle, 3));
-    doc.table(rangee({CellulePdf(), solde}, {Qt::AlignLeft, Qt::AlignRight}, t.solde, 3));
+    doc.piedDePages([&](DocumentPdf &pied) {
+        PiedVersementsPdf{t.totalLibelle, t.soldeLibelle, t.solde}.ajouter(pied, totaux);
+    });
+    doc.table(tableMouvements(args.transactions, t));
     return doc.pdf();
 }
