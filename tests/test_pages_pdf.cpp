@@ -137,9 +137,10 @@ private slots:
             for (const QString &attendu : chaquePage + QStringList{u"Page %1 / 3"_s.arg(p + 1)})
                 QVERIFY2(compact(t).contains(compact(attendu)),
                          qPrintable(u"page %1: %2 in\n%3"_s.arg(p + 1).arg(attendu, t)));
-            // The column headings stand above the rows, the totals below them.
+            // The column headings stand above the rows, the foot below them: a row's cell
+            // (4 points under its text) ends above the rule, 4.8 points over the foot's texts.
             const qreal titres = lu.cadre(p, u"Montant"_s).bottom();
-            const qreal pied = lu.cadre(p, u"Total débits"_s).top();
+            const qreal pied = lu.cadre(p, u"Solde restant dû"_s).top() - 8.8;
             for (int i = 0; i < a.transactions.size(); ++i) {
                 const QRectF r = lu.cadre(p, a.transactions[i].motif);
                 if (r.isNull())
