@@ -4,6 +4,7 @@
 #include "screens/fournisseur/versements_pdf.h"
 #include "screens/statistiques/rapport_pdf.h"
 #include "screens/stock/inventaire_pdf.h"
+#include "screens/stock/mouvements_pdf.h"
 #include "support/pdf_lu.h"
 
 #include <QtTest>
@@ -86,6 +87,25 @@ StockInventaire inventaireLong() {
     return inv;
 }
 
+MouvementsPdfArgs journalLong() {
+    MouvementsPdfArgs a;
+    a.config = cave();
+    for (int i = 0; i < 90; ++i) {
+        StockMouvement m;
+        m.createdAt = u"2026-03-10 10:00:00"_s;
+        m.produitNom = u"Castel"_s;
+        m.type = u"entree"_s;
+        m.quantite = 24;
+        m.motif = u"Livraison %1"_s.arg(i + 1);
+        m.userNom = u"Awa"_s;
+        a.mouvements << m;
+    }
+    a.du = QDate(2026, 3, 1);
+    a.au = QDate(2026, 3, 31);
+    a.produit = u"Castel"_s;
+    return a;
+}
+
 } // namespace
 
 class TestPagesPdf : public QObject {
@@ -164,6 +184,18 @@ private slots:
         QTest::newRow("statistics report, A5")
             << Papier([] { return buildRapportPdf(rapportLong(), u"A5"_s); })
             << QStringList{u"Imprimé le %1  •  Page %2/%3"_s.arg(jour, u"%1"_s, u"%2"_s)};
+        const QStringList enteteJournal{u"Cave du Port"_s,
+                                        u"MOUVEMENTS DE STOCK"_s,
+                                        u"Quai 3"_s,
+                                        u"Du 01/03/2026 au 31/03/2026 | Produit : Castel"_s,
+                                        u"Tél : 21 30 00 00"_s,
+                                        u"Édité le : "_s + jour};
+        QTest::newRow("stock movements, A4")
+            << Papier([] { return MouvementsPdf::construire(journalLong(), u"A4"_s); })
+            << enteteJournal;
+        QTest::newRow("stock movements, A5")
+            << Papier([] { return MouvementsPdf::construire(journalLong(), u"A5"_s); })
+            << enteteJournal;
         QTest::newRow("inventory report")
             << Papier([] { return InventairePdf::construire(inventaireLong()); })
             << QStringList{u"Produit"_s,     u"Unité"_s,     u"Prix unit."_s,   u"Val. système"_s,
