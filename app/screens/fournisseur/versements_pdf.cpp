@@ -2,6 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
 #include "screens/fournisseur/pied_versements_pdf.h"
 
@@ -61,24 +62,6 @@ void enteteCave(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
     if (!legal.isEmpty())
         doc.texte(legal.join(u"  —  "_s), style(t.info));
     doc.espace(4).filet(1.5, kNoir);
-}
-
-// A borderless row of two cells, the first `poids` times as wide as the second: the title
-// line and the totals.
-TablePdf rangee(const QList<CellulePdf> &cellules, const QList<Qt::Alignment> &alignements,
-                qreal taille, qreal poids = 1) {
-    TablePdf l;
-    l.colonne(poids, alignements.value(0)).colonne(1, alignements.value(1));
-    StyleTablePdf &s = l.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    s.texte = kNoir;
-    s.taillePolice = taille;
-    l.ligne(cellules);
-    return l;
 }
 
 QString ligneFiltres(const VersementsPdfArgs &a) {
@@ -157,9 +140,9 @@ QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString 
 
     const QDateTime quand =
         args.imprimeLe.isValid() ? args.imprimeLe : QDateTime::currentDateTime();
-    doc.espace(4).table(rangee({CellulePdf::enTaille(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
-                                CellulePdf::enTaille(quand.toString(u"dd/MM/yyyy"_s), t.date)},
-                               {Qt::AlignLeft, Qt::AlignRight}, t.date));
+    doc.espace(4).table(EnteteCavePdf::ligneGaucheDroite(
+        CellulePdf::enTaille(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
+        CellulePdf::enTaille(quand.toString(u"dd/MM/yyyy"_s), t.date), t.date));
     const QString filtres = ligneFiltres(args);
     if (!filtres.isEmpty())
         doc.espace(3).texte(filtres, style(t.filtre, false, kGris, Qt::AlignLeft));
