@@ -2,7 +2,9 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/pdf/document_pdf.h"
+#include "core/utils/pdf/entete_cave_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
+#include "screens/fournisseur/pied_versements_pdf.h"
 
 #include <QStringList>
 
@@ -62,24 +64,6 @@ void enteteCave(DocumentPdf &doc, const ConfigCave &c, const Tailles &t) {
     doc.espace(4).filet(1.5, kNoir);
 }
 
-// A borderless row of two cells, the first `poids` times as wide as the second: the title
-// line and the totals.
-TablePdf rangee(const QList<CellulePdf> &cellules, const QList<Qt::Alignment> &alignements,
-                qreal taille, qreal poids = 1) {
-    TablePdf l;
-    l.colonne(poids, alignements.value(0)).colonne(1, alignements.value(1));
-    StyleTablePdf &s = l.style();
-    s.bordures = StyleTablePdf::Bordures::Aucune;
-    s.zebre = QColor();
-    s.marge = 0;
-    s.espaceAvant = 0;
-    s.espaceApres = 0;
-    s.texte = kNoir;
-    s.taillePolice = taille;
-    l.ligne(cellules);
-    return l;
-}
-
 QString ligneFiltres(const VersementsPdfArgs &a) {
     const auto jour = [](const std::optional<QDate> &d) {
         return d ? d->toString(u"dd/MM/yyyy"_s) : u"…"_s;
@@ -110,7 +94,7 @@ TablePdf tableMouvements(const QList<FournisseurTransaction> &liste, const Taill
     s.zebre = QColor();
     s.bordure = QColor(0xBD, 0xBD, 0xBD);
     s.epaisseurBordure = 0.5;
-    s.espaceAvant = 4;
+    s.espaceAvant = 0; // the page header ends with its own space
     table.entete(QList<CellulePdf>{CellulePdf(u"Date"_s).alignee(Qt::AlignHCenter),
                                    CellulePdf(u"Fournisseur"_s), CellulePdf(u"Type"_s),
                                    CellulePdf(u"Motif"_s), CellulePdf(u"Montant"_s)});
@@ -156,25 +140,18 @@ QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString 
 
     const QDateTime quand =
         args.imprimeLe.isValid() ? args.imprimeLe : QDateTime::currentDateTime();
-    doc.espace(4).table(rangee({CellulePdf::enTaille(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
-                                CellulePdf::enTaille(quand.toString(u"dd/MM/yyyy"_s), t.date)},
-                               {Qt::AlignLeft, Qt::AlignRight}, t.date));
+    doc.espace(4).table(EnteteCavePdf::ligneGaucheDroite(
+        CellulePdf::enTaille(u"VERSEMENTS FOURNISSEURS"_s, t.titre, true),
+        CellulePdf::enTaille(quand.toString(u"dd/MM/yyyy"_s), t.date), t.date));
     const QString filtres = ligneFiltres(args);
     if (!filtres.isEmpty())
         doc.espace(3).texte(filtres, style(t.filtre, false, kGris, Qt::AlignLeft));
-    doc.table(tableMouvements(args.transactions, t));
-
+    // Each page opens with all of the above, and the table's column headings under it.
+    doc.espace(4).repeterEnTete();
     const TotauxVersements totaux = TotauxVersements::de(args.transactions);
-    doc.filet(0.8, kNoir).espace(4);
-    CellulePdf totauxCellule(u"Total débits : %1      Total paiements : %2"_s.arg(
-        montant(totaux.debits), montant(totaux.paiements)));
-    totauxCellule.taille = t.totalLibelle;
-    totauxCellule.gras = true;
-    CellulePdf solde(montant(totaux.solde()));
-    solde.taille = t.solde;
-    solde.gras = true;
-    doc.table(rangee({totauxCellule, CellulePdf::enTaille(u"Solde restant dû"_s, t.soldeLibelle)},
-                     {Qt::AlignLeft, Qt::AlignRight}, t.totalLibelle, 3));
-    doc.table(rangee({CellulePdf(), solde}, {Qt::AlignLeft, Qt::AlignRight}, t.solde, 3));
+    doc.piedDePages([&](DocumentPdf &pied) {
+        PiedVersementsPdf{t.totalLibelle, t.soldeLibelle, t.solde}.ajouter(pied, totaux);
+    });
+    doc.table(tableMouvements(args.transactions, t));
     return doc.pdf();
 }

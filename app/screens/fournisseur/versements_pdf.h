@@ -33,5 +33,6 @@ struct TotauxVersements {
 };
 
 // "VERSEMENTS FOURNISSEURS" on A4 or A5 ("A5" exactly gives A5), portrait: the shop's
-// header, the filter line, one row per movement and the totals.
+// header, the title, the filter line and the column headings on every page, one row per
+// movement, and the totals of the whole list with "Page n / N" at the foot of every page.
 QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString &format);

@@ -192,11 +192,18 @@ DocumentPdf::dessin(std::function<qreal(const MiseEnPagePdf &)> hauteur,
     return *this;
 }
 
-void DocumentPdf::placer(MiseEnPagePdf &mp, qsizetype debut) const {
+DocumentPdf &DocumentPdf::piedDePages(const std::function<void(DocumentPdf &)> &pied) {
+    DocumentPdf blocs(_format);
+    pied(blocs);
+    _blocsPied = blocs._blocs;
+    return *this;
+}
+
+void DocumentPdf::placer(MiseEnPagePdf &mp, qsizetype debut, const FormatPdf &corps) const {
     for (qsizetype i = debut; i < _blocs.size(); ++i) {
         const Bloc &b = _blocs[i];
         if (b.ressort) {
-            const qreal fin = hauteurDeLaFin(mp.device(), i + 1);
+            const qreal fin = hauteurDeLaFin(mp.device(), i + 1, corps);
             if (fin > mp.zone().height())
                 continue; // longer than a page: it simply flows on
             if (fin > mp.restant())
@@ -214,14 +221,41 @@ void DocumentPdf::placer(MiseEnPagePdf &mp, qsizetype debut) const {
 
 // The height the blocks from `debut` on take when laid out below other content; more
 // than a page when they do not fit on one.
-qreal DocumentPdf::hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut) const {
-    MiseEnPagePdf essai(_format, appareil, _normale, _grasse);
+qreal DocumentPdf::hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut,
+                                  const FormatPdf &corps) const {
+    MiseEnPagePdf essai(corps, appareil, _normale, _grasse);
     essai.avancer(0.01);
     const qreal haut = essai.y();
-    placer(essai, debut);
+    placer(essai, debut, corps);
     if (essai.pages().size() > 1)
         return essai.zone().height() + 1;
     return essai.y() - haut;
+}
+
+// The height the page footer's blocks take, their leading spaces included.
+qreal DocumentPdf::hauteurPied(const QPaintDevice *appareil) const {
+    if (_blocsPied.isEmpty())
+        return 0;
+    MiseEnPagePdf essai(_format, appareil, _normale, _grasse);
+    essai.avancer(0.01);
+    const qreal haut = essai.y();
+    for (const Bloc &b : _blocsPied)
+        b.placer(essai);
+    return essai.y() - haut;
+}
+
+// The page footer's drawing, laid out once against the bottom of the writing area.
+QList<DocumentPdf::Dessin> DocumentPdf::tracerPied(const QPaintDevice *appareil,
+                                                   qreal hauteur) const {
+    if (_blocsPied.isEmpty())
+        return {};
+    FormatPdf pied = _format;
+    pied.marges.setTop(_format.taillePoints().height() - _format.marges.bottom() - hauteur - 0.01);
+    MiseEnPagePdf mp(pied, appareil, _normale, _grasse);
+    mp.avancer(0.01);
+    for (const Bloc &b : _blocsPied)
+        b.placer(mp);
+    return mp.pages().first();
 }
 
 QByteArray DocumentPdf::pdf() const {
@@ -235,13 +269,19 @@ QByteArray DocumentPdf::pdf() const {
         ecrivain.setTitle(_titre);
         ecrivain.setCreator(QStringLiteral("KORVANEL"));
 
-        MiseEnPagePdf mp(_format, &ecrivain, _normale, _grasse);
+        // The content stops above the page footer.
+        const qreal piedDePage = hauteurPied(&ecrivain);
+        FormatPdf corps = _format;
+        corps.marges.setBottom(_format.marges.bottom() + piedDePage);
+        const QList<Dessin> pied = tracerPied(&ecrivain, piedDePage);
+
+        MiseEnPagePdf mp(corps, &ecrivain, _normale, _grasse);
         if (_blocsEnTete > 0)
             mp.setEnTetePages([this](MiseEnPagePdf &page) {
                 for (qsizetype i = 0; i < _blocsEnTete; ++i)
                     _blocs[i].placer(page);
             });
-        placer(mp, 0);
+        placer(mp, 0, corps);
 
         const auto &pages = mp.pages();
         const QFont policePied = mp.police(false, _taillePied);
@@ -251,11 +291,12 @@ QByteArray DocumentPdf::pdf() const {
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 ecrivain.newPage();
-            for (const MiseEnPagePdf::Trace &trace : pages[i]) {
-                p.save();
-                trace(p);
-                p.restore();
-            }
+            for (const QList<Dessin> &traces : {pages[i], pied})
+                for (const Dessin &trace : traces) {
+                    p.save();
+                    trace(p);
+                    p.restore();
+                }
             if (!_numerotation)
                 continue;
             const int n = static_cast<int>(i + 1);

@@ -81,6 +81,10 @@ public:
         _blocsEnTete = _blocs.size();
         return *this;
     }
+    // Blocks that close every page, at the foot of its writing area and above its page
+    // number: `pied` adds them to the document it is handed, with the calls above. They are
+    // the same on every page, and the pages' content stops above them.
+    DocumentPdf &piedDePages(const std::function<void(DocumentPdf &)> &pied);
 
     // Lays the document out and answers the PDF file's bytes.
     QByteArray pdf() const;
@@ -93,8 +97,11 @@ private:
         bool ressort = false;
     };
 
-    void placer(MiseEnPagePdf &mp, qsizetype debut) const;
-    qreal hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut) const;
+    void placer(MiseEnPagePdf &mp, qsizetype debut, const FormatPdf &corps) const;
+    qreal hauteurDeLaFin(const QPaintDevice *appareil, qsizetype debut,
+                         const FormatPdf &corps) const;
+    qreal hauteurPied(const QPaintDevice *appareil) const;
+    QList<Dessin> tracerPied(const QPaintDevice *appareil, qreal hauteur) const;
 
     FormatPdf _format;
     QFont _normale;
@@ -108,4 +115,5 @@ private:
     qreal _taillePied;
     QColor _couleurPied;
     QList<Bloc> _blocs;
+    QList<Bloc> _blocsPied;
 };
