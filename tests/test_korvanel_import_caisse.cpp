@@ -40,8 +40,15 @@ DatabaseService &db() {
 
 // "This morning": two hours ago at the latest, and no later than 22:00 on its day, so that a
 // legacy sale an hour after it is of the same day and already past. Its day is the legacy
-// file's "today". Read from the server's clock at the start of each test.
+// file's "today". Read from the server's clock at the start of each test, and where a table
+// that names legacy days is built: QtTest builds a test's table before its init().
 QDateTime g_matin;
+
+QDateTime matinDuServeur() {
+    return *RowReader::dateTimeOrNone(
+        valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 HOUR), "
+               "'22:00:00'))"_s));
+}
 
 QDate aujourdhui() {
     return g_matin.date();
@@ -227,9 +234,7 @@ private slots:
     void init() {
         TestDatabase::vider();
         auth.deconnecter();
-        g_matin = *RowReader::dateTimeOrNone(
-            valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 "
-                   "HOUR), '22:00:00'))"_s));
+        g_matin = matinDuServeur();
     }
 
     // This morning's closing counted a sale of 2 000 and a payment of 1 000; 800 were sold
@@ -340,6 +345,7 @@ private slots:
     // waits on that row (no closing stands yet for the run to wait on). The legacy sale whose
     // number ends in C2 is booked on « Caisse 2 », the rest on « Caisse 1 ».
     void arretPendantLImport_data() {
+        g_matin = matinDuServeur();
         QTest::addColumn<QString>("fermee");       // the register the other workstation closes
         QTest::addColumn<bool>("ensuite");         // its closing stored once the run waits on it
         QTest::addColumn<QStringList>("refusees"); // phase : line
@@ -641,6 +647,7 @@ private slots:
     // the import's moment, its day kept where the account's history shows it: the next closing
     // counts it once, and the period after that does not expect it again.
     void ligneDateeApresLImport_data() {
+        g_matin = matinDuServeur();
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QVariantMap>("lignes"); // the legacy file's rows, the day after tomorrow
         QTest::addColumn<QString>("table");
