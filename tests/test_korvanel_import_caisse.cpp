@@ -5,7 +5,8 @@
 // run refuses the rows that would land in its period. Into a new base, a legacy closing of
 // today stands no later than the import and than this program's first row, so that what is
 // sold afterwards is counted by this program's next closing, and the legacy's own open period
-// carries on into this program's first one.
+// carries on into this program's first one. A run that loses the shop's import turn midway
+// stops there.
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
 #include "services/base/connexion.h"
@@ -40,8 +41,15 @@ DatabaseService &db() {
 
 // "This morning": two hours ago at the latest, and no later than 22:00 on its day, so that a
 // legacy sale an hour after it is of the same day and already past. Its day is the legacy
-// file's "today". Read from the server's clock at the start of each test.
+// file's "today". Read from the server's clock at the start of each test, and where a table
+// that names legacy days is built: QtTest builds a test's table before its init().
 QDateTime g_matin;
+
+QDateTime matinDuServeur() {
+    return *RowReader::dateTimeOrNone(
+        valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 HOUR), "
+               "'22:00:00'))"_s));
+}
 
 QDate aujourdhui() {
     return g_matin.date();
@@ -227,9 +235,7 @@ private slots:
     void init() {
         TestDatabase::vider();
         auth.deconnecter();
-        g_matin = *RowReader::dateTimeOrNone(
-            valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 "
-                   "HOUR), '22:00:00'))"_s));
+        g_matin = matinDuServeur();
     }
 
     // This morning's closing counted a sale of 2 000 and a payment of 1 000; 800 were sold
@@ -340,6 +346,7 @@ private slots:
     // waits on that row (no closing stands yet for the run to wait on). The legacy sale whose
     // number ends in C2 is booked on « Caisse 2 », the rest on « Caisse 1 ».
     void arretPendantLImport_data() {
+        g_matin = matinDuServeur();
         QTest::addColumn<QString>("fermee");       // the register the other workstation closes
         QTest::addColumn<bool>("ensuite");         // its closing stored once the run waits on it
         QTest::addColumn<QStringList>("refusees"); // phase : line
@@ -438,6 +445,12 @@ private slots:
             ligne("the same sale cancelled", u"annulee"_s, 1);
             ligne("a sale this morning, a legacy sale of today after it", u"avantLAncien"_s,
                   arrets.size() == 1 ? 1 : 0);
+            // A legacy row stored in the second of this program's first row is not after it.
+            ligne("a sale this morning, a legacy sale of today in the same second",
+                  u"memeSeconde"_s, arrets.size() == 1 ? 1 : 0);
+            // What the legacy sold on another register bounds none of this register's closings.
+            ligne("a sale this morning, a legacy sale of today on register 2 after it",
+                  u"autreCaisseApres"_s, 1);
             ligne("a sale on another register only", u"autreCaisse"_s, 1);
             ligne("a row of an older import, without reference", u"importAncien"_s, 1);
         }
@@ -465,7 +478,9 @@ private slots:
                        {{u"q"_s, quand}, {u"id"_s, id}});
         };
         const QString matin = g_matin.toString(u"yyyy-MM-dd HH:mm:ss"_s);
-        if (premiere == u"matin"_s || premiere == u"avantLAncien"_s)
+        const bool auMatin = premiere == u"matin"_s || premiere == u"avantLAncien"_s ||
+                             premiere == u"memeSeconde"_s || premiere == u"autreCaisseApres"_s;
+        if (auMatin)
             placer(Quoi::Vente, LignesDeCaisse::enregistrer(auth, m, Quoi::Vente), matin);
         if (premiere == u"passee"_s || premiere == u"annulee"_s) {
             const int id = LignesDeCaisse::enregistrer(auth, m, Quoi::Vente);
@@ -497,10 +512,22 @@ private slots:
                        {{u"c"_s, m.caisse}, {u"q"_s, passee}});
         const QString empreinte = EtatBase::empreinteComplete();
 
-        const std::optional<KorvanelImportResult> r = import.importer(
-            fichier(arrets,
-                    premiere == u"avantLAncien"_s ? heureUs(g_matin.addSecs(3600)) : QString()),
-            KorvanelImportOptions{});
+        QString heureVente;
+        if (premiere == u"avantLAncien"_s)
+            heureVente = heureUs(g_matin.addSecs(3600));
+        if (premiere == u"memeSeconde"_s)
+            heureVente = heureUs(g_matin);
+        QVariantMap d = fichier(arrets, heureVente);
+        if (premiere == u"autreCaisseApres"_s) {
+            // The legacy's open till is register 1's, the only sale whose number names a
+            // register was made on register 2.
+            d.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
+            d.insert(u"operations"_s,
+                     d.value(u"operations"_s).toList()
+                         << QVariant(vente(u"V3C2"_s, 0, 600, heureUs(g_matin.addSecs(3600)))));
+            d.insert(u"ventes"_s, d.value(u"ventes"_s).toList() << QVariant(ligne(u"V3C2"_s, 600)));
+        }
+        const std::optional<KorvanelImportResult> r = import.importer(d, KorvanelImportOptions{});
 
         if (refusee <= 0) {
             QVERIFY(!r);
@@ -520,12 +547,13 @@ private slots:
             return;
         }
         QVERIFY2(r, qPrintable(import.dernierEchec()));
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), double(arrets.size()));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c"_s,
+                      {{u"c"_s, m.caisse}}),
+                 double(arrets.size()));
         // None after the import, none after this program's first row that counts on the
         // register; yesterday's stays at its day's end when nothing of this program bounds it.
         QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s), 0.0);
-        if (premiere == u"matin"_s || premiere == u"avantLAncien"_s ||
-            premiere.startsWith(u"ligne:"_s))
+        if (auMatin || premiere.startsWith(u"ligne:"_s))
             QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > :q"_s,
                           {{u"q"_s, matin}}),
                      0.0);
@@ -546,34 +574,82 @@ private slots:
         QCOMPARE(attendu(m.caisse), 0.0);
     }
 
-    // A sale saved on another workstation while a legacy closing of today is imported: it
-    // holds the register's row and has written its folio, not yet committed, when the import
-    // reaches the closing. The closing waits for it, then stands before it: the open period
-    // expects the sale.
+    // A sale saved on another workstation while the legacy closings are imported: it holds
+    // the register's row and has written its folio, not yet committed, when the import
+    // reaches the closings, so the check made before the run writes cannot see it. Each
+    // closing waits for it, then stands before it: the open period expects the sale. Stamped
+    // this morning, before a legacy sale of today, it leaves today's closing no moment: that
+    // closing alone is refused, on its own line, and nothing is stored for it.
+    void venteEnCoursPendantLImport_data() {
+        QTest::addColumn<QList<int>>("arrets");
+        QTest::addColumn<bool>("auMatin"); // the sale stamped this morning, not now
+        QTest::addColumn<QList<int>>("refusees");
+        QTest::addColumn<double>("ouverte");  // what the open period expects after the run
+        QTest::addColumn<QString>("figures"); // the next closing's, as stored
+        QTest::newRow("a closing of today")
+            << QList<int>{0} << false << QList<int>{} << 2000.0 << u"2000.00|0.00|0.00"_s;
+        // Today's legacy rows stay in the open period with the sale.
+        QTest::newRow("stamped this morning, closings of yesterday and today, a legacy sale of "
+                      "today an hour later")
+            << QList<int>{-1, 0} << true << QList<int>{0} << 2000.0 + 1000 + 700 + 300 - 200
+            << u"3000.00|1000.00|200.00"_s;
+    }
     void venteEnCoursPendantLImport() {
+        QFETCH(QList<int>, arrets);
+        QFETCH(bool, auMatin);
+        QFETCH(QList<int>, refusees);
+        QFETCH(double, ouverte);
+        QFETCH(QString, figures);
         const Monde m = monde();
         const int auteur = valeur(u"SELECT id FROM utilisateurs"_s).toInt();
         ChangementTenu vente(
             {u"SELECT id FROM caisses WHERE id = :c LOCK IN SHARE MODE"_s,
              u"INSERT INTO folios (cree_par, caisse_id, statut, montant_total, montant_paye, "
-             "montant_especes, date_fermeture) VALUES (:u, :c, 'ferme', 2000, 2000, 2000, "
-             "NOW())"_s},
-            {{u"c"_s, m.caisse}, {u"u"_s, auteur}});
+             "montant_especes, date_fermeture, created_at) VALUES (:u, :c, 'ferme', 2000, 2000, "
+             "2000, NOW(), COALESCE(:q, NOW()))"_s},
+            {{u"c"_s, m.caisse},
+             {u"u"_s, auteur},
+             {u"q"_s,
+              auMatin ? QVariant(g_matin.toString(u"yyyy-MM-dd HH:mm:ss"_s)) : QVariant()}});
         std::optional<KorvanelImportResult> r;
-        // Today's closing is the first to wait on the register: what its own transaction reads
-        // after the wait decides.
+        // The first closing is the first to wait on the register: what its own transaction
+        // reads after the wait decides.
         // The sale commits a second after it was stamped, so that the closing's own time
         // tells before from after.
-        vente.pendant([&] { r = import.importer(fichier({0}), KorvanelImportOptions{}); },
-                      [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
+        vente.pendant(
+            [&] {
+                r = import.importer(
+                    fichier(arrets, auMatin ? heureUs(g_matin.addSecs(3600)) : QString()),
+                    KorvanelImportOptions{});
+            },
+            [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
         QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QStringList refus;
+        for (const int jour : refusees)
+            refus << us(jour) +
+                         u" : non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
+                         "opérations de l'ancien logiciel que cet arrêt a comptées ; aucun moment "
+                         "ne sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(
+                             g_matin.toString(u"dd/MM/yyyy 'à' HH:mm"_s));
+        for (const auto &[label, resultat] : r->resultats)
+            QCOMPARE(resultat.erreurs, label == u"Arrêts de caisse"_s ? refus : QStringList{});
+        QList<QDate> stockes;
+        for (const Row &j : db().query(u"SELECT periode_debut FROM caisses_arrets WHERE "
+                                       "ref_import IS NOT NULL ORDER BY periode_debut"_s)
+                                .rows)
+            stockes << RowReader::dateTimeOrNone(j.first())->date();
+        QList<QDate> attendus;
+        for (const int jour : arrets)
+            if (!refusees.contains(jour))
+                attendus << aujourdhui().addDays(jour);
+        QCOMPARE(stockes, attendus);
         QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets a WHERE a.created_at > (SELECT "
                       "created_at FROM folios WHERE cree_par IS NOT NULL)"_s),
                  0.0);
-        QCOMPARE(attendu(m.caisse), 2000.0);
+        QCOMPARE(attendu(m.caisse), ouverte);
         fermer(m.caisse);
         const QStringList egaux = arretsDuProgramme();
-        QCOMPARE(egaux, QStringList{u"2000.00|0.00|0.00 = 2000.00|0.00|0.00"_s});
+        QCOMPARE(egaux, QStringList{figures + u" = "_s + figures});
     }
 
     // Two workstations start the import of one file at once. The first waits on a row both
@@ -637,10 +713,54 @@ private slots:
         QCOMPARE(attendu(m.caisse), kEspecesDuFichier);
     }
 
+    // A run that loses its import turn midway: the workstation that holds the register while
+    // the run waits on it ends the run's connection and takes the turn, which it had asked
+    // for meanwhile (it gets the turn as soon as the server has ended that connection). Back
+    // on a new connection, the run finds the turn another's and stops with its message; the
+    // row that waited was rolled back with the connection, and nothing after it is written.
+    void tourPerduEnCoursDImport() {
+        const Monde m = monde();
+        const qlonglong importeur = valeur(u"SELECT CONNECTION_ID()"_s).toLongLong();
+        PosteDeTest poste;
+        bool pris = false;
+        std::optional<KorvanelImportResult> r;
+        ChangementTenu tenue({u"SELECT id FROM caisses WHERE id = :c FOR UPDATE"_s},
+                             {{u"c"_s, m.caisse}});
+        tenue.pendant(
+            {[&] {
+                 r = import.importer(fichier({-1, 0}), KorvanelImportOptions{});
+             },
+             [&] {
+                 pris = poste.db()
+                            .query(u"SELECT GET_LOCK(CONCAT('korvanel_import_', "
+                                   "MD5(DATABASE())), 30) AS pris"_s)
+                            .first()
+                            .value(u"pris"_s)
+                            .toInt() == 1;
+             }},
+            [&](Connexion &cx) { cx.query(u"KILL CONNECTION "_s + QString::number(importeur)); });
+        QVERIFY(pris);
+        // The turn the other workstation holds is the import's own.
+        TourServeur tour(db(), u"import"_s);
+        QVERIFY(!tour.prendre());
+        QVERIFY(!r);
+        QCOMPARE(import.dernierEchec(),
+                 u"l'importation a été interrompue : la connexion au serveur a été perdue et une "
+                 "importation a été lancée sur un autre poste entre-temps. Ce qui a été importé "
+                 "jusque-là reste ; relancez-la quand l'autre sera terminée, seul ce qui manque "
+                 "sera ajouté."_s);
+        for (const QString &table :
+             {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s, u"folios"_s,
+              u"fournisseur_transactions"_s, u"caisses_arrets"_s})
+            QVERIFY2(reel(u"SELECT COUNT(*) FROM "_s + table) == 0, qPrintable(table));
+        QCOMPARE(attendu(m.caisse), 0.0);
+    }
+
     // A legacy till row dated after the import (a wrong day in the legacy base) is recorded at
     // the import's moment, its day kept where the account's history shows it: the next closing
     // counts it once, and the period after that does not expect it again.
     void ligneDateeApresLImport_data() {
+        g_matin = matinDuServeur();
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QVariantMap>("lignes"); // the legacy file's rows, the day after tomorrow
         QTest::addColumn<QString>("table");

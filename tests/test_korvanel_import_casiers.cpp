@@ -1,8 +1,8 @@
 // The legacy migration run again after the shop has traded, against the real server: the crate
 // counts this program moved since the first run (a sale with crates, a customer's hand-back, a
-// drink return, crates sold, a partner's sale, crates handed back to a supplier, all through
-// the program's own services) are kept as the shop made them and named in the run's report,
-// while the counts nothing moved are set from the file again, a changed file included. The
+// drink return, crates sold, a partner's sale, crates a supplier delivered or was handed back,
+// all through the program's own services) are kept as the shop made them and named in the run's
+// report, while the counts nothing moved are set from the file again, a changed file included. The
 // crates counted across the shop, the accounts and the suppliers change by no more than the
 // file's own changes. A count moved on another workstation while the run waits on its lock is
 // kept too.
@@ -14,6 +14,7 @@
 #include "services/comptes/comptes_tiers.h"
 #include "services/comptes/versement_client_service.h"
 #include "services/donnees/korvanel_import_service.h"
+#include "services/fournisseurs/appro_service.h"
 #include "services/fournisseurs/compte_fournisseur.h"
 #include "services/fournisseurs/fournisseur_service.h"
 #include "services/stock/stock_emballages.h"
@@ -256,6 +257,16 @@ class TestKorvanelImportCasiers : public QObject {
             if (!fournisseurs.saveTransaction(id(u"fournisseurs"_s, u"Brasserie"_s), u"paiement"_s,
                                               5000, u"Règlement"_s, {{douze, 2}}))
                 qFatal("retour fournisseur : %s", qPrintable(fournisseurs.dernierEchec().message));
+        } else if (quoi == u"livraisonFournisseur"_s) {
+            // Brasserie delivers 3 beers in their crates: 3 more of its crates held.
+            ApproService appros(db(), auth);
+            if (!appros.enregistrerCommandeDirecte(QDate::currentDate().toString(Qt::ISODate), {},
+                                                   id(u"fournisseurs"_s, u"Brasserie"_s),
+                                                   {{.produitId = id(u"tarifs"_s, u"Bière 65cl"_s),
+                                                     .quantite = 3,
+                                                     .prixUnitaire = 400}},
+                                                   0))
+                qFatal("livraison : %s", qPrintable(appros.dernierEchec().message));
         } else {
             qFatal("operation inconnue : %s", qPrintable(quoi));
         }
@@ -308,6 +319,10 @@ private slots:
             << QVariantMap{
                    {u"Fournisseurs"_s, QStringList{laisse(u"Brasserie"_s, {ecart(e12, 28, 30)})}},
                    {u"Emballages"_s, QStringList{magasinLaisse(38, 40)}}};
+        QTest::newRow("supplier's delivery")
+            << QStringList{u"livraisonFournisseur"_s}
+            << QVariantMap{
+                   {u"Fournisseurs"_s, QStringList{laisse(u"Brasserie"_s, {ecart(e12, 33, 30)})}}};
         QTest::newRow("the whole day")
             << kJournee
             << QVariantMap{
