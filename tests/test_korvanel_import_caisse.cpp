@@ -553,15 +553,23 @@ private slots:
         // None after the import, none after this program's first row that counts on the
         // register; yesterday's stays at its day's end when nothing of this program bounds it.
         QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > NOW()"_s), 0.0);
+        const QVariantMap registre1{{u"c"_s, m.caisse}, {u"q"_s, matin}};
         if (auMatin || premiere.startsWith(u"ligne:"_s))
-            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE created_at > :q"_s,
-                          {{u"q"_s, matin}}),
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND "
+                          "created_at > :q"_s,
+                          registre1),
                      0.0);
         else
-            QCOMPARE(valeur(u"SELECT MIN(created_at) FROM caisses_arrets"_s).toString(),
+            QCOMPARE(valeur(u"SELECT MIN(created_at) FROM caisses_arrets WHERE caisse_id = :c"_s,
+                            registre1)
+                         .toString(),
                      aujourdhui().addDays(-1).toString(u"yyyy-MM-dd 23:59:59.000000"_s));
         const double heritees = arrets.size() == 1 ? 1000 + 700 + 300 - 200 : 0;
         QCOMPARE(attendu(m.caisse), avant + heritees);
+        // Register 2's legacy sale stands in its open period until a legacy closing counts it.
+        if (premiere == u"autreCaisseApres"_s)
+            QCOMPARE(attendu(valeur(u"SELECT id FROM caisses WHERE nom = 'Caisse 2'"_s).toInt()),
+                     arrets.size() == 1 ? 600.0 : 0.0);
 
         const int arret = fermer(m.caisse);
         QCOMPARE(
