@@ -343,6 +343,10 @@ PlanFluxPdf planFluxPdf(const QString &formatFacture, int nombreOptions, int nom
     return p;
 }
 
+qreal largeurColonneFluxPdf(ColonneFlux colonne) {
+    return colonnePdf(colonne).largeur;
+}
+
 QString pdfSafe(const QString &texte) {
     QString t = texte;
     t.replace(QLatin1String("\r\n"), QStringLiteral(" "));
