@@ -282,6 +282,106 @@ private slots:
         QVERIFY(p2.contains(u"RETRAITS DÉFECTUEUX"_s) && p2.contains(u"TRANSFERTS"_s));
     }
 
+    // Figures of ten million and more on both papers, with sales only and with all four
+    // sources: every figure is drawn whole inside its column (or the columns its total spans),
+    // a figure too wide for its cell smaller rather than cut at the border.
+    void montantsDansLeursColonnes_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("options");
+        QTest::newRow("A4 ventes") << u"A4"_s << 1;
+        QTest::newRow("A4 quatre sources") << u"A4"_s << 4;
+        QTest::newRow("A5 ventes") << u"A5"_s << 1;
+        QTest::newRow("A5 quatre sources") << u"A5"_s << 4;
+    }
+    void montantsDansLeursColonnes() {
+        QFETCH(QString, format);
+        QFETCH(int, options);
+        // Two categories of three like products: 1 250 received at 12 500 (15 625 000),
+        // 2 400 sold at 9 870 (23 688 000), 1 100 defective (10 857 000).
+        QList<ProduitSortiCategorie> cats;
+        for (int c = 0; c < 2; ++c) {
+            ProduitSortiCategorie cat{
+                c == 0 ? u"Bières blondes"_s : u"Bières brunes"_s, {}, 0, 0, 0};
+            for (int i = 0; i < 3; ++i) {
+                ProduitSortiProduit p;
+                p.nom = nomProduit(c * 3 + i + 1);
+                p.prixStandard = 9870;
+                p.lignesVente = {{9870, 2400, 23688000}};
+                p.lignesAchat = {{12500, 1250, 15625000}};
+                p.qteDefectueux = 1100;
+                p.qteTransferee = 3333.5;
+                p.qteRecue = 4444.25;
+                cat.produits << p;
+                cat.totalVendu += 23688000;
+                cat.totalAchat += 15625000;
+                cat.totalDefectueux += 10857000;
+            }
+            cats << cat;
+        }
+        const FluxPdfArgs a = args(cats, format, options);
+        Lu lu(genererFluxPdfBytesV2(a));
+        QCOMPARE(lu.pages(), 1);
+
+        // The columns share the writing area (22 pt margins) in proportion to their widths.
+        const OptionsFlux o{a.ventes, a.defectueux, a.entrees, a.transferts};
+        const QList<ColonneFlux> colonnes = colonnesFlux(o);
+        qreal somme = 0;
+        for (ColonneFlux c : colonnes)
+            somme += largeurColonneFluxPdf(c);
+        const qreal largeur = lu.taille(0).width() - 44;
+        QMap<ColonneFlux, QPair<qreal, qreal>> bornes;
+        qreal x = 22;
+        for (ColonneFlux c : colonnes) {
+            const qreal l = largeur * largeurColonneFluxPdf(c) / somme;
+            bornes[c] = {x, x + l};
+            x += l;
+        }
+        const auto groupe = [&](ColonneFlux de, ColonneFlux a) {
+            return QPair<qreal, qreal>{bornes[de].first, bornes[a].second};
+        };
+
+        // Each figure with the spans it may stand in.
+        QMap<QString, QList<QPair<qreal, qreal>>> attendus;
+        const FluxAplati flux = aplatirFlux(cats);
+        for (const LigneFlux &l : flux.lignes)
+            for (ColonneFlux c : colonnes)
+                if (!colonneDeBloc(c) && c != ColonneFlux::Produit)
+                    attendus[texteLigneFlux(l, c)] << bornes[c];
+        for (const GroupeFlux &g : flux.groupes)
+            for (ColonneFlux c : colonnes)
+                if (colonneDeBloc(c) && c != ColonneFlux::Categorie)
+                    attendus[texteGroupeFlux(g, c)] << bornes[c];
+        if (o.entrees)
+            attendus[montantFlux(6 * 15625000)]
+                << groupe(ColonneFlux::PrixAchat, ColonneFlux::TotalAchat);
+        if (o.ventes)
+            attendus[montantFlux(6 * 23688000)]
+                << groupe(ColonneFlux::PrixVente, ColonneFlux::TotalVendu);
+        if (o.defectueux)
+            attendus[montantFlux(6 * 10857000)]
+                << groupe(ColonneFlux::QteDefect, ColonneFlux::TotalDefect);
+        if (o.transferts) {
+            attendus[quantiteFlux(6 * 3333.5)] << bornes[ColonneFlux::QteTransferee];
+            attendus[quantiteFlux(6 * 4444.25)] << bornes[ColonneFlux::QteRecue];
+        }
+        attendus.remove(u"-"_s);
+        QVERIFY(attendus.contains(montantFlux(23688000)));
+
+        for (auto it = attendus.cbegin(); it != attendus.cend(); ++it) {
+            const QList<QRectF> cadres = lu.cadresNombre(0, it.key());
+            QVERIFY2(!cadres.isEmpty(), qPrintable(simple(it.key())));
+            for (const QRectF &r : cadres) {
+                bool dedans = false;
+                for (const auto &[gauche, droite] : it.value())
+                    dedans = dedans || (r.left() >= gauche - 0.5 && r.right() <= droite + 0.5);
+                QVERIFY2(
+                    dedans,
+                    qPrintable(
+                        u"%1 de %2 à %3"_s.arg(simple(it.key())).arg(r.left()).arg(r.right())));
+            }
+        }
+    }
+
     // ---- the tab against the server ----
 
     void ongletCharge() {

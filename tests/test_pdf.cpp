@@ -1,3 +1,4 @@
+#include "core/utils/formatters.h"
 #include "core/utils/impression_pdf.h"
 #include "core/utils/pdf/document_pdf.h"
 #include "core/utils/pdf/pdf_font.h"
@@ -117,6 +118,60 @@ private slots:
         QVERIFY(pdf.contains(police + "-Bold"));
         Lu lu(pdf);
         QVERIFY(lu.texte(0).contains(QStringLiteral("Écrit dans le travailleur")));
+    }
+
+    // A date and a figure wider than their narrow columns are drawn whole and inside them,
+    // smaller; a sentence in a narrow column still breaks between its words only.
+    void motTropLargePourSaColonne_data() {
+        QTest::addColumn<bool>("uneLigne");
+        QTest::newRow("cellule qui passe à la ligne") << false;
+        QTest::newRow("cellule d'une ligne") << true;
+    }
+    void motTropLargePourSaColonne() {
+        QFETCH(bool, uneLigne);
+        FormatPdf f;
+        f.marges = QMarginsF(40, 40, 40, 40);
+        const QString date = QStringLiteral("17/12/2026");
+        const QString montant = Formatters::nombre(15625000);
+        const QString phrase = QStringLiteral("Bière blonde fraîche du pays");
+        TablePdf t;
+        t.colonneFixe(46).colonneFixe(40, Qt::AlignRight).colonneFixe(60).colonne(1);
+        t.style().taillePolice = 10;
+        t.style().marge = 4;
+        QList<CellulePdf> rang{CellulePdf(date), CellulePdf(montant), CellulePdf(phrase),
+                               CellulePdf(QStringLiteral("Fin"))};
+        rang[0].maxLignes = rang[1].maxLignes = uneLigne ? 1 : 0;
+        t.ligne(rang);
+        DocumentPdf doc(f);
+        doc.table(t);
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pret());
+
+        const QRectF cadreDate = lu.cadre(0, date);
+        QVERIFY2(!cadreDate.isEmpty(), qPrintable(lu.texte(0)));
+        QVERIFY2(
+            cadreDate.left() >= 40 && cadreDate.right() <= 86,
+            qPrintable(QStringLiteral("%1 – %2").arg(cadreDate.left()).arg(cadreDate.right())));
+        const QList<QRectF> cadresMontant = lu.cadresNombre(0, montant);
+        QCOMPARE(cadresMontant.size(), 1);
+        QVERIFY2(cadresMontant[0].left() >= 86 && cadresMontant[0].right() <= 126,
+                 qPrintable(QStringLiteral("%1 – %2")
+                                .arg(cadresMontant[0].left())
+                                .arg(cadresMontant[0].right())));
+        // Drawn smaller than the words around it.
+        const QRectF fin = lu.cadre(0, QStringLiteral("Fin"));
+        QVERIFY(cadreDate.height() < fin.height());
+
+        // Every word whole, on more than one line, inside the column.
+        qreal haut = 1e9, bas = -1e9;
+        for (const QString &mot : phrase.split(u' ')) {
+            const QRectF r = lu.cadre(0, mot);
+            QVERIFY2(!r.isEmpty(), qPrintable(mot));
+            QVERIFY2(r.left() >= 126 && r.right() <= 186, qPrintable(mot));
+            haut = qMin(haut, r.top());
+            bas = qMax(bas, r.top());
+        }
+        QVERIFY(bas > haut);
     }
 
     // Three pages of a table: the header on each, the footers, every row once and whole

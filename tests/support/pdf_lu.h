@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QBuffer>
+#include <QList>
 #include <QPdfDocument>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
 
@@ -26,6 +28,24 @@ struct PdfLu {
         for (int p = 0; p < pages(); ++p)
             t += texte(p) + u'\n';
         return t;
+    }
+    // Where each occurrence of the figure `nombre` is drawn on `page`, not counting a match
+    // inside a longer figure. Its group separators may read as blanks or, in a figure drawn
+    // smaller, not at all.
+    QList<QRectF> cadresNombre(int page, const QString &nombre) {
+        QString motif;
+        for (const QChar c : nombre)
+            motif += c.isSpace() ? QStringLiteral("[ \\x{202F}\\x{00A0}]?")
+                                 : QRegularExpression::escape(QString(c));
+        const QRegularExpression re(QStringLiteral("(?<!\\d)") + motif +
+                                    QStringLiteral("(?![\\d,])"));
+        QList<QRectF> cadres;
+        for (const QRegularExpressionMatch &m : re.globalMatch(texte(page)))
+            cadres << document
+                          .getSelectionAtIndex(page, int(m.capturedStart()),
+                                               int(m.capturedLength()))
+                          .boundingRectangle();
+        return cadres;
     }
     // Where `mot` is drawn on `page`; empty when it is not there.
     QRectF cadre(int page, const QString &mot) {

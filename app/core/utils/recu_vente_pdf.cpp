@@ -141,6 +141,7 @@ void totaux(DocumentPdf &doc, const RecuVenteData &d, const Tailles &t) {
                 .replace(QStringLiteral("emballage"), QStringLiteral("Emb."));
             CellulePdf c = cellule(nom + " :", t.petit);
             c.maxLignes = 1;
+            c.rogner = true; // the name is cut to its cell
             gauche << QList<CellulePdf>{
                 c, cellule(Formatters::quantite(e.qteRendue), t.normal, false, Qt::AlignHCenter),
                 cellule(Formatters::quantite(std::max(e.qteLivree - e.qteRendue, 0.0)), t.normal,

@@ -393,6 +393,8 @@ QByteArray performance(const QList<PerformanceClient> &lignes, const ConfigCave 
                             CellulePdf(montant(p.panierMoyen))};
         for (CellulePdf &c : r)
             c.maxLignes = 1;
+        // A name too long is cut at its cell's edge; the figures are drawn whole, smaller.
+        r[1].rogner = true;
         table.ligne(r);
         total += p.montantTotal;
         paye += p.montantPaye;

@@ -106,9 +106,12 @@ QByteArray construireHistoriqueCommandesPdf(const HistoriqueCommandesPdfArgs &ar
     for (const StockAppro &a : args.commandes) {
         total += a.montantTotal;
         const QDate jour = QDate::fromString(a.dateCommande.left(10), u"yyyy-MM-dd"_s);
+        // A name too long for its column is cut at its edge; the figures are drawn whole.
+        CellulePdf fournisseur =
+            cellule(a.fournisseurNom.isEmpty() ? u"—"_s : a.fournisseurNom, tTable);
+        fournisseur.rogner = true;
         table.ligne({cellule(BonCommandePdf::numero(a.id), tTable),
-                     cellule(jour.toString(u"dd/MM/yyyy"_s), tTable),
-                     cellule(a.fournisseurNom.isEmpty() ? u"—"_s : a.fournisseurNom, tTable),
+                     cellule(jour.toString(u"dd/MM/yyyy"_s), tTable), fournisseur,
                      cellule(QString::number(a.lignes.size()), tTable),
                      cellule(Formatters::nombre(a.montantTotal), tTable),
                      cellule(etat(a.statut), tTable)});

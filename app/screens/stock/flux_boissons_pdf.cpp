@@ -180,16 +180,17 @@ private:
         const QString periode = QStringLiteral("Du %1 au %2")
                                     .arg(_args.debut.toString(QStringLiteral("dd/MM/yyyy")),
                                          _args.fin.toString(QStringLiteral("dd/MM/yyyy")));
+        // The shop's name and address are cut at their half of the banner when too long.
+        CellulePdf nom = texte(c.nom.trimmed().isEmpty() ? QStringLiteral("KORVANEL") : c.nom, 16,
+                               true, Qt::AlignLeft);
+        CellulePdf adresse = texte(c.adresse, petit, false, Qt::AlignLeft);
+        nom.rogner = adresse.rogner = true;
         TablePdf t;
         t.style() = styleSansBordure();
         t.colonne(1).colonne(1);
-        t.ligne({texte(c.nom.trimmed().isEmpty() ? QStringLiteral("KORVANEL") : c.nom, 16, true,
-                       Qt::AlignLeft),
-                 texte(QStringLiteral("FLUX BOISSONS"), 16, true, Qt::AlignRight)},
+        t.ligne({nom, texte(QStringLiteral("FLUX BOISSONS"), 16, true, Qt::AlignRight)},
                 hauteurTitreBandeau);
-        t.ligne({texte(c.adresse, petit, false, Qt::AlignLeft),
-                 texte(periode, petit, false, Qt::AlignRight)},
-                hauteurLigneBandeau);
+        t.ligne({adresse, texte(periode, petit, false, Qt::AlignRight)}, hauteurLigneBandeau);
         t.ligne({CellulePdf(), texte(_edition, petit, false, Qt::AlignRight)}, hauteurLigneBandeau);
         doc.table(t);
         doc.filet(epaisseurFilet);
@@ -341,6 +342,10 @@ PlanFluxPdf planFluxPdf(const QString &formatFacture, int nombreOptions, int nom
     const bool place = (capacite - p.lignesParPage.last()) * hauteurLigne >= hauteurTotal;
     p.pageTotal = place ? derniere : derniere + 1;
     return p;
+}
+
+qreal largeurColonneFluxPdf(ColonneFlux colonne) {
+    return colonnePdf(colonne).largeur;
 }
 
 QString pdfSafe(const QString &texte) {

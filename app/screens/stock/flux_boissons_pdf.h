@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flux_boissons_lignes.h"
 #include "models/parametres/config_cave.h"
 #include "models/ventes/produit_sorti_categorie.h"
 
@@ -36,6 +37,10 @@ struct PlanFluxPdf {
 // Landscape for 3 or 4 options, or 2 on A5; rows per page from the page height; the
 // grand total follows the last row when 32 points are left, else gets a page of its own.
 PlanFluxPdf planFluxPdf(const QString &formatFacture, int nombreOptions, int nombreLignes);
+
+// A column's width as the layout rules give it: the columns share the page's width in
+// proportion to these.
+qreal largeurColonneFluxPdf(ColonneFlux colonne);
 
 // Line breaks become blanks, then the ends are trimmed.
 QString pdfSafe(const QString &texte);

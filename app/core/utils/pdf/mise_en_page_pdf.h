@@ -26,6 +26,7 @@ public:
         qreal largeur = 0;
         qreal ascent = 0;
         qreal hauteur = 0;
+        qreal taille = 0; // the point size it is drawn at when smaller than its font's
     };
 
     MiseEnPagePdf(const FormatPdf &format, const QPaintDevice *appareil, const QFont &normale,
@@ -47,15 +48,19 @@ public:
     const QPaintDevice *device() const { return _appareil; }
 
     QFont police(bool gras, qreal taille) const;
-    // Breaks `texte` into lines no wider than `largeur`; "\n" forces a break and a word
-    // too long for the width is cut rather than let out of its box.
+    // Breaks `texte` into lines no wider than `largeur`, only between words; "\n" forces a
+    // break. A word too wide for the width even alone on its line is drawn whole, smaller.
     QList<LigneTexte> couper(const QString &texte, const QFont &police, qreal largeur) const;
+    // Makes `ligne` smaller, whole, when it is wider than `largeur`.
+    void reduire(LigneTexte &ligne, const QFont &police, qreal largeur) const;
     static qreal hauteur(const QList<LigneTexte> &lignes);
     // Draws lines laid out by couper() from the top of `cadre`, each aligned in its width.
     static void dessiner(QPainter &p, const QList<LigneTexte> &lignes, const QFont &police,
                          const QColor &couleur, const QRectF &cadre, Qt::Alignment alignement);
 
 private:
+    qreal mesurer(const QString &texte, const QFont &police) const;
+
     QRectF _zone;
     qreal _y;
     qreal _hautContenu;

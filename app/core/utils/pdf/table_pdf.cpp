@@ -211,14 +211,18 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
         if (entete)
             p.police = policeEntete(mp, p.police, cellule.texte, cellule.maxLignes == 1,
                                     largeur - 2 * style.marge);
-        // A one-line cell keeps its text whole on one line; the clip cuts it at the edge.
-        p.texte = mp.couper(cellule.texte, p.police,
-                            cellule.maxLignes == 1 ? 1e6 : largeur - 2 * style.marge);
+        // A one-line cell keeps its text whole on one line: smaller when it is too wide,
+        // or cut at the edge by the clip when the cell says so.
+        const qreal utile = largeur - 2 * style.marge;
+        p.texte = mp.couper(cellule.texte, p.police, cellule.maxLignes == 1 ? 1e6 : utile);
+        if (cellule.maxLignes == 1 && !cellule.rogner)
+            for (LigneTexte &l : p.texte)
+                mp.reduire(l, p.police, utile);
         if (cellule.maxLignes > 0 && p.texte.size() > cellule.maxLignes)
             p.texte.resize(cellule.maxLignes);
         if (!cellule.note.isEmpty()) {
             p.policeNote = mp.police(false, qMax<qreal>(taille - 1, 1));
-            p.note = mp.couper(cellule.note, p.policeNote, largeur - 2 * style.marge);
+            p.note = mp.couper(cellule.note, p.policeNote, utile);
         }
         g.places.append(p);
     }

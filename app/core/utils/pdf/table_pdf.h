@@ -22,10 +22,12 @@ struct CellulePdf {
     QColor fond;        // the table's (zebra) when not set
     QColor couleur;     // the table's text colour when not set
     qreal taille = 0;   // the table's font size when 0
-    int maxLignes = 0;  // no limit when 0; with 1 the text never wraps and is cut at the edge
+    int maxLignes = 0;  // no limit when 0; with 1 the text never wraps, smaller when too wide
     bool barre = false; // struck through (a cancelled entry)
     // A second, smaller line in the note colour under the text, e.g. "(suite)".
     QString note;
+    // With maxLignes 1: a text too wide is cut at the cell's edge instead (a name).
+    bool rogner = false;
 
     // A cell of its own font size, bold or not.
     static CellulePdf enTaille(const QString &texte, qreal taille, bool gras = false) {
