@@ -284,6 +284,7 @@ set(KORVANEL_LOT_25
     screens/fournisseur/modele_appros.cpp
     screens/fournisseur/modele_panier_commande.cpp
     screens/fournisseur/panier_commande.cpp
+    screens/fournisseur/pied_versements_pdf.cpp
     screens/fournisseur/saisie_commande_tab.cpp
 )
 set(KORVANEL_LOT_26
