@@ -21,6 +21,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/fichier_ancien.h"
 #include "support/lignes_de_caisse.h"
 #include "support/poste_de_test.h"
 #include "support/session_test.h"
@@ -39,31 +40,26 @@ DatabaseService &db() {
     return TestDatabase::service();
 }
 
-// "This morning": two hours ago at the latest, and no later than 22:00 on its day, so that a
-// legacy sale an hour after it is of the same day and already past. Its day is the legacy
-// file's "today". Read from the server's clock at the start of each test, and where a table
-// that names legacy days is built: QtTest builds a test's table before its init().
+// "This morning" (FichierAncien::matinDuServeur): its day is the legacy file's "today". Read
+// from the server's clock at the start of each test, and where a table that names legacy days
+// is built: QtTest builds a test's table before its init().
 QDateTime g_matin;
 
 QDateTime matinDuServeur() {
-    return *RowReader::dateTimeOrNone(
-        valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 HOUR), "
-               "'22:00:00'))"_s));
+    return FichierAncien::matinDuServeur();
 }
 
 QDate aujourdhui() {
     return g_matin.date();
 }
 
-// A day as the legacy base writes it: month/day/year.
+// A day as the legacy base writes it, counted from today.
 QString us(int joursDepuisAujourdhui) {
-    const QDate d = aujourdhui().addDays(joursDepuisAujourdhui);
-    return u"%1/%2/%3"_s.arg(d.month()).arg(d.day()).arg(d.year());
+    return FichierAncien::jour(aujourdhui().addDays(joursDepuisAujourdhui));
 }
 
-// A time of day as the legacy base writes it, on its epoch day.
 QString heureUs(const QDateTime &t) {
-    return u"12/30/1899 "_s + t.toString(u"HH:mm:ss"_s);
+    return FichierAncien::heure(t.time());
 }
 
 QVariantMap paiement(const QString &id, const QString &nom, int jour, double especes) {
@@ -78,21 +74,11 @@ QVariantMap paiement(const QString &id, const QString &nom, int jour, double esp
 }
 
 QVariantMap vente(const QString &id, int jour, double montant, const QString &heure = {}) {
-    return {{u"IdOperation"_s, id},
-            {u"NomClient"_s, u"Bar Awa"_s},
-            {u"DateOperation"_s, us(jour)},
-            {u"HeureOperation"_s, heure},
-            {u"ModePayement"_s, u"cash"_s},
-            {u"MontantPaye"_s, QString::number(montant)},
-            {u"TotalPaiement"_s, QString::number(montant)}};
+    return FichierAncien::venteComptant(id, aujourdhui().addDays(jour), heure, montant);
 }
 
 QVariantMap ligne(const QString &id, double montant) {
-    return {{u"IdOperation"_s, id},
-            {u"Désignation"_s, u"Castel"_s},
-            {u"Quantité"_s, QString::number(montant / 500)},
-            {u"Prix_unitaire"_s, u"500"_s},
-            {u"Prix_total"_s, QString::number(montant)}};
+    return FichierAncien::ligneCastel(id, montant);
 }
 
 // A legacy file of yesterday and today on one register: customer payments of 500 and 500

@@ -15,6 +15,7 @@
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
+#include "support/fichier_ancien.h"
 #include "support/lignes_de_caisse.h"
 #include "support/test_database.h"
 
@@ -31,63 +32,39 @@ DatabaseService &db() {
     return TestDatabase::service();
 }
 
-// "This morning": two hours ago at the latest, and no later than 21:00 on its day, so that a
-// legacy sale half an hour after it is of the same day and already past.
-QDateTime matinDuServeur() {
-    return *RowReader::dateTimeOrNone(
-        valeur(u"SELECT LEAST(NOW() - INTERVAL 2 HOUR, TIMESTAMP(DATE(NOW() - INTERVAL 2 "
-               "HOUR), '21:00:00'))"_s));
-}
+using FichierAncien::matinDuServeur;
 
-// A day as the legacy base writes it (month/day/year), counted from `matin`'s day.
-QString us(const QDateTime &matin, int jours) {
-    const QDate d = matin.date().addDays(jours);
-    return u"%1/%2/%3"_s.arg(d.month()).arg(d.day()).arg(d.year());
-}
-
-QVariantMap vente(const QDateTime &matin, const QString &id, int jour, const QString &heure,
+QVariantMap vente(const QDateTime &matin, const QString &id, int jour, const QTime &heure,
                   double montant) {
-    return {{u"IdOperation"_s, id},
-            {u"NomClient"_s, u"Bar Awa"_s},
-            {u"DateOperation"_s, us(matin, jour)},
-            {u"HeureOperation"_s, u"12/30/1899 "_s + heure},
-            {u"ModePayement"_s, u"cash"_s},
-            {u"MontantPaye"_s, QString::number(montant)},
-            {u"TotalPaiement"_s, QString::number(montant)}};
-}
-
-QVariantMap ligne(const QString &id, double montant) {
-    return {{u"IdOperation"_s, id},
-            {u"Désignation"_s, u"Castel"_s},
-            {u"Quantité"_s, u"1"_s},
-            {u"Prix_unitaire"_s, QString::number(montant)},
-            {u"Prix_total"_s, QString::number(montant)}};
+    return FichierAncien::venteComptant(id, matin.date().addDays(jour), FichierAncien::heure(heure),
+                                        montant);
 }
 
 // The legacy file: sales on registers 1 and 2 two days back and yesterday, closed by the
 // legacy closings of those days (2 100 and 2 500); with the legacy's open stretch on register
-// `ouverte` (0: none), a sale of 500 on it this morning, half an hour after `matin`.
+// `ouverte` (0: none), a sale of 500 on it this morning, half an hour after `matin`
+// (FichierAncien::matinDuServeur).
 QVariantMap fichier(const QDateTime &matin, int ouverte) {
-    QVariantList operations{vente(matin, u"A1C1"_s, -2, u"10:00:00"_s, 1000),
-                            vente(matin, u"A2C2"_s, -2, u"11:00:00"_s, 1100),
-                            vente(matin, u"A3C1"_s, -1, u"15:00:00"_s, 1200),
-                            vente(matin, u"A4C2"_s, -1, u"16:00:00"_s, 1300)};
+    QVariantList operations{vente(matin, u"A1C1"_s, -2, QTime(10, 0), 1000),
+                            vente(matin, u"A2C2"_s, -2, QTime(11, 0), 1100),
+                            vente(matin, u"A3C1"_s, -1, QTime(15, 0), 1200),
+                            vente(matin, u"A4C2"_s, -1, QTime(16, 0), 1300)};
     QVariantList lignes;
     for (const auto &[id, montant] : {std::pair(u"A1C1"_s, 1000), std::pair(u"A2C2"_s, 1100),
                                       std::pair(u"A3C1"_s, 1200), std::pair(u"A4C2"_s, 1300)})
-        lignes << ligne(id, montant);
+        lignes << FichierAncien::ligneCastel(id, montant);
     QVariant enAttente;
     if (ouverte > 0) {
         const QString id = u"A5C%1"_s.arg(ouverte);
-        const QVariantMap v = vente(matin, id, 0, matin.addSecs(1800).toString(u"HH:mm:ss"_s), 500);
+        const QVariantMap v = vente(matin, id, 0, matin.addSecs(1800).time(), 500);
         operations << v;
-        lignes << ligne(id, 500);
+        lignes << FichierAncien::ligneCastel(id, 500);
         enAttente = QVariantMap{{u"numero"_s, QString::number(ouverte)},
                                 {u"operations"_s, QVariantList{v}}};
     }
     QVariantList arrets;
     for (const auto &[jour, montant] : {std::pair(-2, 2100), std::pair(-1, 2500)})
-        arrets << QVariantMap{{u"Date_Arret"_s, us(matin, jour)},
+        arrets << QVariantMap{{u"Date_Arret"_s, FichierAncien::jour(matin.date().addDays(jour))},
                               {u"Vendeur"_s, u"Moussa"_s},
                               {u"Mt_Caisse"_s, QString::number(montant)},
                               {u"Mt_Final"_s, QString::number(montant)}};
