@@ -54,9 +54,18 @@ QString dernierJour(const QHash<QString, QString> &bornes) {
 }
 
 // The legacy reference of the mark that closes register `numero`'s legacy sales up to the
-// last legacy closing that counted one: a re-run of the same file finds it.
-QString refCloture(int numero, const QHash<QString, QString> &bornes) {
-    return u"ac-caisse:%1:%2"_s.arg(numero).arg(dernierJour(bornes));
+// last legacy closing that counted one, of `jour`: a re-run of the same file finds it.
+QString refCloture(int numero, const QString &jour) {
+    return u"ac-caisse:%1:%2"_s.arg(numero).arg(jour);
+}
+
+// The id of register « Caisse `numero` », when it exists; none is created here.
+std::optional<int> caisseNommee(Connexion &cx, int numero) {
+    const QueryResult c = cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s,
+                                   {{u"nom"_s, u"Caisse "_s + QString::number(numero)}});
+    if (c.isEmpty())
+        return std::nullopt;
+    return c.first().value(u"id"_s).toInt();
 }
 
 } // namespace
@@ -190,19 +199,15 @@ KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
     std::optional<Entremele> pire;
     const auto examiner = [&](int n, const QHash<QString, QString> &bornes,
                               const std::function<bool(const QString &)> &aPlacer) {
-        const QString nom = u"Caisse "_s + QString::number(n);
-        const QueryResult c =
-            cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s, {{u"nom"_s, nom}});
-        if (c.isEmpty())
-            return;
+        const std::optional<int> caisse = caisseNommee(cx, n);
         const std::optional<QString> premiere =
-            _premiereLigneDuProgramme(cx, c.first().value(u"id"_s).toInt());
+            caisse ? _premiereLigneDuProgramme(cx, *caisse) : std::nullopt;
         if (!premiere)
             return;
         for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
             if (pasApres(*premiere, it.value()) && aPlacer(it.key()) &&
                 (!pire || it.key() < pire->jour))
-                pire = Entremele{nom, *premiere, it.key()};
+                pire = Entremele{u"Caisse "_s + QString::number(n), *premiere, it.key()};
     };
     // On the run's register, the legacy closings still to import.
     const QStringList refs = _refs(u"ac"_s, arrets);
@@ -217,7 +222,7 @@ KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
         examiner(numero, _bornes, [&](const QString &jour) { return aImporter.contains(jour); });
     // On the other registers, what their mark would close, unless it is stored already.
     for (auto it = _bornesAutres.cbegin(); it != _bornesAutres.cend(); ++it)
-        if (!_dejaImporte(cx, u"caisses_arrets"_s, refCloture(it.key(), it.value())))
+        if (!_dejaImporte(cx, u"caisses_arrets"_s, refCloture(it.key(), dernierJour(it.value()))))
             examiner(it.key(), it.value(), [](const QString &) { return true; });
     if (!pire)
         return std::nullopt;
@@ -254,19 +259,18 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
 KorvanelImportService::Compte
 KorvanelImportService::_cloturerAutreCaisse(Connexion &cx, int numero,
                                             const QHash<QString, QString> &bornes) {
-    const QueryResult c = cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s,
-                                   {{u"nom"_s, u"Caisse "_s + QString::number(numero)}});
-    if (c.isEmpty())
+    const std::optional<int> caisse = caisseNommee(cx, numero);
+    if (!caisse)
         return {}; // no legacy sale was brought there
-    const int caisseId = c.first().value(u"id"_s).toInt();
+    const int caisseId = *caisse;
     // The register's lock first, as a closing takes it: a sale in flight there is waited for.
     _verifierCaisseSansArret(cx, caisseId, true);
-    const QString ref = refCloture(numero, bornes);
-    if (_dejaImporte(cx, u"caisses_arrets"_s, ref))
-        return {};
     // The last legacy closing that counted a sale of the register, and that sale's moment.
     const QString jour = dernierJour(bornes);
     const QString borne = bornes.value(jour);
+    const QString ref = refCloture(numero, jour);
+    if (_dejaImporte(cx, u"caisses_arrets"_s, ref))
+        return {};
     // Only the sales an import brought there (no author) need closing.
     if (cx.query(u"SELECT 1 AS n FROM folios WHERE caisse_id = :c AND cree_par IS NULL AND "_s +
                      CaisseService::ligneComptee(u"folios"_s) +
