@@ -8,10 +8,12 @@
 // there, nothing is imported.
 #include "models/base/row_reader.h"
 #include "services/acces/auth_service.h"
+#include "services/base/connexion.h"
 #include "services/base/database_service.h"
 #include "services/caisse/caisse_service.h"
 #include "services/donnees/korvanel_import_service.h"
 #include "services/ventes/historique_vente_service.h"
+#include "support/changement_tenu.h"
 #include "support/donnees_comptoir.h"
 #include "support/donnees_test.h"
 #include "support/etat_base.h"
@@ -248,6 +250,45 @@ private slots:
                  u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s);
         QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE statut = 'annule'"_s), 0.0);
         QCOMPARE(reel(u"SELECT COUNT(*) FROM folios WHERE statut = 'annule'"_s), 0.0);
+    }
+
+    // A sale saved on register 2 by another workstation while the import closes that
+    // register's legacy sales, the last of them this morning: the sale holds the register's row
+    // and has written its folio, not yet committed. The mark waits for it, then stands before
+    // it, so register 2's open period expects it.
+    void venteEnCoursSurLAutreCaisse() {
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        // The legacy closings go to register 1, whose till the legacy file names as open.
+        QVariantMap d = fichier(matin, 0);
+        d.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
+        d.insert(u"operations"_s, d.value(u"operations"_s).toList()
+                                      << QVariant(vente(matin, u"A6C2"_s, 0, matin.time(), 900)));
+        d.insert(u"ventes"_s, d.value(u"ventes"_s).toList()
+                                  << QVariant(FichierAncien::ligneCastel(u"A6C2"_s, 900)));
+        d.insert(u"arrets"_s, d.value(u"arrets"_s).toList() << QVariant(
+                                  QVariantMap{{u"Date_Arret"_s, FichierAncien::jour(matin.date())},
+                                              {u"Mt_Caisse"_s, u"900"_s},
+                                              {u"Mt_Final"_s, u"900"_s}}));
+        ChangementTenu venteEnCours(
+            {u"SELECT id FROM caisses WHERE id = :c LOCK IN SHARE MODE"_s,
+             u"INSERT INTO folios (cree_par, caisse_id, statut, montant_total, montant_paye, "
+             "montant_especes, date_fermeture) VALUES (:u, :c, 'ferme', 2000, 2000, 2000, "
+             "NOW())"_s},
+            {{u"c"_s, caisse2}, {u"u"_s, valeur(u"SELECT id FROM utilisateurs"_s).toInt()}});
+        std::optional<KorvanelImportResult> r;
+        // The sale commits a second after it was stamped, so that the mark's own time tells
+        // before from after.
+        venteEnCours.pendant([&] { r = import.importer(d, KorvanelImportOptions{}); },
+                             [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND statut = "
+                      "'cloture_import' AND created_at <= (SELECT created_at FROM folios WHERE "
+                      "cree_par IS NOT NULL)"_s,
+                      {{u"c"_s, caisse2}}),
+                 1.0);
+        QCOMPARE(attendu(caisse2), 2000.0);
     }
 };
 

@@ -59,10 +59,12 @@ QString refCloture(int numero, const QString &jour) {
     return u"ac-caisse:%1:%2"_s.arg(numero).arg(jour);
 }
 
-// The id of register « Caisse `numero` », when it exists; none is created here.
-std::optional<int> caisseNommee(Connexion &cx, int numero) {
-    const QueryResult c = cx.query(u"SELECT id FROM caisses WHERE nom = :nom LIMIT 1"_s,
-                                   {{u"nom"_s, u"Caisse "_s + QString::number(numero)}});
+// The id of register « Caisse `numero` », when it exists; none is created here. `verrou`
+// ends the read (" FOR UPDATE"): the register's row is then locked by the read that finds it.
+std::optional<int> caisseNommee(Connexion &cx, int numero, const QString &verrou = {}) {
+    const QueryResult c =
+        cx.query(u"SELECT id FROM caisses WHERE nom = :nom ORDER BY id LIMIT 1"_s + verrou,
+                 {{u"nom"_s, u"Caisse "_s + QString::number(numero)}});
     if (c.isEmpty())
         return std::nullopt;
     return c.first().value(u"id"_s).toInt();
@@ -259,11 +261,12 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
 KorvanelImportService::Compte
 KorvanelImportService::_cloturerAutreCaisse(Connexion &cx, int numero,
                                             const QHash<QString, QString> &bornes) {
-    const std::optional<int> caisse = caisseNommee(cx, numero);
+    // The register's lock first, as a closing takes it, and taken by the read that finds it:
+    // a sale in flight there is waited for, and every read after it sees that sale.
+    const std::optional<int> caisse = caisseNommee(cx, numero, u" FOR UPDATE"_s);
     if (!caisse)
         return {}; // no legacy sale was brought there
     const int caisseId = *caisse;
-    // The register's lock first, as a closing takes it: a sale in flight there is waited for.
     _verifierCaisseSansArret(cx, caisseId, true);
     // The last legacy closing that counted a sale of the register, and that sale's moment.
     const QString jour = dernierJour(bornes);
