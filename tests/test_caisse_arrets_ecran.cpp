@@ -491,6 +491,88 @@ private slots:
         QCOMPARE(boutons, (QStringList{u"fermer"_s, u"reimprimer"_s}));
     }
 
+    // A closing of the old program, newest of its register, as the legacy import stores it (its
+    // legacy reference, or, from a run before that reference was kept, its marker and no
+    // author): its detail says it is never cancelled and offers no cancellation, and the
+    // history's cancellation is refused with that reason all the same. This program's closing
+    // after it is cancelled as ever. The register then expects what its drawer holds.
+    void arretDeLAncienLogiciel_data() {
+        QTest::addColumn<QString>("origine"); // "reference", "marqueur", "programme"
+        QTest::newRow("the old program's closing") << u"reference"_s;
+        QTest::newRow("one an earlier run stored without its reference") << u"marqueur"_s;
+        QTest::newRow("this program's closing after it") << u"programme"_s;
+    }
+    void arretDeLAncienLogiciel() {
+        QFETCH(QString, origine);
+        const QString refus = u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s;
+        const int c = DonneesTest::caisse({.nom = u"Caisse 1"_s});
+        const int moi = connecter(u"admin"_s, c);
+        // A legacy sale, counted by the old program's closing.
+        sql(u"INSERT INTO folios (caisse_id, montant_especes, created_at, ref_import) "
+            "VALUES (:c, 2000, '2026-01-10 07:00:00', 'hv:A1C1')"_s,
+            {{u"c"_s, c}});
+        const int ancien = arret(c, u"2026-01-10 08:00:00"_s,
+                                 {{u"net"_s, 2000},
+                                  {u"cnt"_s, 2000},
+                                  {u"agent"_s, u"Moussa"_s},
+                                  {u"notes"_s, u"Import KORVANEL — Vendeur: Moussa"_s}});
+        if (origine != u"marqueur"_s)
+            sql(u"UPDATE caisses_arrets SET ref_import = 'ac:01/10/2026' WHERE id = :id"_s,
+                {{u"id"_s, ancien}});
+        int cible = ancien;
+        double tient = 0;
+        if (origine == u"programme"_s) {
+            sql(u"INSERT INTO folios (caisse_id, cree_par, montant_especes, created_at) "
+                "VALUES (:c, :u, 3000, '2026-01-10 09:00:00')"_s,
+                {{u"c"_s, c}, {u"u"_s, moi}});
+            cible = arret(c, u"2026-01-10 10:00:00"_s, {{u"net"_s, 3000}, {u"cnt"_s, 3000}});
+            sql(u"UPDATE caisses_arrets SET cree_par = :u WHERE id = :id"_s,
+                {{u"u"_s, moi}, {u"id"_s, cible}});
+            tient = 3000;
+        }
+        HistoriqueArretsTab tab(*service, *parametres, *auth);
+        tab.setPeriode(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        const auto detail = [&](int id) {
+            tab._charger();
+            std::optional<ArretHistorique> a;
+            for (const ArretHistorique &x : tab.arrets())
+                if (x.id == id)
+                    a = x;
+            if (!a)
+                qFatal("arrêt %d absent de l'historique", id);
+            QStringList vu;
+            tab.ouvrirDialogDetail = [&](DialogDetailArret &d) {
+                for (QPushButton *b : d.findChildren<QPushButton *>())
+                    vu << b->objectName();
+                if (const QLabel *l = d.findChild<QLabel *>(u"arretDefinitif"_s))
+                    vu << l->text();
+            };
+            tab._ouvrirDetail(*a);
+            return std::pair(*a, vu);
+        };
+        const auto [a, vu] = detail(cible);
+        QVERIFY(tab._estDernierActif(a));
+        tab.confirmer = [](const DialogConfirmation::Question &) { return true; };
+        tab._confirmerAnnulation(a);
+        const QString statut =
+            valeur(u"SELECT statut FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, cible}})
+                .toString();
+        if (origine == u"programme"_s) {
+            QCOMPARE(vu, (QStringList{u"fermer"_s, u"annulerArret"_s, u"reimprimer"_s}));
+            QCOMPARE(snack(&tab), u"Arrêt annulé."_s);
+            QCOMPARE(statut, u"annule"_s);
+            // The old program's closing, newest again, is not offered.
+            QCOMPARE(detail(ancien).second, (QStringList{u"fermer"_s, u"reimprimer"_s, refus}));
+        } else {
+            QCOMPARE(vu, (QStringList{u"fermer"_s, u"reimprimer"_s, refus}));
+            QCOMPARE(snack(&tab), refus);
+            QCOMPARE(statut, u"actif"_s);
+        }
+        QCOMPARE(valeur(u"SELECT COUNT(*) FROM caisses_arrets WHERE statut = 'annule'"_s).toInt(),
+                 origine == u"programme"_s ? 1 : 0);
+        QCOMPARE(service->getCaisseArret(c)->netEspeces(), tient);
+    }
+
     // The detail's gaps come from the stored figures: cash against the expected net cash.
     void detailEcarts() {
         ArretHistorique a;

@@ -227,29 +227,160 @@ private slots:
         QCOMPARE(comptes, kLegacyFinals);
     }
 
-    // A legacy sale of register 2 the old program closed cannot be cancelled here, and the
-    // mark that closed it cannot be cancelled either: what the old program counted stays.
-    void laMarqueTientCommeUnArret() {
-        LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+    // What the old program closed stays closed, after an import of its file (its closings on
+    // register 1, the run's, its mark on register 2): the cancellation of its last closing, or
+    // of its mark, is refused with its reason, and the legacy sales they counted stay refused
+    // too; this program's own closing after them is cancelled as ever, its period open again.
+    // After each, every register's open period expects what its drawer holds.
+    void lesArretsDeLAncienLogicielNeSAnnulentPas_data() {
+        QTest::addColumn<QString>("arret"); // "ancien", "marque", "programme"
+        QTest::newRow("the old program's last closing") << u"ancien"_s;
+        QTest::newRow("its mark on register 2") << u"marque"_s;
+        QTest::newRow("this program's closing after them") << u"programme"_s;
+    }
+    void lesArretsDeLAncienLogicielNeSAnnulentPas() {
+        QFETCH(QString, arret);
+        const LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const int c2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
         const std::optional<KorvanelImportResult> r =
             import.importer(fichier(matinDuServeur(), 0), KorvanelImportOptions{});
         QVERIFY2(r, qPrintable(import.dernierEchec()));
-        const int vente = valeur(u"SELECT id FROM folios WHERE ref_import LIKE '%A2C2'"_s).toInt();
-        const ResultatAnnulation venteAnnulee =
-            HistoriqueVenteService(db(), auth).annulerVente(vente);
-        QVERIFY(!venteAnnulee.succes);
-        QCOMPARE(venteAnnulee.message,
-                 u"Annulation impossible : l'ancien logiciel a déjà clôturé cette vente (ses "
-                 "arrêts de caisse ont été importés)."_s);
-        const int marque =
-            valeur(u"SELECT id FROM caisses_arrets WHERE statut = 'cloture_import'"_s).toInt();
-        QVERIFY(marque > 0);
-        const Resultat annulee = caisse.annulerArret(marque);
-        QVERIFY(!annulee.success);
-        QCOMPARE(annulee.message,
-                 u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s);
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE statut = 'annule'"_s), 0.0);
+        // What each drawer holds: this program's sale on register 1, once its closing is gone.
+        double tient[] = {0, 0};
+        int id = 0;
+        if (arret == u"ancien"_s)
+            id = valeur(u"SELECT id FROM caisses_arrets WHERE caisse_id = :c AND ref_import IS NOT "
+                        "NULL ORDER BY created_at DESC, id DESC LIMIT 1"_s,
+                        {{u"c"_s, c1.caisse}})
+                     .toInt();
+        if (arret == u"marque"_s)
+            id = valeur(u"SELECT id FROM caisses_arrets WHERE caisse_id = :c AND statut = "
+                        "'cloture_import'"_s,
+                        {{u"c"_s, c2}})
+                     .toInt();
+        if (arret == u"programme"_s) {
+            LignesDeCaisse::enregistrer(auth, c1, LignesDeCaisse::Quoi::Vente);
+            id = DonneesComptoir::fermerCaisse(caisse, c1.caisse, u"Caisse 1"_s);
+            tient[0] = 3000;
+        }
+        QVERIFY(id > 0);
+
+        const Resultat annule = caisse.annulerArret(id);
+        if (arret == u"programme"_s) {
+            QVERIFY2(annule.success, qPrintable(annule.message));
+            QCOMPARE(valeur(u"SELECT statut FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, id}})
+                         .toString(),
+                     u"annule"_s);
+        } else {
+            QVERIFY(!annule.success);
+            QCOMPARE(annule.message,
+                     u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s);
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE statut = 'annule'"_s), 0.0);
+        }
+        // The legacy sales the last legacy closing and the mark counted.
+        for (const QString &legacy : {u"A3C1"_s, u"A4C2"_s}) {
+            const int vente = valeur(u"SELECT id FROM folios WHERE ref_import LIKE :ref"_s,
+                                     {{u"ref"_s, u"%"_s + legacy}})
+                                  .toInt();
+            const ResultatAnnulation venteAnnulee =
+                HistoriqueVenteService(db(), auth).annulerVente(vente);
+            QVERIFY(!venteAnnulee.succes);
+            QCOMPARE(venteAnnulee.message,
+                     u"Annulation impossible : l'ancien logiciel a déjà clôturé cette vente (ses "
+                     "arrêts de caisse ont été importés)."_s);
+        }
         QCOMPARE(reel(u"SELECT COUNT(*) FROM folios WHERE statut = 'annule'"_s), 0.0);
+        QCOMPARE(attendu(c1.caisse), tient[0]);
+        QCOMPARE(attendu(c2), tient[1]);
+    }
+
+    // The legacy file's open stretch goes to register 1, the run's. Switched off, it would
+    // hold what no closing page lists: the till phases are refused before anything is written,
+    // or, when it is switched off during the run, each row still to come there. Unticked, or
+    // with only the other register switched off, the run goes on as ever.
+    void caisseDuFichierEteinte_data() {
+        QTest::addColumn<QString>("eteinte"); // "c1", "c1PendantLImport", "c2"
+        QTest::addColumn<bool>("phasesDeCaisse");
+        QTest::newRow("the run's register") << u"c1"_s << true;
+        QTest::newRow("the run's register, the till phases unticked") << u"c1"_s << false;
+        QTest::newRow("the run's register, during the run") << u"c1PendantLImport"_s << true;
+        QTest::newRow("the other register") << u"c2"_s << true;
+    }
+    void caisseDuFichierEteinte() {
+        QFETCH(QString, eteinte);
+        QFETCH(bool, phasesDeCaisse);
+        const int c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s}).caisse;
+        const int c2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const QString eteindre = u"UPDATE caisses SET actif = 0 WHERE id = :c"_s;
+        if (eteinte != u"c1PendantLImport"_s)
+            db().query(eteindre, {{u"c"_s, eteinte == u"c2"_s ? c2 : c1}});
+        KorvanelImportOptions o;
+        if (!phasesDeCaisse)
+            o.depenses = o.versementsClients = o.versementsAffinite = o.historiqueVentes =
+                o.arretsCaisse = false;
+        const QString avant = EtatBase::empreinteComplete();
+        const auto lignesSur = [](int c) {
+            QStringList tables = CaisseService::tablesDesPeriodes();
+            tables << u"caisses_arrets"_s;
+            double n = 0;
+            for (const QString &t : tables)
+                n += reel(u"SELECT COUNT(*) FROM "_s + t + u" WHERE caisse_id = :c"_s,
+                          {{u"c"_s, c}});
+            return n;
+        };
+
+        std::optional<KorvanelImportResult> r;
+        if (eteinte == u"c1PendantLImport"_s)
+            ChangementTenu(QStringList{eteindre}, {{u"c"_s, c1}}).pendant([&] {
+                r = import.importer(fichier(matinDuServeur(), 1), o);
+            });
+        else
+            r = import.importer(fichier(matinDuServeur(), 1), o);
+
+        if (eteinte == u"c1"_s && phasesDeCaisse) {
+            QVERIFY(!r);
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car la caisse « Caisse 1 », qui recevrait la période "
+                     "en cours de l'ancien logiciel, ses dépenses et ses versements, est "
+                     "désactivée : aucun arrêt de caisse ne pourrait les clôturer. Réactivez-la "
+                     "dans Paramètres, onglet « Caisse de vente », ou décochez les cinq phases de "
+                     "caisse (dépenses, versements des clients et des clients affinité, historique "
+                     "de vente, arrêts de caisse) pour importer le reste."_s);
+            QCOMPARE(EtatBase::empreinteComplete(), avant);
+            return;
+        }
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QStringList erreurs;
+        for (const auto &[label, resultat] : r->resultats)
+            erreurs << resultat.erreurs;
+        if (eteinte == u"c1PendantLImport"_s) {
+            // Its three legacy sales and the two legacy closings, each refused with its reason.
+            QCOMPARE(erreurs.size(), 5);
+            for (const QString &e : std::as_const(erreurs))
+                QVERIFY2(e.endsWith(u" : non importé : la caisse « Caisse 1 » a été désactivée "
+                                    "pendant l'importation ; aucun arrêt de caisse ne pourrait "
+                                    "clôturer cette ligne. Réactivez-la dans Paramètres, onglet "
+                                    "« Caisse de vente », puis relancez l'importation : seul ce "
+                                    "qui manque sera ajouté."_s),
+                         qPrintable(e));
+        } else {
+            QVERIFY2(erreurs.isEmpty(), qPrintable(erreurs.join(u'\n')));
+        }
+        if (eteinte == u"c2"_s) {
+            // As ever: the legacy closings on register 1, its mark on register 2, and register
+            // 1 expects the open stretch's 500.
+            QCOMPARE(attendu(c1), 500.0);
+            QCOMPARE(attendu(c2), 0.0);
+            QCOMPARE(lignesSur(c1), 2.0 + 3.0);
+            return;
+        }
+        QCOMPARE(lignesSur(c1), 0.0);
+        QCOMPARE(attendu(c1), 0.0);
+        // Register 2's legacy sales, closed by their mark, go in unless the till phases are off.
+        QCOMPARE(lignesSur(c2), phasesDeCaisse ? 3.0 : 0.0);
+        QCOMPARE(attendu(c2), 0.0);
     }
 
     // A sale saved on register 2 by another workstation while the import closes that

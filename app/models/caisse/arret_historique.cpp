@@ -38,6 +38,7 @@ ArretHistorique ArretHistorique::fromJson(const Row &row) {
     a.creePar = intOrNone(row, QStringLiteral("cree_par"));
     a.caisseId = intOrNone(row, QStringLiteral("caisse_id"));
     a.statut = text(row, QStringLiteral("statut"), QStringLiteral("actif"));
+    a.ancienLogiciel = flag(row, QStringLiteral("ancien_logiciel"));
     a.sysVentes = real(row, QStringLiteral("sys_ventes"));
     a.sysVersements = real(row, QStringLiteral("sys_versements"));
     a.paiementEmballage = real(row, QStringLiteral("paiement_emballage"));

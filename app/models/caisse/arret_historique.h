@@ -36,6 +36,8 @@ struct ArretHistorique {
     std::optional<int> caisseId;
     // "actif" or "annule".
     QString statut = QStringLiteral("actif");
+    // A closing of the old program, brought by the legacy import: it is never cancelled.
+    bool ancienLogiciel = false;
     double sysVentes = 0.0;
     double sysVersements = 0.0;
     double paiementEmballage = 0.0;

@@ -4,6 +4,7 @@
 #include "core/theme/material_icons.h"
 #include "core/utils/formatters.h"
 #include "elements_caisse.h"
+#include "services/caisse/caisse_service.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -175,6 +176,15 @@ DialogDetailArret::DialogDetailArret(const ArretHistorique &a, bool dernierActif
     defile->setWidget(corps);
     defile->setMinimumWidth(500);
     racine->addWidget(defile, 1);
+
+    // Where "Annuler cet arrêt" would be offered, the reason it never is.
+    if (a.ancienLogiciel) {
+        auto *definitif = new QLabel(CaisseService::refusArretDeLAncienLogiciel());
+        definitif->setObjectName(u"arretDefinitif"_s);
+        definitif->setWordWrap(true);
+        definitif->setStyleSheet(u"color: %1; font-size: 9pt;"_s.arg(t.textMuted.name()));
+        racine->addWidget(definitif);
+    }
 
     auto *boutons = new QHBoxLayout;
     boutons->addStretch();

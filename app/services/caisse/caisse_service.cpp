@@ -71,14 +71,14 @@ void CaisseService::verifierHorsArret(Connexion &cx, std::optional<int> caisseId
     const QVariantMap p{{u"cid"_s, *caisseId}, {u"quand"_s, creeLe}};
     const QString comptants = u"FROM caisses_arrets WHERE caisse_id = :cid AND statut <> "
                               "'annule' AND created_at > :quand"_s;
-    const QueryResult premier =
-        cx.query(u"SELECT created_at, agent_texte, statut "_s + comptants +
-                     u" ORDER BY created_at, id LIMIT 1 LOCK IN SHARE MODE"_s,
-                 p);
+    const QueryResult premier = cx.query(
+        u"SELECT created_at, agent_texte, "_s + arretDeLAncienLogiciel(u"caisses_arrets"_s) +
+            u" AS ancien "_s + comptants + u" ORDER BY created_at, id LIMIT 1 LOCK IN SHARE MODE"_s,
+        p);
     if (premier.isEmpty())
         return;
-    // A legacy row of a register whose closings the old program kept elsewhere.
-    if (RowReader::text(premier.first(), u"statut"_s) == statutClotureAncienLogiciel())
+    // A legacy row the old program closed: its closing, or its mark, is never cancelled.
+    if (RowReader::flag(premier.first(), u"ancien"_s))
         throw Refus(action + u" impossible : l'ancien logiciel a déjà clôturé "_s + objet +
                     u" (ses arrêts de caisse ont été importés)."_s);
     const int nombre = static_cast<int>(RowReader::integer(

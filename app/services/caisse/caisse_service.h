@@ -66,10 +66,11 @@ public:
     // has counted the row stored at `creeLe` (a closing counts the rows stored before its own
     // time), naming the oldest such closing and who made it. Only a register's newest closing
     // can be cancelled, so the message asks to cancel the closings from the newest down to
-    // that one first. `action` and `objet` open it ("Annulation", "cette vente"). The
-    // closings are read under a shared lock: one committed while the caller waited on the
-    // register row is seen, and none can be cancelled before the caller ends. A register id
-    // of none has no closing.
+    // that one first; when the old program made that closing, which is never cancelled, the
+    // message says the old program closed the row. `action` and `objet` open it ("Annulation",
+    // "cette vente"). The closings are read under a shared lock: one committed while the caller
+    // waited on the register row is seen, and none can be cancelled before the caller ends. A
+    // register id of none has no closing.
     static void verifierHorsArret(Connexion &cx, std::optional<int> caisseId,
                                   const QVariant &creeLe, const QString &action,
                                   const QString &objet);
@@ -84,6 +85,12 @@ public:
     // counts: not cancelled, not brought by the legacy import (rows imported before the
     // legacy reference was kept carry its marker and no author).
     static QString arretDuProgramme(const QString &alias);
+    // The SQL condition, on the closing `alias`, of a closing of the old program: one the legacy
+    // import stored (its legacy reference, or its marker and no author) or its mark. What the
+    // old program closed stays closed: such a closing is never cancelled, whatever its status.
+    static QString arretDeLAncienLogiciel(const QString &alias);
+    // Why such a closing is not cancelled, as the cancellation answers and the detail shows it.
+    static QString refusArretDeLAncienLogiciel();
     // The status of the mark the legacy import leaves on a register whose legacy sales the old
     // program closed while its closings went to another register: like a closing, it starts
     // the register's next period; it holds no figure, is listed nowhere and is never cancelled.
@@ -116,13 +123,14 @@ public:
                                                   const QDate &au);
 
     // Whether this user may cancel that closing: its creator, or a manager, holding the
-    // right to the closing history.
+    // right to the closing history; never a closing of the old program.
     static bool peutAnnulerArret(const ArretHistorique &arret, int userId,
                                  const std::optional<QString> &role, const QList<int> &permissions);
 
     // Cancels a closing, which must be the newest one of its register that is not
     // cancelled, for its author or a manager holding the history right; the signed-in user
-    // is checked against the account as stored.
+    // is checked against the account as stored. A closing of the old program is refused
+    // (refusArretDeLAncienLogiciel).
     Resultat annulerArret(int arretId);
 
     // For every active product: the stock at the newest closing that recorded it, what came

@@ -246,8 +246,17 @@ QString CaisseService::ligneComptee(const QString &table) {
 }
 
 QString CaisseService::arretDuProgramme(const QString &alias) {
-    return u"%1.statut <> 'annule' AND %1.ref_import IS NULL AND NOT (%1.cree_par IS NULL AND "
-           "COALESCE(%1.notes, '') LIKE 'Import KORVANEL%')"_s.arg(alias);
+    return alias + u".statut <> 'annule' AND NOT "_s + arretDeLAncienLogiciel(alias);
+}
+
+QString CaisseService::arretDeLAncienLogiciel(const QString &alias) {
+    return u"(%1.statut = '%2' OR %1.ref_import IS NOT NULL OR (%1.cree_par IS NULL AND "
+           "COALESCE(%1.notes, '') LIKE 'Import KORVANEL%'))"_s.arg(alias,
+                                                                    statutClotureAncienLogiciel());
+}
+
+QString CaisseService::refusArretDeLAncienLogiciel() {
+    return u"Cette clôture vient de l'ancien logiciel : elle ne s'annule pas."_s;
 }
 
 QString CaisseService::statutClotureAncienLogiciel() {

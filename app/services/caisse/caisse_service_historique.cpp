@@ -55,7 +55,9 @@ Reponse<QList<ArretHistorique>> CaisseService::getHistorique(const QString &rech
             "COALESCE(c.nom, a.caisse_texte) AS caisse_nom, a.cree_par, a.caisse_id, "
             "COALESCE(a.statut, 'actif') AS statut, a.sys_ventes, a.sys_versements, "
             "a.paiement_emballage, a.vente_emballage, a.vers_compte, a.consigne_rendue, "
-            "a.avoir_affinite, a.consignation FROM caisses_arrets a "
+            "a.avoir_affinite, a.consignation, "_s +
+            arretDeLAncienLogiciel(u"a"_s) +
+            u" AS ancien_logiciel FROM caisses_arrets a "
             "LEFT JOIN utilisateurs u ON u.id = a.cree_par "
             "LEFT JOIN caisses c ON c.id = a.caisse_id "
             "WHERE "_s +
@@ -78,7 +80,8 @@ Reponse<QList<ArretHistorique>> CaisseService::getHistorique(const QString &rech
 bool CaisseService::peutAnnulerArret(const ArretHistorique &arret, int userId,
                                      const std::optional<QString> &role,
                                      const QList<int> &permissions) {
-    if (!Permissions::Droits{role, permissions}.detient(SousDroit::CaisseHistoriqueArrets))
+    if (arret.ancienLogiciel ||
+        !Permissions::Droits{role, permissions}.detient(SousDroit::CaisseHistoriqueArrets))
         return false;
     return (userId > 0 && arret.creePar == userId) || estGestionnaire(role);
 }
@@ -106,8 +109,9 @@ Resultat CaisseService::annulerArret(int arretId) {
                     cx.query(u"SELECT id FROM caisses WHERE id = :cid FOR UPDATE"_s,
                              {{u"cid"_s, *arret.caisseId}});
                 const QueryResult a =
-                    cx.query(u"SELECT id, cree_par, COALESCE(statut, 'actif') AS statut "
-                             "FROM caisses_arrets WHERE id = :id FOR UPDATE"_s,
+                    cx.query(u"SELECT a.id, a.cree_par, COALESCE(a.statut, 'actif') AS statut, "_s +
+                                 arretDeLAncienLogiciel(u"a"_s) +
+                                 u" AS ancien FROM caisses_arrets a WHERE a.id = :id FOR UPDATE"_s,
                              {{u"id"_s, arretId}});
                 if (a.isEmpty())
                     throw ExceptionMessage(u"Arrêt introuvable."_s);
@@ -117,9 +121,9 @@ Resultat CaisseService::annulerArret(int arretId) {
                     cx, userId, arret.creePar, u"Vous n'avez pas le droit d'annuler cet arrêt."_s);
                 if (RowReader::text(a.first(), u"statut"_s) == u"annule"_s)
                     throw ExceptionMessage(u"Cet arrêt est déjà annulé."_s);
-                if (RowReader::text(a.first(), u"statut"_s) == statutClotureAncienLogiciel())
-                    throw ExceptionMessage(u"Cette clôture vient de l'ancien logiciel : elle ne "
-                                           "s'annule pas."_s);
+                // What the old program closed stays closed: its closings, as its marks.
+                if (RowReader::flag(a.first(), u"ancien"_s))
+                    throw ExceptionMessage(refusArretDeLAncienLogiciel());
                 const QString memeCaisse =
                     arret.caisseId ? u"caisse_id = :cid"_s : u"caisse_id IS NULL"_s;
                 QVariantMap p;

@@ -103,12 +103,37 @@ std::optional<QString> KorvanelImportService::_refusArretsDuProgramme(Connexion 
            "s'importe avant le premier arrêt de caisse."_s;
 }
 
-void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif) {
+std::optional<QString> KorvanelImportService::_refusCaisseEteinte(Connexion &cx, int numero) {
+    const std::optional<int> caisse = caisseNommee(cx, numero);
+    if (!caisse)
+        return std::nullopt; // created active by the run
+    const QueryResult r =
+        cx.query(u"SELECT nom, actif FROM caisses WHERE id = :c"_s, {{u"c"_s, *caisse}});
+    if (r.isEmpty() || RowReader::flag(r.first(), u"actif"_s))
+        return std::nullopt;
+    return u"rien n'a été importé, car la caisse « %1 », qui recevrait la période en cours de "
+           "l'ancien logiciel, ses dépenses et ses versements, est désactivée : aucun arrêt de "
+           "caisse ne pourrait les clôturer. Réactivez-la dans Paramètres, onglet « Caisse de "
+           "vente », ou décochez les cinq phases de caisse (dépenses, versements des clients et "
+           "des clients affinité, historique de vente, arrêts de caisse) pour importer le "
+           "reste."_s.arg(RowReader::text(r.first(), u"nom"_s));
+}
+
+void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId,
+                                                     bool exclusif) const {
     // The register's row, as a closing takes it: a closing stored meanwhile is waited for
     // and then seen, and none is stored before this row has committed.
-    cx.query(u"SELECT id FROM caisses WHERE id = :c "_s +
-                 (exclusif ? u"FOR UPDATE"_s : u"LOCK IN SHARE MODE"_s),
-             {{u"c"_s, caisseId}});
+    const QueryResult caisse = cx.query(u"SELECT nom, actif FROM caisses WHERE id = :c "_s +
+                                            (exclusif ? u"FOR UPDATE"_s : u"LOCK IN SHARE MODE"_s),
+                                        {{u"c"_s, caisseId}});
+    // The run's register switched off since the run began: no closing page would list what
+    // lands there.
+    if (caisseId == _caisseDefautId && !caisse.isEmpty() &&
+        !RowReader::flag(caisse.first(), u"actif"_s))
+        throw Refus(u"non importé : la caisse « %1 » a été désactivée pendant l'importation ; "
+                    "aucun arrêt de caisse ne pourrait clôturer cette ligne. Réactivez-la dans "
+                    "Paramètres, onglet « Caisse de vente », puis relancez l'importation : seul "
+                    "ce qui manque sera ajouté."_s.arg(RowReader::text(caisse.first(), u"nom"_s)));
     const QueryResult r = cx.query(u"SELECT a.created_at FROM caisses_arrets a WHERE "
                                    "a.caisse_id = :c AND "_s +
                                        kArretDuProgramme +

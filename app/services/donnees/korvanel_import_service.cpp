@@ -357,6 +357,8 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
                 return std::optional<QString>();
             if (const std::optional<QString> r = _refusArretsDuProgramme(cx))
                 return r;
+            if (const std::optional<QString> r = _refusCaisseEteinte(cx, numero))
+                return r;
             return options.arretsCaisse
                        ? _refusArretsEntremeles(cx, numero, _toList(donnees.value(u"arrets"_s)))
                        : std::nullopt;

@@ -43,7 +43,10 @@ enum class TypeCompte;
 // register and go to the run's; the legacy sales of another register that they counted are
 // closed there by a mark (a closing of the old program's with no figure), placed by the same
 // rule. A till row dated after the import is recorded at the import's moment, keeping its
-// legacy day where the table has a column for it.
+// legacy day where the table has a column for it. Nor does a till phase run while the run's
+// register (the one that takes the legacy's open stretch, its expenses and payments) is
+// switched off, since no closing page lists it; a switch-off during the run refuses the rows
+// still to come there.
 //
 // One run at a time across workstations: a run takes the shop's import turn (a lock on the
 // server, let go with the connection of a workstation that dies) and is refused while
@@ -131,11 +134,16 @@ private:
     // This program's first row that counts on the register: its time as stored; none when
     // there is none. Rows the import brought (no author) are never this program's.
     static std::optional<QString> _premiereLigneDuProgramme(Connexion &cx, int caisseId);
+    // Why the till phases cannot run, when the run's register « Caisse `numero` » is switched
+    // off: what the run puts there would stay in an open period that no closing page lists.
+    // None when it is active or does not exist yet.
+    static std::optional<QString> _refusCaisseEteinte(Connexion &cx, int numero);
     // Inside a till row's transaction, before it writes: the register's row locked (shared,
-    // or exclusive for a closing), then refused when a closing of this program stands on it.
+    // or exclusive for a closing), then refused when a closing of this program stands on it,
+    // or when it is the run's register and was switched off meanwhile.
     // A closing calls it first, so that every read after it sees what committed while it
     // waited (a sale in flight on the register).
-    static void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif);
+    void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif) const;
     // The moment a legacy closing of `jour`, whose last counted legacy row on that register
     // stands at `borne`, is stored at, under the register's lock; throws Refus, naming the
     // closing as `arret`, when none separates what it counted from this program's first row.
