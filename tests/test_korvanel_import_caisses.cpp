@@ -338,6 +338,14 @@ private slots:
         venteEnCours.pendant([&] { r = import.importer(d, KorvanelImportOptions{}); },
                              [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
         QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QCOMPARE(attendu(caisse2), ouverte);
+        // Register 2's mark, when there is one, stands before the sale.
+        for (const QString &quand :
+             {QString(), u" AND created_at <= (SELECT created_at FROM folios WHERE cree_par IS "
+                         "NOT NULL)"_s})
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c"_s + quand,
+                          {{u"c"_s, caisse2}}),
+                     auMatin ? 0.0 : 1.0);
         const QStringList refus{
             u"Caisse 2 : non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
             "opérations de l'ancien logiciel que son arrêt de caisse du %2 a comptées ; aucun "
@@ -346,14 +354,6 @@ private slots:
         for (const auto &[label, resultat] : r->resultats)
             QCOMPARE(resultat.erreurs,
                      auMatin && label == u"Arrêts de caisse"_s ? refus : QStringList{});
-        // Register 2's mark, when there is one, stands before the sale.
-        for (const QString &quand :
-             {QString(), u" AND created_at <= (SELECT created_at FROM folios WHERE cree_par IS "
-                         "NOT NULL)"_s})
-            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c"_s + quand,
-                          {{u"c"_s, caisse2}}),
-                     auMatin ? 0.0 : 1.0);
-        QCOMPARE(attendu(caisse2), ouverte);
     }
 
     // A trial import, then the later file of the same shop. The run's register (the one the
@@ -364,27 +364,59 @@ private slots:
     // over), the next closing of each stores exactly that and equals its rows, and a re-run of
     // either file brings nothing.
     void essaiPuisFichierSuivant_data() {
-        QTest::addColumn<int>("essai");   // the till the trial file names as open (0: none)
-        QTest::addColumn<int>("suivant"); // the same for the later file
-        QTest::newRow("the register of most sales moving from 2 to 1") << 0 << 0;
-        QTest::newRow("the open till moving from 2 to 1") << 2 << 1;
-        QTest::newRow("the same register") << 2 << 2;
+        QTest::addColumn<int>("essai");       // the till the trial file names as open (0: none)
+        QTest::addColumn<int>("suivant");     // the same for the later file
+        QTest::addColumn<bool>("venteAvant"); // this program sold on register 2 before the rows
+        QTest::newRow("the register of most sales moving from 2 to 1") << 0 << 0 << false;
+        QTest::newRow("the open till moving from 2 to 1") << 2 << 1 << false;
+        QTest::newRow("the same register") << 2 << 2 << false;
+        // The trial's closing stands before that sale, the two rows after it: no moment closes
+        // them without the sale, and the later file is refused before it writes.
+        QTest::newRow("the register of most sales moving, a sale of this program on register 2 "
+                      "the evening of the trial's last closing")
+            << 0 << 0 << true;
     }
     void essaiPuisFichierSuivant() {
         QFETCH(int, essai);
         QFETCH(int, suivant);
+        QFETCH(bool, venteAvant);
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::Comptoir c1 =
             LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
-        const int caisses[] = {c1.caisse, DonneesTest::caisse({.nom = u"Caisse 2"_s})};
+        LignesDeCaisse::Comptoir c2 = c1;
+        c2.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const int caisses[] = {c1.caisse, c2.caisse};
+        const QDateTime soir(matin.date().addDays(-2), QTime(20, 0));
+        if (venteAvant)
+            db().query(
+                u"UPDATE folios SET created_at = :q WHERE id = :id"_s,
+                {{u"q"_s, soir.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                 {u"id"_s, LignesDeCaisse::enregistrer(auth, c2, LignesDeCaisse::Quoi::Vente)}});
+        const double vendu = venteAvant ? 3000 : 0;
         const std::optional<KorvanelImportResult> r1 =
             import.importer(fichierEssai(matin, false, essai), KorvanelImportOptions{});
         QVERIFY2(r1, qPrintable(import.dernierEchec()));
         // The trial's open stretch on its register.
-        QCOMPARE(attendu(caisses[1]), 600.0 - 200);
+        QCOMPARE(attendu(caisses[1]), vendu + 600 - 200);
 
         const QVariantMap d = fichierEssai(matin, true, suivant);
+        const QString avant = EtatBase::empreinteComplete();
         const std::optional<KorvanelImportResult> r2 = import.importer(d, KorvanelImportOptions{});
+        if (venteAvant) {
+            QVERIFY(!r2);
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « "
+                     "Caisse 2 » pendant la même période : KORVANEL y a fait sa première "
+                     "opération le %1 à 20:00, avant des opérations de l'ancien logiciel que son "
+                     "arrêt de caisse du %2 a comptées. Aucun moment ne sépare ce que cet arrêt a "
+                     "compté de ce que KORVANEL a encaissé. Décochez les cinq phases de caisse "
+                     "(dépenses, versements des clients et des clients affinité, historique de "
+                     "vente, arrêts de caisse) pour importer le reste."_s.arg(
+                         soir.date().toString(u"dd/MM/yyyy"_s),
+                         matin.date().addDays(-1).toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(EtatBase::empreinteComplete(), avant);
+            return;
+        }
         QVERIFY2(r2, qPrintable(import.dernierEchec()));
         for (const auto &[label, resultat] : r2->resultats)
             QVERIFY2(resultat.erreurs.isEmpty(), qPrintable(resultat.erreurs.join(u'\n')));
