@@ -42,9 +42,9 @@ enum class TypeCompte;
 // register and go to the run's; the legacy rows of any register that a stored legacy closing
 // counted, whichever run stored them and on whichever register, are closed there by a mark (a
 // closing of the old program's with no figure), placed by the same rule at the end of every
-// run with a till phase, unless a closing or mark of that register already stands after them. A
-// till row dated after the import is recorded at the import's moment, keeping its legacy day where
-// the table has a column for it.
+// run with a till phase, unless a closing or mark of that register already stands after
+// them. A till row dated after the import is recorded at the import's moment, keeping its
+// legacy day where the table has a column for it.
 //
 // One run at a time across workstations: a run takes the shop's import turn (a lock on the
 // server, let go with the connection of a workstation that dies) and is refused while
