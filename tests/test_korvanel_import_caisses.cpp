@@ -78,6 +78,50 @@ QVariantMap fichier(const QDateTime &matin, int ouverte) {
 
 constexpr double kLegacyFinals = 2100 + 2500;
 
+QVariantMap arret(const QDateTime &matin, int jour, double montant) {
+    return {{u"Date_Arret"_s, FichierAncien::jour(matin.date().addDays(jour))},
+            {u"Mt_Caisse"_s, QString::number(montant)},
+            {u"Mt_Final"_s, QString::number(montant)}};
+}
+
+// A legacy file as a trial import finds it: sales on registers 2 (two) and 1 (one) two days
+// back, closed that day; the next morning's expense (200) and partner payment (600), still in
+// the legacy's open stretch. With `suite`, the later file: the old program then sold on
+// register 1 three times yesterday and closed that day too, counting the two rows. `numero`
+// names the till the file says is open (0: none, the register of most sales is the run's).
+QVariantMap fichierEssai(const QDateTime &matin, bool suite, int numero) {
+    QVariantList operations, lignes;
+    const auto vendre = [&](const QString &id, int jour, int heure, double montant) {
+        operations << vente(matin, id, jour, QTime(heure, 0), montant);
+        lignes << FichierAncien::ligneCastel(id, montant);
+    };
+    vendre(u"B1C2"_s, -2, 10, 1000);
+    vendre(u"B2C2"_s, -2, 11, 1100);
+    vendre(u"B3C1"_s, -2, 12, 1200);
+    QVariantList arrets{arret(matin, -2, 3300)};
+    if (suite) {
+        vendre(u"B4C1"_s, -1, 15, 1300);
+        vendre(u"B5C1"_s, -1, 16, 1400);
+        vendre(u"B6C1"_s, -1, 17, 1500);
+        arrets << arret(matin, -1, 1300 + 1400 + 1500 + 600 - 200);
+    }
+    const QString hier = FichierAncien::jour(matin.date().addDays(-1));
+    return {{u"caissePending"_s, numero > 0
+                                     ? QVariant(QVariantMap{{u"numero"_s, QString::number(numero)}})
+                                     : QVariant()},
+            {u"operations"_s, operations},
+            {u"ventes"_s, lignes},
+            {u"depenses"_s, QVariantList{QVariantMap{{u"Date"_s, hier},
+                                                     {u"Montant"_s, u"200"_s},
+                                                     {u"Categorie"_s, u"Divers"_s},
+                                                     {u"Designation"_s, u"Sachets"_s}}}},
+            {u"retoursAffinite"_s, QVariantList{QVariantMap{{u"NomClient"_s, u"Kiosque Ali"_s},
+                                                            {u"DateRetour"_s, hier},
+                                                            {u"Consignation"_s, u"0"_s},
+                                                            {u"Credit"_s, u"600"_s}}}},
+            {u"arrets"_s, arrets}};
+}
+
 // A closing's sales as stored, and as the sales of its period add up now: its period runs from
 // the register's previous closing or mark that is not cancelled to its own time.
 QString ventesStockeesEtComptees(int arret) {
@@ -378,48 +422,227 @@ private slots:
         }
         QCOMPARE(lignesSur(c1), 0.0);
         QCOMPARE(attendu(c1), 0.0);
+        if (eteinte == u"c1PendantLImport"_s) {
+            // Register 2's legacy sales went in, but no legacy closing is stored to close them
+            // yet: switched back on, a run again stores the closings on register 1 and the
+            // mark on register 2, and nothing twice.
+            QCOMPARE(lignesSur(c2), 2.0);
+            db().query(u"UPDATE caisses SET actif = 1 WHERE id = :c"_s, {{u"c"_s, c1}});
+            const std::optional<KorvanelImportResult> encore =
+                import.importer(fichier(matinDuServeur(), 1), o);
+            QVERIFY2(encore, qPrintable(import.dernierEchec()));
+            for (const auto &[label, resultat] : encore->resultats)
+                QVERIFY2(resultat.erreurs.isEmpty(), qPrintable(resultat.erreurs.join(u'\n')));
+            QCOMPARE(lignesSur(c1), 2.0 + 3.0);
+            QCOMPARE(attendu(c1), 500.0);
+            QCOMPARE(lignesSur(c2), 3.0);
+            QCOMPARE(attendu(c2), 0.0);
+            return;
+        }
         // Register 2's legacy sales, closed by their mark, go in unless the till phases are off.
         QCOMPARE(lignesSur(c2), phasesDeCaisse ? 3.0 : 0.0);
         QCOMPARE(attendu(c2), 0.0);
     }
 
     // A sale saved on register 2 by another workstation while the import closes that
-    // register's legacy sales, the last of them this morning: the sale holds the register's row
-    // and has written its folio, not yet committed. The mark waits for it, then stands before
-    // it, so register 2's open period expects it.
+    // register's legacy sales, the last of them today: the sale holds the register's row and
+    // has written its folio, not yet committed, so the check made before the run writes cannot
+    // see it. The mark waits for it, then stands before it, so register 2's open period
+    // expects it. Stamped this morning, an hour before that legacy sale, it leaves the mark no
+    // moment: the mark alone is refused, on its own line, and nothing is stored for it.
+    void venteEnCoursSurLAutreCaisse_data() {
+        QTest::addColumn<bool>("auMatin");   // the sale stamped this morning, not now
+        QTest::addColumn<double>("ouverte"); // what register 2's open period expects after
+        QTest::newRow("a sale in flight, the legacy sale this morning") << false << 2000.0;
+        QTest::newRow("a sale in flight stamped this morning, the legacy sale an hour later")
+            << true << 2000.0 + 1100 + 1300 + 900;
+    }
     void venteEnCoursSurLAutreCaisse() {
+        QFETCH(bool, auMatin);
+        QFETCH(double, ouverte);
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
         const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const QDateTime venteAncienne = auMatin ? matin.addSecs(3600) : matin;
         // The legacy closings go to register 1, whose till the legacy file names as open.
         QVariantMap d = fichier(matin, 0);
         d.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
-        d.insert(u"operations"_s, d.value(u"operations"_s).toList()
-                                      << QVariant(vente(matin, u"A6C2"_s, 0, matin.time(), 900)));
+        d.insert(u"operations"_s, d.value(u"operations"_s).toList() << QVariant(
+                                      vente(matin, u"A6C2"_s, 0, venteAncienne.time(), 900)));
         d.insert(u"ventes"_s, d.value(u"ventes"_s).toList()
                                   << QVariant(FichierAncien::ligneCastel(u"A6C2"_s, 900)));
-        d.insert(u"arrets"_s, d.value(u"arrets"_s).toList() << QVariant(
-                                  QVariantMap{{u"Date_Arret"_s, FichierAncien::jour(matin.date())},
-                                              {u"Mt_Caisse"_s, u"900"_s},
-                                              {u"Mt_Final"_s, u"900"_s}}));
+        d.insert(u"arrets"_s, d.value(u"arrets"_s).toList() << QVariant(arret(matin, 0, 900)));
         ChangementTenu venteEnCours(
             {u"SELECT id FROM caisses WHERE id = :c LOCK IN SHARE MODE"_s,
              u"INSERT INTO folios (cree_par, caisse_id, statut, montant_total, montant_paye, "
-             "montant_especes, date_fermeture) VALUES (:u, :c, 'ferme', 2000, 2000, 2000, "
-             "NOW())"_s},
-            {{u"c"_s, caisse2}, {u"u"_s, valeur(u"SELECT id FROM utilisateurs"_s).toInt()}});
+             "montant_especes, date_fermeture, created_at) VALUES (:u, :c, 'ferme', 2000, 2000, "
+             "2000, NOW(), COALESCE(:q, NOW()))"_s},
+            {{u"c"_s, caisse2},
+             {u"u"_s, valeur(u"SELECT id FROM utilisateurs"_s).toInt()},
+             {u"q"_s, auMatin ? QVariant(matin.toString(u"yyyy-MM-dd HH:mm:ss"_s)) : QVariant()}});
         std::optional<KorvanelImportResult> r;
         // The sale commits a second after it was stamped, so that the mark's own time tells
         // before from after.
         venteEnCours.pendant([&] { r = import.importer(d, KorvanelImportOptions{}); },
                              [](Connexion &cx) { cx.query(u"DO SLEEP(1)"_s); });
         QVERIFY2(r, qPrintable(import.dernierEchec()));
-        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND statut = "
-                      "'cloture_import' AND created_at <= (SELECT created_at FROM folios WHERE "
-                      "cree_par IS NOT NULL)"_s,
-                      {{u"c"_s, caisse2}}),
-                 1.0);
-        QCOMPARE(attendu(caisse2), 2000.0);
+        QCOMPARE(attendu(caisse2), ouverte);
+        // Register 2's mark, when there is one, stands before the sale.
+        for (const QString &quand :
+             {QString(), u" AND created_at <= (SELECT created_at FROM folios WHERE cree_par IS "
+                         "NOT NULL)"_s})
+            QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c"_s + quand,
+                          {{u"c"_s, caisse2}}),
+                     auMatin ? 0.0 : 1.0);
+        const QStringList refus{
+            u"Caisse 2 : non importé : KORVANEL a encaissé sur cette caisse le %1, avant des "
+            "opérations de l'ancien logiciel que son arrêt de caisse du %2 a comptées ; aucun "
+            "moment ne sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(
+                matin.toString(u"dd/MM/yyyy 'à' HH:mm"_s), matin.date().toString(u"dd/MM/yyyy"_s))};
+        for (const auto &[label, resultat] : r->resultats)
+            QCOMPARE(resultat.erreurs,
+                     auMatin && label == u"Arrêts de caisse"_s ? refus : QStringList{});
+    }
+
+    // A trial import, then the later file of the same shop. The run's register (the one the
+    // file names as open, or the one most sales name) may move between the two: the trial
+    // stored the expense and the partner payment of the legacy's open stretch on its register,
+    // and the later file's closing of that day, which counted them, goes to another. Every
+    // register's open period then expects what its drawer holds (the old program handed it all
+    // over), the next closing of each stores exactly that and equals its rows, and a re-run of
+    // either file brings nothing.
+    void essaiPuisFichierSuivant_data() {
+        QTest::addColumn<int>("essai");       // the till the trial file names as open (0: none)
+        QTest::addColumn<int>("suivant");     // the same for the later file
+        QTest::addColumn<bool>("venteAvant"); // this program sold on register 2 before the rows
+        QTest::newRow("the register of most sales moving from 2 to 1") << 0 << 0 << false;
+        QTest::newRow("the open till moving from 2 to 1") << 2 << 1 << false;
+        QTest::newRow("the same register") << 2 << 2 << false;
+        // The trial's closing stands before that sale, the two rows after it: no moment closes
+        // them without the sale, and the later file is refused before it writes.
+        QTest::newRow("the register of most sales moving, a sale of this program on register 2 "
+                      "the evening of the trial's last closing")
+            << 0 << 0 << true;
+    }
+    void essaiPuisFichierSuivant() {
+        QFETCH(int, essai);
+        QFETCH(int, suivant);
+        QFETCH(bool, venteAvant);
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        LignesDeCaisse::Comptoir c2 = c1;
+        c2.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        const int caisses[] = {c1.caisse, c2.caisse};
+        const QDateTime soir(matin.date().addDays(-2), QTime(20, 0));
+        if (venteAvant)
+            db().query(
+                u"UPDATE folios SET created_at = :q WHERE id = :id"_s,
+                {{u"q"_s, soir.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                 {u"id"_s, LignesDeCaisse::enregistrer(auth, c2, LignesDeCaisse::Quoi::Vente)}});
+        const double vendu = venteAvant ? 3000 : 0;
+        const std::optional<KorvanelImportResult> r1 =
+            import.importer(fichierEssai(matin, false, essai), KorvanelImportOptions{});
+        QVERIFY2(r1, qPrintable(import.dernierEchec()));
+        // The trial's open stretch on its register.
+        QCOMPARE(attendu(caisses[1]), vendu + 600 - 200);
+
+        const QVariantMap d = fichierEssai(matin, true, suivant);
+        const QString avant = EtatBase::empreinteComplete();
+        const std::optional<KorvanelImportResult> r2 = import.importer(d, KorvanelImportOptions{});
+        if (venteAvant) {
+            QVERIFY(!r2);
+            QCOMPARE(import.dernierEchec(),
+                     u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « "
+                     "Caisse 2 » pendant la même période : KORVANEL y a fait sa première "
+                     "opération le %1 à 20:00, avant des opérations de l'ancien logiciel que son "
+                     "arrêt de caisse du %2 a comptées. Aucun moment ne sépare ce que cet arrêt a "
+                     "compté de ce que KORVANEL a encaissé. Décochez les cinq phases de caisse "
+                     "(dépenses, versements des clients et des clients affinité, historique de "
+                     "vente, arrêts de caisse) pour importer le reste."_s.arg(
+                         soir.date().toString(u"dd/MM/yyyy"_s),
+                         matin.date().addDays(-1).toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(EtatBase::empreinteComplete(), avant);
+            return;
+        }
+        QVERIFY2(r2, qPrintable(import.dernierEchec()));
+        for (const auto &[label, resultat] : r2->resultats)
+            QVERIFY2(resultat.erreurs.isEmpty(), qPrintable(resultat.erreurs.join(u'\n')));
+        for (const int c : caisses)
+            QCOMPARE(attendu(c), 0.0);
+
+        // A re-run of either file brings nothing.
+        const QString apresImport = EtatBase::empreinteComplete();
+        for (const QVariantMap &f : {d, fichierEssai(matin, false, essai)}) {
+            const std::optional<KorvanelImportResult> encore =
+                import.importer(f, KorvanelImportOptions{});
+            QVERIFY2(encore, qPrintable(import.dernierEchec()));
+            QVERIFY(encore->rienDeNouveau());
+            QCOMPARE(EtatBase::empreinteComplete(), apresImport);
+        }
+
+        for (int i = 0; i < 2; ++i) {
+            const int a =
+                DonneesComptoir::fermerCaisse(caisse, caisses[i], u"Caisse %1"_s.arg(i + 1));
+            QCOMPARE(
+                reel(u"SELECT net_systeme FROM caisses_arrets WHERE id = :id"_s, {{u"id"_s, a}}),
+                0.0);
+            const QStringList cotes = ventesStockeesEtComptees(a).split(u" = "_s);
+            QCOMPARE(cotes.first(), cotes.last());
+        }
+    }
+
+    // The legacy sales and closings imported in two runs, in either order, or in one: after
+    // each run every register's open period expects what its drawer holds. Until the closings
+    // are in, the sales stand open and no mark is written; once both are in, only the
+    // legacy's open stretch is left, on its register.
+    void ventesEtArretsEnDeuxFois_data() {
+        QTest::addColumn<QList<int>>("executions"); // 0 every phase, 1 all but the sales,
+                                                    // 2 the sales alone
+        QTest::addColumn<int>("ouverte");
+        for (const int ouverte : {0, 2})
+            for (const auto &[executions, nom] :
+                 {std::pair(QList<int>{1, 2}, "the closings, then the sales"),
+                  std::pair(QList<int>{2, 1}, "the sales, then the closings"),
+                  std::pair(QList<int>{0}, "in one run")})
+                QTest::addRow("%s; open stretch on register %d", nom, ouverte)
+                    << executions << ouverte;
+    }
+    void ventesEtArretsEnDeuxFois() {
+        QFETCH(QList<int>, executions);
+        QFETCH(int, ouverte);
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const int caisses[] = {c1.caisse, DonneesTest::caisse({.nom = u"Caisse 2"_s})};
+        // The sales of each register the old program closed.
+        const double fermees[] = {1000 + 1200, 1100 + 1300};
+        const QVariantMap d = fichier(matin, ouverte);
+        bool ventes = false, arrets = false;
+        for (const int execution : executions) {
+            KorvanelImportOptions o = KorvanelImportOptions::toutes(execution != 2);
+            o.historiqueVentes = execution != 1;
+            const std::optional<KorvanelImportResult> r = import.importer(d, o);
+            QVERIFY2(r, qPrintable(import.dernierEchec()));
+            for (const auto &[label, resultat] : r->resultats)
+                QVERIFY2(resultat.erreurs.isEmpty(), qPrintable(resultat.erreurs.join(u'\n')));
+            ventes |= o.historiqueVentes;
+            arrets |= o.arretsCaisse;
+            for (int i = 0; i < 2; ++i) {
+                double tient = 0;
+                if (ventes)
+                    tient = (ouverte == i + 1 ? 500 : 0) + (arrets ? 0 : fermees[i]);
+                QCOMPARE(attendu(caisses[i]), tient);
+            }
+            if (!arrets)
+                QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets"_s), 0.0);
+        }
+        const QString apres = EtatBase::empreinteComplete();
+        const std::optional<KorvanelImportResult> encore =
+            import.importer(d, KorvanelImportOptions{});
+        QVERIFY2(encore, qPrintable(import.dernierEchec()));
+        QVERIFY(encore->rienDeNouveau());
+        QCOMPARE(EtatBase::empreinteComplete(), apres);
     }
 };
 

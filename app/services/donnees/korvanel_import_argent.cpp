@@ -107,12 +107,8 @@ void KorvanelImportService::_importerEmballagesVersement(Connexion &cx, const QV
 
 ImportResult KorvanelImportService::_importerVersementsClients(const QVariantList &principales,
                                                                const QVariantList &enAttente) {
-    // A payment still in the open cash period is taken from there, once.
-    QVariantList lignes;
-    for (const QVariant &v : principales)
-        if (!_retoursEnAttente.contains(_str(v.toMap().value(u"IdRetour"_s))))
-            lignes << v;
-    lignes << enAttente;
+    const QVariantList lignes =
+        _avecEnAttente(principales, enAttente, _retoursEnAttente, u"IdRetour"_s);
     const QStringList refs = _refs(u"vc"_s, lignes, u"IdRetour"_s);
     return _parcours.phase(
         u"Versements clients"_s, lignes, _colonne(u"NomClient"_s),

@@ -8,9 +8,9 @@
 #include "services/caisse/caisse_service.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -146,57 +146,136 @@ void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId
                 quand(r.first())));
 }
 
-QHash<int, QHash<QString, QString>> KorvanelImportService::_bornesArrets(const QVariantMap &donnees,
-                                                                         int numero) const {
+QVariantList KorvanelImportService::_avecEnAttente(const QVariantList &principales,
+                                                   const QVariantList &enAttente,
+                                                   const QSet<QString> &ids, const QString &cle) {
+    QVariantList lignes;
+    for (const QVariant &v : principales)
+        if (!ids.contains(_str(v.toMap().value(cle))))
+            lignes << v;
+    lignes << enAttente;
+    return lignes;
+}
+
+QHash<int, QHash<QString, QString>>
+KorvanelImportService::_bornesArrets(Connexion &cx, const QVariantMap &donnees, int numero,
+                                     const KorvanelImportOptions *aVenir) const {
     // The legacy closings' days, in order: a legacy row belongs to the first one on or after
-    // its own day.
+    // its own day. Those an earlier run stored count whichever register holds them.
     QList<QDate> jours;
-    for (const QVariant &v : _toList(donnees.value(u"arrets"_s))) {
-        const std::optional<QString> j = _parseDateUS(_str(v.toMap().value(u"Date_Arret"_s)));
-        const QDate d = j ? QDate::fromString(*j, u"yyyy-MM-dd"_s) : QDate();
+    const auto ajouterJour = [&](const QDate &d) {
         if (d.isValid() && !jours.contains(d))
             jours << d;
-    }
+    };
+    for (const Row &r : cx.query(u"SELECT DISTINCT DATE_FORMAT(periode_debut, '%Y-%m-%d') AS j "
+                                 "FROM caisses_arrets WHERE statut <> 'annule' AND ref_import "
+                                 "LIKE 'ac#%'"_s)
+                            .rows)
+        ajouterJour(QDate::fromString(RowReader::text(r, u"j"_s), u"yyyy-MM-dd"_s));
+    if (aVenir && aVenir->arretsCaisse)
+        for (const QVariant &v : _toList(donnees.value(u"arrets"_s))) {
+            const std::optional<QString> j = _parseDateUS(_str(v.toMap().value(u"Date_Arret"_s)));
+            ajouterJour(j ? QDate::fromString(*j, u"yyyy-MM-dd"_s) : QDate());
+        }
     std::sort(jours.begin(), jours.end());
+    // A legacy moment "yyyy-MM-dd[ HH:mm:ss]" as a time; invalid for a day that does not exist.
+    const auto lire = [](const QString &moment) {
+        const QDateTime t = QDateTime::fromString(moment, kFormatMoment);
+        return t.isValid()
+                   ? t
+                   : QDateTime(QDate::fromString(moment.left(10), u"yyyy-MM-dd"_s), QTime(0, 0));
+    };
+    // A row of the legacy day and time `moment`, stored (or to be stored) at `position` on
+    // register `caisse`.
     QHash<int, QHash<QString, QString>> bornes;
-    const auto compter = [&](int caisse, const std::optional<QString> &moment) {
-        if (!moment)
-            return;
-        QDateTime t = QDateTime::fromString(*moment, kFormatMoment);
-        if (!t.isValid())
-            t = QDateTime(QDate::fromString(moment->left(10), u"yyyy-MM-dd"_s), QTime(0, 0));
-        if (!t.isValid())
+    const auto compter = [&](int caisse, const QString &moment, const QString &position) {
+        const QDateTime t = lire(moment);
+        const QDateTime p = lire(position);
+        if (!t.isValid() || !p.isValid())
             return; // a day that does not exist: the row is refused on its own
         const auto arret = std::lower_bound(jours.cbegin(), jours.cend(), t.date());
         if (arret == jours.cend())
             return; // the legacy's open period
         QString &borne = bornes[caisse][arret->toString(u"yyyy-MM-dd"_s)];
-        const QString texte = t.toString(kFormatMoment);
+        const QString texte = p.toString(kFormatMoment);
         if (borne.isEmpty() || borne < texte)
             borne = texte;
     };
-    const auto jourDe = [](const QVariant &ligne, const QString &cle) {
-        return _parseDateUS(_str(ligne.toMap().value(cle)));
+    // The legacy rows already stored, by their key: where they stand and whether they count.
+    struct Stockee {
+        std::optional<int> caisse;
+        QString position;
+        bool comptee = false;
     };
-    // Expenses and payments go to the run's register, at 00:00 of their day; the rows of the
-    // legacy's open period are counted by no closing.
-    for (const QVariant &v : _toList(donnees.value(u"depenses"_s)))
-        compter(numero, jourDe(v, u"Date"_s));
-    for (const QVariant &v : _toList(donnees.value(u"retoursClients"_s)))
-        if (!_retoursEnAttente.contains(_str(v.toMap().value(u"IdRetour"_s))))
-            compter(numero, jourDe(v, u"DateRetour"_s));
-    for (const QVariant &v : _toList(donnees.value(u"retoursAffinite"_s)))
-        compter(numero, jourDe(v, u"DateRetour"_s));
+    QHash<QString, Stockee> stockees;
+    static const QRegularExpression nomCaisse(u"^Caisse (\\d+)$"_s);
+    for (const QString &table :
+         {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s, u"folios"_s})
+        for (const Row &r : cx.query(u"SELECT t.ref_import AS ref, t.created_at AS quand, "
+                                     "(SELECT c.nom FROM caisses c WHERE c.id = t.caisse_id) AS "
+                                     "caisse, ("_s +
+                                     CaisseService::ligneComptee(table) + u") AS comptee FROM "_s +
+                                     table + u" t WHERE t.ref_import IS NOT NULL"_s)
+                                .rows) {
+            const QRegularExpressionMatch m = nomCaisse.match(RowReader::text(r, u"caisse"_s));
+            const std::optional<QDateTime> quand = RowReader::dateTimeOrNone(r, u"quand"_s);
+            stockees.insert(
+                RowReader::text(r, u"ref"_s),
+                {m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt,
+                 quand ? quand->toString(kFormatMoment) : QString(),
+                 RowReader::integer(r, u"comptee"_s) != 0 && quand.has_value()});
+        }
+    // Each list as its phase walks it (`ouvertes` rows of the legacy's open period last, which
+    // no closing counted): a row counts where a run stored it, or where this one will.
+    const QVariantMap enAttente = donnees.value(u"caissePending"_s).toMap();
+    const auto parcourir = [&](const QVariantList &lignes, const QStringList &refs,
+                               qsizetype ouvertes, bool phase, auto &&caisse, auto &&moment) {
+        for (qsizetype i = 0; i < lignes.size() - ouvertes; ++i) {
+            const QVariantMap l = lignes.at(i).toMap();
+            const std::optional<QString> quand = moment(l);
+            const auto s = stockees.constFind(refs.at(i));
+            if (!quand)
+                continue;
+            if (s != stockees.cend()) {
+                if (s->comptee && s->caisse)
+                    compter(*s->caisse, *quand, s->position);
+            } else if (aVenir && phase) {
+                compter(caisse(l), *quand, *quand);
+            }
+        }
+    };
+    const auto duNumero = [numero](const QVariantMap &) { return numero; };
+    const auto jourDe = [](const QString &cle) {
+        return [cle](const QVariantMap &l) { return _parseDateUS(_str(l.value(cle))); };
+    };
+    // Expenses and payments go to the run's register, at 00:00 of their day.
+    const QVariantList depenses = _toList(donnees.value(u"depenses"_s));
+    parcourir(depenses, _refs(u"dep"_s, depenses), 0, aVenir && aVenir->depenses, duNumero,
+              jourDe(u"Date"_s));
+    const QVariantList versementsOuverts = _toList(enAttente.value(u"retoursClients"_s));
+    const QVariantList versements =
+        _avecEnAttente(_toList(donnees.value(u"retoursClients"_s)), versementsOuverts,
+                       _retoursEnAttente, u"IdRetour"_s);
+    parcourir(versements, _refs(u"vc"_s, versements, u"IdRetour"_s), versementsOuverts.size(),
+              aVenir && aVenir->versementsClients, duNumero, jourDe(u"DateRetour"_s));
+    const QVariantList affinite = _toList(donnees.value(u"retoursAffinite"_s));
+    parcourir(affinite, _refs(u"va"_s, affinite), 0, aVenir && aVenir->versementsAffinite, duNumero,
+              jourDe(u"DateRetour"_s));
     // A sale keeps its time, on the register its id names.
-    for (const QVariant &v : _toList(donnees.value(u"operations"_s))) {
-        const QVariantMap o = v.toMap();
-        const QString id = _str(o.value(u"IdOperation"_s));
-        if (_operationsEnAttente.contains(id))
-            continue;
-        compter(_numeroCaisseDe(id).value_or(numero),
-                _parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
-                                  _str(o.value(u"HeureOperation"_s))));
-    }
+    const QVariantList operationsOuvertes = _toList(enAttente.value(u"operations"_s));
+    const QVariantList operations =
+        _avecEnAttente(_toList(donnees.value(u"operations"_s)), operationsOuvertes,
+                       _operationsEnAttente, u"IdOperation"_s);
+    parcourir(
+        operations, _refs(u"hv"_s, operations, u"IdOperation"_s), operationsOuvertes.size(),
+        aVenir && aVenir->historiqueVentes,
+        [numero](const QVariantMap &o) {
+            return _numeroCaisseDe(_str(o.value(u"IdOperation"_s))).value_or(numero);
+        },
+        [](const QVariantMap &o) {
+            return _parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
+                                     _str(o.value(u"HeureOperation"_s)));
+        });
     return bornes;
 }
 
@@ -217,40 +296,27 @@ std::optional<QString> KorvanelImportService::_premiereLigneDuProgramme(Connexio
 
 std::optional<QString>
 KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
-                                              const QVariantList &arrets) const {
+                                              const QHash<int, QHash<QString, QString>> &bornes) {
     // The earliest legacy closing that cannot stand before this program's first row, on any
     // register; the first register met keeps a tie.
     struct Entremele {
         QString caisse, premiere, jour;
     };
     std::optional<Entremele> pire;
-    const auto examiner = [&](int n, const QHash<QString, QString> &bornes,
-                              const std::function<bool(const QString &)> &aPlacer) {
+    QList<int> caisses = bornes.keys();
+    std::sort(caisses.begin(), caisses.end(),
+              [numero](int a, int b) { return a != b && (a == numero || (b != numero && a < b)); });
+    for (const int n : std::as_const(caisses)) {
         const std::optional<int> caisse = caisseNommee(cx, n);
         const std::optional<QString> premiere =
             caisse ? _premiereLigneDuProgramme(cx, *caisse) : std::nullopt;
         if (!premiere)
-            return;
-        for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
-            if (pasApres(*premiere, it.value()) && aPlacer(it.key()) &&
-                (!pire || it.key() < pire->jour))
+            continue;
+        const QHash<QString, QString> parJour = bornes.value(n);
+        for (auto it = parJour.cbegin(); it != parJour.cend(); ++it)
+            if (pasApres(*premiere, it.value()) && (!pire || it.key() < pire->jour))
                 pire = Entremele{u"Caisse "_s + QString::number(n), *premiere, it.key()};
-    };
-    // On the run's register, the legacy closings still to import.
-    const QStringList refs = _refs(u"ac"_s, arrets);
-    QSet<QString> aImporter;
-    for (qsizetype i = 0; i < arrets.size(); ++i) {
-        const std::optional<QString> j =
-            _parseDateUS(_str(arrets.at(i).toMap().value(u"Date_Arret"_s)));
-        if (j && !_dejaImporte(cx, u"caisses_arrets"_s, refs.at(i)))
-            aImporter.insert(*j);
     }
-    if (!_bornes.isEmpty())
-        examiner(numero, _bornes, [&](const QString &jour) { return aImporter.contains(jour); });
-    // On the other registers, what their mark would close, unless it is stored already.
-    for (auto it = _bornesAutres.cbegin(); it != _bornesAutres.cend(); ++it)
-        if (!_dejaImporte(cx, u"caisses_arrets"_s, refCloture(it.key(), dernierJour(it.value()))))
-            examiner(it.key(), it.value(), [](const QString &) { return true; });
     if (!pire)
         return std::nullopt;
     return u"rien n'a été importé, car les deux logiciels ont encaissé sur la caisse « %1 » "
@@ -283,36 +349,64 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
     return RowReader::text(r.first(), u"quand"_s);
 }
 
+void KorvanelImportService::_cloturerOperationsAnciennes(ImportResult &r,
+                                                         const QVariantMap &donnees) {
+    // Read once the phases are over: what every run stored, this one included.
+    QHash<int, QHash<QString, QString>> bornes;
+    _parcours.ligne(r, u"Caisses"_s, [&](Connexion &cx) {
+        bornes = _bornesArrets(cx, donnees, _numeroCaisse, nullptr);
+        return Compte{};
+    });
+    QList<int> caisses = bornes.keys();
+    std::sort(caisses.begin(), caisses.end());
+    for (const int n : std::as_const(caisses))
+        _parcours.ligne(r, u"Caisse "_s + QString::number(n),
+                        [&](Connexion &cx) { return _cloturerCaisse(cx, n, bornes.value(n)); });
+}
+
 KorvanelImportService::Compte
-KorvanelImportService::_cloturerAutreCaisse(Connexion &cx, int numero,
-                                            const QHash<QString, QString> &bornes) {
+KorvanelImportService::_cloturerCaisse(Connexion &cx, int numero,
+                                       const QHash<QString, QString> &bornes) {
     // The register's lock first, as a closing takes it, and taken by the read that finds it:
     // a sale in flight there is waited for, and every read after it sees that sale.
     const std::optional<int> caisse = caisseNommee(cx, numero, u" FOR UPDATE"_s);
     if (!caisse)
-        return {}; // no legacy sale was brought there
+        return {};
     const int caisseId = *caisse;
-    _verifierCaisseSansArret(cx, caisseId, true);
-    // The last legacy closing that counted a sale of the register, and that sale's moment.
+    // The last legacy closing that counted a row of the register, and that row's moment.
     const QString jour = dernierJour(bornes);
     const QString borne = bornes.value(jour);
-    const QString ref = refCloture(numero, jour);
+    // The rows an import brought (no author) from the register's newest closing or mark on,
+    // up to that moment: none when a closing or mark already stands after them.
+    QStringList ouvertes;
+    for (const QString &table : CaisseService::tablesDesPeriodes())
+        ouvertes << u"SELECT 1 FROM "_s + table +
+                        u" WHERE caisse_id = :c AND cree_par IS NULL AND "_s +
+                        CaisseService::ligneComptee(table) +
+                        u" AND created_at <= :borne AND created_at >= COALESCE((SELECT "
+                        "MAX(a.created_at) FROM caisses_arrets a WHERE a.caisse_id = :c AND "
+                        "a.statut <> 'annule'), '1000-01-01')"_s;
+    const QueryResult ouverte =
+        cx.query(u"SELECT EXISTS ("_s + ouvertes.join(u" UNION ALL "_s) + u") AS n"_s,
+                 {{u"c"_s, caisseId}, {u"borne"_s, borne}});
+    if (RowReader::integer(ouverte.first(), u"n"_s) == 0)
+        return {};
+    _verifierCaisseSansArret(cx, caisseId, true);
+    // A mark of that day that a later run's rows came to stand after is followed by another.
+    QString ref = refCloture(numero, jour);
     if (_dejaImporte(cx, u"caisses_arrets"_s, ref))
-        return {};
-    // Only the sales an import brought there (no author) need closing.
-    if (cx.query(u"SELECT 1 AS n FROM folios WHERE caisse_id = :c AND cree_par IS NULL AND "_s +
-                     CaisseService::ligneComptee(u"folios"_s) +
-                     u" AND created_at <= :borne LIMIT 1"_s,
-                 {{u"c"_s, caisseId}, {u"borne"_s, borne}})
-            .isEmpty())
-        return {};
+        ref += u'@' + borne;
+    if (_dejaImporte(cx, u"caisses_arrets"_s, ref))
+        throw Refus(u"non importé : des opérations de l'ancien logiciel que son arrêt de caisse "
+                    "du %1 a comptées restent après la clôture déjà posée sur cette caisse."_s.arg(
+                        jourLisible(jour)));
     const QString moment =
         _momentArret(cx, caisseId, jour, borne, u"son arrêt de caisse du "_s + jourLisible(jour));
     cx.query(u"INSERT INTO caisses_arrets (periode_debut, periode_fin, notes, caisse_id, statut, "
              "created_at, ref_import) VALUES (:periode, :periode, :notes, :caisse, :statut, "
              ":created, :ref)"_s,
              {{u"periode"_s, jour + u" 00:00:00"_s},
-              {u"notes"_s, u"Import KORVANEL — ventes de l'ancien logiciel sur cette caisse, "
+              {u"notes"_s, u"Import KORVANEL — opérations de l'ancien logiciel sur cette caisse, "
                            "comptées par ses arrêts de caisse jusqu'à celui du "_s +
                                jourLisible(jour)},
               {u"caisse"_s, caisseId},

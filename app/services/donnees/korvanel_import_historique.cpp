@@ -74,12 +74,8 @@ ImportResult KorvanelImportService::_importerCommandesFournisseur(const QVariant
 ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList &principales,
                                                               const QVariantList &lignesVente,
                                                               const QVariantList &enAttente) {
-    // A sale still in the open cash period is taken from there, once.
-    QVariantList operations;
-    for (const QVariant &v : principales)
-        if (!_operationsEnAttente.contains(_str(v.toMap().value(u"IdOperation"_s))))
-            operations << v;
-    operations << enAttente;
+    const QVariantList operations =
+        _avecEnAttente(principales, enAttente, _operationsEnAttente, u"IdOperation"_s);
     const QHash<QString, QVariantList> lignesPar = grouper(lignesVente, u"IdOperation"_s);
     const QStringList refs = _refs(u"hv"_s, operations, u"IdOperation"_s);
     const auto cleVente = [](const QVariantMap &o) {
@@ -208,7 +204,7 @@ ImportResult KorvanelImportService::_importerRetraitsDefectueux(const QVariantLi
 
 ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &lignes) {
     const QStringList refs = _refs(u"ac"_s, lignes);
-    ImportResult r = _parcours.phase(
+    return _parcours.phase(
         u"Arrêts de caisse"_s, lignes, _colonne(u"Date_Arret"_s),
         [&](Connexion &cx, const QVariantMap &l, const QString &texte, int i) {
             const std::optional<QString> jour = _parseDateUS(texte);
@@ -245,11 +241,4 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
                  {u"ref"_s, refs.at(i)}});
             return Compte{1, 0};
         });
-    // The legacy closings counted every register: the legacy sales of the others are closed
-    // there too, by a mark of their own.
-    for (auto it = _bornesAutres.cbegin(); it != _bornesAutres.cend(); ++it)
-        _parcours.ligne(r, u"Caisse "_s + QString::number(it.key()), [&](Connexion &cx) {
-            return _cloturerAutreCaisse(cx, it.key(), it.value());
-        });
-    return r;
 }

@@ -305,7 +305,6 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     // cleaning, a restore) must not leave its id cached.
     _cacheCaisses.clear();
     _bornes.clear();
-    _bornesAutres.clear();
     _dernierEchec.clear();
     const auto echec = [&](const std::exception &e) {
         const QString pourquoi = Diagnostic::pourEcran(e).message;
@@ -342,13 +341,7 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
             _retoursEnAttente.insert(id);
     }
     const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
-    // Only the closings phase places legacy closings.
-    if (options.arretsCaisse) {
-        QHash<int, QHash<QString, QString>> bornes = _bornesArrets(donnees, numero);
-        _bornes = bornes.take(numero);
-        for (auto it = bornes.cbegin(); it != bornes.cend(); ++it)
-            _bornesAutres.insert(it.key(), it.value());
-    }
+    _numeroCaisse = numero;
     try {
         const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
             _garderLeTour(cx);
@@ -359,9 +352,11 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
                 return r;
             if (const std::optional<QString> r = _refusCaisseEteinte(cx, numero))
                 return r;
-            return options.arretsCaisse
-                       ? _refusArretsEntremeles(cx, numero, _toList(donnees.value(u"arrets"_s)))
-                       : std::nullopt;
+            // What this run's rows and closings, with those stored before, would need closed.
+            const QHash<int, QHash<QString, QString>> bornes =
+                _bornesArrets(cx, donnees, numero, &options);
+            _bornes = bornes.value(numero);
+            return _refusArretsEntremeles(cx, numero, bornes);
         });
         if (refus) {
             _dernierEchec = *refus;
@@ -437,6 +432,16 @@ void KorvanelImportService::_phases(KorvanelImportResult &res, const QVariantMap
           [&] { return _importerRetraitsDefectueux(liste(u"defectueux"_s)); });
     phase(options.arretsCaisse, u"Arrêts de caisse"_s, u"arrets"_s,
           [&] { return _importerArretsCaisse(liste(u"arrets"_s)); });
+    // The legacy rows a stored legacy closing counted leave their register's open period,
+    // whichever run stored them: reported with the last till phase of the run.
+    static const QStringList kPhasesDeCaisse{u"Dépenses"_s, u"Versements clients"_s,
+                                             u"Versements affinité"_s, u"Historique de vente"_s,
+                                             u"Arrêts de caisse"_s};
+    for (auto it = res.resultats.rbegin(); it != res.resultats.rend(); ++it)
+        if (kPhasesDeCaisse.contains(it->first)) {
+            _cloturerOperationsAnciennes(it->second, donnees);
+            break;
+        }
 }
 
 void KorvanelImportService::_garderLeTour(Connexion &cx) const {

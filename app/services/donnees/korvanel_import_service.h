@@ -6,7 +6,6 @@
 #include "services/donnees/parcours_import.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -40,9 +39,11 @@ enum class TypeCompte;
 // up to its own day, before this program's first row that counts on that register, and no
 // later than the import runs; when both programs took money on the register in one stretch
 // no such moment exists, and the run is refused before it writes. The legacy closings name no
-// register and go to the run's; the legacy sales of another register that they counted are
-// closed there by a mark (a closing of the old program's with no figure), placed by the same
-// rule. A till row dated after the import is recorded at the import's moment, keeping its
+// register and go to the run's; the legacy rows of any register that a stored legacy closing
+// counted, whichever run stored them and on whichever register, are closed there by a mark (a
+// closing of the old program's with no figure), placed by the same rule at the end of every
+// run with a till phase, unless a closing or mark of that register already stands after
+// them. A till row dated after the import is recorded at the import's moment, keeping its
 // legacy day where the table has a column for it. Nor does a till phase run while the run's
 // register (the one that takes the legacy's open stretch, its expenses and payments) is
 // switched off, since no closing page lists it; a switch-off during the run refuses the rows
@@ -115,22 +116,36 @@ private:
     static bool _phasesDeCaisse(const KorvanelImportOptions &options);
     // Why the till phases cannot run, once a closing of this program is stored; none otherwise.
     static std::optional<QString> _refusArretsDuProgramme(Connexion &cx);
-    // Register number, then day of a legacy closing in `donnees`: the latest moment (as the
-    // import stores it) of the legacy till rows of that register that closing counted, those
-    // dated after the previous legacy closing's day, up to its own. The legacy closings name
-    // no register: they counted every one. Rows that name none go to register `numero`; the
-    // legacy's open period is counted by none. Reads `_operationsEnAttente` and
-    // `_retoursEnAttente`.
-    QHash<int, QHash<QString, QString>> _bornesArrets(const QVariantMap &donnees, int numero) const;
-    // Why the legacy closings of `arrets` (not yet imported) cannot be placed on register
-    // `numero`, or the old program's closing of another register's legacy sales cannot be
-    // marked: this program's first row on that register comes before a legacy row one of
-    // them counted.
-    std::optional<QString> _refusArretsEntremeles(Connexion &cx, int numero,
-                                                  const QVariantList &arrets) const;
-    // The mark that closes, on register `numero` (not the run's), the legacy sales the old
-    // program closed: stored once, after them and before this program's first row there.
-    Compte _cloturerAutreCaisse(Connexion &cx, int numero, const QHash<QString, QString> &bornes);
+    // Register number, then day of a legacy closing: the latest moment (as stored) of the
+    // legacy till rows of that register the closing counted, those dated after the previous
+    // legacy closing's day, up to its own. The legacy closings name no register: they counted
+    // every one. The closings are those stored by any run, and with `aVenir` those of the file
+    // this run is about to store; a row of `donnees` counts where a run stored it, or with
+    // `aVenir` where this run will store it when its phase is on (rows that name no register
+    // go to register `numero`). The legacy's open period is counted by none. Reads
+    // `_operationsEnAttente` and `_retoursEnAttente`.
+    QHash<int, QHash<QString, QString>> _bornesArrets(Connexion &cx, const QVariantMap &donnees,
+                                                      int numero,
+                                                      const KorvanelImportOptions *aVenir) const;
+    // Why a legacy closing or the mark that closes its rows on a register of `bornes`
+    // (_bornesArrets) cannot be placed: this program's first row on that register comes
+    // before a legacy row it counted. Register `numero` is looked at first.
+    static std::optional<QString>
+    _refusArretsEntremeles(Connexion &cx, int numero,
+                           const QHash<int, QHash<QString, QString>> &bornes);
+    // After the till phases: on every register, the legacy rows a stored legacy closing
+    // counted and that no closing or mark of that register stands after get a mark, one line
+    // of `r` per register.
+    void _cloturerOperationsAnciennes(ImportResult &r, const QVariantMap &donnees);
+    // The mark that closes, on register `numero`, the legacy rows the old program closed up
+    // to its last closing of `bornes`: stored once, after them and before this program's first
+    // row there; none when the register's newest closing or mark stands after them already.
+    Compte _cloturerCaisse(Connexion &cx, int numero, const QHash<QString, QString> &bornes);
+    // The rows of `principales` whose key `cle` is not in `enAttente`'s keys `ids`, then the
+    // rows of `enAttente`: a row still in the legacy's open period is taken from there, once.
+    static QVariantList _avecEnAttente(const QVariantList &principales,
+                                       const QVariantList &enAttente, const QSet<QString> &ids,
+                                       const QString &cle);
     // This program's first row that counts on the register: its time as stored; none when
     // there is none. Rows the import brought (no author) are never this program's.
     static std::optional<QString> _premiereLigneDuProgramme(Connexion &cx, int caisseId);
@@ -206,10 +221,9 @@ private:
     QSet<QString> _retoursEnAttente;
     std::optional<int> _compteArchiveId;
     QHash<int, int> _cacheCaisses;
-    // The run's bounds of the legacy closings (see _bornesArrets): on its register, and on
-    // each other register that holds legacy sales, by number.
+    // The run's register, and the bounds of the legacy closings on it (see _bornesArrets).
+    int _numeroCaisse = 1;
     QHash<QString, QString> _bornes;
-    QMap<int, QHash<QString, QString>> _bornesAutres;
     QString _dernierEchec;
     TourServeur _tour;
 };
