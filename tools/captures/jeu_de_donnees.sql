@@ -193,6 +193,14 @@ INSERT INTO caisses_arrets (periode_debut, periode_fin, created_at, nb_transacti
      0, 76000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 76000, 0, 0, 0, 0, 0, 0, 0, '', 1, 2,
      'Awa Dossou', 'Caisse terrasse');
 
+-- A closing of the old program, brought by the legacy import before the first of this program's.
+INSERT INTO caisses_arrets (periode_debut, periode_fin, created_at, nb_transactions, sys_especes,
+    net_systeme, cnt_especes, sys_ventes, notes, caisse_id, agent_texte, caisse_texte, ref_import)
+VALUES
+    (CURDATE() - INTERVAL 21 DAY, CURDATE() - INTERVAL 21 DAY, NOW() - INTERVAL 21 DAY, 6, 184000,
+     184000, 184000, 184000, 'Import KORVANEL — arrêt de caisse de l''ancien logiciel', 1,
+     'Ancien logiciel', 'Caisse principale', 'ac#capture');
+
 -- Drink returns of the month for the returns journal: one of two lines credited to the
 -- account and paid in cash, one by mobile money, a walk-in's return cancelled since.
 INSERT INTO retour_boisson (id, client_id, boisson_id, quantite, prix_unitaire, montant,

@@ -712,6 +712,16 @@ QList<Capture> RegistreCaptures::tableau() {
                  t->_setColonneVisible(cle, true);
              t->_ouvrirDetail(*arret);
          }},
+        {u"caisse-historique-detail-ancien"_s, 11, 0,
+         [](Scene &s) {
+             auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
+             QList<ArretHistorique> anciens;
+             for (const ArretHistorique &a : t->arrets())
+                 if (a.ancienLogiciel)
+                     anciens << a;
+             if (const auto arret = element(s, anciens, u"arrêts de l'ancien logiciel"_s))
+                 t->_ouvrirDetail(*arret);
+         }},
         {u"caisse-apercu-arret"_s, 11, 0,
          [](Scene &s) {
              auto *t = ongletArrets<HistoriqueArretsTab>(s, 1);
