@@ -994,8 +994,11 @@ private slots:
             for (const QString &attendu :
                  {u"HISTORIQUE DES COMMANDES"_s, u"Du 01/03/2026"_s, u"Au 31/03/2026"_s,
                   u"Annulé"_s, u"BC-000042"_s, u"05/03/2026"_s, u"Reçu"_s, u"—"_s, u"TOTAUX"_s,
-                  u"2 commande(s)"_s, u"2 000"_s})
+                  u"2 commande(s)"_s})
                 QVERIFY2(t.contains(attendu), qPrintable(attendu + u" in "_s + t));
+            // The total, whole, its group separator read back as it comes (at some sizes not
+            // at all).
+            QVERIFY2(!lu.cadresNombre(0, u"2 000"_s).isEmpty(), qPrintable(t));
         }
     }
 

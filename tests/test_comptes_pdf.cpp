@@ -237,10 +237,10 @@ private slots:
         if (document != u"performance"_s)
             QVERIFY(t.contains(u"Le 31/03/2026"_s));
         verifierDansLaPage(lu, f, mots);
-        if (document == u"credits"_s) {
-            QVERIFY(t.contains(u"1 500"_s) || t.contains(u"1\u202F500"_s) ||
-                    t.contains(u"1\u00A0500"_s));
-        }
+        // The credit's amount, whole, its group separator read back as it comes (at some
+        // sizes not at all).
+        if (document == u"credits"_s)
+            QVERIFY2(!lu.cadresNombre(0, u"1 500"_s).isEmpty(), qPrintable(t));
     }
 };
 

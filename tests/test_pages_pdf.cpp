@@ -1,10 +1,12 @@
 // The papers that say what they are on every page, read back page by page: the supplier
 // payments list (its header and its totals at the foot of each page) and the papers whose
 // later pages repeat a header, a heading row or a numbered footer.
+#include "core/utils/formatters.h"
 #include "screens/fournisseur/versements_pdf.h"
 #include "screens/statistiques/rapport_pdf.h"
 #include "screens/stock/inventaire_pdf.h"
 #include "screens/stock/mouvements_pdf.h"
+#include "support/papier_relu.h"
 #include "support/pdf_lu.h"
 
 #include <QtTest>
@@ -171,6 +173,124 @@ private slots:
             }
         }
         QCOMPARE(lignes, nombre);
+    }
+
+    void totauxSansChevauchement_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("debits");
+        QTest::addColumn<double>("paiements");
+        for (const QString &format : {u"A5"_s, u"A4"_s}) {
+            QTest::addRow("%s, deux totaux de 15 chiffres", qPrintable(format))
+                << format << 999999999999998.0 << 888888888888888.0;
+            QTest::addRow("%s, solde dû de 15 chiffres", qPrintable(format))
+                << format << 999999999999998.0 << 3000.0;
+            QTest::addRow("%s, avance de 15 chiffres", qPrintable(format))
+                << format << 3000.0 << 999999999999998.0;
+        }
+    }
+
+    // Totals of fifteen digits at the foot of the supplier payments list: each total, label
+    // and amount, stays whole, readable and clear of the balance and its label, on the page.
+    void totauxSansChevauchement() {
+        QFETCH(QString, format);
+        QFETCH(double, debits);
+        QFETCH(double, paiements);
+        // Each total is split over two movements, so that it stands only in the foot.
+        VersementsPdfArgs a = versements(0);
+        for (int i = 0; i < 4; ++i) {
+            FournisseurTransaction t;
+            t.fournisseurNom = u"Brasseries du Bénin"_s;
+            t.type = i < 2 ? u"debit"_s : u"paiement"_s;
+            t.montant = (i < 2 ? debits : paiements) / 2;
+            t.motif = u"Pièce %1"_s.arg(i + 1);
+            t.createdAt = QDateTime(QDate(2026, 3, 31), QTime(18, 0)).addSecs(-3600 * i);
+            a.transactions << t;
+        }
+        PdfLu lu(construireVersementsPdf(a, format));
+        QVERIFY(lu.pret());
+        const QSizeF page = lu.taille(0);
+        const qreal marge = format == u"A5"_s ? 20 : 30;
+        const auto cadreSeul = [&](const QString &nombre) {
+            const QList<QRectF> cadres = lu.cadresNombre(0, nombre);
+            return cadres.size() == 1 ? cadres.first() : QRectF();
+        };
+        const QString solde = Formatters::nombre(debits - paiements);
+        const QList<QPair<QString, QRectF>> soldes{
+            {u"Solde restant dû"_s, lu.cadre(0, u"Solde restant dû"_s)}, {solde, cadreSeul(solde)}};
+        const QList<QPair<QString, QRectF>> totaux{
+            {u"Total débits :"_s, lu.cadre(0, u"Total débits :"_s)},
+            {u"Total paiements :"_s, lu.cadre(0, u"Total paiements :"_s)},
+            {Formatters::nombre(debits), cadreSeul(Formatters::nombre(debits))},
+            {Formatters::nombre(paiements), cadreSeul(Formatters::nombre(paiements))}};
+        for (const auto &[texte, cadre] : soldes + totaux) {
+            QVERIFY2(!cadre.isEmpty(), qPrintable(texte + u" absent de\n"_s + lu.texte(0)));
+            QVERIFY2(cadre.left() >= marge - 0.5 && cadre.right() <= page.width() - marge + 0.5,
+                     qPrintable(u"%1 : %2 – %3"_s.arg(texte).arg(cadre.left()).arg(cadre.right())));
+        }
+        for (const auto &[texte, cadre] : totaux)
+            for (const auto &[texteSolde, cadreSolde] : soldes)
+                QVERIFY2(!cadre.intersects(cadreSolde),
+                         qPrintable(u"%1 (%2 – %3) sur %4 (%5 – %6)"_s.arg(texte)
+                                        .arg(cadre.left())
+                                        .arg(cadre.right())
+                                        .arg(texteSolde)
+                                        .arg(cadreSolde.left())
+                                        .arg(cadreSolde.right())));
+        // The two totals do not overprint each other either.
+        QVERIFY(!totaux[2].second.intersects(totaux[3].second));
+        QVERIFY(!totaux[0].second.intersects(totaux[3].second));
+        QVERIFY(!totaux[1].second.intersects(totaux[2].second));
+        for (const int i : {0, 1})
+            QVERIFY2(tailleLue(totaux[i].first, totaux[i].second) >= 5.9,
+                     qPrintable(totaux[i].first));
+    }
+
+    void nomsLongsAuDessusDuPied_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("A4") << u"A4"_s;
+        QTest::newRow("A5") << u"A5"_s;
+    }
+
+    // Rows made taller by long names wrapped over several lines still break between pages
+    // whole: each stays under the column headings and above the foot of its page, none is
+    // lost or printed twice.
+    void nomsLongsAuDessusDuPied() {
+        QFETCH(QString, format);
+        VersementsPdfArgs a = versements(40);
+        for (int i = 0; i < a.transactions.size(); ++i) {
+            a.transactions[i].fournisseurNom =
+                u"Établissements Commerciaux Kouassi-Diallo et Fils Distribution Générale"_s;
+            a.transactions[i].motif =
+                u"Pièce %1 livraison de casiers consignés et bouteilles Fin%1"_s.arg(i + 1, 3, 10,
+                                                                                     QChar(u'0'));
+        }
+        PdfLu lu(construireVersementsPdf(a, format));
+        QVERIFY(lu.pret());
+        QVERIFY(lu.pages() >= 2);
+        const qreal bas = lu.taille(0).height();
+        int lignes = 0;
+        for (int p = 0; p < lu.pages(); ++p) {
+            const int avant = lignes;
+            const qreal titres = lu.cadre(p, u"Montant"_s).bottom();
+            const qreal pied = lu.cadre(p, u"Solde restant dû"_s).top() - 8.8;
+            QVERIFY2(pied > titres && pied < bas, qPrintable(lu.texte(p)));
+            const QString t = lu.texte(p);
+            for (int i = 0; i < a.transactions.size(); ++i) {
+                const QString debut = u"Pièce %1"_s.arg(i + 1, 3, 10, QChar(u'0'));
+                const QString fin = u"Fin%1"_s.arg(i + 1, 3, 10, QChar(u'0'));
+                const QRectF haut = lu.cadre(p, debut), derniere = lu.cadre(p, fin);
+                QCOMPARE(haut.isNull(), derniere.isNull());
+                if (haut.isNull())
+                    continue;
+                ++lignes;
+                QCOMPARE(t.count(debut), 1);
+                QVERIFY2(haut.top() > titres && derniere.bottom() < pied,
+                         qPrintable(u"page %1: %2"_s.arg(p + 1).arg(debut)));
+            }
+            // Every wrapped name whole on its page: as many of its last words as rows.
+            QCOMPARE(int(t.count(u"Générale"_s)), lignes - avant);
+        }
+        QCOMPARE(lignes, int(a.transactions.size()));
     }
 
     void partiesRepetees_data() {

@@ -5,6 +5,7 @@
 #include "core/widgets/dialog_apercu_pdf.h"
 #include "core/widgets/snack_bar.h"
 
+#include "support/papier_relu.h"
 #include "support/pdf_lu.h"
 #include <QApplication>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +30,8 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ImprimanteListee)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -174,6 +178,204 @@ private slots:
         QVERIFY(bas > haut);
     }
 
+    // A figure fitted to a narrow column is no wider than the column's inside: the steps that
+    // finish the fit leave none of it over the cell's inner margin, whether the cell keeps to
+    // one line or wraps.
+    void ligneAjusteeDansSaBoite_data() {
+        QTest::addColumn<qreal>("largeur"); // the column's, with 4 points of margin each side
+        for (const qreal l : {26.0, 29.0, 33.0, 37.0, 41.0, 46.0, 51.0, 57.0})
+            QTest::addRow("colonne de %g points", l) << l;
+    }
+    void ligneAjusteeDansSaBoite() {
+        QFETCH(qreal, largeur);
+        const qreal gauche = 40, marge = 4;
+        FormatPdf f;
+        f.marges = QMarginsF(gauche, 40, 40, 40);
+        TablePdf t;
+        t.colonneFixe(largeur, Qt::AlignRight).colonneFixe(largeur).colonne(1);
+        t.style().taillePolice = 10;
+        t.style().marge = marge;
+        // Each figure twice: in a one-line cell aligned right, in a wrapping cell at the left.
+        QStringList chiffres;
+        for (const double v : {7382.0, 51627.0, 639184.0, 2846153.0, 93571206.0, 418265937.0,
+                               5729604318.0, 86153492075.0})
+            chiffres << Formatters::nombre(v);
+        for (const QString &c : chiffres) {
+            CellulePdf uneLigne(c);
+            uneLigne.maxLignes = 1;
+            t.ligne({uneLigne, CellulePdf(c), CellulePdf(u"Fin"_s)});
+        }
+        DocumentPdf doc(f);
+        doc.table(t);
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pret());
+        for (const QString &c : chiffres) {
+            const QList<QRectF> cadres = lu.cadresNombre(0, c);
+            QCOMPARE(cadres.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const qreal debut = gauche + i * largeur + marge;
+                const qreal fin = gauche + (i + 1) * largeur - marge;
+                QVERIFY2(cadres[i].left() >= debut - 0.25 && cadres[i].right() <= fin + 0.25,
+                         qPrintable(u"%1 (colonne %2) : %3 – %4 pour %5 – %6"_s.arg(c)
+                                        .arg(i + 1)
+                                        .arg(cadres[i].left())
+                                        .arg(cadres[i].right())
+                                        .arg(debut)
+                                        .arg(fin)));
+            }
+        }
+    }
+
+    // A figure too wide for its column is drawn smaller and stays where its column puts it:
+    // at the right edge of the inside when aligned right, in the middle when centred, at the
+    // left edge when aligned left.
+    void chiffreReduitGardeSonAlignement_data() {
+        QTest::addColumn<int>("alignement");
+        QTest::addColumn<qreal>("largeur");
+        for (const qreal l : {40.0, 52.0}) {
+            QTest::addRow("à droite, %g points", l) << int(Qt::AlignRight) << l;
+            QTest::addRow("au centre, %g points", l) << int(Qt::AlignHCenter) << l;
+            QTest::addRow("à gauche, %g points", l) << int(Qt::AlignLeft) << l;
+        }
+    }
+    void chiffreReduitGardeSonAlignement() {
+        QFETCH(int, alignement);
+        QFETCH(qreal, largeur);
+        const qreal gauche = 40, marge = 4;
+        FormatPdf f;
+        f.marges = QMarginsF(gauche, 40, 40, 40);
+        const QString montant = Formatters::nombre(483052509);
+        TablePdf t;
+        t.colonneFixe(largeur, Qt::Alignment(alignement)).colonne(1);
+        t.style().taillePolice = 10;
+        t.style().marge = marge;
+        CellulePdf uneLigne(montant);
+        uneLigne.maxLignes = 1;
+        t.ligne({uneLigne, CellulePdf(u"Fin"_s)});
+        t.ligne({CellulePdf(montant), CellulePdf(u"Fin"_s)});
+        DocumentPdf doc(f);
+        doc.table(t);
+        Lu lu(doc.pdf());
+        const QList<QRectF> cadres = lu.cadresNombre(0, montant);
+        QCOMPARE(cadres.size(), 2);
+        const qreal debut = gauche + marge, fin = gauche + largeur - marge;
+        for (const QRectF &r : cadres) {
+            const qreal taille = tailleLue(montant, r);
+            const QString ou = u"%1 – %2 dans %3 – %4, %5 points"_s.arg(r.left())
+                                   .arg(r.right())
+                                   .arg(debut)
+                                   .arg(fin)
+                                   .arg(taille);
+            // Smaller, yet as large as its column lets it be, and short of the whole inside:
+            // where it stands in it shows.
+            QVERIFY2(taille > 4.5 && taille < 9.5, qPrintable(ou));
+            QVERIFY2(r.width() < fin - debut - 1.5, qPrintable(ou));
+            if (alignement == Qt::AlignRight)
+                QVERIFY2(qAbs(r.right() - fin) <= 0.75, qPrintable(ou));
+            else if (alignement == Qt::AlignHCenter)
+                QVERIFY2(qAbs(r.center().x() - (debut + fin) / 2) <= 0.75, qPrintable(ou));
+            else
+                QVERIFY2(qAbs(r.left() - debut) <= 0.75, qPrintable(ou));
+        }
+    }
+
+    // No name, word or date under the smallest readable size: a text too wide for its cell
+    // even at that size wraps there between its words where its row has room, and what
+    // still does not fit is cut after its stored start with « … ».
+    void textesLisibles_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("maxLignes");
+        QTest::addColumn<qreal>("hauteurRang"); // 0: the row grows
+        QTest::addColumn<qreal>("taille");
+        QTest::addColumn<bool>("coupe");
+        QTest::addColumn<int>("lignesMin");
+        const QString avecBlancs =
+            u"Établissements Commerciaux Kouassi-Diallo et Fils Distribution Générale"_s;
+        const QString sansBlanc = u"BRASSERIESDUBENINSOCIETEANONYMEPORTONOVOCOTONOU"_s;
+        QTest::newRow("une ligne, rang libre") << avecBlancs << 1 << 0.0 << 8.5 << false << 2;
+        QTest::newRow("une ligne, rang de 16 points")
+            << avecBlancs << 1 << 16.0 << 8.5 << true << 1;
+        QTest::newRow("une ligne, rang de 40 points")
+            << avecBlancs << 1 << 40.0 << 7.0 << false << 2;
+        QTest::newRow("une ligne, sans blanc") << sansBlanc << 1 << 0.0 << 8.5 << true << 1;
+        QTest::newRow("à la ligne, sans blanc") << sansBlanc << 0 << 0.0 << 9.0 << true << 1;
+        QTest::newRow("deux lignes au plus") << avecBlancs << 2 << 0.0 << 9.0 << true << 2;
+        QTest::newRow("à la ligne, rang de 16 points")
+            << avecBlancs << 0 << 16.0 << 9.0 << true << 1;
+        QTest::newRow("demandé à 5 points") << u"Emballage"_s << 1 << 0.0 << 5.0 << false << 1;
+    }
+    void textesLisibles() {
+        QFETCH(QString, texte);
+        QFETCH(int, maxLignes);
+        QFETCH(qreal, hauteurRang);
+        QFETCH(qreal, taille);
+        QFETCH(bool, coupe);
+        QFETCH(int, lignesMin);
+        const qreal gauche = 40, marge = 3, largeur = 90;
+        FormatPdf f;
+        f.marges = QMarginsF(gauche, 40, 40, 40);
+        TablePdf t;
+        t.colonneFixe(largeur).colonne(1);
+        t.style().taillePolice = taille;
+        t.style().marge = marge;
+        CellulePdf c(texte);
+        c.maxLignes = maxLignes;
+        t.ligne({CellulePdf(u"Avant"_s), CellulePdf(u"Haut"_s)}, hauteurRang);
+        t.ligne({c, CellulePdf(u"Milieu"_s)}, hauteurRang);
+        t.ligne({CellulePdf(u"Après"_s), CellulePdf(u"Bas"_s)}, hauteurRang);
+        DocumentPdf doc(f);
+        doc.table(t);
+        Lu lu(doc.pdf());
+        QVERIFY(lu.pret());
+        const QString lu0 = lu.texte(0);
+
+        // What is printed of the text, line by line, between the rows around it.
+        const qsizetype debut = lu0.indexOf(u"Haut"_s) + 4;
+        const qsizetype fin = lu0.indexOf(u"Milieu"_s);
+        QVERIFY2(debut >= 4 && fin > debut, qPrintable(lu0));
+        QStringList lignes =
+            lu0.mid(debut, fin - debut).split(QRegularExpression(u"[\r\n]+"_s), Qt::SkipEmptyParts);
+        for (QString &l : lignes)
+            l = l.trimmed();
+        lignes.removeAll(QString());
+        QVERIFY2(lignes.size() >= lignesMin, qPrintable(lignes.join(u" | "_s)));
+        // A one-line cell wraps where its row has room; a cell of more lines keeps to them.
+        if (maxLignes > 1)
+            QVERIFY2(lignes.size() <= maxLignes, qPrintable(lignes.join(u" | "_s)));
+        const QString imprime = lignes.join(u' ');
+        const QString suspension(QChar(0x2026));
+        if (coupe) {
+            QVERIFY2(imprime.endsWith(suspension), qPrintable(imprime));
+            const QString tete = imprime.chopped(1).trimmed().remove(u' ');
+            QVERIFY2(tete.size() >= 3 && QString(texte).remove(u' ').startsWith(tete),
+                     qPrintable(imprime));
+        } else {
+            // A compound may break after its hyphen: the blanks are left out.
+            QVERIFY2(!imprime.contains(suspension), qPrintable(imprime));
+            QCOMPARE(QString(imprime).remove(u' '), QString(texte).remove(u' '));
+        }
+
+        // Each printed word at 6 points or more, inside its cell and its row.
+        const QRectF haut = lu.cadre(0, u"Haut"_s), bas = lu.cadre(0, u"Bas"_s);
+        qsizetype de = debut;
+        for (const QString &mot : imprime.split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype i = lu0.indexOf(mot, de);
+            QVERIFY2(i >= 0, qPrintable(mot));
+            de = i + mot.size();
+            const QRectF r =
+                lu.document.getSelectionAtIndex(0, int(i), int(mot.size())).boundingRectangle();
+            const QString lettres = mot.endsWith(suspension) ? mot.chopped(1) : mot;
+            const QRectF rLettres =
+                lu.document.getSelectionAtIndex(0, int(i), int(lettres.size())).boundingRectangle();
+            QVERIFY2(tailleLue(lettres, rLettres) >= 5.9,
+                     qPrintable(u"%1 : %2 points"_s.arg(mot).arg(tailleLue(lettres, rLettres))));
+            QVERIFY2(r.left() >= gauche + marge - 0.25 &&
+                         r.right() <= gauche + largeur - marge + 0.25,
+                     qPrintable(u"%1 : %2 – %3"_s.arg(mot).arg(r.left()).arg(r.right())));
+            QVERIFY2(r.top() > haut.bottom() && r.bottom() < bas.top(), qPrintable(mot));
+        }
+    }
+
     // Three pages of a table: the header on each, the footers, every row once and whole
     // inside the writing area, merged cells written once.
     void tableSurTroisPages() {
@@ -307,7 +509,8 @@ private slots:
     // Headings of narrow columns: a wrapped one breaks only between words, a one-line one
     // in a right-aligned column keeps its first letter inside the column. Where the
     // stretching column has room, they widen and keep the heading size; where it has
-    // none, they shrink to their columns.
+    // none, they shrink to their columns, never under the smallest readable size: the
+    // one-line heading too wide even then wraps between its words.
     void entetesEntiers_data() {
         QTest::addColumn<qreal>("remplissage"); // a fixed column eating the stretching one
         QTest::newRow("place") << qreal(0);
@@ -335,20 +538,59 @@ private slots:
         const qreal droite = 595.28 - gauche;
         const QRectF client = lu.cadre(0, QStringLiteral("Client"));
         const QRectF casier = lu.cadre(0, QStringLiteral("Casier"));
-        const QRectF total = lu.cadre(0, QStringLiteral("Total achats"));
-        QVERIFY2(!casier.isEmpty() && !total.isEmpty(), qPrintable(lu.texte(0)));
-        QVERIFY(total.right() <= droite - marge + 1);
         if (remplissage == 0) {
+            const QRectF total = lu.cadre(0, QStringLiteral("Total achats"));
+            QVERIFY2(!casier.isEmpty() && !total.isEmpty(), qPrintable(lu.texte(0)));
+            QVERIFY(total.right() <= droite - marge + 1);
             QVERIFY(casier.right() <= total.left() - 2 * marge + 1);
             for (const QRectF &r : {casier, total})
                 QVERIFY2(r.height() >= client.height() * 0.95,
                          qPrintable(QString::number(r.height())));
             return;
         }
+        QVERIFY2(!casier.isEmpty(), qPrintable(lu.texte(0)));
         QVERIFY(casier.left() >= droite - 74 + marge - 1);
         QVERIFY(casier.right() <= droite - 40 - marge + 1);
-        QVERIFY2(total.left() >= droite - 40 + marge - 1,
-                 qPrintable(QString::number(total.left())));
+        QVERIFY2(tailleLue(u"Casier"_s, casier) >= 5.9, qPrintable(lu.texte(0)));
+        for (const QString &mot : {u"Total"_s, u"achats"_s}) {
+            const QRectF r = lu.cadre(0, mot);
+            QVERIFY2(!r.isEmpty(), qPrintable(lu.texte(0)));
+            QVERIFY2(r.left() >= droite - 40 + marge - 1 && r.right() <= droite - marge + 1,
+                     qPrintable(u"%1: %2 – %3"_s.arg(mot).arg(r.left()).arg(r.right())));
+            QVERIFY2(tailleLue(mot, r) >= 5.9, qPrintable(mot));
+        }
+        QVERIFY(lu.cadre(0, u"achats"_s).top() > lu.cadre(0, u"Total"_s).bottom() - 1);
+    }
+
+    // A text cut in a cell too narrow even for its first letter and « … » keeps that
+    // letter: « … » alone says nothing, in a heading (which has its cell's margin too) as in
+    // a row.
+    void coupeGardeSaPremiereLettre_data() {
+        QTest::addColumn<bool>("entete");
+        QTest::addColumn<int>("maxLignes");
+        QTest::newRow("titre sur une ligne") << true << 1;
+        QTest::newRow("titre à la ligne") << true << 0;
+        QTest::newRow("cellule sur une ligne") << false << 1;
+        QTest::newRow("cellule à la ligne") << false << 0;
+    }
+    void coupeGardeSaPremiereLettre() {
+        QFETCH(bool, entete);
+        QFETCH(int, maxLignes);
+        TablePdf t;
+        // No stretching column to lend the narrow one its heading's width.
+        t.colonneFixe(8).colonneFixe(200);
+        t.style().marge = 3;
+        CellulePdf c(u"Emballage"_s);
+        c.maxLignes = maxLignes;
+        if (entete) {
+            t.entete(QList<CellulePdf>{c, CellulePdf(u"Fin"_s)});
+        } else {
+            t.entete(QStringList{u"A"_s, u"B"_s});
+            t.ligne(QList<CellulePdf>{c, CellulePdf(u"Fin"_s)});
+        }
+        Lu lu(DocumentPdf().table(t).pdf());
+        const QString texte = lu.texte(0);
+        QVERIFY2(texte.contains(u"E\u2026"_s), qPrintable(texte));
     }
 
     void formatsDePage_data() {

@@ -121,24 +121,42 @@ void emballages(DocumentPdf &doc, const StockAppro &a, const Tailles &t) {
     doc.table(table);
 }
 
-// The two signature blocks side by side, 40 points apart.
+// The two signature blocks side by side, 40 points apart, each half of the width that
+// leaves. A name wraps between its words inside its half, and the block grows with it; a
+// word wider than the half is cut with « … » (MiseEnPagePdf::couper).
 void signatures(DocumentPdf &doc, const QString &cave, const QString &fournisseur,
                 const Tailles &t) {
+    const QStringList noms{cave, fournisseur.isEmpty() ? u"—"_s : fournisseur};
+    const auto largeurBloc = [](qreal largeur) { return (largeur - 40) / 2; };
+    const auto lignesNoms = [t, noms](const MiseEnPagePdf &mp, qreal largeur) {
+        const QFont fNom = mp.police(true, t.cellule);
+        return QList<QList<MiseEnPagePdf::LigneTexte>>{mp.couper(noms[0], fNom, largeur),
+                                                       mp.couper(noms[1], fNom, largeur)};
+    };
+    // Both rules stand level, under the taller of the two names.
+    const auto hauteurNoms = [t](const MiseEnPagePdf &mp,
+                                 const QList<QList<MiseEnPagePdf::LigneTexte>> &lignes) {
+        qreal h = QFontMetricsF(mp.police(true, t.cellule)).height();
+        for (const auto &l : lignes)
+            h = qMax(h, MiseEnPagePdf::hauteur(l));
+        return h;
+    };
     doc.dessin(
-        [t](const MiseEnPagePdf &mp) {
+        [=](const MiseEnPagePdf &mp) {
             const QFontMetricsF lab(mp.police(false, t.cellule));
-            const QFontMetricsF nom(mp.police(true, t.cellule));
             const QFontMetricsF pet(mp.police(false, t.petit));
-            return lab.height() + 4 + nom.height() + 32 + 0.5 + 4 + pet.height();
+            const qreal noms = hauteurNoms(mp, lignesNoms(mp, largeurBloc(mp.zone().width())));
+            return lab.height() + 4 + noms + 32 + 0.5 + 4 + pet.height();
         },
-        [t, cave, fournisseur](const MiseEnPagePdf &mp, const QRectF &cadre) {
+        [=](const MiseEnPagePdf &mp, const QRectF &cadre) {
             const QFont fLab = mp.police(false, t.cellule);
             const QFont fNom = mp.police(true, t.cellule);
             const QFont fPet = mp.police(false, t.petit);
+            const qreal largeur = largeurBloc(cadre.width());
+            const auto lignes = lignesNoms(mp, largeur);
+            const qreal hNoms = hauteurNoms(mp, lignes);
             return [=](QPainter &p) {
-                const qreal largeur = (cadre.width() - 40) / 2;
                 const QStringList labels{u"Émis par"_s, u"Approuvé par le fournisseur"_s};
-                const QStringList noms{cave, fournisseur.isEmpty() ? u"—"_s : fournisseur};
                 p.setPen(kNoir);
                 for (int i = 0; i < 2; ++i) {
                     const qreal x = cadre.left() + i * (largeur + 40);
@@ -147,10 +165,9 @@ void signatures(DocumentPdf &doc, const QString &cave, const QString &fournisseu
                     const qreal hLab = QFontMetricsF(fLab).height();
                     p.drawText(QRectF(x, y, largeur, hLab), Qt::AlignLeft, labels[i]);
                     y += hLab + 4;
-                    p.setFont(fNom);
-                    const qreal hNom = QFontMetricsF(fNom).height();
-                    p.drawText(QRectF(x, y, largeur, hNom), Qt::AlignLeft, noms[i]);
-                    y += hNom + 32;
+                    MiseEnPagePdf::dessiner(p, lignes[i], fNom, kNoir, QRectF(x, y, largeur, hNoms),
+                                            Qt::AlignLeft);
+                    y += hNoms + 32;
                     p.setPen(QPen(kNoir, 0.5));
                     p.drawLine(QPointF(x, y), QPointF(x + largeur, y));
                     y += 0.5 + 4;
@@ -173,7 +190,7 @@ QByteArray BonCommandePdf::generer(const StockAppro &a, const ConfigCave &cave,
     FormatPdf f = FormatPdf::depuisNom(
         format.isEmpty() ? (cave.formatFacture == u"A5"_s ? u"A5"_s : u"A4"_s) : format);
     f.marges = QMarginsF(20, 20, 20, 20);
-    const bool grand = f.taillePoints().width() >= 595.2756;
+    const bool grand = f.auMoinsLarge(FormatPdf::largeurA4);
     const Tailles t = grand ? Tailles{20, 12, 13, 11, 10, 12} : Tailles{16, 10, 11, 9, 8, 10};
     const bool recu = a.estReceptionne();
 

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 QByteArray construireDepensesPdf(const DepensesPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(22, 22, 22, 22);
-    const bool a4 = f.taillePoints().width() >= 595.0;
+    const bool a4 = f.auMoinsLarge(FormatPdf::largeurA4);
     DocumentPdf doc(f);
     EnteteCavePdf entete;
     entete.tailleNom = a4 ? 18 : 14;

@@ -13,7 +13,7 @@ QByteArray construireVersementsBancairesPdf(const VersementsBancairesPdfArgs &a,
     FormatPdf f = FormatPdf::depuisNom(format, true);
     f.marges = QMarginsF(20, 20, 20, 20);
     // The large sizes go with a page at least as wide as landscape A4.
-    const bool grand = f.taillePoints().width() >= 841.0;
+    const bool grand = f.auMoinsLarge(FormatPdf::hauteurA4);
     DocumentPdf doc(f);
     EnteteCavePdf entete;
     entete.tailleNom = grand ? 20 : 15;

@@ -185,7 +185,7 @@ QList<LigneComptePdf> lignesEmballages(const QList<LigneComptePdf> &lignes) {
 
 QByteArray liste(Liste genre, const QList<LigneComptePdf> &lignes, const ConfigCave &config,
                  const QList<Emballage> &embs, const FormatPdf &f, const QDate &jour) {
-    const bool large = f.taillePoints().width() >= kLargeurA4Paysage;
+    const bool large = f.auMoinsLarge(FormatPdf::hauteurA4);
     const bool clients = genre == Liste::Clients;
     const Tailles t =
         clients ? (large ? Tailles{16, 10, 8.5, 8.5, 20, 3} : Tailles{13, 8.5, 7.5, 7, 20, 3})
@@ -261,7 +261,7 @@ QByteArray liste(Liste genre, const QList<LigneComptePdf> &lignes, const ConfigC
 
 QByteArray credits(const QList<LigneComptePdf> &lignes, const ConfigCave &config,
                    const FormatPdf &f, const QDate &jour) {
-    const bool large = f.taillePoints().width() >= kLargeurA4Portrait;
+    const bool large = f.auMoinsLarge(FormatPdf::largeurA4);
     const Tailles t = large ? Tailles{18, 11, 9.5, 9, 22, 4} : Tailles{14, 9, 8, 7.5, 22, 4};
     const qreal totauxTaille = large ? 10 : 8.5;
     const QList<qreal> w = ajusterLargeurs(
@@ -352,7 +352,7 @@ QByteArray emballages(const QList<LigneComptePdf> &lignes, const ConfigCave &con
 
 QByteArray performance(const QList<PerformanceClient> &lignes, const ConfigCave &config,
                        const FormatPdf &f, const QDate &du, const QDate &au) {
-    const bool large = f.taillePoints().width() >= kLargeurA4Paysage;
+    const bool large = f.auMoinsLarge(FormatPdf::hauteurA4);
     const Tailles t = large ? Tailles{18, 11, 9.5, 9, 22, 3} : Tailles{14, 9, 8, 7.5, 22, 3};
     const qreal periode = large ? 10 : 8;
     const qreal totauxTaille = large ? 10 : 8.5;

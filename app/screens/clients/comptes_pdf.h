@@ -37,9 +37,6 @@ struct LigneComptePdf {
 // for; tables whose fixed columns would pass the margins are narrowed to fit.
 namespace ComptesPdf {
 
-constexpr qreal kLargeurA4Paysage = 841.89;
-constexpr qreal kLargeurA4Portrait = 595.28;
-
 enum class Liste { Clients, Affinite };
 
 // "Emballage" and "emballage" become "Emb".

@@ -41,7 +41,7 @@ QString nomFichierMouvements(const QString &nomClient, const QDate &debut, const
 QByteArray construireMouvementsPdf(const MouvementsClientPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(22, 22, 22, 22);
-    const bool grand = f.taillePoints().width() >= 595.0;
+    const bool grand = f.auMoinsLarge(FormatPdf::largeurA4);
     DocumentPdf doc(f);
     doc.setNumerotation(false);
     doc.setTitre(u"Historique des mouvements"_s);

@@ -50,7 +50,7 @@ QByteArray construireHistoriqueCommandesPdf(const HistoriqueCommandesPdfArgs &ar
                                             const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(20, 20, 20, 20);
-    const bool grand = f.taillePoints().width() >= 595.27;
+    const bool grand = f.auMoinsLarge(FormatPdf::largeurA4);
     const qreal tTitre = grand ? 18 : 14, tBase = grand ? 11 : 9, tTable = grand ? 10 : 8.5;
 
     DocumentPdf doc(f);

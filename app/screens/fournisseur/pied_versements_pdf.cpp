@@ -47,6 +47,7 @@ Disposition disposer(const MiseEnPagePdf &mp, const PiedVersementsPdf &t,
     d.policeSolde = mp.police(true, t.tailleSolde);
     d.libelleSolde = mesure(mp, u"Solde restant dû"_s, d.policeLibelleSolde);
     d.solde = mesure(mp, Formatters::nombre(totaux.solde()), d.policeSolde);
+    mp.reduire(d.solde, d.policeSolde, largeur);
     const qreal place = largeur - qMax(d.libelleSolde.largeur, d.solde.largeur) - ecart;
 
     auto mesurer = [&](qreal taille) {
@@ -58,10 +59,17 @@ Disposition disposer(const MiseEnPagePdf &mp, const PiedVersementsPdf &t,
                        mesure(mp, Formatters::nombre(totaux.paiements), d.grasse)};
     };
     mesurer(t.tailleTotaux);
-    // A total wider than the room left of the balance is set smaller, never cut.
-    const qreal plusLarge = qMax(d.debits.largeur(), d.paiements.largeur());
-    if (plusLarge > place && place > 0)
-        mesurer(t.tailleTotaux * place / plusLarge * 0.97);
+    // A total wider than the room left of the balance is set smaller, never cut: its label
+    // down to the smallest readable size, its amount further when it must.
+    const auto plusLarge = [&] { return qMax(d.debits.largeur(), d.paiements.largeur()); };
+    const qreal plancher = qMin(t.tailleTotaux, MiseEnPagePdf::tailleLisible);
+    qreal taille = t.tailleTotaux;
+    while (plusLarge() > place && place > 0 && taille > plancher) {
+        taille = qMax(qMin(taille * place / plusLarge(), taille * 0.97), plancher);
+        mesurer(taille);
+    }
+    for (Total *total : {&d.debits, &d.paiements})
+        mp.reduire(total->montant, d.grasse, qMax<qreal>(place - total->libelle.largeur, 1));
     d.deuxLignes = d.debits.largeur() + ecart + d.paiements.largeur() > place;
     return d;
 }

@@ -126,7 +126,7 @@ TotauxVersements TotauxVersements::de(const QList<FournisseurTransaction> &trans
 
 QByteArray construireVersementsPdf(const VersementsPdfArgs &args, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
-    const bool grand = f.taillePoints().width() >= 595.0;
+    const bool grand = f.auMoinsLarge(FormatPdf::largeurA4);
     const qreal marge = grand ? 30 : 20;
     f.marges = QMarginsF(marge, marge, marge, marge);
     const Tailles t = grand ? Tailles{18, 11, 13, 10, 9, 10, 10, 9, 13, 68, 60, 90}

@@ -49,7 +49,7 @@ QString titre(const QString &statut, const QString &mode) {
 QByteArray construireHistoriqueVentesPdf(const HistoriqueVentesPdfArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(24, 24, 24, 24);
-    const bool large = f.taillePoints().width() >= 595.0;
+    const bool large = f.auMoinsLarge(FormatPdf::largeurA4);
     DocumentPdf doc(f);
     doc.setNumerotation(false);
     doc.setTitre(u"Historique des ventes"_s);

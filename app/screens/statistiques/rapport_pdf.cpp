@@ -210,7 +210,7 @@ QString nomFichierRapport(const QDate &debut, const QDate &fin) {
 QByteArray buildRapportPdf(const RapportStatsArgs &a, const QString &format) {
     FormatPdf f = FormatPdf::depuisNom(format);
     f.marges = QMarginsF(24, 24, 24, 24);
-    const Echelle e{f.taillePoints().width() >= 595.0};
+    const Echelle e{f.auMoinsLarge(FormatPdf::largeurA4)};
     const QString &devise = a.config.devise;
     const auto m = [&](double v) { return montant(v, devise); };
     const StatKpis &k = a.kpis;

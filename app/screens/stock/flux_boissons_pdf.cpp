@@ -12,8 +12,8 @@
 namespace {
 
 // Page sizes in points as the layout rules count them.
-constexpr qreal largeurA4 = 595.28;
-constexpr qreal hauteurA4 = 841.89;
+constexpr qreal largeurA4 = FormatPdf::largeurA4;
+constexpr qreal hauteurA4 = FormatPdf::hauteurA4;
 constexpr qreal largeurA5 = 419.53;
 
 constexpr qreal marge = 22;

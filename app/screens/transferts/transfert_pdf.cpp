@@ -19,7 +19,6 @@ const QColor kGrisEntete(224, 224, 224);
 const QColor kGrisTotal(238, 238, 238);
 const QColor kGrisAnnule(117, 117, 117);
 const QColor kRougeAnnule(198, 40, 40);
-constexpr qreal kLargeurA4 = 595.2756;
 
 struct Tailles {
     qreal nom, ligne, titre, cellule, rubrique;
@@ -87,9 +86,7 @@ QList<Place> mesurer(const MiseEnPagePdf &mp, const Colonne &c, qreal largeur, q
     for (const Morceau &m : c.morceaux) {
         Place p;
         p.police = mp.police(m.gras, m.taille);
-        p.lignes = mp.couper(m.texte, p.police, largeur);
-        if (m.maxLignes > 0 && p.lignes.size() > m.maxLignes)
-            p.lignes.resize(m.maxLignes);
+        p.lignes = mp.couper(m.texte, p.police, largeur, m.maxLignes);
         y += m.avant;
         p.y = y;
         p.hauteur = m.hauteurFixe > 0 ? m.hauteurFixe : MiseEnPagePdf::hauteur(p.lignes);
@@ -245,7 +242,7 @@ FormatPdf TransfertPdf::_format(const ConfigCave &cave, const std::optional<Form
 QByteArray TransfertPdf::genererBon(const Transfert &tr, const ConfigCave &cave,
                                     const std::optional<FormatPdf> &format) {
     const FormatPdf f = _format(cave, format);
-    const bool grand = f.taillePoints().width() >= kLargeurA4;
+    const bool grand = f.auMoinsLarge(FormatPdf::largeurA4);
     const Tailles t = grand ? Tailles{20, 12, 14, 11, 10} : Tailles{16, 10, 12, 9, 8};
     const bool envoi = tr.estEnvoi();
 

@@ -18,6 +18,10 @@ QSizeF FormatPdf::taillePoints() const {
     return paysage ? s.transposed() : s;
 }
 
+bool FormatPdf::auMoinsLarge(qreal points) const {
+    return taillePoints().width() >= points - 0.5;
+}
+
 QPageLayout FormatPdf::miseEnPageEcrivain() const {
     return QPageLayout(QPageSize(taille), paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Point);

@@ -47,19 +47,48 @@ public:
     const QList<QList<Trace>> &pages() const { return _pages; }
     const QPaintDevice *device() const { return _appareil; }
 
+    // The smallest size a name, a word or a date is drawn at: under it a printed page cannot
+    // be read. A text asked for smaller is drawn at this size.
+    static constexpr qreal tailleLisible = 6;
+    // What ends a text cut short, after its stored start.
+    static constexpr QChar suspension{0x2026}; // « … »
+    // Whether `texte` is a figure: an amount, a quantity or a number, with its sign, group
+    // separators and decimals, maybe a unit after it ("12 500 FCFA", "-35 000", "12,5 %").
+    // A figure is never cut nor broken over two lines: it is drawn whole, smaller if need be,
+    // with no lower limit. Anything else (a name, a word, a date) is a text.
+    static bool estChiffre(const QString &texte);
+
     QFont police(bool gras, qreal taille) const;
     // Breaks `texte` into lines no wider than `largeur`, only between words; "\n" forces a
-    // break. A word too wide for the width even alone on its line is drawn whole, smaller.
-    QList<LigneTexte> couper(const QString &texte, const QFont &police, qreal largeur) const;
-    // Makes `ligne` smaller, whole, when it is wider than `largeur`.
-    void reduire(LigneTexte &ligne, const QFont &police, qreal largeur) const;
+    // break. A figure keeps to one line. A word too wide for the width even alone on its line
+    // is drawn smaller, a text never under tailleLisible; a text still too wide at that size
+    // is cut there with « … ». With `maxLignes` (none when 0) or `hauteurMax` (no limit when 0)
+    // the lines that do not fit are left out and the last one kept ends with « … ».
+    QList<LigneTexte> couper(const QString &texte, const QFont &police, qreal largeur,
+                             int maxLignes = 0, qreal hauteurMax = 0) const;
+    // A text meant for one line: whole at its size when it fits, else smaller, down to
+    // tailleLisible. Still too wide at that size, it wraps there between words within
+    // `hauteurMax` (no limit when 0), and what does not fit is cut with « … ». A figure stays
+    // on its one line, smaller.
+    QList<LigneTexte> couperSurUneLigne(const QString &texte, const QFont &police, qreal largeur,
+                                        qreal hauteurMax = 0) const;
+    // Makes `ligne` smaller, whole, when it is wider than `largeur`, down to `plancher` at
+    // most: it may still be wider then.
+    void reduire(LigneTexte &ligne, const QFont &police, qreal largeur, qreal plancher = 1) const;
     static qreal hauteur(const QList<LigneTexte> &lignes);
     // Draws lines laid out by couper() from the top of `cadre`, each aligned in its width.
     static void dessiner(QPainter &p, const QList<LigneTexte> &lignes, const QFont &police,
                          const QColor &couleur, const QRectF &cadre, Qt::Alignment alignement);
 
 private:
+    struct LigneBrute;
+    QList<LigneBrute> lignesBrutes(const QString &texte, const QFont &police, qreal largeur,
+                                   bool retourALaLigne) const;
     qreal mesurer(const QString &texte, const QFont &police) const;
+    // `ligne` becomes the longest start of `texte` followed by « … » that fits `largeur` at
+    // the line's size, its first character at least (then maybe wider than `largeur`).
+    void suspendre(LigneTexte &ligne, const QString &texte, const QFont &police,
+                   qreal largeur) const;
 
     QRectF _zone;
     qreal _y;

@@ -21,6 +21,7 @@ struct Place {
     QFont police;
     Qt::Alignment alignement;
     QList<LigneTexte> texte;
+    bool surToutLeCadre = false; // a heading using its cell's inner margin
     QFont policeNote;
     QList<LigneTexte> note;
 };
@@ -162,18 +163,20 @@ static qreal motLePlusLarge(const MiseEnPagePdf &mp, const QFont &police, const 
 }
 
 // A heading breaks only between words: its font shrinks until its widest word fits the
-// width, or its whole text when it keeps to one line.
+// width, or its whole text when it keeps to one line, never under the smallest readable size
+// (a word still too wide there is cut with « … » as any text).
 static QFont policeEntete(const MiseEnPagePdf &mp, QFont police, const QString &texte,
                           bool uneLigne, qreal largeur) {
     const qreal mesure = motLePlusLarge(mp, police, texte, uneLigne);
-    if (mesure <= largeur || largeur <= 0)
+    const qreal plancher = MiseEnPagePdf::tailleLisible;
+    if (mesure <= largeur || largeur <= 0 || police.pointSizeF() <= plancher)
         return police;
-    police.setPointSizeF(qMax<qreal>(police.pointSizeF() * largeur / mesure, 1));
+    police.setPointSizeF(qMax(police.pointSizeF() * largeur / mesure, plancher));
     // Glyph widths do not scale quite linearly: a few small steps finish the fit.
-    for (int i = 0;
-         i < 10 && police.pointSizeF() > 1 && motLePlusLarge(mp, police, texte, uneLigne) > largeur;
+    for (int i = 0; i < 10 && police.pointSizeF() > plancher &&
+                    motLePlusLarge(mp, police, texte, uneLigne) > largeur;
          ++i)
-        police.setPointSizeF(qMax<qreal>(police.pointSizeF() * 0.97, 1));
+        police.setPointSizeF(qMax(police.pointSizeF() * 0.97, plancher));
     return police;
 }
 
@@ -208,22 +211,45 @@ static Grille construireGrille(const QList<QList<CellulePdf>> &rangs,
         qreal largeur = 0;
         for (int j = c; j < c + nbC; ++j)
             largeur += largeurs[j];
-        if (entete)
-            p.police = policeEntete(mp, p.police, cellule.texte, cellule.maxLignes == 1,
-                                    largeur - 2 * style.marge);
-        // A one-line cell keeps its text whole on one line: smaller when it is too wide,
-        // or cut at the edge by the clip when the cell says so.
-        const qreal utile = largeur - 2 * style.marge;
-        p.texte = mp.couper(cellule.texte, p.police, cellule.maxLignes == 1 ? 1e6 : utile);
-        if (cellule.maxLignes == 1 && !cellule.rogner)
-            for (LigneTexte &l : p.texte)
-                mp.reduire(l, p.police, utile);
-        if (cellule.maxLignes > 0 && p.texte.size() > cellule.maxLignes)
-            p.texte.resize(cellule.maxLignes);
+        qreal utile = largeur - 2 * style.marge;
+        if (entete) {
+            const bool uneLigne = cellule.maxLignes == 1;
+            p.police = policeEntete(mp, p.police, cellule.texte, uneLigne, utile);
+            // A heading with a word too wide for the inside even at the smallest readable
+            // size may use its cell's margin, within its borders, before it is cut: "Vts"
+            // says more than « V… ».
+            QFont lisible = p.police;
+            lisible.setPointSizeF(qMax(lisible.pointSizeF(), MiseEnPagePdf::tailleLisible));
+            if (motLePlusLarge(mp, lisible, cellule.texte, false) > utile) {
+                p.surToutLeCadre = true;
+                utile = largeur - style.epaisseurBordure;
+            }
+        }
         if (!cellule.note.isEmpty()) {
-            p.policeNote = mp.police(false, qMax<qreal>(taille - 1, 1));
+            // One point under the text, a word never under the smallest readable size.
+            p.policeNote = mp.police(false, qMax(taille - 1, MiseEnPagePdf::tailleLisible));
             p.note = mp.couper(cellule.note, p.policeNote, utile);
         }
+        // Rows of a fixed height give the text the room they have; the others grow to it.
+        qreal place = 0;
+        bool fixes = true;
+        for (int r = e.ligne; r < e.ligne + e.nbLignes; ++r) {
+            fixes = fixes && r < hauteursFixes.size() && hauteursFixes[r] > 0;
+            place += fixes ? hauteursFixes[r] : 0;
+        }
+        const qreal hauteurMax =
+            fixes ? qMax<qreal>(place - 2 * style.marge - MiseEnPagePdf::hauteur(p.note), 0.01) : 0;
+        if (cellule.maxLignes == 1 && cellule.rogner)
+            // A name the layout cuts at the cell's edge: whole on its line, at its size, the
+            // clip cuts it.
+            p.texte = mp.couper(cellule.texte, p.police, 1e6, 1);
+        else if (cellule.maxLignes == 1)
+            // A one-line cell keeps its text on one line, smaller when it is too wide; a text
+            // that does not fit even at the smallest readable size wraps there (see
+            // couperSurUneLigne).
+            p.texte = mp.couperSurUneLigne(cellule.texte, p.police, utile, hauteurMax);
+        else
+            p.texte = mp.couper(cellule.texte, p.police, utile, cellule.maxLignes, hauteurMax);
         g.places.append(p);
     }
 
@@ -402,7 +428,10 @@ static void tracerRangs(MiseEnPagePdf &mp, const Grille &g, const QList<qreal> &
             const qreal haut = dernier == fin && !(p.alignement & Qt::AlignTop)
                                    ? interieur.top() + qMax<qreal>(interieur.height() - h, 0) / 2
                                    : interieur.top();
-            d.cadreTexte = QRectF(interieur.left(), haut, interieur.width(), h);
+            const qreal bord = style.epaisseurBordure / 2;
+            d.cadreTexte = p.surToutLeCadre
+                               ? QRectF(d.cadre.left() + bord, haut, largeur - 2 * bord, h)
+                               : QRectF(interieur.left(), haut, interieur.width(), h);
         }
         dessins.append(d);
     }

@@ -19,14 +19,19 @@ struct CellulePdf {
     int lignes = 1;
     std::optional<Qt::Alignment> alignement; // the column's when not set
     bool gras = false;
-    QColor fond;        // the table's (zebra) when not set
-    QColor couleur;     // the table's text colour when not set
-    qreal taille = 0;   // the table's font size when 0
-    int maxLignes = 0;  // no limit when 0; with 1 the text never wraps, smaller when too wide
+    QColor fond;      // the table's (zebra) when not set
+    QColor couleur;   // the table's text colour when not set
+    qreal taille = 0; // the table's font size when 0
+    // No limit when 0; past the limit the text ends with « … ». With 1 the text keeps to one
+    // line, smaller when too wide: a figure whole however small, a name, word or date not
+    // under MiseEnPagePdf::tailleLisible, wrapping at that size where its rows have room
+    // and cut with « … » where they have none.
+    int maxLignes = 0;
     bool barre = false; // struck through (a cancelled entry)
     // A second, smaller line in the note colour under the text, e.g. "(suite)".
     QString note;
-    // With maxLignes 1: a text too wide is cut at the cell's edge instead (a name).
+    // With maxLignes 1: a text too wide is cut at the cell's edge instead, at its size (a
+    // name the layout cuts on purpose).
     bool rogner = false;
 
     // A cell of its own font size, bold or not.
@@ -90,7 +95,8 @@ public:
     TablePdf &entete(const QList<CellulePdf> &cellules);
     TablePdf &ligne(const QStringList &textes);
     TablePdf &ligne(const QList<CellulePdf> &cellules);
-    // Rows of a fixed height in points: they never grow, their texts are cut instead.
+    // Rows of a fixed height in points: they never grow, their texts keep to the lines they
+    // have room for and end with « … » when cut.
     TablePdf &entete(const QList<CellulePdf> &cellules, qreal hauteur);
     TablePdf &ligne(const QList<CellulePdf> &cellules, qreal hauteur);
 
