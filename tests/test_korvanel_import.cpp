@@ -531,7 +531,7 @@ private slots:
                     "agent_texte, created_at) FROM caisses_arrets ORDER BY id LIMIT 1"_s),
                  u"2024-08-01 00:00:00.000000|2024-08-01 00:00:00.000000|100000.00|100000.00|"
                  "98000.00|2500.00|1500.00|-2000.00|Import KORVANEL — Vendeur: Moussa|Moussa|"
-                 "2024-08-01 23:59:59.000000"_s);
+                 "2024-08-01 23:59:59.999999"_s);
         QCOMPARE(un(u"SELECT CONCAT_WS('|', notes, IFNULL(agent_texte, 'NULL')) FROM "
                     "caisses_arrets ORDER BY id DESC LIMIT 1"_s),
                  u"Import KORVANEL|NULL"_s);

@@ -549,7 +549,7 @@ private slots:
             QCOMPARE(valeur(u"SELECT MIN(created_at) FROM caisses_arrets WHERE caisse_id = :c"_s,
                             registre1)
                          .toString(),
-                     aujourdhui().addDays(-1).toString(u"yyyy-MM-dd 23:59:59.000000"_s));
+                     aujourdhui().addDays(-1).toString(u"yyyy-MM-dd 23:59:59.999999"_s));
         const double heritees = arrets.size() == 1 ? 1000 + 700 + 300 - 200 : 0;
         QCOMPARE(attendu(m.caisse), avant + heritees);
         // Register 2's legacy sale stands in its open period until a legacy closing counts it.

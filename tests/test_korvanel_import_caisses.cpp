@@ -595,29 +595,45 @@ private slots:
     // The legacy sales and closings imported in two runs, in either order, or in one: after
     // each run every register's open period expects what its drawer holds. Until the closings
     // are in, the sales stand open and no mark is written; once both are in, only the
-    // legacy's open stretch is left, on its register.
+    // legacy's open stretch is left, on its register. Yesterday's sales made in that day's
+    // last second are closed by yesterday's closing and mark all the same.
     void ventesEtArretsEnDeuxFois_data() {
         QTest::addColumn<QList<int>>("executions"); // 0 every phase, 1 all but the sales,
                                                     // 2 the sales alone
         QTest::addColumn<int>("ouverte");
+        QTest::addColumn<bool>("derniereSeconde"); // yesterday's sales at 23:59:59
         for (const int ouverte : {0, 2})
             for (const auto &[executions, nom] :
                  {std::pair(QList<int>{1, 2}, "the closings, then the sales"),
                   std::pair(QList<int>{2, 1}, "the sales, then the closings"),
                   std::pair(QList<int>{0}, "in one run")})
                 QTest::addRow("%s; open stretch on register %d", nom, ouverte)
-                    << executions << ouverte;
+                    << executions << ouverte << false;
+        QTest::addRow("in one run; yesterday's sales at 23:59:59") << QList<int>{0} << 2 << true;
+        QTest::addRow("the closings, then the sales; yesterday's sales at 23:59:59")
+            << QList<int>{1, 2} << 0 << true;
     }
     void ventesEtArretsEnDeuxFois() {
         QFETCH(QList<int>, executions);
         QFETCH(int, ouverte);
+        QFETCH(bool, derniereSeconde);
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::Comptoir c1 =
             LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
         const int caisses[] = {c1.caisse, DonneesTest::caisse({.nom = u"Caisse 2"_s})};
         // The sales of each register the old program closed.
         const double fermees[] = {1000 + 1200, 1100 + 1300};
-        const QVariantMap d = fichier(matin, ouverte);
+        QVariantMap d = fichier(matin, ouverte);
+        if (derniereSeconde) {
+            QVariantList operations;
+            for (const QVariant &v : d.value(u"operations"_s).toList()) {
+                QVariantMap o = v.toMap();
+                if (o.value(u"DateOperation"_s) == FichierAncien::jour(matin.date().addDays(-1)))
+                    o.insert(u"HeureOperation"_s, FichierAncien::heure(QTime(23, 59, 59)));
+                operations << o;
+            }
+            d.insert(u"operations"_s, operations);
+        }
         bool ventes = false, arrets = false;
         for (const int execution : executions) {
             KorvanelImportOptions o = KorvanelImportOptions::toutes(execution != 2);

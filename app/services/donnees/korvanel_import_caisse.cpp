@@ -340,11 +340,13 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
     // program has taken money on the register since (a row stored at a closing's moment
     // belongs to the next period). Stored now, it comes after a row stored in this second.
+    // The end is the day's last microsecond: a legacy row keeps whole seconds, and one of
+    // 23:59:59 that the closing counted must come before it.
     CaisseService::attendreSecondeSuivante(cx, caisseId);
     const QueryResult r =
         cx.query(u"SELECT LEAST(CAST(:fin AS DATETIME(6)), NOW(), "
                  "COALESCE(CAST(:premiere AS DATETIME(6)), CAST(:fin AS DATETIME(6)))) AS quand"_s,
-                 {{u"fin"_s, jour + u" 23:59:59"_s},
+                 {{u"fin"_s, jour + u" 23:59:59.999999"_s},
                   {u"premiere"_s, premiere ? QVariant(*premiere) : QVariant()}});
     return RowReader::text(r.first(), u"quand"_s);
 }
