@@ -596,34 +596,57 @@ private slots:
     // each run every register's open period expects what its drawer holds. Until the closings
     // are in, the sales stand open and no mark is written; once both are in, only the
     // legacy's open stretch is left, on its register. Yesterday's sales made in that day's
-    // last second are closed by yesterday's closing and mark all the same.
+    // last second are closed by yesterday's closing and mark all the same. A legacy closing
+    // of today stands before the open stretch the old program sold after it today, however
+    // the runs come.
     void ventesEtArretsEnDeuxFois_data() {
         QTest::addColumn<QList<int>>("executions"); // 0 every phase, 1 all but the sales,
                                                     // 2 the sales alone
         QTest::addColumn<int>("ouverte");
         QTest::addColumn<bool>("derniereSeconde"); // yesterday's sales at 23:59:59
+        QTest::addColumn<bool>("arretDuJour");     // a sale on register 1 at `matin`, closed today
         for (const int ouverte : {0, 2})
             for (const auto &[executions, nom] :
                  {std::pair(QList<int>{1, 2}, "the closings, then the sales"),
                   std::pair(QList<int>{2, 1}, "the sales, then the closings"),
                   std::pair(QList<int>{0}, "in one run")})
                 QTest::addRow("%s; open stretch on register %d", nom, ouverte)
-                    << executions << ouverte << false;
-        QTest::addRow("in one run; yesterday's sales at 23:59:59") << QList<int>{0} << 2 << true;
+                    << executions << ouverte << false << false;
+        QTest::addRow("in one run; yesterday's sales at 23:59:59")
+            << QList<int>{0} << 2 << true << false;
         QTest::addRow("the closings, then the sales; yesterday's sales at 23:59:59")
-            << QList<int>{1, 2} << 0 << true;
+            << QList<int>{1, 2} << 0 << true << false;
+        for (const auto &[executions, nom] :
+             {std::pair(QList<int>{1, 2}, "the closings, then the sales"),
+              std::pair(QList<int>{2, 1}, "the sales, then the closings"),
+              std::pair(QList<int>{0}, "in one run")})
+            QTest::addRow("%s; closed today, then the open stretch on register 1", nom)
+                << executions << 1 << false << true;
     }
     void ventesEtArretsEnDeuxFois() {
         QFETCH(QList<int>, executions);
         QFETCH(int, ouverte);
         QFETCH(bool, derniereSeconde);
+        QFETCH(bool, arretDuJour);
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::Comptoir c1 =
             LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
         const int caisses[] = {c1.caisse, DonneesTest::caisse({.nom = u"Caisse 2"_s})};
         // The sales of each register the old program closed.
-        const double fermees[] = {1000 + 1200, 1100 + 1300};
+        double fermees[] = {1000 + 1200, 1100 + 1300};
         QVariantMap d = fichier(matin, ouverte);
+        if (arretDuJour) {
+            QVariantList operations = d.value(u"operations"_s).toList();
+            QVariantList lignes = d.value(u"ventes"_s).toList();
+            operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
+            lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
+            QVariantList arrets = d.value(u"arrets"_s).toList();
+            arrets << arret(matin, 0, 700);
+            d.insert(u"operations"_s, operations);
+            d.insert(u"ventes"_s, lignes);
+            d.insert(u"arrets"_s, arrets);
+            fermees[0] += 700;
+        }
         if (derniereSeconde) {
             QVariantList operations;
             for (const QVariant &v : d.value(u"operations"_s).toList()) {
@@ -659,6 +682,49 @@ private slots:
         QVERIFY2(encore, qPrintable(import.dernierEchec()));
         QVERIFY(encore->rienDeNouveau());
         QCOMPARE(EtatBase::empreinteComplete(), apres);
+    }
+
+    // A file imported with today's closing and no open stretch yet places that closing at
+    // the import's time; a later file then shows the old program's open stretch sold before
+    // that time. The sale is refused with its reason rather than stored inside the closed
+    // period, and register 1's open period holds nothing it did not get.
+    void suiteOuverteAvantUneClotureDejaPosee() {
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const auto avecLeJour = [&](QVariantMap d) {
+            QVariantList operations = d.value(u"operations"_s).toList();
+            QVariantList lignes = d.value(u"ventes"_s).toList();
+            QVariantList arrets = d.value(u"arrets"_s).toList();
+            operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
+            lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
+            arrets << arret(matin, 0, 700);
+            d.insert(u"operations"_s, operations);
+            d.insert(u"ventes"_s, lignes);
+            d.insert(u"arrets"_s, arrets);
+            return d;
+        };
+        QVariantMap premier = avecLeJour(fichier(matin, 0));
+        premier.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
+        const std::optional<KorvanelImportResult> r1 =
+            import.importer(premier, KorvanelImportOptions{});
+        QVERIFY2(r1, qPrintable(import.dernierEchec()));
+        QCOMPARE(attendu(c1.caisse), 0.0);
+
+        const std::optional<KorvanelImportResult> r2 =
+            import.importer(avecLeJour(fichier(matin, 1)), KorvanelImportOptions{});
+        QVERIFY2(r2, qPrintable(import.dernierEchec()));
+        QStringList erreurs;
+        for (const auto &[label, resultat] : r2->resultats)
+            erreurs << resultat.erreurs;
+        QCOMPARE(erreurs.size(), 1);
+        QVERIFY2(erreurs.first().contains(
+                     u"A5C1) : non importé : cette opération de la période en cours de l'ancien "
+                     "logiciel tomberait avant la clôture du %1"_s.arg(
+                         matin.date().toString(u"dd/MM/yyyy"_s))),
+                 qPrintable(erreurs.first()));
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM folios WHERE ref_import LIKE '%A5C1%'"_s), 0.0);
+        QCOMPARE(attendu(c1.caisse), 0.0);
     }
 };
 

@@ -120,6 +120,8 @@ ImportResult KorvanelImportService::_importerVersementsClients(const QVariantLis
                 return Compte{0, 1};
             const QString jour = jourRequis(l, u"DateRetour"_s);
             _verifierCaisseSansArret(cx, _caisseDefautId, false);
+            if (i >= lignes.size() - enAttente.size())
+                _verifierApresArrets(cx, _caisseDefautId, jour);
             const int cid = _obtenirOuCreerClient(cx, nom);
             const qint64 id =
                 cx.query(u"INSERT INTO versements_client (client_id, montant, consigne_rendue, "

@@ -146,6 +146,20 @@ void KorvanelImportService::_verifierCaisseSansArret(Connexion &cx, int caisseId
                 quand(r.first())));
 }
 
+void KorvanelImportService::_verifierApresArrets(Connexion &cx, int caisseId,
+                                                 const QString &moment) {
+    const QueryResult r = cx.query(
+        u"SELECT a.created_at FROM caisses_arrets a WHERE a.caisse_id = :c AND "
+        "a.statut <> 'annule' AND a.created_at > "_s +
+            _auPlusTardMaintenant(u"quand"_s) + u" ORDER BY a.created_at DESC, a.id DESC LIMIT 1"_s,
+        {{u"c"_s, caisseId}, {u"quand"_s, moment}});
+    if (!r.isEmpty())
+        throw Refus(u"non importé : cette opération de la période en cours de l'ancien logiciel "
+                    "tomberait avant la clôture du %1 déjà posée sur cette caisse, dans une "
+                    "période déjà arrêtée, et changerait ce que cette clôture a compté."_s.arg(
+                        quand(r.first())));
+}
+
 QVariantList KorvanelImportService::_avecEnAttente(const QVariantList &principales,
                                                    const QVariantList &enAttente,
                                                    const QSet<QString> &ids, const QString &cle) {
@@ -328,8 +342,39 @@ KorvanelImportService::_refusArretsEntremeles(Connexion &cx, int numero,
                pire->caisse, quand(pire->premiere), jourLisible(pire->jour));
 }
 
+QHash<int, QString> KorvanelImportService::_debutsOuverts(const QVariantMap &donnees, int numero) {
+    QHash<int, QString> debuts;
+    const auto garder = [&](int caisse, const std::optional<QString> &moment) {
+        if (!moment)
+            return;
+        QDateTime t = QDateTime::fromString(*moment, kFormatMoment);
+        if (!t.isValid()) // a time the server reads but not to the second here: its day's start
+            t = QDateTime(QDate::fromString(moment->left(10), u"yyyy-MM-dd"_s), QTime(0, 0));
+        if (!t.isValid())
+            return; // a day that does not exist: the row is refused on its own
+        QString &debut = debuts[caisse];
+        const QString texte = t.toString(kFormatMoment);
+        if (debut.isEmpty() || texte < debut)
+            debut = texte;
+    };
+    const QVariantMap enAttente = donnees.value(u"caissePending"_s).toMap();
+    for (const QVariant &v : _toList(enAttente.value(u"operations"_s))) {
+        const QVariantMap o = v.toMap();
+        garder(_numeroCaisseDe(_str(o.value(u"IdOperation"_s))).value_or(numero),
+               _parseDateHeureUS(_str(o.value(u"DateOperation"_s)),
+                                 _str(o.value(u"HeureOperation"_s))));
+    }
+    // A payment is stored at 00:00 of its day, on the run's register.
+    for (const QVariant &v : _toList(enAttente.value(u"retoursClients"_s))) {
+        const std::optional<QString> jour = _parseDateUS(_str(v.toMap().value(u"DateRetour"_s)));
+        garder(numero, jour ? std::optional<QString>(*jour + u" 00:00:00"_s) : std::nullopt);
+    }
+    return debuts;
+}
+
 QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const QString &jour,
-                                            const QString &borne, const QString &arret) {
+                                            const QString &borne, const QString &ouverte,
+                                            const QString &arret) {
     // Read after the register's exclusive lock: a sale saved meanwhile has committed.
     const std::optional<QString> premiere = _premiereLigneDuProgramme(cx, caisseId);
     if (premiere && pasApres(*premiere, borne))
@@ -337,6 +382,35 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
                     "opérations de l'ancien logiciel que %2 a comptées ; aucun moment ne "
                     "sépare ce qu'il a compté de ce que KORVANEL a encaissé."_s.arg(
                         quand(*premiere), arret));
+    // The legacy rows of the register it did not count: those stored after the last one it
+    // counted (the day's start when it counted none), by any run, and the file's open
+    // stretch, stored or still to come. The closing stands no later than the first of them.
+    const QString depuis =
+        borne.isEmpty()
+            ? QDate::fromString(jour, u"yyyy-MM-dd"_s).addDays(-1).toString(u"yyyy-MM-dd"_s) +
+                  u" 23:59:59.999999"_s
+            : borne;
+    QStringList suivantes;
+    for (const QString &table :
+         {u"depenses"_s, u"versements_client"_s, u"versements_affinite"_s, u"folios"_s})
+        suivantes << u"SELECT MIN(created_at) AS t FROM "_s + table +
+                         u" WHERE caisse_id = :c AND cree_par IS NULL AND ref_import IS NOT NULL "
+                         "AND created_at > CAST(:depuis AS DATETIME(6)) AND "_s +
+                         CaisseService::ligneComptee(table);
+    const QueryResult s = cx.query(u"SELECT MIN(t) AS t FROM ("_s +
+                                       suivantes.join(u" UNION ALL "_s) + u") suivantes"_s,
+                                   {{u"c"_s, caisseId}, {u"depuis"_s, depuis}});
+    QString suivante = ouverte;
+    if (!s.isEmpty() && !RowReader::isNull(s.first(), u"t"_s)) {
+        const std::optional<QDateTime> t = RowReader::dateTimeOrNone(s.first(), u"t"_s);
+        if (t && (suivante.isEmpty() || t->toString(kFormatMoment) < suivante))
+            suivante = t->toString(kFormatMoment);
+    }
+    if (!suivante.isEmpty() && pasApres(suivante, borne))
+        throw Refus(
+            u"non importé : l'ancien logiciel a encore encaissé sur cette caisse le %1, "
+            "après %2 mais avant des opérations qu'il a comptées ; aucun moment ne "
+            "sépare ce qu'il a compté de ce qu'il n'a pas compté."_s.arg(quand(suivante), arret));
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
     // program has taken money on the register since (a row stored at a closing's moment
     // belongs to the next period). Stored now, it comes after a row stored in this second.
@@ -345,9 +419,11 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
     CaisseService::attendreSecondeSuivante(cx, caisseId);
     const QueryResult r =
         cx.query(u"SELECT LEAST(CAST(:fin AS DATETIME(6)), NOW(), "
-                 "COALESCE(CAST(:premiere AS DATETIME(6)), CAST(:fin AS DATETIME(6)))) AS quand"_s,
+                 "COALESCE(CAST(:premiere AS DATETIME(6)), CAST(:fin AS DATETIME(6))), "
+                 "COALESCE(CAST(:suivante AS DATETIME(6)), CAST(:fin AS DATETIME(6)))) AS quand"_s,
                  {{u"fin"_s, jour + u" 23:59:59.999999"_s},
-                  {u"premiere"_s, premiere ? QVariant(*premiere) : QVariant()}});
+                  {u"premiere"_s, premiere ? QVariant(*premiere) : QVariant()},
+                  {u"suivante"_s, suivante.isEmpty() ? QVariant() : QVariant(suivante)}});
     return RowReader::text(r.first(), u"quand"_s);
 }
 
@@ -402,8 +478,8 @@ KorvanelImportService::_cloturerCaisse(Connexion &cx, int numero,
         throw Refus(u"non importé : des opérations de l'ancien logiciel que son arrêt de caisse "
                     "du %1 a comptées restent après la clôture déjà posée sur cette caisse."_s.arg(
                         jourLisible(jour)));
-    const QString moment =
-        _momentArret(cx, caisseId, jour, borne, u"son arrêt de caisse du "_s + jourLisible(jour));
+    const QString moment = _momentArret(cx, caisseId, jour, borne, _ouvertes.value(numero),
+                                        u"son arrêt de caisse du "_s + jourLisible(jour));
     cx.query(u"INSERT INTO caisses_arrets (periode_debut, periode_fin, notes, caisse_id, statut, "
              "created_at, ref_import) VALUES (:periode, :periode, :notes, :caisse, :statut, "
              ":created, :ref)"_s,

@@ -116,6 +116,8 @@ ImportResult KorvanelImportService::_importerHistoriqueVentes(const QVariantList
             const std::optional<int> numero = _numeroCaisseDe(cle);
             const int caisse = numero ? _obtenirOuCreerCaisse(cx, *numero) : _caisseDefautId;
             _verifierCaisseSansArret(cx, caisse, false);
+            if (i >= operations.size() - enAttente.size())
+                _verifierApresArrets(cx, caisse, quand);
             // A legacy sale was closed when it was made: the daily report counts a sale by
             // its closing time.
             const qint64 fid =
@@ -219,8 +221,8 @@ ImportResult KorvanelImportService::_importerArretsCaisse(const QVariantList &li
             const double final = _dbl(l, u"Mt_Final"_s);
             const double compte = _dbl(l, u"Mt_Caisse"_s);
             const QString vendeur = _str(l.value(u"Vendeur"_s));
-            const QString moment =
-                _momentArret(cx, _caisseDefautId, *jour, _bornes.value(*jour), u"cet arrêt"_s);
+            const QString moment = _momentArret(cx, _caisseDefautId, *jour, _bornes.value(*jour),
+                                                _ouvertes.value(_numeroCaisse), u"cet arrêt"_s);
             cx.query(
                 u"INSERT INTO caisses_arrets (periode_debut, periode_fin, net_systeme, "
                 "cnt_especes, sys_especes, depenses_caisse, retours_especes, ecart_especes, "

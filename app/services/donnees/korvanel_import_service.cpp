@@ -342,6 +342,7 @@ KorvanelImportService::importer(const QVariantMap &donnees, const KorvanelImport
     }
     const int numero = _determinerNumeroCaisse(caisse, donnees.value(u"operations"_s));
     _numeroCaisse = numero;
+    _ouvertes = _debutsOuverts(donnees, numero);
     try {
         const std::optional<QString> refus = _db.transaction([&](Connexion &cx) {
             _garderLeTour(cx);

@@ -159,11 +159,21 @@ private:
     // A closing calls it first, so that every read after it sees what committed while it
     // waited (a sale in flight on the register).
     void _verifierCaisseSansArret(Connexion &cx, int caisseId, bool exclusif) const;
+    // Register number: the earliest moment (as stored) of the file's rows of the legacy's
+    // open stretch there, which no legacy closing counted (rows that name no register go to
+    // register `numero`).
+    static QHash<int, QString> _debutsOuverts(const QVariantMap &donnees, int numero);
+    // Inside a row of the legacy's open stretch's transaction, after _verifierCaisseSansArret:
+    // refused when a closing or mark already stands on the register after `moment` as stored
+    // (a later file's open stretch may start before a closing an earlier file placed).
+    static void _verifierApresArrets(Connexion &cx, int caisseId, const QString &moment);
     // The moment a legacy closing of `jour`, whose last counted legacy row on that register
-    // stands at `borne`, is stored at, under the register's lock; throws Refus, naming the
-    // closing as `arret`, when none separates what it counted from this program's first row.
+    // stands at `borne`, is stored at, under the register's lock: before this program's first
+    // row, and no later than the register's first legacy row it did not count (stored after
+    // `borne`, or of the file's open stretch from `ouverte`). Throws Refus, naming the closing
+    // as `arret`, when no moment separates what it counted from either.
     static QString _momentArret(Connexion &cx, int caisseId, const QString &jour,
-                                const QString &borne, const QString &arret);
+                                const QString &borne, const QString &ouverte, const QString &arret);
     // The SQL value of a till row's time from placeholder `marque`: never after now.
     static QString _auPlusTardMaintenant(const QString &marque);
     // Whether a row of `table` already carries that legacy key.
@@ -224,6 +234,8 @@ private:
     // The run's register, and the bounds of the legacy closings on it (see _bornesArrets).
     int _numeroCaisse = 1;
     QHash<QString, QString> _bornes;
+    // The file's open stretch on each register (see _debutsOuverts).
+    QHash<int, QString> _ouvertes;
     QString _dernierEchec;
     TourServeur _tour;
 };
