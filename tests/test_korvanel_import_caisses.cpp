@@ -726,6 +726,51 @@ private slots:
         QCOMPARE(reel(u"SELECT COUNT(*) FROM folios WHERE ref_import LIKE '%A5C1%'"_s), 0.0);
         QCOMPARE(attendu(c1.caisse), 0.0);
     }
+
+    // Today's closing counted a sale of this morning, and the open stretch after it holds a
+    // customer payment of today, stored at the day's start: no moment separates the two, so
+    // the closing is refused with its reason and both stay in register 1's open period.
+    void arretDuJourSansMomentLibre() {
+        const QDateTime matin = matinDuServeur();
+        LignesDeCaisse::Comptoir c1 =
+            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        QVariantMap d = fichier(matin, 0);
+        QVariantList operations = d.value(u"operations"_s).toList();
+        QVariantList lignes = d.value(u"ventes"_s).toList();
+        QVariantList arrets = d.value(u"arrets"_s).toList();
+        operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
+        lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
+        arrets << arret(matin, 0, 700);
+        d.insert(u"operations"_s, operations);
+        d.insert(u"ventes"_s, lignes);
+        d.insert(u"arrets"_s, arrets);
+        const QString aujourdhui = FichierAncien::jour(matin.date());
+        d.insert(u"caissePending"_s,
+                 QVariantMap{
+                     {u"numero"_s, u"1"_s},
+                     {u"retoursClients"_s, QVariantList{QVariantMap{{u"IdRetour"_s, u"R9"_s},
+                                                                    {u"NomClient"_s, u"Bar Awa"_s},
+                                                                    {u"DateRetour"_s, aujourdhui},
+                                                                    {u"Consignation"_s, u"0"_s},
+                                                                    {u"Credit"_s, u"500"_s}}}}});
+        const std::optional<KorvanelImportResult> r = import.importer(d, KorvanelImportOptions{});
+        QVERIFY2(r, qPrintable(import.dernierEchec()));
+        QStringList erreurs;
+        for (const auto &[label, resultat] : r->resultats)
+            erreurs << resultat.erreurs;
+        QCOMPARE(
+            erreurs,
+            QStringList{aujourdhui +
+                        u" : non importé : l'ancien logiciel a encore encaissé sur cette "
+                        "caisse le %1 à 00:00, après cet arrêt, mais avant des opérations que "
+                        "celui-ci a comptées ; aucun moment ne sépare ce qu'il a compté de ce "
+                        "qu'il n'a pas compté."_s.arg(matin.date().toString(u"dd/MM/yyyy"_s))});
+        QCOMPARE(reel(u"SELECT COUNT(*) FROM caisses_arrets WHERE caisse_id = :c AND "
+                      "DATE(periode_debut) = DATE(:j)"_s,
+                      {{u"c"_s, c1.caisse}, {u"j"_s, matin}}),
+                 0.0);
+        QCOMPARE(attendu(c1.caisse), 700.0 + 500.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKorvanelImportCaisses)

@@ -409,7 +409,7 @@ QString KorvanelImportService::_momentArret(Connexion &cx, int caisseId, const Q
     if (!suivante.isEmpty() && pasApres(suivante, borne))
         throw Refus(
             u"non importé : l'ancien logiciel a encore encaissé sur cette caisse le %1, "
-            "après %2 mais avant des opérations qu'il a comptées ; aucun moment ne "
+            "après %2, mais avant des opérations que celui-ci a comptées ; aucun moment ne "
             "sépare ce qu'il a compté de ce qu'il n'a pas compté."_s.arg(quand(suivante), arret));
     // The legacy keeps a closing's day only: its end, unless that is still to come, or this
     // program has taken money on the register since (a row stored at a closing's moment
