@@ -84,6 +84,21 @@ QVariantMap arret(const QDateTime &matin, int jour, double montant) {
             {u"Mt_Final"_s, QString::number(montant)}};
 }
 
+// `d` with one more legacy sale of 700 on register 1 at `matin` today, and today's legacy
+// closing counting it.
+QVariantMap avecVenteEtArretDuJour(QVariantMap d, const QDateTime &matin) {
+    QVariantList operations = d.value(u"operations"_s).toList();
+    QVariantList lignes = d.value(u"ventes"_s).toList();
+    QVariantList arrets = d.value(u"arrets"_s).toList();
+    operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
+    lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
+    arrets << arret(matin, 0, 700);
+    d.insert(u"operations"_s, operations);
+    d.insert(u"ventes"_s, lignes);
+    d.insert(u"arrets"_s, arrets);
+    return d;
+}
+
 // A legacy file as a trial import finds it: sales on registers 2 (two) and 1 (one) two days
 // back, closed that day; the next morning's expense (200) and partner payment (600), still in
 // the legacy's open stretch. With `suite`, the later file: the old program then sold on
@@ -692,27 +707,15 @@ private slots:
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::Comptoir c1 =
             LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
-        const auto avecLeJour = [&](QVariantMap d) {
-            QVariantList operations = d.value(u"operations"_s).toList();
-            QVariantList lignes = d.value(u"ventes"_s).toList();
-            QVariantList arrets = d.value(u"arrets"_s).toList();
-            operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
-            lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
-            arrets << arret(matin, 0, 700);
-            d.insert(u"operations"_s, operations);
-            d.insert(u"ventes"_s, lignes);
-            d.insert(u"arrets"_s, arrets);
-            return d;
-        };
-        QVariantMap premier = avecLeJour(fichier(matin, 0));
+        QVariantMap premier = avecVenteEtArretDuJour(fichier(matin, 0), matin);
         premier.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
         const std::optional<KorvanelImportResult> r1 =
             import.importer(premier, KorvanelImportOptions{});
         QVERIFY2(r1, qPrintable(import.dernierEchec()));
         QCOMPARE(attendu(c1.caisse), 0.0);
 
-        const std::optional<KorvanelImportResult> r2 =
-            import.importer(avecLeJour(fichier(matin, 1)), KorvanelImportOptions{});
+        const std::optional<KorvanelImportResult> r2 = import.importer(
+            avecVenteEtArretDuJour(fichier(matin, 1), matin), KorvanelImportOptions{});
         QVERIFY2(r2, qPrintable(import.dernierEchec()));
         QStringList erreurs;
         for (const auto &[label, resultat] : r2->resultats)
@@ -734,16 +737,7 @@ private slots:
         const QDateTime matin = matinDuServeur();
         LignesDeCaisse::Comptoir c1 =
             LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
-        QVariantMap d = fichier(matin, 0);
-        QVariantList operations = d.value(u"operations"_s).toList();
-        QVariantList lignes = d.value(u"ventes"_s).toList();
-        QVariantList arrets = d.value(u"arrets"_s).toList();
-        operations << vente(matin, u"A6C1"_s, 0, matin.time(), 700);
-        lignes << FichierAncien::ligneCastel(u"A6C1"_s, 700);
-        arrets << arret(matin, 0, 700);
-        d.insert(u"operations"_s, operations);
-        d.insert(u"ventes"_s, lignes);
-        d.insert(u"arrets"_s, arrets);
+        QVariantMap d = avecVenteEtArretDuJour(fichier(matin, 0), matin);
         const QString aujourdhui = FichierAncien::jour(matin.date());
         d.insert(u"caissePending"_s,
                  QVariantMap{

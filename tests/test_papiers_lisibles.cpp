@@ -98,16 +98,6 @@ struct Papier {
     QList<QPair<double, int>> chiffres;
 };
 
-ConfigCave cave(const QString &format) {
-    ConfigCave c;
-    c.nom = u"Cave du Port"_s;
-    c.adresse = u"Rue 12, Zone portuaire"_s;
-    c.ville = u"Cotonou"_s;
-    c.telephone = u"21 00 00 00"_s;
-    c.formatFacture = format;
-    return c;
-}
-
 } // namespace
 
 class TestPapiersLisibles : public QObject {
@@ -137,7 +127,7 @@ class TestPapiersLisibles : public QObject {
     Papier rapportJournalier(const QString &format, const QString &nom, double montant) {
         vendre(u"Castel"_s, montant, DonneesTest::client({.nom = nom}));
         RapportJournalierPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         a.data = _poste->rapportJournalier().getRapport(_jour).value_or(RapportJournalierData{});
         a.agent = u"Awa Diallo"_s;
         a.imprimeLe = QDateTime(_jour, QTime(19, 0));
@@ -157,8 +147,9 @@ class TestPapiersLisibles : public QObject {
         fermerCaisse(_poste->caisse(), _caisse, caisse);
         const QList<ArretHistorique> arrets =
             _poste->caisse().getHistorique(QString(), _jour.addDays(-1), _jour.addDays(1)).ouVide();
-        QByteArray pdf = HistoriqueArretsPdf::liste(arrets, _jour.addDays(-1), _jour, cave(format),
-                                                    format == u"A4"_s, QDateTime(_jour, {19, 0}));
+        QByteArray pdf =
+            HistoriqueArretsPdf::liste(arrets, _jour.addDays(-1), _jour, caveDeTest(format),
+                                       format == u"A4"_s, QDateTime(_jour, {19, 0}));
         QList<qreal> colonnes{80};
         for (int i = 0; i < 10; ++i)
             colonnes << -1;
@@ -183,7 +174,7 @@ class TestPapiersLisibles : public QObject {
         if (!r.success)
             refus(u"versement refusé : "_s + r.message);
         VersementsBancairesPdfArgs a{
-            .config = cave(format),
+            .config = caveDeTest(format),
             .versements = _poste->versementsBancaires()
                               .getVersements(std::nullopt, std::nullopt, _jour, _jour)
                               .ouVide(),
@@ -207,7 +198,7 @@ class TestPapiersLisibles : public QObject {
         const Resultat r = _poste->depenses().saveDepense(s);
         if (!r.success)
             refus(u"dépense refusée : "_s + r.message);
-        DepensesPdfArgs a{.config = cave(format),
+        DepensesPdfArgs a{.config = caveDeTest(format),
                           .depenses =
                               _poste->depenses().getDepenses(_jour, _jour, u"tous"_s).ouVide(),
                           .du = _jour,
@@ -224,7 +215,7 @@ class TestPapiersLisibles : public QObject {
     Papier listeStock(const QString &format, const QString &nom, double prix) {
         DonneesTest::produit({.nom = nom, .stock = 5, .pvStandard = prix});
         ListeStockPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         a.produits = _poste->stock().getData().ouVide().produits;
         a.imprimeLe = QDateTime(_jour, {19, 0});
         return {construireListeStockPdf(a, format),
@@ -239,7 +230,7 @@ class TestPapiersLisibles : public QObject {
         if (!_poste->fournisseur().saveTransaction(f, u"debit"_s, montant, motif, {}))
             refus(u"dette refusée"_s);
         VersementsPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         a.transactions = _poste->fournisseur().getTransactions().ouVide();
         a.imprimeLe = QDateTime(_jour, {19, 0});
         const bool a4 = format == u"A4"_s;
@@ -257,7 +248,7 @@ class TestPapiersLisibles : public QObject {
     Papier fluxBoissons(const QString &format, const QString &nom, double prix) {
         vendre(nom, prix);
         FluxPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         const QString jour = _jour.toString(u"yyyy-MM-dd"_s);
         a.categories =
             _poste->rapports().getProduitsSortis(jour, jour, false, false, false, true).ouVide();
@@ -289,7 +280,7 @@ class TestPapiersLisibles : public QObject {
             if (id && a.id == *id)
                 commande = a;
         // Price, amount and total once received.
-        return {BonCommandePdf::generer(commande, cave(format), format),
+        return {BonCommandePdf::generer(commande, caveDeTest(format), format),
                 {{fournisseur, {{20, {-1}, 0}, {20, {-1, 40, -1}, 2}}}},
                 {{prix, recue}}};
     }

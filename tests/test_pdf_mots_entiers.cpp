@@ -30,16 +30,6 @@ namespace {
 const QDate jour(2026, 12, 17);
 const QString produitLong = u"Bière blonde Castel Beer export bouteille consignée 65 cl"_s;
 
-ConfigCave cave(const QString &format) {
-    ConfigCave c;
-    c.nom = u"Cave du Port"_s;
-    c.adresse = u"Rue 12, Zone portuaire"_s;
-    c.ville = u"Cotonou"_s;
-    c.telephone = u"21 00 00 00"_s;
-    c.formatFacture = format;
-    return c;
-}
-
 // A heading of a narrow column and its cell's borders on the page.
 struct Entete {
     QString texte;
@@ -58,7 +48,7 @@ struct Cas {
 
 Cas historiqueVentes(const QString &format) {
     HistoriqueVentesPdfArgs a;
-    a.config = cave(format);
+    a.config = caveDeTest(format);
     a.du = jour.addDays(-30);
     a.au = jour;
     Cas c;
@@ -82,7 +72,7 @@ Cas historiqueVentes(const QString &format) {
 
 Cas rapportStatistiques(const QString &format) {
     RapportStatsArgs a;
-    a.config = cave(format);
+    a.config = caveDeTest(format);
     a.debut = jour.addDays(-6);
     a.fin = jour;
     Cas c;
@@ -109,7 +99,7 @@ Cas rapportStatistiques(const QString &format) {
 
 Cas mouvementsClient(const QString &format) {
     MouvementsClientPdfArgs a;
-    a.config = cave(format);
+    a.config = caveDeTest(format);
     a.client.nom = u"Établissements Kouassi & Frères"_s;
     a.client.solde = 12345678;
     a.debut = jour.addDays(-30);
@@ -161,7 +151,7 @@ Cas historiqueArrets(const QString &format) {
     c.attendus << u"Date arrêt"_s << u"Net Système"_s << u"Mt Caisse"_s << u"Ecart"_s
                << u"Espèces"_s << u"Mobile"_s << u"Virement"_s << u"Chèque"_s << u"Agent"_s
                << Formatters::nombre(3456789) << Formatters::nombre(9876543);
-    c.pdf = HistoriqueArretsPdf::liste(arrets, jour.addDays(-8), jour, cave(format),
+    c.pdf = HistoriqueArretsPdf::liste(arrets, jour.addDays(-8), jour, caveDeTest(format),
                                        format == u"A4"_s, QDateTime(jour, QTime(19, 0)));
     return c;
 }
@@ -188,7 +178,7 @@ Cas bonDeTransfert(const QString &format) {
     c.attendus << jour.toString(u"dd/MM/yyyy"_s) << u"Produit"_s << u"Unité"_s << u"Quantité"_s
                << Formatters::quantite(t.totalQuantite());
     FormatPdf f = FormatPdf::depuisNom(format);
-    c.pdf = TransfertPdf::genererBon(t, cave(format), f);
+    c.pdf = TransfertPdf::genererBon(t, caveDeTest(format), f);
     return c;
 }
 
@@ -219,7 +209,7 @@ Cas commandeFournisseur(const QString &format, bool recue) {
                    << Formatters::nombre(a.montantTotal);
     else
         c.attendus << u"Qté commandée"_s << u"Qté approuvée"_s;
-    c.pdf = BonCommandePdf::generer(a, cave(format), format);
+    c.pdf = BonCommandePdf::generer(a, caveDeTest(format), format);
     return c;
 }
 
@@ -227,7 +217,7 @@ Cas factureEmballages(const QString &format) {
     FactureEmballageData d;
     d.id = 1024;
     d.client = u"Établissements Kouassi & Frères"_s;
-    d.config = cave(format);
+    d.config = caveDeTest(format);
     d.date = QDateTime(jour, QTime(16, 40));
     d.mode = u"cash"_s;
     Cas c;
@@ -252,7 +242,7 @@ Cas factureEmballages(const QString &format) {
 // "Restants" are too wide for their cells' insides at 6 points on A5.
 Cas rapportJournalier(const QString &format) {
     RapportJournalierPdfArgs a;
-    a.config = cave(format);
+    a.config = caveDeTest(format);
     a.data.date = jour;
     LigneProduitVendu p;
     p.nom = u"Castel"_s;
@@ -281,11 +271,10 @@ Cas rapportJournalier(const QString &format) {
     return k;
 }
 
-// All four options: landscape, every column of its two-level head.
-Cas fluxBoissons(const QString &format) {
+// Three days of one beer sold, on paper `format`.
+FluxPdfArgs fluxCastel(const QString &format) {
     FluxPdfArgs a;
-    a.config = cave(format);
-    a.entrees = a.defectueux = a.transferts = true;
+    a.config = caveDeTest(format);
     a.debut = QDateTime(jour.addDays(-3), QTime(0, 0));
     a.fin = QDateTime(jour, QTime(0, 0));
     ProduitSortiCategorie c;
@@ -296,6 +285,13 @@ Cas fluxBoissons(const QString &format) {
     c.produits << p;
     c.totalVendu = 14400;
     a.categories << c;
+    return a;
+}
+
+// All four options: landscape, every column of its two-level head.
+Cas fluxBoissons(const QString &format) {
+    FluxPdfArgs a = fluxCastel(format);
+    a.entrees = a.defectueux = a.transferts = true;
     Cas k;
     k.attendus << u"Qté Ent."_s << u"Qté Vte"_s << u"Qté Defect."_s << u"Qté Transf."_s
                << u"Qté Reçue"_s << u"Mt Def."_s;
@@ -351,7 +347,7 @@ NomCoupe papierANomCoupe(const QString &papier, const QString &format) {
         d.id = 42;
         d.clientNom = u"Awa Traoré"_s;
         d.createdAt = QDateTime(jour, QTime(14, 7));
-        d.cave = cave(format);
+        d.cave = caveDeTest(format);
         LigneVente l;
         l.produit.nom = u"Castel"_s;
         l.quantite = 2;
@@ -380,12 +376,12 @@ NomCoupe papierANomCoupe(const QString &papier, const QString &format) {
         court.rang = 2;
         court.nom = u"Awa"_s;
         n.pdf =
-            ComptesPdf::performance({p, court}, cave(format), ComptesPdf::format(format, true, 22),
-                                    jour.addDays(-30), jour);
+            ComptesPdf::performance({p, court}, caveDeTest(format),
+                                    ComptesPdf::format(format, true, 22), jour.addDays(-30), jour);
         n.voisin = u"Awa"_s;
     } else if (papier == u"historique des commandes"_s) {
         HistoriqueCommandesPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         StockAppro c;
         c.id = 1024;
         c.fournisseurNom = nomTropLong;
@@ -402,20 +398,9 @@ NomCoupe papierANomCoupe(const QString &papier, const QString &format) {
         n.pdf = construireHistoriqueCommandesPdf(a, format);
         n.voisin = u"Sobebra"_s;
     } else {
-        FluxPdfArgs a;
-        a.config = cave(format);
+        FluxPdfArgs a = fluxCastel(format);
         a.config.nom = nomTropLong;
         a.config.adresse = nomTropLong;
-        a.debut = QDateTime(jour.addDays(-3), QTime(0, 0));
-        a.fin = QDateTime(jour, QTime(0, 0));
-        ProduitSortiCategorie c;
-        c.nom = u"Bières"_s;
-        ProduitSortiProduit p;
-        p.nom = u"Castel"_s;
-        p.lignesVente << ProduitSortiLignePrix{600, 24, 14400};
-        c.produits << p;
-        c.totalVendu = 14400;
-        a.categories << c;
         n.pdf = genererFluxPdfBytesV2(a);
         // The shop's name in bold 16, its address one point over the sheet's base size.
         n.taille = papier == u"bandeau du flux, nom"_s ? 16 : planFluxPdf(format, 1, 1).taille + 1;
@@ -446,7 +431,7 @@ QByteArray papierAuFormat(const QString &papier, const QString &format) {
         return bonDeTransfert(format).pdf;
     if (papier == u"historique des commandes"_s) {
         HistoriqueCommandesPdfArgs a;
-        a.config = cave(format);
+        a.config = caveDeTest(format);
         StockAppro c;
         c.id = 1024;
         c.fournisseurNom = u"Sobebra"_s;
@@ -462,7 +447,8 @@ QByteArray papierAuFormat(const QString &papier, const QString &format) {
     LigneComptePdf l;
     l.nom = u"Awa Traoré"_s;
     l.solde = 12500;
-    return ComptesPdf::credits({l}, cave(format), ComptesPdf::format(format, false, 22), jour);
+    return ComptesPdf::credits({l}, caveDeTest(format), ComptesPdf::format(format, false, 22),
+                               jour);
 }
 
 } // namespace
@@ -624,7 +610,7 @@ private slots:
         l.produitUnite = u"casier"_s;
         l.quantite = 12;
         a.lignes << l;
-        PdfLu lu(BonCommandePdf::generer(a, cave(format), format));
+        PdfLu lu(BonCommandePdf::generer(a, caveDeTest(format), format));
         QVERIFY(lu.pret());
         const QString texte = lu.texte(0);
         const QString titre = u"Approuvé par le fournisseur"_s;

@@ -110,3 +110,13 @@ qreal tailleLue(const QString &texte, const QRectF &cadre) {
     const qreal h10 = references.value(texte);
     return h10 > 0 ? 10 * cadre.height() / h10 : 0;
 }
+
+ConfigCave caveDeTest(const QString &format) {
+    ConfigCave c;
+    c.nom = QStringLiteral("Cave du Port");
+    c.adresse = QStringLiteral("Rue 12, Zone portuaire");
+    c.ville = QStringLiteral("Cotonou");
+    c.telephone = QStringLiteral("21 00 00 00");
+    c.formatFacture = format;
+    return c;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/parametres/config_cave.h"
 #include "support/pdf_lu.h"
 
 #include <QList>
@@ -50,3 +51,6 @@ private:
 // program's own faces, so that the shape of the glyphs counts for nothing. 0 when the text
 // cannot be found in its reference.
 qreal tailleLue(const QString &texte, const QRectF &cadre);
+
+// The shop the printing tests print for, on paper `format` ("A4" or "A5").
+ConfigCave caveDeTest(const QString &format);
