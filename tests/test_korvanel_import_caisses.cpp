@@ -161,6 +161,16 @@ class TestKorvanelImportCaisses : public QObject {
 
     double attendu(int c) { return caisse.getCaisseArret(c)->netEspeces(); }
 
+    // Register 1, the run's, with its cashier and two partners.
+    LignesDeCaisse::Comptoir comptoirCaisse1() {
+        return LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+    }
+    // The same counter on a second register, « Caisse 2 ».
+    static LignesDeCaisse::Comptoir caisse2(LignesDeCaisse::Comptoir c) {
+        c.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        return c;
+    }
+
 private slots:
     void initTestCase() { TestDatabase::preparer(u"korvanel_import_caisses"_s); }
     void init() {
@@ -189,10 +199,8 @@ private slots:
         QFETCH(int, ouverte);
         QFETCH(QString, premiere);
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
-        LignesDeCaisse::Comptoir c2 = c1;
-        c2.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
+        LignesDeCaisse::Comptoir c2 = caisse2(c1);
         const int caisses[] = {c1.caisse, c2.caisse};
         // What each drawer holds: this program's sale (3 000), the legacy's open stretch.
         double tient[] = {0, 0};
@@ -299,8 +307,7 @@ private slots:
     }
     void lesArretsDeLAncienLogicielNeSAnnulentPas() {
         QFETCH(QString, arret);
-        const LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        const LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
         const int c2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
         const std::optional<KorvanelImportResult> r =
             import.importer(fichier(matinDuServeur(), 0), KorvanelImportOptions{});
@@ -369,8 +376,7 @@ private slots:
     void caisseDuFichierEteinte() {
         QFETCH(QString, eteinte);
         QFETCH(bool, phasesDeCaisse);
-        const int c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s}).caisse;
+        const int c1 = comptoirCaisse1().caisse;
         const int c2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
         const QString eteindre = u"UPDATE caisses SET actif = 0 WHERE id = :c"_s;
         if (eteinte != u"c1PendantLImport"_s)
@@ -476,7 +482,7 @@ private slots:
         QFETCH(bool, auMatin);
         QFETCH(double, ouverte);
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        comptoirCaisse1();
         const int caisse2 = DonneesTest::caisse({.nom = u"Caisse 2"_s});
         const QDateTime venteAncienne = auMatin ? matin.addSecs(3600) : matin;
         // The legacy closings go to register 1, whose till the legacy file names as open.
@@ -544,10 +550,8 @@ private slots:
         QFETCH(int, suivant);
         QFETCH(bool, venteAvant);
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
-        LignesDeCaisse::Comptoir c2 = c1;
-        c2.caisse = DonneesTest::caisse({.nom = u"Caisse 2"_s});
+        LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
+        LignesDeCaisse::Comptoir c2 = caisse2(c1);
         const int caisses[] = {c1.caisse, c2.caisse};
         const QDateTime soir(matin.date().addDays(-2), QTime(20, 0));
         if (venteAvant)
@@ -644,8 +648,7 @@ private slots:
         QFETCH(bool, derniereSeconde);
         QFETCH(bool, arretDuJour);
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
         const int caisses[] = {c1.caisse, DonneesTest::caisse({.nom = u"Caisse 2"_s})};
         // The sales of each register the old program closed.
         double fermees[] = {1000 + 1200, 1100 + 1300};
@@ -705,8 +708,7 @@ private slots:
     // period, and register 1's open period holds nothing it did not get.
     void suiteOuverteAvantUneClotureDejaPosee() {
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
         QVariantMap premier = avecVenteEtArretDuJour(fichier(matin, 0), matin);
         premier.insert(u"caissePending"_s, QVariantMap{{u"numero"_s, u"1"_s}});
         const std::optional<KorvanelImportResult> r1 =
@@ -735,8 +737,7 @@ private slots:
     // the closing is refused with its reason and both stay in register 1's open period.
     void arretDuJourSansMomentLibre() {
         const QDateTime matin = matinDuServeur();
-        LignesDeCaisse::Comptoir c1 =
-            LignesDeCaisse::comptoir(auth, {u"Caisse 1"_s, u"Bar Awa"_s, u"Kiosque Ali"_s});
+        LignesDeCaisse::Comptoir c1 = comptoirCaisse1();
         QVariantMap d = avecVenteEtArretDuJour(fichier(matin, 0), matin);
         const QString aujourdhui = FichierAncien::jour(matin.date());
         d.insert(u"caissePending"_s,
